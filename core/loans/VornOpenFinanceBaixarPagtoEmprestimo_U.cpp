@@ -122,4 +122,38 @@ int TVornOpenFinanceBaixarPagtoEmprestimo::Executar() {
     return baixas;
 }
 
+namespace {
+
+// Lends the writers to the Open Finance client's processes for as long as this library is loaded.
+struct RegistroGravacaoEmprestimosOpenFinance {
+    RegistroGravacaoEmprestimosOpenFinance() {
+        fw::RegistrarGravacaoEmprestimosOpenFinance(
+            {.gravarContratos =
+                 [](fw::Sessao& sessao, fw::TnControleMensagem& mensagens,
+                    const ParametrosOpenFinanceEmprestimo& params, const DicContratosOpenFinance& contratos) {
+                     return TVornOpenFinanceGravarAcordoEmprestimo(sessao, mensagens)
+                         .SetarParams(params)
+                         .SetarDicAcordo(contratos)
+                         .Executar();
+                 },
+             .baixarPagamentos =
+                 [](fw::Sessao& sessao, fw::TnControleMensagem& mensagens,
+                    const ParametrosOpenFinanceEmprestimo& params, const DicPagamentosOpenFinance& pagamentos,
+                    int no) {
+                     return TVornOpenFinanceBaixarPagtoEmprestimo(sessao, mensagens)
+                         .SetarParams(params)
+                         .SetarDicAcordo(pagamentos)
+                         .SetarTreeNode(no)
+                         .Executar();
+                 }});
+    }
+    ~RegistroGravacaoEmprestimosOpenFinance() { fw::RegistrarGravacaoEmprestimosOpenFinance({}); }
+    RegistroGravacaoEmprestimosOpenFinance(const RegistroGravacaoEmprestimosOpenFinance&) = delete;
+    RegistroGravacaoEmprestimosOpenFinance& operator=(const RegistroGravacaoEmprestimosOpenFinance&) = delete;
+};
+
+const RegistroGravacaoEmprestimosOpenFinance kRegistroGravacaoEmprestimosOpenFinance;
+
+} // namespace
+
 } // namespace vorn

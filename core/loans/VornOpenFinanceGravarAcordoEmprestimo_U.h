@@ -17,18 +17,6 @@ class TnControleMensagem;
 
 namespace vorn {
 
-struct ParametrosOpenFinanceEmprestimo {
-    int empresa = 0;
-    int estab = 0;
-    fw::Data dataInicial;
-    fw::Data dataFinal;
-};
-
-struct ResultadoGravarAcordoOpenFinance {
-    int importados = 0;
-    int existentes = 0;
-};
-
 class TVornOpenFinanceGravarAcordoEmprestimo {
 public:
     TVornOpenFinanceGravarAcordoEmprestimo(fw::Sessao& sessao, fw::TnControleMensagem& mensagens)

@@ -1,72 +1,18 @@
 #pragma once
-// A loan contract or one installment payment as the finance service reports it, and the set of one fetch:
-// in the order first seen, a later record of the same key replacing the earlier one where it stands.
-// Contracts are keyed by the partner's identifier; payments by (contract number, installment), two parts
-// kept apart so that "C-9" with 12 and "C-91" with 2 stay two payments.
+// The loan records the finance service fills, shared with the Open Finance client's library through the
+// framework.
 
-#include "framework/base/Data.h"
-#include "framework/base/Decimal.h"
-
-#include <cstddef>
-#include <map>
-#include <string>
-#include <utility>
-#include <vector>
+#include "framework/accounting/EmprestimosOpenFinance.h"
 
 namespace vorn {
 
-// OPCAOAMORTIZACAO of a contract read from the service; 0 for any system the service names otherwise.
-enum class AmortizacaoOpenFinance { Outros = 0, Price = 1, Sac = 2, Sam = 3, SemAmortizacao = 4 };
-
-struct TRecordAcordo {
-    std::string NomeBanco;
-    std::string NumeroContrato;
-    fw::Decimal ValorContrato;
-    fw::Data DataContrato;
-    int OpcaoAmortizacao = 0;
-    // Contract: the number of installments; payment: the installment paid.
-    int Parcelas = 0;
-    fw::Data DataVencimento;
-    fw::Decimal PercentualJuros;
-    fw::Decimal ValorEncargos;
-    std::string Complemento;
-    std::string Periodicidade;
-    std::string Observacao;
-    std::string identificadorParceiro;
-    fw::Decimal ValorPago;
-    fw::Data DataPagamento;
-    fw::Decimal JurosPagamento;
-    fw::Decimal MultaPagamento;
-    std::string Tipo;
-
-    bool operator==(const TRecordAcordo&) const = default;
-};
-
-template <class Chave> class DicAcordoOpenFinance {
-public:
-    void AdicionarOuSubstituir(Chave chave, TRecordAcordo registro) {
-        const auto [it, novo] = posicoes_.try_emplace(std::move(chave), registros_.size());
-        if (novo)
-            registros_.push_back(std::move(registro));
-        else
-            registros_[it->second] = std::move(registro);
-    }
-    std::size_t Tamanho() const { return registros_.size(); }
-    bool Vazio() const { return registros_.empty(); }
-    const TRecordAcordo* Achar(const Chave& chave) const {
-        const auto it = posicoes_.find(chave);
-        return it == posicoes_.end() ? nullptr : &registros_[it->second];
-    }
-    auto begin() const { return registros_.begin(); }
-    auto end() const { return registros_.end(); }
-
-private:
-    std::vector<TRecordAcordo> registros_;
-    std::map<Chave, std::size_t> posicoes_;
-};
-
-using DicContratosOpenFinance = DicAcordoOpenFinance<std::string>;
-using ChavePagamentoOpenFinance = std::pair<std::string, int>;
-using DicPagamentosOpenFinance = DicAcordoOpenFinance<ChavePagamentoOpenFinance>;
+using fw::AmortizacaoOpenFinance;
+using fw::ChavePagamentoOpenFinance;
+using fw::DicAcordoOpenFinance;
+using fw::DicContratosOpenFinance;
+using fw::DicPagamentosOpenFinance;
+using fw::ParametrosOpenFinanceEmprestimo;
+using fw::ResultadoGravarAcordoOpenFinance;
+using fw::TRecordAcordo;
 
 } // namespace vorn

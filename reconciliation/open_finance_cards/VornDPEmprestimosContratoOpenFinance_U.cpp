@@ -1,6 +1,6 @@
 #include "reconciliation/open_finance_cards/VornDPEmprestimosContratoOpenFinance_U.h"
 
-#include "core/loans/VornOpenFinanceGravarAcordoEmprestimo_U.h"
+#include "framework/accounting/EmprestimosOpenFinance.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/ControleMensagem.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiRequestBuscarTransacoesEmprestimos_U.h"
@@ -23,7 +23,7 @@ void TVornDPEmprestimosContratoOpenFinance::ExecutarProcesso() {
     TVornDPEmprestimosOpenFinanceBase::ExecutarProcesso();
     const auto params = Parametros();
     auto api = Requisicao();
-    DicContratosOpenFinance acordos;
+    fw::DicContratosOpenFinance acordos;
     TVornOpenFinanceApiRequestBuscarTransacoesEmprestimos requisicao(api);
     requisicao.DataInicio(params.dataInicial.PrimeiroDiaMes())
         .DataFinal(params.dataFinal.UltimoDiaMes())
@@ -33,10 +33,8 @@ void TVornDPEmprestimosContratoOpenFinance::ExecutarProcesso() {
         ControleMensagem().AddInformacao("Não há contratos registrados na data selecionada!");
         return;
     }
-    TVornOpenFinanceGravarAcordoEmprestimo(GetSessao(), ControleMensagem())
-        .SetarParams(params)
-        .SetarDicAcordo(acordos)
-        .Executar();
+    fw::GravacaoEmprestimosOpenFinanceRegistrada().gravarContratos(GetSessao(), ControleMensagem(), params,
+                                                                   acordos);
 }
 
 static const fw::RegistrarClasse<TVornDPEmprestimosContratoOpenFinance> regDPEmprestimosContratoOpenFinance{

@@ -1,6 +1,5 @@
 #include "reconciliation/open_finance_cards/VornDPEmprestimosOpenFinanceBase_U.h"
 
-#include "core/loans/VornOpenFinanceGravarAcordoEmprestimo_U.h"
 #include "framework/base/InscricaoFederal.h"
 #include "framework/base/Texto.h"
 #include "framework/db/RotinasSQL.h"
@@ -64,7 +63,7 @@ void TVornDPEmprestimosOpenFinanceBase::DepoisConfigurar() {
     }
 }
 
-ParametrosOpenFinanceEmprestimo TVornDPEmprestimosOpenFinanceBase::Parametros() {
+fw::ParametrosOpenFinanceEmprestimo TVornDPEmprestimosOpenFinanceBase::Parametros() {
     return {.empresa = static_cast<int>(fw::InteiroOuZero(fw::Trim(Param("pCodigoEmpresa").GetAsString()))),
             .estab = static_cast<int>(fw::InteiroOuZero(fw::Trim(Param("pCodigoEstab").GetAsString()))),
             .dataInicial = DataEmprestimosOpenFinance(Param("pDataInicial")),

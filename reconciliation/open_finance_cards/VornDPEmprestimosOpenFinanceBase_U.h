@@ -3,6 +3,7 @@
 // before the run (the period may not start before the month of the establishment's earliest consent) and
 // the service's request object with its token.
 
+#include "framework/accounting/EmprestimosOpenFinance.h"
 #include "framework/base/Data.h"
 #include "framework/dm/TnDMPowerParam.h"
 
@@ -12,7 +13,6 @@
 namespace vorn {
 
 class TVornOpenFinanceApiRequest;
-struct ParametrosOpenFinanceEmprestimo;
 
 class TVornDPEmprestimosOpenFinanceBase : public fw::TnDMPowerParam {
 public:
@@ -22,7 +22,7 @@ protected:
     void DepoisConfigurar() override;
     void ValidarDado() override;
 
-    ParametrosOpenFinanceEmprestimo Parametros();
+    fw::ParametrosOpenFinanceEmprestimo Parametros();
     // The establishment's registration as stored.
     std::string InscricaoFederal();
     // The request object with its token asked; ENError when the service or the office is not configured.

@@ -1,6 +1,6 @@
 #include "reconciliation/open_finance_cards/VornDPEmprestimosPagamentosOpenFinance_U.h"
 
-#include "core/loans/VornOpenFinanceBaixarPagtoEmprestimo_U.h"
+#include "framework/accounting/EmprestimosOpenFinance.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/ControleMensagem.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiRequestBuscarTransacoesEmprestimosPagto_U.h"
@@ -23,7 +23,7 @@ void TVornDPEmprestimosPagamentosOpenFinance::ExecutarProcesso() {
     TVornDPEmprestimosOpenFinanceBase::ExecutarProcesso();
     const auto params = Parametros();
     auto api = Requisicao();
-    DicPagamentosOpenFinance pagamentos;
+    fw::DicPagamentosOpenFinance pagamentos;
     TVornOpenFinanceApiRequestBuscarTransacoesEmprestimosPagto requisicao(api);
     requisicao.DataInicio(params.dataInicial.PrimeiroDiaMes())
         .DataFinal(params.dataFinal.UltimoDiaMes())
@@ -34,11 +34,8 @@ void TVornDPEmprestimosPagamentosOpenFinance::ExecutarProcesso() {
         return;
     }
     const auto no = ControleMensagem().MsgTree(fw::TipoMensagem::Informacao2, "Gerando Lançamentos: ");
-    TVornOpenFinanceBaixarPagtoEmprestimo(GetSessao(), ControleMensagem())
-        .SetarParams(params)
-        .SetarDicAcordo(pagamentos)
-        .SetarTreeNode(no)
-        .Executar();
+    fw::GravacaoEmprestimosOpenFinanceRegistrada().baixarPagamentos(GetSessao(), ControleMensagem(), params,
+                                                                    pagamentos, no);
 }
 
 static const fw::RegistrarClasse<TVornDPEmprestimosPagamentosOpenFinance>

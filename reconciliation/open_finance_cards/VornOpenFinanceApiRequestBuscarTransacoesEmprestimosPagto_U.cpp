@@ -9,10 +9,10 @@
 
 namespace vorn {
 
-std::optional<TRecordAcordo>
+std::optional<fw::TRecordAcordo>
 TVornOpenFinanceApiRequestBuscarTransacoesEmprestimosPagto::LerPagamento(const std::string& contrato,
                                                                          const nlohmann::json& l) const {
-    TRecordAcordo p;
+    fw::TRecordAcordo p;
     p.NumeroContrato = contrato;
     p.DataPagamento = DataTransacaoOpenFinance(l, "dataPagamento");
     if (p.DataPagamento < dataInicio_ || p.DataPagamento > dataFinal_) return std::nullopt;
@@ -34,10 +34,10 @@ TVornOpenFinanceApiRequestBuscarTransacoesEmprestimosPagto::LerPagamento(const s
 }
 
 bool TVornOpenFinanceApiRequestBuscarTransacoesEmprestimosPagto::Executar(
-    DicPagamentosOpenFinance& pagamentos) {
+    fw::DicPagamentosOpenFinance& pagamentos) {
     const auto bancos = BuscarBancos();
     if (!bancos) return false;
-    std::vector<TRecordAcordo> lidos;
+    std::vector<fw::TRecordAcordo> lidos;
     try {
         for (const auto& banco : *bancos)
             for (const auto& emprestimo : ListaMembroOpenFinance(banco, "emprestimos")) {
@@ -52,7 +52,7 @@ bool TVornOpenFinanceApiRequestBuscarTransacoesEmprestimosPagto::Executar(
         return false;
     }
     for (auto& p : lidos) {
-        ChavePagamentoOpenFinance chave{p.NumeroContrato, p.Parcelas};
+        fw::ChavePagamentoOpenFinance chave{p.NumeroContrato, p.Parcelas};
         pagamentos.AdicionarOuSubstituir(std::move(chave), std::move(p));
     }
     return true;

@@ -37,17 +37,18 @@ int ParcelasEmprestimos(const nlohmann::json& emprestimo) {
 } // namespace
 
 int TVornOpenFinanceApiRequestBuscarTransacoesEmprestimos::OpcaoAmortizacao(std::string_view sistema) {
-    if (sistema == "PRICE") return static_cast<int>(AmortizacaoOpenFinance::Price);
-    if (sistema == "SAC") return static_cast<int>(AmortizacaoOpenFinance::Sac);
-    if (sistema == "SAM") return static_cast<int>(AmortizacaoOpenFinance::Sam);
+    if (sistema == "PRICE") return static_cast<int>(fw::AmortizacaoOpenFinance::Price);
+    if (sistema == "SAC") return static_cast<int>(fw::AmortizacaoOpenFinance::Sac);
+    if (sistema == "SAM") return static_cast<int>(fw::AmortizacaoOpenFinance::Sam);
     if (sistema == "WITHOUT_AMORTIZATION_SYSTEM")
-        return static_cast<int>(AmortizacaoOpenFinance::SemAmortizacao);
-    return static_cast<int>(AmortizacaoOpenFinance::Outros);
+        return static_cast<int>(fw::AmortizacaoOpenFinance::SemAmortizacao);
+    return static_cast<int>(fw::AmortizacaoOpenFinance::Outros);
 }
 
-TRecordAcordo TVornOpenFinanceApiRequestBuscarTransacoesEmprestimos::LerAcordo(const std::string& nomeBanco,
-                                                                               const nlohmann::json& e) {
-    TRecordAcordo a;
+fw::TRecordAcordo
+TVornOpenFinanceApiRequestBuscarTransacoesEmprestimos::LerAcordo(const std::string& nomeBanco,
+                                                                 const nlohmann::json& e) {
+    fw::TRecordAcordo a;
     a.NomeBanco = nomeBanco;
     a.NumeroContrato = TextoOpenFinance(e, "numeroContrato");
     a.Tipo = TextoOpenFinance(e, "tipo");
@@ -70,10 +71,10 @@ TRecordAcordo TVornOpenFinanceApiRequestBuscarTransacoesEmprestimos::LerAcordo(c
     return a;
 }
 
-bool TVornOpenFinanceApiRequestBuscarTransacoesEmprestimos::Executar(DicContratosOpenFinance& acordos) {
+bool TVornOpenFinanceApiRequestBuscarTransacoesEmprestimos::Executar(fw::DicContratosOpenFinance& acordos) {
     const auto bancos = BuscarBancos();
     if (!bancos) return false;
-    std::vector<TRecordAcordo> lidos;
+    std::vector<fw::TRecordAcordo> lidos;
     try {
         for (const auto& banco : *bancos) {
             const auto nomeBanco = TextoOuNuloOpenFinance(banco, "nomeBanco");

@@ -3,7 +3,7 @@
 // identifier (a later loan of the same identifier replacing the earlier one). Each loan is read on its own:
 // a member it lacks is missing, never the previous loan's value.
 
-#include "core/loans/VornUtilEmprestimosRecord_U.h"
+#include "framework/accounting/EmprestimosOpenFinance.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiRequestEmprestimosBase_U.h"
 
 #include <nlohmann/json.hpp>
@@ -15,11 +15,11 @@ class TVornOpenFinanceApiRequestBuscarTransacoesEmprestimos
 public:
     using TVornOpenFinanceApiRequestEmprestimosBase::TVornOpenFinanceApiRequestEmprestimosBase;
     // Adds the contracts; false when nothing was asked (no token) or the answer failed (told).
-    bool Executar(DicContratosOpenFinance& acordos);
+    bool Executar(fw::DicContratosOpenFinance& acordos);
 
     // "PRICE" 1, "SAC" 2, "SAM" 3, "WITHOUT_AMORTIZATION_SYSTEM" 4, any other text 0.
     static int OpcaoAmortizacao(std::string_view sistema);
-    static TRecordAcordo LerAcordo(const std::string& nomeBanco, const nlohmann::json& emprestimo);
+    static fw::TRecordAcordo LerAcordo(const std::string& nomeBanco, const nlohmann::json& emprestimo);
 };
 
 } // namespace vorn

@@ -115,7 +115,7 @@ TEST_F(OpenFinanceEmprestimosRequestTest, ContratosLidosUmAUm) {
     outro["amortizacaoProgramada"] = "";
     servidor.Rota("GET", kRotaEmprestimos,
                   {.corpo = BancosEmprestimos({EmprestimoOpenFinance("C-1", "p1"), segundo, outro})});
-    DicContratosOpenFinance dic;
+    fw::DicContratosOpenFinance dic;
     ASSERT_TRUE(Buscar<TVornOpenFinanceApiRequestBuscarTransacoesEmprestimos>(dic));
     const auto pedidos = servidor.Requisicoes();
     ASSERT_EQ(pedidos.back().caminho, kRotaEmprestimos);
@@ -167,7 +167,7 @@ TEST_F(OpenFinanceEmprestimosRequestTest, PagamentosDoPeriodoComEncargos) {
     auto c91 = EmprestimoOpenFinance("C-91", "p2");
     c91["pagamentos"]["lancamentos"] = {LancamentoOpenFinance("2026-03-31T18:00:00Z", 700.1, 2)};
     servidor.Rota("GET", kRotaEmprestimos, {.corpo = BancosEmprestimos({c9, c91})});
-    DicPagamentosOpenFinance dic;
+    fw::DicPagamentosOpenFinance dic;
     ASSERT_TRUE(Buscar<TVornOpenFinanceApiRequestBuscarTransacoesEmprestimosPagto>(dic));
     ASSERT_EQ(dic.Tamanho(), 2u);
     const auto* p12 = dic.Achar({"C-9", 12});
@@ -211,8 +211,8 @@ TEST_F(OpenFinanceEmprestimosRequestTest, RespostasRecusadas) {
     for (const auto& c : casos) {
         servidor.Rota("GET", kRotaEmprestimos, {.corpo = c.corpo});
         mensagens.Limpar();
-        DicContratosOpenFinance contratos;
-        DicPagamentosOpenFinance pagamentos;
+        fw::DicContratosOpenFinance contratos;
+        fw::DicPagamentosOpenFinance pagamentos;
         const bool okContratos = Buscar<TVornOpenFinanceApiRequestBuscarTransacoesEmprestimos>(contratos);
         const bool okPagamentos =
             Buscar<TVornOpenFinanceApiRequestBuscarTransacoesEmprestimosPagto>(pagamentos);
@@ -224,7 +224,7 @@ TEST_F(OpenFinanceEmprestimosRequestTest, RespostasRecusadas) {
     }
     // "data" null: no loan, no error.
     servidor.Rota("GET", kRotaEmprestimos, {.corpo = R"({"success": true, "data": null})"});
-    DicContratosOpenFinance vazio;
+    fw::DicContratosOpenFinance vazio;
     EXPECT_TRUE(Buscar<TVornOpenFinanceApiRequestBuscarTransacoesEmprestimos>(vazio));
     EXPECT_TRUE(vazio.Vazio());
     // A fresh request object has no token: nothing is sent, nothing told.
