@@ -398,6 +398,21 @@ TEST_F(GerarLctoCtbAntigoTest, GravarGeraEConcilia) {
     EXPECT_EQ(Texto("SELECT count(*) FROM LCTOCTB"), "3");
 }
 
+// A company that keeps the SPED book gets a transaction number of its own on each generated entry.
+TEST_F(GerarLctoCtbAntigoTest, TransacaoQuandoAEmpresaEscrituraOSped) {
+    Exec("INSERT INTO OPCAOSPEDCTB (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2026-01-01')");
+    Linha({.dia = 5, .seq = 1, .valor = "12.50"});
+    Linha({.dia = 6, .seq = 1, .valor = "3.00", .descricao = "IOF"});
+    auto& p = Processo();
+    p.Executar();
+    p.Marcar(1);
+    p.ExecutarAction("actGravar");
+    EXPECT_EQ(p.QtdLctosGerados(), 2);
+    EXPECT_EQ(
+        Texto("SELECT count(DISTINCT TRANSCTB) FROM LCTOCTB WHERE TRANSCTB IS NOT NULL AND TRANSCTB <> 0"),
+        "2");
+}
+
 // A key another session took meanwhile is replaced from the company's sequence, and the line and its relation
 // carry the key stored.
 TEST_F(GerarLctoCtbAntigoTest, ColisaoDeChave) {
