@@ -1,8 +1,9 @@
 // The demonstration's data for the older bank screens: on each company's demo bank account, in the third
 // month of the fiscal year, a cash deposit whose entry has the line's date, value and document number (the
 // automatic matching pairs them) and a transfer received booked the day before it arrived (left for the
-// manual reconciliation, which offers the entry by value). Lines go through their register and entries
-// through the entry module, so the data passes the rules typed data does.
+// manual reconciliation, which offers the entry by value), and a package fee without an entry, which the
+// account's bank-description rule turns into one on "Gerar Lançamentos Contábeis". Lines go through their
+// register and entries through the entry module, so the data passes the rules typed data does.
 
 #include "entries/journal/ChaveLctoCtb.h"
 #include "entries/journal/ModuloLctoParaLancar.h"
@@ -41,11 +42,17 @@ struct MovimentoDemoConcBancAntiga {
     const char* valor;
     const char* descricao;
     const char* documento;
+    int natureza = 1;
 };
 
 const std::vector<MovimentoDemoConcBancAntiga> kMovimentosDemoConcBancAntiga{
     {4, 0, "780.00", "DEPOSITO EM DINHEIRO", "DEP304"},
     {12, 1, "2150.00", "TED RECEBIDA CLIENTE", "TED312"},
+};
+
+// Lines without an entry: the rule "Tarifa Pacote Servicos" of the demo bank account proposes theirs.
+const std::vector<MovimentoDemoConcBancAntiga> kTarifasDemoConcBancAntiga{
+    {20, 0, "45.90", "TARIFA PACOTE SERVICOS", "TAR320", -1},
 };
 
 struct ContaDemoConcBancAntiga {
@@ -67,7 +74,7 @@ void GravarLinhaDemoConcBancAntiga(const ContaDemoConcBancAntiga& c, const Movim
                                                       {"CODIGOESTAB", Variant(c.estab)},
                                                       {"CONTACTB", Variant(c.banco)},
                                                       {"DATALCTOBANC", Variant(c.mes.AddDias(m.dia - 1))},
-                                                      {"NATURLCTO", Variant(1)},
+                                                      {"NATURLCTO", Variant(m.natureza)},
                                                       {"VALORLCTO", Variant(fw::Decimal::Parse(m.valor))},
                                                       {"NUMERODCTO", Variant(m.documento)},
                                                       {"DESCRBANCO", Variant(m.descricao)}})
@@ -129,12 +136,14 @@ void PreencherDemoConcBancAntiga(fw::Conexao& con, const fw::OpcoesDemo&, std::o
         sessao.Selecao().SetParam("CodigoEmpresa", c.empresa);
         sessao.Selecao().SetParam("CodigoEstab", c.estab);
         LancarDemoConcBancAntiga(sessao, c);
-        for (const auto& m : kMovimentosDemoConcBancAntiga)
-            GravarLinhaDemoConcBancAntiga(c, m);
+        for (const auto* movimentos : {&kMovimentosDemoConcBancAntiga, &kTarifasDemoConcBancAntiga})
+            for (const auto& m : *movimentos)
+                GravarLinhaDemoConcBancAntiga(c, m);
         ++feitas;
     }
     transacao.Confirmar();
-    saida << fmt::format("  depósitos e transferências a conciliar em {} contas bancárias\n", feitas);
+    saida << fmt::format("  depósitos, transferências e tarifas a conciliar em {} contas bancárias\n",
+                         feitas);
 }
 
 } // namespace

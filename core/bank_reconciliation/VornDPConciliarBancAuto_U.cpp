@@ -1,5 +1,6 @@
 #include "core/bank_reconciliation/VornDPConciliarBancAuto_U.h"
 
+#include "core/bank_reconciliation/PeriodoLctoBanc.h"
 #include "core/bank_reconciliation/ValidaHistCtbConc.h"
 #include "core/cost_centre_budgets/FiltroOrcamento.h"
 #include "framework/accounting/RegistroConciliacaoExtrato.h"
@@ -79,17 +80,6 @@ std::string PrefixoBancAuto(const LinhaBancAuto& l) {
                        l.chave.data.ToString());
 }
 
-// One end of the active bank-line period: the period screen's global, else the session's selection (a
-// command line's working period).
-std::optional<fw::Data> PeriodoBancAuto(fw::Sessao& sessao, std::string_view ponta) {
-    const auto global =
-        fw::Data::TryParse(fw::Trim(sessao.GetGlobais().Ler(fmt::format("gDataLctoBanc_{}Ativa", ponta))));
-    if (global && !global->IsNull()) return global;
-    const auto v = sessao.Selecao().GetParam(fmt::format("DataLctoBanc_{}", ponta));
-    if (const auto* d = v.Get<fw::Data>(); d && !d->IsNull()) return *d;
-    return std::nullopt;
-}
-
 } // namespace
 
 TVornDPConciliarBancAuto::TVornDPConciliarBancAuto(fw::Sessao& s)
@@ -119,8 +109,8 @@ void TVornDPConciliarBancAuto::ValidarDado() {
 void TVornDPConciliarBancAuto::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
     contagem_ = {};
-    const auto inicio = PeriodoBancAuto(GetSessao(), "MAIORIGUAL");
-    const auto fim = PeriodoBancAuto(GetSessao(), "MENORIGUAL");
+    const auto inicio = PeriodoAtivoLctoBanc(GetSessao(), "MAIORIGUAL");
+    const auto fim = PeriodoAtivoLctoBanc(GetSessao(), "MENORIGUAL");
     if (!importado_ && (!inicio || !fim))
         throw fw::EnParam("pCodigoEstab",
                           "O filtro do Período Contábil não está definido, pressione F7 e informe "

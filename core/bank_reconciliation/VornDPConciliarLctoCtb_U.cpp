@@ -2,6 +2,7 @@
 
 #include "core/bank_reconciliation/GravarConciliacaoLctoCtb.h"
 #include "core/bank_reconciliation/VornConciliarLctoCtbFactory_U.h"
+#include "core/entry_utilities/AbrirLctoCtb.h"
 #include "framework/accounting/TnUtilCtbLimiteUsuario.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Formato.h"
@@ -16,6 +17,7 @@
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
 #include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 
@@ -261,9 +263,14 @@ TVornDPConciliarLctoCtb::TVornDPConciliarLctoCtb(fw::Sessao& s)
                             [this](fw::TnAction&) { AbrirLcto(); });
     abrir.SetHint("Cadastro dos Lançamentos");
     abrir.SetAtalho("Ctrl+Enter");
+    auto& novo =
+        AddAction("actNovoLancamento", "Novo Lancamento", [this](fw::TnAction&) { NovoLancamento(); });
+    novo.SetHint("Criar novo Lançamento Baseado no atual");
+    novo.SetAtalho("Ctrl+I");
     SetActionCancelar(true);
-    for (const char* acao : {"nActConciliar", "nActDesconciliar", "actTotalizar", "actMarcarTodas",
-                             "actMarcarTodos", "actDesmarcarTodos", "nActAbrirLctoCtb", "actCancelar"})
+    for (const char* acao :
+         {"nActConciliar", "nActDesconciliar", "actTotalizar", "actMarcarTodas", "actMarcarTodos",
+          "actDesmarcarTodos", "nActAbrirLctoCtb", "actNovoLancamento", "actCancelar"})
         PublicarAcaoResultado(acao);
     FControleConciliarLctoCtb = ConciliarLctoCtbFactory()->CriarControleConciliarLctoCtb(!fw::EhHttpExe());
     FControleConciliarLctoCtb->ClientDataSet(grade).ActionList(ActionList());
@@ -484,6 +491,24 @@ void TVornDPConciliarLctoCtb::AbrirLcto() {
     // What the entry screen changed (value, accounts, a deletion) shows at once; pending marks are kept
     // only when there are none.
     if (!pTeveAlteracao()) Selecionar();
+}
+
+void TVornDPConciliarLctoCtb::NovoLancamento() {
+    auto& grade = Resultado(kResultadoConciliarLctoCtb);
+    if (!grade.Active() || grade.IsEmpty() || grade.RecNo() < 1) return;
+    const auto linha = static_cast<std::size_t>(grade.RecNo() - 1);
+    if (linha >= conciliacao_.Linhas().size()) return;
+    const auto& l = conciliacao_.Linhas()[linha];
+    if (l.chave <= 0) return;
+    if (const auto recusa = fw::VerificarPeriodoUsuario(conciliacao_.Filtro().empresa, l.data, l.data);
+        !recusa.empty())
+        throw fw::EnParam("pDataInicial", recusa);
+    // The new entry is typed by the user on the entry register: its checks, its save.
+    const auto novo = NovoLctoCtbBaseado(GetSessao(), l.chave, "Individual", "CB");
+    if (novo.noCliente || !novo.existe) return;
+    if (fw::nMessageDlg("Deseja recalcular os saldos das contas contábeis?", fw::TipoDialogo::Confirmacao,
+                        {"Sim", "Não"}, "TVornDPConciliarLctoCtb.Recalcular") == 0)
+        Selecionar();
 }
 
 std::vector<fw::CartaoCalculado> TVornDPConciliarLctoCtb::CartoesCalculados(std::string_view nome) const {

@@ -37,6 +37,8 @@ public:
     void CancelarMarcas();
     // The entry of the grid's current line opened in the entry register.
     void AbrirLcto();
+    // "Novo Lancamento": a new entry typed on the entry register, based on the current line's entry.
+    void NovoLancamento();
 
     // Web entry points (JSON in and out).
     nlohmann::json AtualuizaTotalizadorCloudAjax(const nlohmann::json& parametros);

@@ -117,11 +117,9 @@ void RegistroConciliacaoExtrato::Relacionar(const LinhaRegistroConciliacao& linh
 }
 
 bool RegistroConciliacaoExtrato::AbrirLinha(const LinhaRegistroConciliacao& linha) {
-    const auto chave =
-        tabelas_.colunaChaveLcto ? fmt::format(", {} = null", tabelas_.colunaChaveLcto) : std::string();
     return con_.ExecuteDirect(
-               fmt::format("update {} set CONCILLCTOCTB = '0'{} where {} and CONCILLCTOCTB = '1'",
-                           tabelas_.tabelaLinha, chave, CondicaoLinhaRegistroConciliacao(tabelas_)),
+               fmt::format("update {} set CONCILLCTOCTB = '0' where {} and CONCILLCTOCTB = '1'",
+                           tabelas_.tabelaLinha, CondicaoLinhaRegistroConciliacao(tabelas_)),
                ValoresLinhaRegistroConciliacao(linha)) == 1;
 }
 

@@ -81,7 +81,8 @@ public:
     // The entry's side on the account becomes "2", only while it touches the account there and is open.
     bool TomarLcto(const LctoRegistroConciliacao& lcto, std::int64_t conta, LadoConciliacao lado);
     void Relacionar(const LinhaRegistroConciliacao& linha, const LctoRegistroConciliacao& lcto);
-    // The line open again and no longer naming an entry; false when it was not reconciled.
+    // The line open again; false when it was not reconciled. It keeps naming the entry made from or matched
+    // with it, so that a run that makes entries for open lines does not make that one a second time.
     bool AbrirLinha(const LinhaRegistroConciliacao& linha);
 
 private:

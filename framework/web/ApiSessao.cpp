@@ -25,6 +25,9 @@ constexpr const char* kEmpresaApiSessao = "CodigoEmpresa";
 constexpr const char* kEstab = "CodigoEstab";
 constexpr const char* kInicio = "DataLctoCtb_MAIORIGUAL";
 constexpr const char* kFim = "DataLctoCtb_MENORIGUAL";
+// The working period holds for the statement lines too, as the desktop's period screen sets both.
+constexpr const char* kInicioBanc = "DataLctoBanc_MAIORIGUAL";
+constexpr const char* kFimBanc = "DataLctoBanc_MENORIGUAL";
 
 nlohmann::json ValorSelecao(const TnSelecao& selecao, const char* nome) {
     const auto v = selecao.GetParam(nome);
@@ -79,8 +82,10 @@ void SelecaoInicial(Sessao& sessao) {
     const auto empresas = EmpresasPermitidas(sessao);
     if (!empresas.empty()) SelecionarEmpresa(sessao, empresas.front(), std::nullopt);
     const int ano = Data::Hoje().Ano();
-    sessao.Selecao().SetParam(kInicio, Data(ano, 1, 1));
-    sessao.Selecao().SetParam(kFim, Data(ano, 12, 31));
+    for (const auto* nome : {kInicio, kInicioBanc})
+        sessao.Selecao().SetParam(nome, Data(ano, 1, 1));
+    for (const auto* nome : {kFim, kFimBanc})
+        sessao.Selecao().SetParam(nome, Data(ano, 12, 31));
 }
 
 std::string CookieSessao(const std::string& valor, bool apagar) {
@@ -181,8 +186,10 @@ RespostaWeb AlterarSelecao(ContextoWeb& ctx) {
         SelecionarEmpresa(sessao, *empresa, estab);
     else if (estab)
         sessao.Selecao().SetParam(kEstab, Variant(*estab));
-    if (inicio) sessao.Selecao().SetParam(kInicio, *inicio);
-    if (fim) sessao.Selecao().SetParam(kFim, *fim);
+    for (const auto* nome : {kInicio, kInicioBanc})
+        if (inicio) sessao.Selecao().SetParam(nome, *inicio);
+    for (const auto* nome : {kFim, kFimBanc})
+        if (fim) sessao.Selecao().SetParam(nome, *fim);
     return LerSessao(ctx);
 }
 

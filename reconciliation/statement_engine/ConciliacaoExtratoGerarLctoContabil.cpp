@@ -2,8 +2,6 @@
 
 #include "entries/journal/ChaveLctoCtb.h"
 #include "entries/journal/ModuloLctoParaLancar.h"
-#include "entries/journal/TotaisDiaImportacaoLctoCtb.h"
-#include "entries/journal/VornDMLctoCtb_U.h"
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/accounting/TnUtilSPEDContabil.h"
 #include "framework/base/Erros.h"
@@ -11,7 +9,6 @@
 #include "framework/base/Log.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
-#include "framework/data/TnDataSetProvider.h"
 #include "framework/data/TnField.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
@@ -63,40 +60,6 @@ PropostaLctoExtrato LadosGerarLcto(const TRecLctoExtrato& l, std::int64_t contaC
     }
     return p;
 }
-
-// The journal-entry module of one run, set up to append, freed at the end whatever happens.
-class ModuloGerarLctoContabil {
-public:
-    explicit ModuloGerarLctoContabil(fw::Sessao& sessao)
-        : sessao_(sessao), classe_(fw::PegarNomeClasseLctoCtb(true)) {
-        modulo_ = &PrepararModuloLctoParaLancar(classe_, kTagGerarLctoContabil);
-        try {
-            // A line without a relation makes an entry with the statement's account alone.
-            sessao_.Servico<LctosUnilateraisImportacao>().Permitir(*modulo_, true);
-            // The cost-centre split is the entry module's own, written with each entry.
-            modulo_->SetRttiProperty("PodeLancarGerencial", fw::Variant(true));
-            if (auto* lcto = dynamic_cast<TVornDMLctoCtb*>(modulo_))
-                lcto->SetLctoGeradoPorConciliacaoBancaria(true);
-        } catch (...) {
-            Liberar();
-            throw;
-        }
-    }
-    ~ModuloGerarLctoContabil() { Liberar(); }
-    ModuloGerarLctoContabil(const ModuloGerarLctoContabil&) = delete;
-    ModuloGerarLctoContabil& operator=(const ModuloGerarLctoContabil&) = delete;
-    fw::TnDMClientDataSet& Modulo() { return *modulo_; }
-
-private:
-    void Liberar() {
-        sessao_.Servico<LctosUnilateraisImportacao>().Permitir(*modulo_, false);
-        fw::DestruirDM(classe_, kTagGerarLctoContabil);
-    }
-
-    fw::Sessao& sessao_;
-    std::string classe_;
-    fw::TnDMClientDataSet* modulo_ = nullptr;
-};
 
 } // namespace
 
@@ -271,35 +234,6 @@ std::int64_t ConciliacaoExtratoGerarLctoContabil::PostarLcto(fw::TnDMClientDataS
     return chave;
 }
 
-std::map<std::pair<int, std::int64_t>, std::int64_t>
-ConciliacaoExtratoGerarLctoContabil::GravarLctos(fw::TnDMClientDataSet& modulo) {
-    std::map<std::pair<int, std::int64_t>, std::int64_t> trocadas;
-    auto& ds = modulo.CDS();
-    if (ds.ChangeCount() == 0) return trocadas;
-    auto& provider = modulo.Provider();
-    auto& con = sessao_.GetConexao();
-    // Another session took the key meanwhile: the next one of the company's sequence, which the entry's
-    // cost-centre lines, relation rows and flags then carry.
-    const auto anterior = provider.AoChaveDuplicada;
-    provider.AoChaveDuplicada = [&](fw::TnClientDataSet& clone, const fw::Alteracao& a) {
-        const int empresa = provider.PegarValorDelta(a, "CODIGOEMPRESA", false).AsInt();
-        const auto recusada = clone.FieldByName("CHAVELCTOCTB").AsInt64();
-        if (!(anterior && anterior(clone, a)))
-            fw::GravarAutomatico(clone.FieldByName("CHAVELCTOCTB"),
-                                 fw::Variant(static_cast<long long>(ProximaChaveLctoCtb(con, empresa))));
-        trocadas[{empresa, recusada}] = clone.FieldByName("CHAVELCTOCTB").AsInt64();
-        return true;
-    };
-    try {
-        provider.ApplyUpdates(ds, 0);
-    } catch (...) {
-        provider.AoChaveDuplicada = anterior;
-        throw;
-    }
-    provider.AoChaveDuplicada = anterior;
-    return trocadas;
-}
-
 void ConciliacaoExtratoGerarLctoContabil::Conciliar(const std::vector<LctoGeradoExtrato>& gerados) {
     std::vector<ParConciliacaoExtrato> pares;
     pares.reserve(gerados.size());
@@ -339,11 +273,11 @@ ConciliacaoExtratoGerarLctoContabil& ConciliacaoExtratoGerarLctoContabil::Execut
     try {
         fw::Transacao transacao(con);
         {
-            ModuloGerarLctoContabil modulo(sessao_);
+            ModuloLctoConciliacaoBancaria modulo(sessao_, kTagGerarLctoContabil);
             for (const auto& linha : *linhas_)
                 if (const auto proposta = Propor(linha))
                     gerados.push_back({PostarLcto(modulo.Modulo(), linha, *proposta), linha});
-            const auto trocadas = GravarLctos(modulo.Modulo());
+            const auto trocadas = modulo.Gravar();
             for (auto& g : gerados)
                 if (const auto t = trocadas.find({g.linha.CodigoEmpresa, g.chave}); t != trocadas.end())
                     g.chave = t->second;

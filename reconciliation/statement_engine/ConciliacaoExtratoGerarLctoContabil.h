@@ -93,8 +93,6 @@ private:
     const std::vector<RelacaoGeracao>& Relacoes(int empresa);
     std::int64_t PostarLcto(fw::TnDMClientDataSet& modulo, const TRecLctoExtrato& linha,
                             const PropostaLctoExtrato& proposta);
-    // Writes the posted entries; answers the keys replaced, (company, posted key) to stored key.
-    std::map<std::pair<int, std::int64_t>, std::int64_t> GravarLctos(fw::TnDMClientDataSet& modulo);
     void Conciliar(const std::vector<LctoGeradoExtrato>& gerados);
     void GuardarChaveNasLinhas(const std::vector<LctoGeradoExtrato>& gerados);
 

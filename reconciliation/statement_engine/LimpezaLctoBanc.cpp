@@ -57,6 +57,14 @@ SelecaoLimpezaLctoBanc SelecionarLimpezaLctoBanc(const VarianteConciliacaoExtrat
     return s;
 }
 
+// The line L has relation rows.
+std::string RelacaoDaLinhaLimpezaLctoBanc(const VarianteConciliacaoExtrato& v) {
+    return fmt::format("exists (select 1 from {0} RL where RL.CODIGOEMPRESA = L.CODIGOEMPRESA and "
+                       "RL.CODIGOESTAB = L.CODIGOESTAB and RL.CONTACTB = L.CONTACTB and RL.{1} = L.{1} and "
+                       "RL.{2} = L.{2})",
+                       v.tabelaRelacao, v.colunaData, v.colunaSequencia);
+}
+
 // The relation rows (alias R) of the selected lines.
 std::string RelacaoSelecionadaLimpezaLctoBanc(const VarianteConciliacaoExtrato& v, const std::string& linhas,
                                               const std::string& relacao) {
@@ -67,15 +75,18 @@ std::string RelacaoSelecionadaLimpezaLctoBanc(const VarianteConciliacaoExtrato& 
 }
 
 // The entries whose side `coluna` stands on the account of a selected line they are related with, by a
-// relation row or by the line's own entry key.
+// relation row or, for a reconciled line without relation rows (written before lines had them), by the
+// line's own entry key. An open line's key, or one its relation rows contradict, reconciles nothing: the
+// entry it names may be held by another line.
 std::string LadoRelacionadoLimpezaLctoBanc(const VarianteConciliacaoExtrato& v, const std::string& linhas,
                                            const char* coluna) {
     return fmt::format(
         "(exists (select 1 from {0} R where R.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and R.CHAVELCTOCTB = "
         "LCTOCTB.CHAVELCTOCTB and R.CONTACTB = LCTOCTB.{1} and {2}) or exists (select 1 from {3} L where "
         "L.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and L.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB and L.CONTACTB = "
-        "LCTOCTB.{1} and {4}))",
-        v.tabelaRelacao, coluna, RelacaoSelecionadaLimpezaLctoBanc(v, linhas, "R"), v.tabelaLinha, linhas);
+        "LCTOCTB.{1} and L.CONCILLCTOCTB = '1' and not {5} and {4}))",
+        v.tabelaRelacao, coluna, RelacaoSelecionadaLimpezaLctoBanc(v, linhas, "R"), v.tabelaLinha, linhas,
+        RelacaoDaLinhaLimpezaLctoBanc(v));
 }
 
 } // namespace

@@ -176,7 +176,7 @@ ServicoConciliacaoExtrato::Desconciliar(const std::vector<ChaveLinhaExtrato>& li
     const auto condicao = CondicaoLinhaServicoConciliacao(v);
     return GravarServicoConciliacao("desconciliação", [&] {
         fw::Transacao t(con);
-        // The line no longer names an entry either, as the older screens left it.
+        // The line keeps naming its entry (see RegistroConciliacaoExtrato::AbrirLinha).
         if (!fw::RegistroConciliacaoExtrato(con, TabelasServicoConciliacao(v))
                  .AbrirLinha(LinhaRegistroServicoConciliacao(linha)))
             throw fw::EnField("SELECIONADO", m::kSelecioneConciliado);

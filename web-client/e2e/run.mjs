@@ -12,6 +12,7 @@ import { registrarTestesConciliacaoRazao } from './conciliacao-razao.mjs';
 import { registrarTestesConfigurador } from './configurador.mjs';
 import { registrarTestesConferenciaExtrato } from './conferencia-extrato.mjs';
 import { registrarTestesConciliacaoManual } from './conciliacao-manual.mjs';
+import { registrarTestesGerarLancamentosAntigo } from './gerar-lancamentos-antigo.mjs';
 import { registrarTestesConsultas } from './consultas.mjs';
 import { registrarTestesDiaADia } from './dia-a-dia.mjs';
 import { registrarTestesDemonstracoes } from './demonstracoes.mjs';
@@ -494,6 +495,7 @@ registrarTestesZeramento({ teste: testeIndependente, verificar, url, senha, foto
 registrarTestesConferenciaExtrato({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesImportacaoExtrato({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesConciliacaoManual({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesGerarLancamentosAntigo({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesConciliacaoBancaria({ teste: testeIndependente, verificar, url, senha, fotos });
 // Marks sides of company 1's January entries: the bank account's and the customers'.
 registrarTestesConciliacaoRazao({ teste: testeIndependente, verificar, url, senha, fotos });

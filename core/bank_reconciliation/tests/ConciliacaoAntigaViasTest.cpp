@@ -238,12 +238,19 @@ TEST_F(ConciliacaoAntigaViasTest, RegrasEmTodasAsVias) {
             LimparConciliacaoAntiga(con);
             LinhaELctoConciliacaoAntiga(con);
             const auto saida = Rodar(via, c.classe, c.parametros, c.comPeriodo);
-            EXPECT_EQ(saida.falhou, !c.item.empty()) << saida.mensagens;
+            // A web session always has a working period, which is its bank-line period too: without the
+            // period screen's values the run keeps to it (this session's year), where the line is not.
+            const bool periodoDaSessao = via == ViaConciliacaoAntiga::Web && !c.comPeriodo &&
+                                         c.classe == "TVornDPConciliarBancAuto" && c.item == "pCodigoEstab";
+            const auto item = periodoDaSessao ? std::string() : c.item;
+            const auto mensagem =
+                periodoDaSessao ? std::string("Quantidade de lançamentos não conciliados: 0") : c.mensagem;
+            EXPECT_EQ(saida.falhou, !item.empty()) << saida.mensagens;
             // A web job that fails reports it without the item; a refused web panel names it.
-            if (!c.item.empty() && (via != ViaConciliacaoAntiga::Web || !saida.item.empty())) {
-                EXPECT_EQ(saida.item, c.item) << saida.mensagens;
+            if (!item.empty() && (via != ViaConciliacaoAntiga::Web || !saida.item.empty())) {
+                EXPECT_EQ(saida.item, item) << saida.mensagens;
             }
-            EXPECT_NE(saida.mensagens.find(c.mensagem), std::string::npos) << saida.mensagens;
+            EXPECT_NE(saida.mensagens.find(mensagem), std::string::npos) << saida.mensagens;
             EXPECT_EQ(EstadoConciliacaoAntiga(con), c.estado);
             EXPECT_EQ(saida.mensagens.find("SQL"), std::string::npos) << saida.mensagens;
         }

@@ -11,8 +11,12 @@
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
+#include "framework/dm/AberturasCliente.h"
+#include "framework/dm/Instancias.h"
 
 #include <optional>
+#include <set>
+#include <string>
 
 namespace vorn {
 namespace {
@@ -465,6 +469,38 @@ TEST_F(ConciliarLctoCtbTelaTest, ChamadasDaPaginaNaEmpresaDaSessao) {
             EXPECT_EQ(e.Item(), membro);
         }
     }
+}
+
+// "Novo Lancamento": the browser is asked for a new entry based on the current line's entry; a line dated
+// outside a limited user's posting window is refused on the panel and nothing is asked.
+TEST_F(ConciliarLctoCtbTelaTest, NovoLancamentoBaseadoNaLinha) {
+    auto& p = Abrir();
+    auto& grade = p.Resultado(kResultadoConciliarLctoCtb);
+    grade.First();
+    const auto chave = grade.FieldByName("ChaveLctoCtb").AsInt64();
+    {
+        fw::ColetorAberturas coletor;
+        ASSERT_TRUE(p.ExecutarAction("actNovoLancamento"));
+        const auto pedidos = coletor.Retirar();
+        ASSERT_EQ(pedidos.size(), 1U);
+        EXPECT_EQ(pedidos[0].classe, fw::PegarNomeClasseLctoCtb(true));
+        EXPECT_EQ(pedidos[0].caption, "Novo Lançamento");
+        EXPECT_TRUE(static_cast<bool>(pedidos[0].aoMostrar)) << "the new row is based on entry " << chave;
+    }
+    Exec("UPDATE CFGEMPRESACTB SET DATAINICIALLCTOUSU = '2026-04-01' WHERE CODIGOEMPRESA = 1");
+    sessao.GetUsuario().codigo = 5;
+    sessao.Direitos().SetControlaDireitos(true);
+    sessao.GetUsuario().administrador = false;
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{1};
+    fw::ColetorAberturas coletor;
+    std::string item;
+    try {
+        p.NovoLancamento();
+    } catch (const fw::EnParam& e) {
+        item = e.Item();
+    }
+    EXPECT_EQ(item, "pDataInicial");
+    EXPECT_TRUE(coletor.Retirar().empty());
 }
 
 } // namespace

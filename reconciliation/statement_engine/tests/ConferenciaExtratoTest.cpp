@@ -971,7 +971,8 @@ TEST_F(ConferenciaExtratoTest, ConferenciaCarregaConciliaEDesfaz) {
 }
 
 // The older bank screens (another library, reached by class name) keep the same three records: the
-// conference shows their pairs reconciled and undoes them, the line no longer naming its entry.
+// conference shows their pairs reconciled and undoes them; the line opened still names its entry, so that a
+// run making entries for open lines does not make a second one for it.
 TEST_F(ConferenciaExtratoTest, ParesDasTelasAntigasConferidosEDesfeitos) {
     Linha({.dia = 5, .seq = 1, .valor = "100.00"});
     Linha({.dia = 6, .seq = 1, .valor = "30.00"});
@@ -1008,7 +1009,7 @@ TEST_F(ConferenciaExtratoTest, ParesDasTelasAntigasConferidosEDesfeitos) {
     }
     EXPECT_EQ(servico.Desconciliar({ChaveLinha(1)}), (std::vector<ChaveLctoConferencia>{ChaveLcto(1)}));
     EXPECT_EQ(Estado(), "1|2|1 / 1|0;1|1 / 1|0|0;2|2|0");
-    EXPECT_EQ(Texto("select CHAVELCTOCTB from CONCBANCLCTO order by DATALCTOBANC"), "-;2");
+    EXPECT_EQ(Texto("select CHAVELCTOCTB from CONCBANCLCTO order by DATALCTOBANC"), "1;2");
 }
 
 TEST_F(ConferenciaExtratoTest, LctosDasDatasSelecionadasReplicarECancelar) {
@@ -1562,6 +1563,29 @@ TEST_F(LimpezaLctoBancTest, CasosDeSituacaoELancamentos) {
         SetUp();
         ASSERT_EQ(Estado(), inicial);
     }
+}
+
+// An open line still naming the entry it was once reconciled with unmarks nothing: that entry is now held by
+// another line. A reconciled line without relation rows (written before lines had them) still releases the
+// entry its key names.
+TEST_F(LimpezaLctoBancTest, ChaveDeLinhaAbertaNaoDesmarcaLctoDeOutra) {
+    Exec("UPDATE CONCBANCLCTO SET CHAVELCTOCTB = 1 WHERE SEQLCTOBANC = 1");
+    servico.Desconciliar({ChaveLinha(1)});
+    EXPECT_EQ(Texto("select CONCILLCTOCTB, CHAVELCTOCTB from CONCBANCLCTO where SEQLCTOBANC = 1"), "0|1");
+    Linha({.dia = 20, .seq = 6});
+    servico.Conciliar({ChaveLinha(6, 20)}, {ChaveLcto(1)});
+    Lcto({.chave = 5, .dia = 6, .valor = "40.00"});
+    Linha({.dia = 6, .seq = 7, .valor = "40.00", .conciliado = "1"});
+    Exec("UPDATE CONCBANCLCTO SET CHAVELCTOCTB = 5 WHERE SEQLCTOBANC = 7");
+    Exec("UPDATE LCTOCTB SET LCTOCONCILDEB = '2' WHERE CHAVELCTOCTB = 5");
+    EXPECT_EQ(Rodar({{"pDataFinal", "10/03/2024"},
+                     {"pTipoMovimento", "1"},
+                     {"pTipoLancamento", "2"},
+                     {"pContaCtb", "10"}}),
+              Sucesso(4));
+    EXPECT_EQ(Linhas(), "4|1;5|1;6|1");
+    EXPECT_EQ(Relacoes(), "4|3;5|4;6|1");
+    EXPECT_EQ(Flags(), "1|2|0;2|0|0;3|2|0;4|2|0;5|0|0");
 }
 
 TEST_F(LimpezaLctoBancTest, TodosEmOrdemComUmTotal) {

@@ -19,6 +19,7 @@
 #include "reconciliation/statement_engine/ConferenciaExtrato.h"
 #include "reconciliation/statement_engine/GanchosImportacaoExtrato.h"
 #include "reconciliation/statement_engine/MensagensConferenciaExtrato.h"
+#include "reconciliation/statement_engine/ServicoConciliacaoExtrato.h"
 #include "reconciliation/statement_engine/VornDPConferenciaExtratoBase_U.h"
 #include "tests/support/BancoTeste.h"
 
@@ -511,6 +512,31 @@ TEST_F(GerarLctoContabilTest, GeracaoAutomaticaPelasConfiguracoes) {
         EXPECT_EQ(rodar(), 0) << c.nome;
         EXPECT_EQ(Estado(), c.estado) << c.nome;
     }
+}
+
+// A generated entry unreconciled in the conference stays named by its line: the next run over the same days
+// makes no second entry for the line, which waits, open, for the user.
+TEST_F(GerarLctoContabilTest, DesconciliadoNaoGeraDeNovo) {
+    Linha({.seq = 1});
+    Exec("UPDATE CFGCONCILIACAOBANCARIA SET GERARLCTOAUTO = '1', CONCBANCAUTO = '1' WHERE CODIGOEMPRESA = 1");
+    const auto rodar = [&] {
+        auto a = ConciliacaoExtratoFactory(TnTipoMovimento::ExtratoBancario).GerarLctoContabilAuto(sessao);
+        a.CodigoEmpresa(1)
+            .CodigoContaBancaria(100)
+            .DataInicial(Data(2024, 3, 1))
+            .DataFinal(Data(2024, 3, 31));
+        a.Executar();
+        return a.QtdLctosContabeisGerados();
+    };
+    ASSERT_EQ(rodar(), 1);
+    const auto chave = Texto("select CHAVELCTOCTB from LCTOCTB");
+    ServicoConciliacaoExtrato(sessao, TnTipoMovimento::ExtratoBancario)
+        .Desconciliar({{.empresa = 1, .estab = 1, .conta = 10, .data = Data(2024, 3, 5), .sequencia = 1}});
+    EXPECT_EQ(Texto("select CONCILLCTOCTB, CHAVELCTOCTB from CONCBANCLCTO"), "0|" + chave);
+    EXPECT_EQ(Texto("select LCTOCONCILDEB, LCTOCONCILCRED from LCTOCTB"), "0|0");
+    EXPECT_EQ(rodar(), 0);
+    EXPECT_EQ(Estado(), "1/3/0/1");
+    EXPECT_EQ(Concordancia(), "0/0");
 }
 
 // Automatic matching hands the lines it leaves over to entry generation when the settings ask for it.

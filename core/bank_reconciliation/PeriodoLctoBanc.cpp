@@ -1,0 +1,19 @@
+#include "core/bank_reconciliation/PeriodoLctoBanc.h"
+
+#include "framework/base/Texto.h"
+#include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
+
+namespace vorn {
+
+std::optional<fw::Data> PeriodoAtivoLctoBanc(fw::Sessao& sessao, std::string_view ponta) {
+    const auto global =
+        fw::Data::TryParse(fw::Trim(sessao.GetGlobais().Ler(fmt::format("gDataLctoBanc_{}Ativa", ponta))));
+    if (global && !global->IsNull()) return global;
+    const auto v = sessao.Selecao().GetParam(fmt::format("DataLctoBanc_{}", ponta));
+    if (const auto* d = v.Get<fw::Data>(); d && !d->IsNull()) return *d;
+    return std::nullopt;
+}
+
+} // namespace vorn
