@@ -123,6 +123,7 @@ private:
     void SomarSaldos(const std::string& sql, bool comFiltro, bool converter);
     void LerZeramentosPeriodo();
     void LerTextos();
+    void LerApelidos();
     std::string SqlLinhas() const;
     void BindLinhas(fw::Comando& cmd) const;
 
@@ -311,6 +312,17 @@ void ExecucaoRazaoGer::LerTextos() {
     };
     ler("select CODIGOHISTCTB, DESCRHISTCTB from HISTORICOCTB", historicos_);
     ler("select CODIGOUSUARIO, NOMEUSUARIO from USUARIO", usuarios_);
+}
+
+// The company's establishment nicknames, so that no line asks for one while the lines are being read.
+void ExecucaoRazaoGer::LerApelidos() {
+    std::vector<int> estabs;
+    auto rs = con_.ExecuteQuery("select CODIGOESTAB from ESTAB where CODIGOEMPRESA = :pEmpresa",
+                                {p_.CodigoEmpresa});
+    for (; !rs->Eof(); rs->Next())
+        estabs.push_back(static_cast<int>(rs->Field(0).AsInt64()));
+    for (const int estab : estabs)
+        apelidos_.Apelido(p_.CodigoEmpresa, estab);
 }
 
 // The period's lines and, as zero lines dated at their implantation, the implanted pairs, so a pair with an
@@ -605,12 +617,13 @@ ResultadoRazaoGer ExecucaoRazaoGer::Executar(const std::function<bool()>& prosse
     funcional_ = p_.CodigoMoeda != 0 &&
                  fw::TnUtilOpcaoMoedaFuncional(con_).TemFilialComOpcaoValida(
                      p_.CodigoEmpresa, p_.CodigoMoeda, p_.CodEstab, p_.DataInicial, p_.DataFinal);
-    // Read before the lines are opened: a query run while they are open would make PostgreSQL's driver
-    // hold every remaining line in memory first.
+    // Read before the lines are opened: a query run while they are open (the nicknames were read on their
+    // first line) makes PostgreSQL's driver hold every remaining line in memory first.
     LerSaldosAnteriores();
     LerNaturezas();
     LerZeramentosPeriodo();
     LerTextos();
+    LerApelidos();
     auto cmd = con_.Preparar(SqlLinhas());
     BindLinhas(*cmd);
     cmd->Abrir();

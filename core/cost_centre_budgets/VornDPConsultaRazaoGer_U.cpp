@@ -286,6 +286,8 @@ void TVornDPConsultaRazaoGer::ExecutarProcesso() {
     auto& ds = Resultado(kResultadoConsultaRazaoGer);
     auto& con = GetSessao().GetConexao();
     ds.DisableControls();
+    // A read-only result: its rows need no change log.
+    ds.LogChanges(false);
     ds.EmptyDataSet();
     pastaExportada_.clear();
     ultima_ = {};

@@ -1,12 +1,10 @@
 #include "core/cost_centre_budgets/VornDPTransferirLctoGer_U.h"
 
 #include "framework/accounting/TnUtilCtbLimiteUsuario.h"
-#include "framework/base/Decimal.h"
 #include "framework/base/Log.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/Filtros.h"
-#include "framework/db/RowSet.h"
 #include "framework/dm/ItensPainelConsulta.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
@@ -15,15 +13,11 @@
 #include <fmt/format.h>
 
 #include <exception>
-#include <map>
-#include <optional>
-#include <tuple>
 #include <vector>
 
 namespace vorn {
 namespace {
 
-using fw::Decimal;
 using fw::Variant;
 
 constexpr const char* kClasseDPTransferirLctoGer = "TVornDPTransferirLctoGer";
@@ -84,28 +78,6 @@ const fw::DeclaracaoProcesso& DeclDPTransferirLctoGer() {
     return declaracao;
 }
 
-Decimal DecimalDPTransferirLctoGer(const Variant& v) {
-    return v.IsNull() ? Decimal() : v.AsDecimal();
-}
-
-// A managerial line of the new cost centre as it will be written.
-struct LinhaDestinoLctoGer {
-    Variant conta;
-    Variant data;
-    Decimal valor;
-    std::optional<Decimal> valorMoeda;
-    Variant origem;
-    bool existia = false;
-    bool recebeu = false; // a moved line landed on it
-};
-
-// A closing of the new cost centre: its signed value (debit positive) and origin.
-struct ZeramentoDestino {
-    Decimal saldo;
-    Variant origem;
-    bool existia = false;
-};
-
 } // namespace
 
 TVornDPTransferirLctoGer::TVornDPTransferirLctoGer(fw::Sessao& s)
@@ -153,10 +125,39 @@ std::string TVornDPTransferirLctoGer::CondicaoNatureza(const char* coluna) const
     return {};
 }
 
-// The selections are read as codes, never pasted into a statement; an empty one takes every code.
-bool TVornDPTransferirLctoGer::Selecionada(std::int64_t conta, std::int64_t centro) const {
-    return (contas_.empty() || fw::CheckInInclusion(contas_, conta)) &&
-           (centrosAtuais_.empty() || fw::CheckInInclusion(centrosAtuais_, centro));
+// The selection of an interval text as a bound condition; a text without any code selects nothing.
+std::string TVornDPTransferirLctoGer::CondicaoSelecao(const std::string& coluna, const std::string& texto,
+                                                      std::vector<fw::Variant>& valores) {
+    if (texto.empty()) return {};
+    const auto condicao = fw::FiltroIntervaloVinculado(coluna, texto, valores);
+    return condicao.empty() ? " AND 1 = 0" : condicao;
+}
+
+// What picks an origin row besides its cost centre and period, on the columns prefixed by `p`; the values
+// follow the four of ValoresBase. `contaLinha` tells a managerial line (account possibly empty, entry keys)
+// from a closing.
+std::string TVornDPTransferirLctoGer::CondicaoOrigem(const std::string& p, bool contaLinha,
+                                                     std::vector<fw::Variant>& valores) const {
+    std::string condicao = CondicaoNatureza((p + (contaLinha ? "NATURLCTOCTB" : "NATURLCTOGER")).c_str());
+    if (contaLinha && chaveInicial_ != 0) {
+        condicao += " AND " + p + "CHAVELCTOCTB >= :pChaveInicial";
+        valores.push_back(Variant(chaveInicial_));
+    }
+    if (contaLinha && chaveFinal_ != 0) {
+        condicao += " AND " + p + "CHAVELCTOCTB <= :pChaveFinal";
+        valores.push_back(Variant(chaveFinal_));
+    }
+    // A line without an account is taken as account 0.
+    condicao +=
+        CondicaoSelecao(contaLinha ? "COALESCE(" + p + "CONTACTB, 0)" : p + "CONTACTB", contas_, valores);
+    condicao += CondicaoSelecao(p + "CODIGOCENTROCUSTO", centrosAtuais_, valores);
+    return condicao;
+}
+
+// Every statement names :pNovo, :pEmpresa, :pInicio and :pFim first, in this order, then its origin
+// condition.
+std::vector<fw::Variant> TVornDPTransferirLctoGer::ValoresBase() const {
+    return {Variant(centroNovo_), Variant(empresa_), Variant(inicio_), Variant(fim_)};
 }
 
 void TVornDPTransferirLctoGer::ExecutarProcesso() {
@@ -203,151 +204,114 @@ TVornDPTransferirLctoGer::Contagem TVornDPTransferirLctoGer::Transferir() {
     return contagem;
 }
 
-int TVornDPTransferirLctoGer::TransferirLinhas() {
-    auto& con = GetSessao().GetConexao();
-    std::string filtro = "CODIGOEMPRESA = :pEmpresa AND DATALCTOCTB BETWEEN :pInicio AND :pFim";
-    std::vector<Variant> valores{Variant(empresa_), Variant(inicio_), Variant(fim_)};
-    // The new cost centre's lines of the period, whatever their account: a moved line lands on the
-    // entry's line of its nature.
-    std::map<std::pair<std::int64_t, int>, LinhaDestinoLctoGer> destinos;
-    const auto rsDestino =
-        con.ExecuteQuery("SELECT CHAVELCTOCTB, NATURLCTOCTB, CONTACTB, DATALCTOCTB, VALORLCTOGER, "
-                         "VALORLCTOGERMOEDA, ORIGEMDADO FROM LCTOGER WHERE " +
-                             filtro + " AND CODIGOCENTROCUSTO = :pNovo",
-                         {valores[0], valores[1], valores[2], Variant(centroNovo_)});
-    for (const auto& l : rsDestino->Linhas())
-        destinos[{l[0].AsInt64(), l[1].AsInt()}] = {
-            .conta = l[2],
-            .data = l[3],
-            .valor = DecimalDPTransferirLctoGer(l[4]),
-            .valorMoeda = l[5].IsNull() ? std::nullopt : std::optional<Decimal>(l[5].AsDecimal()),
-            .origem = l[6],
-            .existia = true};
-
-    filtro += CondicaoNatureza("NATURLCTOCTB") + " AND CODIGOCENTROCUSTO <> :pNovo";
-    valores.push_back(Variant(centroNovo_));
-    if (chaveInicial_ != 0) {
-        filtro += " AND CHAVELCTOCTB >= :pChaveInicial";
-        valores.push_back(Variant(chaveInicial_));
-    }
-    if (chaveFinal_ != 0) {
-        filtro += " AND CHAVELCTOCTB <= :pChaveFinal";
-        valores.push_back(Variant(chaveFinal_));
-    }
-    const auto rsOrigem =
-        con.ExecuteQuery("SELECT CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, CONTACTB, DATALCTOCTB, "
-                         "VALORLCTOGER, VALORLCTOGERMOEDA, ORIGEMDADO FROM LCTOGER WHERE " +
-                             filtro + " ORDER BY CHAVELCTOCTB, CODIGOCENTROCUSTO, NATURLCTOCTB",
-                         valores);
-    int movidas = 0;
-    for (const auto& l : rsOrigem->Linhas()) {
-        const auto chave = l[0].AsInt64();
-        const auto natureza = l[1].AsInt();
-        const auto centro = l[2].AsInt64();
-        if (!Selecionada(l[3].IsNull() ? 0 : l[3].AsInt64(), centro)) continue;
-        auto& destino = destinos[{chave, natureza}];
-        destino.conta = l[3];
-        destino.data = l[4];
-        destino.valor += DecimalDPTransferirLctoGer(l[5]);
-        if (!l[6].IsNull()) destino.valorMoeda = destino.valorMoeda.value_or(Decimal()) + l[6].AsDecimal();
-        destino.origem = l[7];
-        destino.recebeu = true;
-        con.ExecuteDirect(
-            "DELETE FROM LCTOGER WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB = :pChave AND "
-            "NATURLCTOCTB = :pNatureza AND CODIGOCENTROCUSTO = :pCentro",
-            {Variant(empresa_), Variant(chave), Variant(natureza), Variant(centro)});
-        ++movidas;
-    }
-    for (const auto& [chave, d] : destinos) {
-        if (!d.recebeu) continue;
-        const Variant moeda = d.valorMoeda ? Variant(*d.valorMoeda) : Variant();
-        if (d.existia)
-            con.ExecuteDirect(
-                "UPDATE LCTOGER SET CONTACTB = :pConta, DATALCTOCTB = :pData, VALORLCTOGER = :pValor, "
-                "VALORLCTOGERMOEDA = :pMoeda, ORIGEMDADO = :pOrigem WHERE CODIGOEMPRESA = :pEmpresa "
-                "AND CHAVELCTOCTB = :pChave AND NATURLCTOCTB = :pNatureza AND CODIGOCENTROCUSTO = "
-                ":pNovo",
-                {d.conta, d.data, Variant(d.valor), moeda, d.origem, Variant(empresa_), Variant(chave.first),
-                 Variant(chave.second), Variant(centroNovo_)});
-        else
-            con.ExecuteDirect(
-                "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, "
-                "CONTACTB, DATALCTOCTB, VALORLCTOGER, VALORLCTOGERMOEDA, ORIGEMDADO) VALUES "
-                "(:pEmpresa, :pChave, :pNatureza, :pNovo, :pConta, :pData, :pValor, :pMoeda, "
-                ":pOrigem)",
-                {Variant(empresa_), Variant(chave.first), Variant(chave.second), Variant(centroNovo_),
-                 d.conta, d.data, Variant(d.valor), moeda, d.origem});
-    }
-    return movidas;
+// Per entry and nature with a chosen origin line in the period: the sums over those lines and the new cost
+// centre's line (so the new line's own value counts once and exactly), the last origin's cost centre (whose
+// account, date and origin the merged line takes) and whether the new cost centre already holds a line.
+std::string TVornDPTransferirLctoGer::SomasLinhas(std::vector<fw::Variant>& valores) const {
+    return "SELECT CHAVELCTOCTB, NATURLCTOCTB, SUM(VALORLCTOGER) VALOR, SUM(VALORLCTOGERMOEDA) MOEDA, "
+           "MAX(CASE WHEN CODIGOCENTROCUSTO = :pNovo THEN NULL ELSE CODIGOCENTROCUSTO END) ULTIMO, "
+           "MAX(CASE WHEN CODIGOCENTROCUSTO = :pNovo THEN 1 ELSE 0 END) EXISTIA FROM LCTOGER WHERE "
+           "CODIGOEMPRESA = :pEmpresa AND DATALCTOCTB BETWEEN :pInicio AND :pFim AND (CODIGOCENTROCUSTO = "
+           ":pNovo OR (CODIGOCENTROCUSTO <> :pNovo" +
+           CondicaoOrigem("", true, valores) +
+           ")) GROUP BY CHAVELCTOCTB, NATURLCTOCTB HAVING MAX(CASE WHEN CODIGOCENTROCUSTO = :pNovo THEN NULL "
+           "ELSE CODIGOCENTROCUSTO END) IS NOT NULL";
 }
 
+// Set-based: the new cost centre's lines take the sums, the entries without one get a new line, then the
+// origin lines go; the transaction around it keeps all or nothing.
+int TVornDPTransferirLctoGer::TransferirLinhas() {
+    auto& con = GetSessao().GetConexao();
+    const std::string ultima = " JOIN LCTOGER L ON L.CODIGOEMPRESA = :pEmpresa AND L.CHAVELCTOCTB = "
+                               "S.CHAVELCTOCTB AND L.NATURLCTOCTB = S.NATURLCTOCTB AND L.CODIGOCENTROCUSTO = "
+                               "S.ULTIMO";
+    auto valores = ValoresBase();
+    con.ExecuteDirect(
+        "UPDATE LCTOGER SET CONTACTB = L.CONTACTB, DATALCTOCTB = L.DATALCTOCTB, VALORLCTOGER = "
+        "COALESCE(S.VALOR, 0), VALORLCTOGERMOEDA = S.MOEDA, ORIGEMDADO = L.ORIGEMDADO FROM (" +
+            SomasLinhas(valores) + ") S" + ultima +
+            " WHERE S.EXISTIA = 1 AND LCTOGER.CODIGOEMPRESA = :pEmpresa AND "
+            "LCTOGER.CHAVELCTOCTB = S.CHAVELCTOCTB AND LCTOGER.NATURLCTOCTB = S.NATURLCTOCTB AND "
+            "LCTOGER.CODIGOCENTROCUSTO = :pNovo AND LCTOGER.DATALCTOCTB BETWEEN :pInicio AND :pFim",
+        valores);
+    valores = ValoresBase();
+    con.ExecuteDirect(
+        "INSERT INTO LCTOGER (CODIGOCENTROCUSTO, CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, "
+        "CONTACTB, DATALCTOCTB, VALORLCTOGER, VALORLCTOGERMOEDA, ORIGEMDADO) SELECT CAST(:pNovo "
+        "AS BIGINT), L.CODIGOEMPRESA, S.CHAVELCTOCTB, S.NATURLCTOCTB, L.CONTACTB, L.DATALCTOCTB, "
+        "COALESCE(S.VALOR, 0), S.MOEDA, L.ORIGEMDADO FROM (" +
+            SomasLinhas(valores) + ") S" + ultima + " WHERE S.EXISTIA = 0",
+        valores);
+    valores = ValoresBase();
+    const auto condicao = CondicaoOrigem("", true, valores);
+    return static_cast<int>(con.ExecuteDirect(
+        "DELETE FROM LCTOGER WHERE CODIGOCENTROCUSTO <> :pNovo AND CODIGOEMPRESA = :pEmpresa "
+        "AND DATALCTOCTB BETWEEN :pInicio AND :pFim" +
+            condicao,
+        valores));
+}
+
+// Per closing key with a chosen origin closing: the signed sum (debit positive) over those closings and
+// the new cost centre's, the last origin's cost centre and whether the new one already holds the key.
+std::string TVornDPTransferirLctoGer::SomasZeramentos(const char* tabela,
+                                                      std::vector<fw::Variant>& valores) const {
+    return fmt::format(
+        "SELECT CODIGOESTAB, DATAZERAGER, CONTACTB, SUM(COALESCE(NATURLCTOGER, 1) * "
+        "COALESCE(VALORZERAGER, 0)) SALDO, MAX(CASE WHEN CODIGOCENTROCUSTO = :pNovo THEN NULL "
+        "ELSE CODIGOCENTROCUSTO END) ULTIMO, MAX(CASE WHEN CODIGOCENTROCUSTO = :pNovo THEN 1 "
+        "ELSE 0 END) EXISTIA FROM {} WHERE CODIGOEMPRESA = :pEmpresa AND DATAZERAGER BETWEEN "
+        ":pInicio AND :pFim AND (CODIGOCENTROCUSTO = :pNovo OR (CODIGOCENTROCUSTO <> :pNovo{})) "
+        "GROUP BY CODIGOESTAB, DATAZERAGER, CONTACTB HAVING MAX(CASE WHEN CODIGOCENTROCUSTO = "
+        ":pNovo THEN NULL ELSE CODIGOCENTROCUSTO END) IS NOT NULL",
+        tabela, CondicaoOrigem("", false, valores));
+}
+
+// Closings of one key are netted by nature: the sum keeps the nature of its sign and a zero removes the
+// row. Set-based like the lines.
 int TVornDPTransferirLctoGer::TransferirZeramentos(const char* tabela, bool comOrigem) {
     auto& con = GetSessao().GetConexao();
-    const std::string origem = comOrigem ? ", ORIGEMDADO" : ", CAST(NULL AS SMALLINT)";
-    const std::string periodo = "CODIGOEMPRESA = :pEmpresa AND DATAZERAGER BETWEEN :pInicio AND :pFim";
-    const Variant empresa(empresa_), inicio(inicio_), fim(fim_), novo(centroNovo_);
-    using ChaveZeramento = std::tuple<int, fw::Data, std::int64_t>; // establishment, day, account
-    std::map<ChaveZeramento, ZeramentoDestino> destinos;
-    const auto rsDestino =
-        con.ExecuteQuery(fmt::format("SELECT CODIGOESTAB, DATAZERAGER, CONTACTB, NATURLCTOGER, "
-                                     "VALORZERAGER{} FROM {} WHERE {} AND CODIGOCENTROCUSTO = :pNovo",
-                                     origem, tabela, periodo),
-                         {empresa, inicio, fim, novo});
-    for (const auto& l : rsDestino->Linhas())
-        destinos[{l[0].AsInt(), l[1].AsData(), l[2].AsInt64()}] = {
-            .saldo = DecimalDPTransferirLctoGer(l[4]) * Decimal(l[3].IsNull() ? 1 : l[3].AsInt()),
-            .origem = l[5],
-            .existia = true};
-    const auto rsOrigem = con.ExecuteQuery(
+    const auto ultimo =
+        fmt::format(" JOIN {} L ON L.CODIGOEMPRESA = :pEmpresa AND L.CODIGOESTAB = "
+                    "S.CODIGOESTAB AND L.DATAZERAGER = S.DATAZERAGER AND L.CODIGOCENTROCUSTO = "
+                    "S.ULTIMO AND L.CONTACTB = S.CONTACTB",
+                    tabela);
+    auto valores = ValoresBase();
+    con.ExecuteDirect(
+        fmt::format("UPDATE {0} SET NATURLCTOGER = CASE WHEN S.SALDO < 0 THEN -1 ELSE 1 END, VALORZERAGER = "
+                    "ABS(S.SALDO){1} FROM ({2}) S{3} WHERE S.EXISTIA = 1 AND {0}.CODIGOEMPRESA = :pEmpresa "
+                    "AND {0}.CODIGOESTAB = S.CODIGOESTAB AND {0}.DATAZERAGER = S.DATAZERAGER AND "
+                    "{0}.CODIGOCENTROCUSTO = :pNovo AND {0}.CONTACTB = S.CONTACTB",
+                    tabela, comOrigem ? ", ORIGEMDADO = L.ORIGEMDADO" : "", SomasZeramentos(tabela, valores),
+                    ultimo),
+        valores);
+    valores = ValoresBase();
+    con.ExecuteDirect(
+        fmt::format("INSERT INTO {0} (CODIGOCENTROCUSTO, CODIGOEMPRESA, CODIGOESTAB, DATAZERAGER, CONTACTB, "
+                    "NATURLCTOGER, VALORZERAGER{1}) SELECT CAST(:pNovo AS BIGINT), L.CODIGOEMPRESA, "
+                    "S.CODIGOESTAB, S.DATAZERAGER, S.CONTACTB, CASE WHEN S.SALDO < 0 THEN -1 ELSE 1 END, "
+                    "ABS(S.SALDO){2} FROM ({3}) S{4} WHERE S.EXISTIA = 0 AND S.SALDO <> 0",
+                    tabela, comOrigem ? ", ORIGEMDADO" : "", comOrigem ? ", L.ORIGEMDADO" : "",
+                    SomasZeramentos(tabela, valores), ultimo),
+        valores);
+    // A closing netted to zero is no closing; after the insert, which takes a key without a closing of the
+    // new cost centre for one to add.
+    valores = ValoresBase();
+    con.ExecuteDirect(
         fmt::format(
-            "SELECT CODIGOESTAB, DATAZERAGER, CONTACTB, NATURLCTOGER, VALORZERAGER{}, CODIGOCENTROCUSTO "
-            "FROM {} WHERE {}{} AND CODIGOCENTROCUSTO <> :pNovo ORDER BY CODIGOESTAB, DATAZERAGER, "
-            "CODIGOCENTROCUSTO, CONTACTB",
-            origem, tabela, periodo, CondicaoNatureza("NATURLCTOGER")),
-        {empresa, inicio, fim, novo});
-    int movidos = 0;
-    std::map<ChaveZeramento, bool> tocados;
-    for (const auto& l : rsOrigem->Linhas()) {
-        const auto centro = l[6].AsInt64();
-        const ChaveZeramento chave{l[0].AsInt(), l[1].AsData(), l[2].AsInt64()};
-        if (!Selecionada(std::get<2>(chave), centro)) continue;
-        auto& destino = destinos[chave];
-        // Closings of different natures are netted, not added under one nature.
-        destino.saldo += DecimalDPTransferirLctoGer(l[4]) * Decimal(l[3].IsNull() ? 1 : l[3].AsInt());
-        destino.origem = l[5];
-        tocados[chave] = true;
-        con.ExecuteDirect(
-            fmt::format("DELETE FROM {} WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab AND "
-                        "DATAZERAGER = :pData AND CODIGOCENTROCUSTO = :pCentro AND CONTACTB = :pConta",
-                        tabela),
-            {empresa, l[0], l[1], Variant(centro), l[2]});
-        ++movidos;
-    }
-    for (const auto& [chave, toque] : tocados) {
-        const auto& d = destinos.at(chave);
-        const auto& [estab, data, conta] = chave;
-        const std::vector<Variant> chaveValores{empresa, Variant(estab), Variant(data), novo, Variant(conta)};
-        if (d.existia)
-            con.ExecuteDirect(
-                fmt::format("DELETE FROM {} WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab "
-                            "AND DATAZERAGER = :pData AND CODIGOCENTROCUSTO = :pNovo AND CONTACTB = "
-                            ":pConta",
-                            tabela),
-                chaveValores);
-        // A closing netted to zero is no closing.
-        if (d.saldo == Decimal()) continue;
-        auto valores = chaveValores;
-        valores.push_back(Variant(d.saldo < Decimal() ? -1 : 1));
-        valores.push_back(Variant(d.saldo.Abs()));
-        if (comOrigem) valores.push_back(d.origem);
-        con.ExecuteDirect(
-            fmt::format("INSERT INTO {} (CODIGOEMPRESA, CODIGOESTAB, DATAZERAGER, CODIGOCENTROCUSTO, "
-                        "CONTACTB, NATURLCTOGER, VALORZERAGER{}) VALUES (:pEmpresa, :pEstab, :pData, "
-                        ":pNovo, :pConta, :pNatureza, :pValor{})",
-                        tabela, comOrigem ? ", ORIGEMDADO" : "", comOrigem ? ", :pOrigem" : ""),
-            valores);
-    }
-    return movidos;
+            "DELETE FROM {0} WHERE CODIGOCENTROCUSTO = :pNovo AND CODIGOEMPRESA = :pEmpresa AND "
+            "DATAZERAGER BETWEEN :pInicio AND :pFim AND VALORZERAGER = 0 AND EXISTS (SELECT 1 FROM {0} "
+            "O WHERE O.CODIGOEMPRESA = {0}.CODIGOEMPRESA AND O.CODIGOESTAB = {0}.CODIGOESTAB AND "
+            "O.DATAZERAGER = {0}.DATAZERAGER AND O.CONTACTB = {0}.CONTACTB AND O.CODIGOCENTROCUSTO "
+            "<> :pNovo{1})",
+            tabela, CondicaoOrigem("O.", false, valores)),
+        valores);
+    valores = ValoresBase();
+    const auto condicao = CondicaoOrigem("", false, valores);
+    return static_cast<int>(con.ExecuteDirect(
+        fmt::format("DELETE FROM {} WHERE CODIGOCENTROCUSTO <> :pNovo AND CODIGOEMPRESA = :pEmpresa AND "
+                    "DATAZERAGER BETWEEN :pInicio AND :pFim{}",
+                    tabela, condicao),
+        valores));
 }
 
 static const fw::RegistrarClasse<TVornDPTransferirLctoGer> regDPTransferirLctoGer{

@@ -7,10 +7,12 @@
 // one transaction: a failure changes nothing.
 
 #include "framework/base/Data.h"
+#include "framework/base/Variant.h"
 #include "framework/dm/TnDMPowerParam.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vorn {
 
@@ -31,9 +33,15 @@ private:
     Contagem Transferir();
     int TransferirLinhas();
     int TransferirZeramentos(const char* tabela, bool comOrigem);
+    std::string SomasLinhas(std::vector<fw::Variant>& valores) const;
+    std::string SomasZeramentos(const char* tabela, std::vector<fw::Variant>& valores) const;
     // The nature filter's condition ("" for both natures) on the column.
     std::string CondicaoNatureza(const char* coluna) const;
-    bool Selecionada(std::int64_t conta, std::int64_t centro) const;
+    std::string CondicaoOrigem(const std::string& p, bool contaLinha,
+                               std::vector<fw::Variant>& valores) const;
+    static std::string CondicaoSelecao(const std::string& coluna, const std::string& texto,
+                                       std::vector<fw::Variant>& valores);
+    std::vector<fw::Variant> ValoresBase() const;
 
     int empresa_ = 0;
     int natureza_ = 1;

@@ -6,6 +6,7 @@
 #include "core/loans/ServicoPagamentosEmprestimo.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnField.h"
+#include "framework/db/Comando.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/TnActAbrirCadastro.h"
@@ -19,6 +20,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -176,6 +179,9 @@ constexpr std::array<const char*, kQtdColunasGradePagamentos> kNomesGradePagamen
     "DATAPROVCURTO",    "VALORPAGO",       "JUROSPGTO",        "VALORMULTA",     "VALORDESCONTO",
     "DATAPGTO",         "DATALCTO",        "VALORTOTAL"};
 
+// Contract, renegotiation, installment type and number.
+using ChavePagamentosLista = std::tuple<std::int64_t, std::int64_t, int, int>;
+
 std::array<std::size_t, kQtdColunasGradePagamentos> PosicoesGradePagamentos(fw::TnClientDataSet& grade) {
     std::map<std::string, std::size_t> porNome;
     std::size_t i = 0;
@@ -310,25 +316,32 @@ void TVornDPGerarPagamentosEmprestimos::Carregar() {
         filtros += std::string(" and ") + coluna + " = :" + alias;
         valoresLista.emplace_back(fw::InteiroOuZero(texto));
     }
-    const auto rs = fw::ExecutarSQL(
+    // The payments of each installment, from one grouped query: joined to the installments, a planner
+    // that counts the tables as nearly empty (just filled, not yet analysed) runs the grouping again for
+    // every installment.
+    std::map<ChavePagamentosLista, std::array<fw::Variant, 5>> pagamentos;
+    const auto somas = fw::ExecutarSQL(
+        sessao.GetConexao(),
+        "select P.CODIGOACORDO, P.CODIGORENEGOCIACAO, P.TIPOPARCELA, P.NUMEROPARCELA, sum(P.VALORPAGO), "
+        "sum(P.VALORJUROS), sum(P.VALORMULTA), sum(P.VALORDESCONTO), max(P.DATAPGTO) from "
+        "PAGAMENTOPARCELAEMPRESTIMO P where P.CODIGOEMPRESA = :pEmpresa and P.CODIGOESTAB = :pEstab" +
+            filtroAcordo + " group by P.CODIGOACORDO, P.CODIGORENEGOCIACAO, P.TIPOPARCELA, P.NUMEROPARCELA",
+        valores);
+    for (const auto& g : somas->Linhas())
+        pagamentos[{g[0].AsInt64(), g[1].AsInt64(), g[2].AsInt(), g[3].AsInt()}] = {g[4], g[5], g[6], g[7],
+                                                                                    g[8]};
+    // Read as a stream into a block of rows reused from one bulk append to the next: a result set of every
+    // installment would hold a vector of values per row.
+    const auto cursor = fw::ExecutarSQLCursor(
         sessao.GetConexao(),
         "select P.CODIGOEMPRESA, P.CODIGOESTAB, P.CODIGOACORDO, P.CODIGORENEGOCIACAO, P.TIPOPARCELA, "
         "P.NUMEROPARCELA, P.VENCIMENTO, P.VALORTARIFA, P.VALORSEGURO, P.VALORIOF, P.VALORAMORTIZACAO, "
         "P.VALORJUROS, "
         "P.VALORPARCELA, P.VALOREMPRESTIMO, P.SITUACAO, P.LCTOCONTABIL, P.PROVISAO, P.DATAPROVCURTO, "
         "A.NOMEBANCO, "
-        "A.NUMEROCONTRATO, B.VALORPAGO, B.JUROSPGTO, B.VALORMULTA, B.VALORDESCONTO, B.DATAPGTO "
+        "A.NUMEROCONTRATO "
         "from PARCELAACORDOEMPRESTIMO P join ACORDOEMPRESTIMO A on A.CODIGOEMPRESA = P.CODIGOEMPRESA and "
         "A.CODIGOESTAB = P.CODIGOESTAB and A.CODIGOACORDO = P.CODIGOACORDO "
-        "left join (select CODIGOEMPRESA, CODIGOESTAB, CODIGOACORDO, CODIGORENEGOCIACAO, TIPOPARCELA, "
-        "NUMEROPARCELA, "
-        "sum(VALORPAGO) as VALORPAGO, sum(VALORJUROS) as JUROSPGTO, sum(VALORMULTA) as VALORMULTA, "
-        "sum(VALORDESCONTO) as VALORDESCONTO, max(DATAPGTO) as DATAPGTO from PAGAMENTOPARCELAEMPRESTIMO "
-        "where CODIGOEMPRESA = :pEmpresa and CODIGOESTAB = :pEstab group by CODIGOEMPRESA, CODIGOESTAB, "
-        "CODIGOACORDO, CODIGORENEGOCIACAO, TIPOPARCELA, NUMEROPARCELA) B on B.CODIGOEMPRESA = "
-        "P.CODIGOEMPRESA and "
-        "B.CODIGOESTAB = P.CODIGOESTAB and B.CODIGOACORDO = P.CODIGOACORDO and B.CODIGORENEGOCIACAO = "
-        "P.CODIGORENEGOCIACAO and B.TIPOPARCELA = P.TIPOPARCELA and B.NUMEROPARCELA = P.NUMEROPARCELA "
         "where P.CODIGOEMPRESA = :pEmpresa and P.CODIGOESTAB = :pEstab" +
             filtroAcordo + " and P.VENCIMENTO between :pDataIncio and :pDataFim" + filtros +
             " order by P.CODIGOACORDO, P.TIPOPARCELA, P.NUMEROPARCELA, P.CODIGORENEGOCIACAO",
@@ -336,47 +349,65 @@ void TVornDPGerarPagamentosEmprestimos::Carregar() {
     auto& grade = Grade();
     grade.EmptyDataSet();
     const auto pos = PosicoesGradePagamentos(grade);
-    const auto& linhas = rs->Linhas();
-    grade.AcrescentarLinhas(linhas.size(), [&](std::size_t i, std::vector<fw::Variant>& v) {
-        const auto& l = linhas[i];
-        const int tipo = l[4].AsInt();
-        const auto positivo = [](const fw::Variant& x) {
-            return !x.IsNull() && x.AsDecimal() > fw::Decimal{};
-        };
-        const auto definir = [&](ColunaGradePagamentos coluna, fw::Variant valor) {
-            v[pos[coluna]] = std::move(valor);
-        };
-        definir(kGradeGravar, fw::Variant(0));
-        definir(kGradeEmpresa, l[0]);
-        definir(kGradeEstab, l[1]);
-        definir(kGradeAcordo, l[2]);
-        definir(kGradeRenegociacao, l[3]);
-        definir(kGradeTipo, l[4]);
-        definir(kGradeNumero, l[5]);
-        definir(kGradeContrato,
-                fw::Variant(l[18].AsString() + "-" + l[19].AsString() + (l[3].AsInt64() > 0 ? " - R" : "")));
-        definir(kGradeVencimento, l[6]);
-        definir(kGradeTarifa, ValorSePagamentos(l[7], tipo == 0));
-        definir(kGradeSeguro, ValorSePagamentos(l[8], positivo(l[8])));
-        definir(kGradeIOF, ValorSePagamentos(l[9], positivo(l[9])));
-        definir(kGradeAmortizacao, l[10]);
-        definir(kGradeJuros, l[11]);
-        definir(kGradeParcela, l[12]);
-        definir(kGradeSaldoAmortizacao, l[13]);
-        definir(kGradeSaldoEmprestimo,
-                fw::Variant(SaldoAposParcela(saldos, l[2].AsInt64(), tipo, l[5].AsInt())));
-        definir(kGradeSituacao, l[14]);
-        definir(kGradeLctoContabil, l[15]);
-        definir(kGradeProvisao, l[16]);
-        definir(kGradeDataProvisao, l[17]);
-        definir(kGradeValorPago, l[20]);
-        definir(kGradeJurosPagos, l[21]);
-        definir(kGradeMulta, l[22]);
-        definir(kGradeDesconto, l[23]);
-        definir(kGradeDataPagamento, l[24]);
-        definir(kGradeDataLancamento, l[24].IsNull() ? l[6] : l[24]);
-        definir(kGradeValorTotal, tipo == 0 ? l[13] : l[12]);
-    });
+    constexpr std::size_t kLoteGradePagamentos = 4096;
+    // The query's columns, then the installment's payments.
+    const std::size_t colunas = cursor->QtdColunas();
+    std::vector<std::vector<fw::Variant>> linhas(kLoteGradePagamentos, std::vector<fw::Variant>(colunas + 5));
+    const auto acrescentar = [&](std::size_t qtd) {
+        grade.AcrescentarLinhas(qtd, [&](std::size_t i, std::vector<fw::Variant>& v) {
+            const auto& l = linhas[i];
+            const int tipo = l[4].AsInt();
+            const auto positivo = [](const fw::Variant& x) {
+                return !x.IsNull() && x.AsDecimal() > fw::Decimal{};
+            };
+            const auto definir = [&](ColunaGradePagamentos coluna, fw::Variant valor) {
+                v[pos[coluna]] = std::move(valor);
+            };
+            definir(kGradeGravar, fw::Variant(0));
+            definir(kGradeEmpresa, l[0]);
+            definir(kGradeEstab, l[1]);
+            definir(kGradeAcordo, l[2]);
+            definir(kGradeRenegociacao, l[3]);
+            definir(kGradeTipo, l[4]);
+            definir(kGradeNumero, l[5]);
+            definir(kGradeContrato, fw::Variant(l[18].AsString() + "-" + l[19].AsString() +
+                                                (l[3].AsInt64() > 0 ? " - R" : "")));
+            definir(kGradeVencimento, l[6]);
+            definir(kGradeTarifa, ValorSePagamentos(l[7], tipo == 0));
+            definir(kGradeSeguro, ValorSePagamentos(l[8], positivo(l[8])));
+            definir(kGradeIOF, ValorSePagamentos(l[9], positivo(l[9])));
+            definir(kGradeAmortizacao, l[10]);
+            definir(kGradeJuros, l[11]);
+            definir(kGradeParcela, l[12]);
+            definir(kGradeSaldoAmortizacao, l[13]);
+            definir(kGradeSaldoEmprestimo,
+                    fw::Variant(SaldoAposParcela(saldos, l[2].AsInt64(), tipo, l[5].AsInt())));
+            definir(kGradeSituacao, l[14]);
+            definir(kGradeLctoContabil, l[15]);
+            definir(kGradeProvisao, l[16]);
+            definir(kGradeDataProvisao, l[17]);
+            definir(kGradeValorPago, l[20]);
+            definir(kGradeJurosPagos, l[21]);
+            definir(kGradeMulta, l[22]);
+            definir(kGradeDesconto, l[23]);
+            definir(kGradeDataPagamento, l[24]);
+            definir(kGradeDataLancamento, l[24].IsNull() ? l[6] : l[24]);
+            definir(kGradeValorTotal, tipo == 0 ? l[13] : l[12]);
+        });
+    };
+    std::size_t lidas = kLoteGradePagamentos;
+    while (lidas == kLoteGradePagamentos) {
+        for (lidas = 0; lidas < kLoteGradePagamentos && cursor->Proximo(); ++lidas) {
+            auto& l = linhas[lidas];
+            for (std::size_t c = 0; c < colunas; ++c)
+                l[c] = cursor->Valor(c);
+            const auto pago = pagamentos.find({l[2].AsInt64(), l[3].AsInt64(), l[4].AsInt(), l[5].AsInt()});
+            for (std::size_t c = 0; c < 5; ++c)
+                l[colunas + c] = pago == pagamentos.end() ? fw::Variant() : pago->second[c];
+        }
+        if (lidas > 0) acrescentar(lidas);
+    }
+    cursor->Fechar();
     grade.First();
 }
 

@@ -121,17 +121,20 @@ std::string DuplicarRelacConciliacao::Rotina() const {
     return Tabela(tipo_).rotina;
 }
 
-void DuplicarRelacConciliacao::AvisarContasFaltando(const ParametrosDuplicacao& p, int destino,
+// Each distinct account of the origin is looked up once in the destination's chart, not once per row.
+bool DuplicarRelacConciliacao::AvisarContasFaltando(const ParametrosDuplicacao& p, int destino,
                                                     fw::TnControleMensagem& msgs, int no) {
     const auto& t = Tabela(tipo_);
+    bool faltou = false;
     for (const auto& [coluna, rotulo] : {std::pair{"CONTACTB", "Conta Contábil"},
                                          std::pair{"CONTACTBCPART", "Conta Contábil Contrapartida"}}) {
         const auto rs = con_.ExecuteQuery(
-            fmt::format(
-                "SELECT DISTINCT O.{0} FROM {1} O WHERE O.CODIGOEMPRESA = :pOrigem AND NOT EXISTS (SELECT 1 "
-                "FROM PLANOESPEC P WHERE P.CODIGOEMPRESA = :pDestino AND P.CONTACTB = O.{0}) ORDER BY O.{0}",
-                coluna, t.tabela),
+            fmt::format("SELECT O.CONTA FROM (SELECT DISTINCT {0} CONTA FROM {1} WHERE CODIGOEMPRESA = "
+                        ":pOrigem) O WHERE NOT EXISTS (SELECT 1 FROM PLANOESPEC P WHERE P.CODIGOEMPRESA = "
+                        ":pDestino AND P.CONTACTB = O.CONTA) ORDER BY O.CONTA",
+                        coluna, t.tabela),
             {Variant(p.empresaOrigem), Variant(destino)});
+        faltou = faltou || rs->RecordCount() > 0;
         for (std::size_t i = 0; i < rs->RecordCount(); ++i)
             msgs.MsgTree(
                 fw::TipoMensagem::Informacao2,
@@ -140,9 +143,14 @@ void DuplicarRelacConciliacao::AvisarContasFaltando(const ParametrosDuplicacao& 
                             rotulo, rs->Valor(i, 0).AsString()),
                 no);
     }
+    return faltou;
 }
 
-ContagemDuplicacao DuplicarRelacConciliacao::DuplicarPara(const ParametrosDuplicacao& p, int destino) {
+// The chart test per row is left out when the destination's chart was just found to hold every account
+// of the origin, and the key test when the destination has no row of the kind: both read inside the run's
+// transaction, before the write.
+ContagemDuplicacao DuplicarRelacConciliacao::DuplicarPara(const ParametrosDuplicacao& p, int destino,
+                                                          bool faltouConta) {
     const auto& t = Tabela(tipo_);
     const std::vector<Variant> valores{Variant(destino), Variant(p.empresaOrigem)};
     ContagemDuplicacao c;
@@ -153,12 +161,19 @@ ContagemDuplicacao DuplicarRelacConciliacao::DuplicarPara(const ParametrosDuplic
                 "O.CODIGOEMPRESA = :pOrigem{1}{2} AND {3})",
                 t.tabela, MesmaChave(t, "O", t.tabela), ContasNoDestino("O"), Diferente(t, "O", t.tabela)),
             valores);
+    const auto existentes =
+        con_.ExecuteQuery(fmt::format("SELECT 1 FROM {} WHERE CODIGOEMPRESA = :pDestino LIMIT 1", t.tabela),
+                          {Variant(destino)});
+    const auto chaveLivre =
+        existentes->RecordCount() == 0
+            ? std::string()
+            : fmt::format(" AND NOT EXISTS (SELECT 1 FROM {} D WHERE D.CODIGOEMPRESA = :pDestino{})",
+                          t.tabela, MesmaChave(t, "D", "O"));
     const auto escritos = con_.ExecuteDirect(
         fmt::format(
             "INSERT INTO {0} (CODIGOEMPRESA{1}) SELECT CAST(:pDestino AS SMALLINT){2} FROM {0} O WHERE "
-            "O.CODIGOEMPRESA = :pOrigem{3} AND NOT EXISTS (SELECT 1 FROM {0} D WHERE D.CODIGOEMPRESA = "
-            ":pDestino{4})",
-            t.tabela, Colunas(t, ""), Colunas(t, "O."), ContasNoDestino("O"), MesmaChave(t, "D", "O")),
+            "O.CODIGOEMPRESA = :pOrigem{3}{4}",
+            t.tabela, Colunas(t, ""), Colunas(t, "O."), faltouConta ? ContasNoDestino("O") : "", chaveLivre),
         valores);
     c.inseridos = escritos - c.alterados;
     return c;
@@ -177,8 +192,8 @@ std::vector<ContagemDuplicacao> DuplicarRelacConciliacao::Executar(const Paramet
     for (const auto& d : p.destinos) {
         const int no = msgs.MsgTree(fw::TipoMensagem::Informacao2,
                                     fmt::format("Empresa Destino: {} - {}", d.empresa, d.nome), raiz);
-        AvisarContasFaltando(p, d.empresa, msgs, no);
-        const auto c = DuplicarPara(p, d.empresa);
+        const bool faltouConta = AvisarContasFaltando(p, d.empresa, msgs, no);
+        const auto c = DuplicarPara(p, d.empresa, faltouConta);
         estatisticas.Escritas(c.inseridos + c.alterados);
         if (c.inseridos > 0)
             msgs.MsgTree(fw::TipoMensagem::Informacao2, fmt::format("Registro Inseridos: {}", c.inseridos),

@@ -47,9 +47,10 @@ public:
                                              fw::TnControleMensagem& msgs, int pai);
 
 private:
-    void AvisarContasFaltando(const ParametrosDuplicacao& p, int destino, fw::TnControleMensagem& msgs,
+    // Whether some account of the origin is missing from the destination's chart (each one reported).
+    bool AvisarContasFaltando(const ParametrosDuplicacao& p, int destino, fw::TnControleMensagem& msgs,
                               int no);
-    ContagemDuplicacao DuplicarPara(const ParametrosDuplicacao& p, int destino);
+    ContagemDuplicacao DuplicarPara(const ParametrosDuplicacao& p, int destino, bool faltouConta);
 
     fw::Conexao& con_;
     TipoExtratoDuplicar tipo_;

@@ -1,6 +1,8 @@
 #include "reconciliation/statement_engine/ListaLctosExtrato.h"
 
+#include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "reconciliation/statement_engine/ContasFornecedorExtrato.h"
 #include "reconciliation/statement_engine/FuncoesConciliacaoBancaria.h"
@@ -110,8 +112,8 @@ ListaLctosExtrato::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams& 
         fmt::arg("contas", v.contasDaConta),
         fmt::arg("tipo", v.porTipoInvestimento ? " and B.TIPOINVESTIMENTO = C.TIPOINVESTIMENTO" : ""),
         fmt::arg("filtros", filtros));
-    const auto rs = con.ExecuteQuery(sql, valores);
-
+    // The side reads come first: on PostgreSQL a query run while the lines are open would make the driver
+    // hold every remaining line in memory first.
     const bool geraNome = GeraNomeDescricaoLista(con, params.CodigoEmpresa);
     const auto relacoes = CarregarRelacoesLista(con, params.CodigoEmpresa);
     const auto investimentos = v.porTipoInvestimento
@@ -122,9 +124,13 @@ ListaLctosExtrato::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams& 
                                   : std::map<std::string, ContaFornecedorExtrato>{};
     const auto texto = [](const fw::Variant& x) { return x.IsNull() ? std::string() : x.AsString(); };
 
+    // Streamed from the driver: a result set would hold a vector of values per line first.
+    const auto cmd = fw::ExecutarSQLCursor(con, sql, valores);
+    std::vector<fw::Variant> l(cmd->QtdColunas());
     std::vector<LinhaExtratoConferencia> linhas;
-    linhas.reserve(rs->RecordCount());
-    for (const auto& l : rs->Linhas()) {
+    while (cmd->Proximo()) {
+        for (std::size_t c = 0; c < l.size(); ++c)
+            l[c] = cmd->Valor(c);
         LinhaExtratoConferencia linha;
         linha.chave = {.empresa = l[0].AsInt(),
                        .estab = l[1].AsInt(),
@@ -167,6 +173,7 @@ ListaLctosExtrato::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams& 
         }
         linhas.push_back(std::move(linha));
     }
+    cmd->Fechar();
     return linhas;
 }
 

@@ -156,6 +156,21 @@ TEST_F(TransferirLctoGerTest, LinhasMovidasEJuntadas) {
               {{"pCentroCustoNovo", "503"}, {"pNaturLcto", "2"}},
               Contagens(3, 0, 0),
               {"1/1/503/10: 175.00 17.50", "2/-1/501/20: 30.00", "3/1/503/30: 7.00", "4/1/501/10: 9.00"}},
+             {"só a conta escolhida",
+              {{"pCentroCustoNovo", "503"}, {"pContaCtb", "20"}},
+              Contagens(1, 0, 0),
+              {"1/1/501/10: 100.00 10.00", "1/1/502/10: 50.00", "1/1/503/10: 25.00 7.50",
+               "2/-1/503/20: 30.00", "3/1/" + grande + "/30: 7.00", "4/1/501/10: 9.00"}},
+             {"origem sem moeda mantém a moeda da linha existente",
+              {{"pCentroCustoAtual", "502"}, {"pCentroCustoNovo", "503"}},
+              Contagens(1, 0, 0),
+              {"1/1/501/10: 100.00 10.00", "1/1/503/10: 75.00 7.50", "2/-1/501/20: 30.00",
+               "3/1/" + grande + "/30: 7.00", "4/1/501/10: 9.00"}},
+             {"seleção sem códigos não move nada",
+              {{"pCentroCustoAtual", ";"}, {"pCentroCustoNovo", "503"}},
+              Contagens(0, 0, 0),
+              {"1/1/501/10: 100.00 10.00", "1/1/502/10: 50.00", "1/1/503/10: 25.00 7.50",
+               "2/-1/501/20: 30.00", "3/1/" + grande + "/30: 7.00", "4/1/501/10: 9.00"}},
              {"faixa de chaves",
               {{"pCentroCustoNovo", "503"}, {"pChaveInicial", "2"}, {"pChaveFinal", "2"}},
               Contagens(1, 0, 0),
@@ -194,6 +209,25 @@ TEST_F(TransferirLctoGerTest, ZeramentosCompensadosPelaNatureza) {
         EXPECT_EQ(Zeramentos(tabela), (Textos{"503/10: D 70.00", "503/30: C 50.00", "503/40: C 5.00"}));
     }
     EXPECT_EQ(Rodar({{"pCentroCustoNovo", "503"}}), Contagens(0, 0, 0));
+}
+
+// The account selection picks the closings too; a zero closing of the new cost centre that nothing meets
+// stays as it is.
+TEST_F(TransferirLctoGerTest, ZeramentosDasContasEscolhidas) {
+    for (const char* tabela : {"ZERAMENTOGER", "ZERAMENTOGERMOEDA"}) {
+        Zeramento(tabela, 501, 10, 1, "100.00");
+        Zeramento(tabela, 503, 10, -1, "30.00");
+        Zeramento(tabela, 501, 20, -1, "50.00");
+        Zeramento(tabela, 503, 20, 1, "50.00");
+        Zeramento(tabela, 502, 40, -1, "5.00");
+        Zeramento(tabela, 503, 50, 1, "0.00");
+    }
+    EXPECT_EQ(Rodar({{"pCentroCustoNovo", "503"}, {"pContaCtb", "10;40..50"}}), Contagens(0, 2, 2));
+    for (const char* tabela : {"ZERAMENTOGER", "ZERAMENTOGERMOEDA"}) {
+        SCOPED_TRACE(tabela);
+        EXPECT_EQ(Zeramentos(tabela), (Textos{"501/20: C 50.00", "503/10: D 70.00", "503/20: D 50.00",
+                                              "503/40: C 5.00", "503/50: D 0.00"}));
+    }
 }
 
 TEST_F(TransferirLctoGerTest, RecusasAntesDeAlterar) {

@@ -185,6 +185,26 @@ TEST_F(ProcessosEmprestimoTest, PagamentosListaSaldoEQuitacao) {
     EXPECT_EQ(grade.FieldByName("GRAVAR").AsInteger(), 0);
 }
 
+// A list longer than one block of its reading: 4,200 installments of 1.00 after the contract row, each with
+// the balance left after it.
+TEST_F(ProcessosEmprestimoTest, PagamentosListaLongaComSaldoEmCadaLinha) {
+    AcordoComPlano({.valor = "4200.00", .taxa = "0", .parcelas = 4200});
+    fw::PtrDM dono = fw::CriarDMNovo("TVornDPGerarPagamentosEmprestimos");
+    auto& p = dynamic_cast<TVornDPGerarPagamentosEmprestimos&>(*dono);
+    p.Param("pDataIncio").SetValue("01/01/2026");
+    p.Param("pDataFim").SetValue("31/12/2400");
+    p.Executar();
+    auto& grade = p.Grade();
+    ASSERT_EQ(grade.RecordCount(), 4201);
+    std::vector<std::string> erradas;
+    int i = 0;
+    for (grade.First(); !grade.Eof(); grade.Next(), ++i)
+        if (grade.FieldByName("SALDOEMPRESTIMO").Value().AsDecimal() != fw::Decimal(4200 - i))
+            erradas.push_back(std::to_string(i));
+    EXPECT_EQ(i, 4201);
+    EXPECT_TRUE(erradas.empty()) << erradas.front();
+}
+
 // The loans work area lists the screens that name it: the registers under "Cadastros", the plan and payment
 // processes at its top (their category ends in the area's own title).
 TEST_F(ProcessosEmprestimoTest, AreaDeTrabalhoReuneAsTelasDeEmprestimos) {

@@ -261,6 +261,28 @@ TEST_F(ConciliacaoDorvikTest, DuplicacaoMantemAContagemDoPlanejador) {
               (std::vector<std::string>{"1|30", "2|30", "3|30"}));
 }
 
+// Each destination gets the rows its chart takes and its key leaves free, whether it already has rows or
+// not and whether its chart lacks an account or not.
+TEST_F(ConciliacaoDorvikTest, DuplicacaoPorDestinoVazioOuNao) {
+    Relacao(1, 10, "TARIFA", 1, 20);
+    Relacao(1, 10, "JUROS", 2, 21);
+    Relacao(3, 10, "TARIFA", 2, 30);
+    vorn::ParametrosDuplicacao p{.empresaOrigem = 1, .destinos = {{2, "Beta"}, {3, "Gama"}}};
+    fw::TnControleMensagem msgs;
+    con.StartTransaction();
+    const auto contagens = DuplicarRelacConciliacao(con, TipoExtratoDuplicar::BancarioCartao)
+                               .Executar(p, msgs, fw::TnControleMensagem::Raiz);
+    con.Commit();
+    ASSERT_EQ(contagens.size(), 2u);
+    EXPECT_EQ(contagens[0].inseridos, 1);
+    EXPECT_EQ(contagens[1].inseridos, 1);
+    EXPECT_EQ(Linhas("SELECT CODIGOEMPRESA, CONTACTB, DESCRICAOBANCARIA, CODIGOHISTCTB, CONTACTBCPART FROM "
+                     "RELACAOEXTRATOLCTO WHERE CODIGOEMPRESA <> 1"),
+              (std::vector<std::string>{"2|10|TARIFA|1|20", "3|10|JUROS|2|21", "3|10|TARIFA|2|30"}));
+    EXPECT_NE(msgs.ParaTexto().find("Conta Contábil Contrapartida 21 não foi encontrada"), std::string::npos)
+        << msgs.ParaTexto();
+}
+
 TEST_F(ConciliacaoDorvikTest, DuplicacaoDeInvestimentosEAcessoAsEmpresas) {
     Relacao(1, 10, "TARIFA", 1, 20);
     Exec("INSERT INTO CONTACTBINVESTIMENTO (CODIGOEMPRESA, CONTACTB, TIPOINVESTIMENTO, CODIGOHISTCTB, "
