@@ -45,7 +45,13 @@ public:
     EscritorSINCO& operator=(const EscritorSINCO&) = delete;
 
     void Linha(std::span<const CampoSINCO> leiaute, std::span<const std::string> valores) {
-        buffer_ += MontarLinhaSINCO(leiaute, valores);
+        std::array<std::string_view, 16> vistas;
+        for (std::size_t i = 0; i < valores.size() && i < vistas.size(); ++i)
+            vistas[i] = valores[i];
+        Linha(leiaute, std::span<const std::string_view>(vistas.data(), valores.size()));
+    }
+    void Linha(std::span<const CampoSINCO> leiaute, std::span<const std::string_view> valores) {
+        AcrescentarLinhaSINCO(buffer_, leiaute, valores);
         buffer_ += kFimLinhaSINCO;
         ++linhas_;
         if (buffer_.size() >= kParteArquivoSINCO) Descarregar();
@@ -97,6 +103,12 @@ public:
         if (usaCentroCusto) Arquivo("CENTROCUSTO.TXT", [&](EscritorSINCO& e) { EscreverCentrosCusto(e); });
         Arquivo("LANCA.TXT", [&](EscritorSINCO& e) { EscreverLancamentos(e, usaCentroCusto); });
         Arquivo("SALDO.TXT", [&](EscritorSINCO& e) { EscreverSaldos(e); });
+        return std::move(resultado_);
+    }
+
+    ResultadoSINCO GerarLancamentos() {
+        const bool usaCentroCusto = UsaCentroCusto();
+        Arquivo("LANCA.TXT", [&](EscritorSINCO& e) { EscreverLancamentos(e, usaCentroCusto); });
         return std::move(resultado_);
     }
 
@@ -242,6 +254,9 @@ private:
         fw::Valores valores;
         const auto sql = SqlLancamentos(usaCentroCusto, valores);
         auto c = fw::ExecutarSQLCursor(con_, sql, valores);
+        // Rows come by date: its text is made once per day.
+        fw::Data ultimaData;
+        std::string textoData;
         while (c->Proximo()) {
             const auto valor = c->IsNull(2) ? fw::Decimal() : c->GetDecimal(2);
             const auto data = c->Valor(1).AsData();
@@ -250,6 +265,10 @@ private:
                                                        "foi gravado no LANCA.TXT.",
                                                        c->GetInt64(0), data.ToString(), valor.ToStringBR(2)));
                 continue;
+            }
+            if (textoData.empty() || data != ultimaData) {
+                ultimaData = data;
+                textoData = DataSINCO(data);
             }
             const auto natureza = c->IsNull(12) ? 0 : c->GetInt64(12);
             const auto conta = [&](std::size_t colConta, std::size_t colClassif) {
@@ -263,17 +282,12 @@ private:
                 c->IsNull(10) ? std::string() : CodigoSINCO(p_.forma, TextoSINCO(*c, 11), c->GetInt64(10));
             auto historico = fw::Trim(fw::MontarHist(TextoSINCO(*c, 9), TextoSINCO(*c, 4)));
             if (historico.empty()) historico = "0";
-            const auto linha = [&](const std::string& contaLado, const std::string& contrapartida,
-                                   const char* lado) {
-                const std::array<std::string, 9> v{DataSINCO(data),
-                                                   contaLado,
-                                                   centro,
-                                                   contrapartida,
-                                                   ValorSINCO(valor),
-                                                   lado,
-                                                   p_.incluirChave ? std::to_string(c->GetInt64(0)) : "",
-                                                   "",
-                                                   historico};
+            const auto textoValor = ValorSINCO(valor);
+            const auto chave = p_.incluirChave ? std::to_string(c->GetInt64(0)) : std::string();
+            const auto linha = [&](std::string_view contaLado, std::string_view contrapartida,
+                                   std::string_view lado) {
+                const std::array<std::string_view, 9> v{
+                    textoData, contaLado, centro, contrapartida, textoValor, lado, chave, {}, historico};
                 e.Linha(kLeiauteLancaSINCO, v);
             };
             if (!c->IsNull(8) && natureza <= 0) linha(cred, deb, "C");
@@ -370,18 +384,31 @@ void ApagarArquivosSINCO(const std::filesystem::path& pasta) {
     }
 }
 
-ResultadoSINCO GerarArquivosSINCO(fw::Sessao& sessao, const ParametrosSINCO& p,
-                                  const std::filesystem::path& pasta) {
+namespace {
+
+ResultadoSINCO LerEmTransacaoSINCO(fw::Sessao& sessao, const std::function<ResultadoSINCO()>& gerar) {
     auto& con = sessao.GetConexao();
     con.StartTransactionRO(1);
     try {
-        auto resultado = GeradorSINCO(sessao, p, pasta).Gerar();
+        auto resultado = gerar();
         con.CommitRO(1);
         return resultado;
     } catch (...) {
         con.CommitRO(1);
         throw;
     }
+}
+
+} // namespace
+
+ResultadoSINCO GerarArquivosSINCO(fw::Sessao& sessao, const ParametrosSINCO& p,
+                                  const std::filesystem::path& pasta) {
+    return LerEmTransacaoSINCO(sessao, [&] { return GeradorSINCO(sessao, p, pasta).Gerar(); });
+}
+
+ResultadoSINCO GerarLancamentosSINCO(fw::Sessao& sessao, const ParametrosSINCO& p,
+                                     const std::filesystem::path& pasta) {
+    return LerEmTransacaoSINCO(sessao, [&] { return GeradorSINCO(sessao, p, pasta).GerarLancamentos(); });
 }
 
 } // namespace vorn

@@ -50,5 +50,8 @@ void ApagarArquivosSINCO(const std::filesystem::path& pasta);
 // Writes the files into the folder (which must exist) in the session's read transaction.
 ResultadoSINCO GerarArquivosSINCO(fw::Sessao& sessao, const ParametrosSINCO& p,
                                   const std::filesystem::path& pasta);
+// LANCA.TXT alone, as GerarArquivosSINCO writes it (the benchmark measures it apart).
+ResultadoSINCO GerarLancamentosSINCO(fw::Sessao& sessao, const ParametrosSINCO& p,
+                                     const std::filesystem::path& pasta);
 
 } // namespace vorn

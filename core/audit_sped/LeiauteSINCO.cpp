@@ -5,35 +5,53 @@
 
 #include <fmt/format.h>
 
+#include <vector>
+
 namespace vorn {
 namespace {
 
-std::string SemControlesSINCO(std::string_view texto) {
-    std::string r(texto);
-    for (auto& c : r)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-    return r;
+bool EhControleSINCO(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
 }
 
-std::string CampoDaLinhaSINCO(const CampoSINCO& campo, std::string_view valor) {
+// Counts characters by their first byte; a text field is cut at its width, anything else that does not fit
+// is refused.
+void AcrescentarCampoSINCO(std::string& destino, const CampoSINCO& campo, std::string_view valor) {
     const auto largura = static_cast<std::size_t>(campo.tamanho);
-    const auto texto = SemControlesSINCO(valor);
-    if (campo.tipo != TipoCampoSINCO::Texto && fw::ComprimentoUTF8(texto) > largura)
-        throw fw::ENError(
-            fmt::format("O valor \"{}\" não cabe nas {} posições do campo {}.", texto, largura, campo.nome));
-    if (campo.tipo == TipoCampoSINCO::Valor) return std::string(largura - texto.size(), '0') + texto;
-    return fw::PreencherDireita(texto, largura);
+    std::size_t caracteres = 0;
+    std::size_t fim = valor.size();
+    for (std::size_t i = 0; i < valor.size(); ++i) {
+        if ((static_cast<unsigned char>(valor[i]) & 0xC0) == 0x80) continue;
+        if (caracteres == largura) {
+            if (campo.tipo != TipoCampoSINCO::Texto)
+                throw fw::ENError(fmt::format("O valor \"{}\" não cabe nas {} posições do campo {}.", valor,
+                                              largura, campo.nome));
+            fim = i;
+            break;
+        }
+        ++caracteres;
+    }
+    if (campo.tipo == TipoCampoSINCO::Valor) destino.append(largura - caracteres, '0');
+    for (std::size_t i = 0; i < fim; ++i)
+        destino.push_back(EhControleSINCO(valor[i]) ? ' ' : valor[i]);
+    if (campo.tipo != TipoCampoSINCO::Valor) destino.append(largura - caracteres, ' ');
 }
 
 } // namespace
 
-std::string MontarLinhaSINCO(std::span<const CampoSINCO> leiaute, std::span<const std::string> valores) {
+void AcrescentarLinhaSINCO(std::string& destino, std::span<const CampoSINCO> leiaute,
+                           std::span<const std::string_view> valores) {
     if (valores.size() != leiaute.size())
         throw fw::ENError(
             fmt::format("A linha tem {} valores para {} campos.", valores.size(), leiaute.size()));
-    std::string linha;
     for (std::size_t i = 0; i < leiaute.size(); ++i)
-        linha += CampoDaLinhaSINCO(leiaute[i], valores[i]);
+        AcrescentarCampoSINCO(destino, leiaute[i], valores[i]);
+}
+
+std::string MontarLinhaSINCO(std::span<const CampoSINCO> leiaute, std::span<const std::string> valores) {
+    std::vector<std::string_view> vistas(valores.begin(), valores.end());
+    std::string linha;
+    AcrescentarLinhaSINCO(linha, leiaute, vistas);
     return linha;
 }
 
@@ -43,10 +61,14 @@ std::string DataSINCO(fw::Data data) {
 
 std::string ValorSINCO(const fw::Decimal& valor) {
     // Whatever the locale: the digits of the amount in cents.
-    std::string texto = valor.Abs().Rescale(2).ToString();
-    std::erase_if(texto, [](char c) { return c < '0' || c > '9'; });
-    const auto inicio = texto.find_first_not_of('0');
-    return inicio == std::string::npos ? "0" : texto.substr(inicio);
+    auto centavos = valor.Rescale(2).Mantissa();
+    if (centavos < 0) centavos = -centavos;
+    std::string digitos;
+    do {
+        digitos.push_back(static_cast<char>('0' + static_cast<int>(centavos % 10)));
+        centavos /= 10;
+    } while (centavos != 0);
+    return {digitos.rbegin(), digitos.rend()};
 }
 
 FormaCodigoSINCO FormaCodigoSINCODe(int valor) {

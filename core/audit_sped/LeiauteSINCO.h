@@ -88,6 +88,9 @@ static_assert(ContiguoSINCO(kLeiauteSaldoSINCO) && LarguraSINCO(kLeiauteSaldoSIN
 // become blanks (a line break in a history would split the record). Throws ENError naming the field when a
 // code or an amount does not fit.
 std::string MontarLinhaSINCO(std::span<const CampoSINCO> leiaute, std::span<const std::string> valores);
+// The same line appended to `destino`, in one pass over the values.
+void AcrescentarLinhaSINCO(std::string& destino, std::span<const CampoSINCO> leiaute,
+                           std::span<const std::string_view> valores);
 
 // "ddmmyyyy"; the zero date is 30/12/1899.
 std::string DataSINCO(fw::Data data);
