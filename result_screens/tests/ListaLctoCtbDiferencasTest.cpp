@@ -1,6 +1,6 @@
-// The difference lists of the working period (by day, user and lot) over the framework's difference module,
-// opening a row's entries in the entry list and running again once it closes, and the entry list's own
-// narrowing. SQLite and, with VORN_TEST_DB, PostgreSQL.
+// The difference lists of the working period (by day, user, lot and transaction) over the framework's
+// difference module, opening a row's entries in the entry list and running again once it closes, and the
+// entry list's own narrowing. SQLite and, with VORN_TEST_DB, PostgreSQL.
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -27,7 +27,8 @@ using fw::Decimal;
 using fw::Variant;
 using Linhas = std::vector<std::string>;
 
-// Company 1, January 2025: entry 1 on 05/01 balances; entry 2 on 06/01 (user 7, lot 3) has no credit side.
+// Company 1, January 2025: entry 1 on 05/01 balances; entry 2 on 06/01 (user 7, lot 3, transaction 9) has no
+// credit side.
 class ListaLctoCtbDiferencasTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -43,9 +44,8 @@ protected:
                                 "'LN', 1, 'nf 1')",
                                 "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
                                 "CONTACTBDEB, VALORLCTOCTB, "
-                                "TIPOLANCAMENTO, CODIGOUSUARIO, CODIGOLOTECTB, COMPLHIST) VALUES (1, 2, 1, "
-                                "'2025-01-06', 10, 50, 'LN', "
-                                "7, 3, 'sem crédito')"})
+                                "TIPOLANCAMENTO, CODIGOUSUARIO, CODIGOLOTECTB, COMPLHIST, TRANSCTB) VALUES "
+                                "(1, 2, 1, '2025-01-06', 10, 50, 'LN', 7, 3, 'sem crédito', 9)"})
             con.ExecuteDirect(sql);
         Periodo("2025-01-01", "2025-01-31");
     }
@@ -89,6 +89,7 @@ TEST_F(ListaLctoCtbDiferencasTest, ListsOpenTheDayAndRunAgain) {
         {"TVornDPDiferencaLctoCtb", "DATASALDO", "Lançamentos Contábeis do dia 06/01/2025"},
         {"TVornDPDiferencaUsuario", "CODIGOUSUARIO", "Lançamentos Contábeis do dia 06/01/2025 - Usuário: 7"},
         {"TVornDPDiferencaLote", "CODIGOLOTECTB", "Lançamentos Contábeis do dia 06/01/2025 - Lote: 3"},
+        {"TVornDPDiferencaTransacao", "TRANSCTB", "Lançamentos Contábeis do dia 06/01/2025 - Transação: 9"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.classe);
@@ -198,6 +199,8 @@ TEST_F(ListaLctoCtbDiferencasTest, EntryListNarrowing) {
         {"a login nobody has", {{"pDataSaldo", "06/01/2025"}, {"pLoginUsuario", "ninguem"}}, {}},
         {"a user code", {{"pDataSaldo", "06/01/2025"}, {"pCodigoUsuario", "8"}}, {}},
         {"a lot", {{"pDataSaldo", "05/01/2025"}, {"pCodigoLoteCtb", "3"}}, {}},
+        {"a transaction", {{"pDataSaldo", "06/01/2025"}, {"pTransacao", "9"}}, {"2|sem crédito"}},
+        {"another transaction", {{"pDataSaldo", "06/01/2025"}, {"pTransacao", "8"}}, {}},
         {"an establishment of 0 means all",
          {{"pDataSaldo", "05/01/2025"}, {"pCodigoEstab", "0"}},
          {"1|Venda nf 1"}},

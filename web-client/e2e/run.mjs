@@ -38,6 +38,7 @@ import { registrarTestesPlanosDemonstracao } from './planos-demonstracao.mjs';
 import { registrarTestesProcessosUsuario } from './processos-usuario.mjs';
 import { registrarTestesRateioGerencial } from './rateio-gerencial.mjs';
 import { registrarTestesSaldosGerenciais } from './saldos-gerenciais.mjs';
+import { registrarTestesSpedContabil } from './sped-contabil.mjs';
 import { registrarTestesConsultasGerenciais } from './consultas-gerenciais.mjs';
 import { comMenuRelido, pesquisarNaConsulta, prepararPagina, registrarTestesSeguranca, registrarTesteValores, selecionarEmpresa } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
@@ -429,6 +430,7 @@ teste('the standard chart opens from the toolbar button Padrão, its detail tabs
 
 registrarTestesSeguranca({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesExportacao({ teste: testeIndependente, verificar, url, downloads, abrirPeloMenu });
+registrarTestesSpedContabil({ teste: testeIndependente, verificar, url, senha, downloads, abrirPeloMenu });
 registrarTesteValores({
   teste: testeIndependente,
   verificar,

@@ -89,6 +89,7 @@ void TVornDPDiferencaPeriodo::ExecutarProcesso() {
     if (modulo->GetDataFinal().IsNull()) modulo->SetDataFinal(daSelecao("DataLctoCtb_MENORIGUAL"));
     // Opening would read the globals again over these dates.
     modulo->SetUsaAtualizacaoExternalVars(false);
+    fw::TnClientDataSet* lidas = &modulo->CDS();
     switch (tipo_.tipoDiferenca) {
     case 2:
         modulo->AbrirDiferencaUsuario();
@@ -96,19 +97,26 @@ void TVornDPDiferencaPeriodo::ExecutarProcesso() {
     case 3:
         modulo->AbrirDiferencaLote();
         break;
+    case 4:
+        lidas = &modulo->AbrirDiferencaTransacao();
+        break;
     default:
         modulo->AbrirDiferencaGlobal();
     }
-    porEstab_ = modulo->GetPorEstab();
-    auto& origem = modulo->CDS();
+    // A transaction's rows are not split by establishment.
+    porEstab_ = tipo_.tipoDiferenca != 4 && modulo->GetPorEstab();
+    auto& origem = *lidas;
     for (origem.First(); !origem.Eof(); origem.Next()) {
         resultado.Append();
         for (auto& campo : resultado.Fields())
             if (const auto* f = origem.FindField(campo.Nome())) campo.SetValue(f->Value());
         resultado.Post();
     }
-    for (auto& campo : resultado.Fields())
-        if (const auto* f = origem.FindField(campo.Nome())) campo.SetVisible(f->Visible());
+    // A column the kind does not read stays out of sight.
+    for (auto& campo : resultado.Fields()) {
+        const auto* f = origem.FindField(campo.Nome());
+        campo.SetVisible(f && f->Visible());
+    }
     resultado.First();
     if (resultado.IsEmpty())
         Msg(fw::TipoMensagem::Informacao2, "Não há diferenças de débito e crédito no período.");

@@ -1,7 +1,8 @@
 #pragma once
 // The lists of where the debits and credits of the selected company's entries in the working period differ,
-// by day, by user or by lot: the rows of the framework's difference module, and for a chosen row the list of
-// that day's entries (TVornDPListaLctoCtb), after which the list runs again so corrections show at once.
+// by day, by user, by lot or by transaction: the rows of the framework's difference module, and for a chosen
+// row the list of that day's entries (TVornDPListaLctoCtb), after which the list runs again so corrections
+// show at once.
 
 #include "framework/dm/TnDMPowerParam.h"
 
