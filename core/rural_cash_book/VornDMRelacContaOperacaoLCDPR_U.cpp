@@ -7,7 +7,6 @@
 #include "framework/session/Sessao.h"
 
 namespace vorn {
-namespace {
 
 fw::CampoTela CampoOperacaoRelacLCDPR(int digitos) {
     return fw::CampoDefinido("CODIGOOPERACAOLCDPR", {.caption = "Operação",
@@ -33,8 +32,9 @@ fw::CampoTela CampoContaRelacLCDPR(const char* nome, const char* hint, const cha
                .campoResultado = resultado});
 }
 
+namespace {
+
 constexpr const char* kHintContaEspecLCDPR = "Informe o código da conta contábil conforme o plano de contas";
-constexpr const char* kHintContaPadraoLCDPR = "Informe um código para a conta padrão";
 
 const fw::DeclaracaoTela kDeclRelacContaOperacaoLCDPR{
     .tabela = "RELACCONTAOPERACAOLCDPR",
@@ -58,30 +58,6 @@ const fw::DeclaracaoTela kDeclRelacContaOperacaoLCDPR{
                 {.categoria = kMenuConsultasProdutorRural,
                  .caption = "Relacionamento Operações do Produtor Rural x Conta Contábil por Empresa",
                  .ordem = 21})}},
-};
-
-const fw::DeclaracaoTela kDeclRelacContaPadraoOperLCDPR{
-    .tabela = "RELACCONTAPADRAOOPERLCDPR",
-    .caption = "Relacionamento Operações do Produtor Rural x Conta Contábil Padrão",
-    .chave = "CODIGOOPERACAOLCDPR;CODIGOPADRAO",
-    .campos =
-        {CampoOperacaoRelacLCDPR(3),
-         {.nome = "CODIGOPADRAO", .hint = "Informe o código do plano de contas padrão", .required = true},
-         CampoContaRelacLCDPR("CONTACTBPADRAODEB", kHintContaPadraoLCDPR, "VornDCPlanoPadrao",
-                              "CODIGOPADRAO;CONTACTB", "CODIGOPADRAO;CONTACTBPADRAODEB", "DESCRCONTA"),
-         CampoContaRelacLCDPR("CONTACTBPADRAOCRED", kHintContaPadraoLCDPR, "VornDCPlanoPadrao",
-                              "CODIGOPADRAO;CONTACTB", "CODIGOPADRAO;CONTACTBPADRAOCRED", "DESCRCONTA")},
-    .classeConsulta = "TVornDCRelacContaPadraoOperLCDPR",
-    .menus = {{.categoria = kMenuAreaProdutorRural,
-               .caption = "Relacionamento Operações do Produtor Rural x Conta Contábil Padrão",
-               .ordem = 20,
-               .classeAreaTrabalho = kAreaTrabalhoProdutorRural}},
-    .consulta =
-        fw::ConsultaTela{.classe = "TVornDCRelacContaPadraoOperLCDPR",
-                         .menus = {fw::EntradaConsulta(
-                             {.categoria = kMenuConsultasProdutorRural,
-                              .caption = "Relacionamento Operações do Produtor Rural x Conta Contábil Padrão",
-                              .ordem = 20})}},
 };
 
 } // namespace
@@ -111,14 +87,7 @@ void TVornDMRelacContaOperacaoLCDPR::ValidarDado() {
     ValidarContasRelacLCDPR(*this, "PLANOESPEC", "CODIGOEMPRESA", "CONTACTBDEB", "CONTACTBCRED");
 }
 
-void TVornDMRelacContaPadraoOperLCDPR::ValidarDado() {
-    TnDMClientDataSet::ValidarDado();
-    ValidarContasRelacLCDPR(*this, "PLANOPADRAO", "CODIGOPADRAO", "CONTACTBPADRAODEB", "CONTACTBPADRAOCRED");
-}
-
 static const fw::RegistrarCadastro<TVornDMRelacContaOperacaoLCDPR> regDMRelacContaOperacaoLCDPR{
     "TVornDMRelacContaOperacaoLCDPR", kDeclRelacContaOperacaoLCDPR};
-static const fw::RegistrarCadastro<TVornDMRelacContaPadraoOperLCDPR> regDMRelacContaPadraoOperLCDPR{
-    "TVornDMRelacContaPadraoOperLCDPR", kDeclRelacContaPadraoOperLCDPR};
 
 } // namespace vorn

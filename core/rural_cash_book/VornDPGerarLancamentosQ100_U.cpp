@@ -8,8 +8,14 @@
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Filtros.h"
+#include "framework/dm/AberturasCliente.h"
+#include "framework/dm/FormulariosAbertos.h"
+#include "framework/dm/Instancias.h"
 #include "framework/dm/TnAction.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
+#include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
@@ -88,6 +94,9 @@ const fw::DeclaracaoProcesso kDeclDPGerarLancamentosQ100{
                .ordem = 100}},
 };
 
+constexpr const char* kPerguntaRecarregarQ100 =
+    "Os lançamentos podem ter sido alterados. Deseja listar os lançamentos novamente?";
+
 // The Q100 columns the user fills, replicates and saves.
 constexpr std::array<const char*, 6> kCamposQ100{"CODIGOIMOVEL",  "ORIGEMRECURSO",  "CODIGOCONTABANCARIA",
                                                  "TIPODOCUMENTO", "TIPOLANCAMENTO", "CODIGOPESSOA"};
@@ -133,6 +142,10 @@ TVornDPGerarLancamentosQ100::TVornDPGerarLancamentosQ100(fw::Sessao& s)
     acao("nActAplicarConfiguracaoColuna", "Aplicar Configuração para coluna selecionada...",
          "Aplicar Configuração para coluna selecionada",
          [this] { AplicarConfiguracaoColuna(CampoSelecionado()); });
+    auto& abrir = AddAction("nActAbrirCadastro", "Abrir Lançamento Contábil",
+                            [this](fw::TnAction&) { AbrirCadastroLCTOCTB(); });
+    abrir.SetAtalho("Ctrl+Enter");
+    PublicarAcaoResultado("nActAbrirCadastro");
     auto& grade = Grade();
     for (const char* nome : {"CODIGOEMPRESA", "CHAVELCTOCTB", "CODIGOESTAB", "RAZAOSOCIAL", "DATALCTOCTB",
                              "CONTACTBDEB", "CONTACTBCRED", "VALORLCTOCTB", "CODIGOHISTCTB", "DESCRHISTCTB"})
@@ -246,6 +259,35 @@ void TVornDPGerarLancamentosQ100::PreencherGrade(const ListaDadosQ100& dados) {
     preenchendo_ = false;
     grade.SetFiltered(filtrado);
     grade.First();
+}
+
+void TVornDPGerarLancamentosQ100::AbrirCadastroLCTOCTB() {
+    auto& g = Grade();
+    if (g.RecordCount() == 0 || g.FieldByName("CHAVELCTOCTB").IsNull()) return;
+    const auto empresa = g.FieldByName("CODIGOEMPRESA").AsInt64();
+    const auto chave = g.FieldByName("CHAVELCTOCTB").AsInt64();
+    GetSessao().ExigirEmpresa(empresa);
+    const auto preparar = [empresa, chave](fw::TnDM& dm) {
+        auto& tela = dynamic_cast<fw::TnDMClientDataSet&>(dm);
+        tela.SetVerificaSelecaoManual("");
+        tela.SetRegistroFixo({{"CODIGOEMPRESA", fw::Variant(empresa)}, {"CHAVELCTOCTB", fw::Variant(chave)}});
+        tela.FetchRegistros();
+    };
+    const auto classe = fw::PegarNomeClasseLctoCtb(true);
+    if (fw::PedirAberturaNoCliente({.tipo = fw::PedidoAbertura::Tipo::Tela,
+                                    .classe = classe,
+                                    .caption = fmt::format("Lançamento {}", chave),
+                                    .preparar = preparar}))
+        return;
+    if (fw::EhHttpExe()) return;
+    {
+        auto modulo = fw::CriarDMNovo(classe);
+        preparar(*modulo);
+        fw::ShowFormModal(*modulo);
+    }
+    if (fw::nMessageDlg(kPerguntaRecarregarQ100, fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
+                        "GerarLancamentosQ100Recarregar") == 0)
+        Recarregar();
 }
 
 void TVornDPGerarLancamentosQ100::MarcarTodos(bool valor) {

@@ -30,6 +30,9 @@ public:
     void ReplicarParaTodos();
     // Copies one column of the current row to every row the grid shows; another column is refused.
     void AplicarConfiguracaoColuna(std::string_view coluna);
+    // Opens the current row's journal entry (nothing for a row without key); on the desktop, asks afterwards
+    // whether to list the entries again ("Sim" reloads, "Não" keeps the grid and its edits).
+    void AbrirCadastroLCTOCTB();
     // The captions of the Q100 items the current row lacks.
     std::vector<std::string> CamposNaoPreenchidos();
 

@@ -19,6 +19,9 @@ namespace {
 class GerarLancamentosQ100Test : public teste::BaseProdutorRuralTeste {
 protected:
     GerarLancamentosQ100Test() {
+        auto d = std::make_unique<fw::DialogosRoteirizados>();
+        dialogos = d.get();
+        sessao.SetDialogos(std::move(d));
         Exec("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB) VALUES (1, 2, 'Sítio', "
              "'SITIO'), "
              "(2, 1, 'Sede', 'SERRA1')");
@@ -109,6 +112,7 @@ protected:
     }
 
     fw::PtrDM dono;
+    fw::DialogosRoteirizados* dialogos = nullptr;
 };
 
 TEST_F(GerarLancamentosQ100Test, FiltrosDaCarga) {
@@ -293,6 +297,29 @@ TEST_F(GerarLancamentosQ100Test, MarcarEReplicarNoFiltro) {
     EXPECT_EQ(Mensagens(p), std::vector<std::string>{"O valor da coluna selecionada não pode ser replicado"});
     p.AplicarConfiguracaoColuna("VALORLCTOCTB");
     EXPECT_EQ(Mensagens(p), std::vector<std::string>{"O valor da coluna selecionada não pode ser replicado"});
+}
+
+TEST_F(GerarLancamentosQ100Test, AbrirLancamentoDaLinha) {
+    auto& p = Processo();
+    // A row without key opens nothing and asks nothing.
+    auto& g = p.Grade();
+    g.SetFilter("CODIGOESTAB = 9");
+    g.SetFiltered(true);
+    p.AbrirCadastroLCTOCTB();
+    g.SetFiltered(false);
+    EXPECT_TRUE(dialogos->Feitas().empty());
+
+    Editar(p, 2, {{"TIPODOCUMENTO", fw::Variant(4)}});
+    dialogos->Responder("GerarLancamentosQ100Recarregar", 1); // "Não": the grid and its edits stay
+    p.AbrirCadastroLCTOCTB();
+    ASSERT_EQ(dialogos->Feitas().size(), 1u);
+    ASSERT_TRUE(Posicionar(p, 2));
+    EXPECT_EQ(g.FieldByName("TIPODOCUMENTO").AsInt64(), 4);
+    dialogos->Responder("GerarLancamentosQ100Recarregar", 0); // "Sim": listed again from the database
+    p.AbrirCadastroLCTOCTB();
+    ASSERT_TRUE(Posicionar(p, 2));
+    EXPECT_EQ(g.FieldByName("TIPODOCUMENTO").AsInt64(), 0);
+    EXPECT_FALSE(p.pTeveAlteracao());
 }
 
 } // namespace
