@@ -12,8 +12,9 @@
 namespace vorn {
 namespace {
 
-// The chart configuration and its person group are joined from the left: an entry of a company whose chart
-// names no person group is listed (without suggested participant), not left out.
+// The history, the chart configuration and its person group are joined from the left: an entry without
+// history, or of a company whose chart names no person group (no participant suggested), is listed, not
+// left out.
 constexpr const char* kSqlLancamentosQ100 =
     "SELECT L.CODIGOEMPRESA, L.CODIGOESTAB, L.CHAVELCTOCTB, L.DATALCTOCTB, L.CONTACTBDEB, L.CONTACTBCRED, "
     "L.VALORLCTOCTB, L.CODIGOHISTCTB, H.DESCRHISTCTB, L.COMPLHIST, L.CODIGOORIGLCTOCTB, Q.CHAVELCTOCTB AS "
@@ -22,7 +23,7 @@ constexpr const char* kSqlLancamentosQ100 =
     "G.INTCONTAFORINI, G.INTCONTAFORFIM, {CONCAT({CONCAT(E.NOMEESTAB, '-')}, E.APELIDOESTAB)} AS RAZAOSOCIAL "
     "FROM LCTOCTB L "
     "LEFT JOIN LCTOCTBQ100 Q ON L.CODIGOEMPRESA = Q.CODIGOEMPRESA AND L.CHAVELCTOCTB = Q.CHAVELCTOCTB "
-    "JOIN HISTORICOCTB H ON L.CODIGOHISTCTB = H.CODIGOHISTCTB "
+    "LEFT JOIN HISTORICOCTB H ON L.CODIGOHISTCTB = H.CODIGOHISTCTB "
     "LEFT JOIN IMOVEL I ON I.CODIGOIMOVEL = Q.CODIGOIMOVEL "
     "LEFT JOIN CFGPLANOESPEC CFG ON CFG.CODIGOEMPRESA = L.CODIGOEMPRESA "
     "LEFT JOIN GRUPESSOA G ON G.CODIGOGRUPESSOA = CFG.CODIGOGRUPESSOA "

@@ -150,6 +150,12 @@ TEST_F(GerarLancamentosQ100Test, FiltrosDaCarga) {
     EXPECT_EQ(primeiro.CODIGOGRUPESSOA, 1);
     EXPECT_EQ(lista.at(2).CHAVEQ100, 0);
     EXPECT_EQ(Carregar(Marco(2)).at(1).CODIGOGRUPESSOA, 0);
+
+    // An entry without history is listed too.
+    Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+         "CONTACTBCRED, "
+         "VALORLCTOCTB, TIPOLANCAMENTO) VALUES (1, 6, 1, '2026-03-20', 10, 20, 50, 'LN')");
+    EXPECT_EQ(Chaves(Carregar(Marco())), (std::vector<std::int64_t>{1, 2, 3, 6}));
 }
 
 TEST_F(GerarLancamentosQ100Test, GravacaoAtualizaOuInsere) {
