@@ -231,7 +231,7 @@ void TVornDPGerarLancamentosQ100::PreencherGrade(const ListaDadosQ100& dados) {
             campo("CONTACTBDEB", CodigoOuNuloQ100(d.CONTACTBDEB));
             campo("CONTACTBCRED", CodigoOuNuloQ100(d.CONTACTBCRED));
             campo("VALORLCTOCTB", fw::Variant(d.VALORLCTOCTB));
-            campo("CODIGOHISTCTB", fw::Variant(d.CODIGOHISTCTB));
+            campo("CODIGOHISTCTB", CodigoOuNuloQ100(d.CODIGOHISTCTB));
             campo("DESCRHISTCTB", fw::Variant(fw::MontarHist(d.DESCRHISTCTB, d.COMPLHIST)));
             campo("RAZAOSOCIAL", fw::Variant(d.RAZAOSOCIAL));
             campo("ORIGEMRECURSO", d.ORIGEMRECURSO.empty() ? fw::Variant() : fw::Variant(d.ORIGEMRECURSO));
