@@ -26,6 +26,7 @@ import { registrarTestesPaineis } from './paineis.mjs';
 import { registrarTestesRazaoBalancete } from './razao-balancete.mjs';
 import { registrarTestesLancamentoProgramado } from './lancamento-programado.mjs';
 import { registrarTestesLivroCaixaRural } from './livro-caixa-rural.mjs';
+import { registrarTestesQ100Rural } from './q100-rural.mjs';
 import { registrarTestesLegendas } from './legendas.mjs';
 import { registrarTestesLancamentos } from './lancamentos.mjs';
 import { registrarTestesLancamentoTeclado } from './lancamento-teclado.mjs';
@@ -459,6 +460,7 @@ registrarTestesConsultas({ teste: testeIndependente, verificar, url, senha, foto
 registrarTestesDemonstracoes({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 registrarTestesDemonstracoesAnuais({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 registrarTestesLivroCaixaRural({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesQ100Rural({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesAnalitico({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesParticipantes({ teste: testeIndependente, verificar, url, senha });
 registrarTestesTransacaoAnalitica({ teste: testeIndependente, verificar, url, senha, fotos });
