@@ -27,6 +27,7 @@ import { registrarTestesRazaoBalancete } from './razao-balancete.mjs';
 import { registrarTestesLancamentoProgramado } from './lancamento-programado.mjs';
 import { registrarTestesLivroCaixaRural } from './livro-caixa-rural.mjs';
 import { registrarTestesQ100Rural } from './q100-rural.mjs';
+import { registrarTestesOrigemRecursoRural } from './origem-recurso-rural.mjs';
 import { registrarTestesLegendas } from './legendas.mjs';
 import { registrarTestesLancamentos } from './lancamentos.mjs';
 import { registrarTestesLancamentoTeclado } from './lancamento-teclado.mjs';
@@ -461,6 +462,7 @@ registrarTestesDemonstracoes({ teste: testeIndependente, verificar, url, senha, 
 registrarTestesDemonstracoesAnuais({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 registrarTestesLivroCaixaRural({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesQ100Rural({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesOrigemRecursoRural({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesAnalitico({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesParticipantes({ teste: testeIndependente, verificar, url, senha });
 registrarTestesTransacaoAnalitica({ teste: testeIndependente, verificar, url, senha, fotos });
