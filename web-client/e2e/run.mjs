@@ -28,6 +28,7 @@ import { registrarTestesLancamentoProgramado } from './lancamento-programado.mjs
 import { registrarTestesLivroCaixaRural } from './livro-caixa-rural.mjs';
 import { registrarTestesQ100Rural } from './q100-rural.mjs';
 import { registrarTestesOrigemRecursoRural } from './origem-recurso-rural.mjs';
+import { registrarTestesContratosRurais } from './contratos-rurais.mjs';
 import { registrarTestesLegendas } from './legendas.mjs';
 import { registrarTestesLancamentos } from './lancamentos.mjs';
 import { registrarTestesLancamentoTeclado } from './lancamento-teclado.mjs';
@@ -463,6 +464,7 @@ registrarTestesDemonstracoesAnuais({ teste: testeIndependente, verificar, url, s
 registrarTestesLivroCaixaRural({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesQ100Rural({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesOrigemRecursoRural({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesContratosRurais({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesAnalitico({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesParticipantes({ teste: testeIndependente, verificar, url, senha });
 registrarTestesTransacaoAnalitica({ teste: testeIndependente, verificar, url, senha, fotos });
