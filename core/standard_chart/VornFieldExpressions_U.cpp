@@ -1,5 +1,7 @@
 #include "core/standard_chart/VornFieldExpressions_U.h"
 
+#include "core/rural_cash_book/ContratoExploracaoFuncoes.h"
+
 #include "framework/accounting/CfgPlanoEspec.h"
 #include "framework/accounting/Classificacao.h"
 #include "framework/accounting/LoteCtb.h"
@@ -424,26 +426,12 @@ Variant TVornFieldExpressions::PegarTotalPercentualRateado(const Args& a) {
     if (contrato.empty()) return Decimal();
     if (Inteiro(contrato[0]) == 1) return Decimal(100);
 
-    const Decimal exploracao = contrato[1].AsDecimal();
     const Decimal rateado = Sql()
                                 .PegarValorCampo("CONTRATOEXPLORACAODET", "SUM(PERCRATEIOCONTRAPARTE)",
                                                  kCondicaoContrato, ChaveContrato(a))
                                 .AsDecimal();
-    const Decimal centesimo = Decimal::Parse("0.01");
-    const Decimal limite = Decimal::Parse("0.05");
-    Decimal percentual = fw::RoundValor(fw::Dividir(Arg(a, 2).AsDecimal() * Decimal(100), exploracao));
-    Decimal resto = fw::RoundValor(Decimal(100) - rateado);
-    // A remainder under five hundredths goes to this counterparty, so the shares add up to 100.
-    if (resto > Decimal()) {
-        if (resto - percentual < limite) resto = fw::RoundValor(resto - percentual);
-        if (resto < limite) {
-            while (resto > Decimal()) {
-                percentual += centesimo;
-                resto -= centesimo;
-            }
-        }
-    }
-    return percentual;
+    return TVornContratoExploracaoFuncoes::CalcularPercentualRateado(Arg(a, 2).AsDecimal(),
+                                                                     contrato[1].AsDecimal(), rateado);
 }
 
 Variant TVornFieldExpressions::PegarValorEliminacao(const Args& a) {

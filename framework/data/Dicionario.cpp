@@ -405,7 +405,12 @@ std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasListas() {
               "Fundo de Renda Fixa=16;Fundo FIP=17;Fundo Offshore=18;ETF=19;Ações=20;"
               "Recibos de Depósitos Brasileiros=21;Fundos Imobiliários=22;Derivativos=23;"
               "Fundos Negociados em Bolsa=24;Outros=0"}},
-        // Rural producer's cash book (LCDPR), record Q100.
+        // Rural producer's cash book (LCDPR): the origin an account stands for, and record Q100.
+        {"ORIGEMRECURSOLCDPR",
+         {.caption = "Origem do Recurso",
+          .tipo = TipoCampo::Integer,
+          .tamanho = 3,
+          .listaValores = "Conta Bancária=0;Espécie=1;Numerários em Trânsito=999"}},
         {"ORIGEMRECURSOQ100",
          {.caption = "Origem do Recurso",
           .tipo = TipoCampo::String,

@@ -168,21 +168,21 @@ protected:
         // Contracts of property 10: 1 whole exploitation, 2 and 3 with 60% shared by counterparties, 4
         // without counterparties yet.
         Sql("INSERT INTO CONTRATOEXPLORACAO (CODIGOIMOVEL, SEQCONTRATOEXPLORACAO, TIPOEXPLORACAO, "
-            "PERCEXPLORACAO) VALUES (10, 1, 1, 100)");
+            "PERCEXPLORACAO, DATAINICIAL) VALUES (10, 1, 1, 100, '2024-01-01')");
         for (int contrato : {2, 3, 4})
             Sql(("INSERT INTO CONTRATOEXPLORACAO (CODIGOIMOVEL, SEQCONTRATOEXPLORACAO, TIPOEXPLORACAO, "
-                 "PERCEXPLORACAO) VALUES (10, " +
-                 std::to_string(contrato) + ", 2, 60)")
+                 "PERCEXPLORACAO, DATAINICIAL) VALUES (10, " +
+                 std::to_string(contrato) + ", 2, 60, '2024-01-01')")
                     .c_str());
         Sql("INSERT INTO CONTRATOEXPLORACAODET (CODIGOIMOVEL, SEQCONTRATOEXPLORACAO, SEQ, "
-            "PERCRATEIOCONTRAPARTE) "
-            "VALUES (10, 2, 1, 20.00)");
+            "PERCRATEIOCONTRAPARTE, CODIGOPESSOA, PERCCONTRAPARTE) "
+            "VALUES (10, 2, 1, 20.00, 1, 12.00)");
         Sql("INSERT INTO CONTRATOEXPLORACAODET (CODIGOIMOVEL, SEQCONTRATOEXPLORACAO, SEQ, "
-            "PERCRATEIOCONTRAPARTE) "
-            "VALUES (10, 2, 2, 29.97)");
+            "PERCRATEIOCONTRAPARTE, CODIGOPESSOA, PERCCONTRAPARTE) "
+            "VALUES (10, 2, 2, 29.97, 1, 17.98)");
         Sql("INSERT INTO CONTRATOEXPLORACAODET (CODIGOIMOVEL, SEQCONTRATOEXPLORACAO, SEQ, "
-            "PERCRATEIOCONTRAPARTE) "
-            "VALUES (10, 3, 1, 40.00)");
+            "PERCRATEIOCONTRAPARTE, CODIGOPESSOA, PERCCONTRAPARTE) "
+            "VALUES (10, 3, 1, 40.00, 1, 24.00)");
         Sql("INSERT INTO VALORELIMINADOEMPCONTRAPARTE (SEQUENCIA, CODIGOPLANOGRUPOEMP, EMPRESACONTRAPARTE, "
             "CONTACONTRAPARTE, VALORELIMINADO) VALUES (1, 3, 2, 3000, 1250.35)");
         // Agreement 20: the latest code and the latest date belong to different renegotiations.
