@@ -1,8 +1,8 @@
 #include "core/bank_reconciliation/VornDPConciliarBancAuto_U.h"
 
-#include "core/bank_reconciliation/PeriodoLctoBanc.h"
 #include "core/bank_reconciliation/ValidaHistCtbConc.h"
 #include "core/cost_centre_budgets/FiltroOrcamento.h"
+#include "framework/accounting/PeriodoLctoBanc.h"
 #include "framework/accounting/RegistroConciliacaoExtrato.h"
 #include "framework/base/Formato.h"
 #include "framework/base/Texto.h"
@@ -109,8 +109,8 @@ void TVornDPConciliarBancAuto::ValidarDado() {
 void TVornDPConciliarBancAuto::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
     contagem_ = {};
-    const auto inicio = PeriodoAtivoLctoBanc(GetSessao(), "MAIORIGUAL");
-    const auto fim = PeriodoAtivoLctoBanc(GetSessao(), "MENORIGUAL");
+    const auto inicio = fw::PeriodoAtivoLctoBanc(GetSessao(), "MAIORIGUAL");
+    const auto fim = fw::PeriodoAtivoLctoBanc(GetSessao(), "MENORIGUAL");
     if (!importado_ && (!inicio || !fim))
         throw fw::EnParam("pCodigoEstab",
                           "O filtro do Período Contábil não está definido, pressione F7 e informe "

@@ -6,6 +6,7 @@
 // (relation row, line flag naming the entry, entry side "2"), so the conference shows and undoes it; a pair
 // that cannot be written is a problem of its line and the run goes on.
 
+#include "framework/accounting/ProcessoImportExtrato.h"
 #include "framework/dm/TnDMPowerParam.h"
 
 #include <cstdint>
@@ -13,12 +14,12 @@
 
 namespace vorn {
 
-class TVornDPConciliarBancAuto : public fw::TnDMPowerParam {
+class TVornDPConciliarBancAuto : public fw::TnDMPowerParam, public fw::ProcessoImportExtrato {
 public:
     explicit TVornDPConciliarBancAuto(fw::Sessao& s);
 
     // Driven by a statement import: no period check, and the summary goes under the run's heading.
-    void SetImportado(bool importado) { importado_ = importado; }
+    void SetImportado(bool importado) override { importado_ = importado; }
 
     struct Contagem {
         int total = 0;

@@ -1,10 +1,10 @@
 #include "core/bank_reconciliation/VornDPConciliarBancGerarLctoCtb_U.h"
 
-#include "core/bank_reconciliation/PeriodoLctoBanc.h"
-#include "core/bank_reconciliation/PropostaGerarLctoCtb.h"
 #include "entries/journal/ChaveLctoCtb.h"
 #include "entries/journal/ModuloLctoParaLancar.h"
 #include "framework/accounting/ControleTransacao.h"
+#include "framework/accounting/PeriodoLctoBanc.h"
+#include "framework/accounting/PropostaGerarLctoCtb.h"
 #include "framework/accounting/RegistroConciliacaoExtrato.h"
 #include "framework/accounting/TnUtilCtbLimiteUsuario.h"
 #include "framework/accounting/TnUtilSPEDContabil.h"
@@ -224,8 +224,8 @@ void TVornDPConciliarBancGerarLctoCtb::ValidarDado() {
 
 // The proposal keeps to the bank-line period the user works in (F7).
 void TVornDPConciliarBancGerarLctoCtb::VerificarPeriodoAtivo() {
-    const auto a = PeriodoAtivoLctoBanc(GetSessao(), "MAIORIGUAL");
-    const auto b = PeriodoAtivoLctoBanc(GetSessao(), "MENORIGUAL");
+    const auto a = fw::PeriodoAtivoLctoBanc(GetSessao(), "MAIORIGUAL");
+    const auto b = fw::PeriodoAtivoLctoBanc(GetSessao(), "MENORIGUAL");
     if (!a && !b)
         throw fw::EnParam("pDataInicial",
                           "O filtro do Período Contábil não está definido, pressione F7 e informe "
@@ -248,7 +248,7 @@ void TVornDPConciliarBancGerarLctoCtb::ExecutarProcesso() {
 
 void TVornDPConciliarBancGerarLctoCtb::PreencherGrade() {
     auto& con = GetSessao().GetConexao();
-    std::vector<RegraGerarLctoCtb> lidas;
+    std::vector<fw::RegraGerarLctoCtb> lidas;
     const auto rs = con.ExecuteQuery("select CODIGOHISTCTB, CFGCOMPLHISTCTB, DESCRBANCO, CONTACTBCPARTCRED, "
                                      "CONTACTBCPARTDEB, AVALIARDESCR from "
                                      "CONCBANCDEFCOMPL where CODIGOEMPRESA = :pCodigoEmpresa and CONTACTB = "
@@ -262,7 +262,7 @@ void TVornDPConciliarBancGerarLctoCtb::PreencherGrade() {
                          .contaCpartDeb = l[4].IsNull() ? 0 : l[4].AsInt64(),
                          .contaCpartCred = l[3].IsNull() ? 0 : l[3].AsInt64(),
                          .avaliar = l[5].IsNull() ? 1 : l[5].AsInt()});
-    const RegrasGerarLctoCtb regras(std::move(lidas));
+    const fw::RegrasGerarLctoCtb regras(std::move(lidas));
     const auto h0 = con.ExecuteQuery("select DESCRHISTCTB from HISTORICOCTB where CODIGOHISTCTB = 0");
     const auto textoHistorico0 = h0->RecordCount() > 0 ? TextoGerarLctoCtb(h0->Valor(0, 0)) : std::string();
     const auto apelidos =
@@ -281,7 +281,7 @@ void TVornDPConciliarBancGerarLctoCtb::PreencherGrade() {
          fw::Variant(inicio_), fw::Variant(fim_)});
 
     struct Inconsistente {
-        const RegraGerarLctoCtb* regra;
+        const fw::RegraGerarLctoCtb* regra;
         std::string descricao;
     };
     std::vector<Inconsistente> inconsistentes;
@@ -290,12 +290,12 @@ void TVornDPConciliarBancGerarLctoCtb::PreencherGrade() {
     try {
         grade.EmptyDataSet();
         for (const auto& l : linhas->Linhas()) {
-            const LinhaGerarLctoCtb linha{.natureza = l[3].IsNull() ? 1 : l[3].AsInt(),
-                                          .documento = TextoGerarLctoCtb(l[1]),
-                                          .descricao = TextoGerarLctoCtb(l[5])};
+            const fw::LinhaGerarLctoCtb linha{.natureza = l[3].IsNull() ? 1 : l[3].AsInt(),
+                                              .documento = TextoGerarLctoCtb(l[1]),
+                                              .descricao = TextoGerarLctoCtb(l[5])};
             const auto* regra = regras.Achar(linha.descricao);
-            const auto p = ProporGerarLctoCtb(linha, l[4].IsNull() ? fw::Decimal() : l[4].AsDecimal(), regra,
-                                              textoHistorico0);
+            const auto p = fw::ProporGerarLctoCtb(linha, l[4].IsNull() ? fw::Decimal() : l[4].AsDecimal(),
+                                                  regra, textoHistorico0);
             if (p.regraInconsistente) inconsistentes.push_back({p.regraInconsistente, linha.descricao});
             grade.Append();
             const auto campo = [&](const char* nome, const fw::Variant& v) {
@@ -314,7 +314,7 @@ void TVornDPConciliarBancGerarLctoCtb::PreencherGrade() {
             campo("CHAVELCTOCTB", l[6]);
             campo("NATURLCTO", linha.natureza == 1 ? 1 : -1);
             campo("SEQLCTOBANC", l[2]);
-            campo("NUMERODCTO", DocumentoGerarLctoCtb(linha.documento));
+            campo("NUMERODCTO", fw::DocumentoGerarLctoCtb(linha.documento));
             grade.Post();
         }
     } catch (...) {

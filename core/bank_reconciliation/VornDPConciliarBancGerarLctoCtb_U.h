@@ -4,6 +4,7 @@
 // posts the marked rows through the entry module and reconciles each line with its entry (relation row,
 // line flag naming the entry, the entry's side on the bank account "2"), all in one transaction.
 
+#include "framework/accounting/ProcessoImportExtrato.h"
 #include "framework/base/Data.h"
 #include "framework/dm/TnDMPowerParamTab.h"
 
@@ -15,12 +16,12 @@ namespace vorn {
 
 inline constexpr const char* kResultadoGerarLctoCtb = "nClientDataSet";
 
-class TVornDPConciliarBancGerarLctoCtb : public fw::TnDMPowerParamTab {
+class TVornDPConciliarBancGerarLctoCtb : public fw::TnDMPowerParamTab, public fw::GeracaoLctoImportExtrato {
 public:
     explicit TVornDPConciliarBancGerarLctoCtb(fw::Sessao& s);
 
     // Driven without a screen (a statement import): no check of the active bank-line period.
-    void SetImportado(bool importado) { importado_ = importado; }
+    void SetImportado(bool importado) override { importado_ = importado; }
 
     // Toggles the rows of one kind: 1 all, 2 money in, 3 money out, 4 with a counterpart, 5 without.
     void Marcar(int opcao);
@@ -31,7 +32,7 @@ public:
     void LimparContrapartida();
     // Entries stored by the last save, and their lines (date, sequence).
     int QtdLctosGerados() const { return static_cast<int>(geradas_.size()); }
-    const std::vector<std::pair<fw::Data, std::int64_t>>& LinhasGeradas() const { return geradas_; }
+    const std::vector<std::pair<fw::Data, std::int64_t>>& LinhasGeradas() const override { return geradas_; }
 
 protected:
     void ValidarDado() override;

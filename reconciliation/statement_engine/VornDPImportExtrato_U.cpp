@@ -1,9 +1,8 @@
 #include "reconciliation/statement_engine/VornDPImportExtrato_U.h"
 
-#include "core/bank_reconciliation/PeriodoLctoBanc.h"
-#include "core/bank_reconciliation/PropostaGerarLctoCtb.h"
-#include "core/bank_reconciliation/VornDPConciliarBancAuto_U.h"
-#include "core/bank_reconciliation/VornDPConciliarBancGerarLctoCtb_U.h"
+#include "framework/accounting/PeriodoLctoBanc.h"
+#include "framework/accounting/ProcessoImportExtrato.h"
+#include "framework/accounting/PropostaGerarLctoCtb.h"
 #include "framework/accounting/TnUtilCtbLimiteUsuario.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
@@ -33,6 +32,9 @@ namespace {
 
 constexpr const char* kClasseImportExtratoAntigo = "TVornDPImportExtrato";
 constexpr const char* kTagImportExtratoAntigo = "ImpExtBanc";
+// The bank-reconciliation processes the import drives, registered by another module library.
+constexpr const char* kClasseConciliarImportExtratoAntigo = "TVornDPConciliarBancAuto";
+constexpr const char* kClasseGerarImportExtratoAntigo = "TVornDPConciliarBancGerarLctoCtb";
 
 fw::ItemParam SimNaoImportExtratoAntigo(const char* alias, const char* caption, const char* hint) {
     return {.alias = alias,
@@ -150,6 +152,14 @@ void CopiarMensagensImportExtratoAntigo(const fw::TnControleMensagem& origem, in
     }
 }
 
+// What the import sets on or reads from a process it created by name; a class registered under that name
+// that does not offer it is a fault of the installed modules, not of the user's input.
+template <class Interface> Interface& InterfaceImportExtratoAntigo(fw::TnDM& processo, const char* classe) {
+    auto* i = dynamic_cast<Interface*>(&processo);
+    if (!i) throw fw::ENError(fmt::format("A classe {} não atende à importação do extrato.", classe));
+    return *i;
+}
+
 // Destroys a process created by name and tag when the step ends, whatever happened.
 struct EscopoImportExtratoAntigo {
     const char* classe;
@@ -165,7 +175,8 @@ TVornDPImportExtrato::TVornDPImportExtrato(fw::Sessao& s) : TnDMPowerParam(s, kD
 
 void TVornDPImportExtrato::ValidarDado() {
     // The screen keeps to the bank-line period, though the import itself does not use it.
-    if (!PeriodoAtivoLctoBanc(GetSessao(), "MAIORIGUAL") && !PeriodoAtivoLctoBanc(GetSessao(), "MENORIGUAL"))
+    if (!fw::PeriodoAtivoLctoBanc(GetSessao(), "MAIORIGUAL") &&
+        !fw::PeriodoAtivoLctoBanc(GetSessao(), "MENORIGUAL"))
         throw fw::EnParam("pCodigoEmpresa", "O filtro do Período Contábil não está definido, pressione F7 e "
                                             "informe o Período Inicial e o Período Final!");
     TnDMPowerParam::ValidarDado();
@@ -233,10 +244,11 @@ void TVornDPImportExtrato::ExecutarProcesso() {
 }
 
 void TVornDPImportExtrato::ConciliarAutomaticamente() {
-    auto& p = fw::CriarDMComo<TVornDPConciliarBancAuto>("TVornDPConciliarBancAuto", nullptr,
-                                                        kTagImportExtratoAntigo);
-    const EscopoImportExtratoAntigo escopo{"TVornDPConciliarBancAuto"};
-    p.SetImportado(true);
+    auto& p = fw::CriarDMComo<fw::TnDMPowerParam>(kClasseConciliarImportExtratoAntigo, nullptr,
+                                                  kTagImportExtratoAntigo);
+    const EscopoImportExtratoAntigo escopo{kClasseConciliarImportExtratoAntigo};
+    InterfaceImportExtratoAntigo<fw::ProcessoImportExtrato>(p, kClasseConciliarImportExtratoAntigo)
+        .SetImportado(true);
     p.AplicarTextos({{"pCodigoEmpresa", std::to_string(empresa_)},
                      {"pCodigoEstab", std::to_string(estab_)},
                      {"pContaCtb", std::to_string(conta_)},
@@ -248,19 +260,21 @@ void TVornDPImportExtrato::ConciliarAutomaticamente() {
 
 void TVornDPImportExtrato::GerarLctosContabeis(fw::Data inicio, fw::Data fim) {
     if (inicio.IsNull() || fim.IsNull()) return;
-    auto& p = fw::CriarDMComo<TVornDPConciliarBancGerarLctoCtb>("TVornDPConciliarBancGerarLctoCtb", nullptr,
-                                                                kTagImportExtratoAntigo);
-    const EscopoImportExtratoAntigo escopo{"TVornDPConciliarBancGerarLctoCtb"};
-    p.SetImportado(true);
+    auto& p = fw::CriarDMComo<fw::TnDMPowerParam>(kClasseGerarImportExtratoAntigo, nullptr,
+                                                  kTagImportExtratoAntigo);
+    const EscopoImportExtratoAntigo escopo{kClasseGerarImportExtratoAntigo};
+    auto& geracao =
+        InterfaceImportExtratoAntigo<fw::GeracaoLctoImportExtrato>(p, kClasseGerarImportExtratoAntigo);
+    geracao.SetImportado(true);
     p.AplicarTextos({{"pCodigoEmpresa", std::to_string(empresa_)},
                      {"pCodigoEstab", std::to_string(estab_)},
                      {"pContaCtb", std::to_string(conta_)},
                      {"pDataInicial", inicio.ToString()},
                      {"pDataFinal", fim.ToString()}});
     p.Executar();
-    p.Marcar(1);
+    p.ExecutarAction("miMarcarTodos");
     p.ExecutarAction("actGravar");
-    for (const auto& [data, seq] : p.LinhasGeradas())
+    for (const auto& [data, seq] : geracao.LinhasGeradas())
         geradas_.emplace(data, seq);
     CopiarMensagensImportExtratoAntigo(p.ControleMensagem(), fw::TnControleMensagem::Raiz, *this,
                                        fw::TnControleMensagem::Raiz);
@@ -272,7 +286,7 @@ void TVornDPImportExtrato::PreencherGrade(fw::Data inicio, fw::Data fim) {
     auto& grade = Resultado(kResultadoImportExtratoAntigo);
     if (inicio.IsNull() || fim.IsNull()) return;
     auto& con = GetSessao().GetConexao();
-    std::vector<RegraGerarLctoCtb> lidas;
+    std::vector<fw::RegraGerarLctoCtb> lidas;
     const auto regras =
         con.ExecuteQuery("select CODIGOHISTCTB, CFGCOMPLHISTCTB, DESCRBANCO, CONTACTBCPARTCRED, "
                          "CONTACTBCPARTDEB, AVALIARDESCR from "
@@ -287,7 +301,7 @@ void TVornDPImportExtrato::PreencherGrade(fw::Data inicio, fw::Data fim) {
                          .contaCpartDeb = l[4].IsNull() ? 0 : l[4].AsInt64(),
                          .contaCpartCred = l[3].IsNull() ? 0 : l[3].AsInt64(),
                          .avaliar = l[5].IsNull() ? 1 : l[5].AsInt()});
-    const RegrasGerarLctoCtb porDescricao(std::move(lidas));
+    const fw::RegrasGerarLctoCtb porDescricao(std::move(lidas));
     const auto h0 = con.ExecuteQuery("select DESCRHISTCTB from HISTORICOCTB where CODIGOHISTCTB = 0");
     const auto historico0 = h0->RecordCount() > 0 ? TextoImportExtratoAntigo(h0->Valor(0, 0)) : std::string();
     const auto linhas = con.ExecuteQuery(
@@ -331,11 +345,11 @@ void TVornDPImportExtrato::PreencherGrade(fw::Data inicio, fw::Data fim) {
             if (geradas_.contains({l[2].AsData(), l[0].AsInt64()}))
                 campo("OBS", "Lançamento Contábil Gerado");
         } else {
-            const LinhaGerarLctoCtb linha{.natureza = natureza,
-                                          .documento = TextoImportExtratoAntigo(l[3]),
-                                          .descricao = TextoImportExtratoAntigo(l[4])};
+            const fw::LinhaGerarLctoCtb linha{.natureza = natureza,
+                                              .documento = TextoImportExtratoAntigo(l[3]),
+                                              .descricao = TextoImportExtratoAntigo(l[4])};
             const auto* regra = porDescricao.Achar(linha.descricao);
-            const auto p = ProporGerarLctoCtb(linha, fw::Decimal(), regra, historico0);
+            const auto p = fw::ProporGerarLctoCtb(linha, fw::Decimal(), regra, historico0);
             if (p.contrapartida) campo("CONTRAPARTIDA", static_cast<long long>(*p.contrapartida));
             campo("CodigoHistCtb", p.historico);
             campo("ComplHist", p.complemento);

@@ -3,10 +3,10 @@
 // commands, and the save that posts the marked rows through the entry module and reconciles each line with
 // its entry in one transaction. SQLite and, with VORN_TEST_DB, PostgreSQL.
 
-#include "core/bank_reconciliation/PropostaGerarLctoCtb.h"
 #include "core/bank_reconciliation/VornDPConciliarBancGerarLctoCtb_U.h"
 #include "core/bank_reconciliation/tests/BaseConciliacaoTeste.h"
 #include "entries/journal/ChaveLctoCtb.h"
+#include "framework/accounting/PropostaGerarLctoCtb.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
@@ -46,22 +46,22 @@ TEST(PropostaGerarLctoCtbTest, ComplementoPeloModelo) {
     };
     for (const auto& c : casos) {
         const auto r =
-            ComplementoRegraGerarLctoCtb(c.modelo, {.documento = c.documento, .descricao = "TARIFA"});
+            fw::ComplementoRegraGerarLctoCtb(c.modelo, {.documento = c.documento, .descricao = "TARIFA"});
         EXPECT_EQ(r.texto, c.esperado) << c.modelo << " / " << c.documento;
         EXPECT_EQ(r.inconsistente, c.inconsistente) << c.modelo;
     }
-    EXPECT_EQ(
-        ComplementoSemRegraGerarLctoCtb("Lançamento [X] bancário|", {.documento = "9", .descricao = "DEP"}),
-        "Lançamento 9 - DEP bancário|");
-    EXPECT_EQ(ComplementoSemRegraGerarLctoCtb("", {.documento = "0", .descricao = "DEP"}), "|");
+    EXPECT_EQ(fw::ComplementoSemRegraGerarLctoCtb("Lançamento [X] bancário|",
+                                                  {.documento = "9", .descricao = "DEP"}),
+              "Lançamento 9 - DEP bancário|");
+    EXPECT_EQ(fw::ComplementoSemRegraGerarLctoCtb("", {.documento = "0", .descricao = "DEP"}), "|");
 }
 
 TEST(PropostaGerarLctoCtbTest, RegraPelaDescricaoNormalizada) {
-    const RegrasGerarLctoCtb regras({{.historico = 1, .descricao = "TARIFA BANCARIA", .avaliar = 1},
-                                     {.historico = 2, .descricao = "TED RECEBIDA", .avaliar = 2},
-                                     {.historico = 3, .descricao = " ted ", .avaliar = 2},
-                                     {.historico = 4, .descricao = "PIX", .avaliar = 1},
-                                     {.historico = 5, .descricao = "  ", .avaliar = 2}});
+    const fw::RegrasGerarLctoCtb regras({{.historico = 1, .descricao = "TARIFA BANCARIA", .avaliar = 1},
+                                         {.historico = 2, .descricao = "TED RECEBIDA", .avaliar = 2},
+                                         {.historico = 3, .descricao = " ted ", .avaliar = 2},
+                                         {.historico = 4, .descricao = "PIX", .avaliar = 1},
+                                         {.historico = 5, .descricao = "  ", .avaliar = 2}});
     struct Caso {
         const char* descricao;
         int historico; // 0: none
@@ -80,7 +80,7 @@ TEST(PropostaGerarLctoCtbTest, RegraPelaDescricaoNormalizada) {
         const auto* r = regras.Achar(c.descricao);
         EXPECT_EQ(r ? r->historico : 0, c.historico) << c.descricao;
     }
-    EXPECT_TRUE(RegrasGerarLctoCtb({}).Achar("TARIFA") == nullptr);
+    EXPECT_TRUE(fw::RegrasGerarLctoCtb({}).Achar("TARIFA") == nullptr);
 }
 
 struct LinhaGerarAntiga {

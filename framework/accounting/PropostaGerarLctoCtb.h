@@ -3,7 +3,8 @@
 // line's account that its description meets (the same text once both are trimmed, without accents and in
 // upper case; else the first partial rule, in that text's order, contained in it), and from the rule the
 // counterpart, the history and the history complement built from the rule's template ("[NUMDOC]" the
-// document, "[DESBAN]" the bank description). A template the fill cannot read whole is reported.
+// document, "[DESBAN]" the bank description). A template the fill cannot read whole is reported. Shared by
+// the entry generation and the older statement import's grid, which live in two module libraries.
 
 #include "framework/base/Decimal.h"
 
@@ -13,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorn {
+namespace fw {
 
 // Trimmed, without accents, in upper case: how descriptions and rules are compared.
 std::string NormalizarDescrGerarLctoCtb(std::string_view descricao);
@@ -67,15 +68,15 @@ private:
 struct PropostaGerarLctoCtb {
     std::optional<std::int64_t> contrapartida;
     // Amount on the bank account's debit (money in) or credit (money out).
-    std::optional<fw::Decimal> debito;
-    std::optional<fw::Decimal> credito;
+    std::optional<Decimal> debito;
+    std::optional<Decimal> credito;
     int historico = 0;
     std::string complemento;
     // The rule whose template could not be read whole.
     const RegraGerarLctoCtb* regraInconsistente = nullptr;
 };
 
-PropostaGerarLctoCtb ProporGerarLctoCtb(const LinhaGerarLctoCtb& linha, const fw::Decimal& valor,
+PropostaGerarLctoCtb ProporGerarLctoCtb(const LinhaGerarLctoCtb& linha, const Decimal& valor,
                                         const RegraGerarLctoCtb* regra, std::string_view textoHistorico0);
 
-} // namespace vorn
+} // namespace fw

@@ -1,10 +1,10 @@
-#include "core/bank_reconciliation/PropostaGerarLctoCtb.h"
+#include "framework/accounting/PropostaGerarLctoCtb.h"
 
 #include "framework/base/Texto.h"
 
 #include <algorithm>
 
-namespace vorn {
+namespace fw {
 namespace {
 
 constexpr const char* kSeparadorGerarLctoCtb = "|";
@@ -22,7 +22,7 @@ std::string DocumentoEDescricaoGerarLctoCtb(const LinhaGerarLctoCtb& linha) {
 }
 
 std::string ValorVariavelGerarLctoCtb(std::string_view variavel, const LinhaGerarLctoCtb& linha) {
-    if (fw::MaiusculaASCII(variavel) == "[NUMDOC]") return DocumentoGerarLctoCtb(linha.documento);
+    if (MaiusculaASCII(variavel) == "[NUMDOC]") return DocumentoGerarLctoCtb(linha.documento);
     if (variavel == "[DESBAN]") return linha.descricao;
     return DocumentoEDescricaoGerarLctoCtb(linha);
 }
@@ -47,11 +47,11 @@ std::pair<std::string, bool> VariaveisGerarLctoCtb(std::string_view modelo) {
 } // namespace
 
 std::string NormalizarDescrGerarLctoCtb(std::string_view descricao) {
-    return fw::MaiusculaBR(fw::LimparAcentuacao(fw::Trim(descricao)));
+    return MaiusculaBR(LimparAcentuacao(Trim(descricao)));
 }
 
 std::string DocumentoGerarLctoCtb(std::string_view documento) {
-    auto d = fw::Trim(documento);
+    auto d = Trim(documento);
     return d == "0" ? std::string() : d;
 }
 
@@ -63,7 +63,7 @@ std::string PreencherVariavelGerarLctoCtb(std::string_view texto, std::string va
             saida += texto[i];
             continue;
         }
-        saida += fw::PegarProximoToken(valor, kSeparadorGerarLctoCtb);
+        saida += PegarProximoToken(valor, kSeparadorGerarLctoCtb);
         preencheu = true;
         const auto fim = texto.find(']', i);
         if (fim == std::string_view::npos) break;
@@ -77,7 +77,7 @@ std::string PreencherVariavelGerarLctoCtb(std::string_view texto, std::string va
 ComplementoGerarLctoCtb ComplementoRegraGerarLctoCtb(std::string_view modelo,
                                                      const LinhaGerarLctoCtb& linha) {
     const auto [variaveis, inconsistente] = VariaveisGerarLctoCtb(modelo);
-    const auto lista = fw::StrToStrArray(variaveis, kSeparadorGerarLctoCtb);
+    const auto lista = StrToStrArray(variaveis, kSeparadorGerarLctoCtb);
     auto texto = SemBarrasGerarLctoCtb(modelo);
     if (lista.empty()) return {texto, inconsistente};
     for (const auto& variavel : lista)
@@ -111,7 +111,7 @@ const RegraGerarLctoCtb* RegrasGerarLctoCtb::Achar(std::string_view descricao) c
     return nullptr;
 }
 
-PropostaGerarLctoCtb ProporGerarLctoCtb(const LinhaGerarLctoCtb& linha, const fw::Decimal& valor,
+PropostaGerarLctoCtb ProporGerarLctoCtb(const LinhaGerarLctoCtb& linha, const Decimal& valor,
                                         const RegraGerarLctoCtb* regra, std::string_view textoHistorico0) {
     PropostaGerarLctoCtb p;
     (linha.natureza == 1 ? p.debito : p.credito) = valor;
@@ -129,4 +129,4 @@ PropostaGerarLctoCtb ProporGerarLctoCtb(const LinhaGerarLctoCtb& linha, const fw
     return p;
 }
 
-} // namespace vorn
+} // namespace fw
