@@ -12,6 +12,7 @@
 #include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
@@ -71,16 +72,8 @@ const fw::DeclaracaoProcesso kDeclDPConcilClienteFornec{
                .tipo = fw::TipoItemParam::CheckList,
                .requerido = true,
                .listaValores = "Cliente=1;Fornecedor=2;"},
-              {.alias = "pDataInicial",
-               .caption = "Data Inicial",
-               .tipo = fw::TipoItemParam::Data,
-               .dicionario = "DICDATA",
-               .requerido = true},
-              {.alias = "pDataFinal",
-               .caption = "Data Final",
-               .tipo = fw::TipoItemParam::Data,
-               .dicionario = "DICDATA",
-               .requerido = true},
+              fw::ItemDataConsulta("pDataInicial", "Data Inicial"),
+              fw::ItemDataConsulta("pDataFinal", "Data Final"),
               {.alias = "pCodigoEstab", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CODIGOESTAB"},
               {.alias = "pContaContabil", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CONTACTB"}},
     .resultados = {{.nome = kResultadoConcilClienteFornec,

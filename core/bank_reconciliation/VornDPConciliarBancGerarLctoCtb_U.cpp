@@ -15,6 +15,7 @@
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroParaUsuario.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
@@ -74,16 +75,8 @@ const fw::DeclaracaoProcesso kDeclDPGerarLctoCtb{
                .tipo = fw::TipoItemParam::Inteiro,
                .dicionario = "CODIGOEMPRESA",
                .visivel = false},
-              {.alias = "pDataInicial",
-               .caption = "Data Inicial",
-               .tipo = fw::TipoItemParam::Data,
-               .dicionario = "DICDATA",
-               .requerido = true},
-              {.alias = "pDataFinal",
-               .caption = "Data Final",
-               .tipo = fw::TipoItemParam::Data,
-               .dicionario = "DICDATA",
-               .requerido = true},
+              fw::ItemDataConsulta("pDataInicial", "Data Inicial"),
+              fw::ItemDataConsulta("pDataFinal", "Data Final"),
               {.alias = "pCodigoEstab", .dicionario = "CODIGOESTAB", .requerido = true},
               {.alias = "pContaCtb", .dicionario = "CONTACTB", .requerido = true}},
     .resultados = {{.nome = kResultadoGerarLctoCtb,

@@ -12,6 +12,7 @@
 #include "framework/db/Conexao.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/AberturaLctoCtb.h"
 #include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
@@ -469,25 +470,7 @@ void TVornDPConciliarLctoCtb::AbrirLcto() {
     if (const auto recusa = fw::VerificarPeriodoUsuario(empresa, l.data, l.data); !recusa.empty())
         throw fw::EnParam("pDataInicial", recusa);
     const auto chave = l.chave;
-    const auto preparar = [empresa, chave](fw::TnDM& dm) {
-        auto& tela = dynamic_cast<fw::TnDMClientDataSet&>(dm);
-        tela.SetVerificaSelecaoManual("");
-        tela.SetRegistroFixo({{"CODIGOEMPRESA", fw::Variant(empresa)},
-                              {"CHAVELCTOCTB", fw::Variant(static_cast<long long>(chave))}});
-        tela.FetchRegistros();
-    };
-    const auto classe = fw::PegarNomeClasseLctoCtb(true);
-    if (fw::PedirAberturaNoCliente({.tipo = fw::PedidoAbertura::Tipo::Tela,
-                                    .classe = classe,
-                                    .caption = fmt::format("Lançamento {}", chave),
-                                    .preparar = preparar}))
-        return;
-    if (fw::EhHttpExe()) return;
-    {
-        auto modulo = fw::CriarDMNovo(classe);
-        preparar(*modulo);
-        fw::ShowFormModal(*modulo);
-    }
+    if (!fw::AbrirLctoCtbPorChave(empresa, chave)) return;
     // What the entry screen changed (value, accounts, a deletion) shows at once; pending marks are kept
     // only when there are none.
     if (!pTeveAlteracao()) Selecionar();

@@ -8,6 +8,7 @@
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Filtros.h"
+#include "framework/dm/AberturaLctoCtb.h"
 #include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
@@ -267,24 +268,7 @@ void TVornDPGerarLancamentosQ100::AbrirCadastroLCTOCTB() {
     const auto empresa = g.FieldByName("CODIGOEMPRESA").AsInt64();
     const auto chave = g.FieldByName("CHAVELCTOCTB").AsInt64();
     GetSessao().ExigirEmpresa(empresa);
-    const auto preparar = [empresa, chave](fw::TnDM& dm) {
-        auto& tela = dynamic_cast<fw::TnDMClientDataSet&>(dm);
-        tela.SetVerificaSelecaoManual("");
-        tela.SetRegistroFixo({{"CODIGOEMPRESA", fw::Variant(empresa)}, {"CHAVELCTOCTB", fw::Variant(chave)}});
-        tela.FetchRegistros();
-    };
-    const auto classe = fw::PegarNomeClasseLctoCtb(true);
-    if (fw::PedirAberturaNoCliente({.tipo = fw::PedidoAbertura::Tipo::Tela,
-                                    .classe = classe,
-                                    .caption = fmt::format("Lançamento {}", chave),
-                                    .preparar = preparar}))
-        return;
-    if (fw::EhHttpExe()) return;
-    {
-        auto modulo = fw::CriarDMNovo(classe);
-        preparar(*modulo);
-        fw::ShowFormModal(*modulo);
-    }
+    if (!fw::AbrirLctoCtbPorChave(empresa, chave)) return;
     if (fw::nMessageDlg(kPerguntaRecarregarQ100, fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
                         "GerarLancamentosQ100Recarregar") == 0)
         Recarregar();

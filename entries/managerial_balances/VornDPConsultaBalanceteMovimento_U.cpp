@@ -10,6 +10,7 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -32,16 +33,8 @@ const fw::DeclaracaoProcesso kDeclDPConsultaBalanceteMovimento{
              .dicionario = "CODIGOEMPRESA",
              .requerido = true},
             {.alias = "pCodigoEstab", .tipo = TipoItemParam::Inclusao, .dicionario = "CODIGOESTAB"},
-            {.alias = "pDataInicial",
-             .caption = "Data Inicial",
-             .tipo = TipoItemParam::Data,
-             .dicionario = "DICDATA",
-             .requerido = true},
-            {.alias = "pDataFinal",
-             .caption = "Data Final",
-             .tipo = TipoItemParam::Data,
-             .dicionario = "DICDATA",
-             .requerido = true},
+            fw::ItemDataConsulta("pDataInicial", "Data Inicial"),
+            fw::ItemDataConsulta("pDataFinal", "Data Final"),
             {.alias = "pTipoConsultaBalancete",
              .caption = "Tipo Consulta Balancete",
              .tipo = TipoItemParam::Combo,

@@ -4,6 +4,7 @@
 #include "framework/db/Conexao.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Modos.h"
@@ -39,16 +40,8 @@ std::vector<fw::ItemParam> ItensIntegracaoDadosEquals() {
              .tipo = fw::TipoItemParam::CheckList,
              .requerido = true,
              .listaValores = "Vendas=0;Recebimento=1;Antecipação=2"},
-            {.alias = "pDataInicial",
-             .caption = "Data Inicial",
-             .tipo = fw::TipoItemParam::Data,
-             .dicionario = "DICDATA",
-             .requerido = true},
-            {.alias = "pDataFinal",
-             .caption = "Data Final",
-             .tipo = fw::TipoItemParam::Data,
-             .dicionario = "DICDATA",
-             .requerido = true},
+            fw::ItemDataConsulta("pDataInicial", "Data Inicial"),
+            fw::ItemDataConsulta("pDataFinal", "Data Final"),
             {.alias = "pArquivoLogErro",
              .caption = "Download Arquivo Log",
              .tipo = fw::TipoItemParam::ArquivoSalvar,

@@ -4,6 +4,7 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "reconciliation/open_finance_cards/VornRestRequestIntegracaoEqualsCredenciamento_U.h"
@@ -23,16 +24,8 @@ std::vector<fw::ItemParam> ItensRelatorioEquals() {
              .tipo = fw::TipoItemParam::Inteiro,
              .dicionario = "CODIGOESTAB",
              .requerido = true},
-            {.alias = "pDataInicio",
-             .caption = "Data Inicial",
-             .tipo = fw::TipoItemParam::Data,
-             .dicionario = "DICDATA",
-             .requerido = true},
-            {.alias = "pDataFim",
-             .caption = "Data Final",
-             .tipo = fw::TipoItemParam::Data,
-             .dicionario = "DICDATA",
-             .requerido = true},
+            fw::ItemDataConsulta("pDataInicio", "Data Inicial"),
+            fw::ItemDataConsulta("pDataFim", "Data Final"),
             {.alias = "pOperadora",
              .caption = "Operadora",
              .tipo = fw::TipoItemParam::Inteiro,

@@ -3,6 +3,7 @@
 #include "framework/base/Erros.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
+#include "framework/dm/AberturaLctoCtb.h"
 #include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
@@ -331,25 +332,8 @@ void TVornDPConferenciaExtratoBase::AbrirLcto() {
     PreencherGrades();
     if (!lcto) return;
     const auto chave = conferencia_.LctoParaAbrir(*lcto);
-    const auto preparar = [chave](fw::TnDM& dm) {
-        auto& tela = dynamic_cast<fw::TnDMClientDataSet&>(dm);
-        tela.SetVerificaSelecaoManual("");
-        tela.SetRegistroFixo({{"CODIGOEMPRESA", fw::Variant(chave.empresa)},
-                              {"CHAVELCTOCTB", fw::Variant(static_cast<long long>(chave.chave))}});
-        tela.FetchRegistros();
-        if (tela.CDS().IsEmpty())
-            throw fw::ENError(fmt::format(msg_conferencia::kLctoNaoEncontrado, chave.chave));
-    };
-    const auto classe = fw::PegarNomeClasseLctoCtb(true);
-    if (fw::PedirAberturaNoCliente({.tipo = fw::PedidoAbertura::Tipo::Tela,
-                                    .classe = classe,
-                                    .caption = fmt::format("Lançamento {}", chave.chave),
-                                    .preparar = preparar}))
-        return;
-    if (fw::EhHttpExe()) return;
-    auto modulo = fw::CriarDMNovo(classe);
-    preparar(*modulo);
-    fw::ShowFormModal(*modulo);
+    fw::AbrirLctoCtbPorChave(chave.empresa, static_cast<long long>(chave.chave),
+                             fmt::format(msg_conferencia::kLctoNaoEncontrado, chave.chave));
 }
 
 void TVornDPConferenciaExtratoBase::ReplicarContaContraparte() {

@@ -11,6 +11,7 @@
 #include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
 #include "reconciliation/statement_engine/ImportacaoBancaria.h"
+#include "reconciliation/statement_engine/ItensImportExtrato.h"
 
 #include <charconv>
 
@@ -22,32 +23,10 @@ constexpr const char* kClasseImportExtrato = "TVornDPImportExtratoConciliacao";
 const fw::DeclaracaoProcesso kDeclImportExtrato{
     .caption = "Importar Extrato Bancário",
     .itens = {{.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .requerido = true},
-              {.alias = "pCodigoEstab",
-               .hint = "Informe a filial para destino dos lançamentos bancários",
-               .dicionario = "CODIGOESTAB",
-               .requerido = true,
-               .conferirConsulta = true},
-              {.alias = "pContaCtb",
-               .hint = "Informe a conta contábil para destino dos lançamentos bancários",
-               .dicionario = "CONTACTB",
-               .requerido = true},
-              {.alias = "pTipoArquivo",
-               .caption = "Tipo Arquivo",
-               .hint = "Selecione o tipo de arquivo com o extrato do banco",
-               .tipo = fw::TipoItemParam::Combo,
-               .padrao = "1",
-               .requerido = true,
-               .listaValores =
-                   "OFC=1;OFX=2;748 Sicredi - CNAB 240=3;041 Banrisul - CNAB 240=4;237 Bradesco - CNAB "
-                   "240=5;027 Besc - CNAB 240=6;237 Bradesco - CNAB 200=7;341 Itaú - CNAB 200=8;341 "
-                   "Itaú - CNAB 240=9;399 HSBC - CNAB 240=10;373 CEF - CNAB 240=11"},
-              {.alias = "pConteudoArquivo",
-               .caption = "Arquivo",
-               .hint = "Selecione o arquivo com o extrato do banco",
-               .tipo = fw::TipoItemParam::ArquivoAbrir,
-               .dicionario = "DICARQUIVOABRIR",
-               .requerido = true,
-               .filtroArquivo = "Arquivo OFC|*.ofc|Arquivo OFX|*.ofx|Todos|*.*"},
+              ItemFilialImportExtrato(),
+              ItemContaImportExtrato(),
+              ItemTipoArquivoImportExtrato(),
+              ItemArquivoImportExtrato("pConteudoArquivo"),
               {.alias = "pCodigoContaBancaria",
                .caption = "Conta Bancária",
                .tipo = fw::TipoItemParam::Inteiro},

@@ -6,6 +6,7 @@
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/Registro.h"
 #include "framework/session/Sessao.h"
 
@@ -25,16 +26,8 @@ const fw::DeclaracaoProcesso kDeclDPConsultaZeramentosContabeis{
                .caption = "Filial",
                .tipo = fw::TipoItemParam::Inclusao,
                .dicionario = "CODIGOESTAB"},
-              {.alias = "pDataInicial",
-               .caption = "Data Inicial",
-               .tipo = fw::TipoItemParam::Data,
-               .dicionario = "DICDATA",
-               .requerido = true},
-              {.alias = "pDataFinal",
-               .caption = "Data Final",
-               .tipo = fw::TipoItemParam::Data,
-               .dicionario = "DICDATA",
-               .requerido = true}},
+              fw::ItemDataConsulta("pDataInicial", "Data Inicial"),
+              fw::ItemDataConsulta("pDataFinal", "Data Final")},
     .resultados =
         {{.nome = "cdsLctoZeramento",
           .campos =

@@ -7,6 +7,7 @@
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroParaUsuario.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
@@ -21,11 +22,7 @@ constexpr const char* kClasseDPZeramentoLctoCtb = "TVornDPZeramentoLctoCtb";
 
 const fw::DeclaracaoProcesso kDeclDPZeramentoLctoCtb{
     .caption = "Zeramento dos Saldos Contábeis",
-    .itens = {{.alias = "pDataBase",
-               .caption = "Data base",
-               .tipo = fw::TipoItemParam::Data,
-               .dicionario = "DICDATA",
-               .requerido = true},
+    .itens = {fw::ItemDataConsulta("pDataBase", "Data base"),
               {.alias = "pCodigoEmpresa",
                .tipo = fw::TipoItemParam::Inclusao,
                .dicionario = "CODIGOEMPRESA",

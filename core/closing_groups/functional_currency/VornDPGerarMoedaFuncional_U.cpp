@@ -4,6 +4,7 @@
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/Filtros.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/AcessoEmpresas.h"
@@ -21,16 +22,8 @@ const fw::DeclaracaoProcesso kDeclDPGerarMoedaFuncional{
                .dicionario = "CODIGOEMPRESA",
                .requerido = true},
               {.alias = "pCodigoEstab", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CODIGOESTAB"},
-              {.alias = "pDataInicial",
-               .caption = "Data Inicial",
-               .tipo = fw::TipoItemParam::Data,
-               .dicionario = "DICDATA",
-               .requerido = true},
-              {.alias = "pDataFinal",
-               .caption = "Data Final",
-               .tipo = fw::TipoItemParam::Data,
-               .dicionario = "DICDATA",
-               .requerido = true},
+              fw::ItemDataConsulta("pDataInicial", "Data Inicial"),
+              fw::ItemDataConsulta("pDataFinal", "Data Final"),
               {.alias = "pContaCtb", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CONTACTB"},
               {.alias = "pAlterarExistentes",
                .caption = "Alterar Existentes",

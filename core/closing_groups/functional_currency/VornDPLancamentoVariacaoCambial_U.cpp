@@ -4,6 +4,7 @@
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/Filtros.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/AcessoEmpresas.h"
@@ -24,11 +25,7 @@ const fw::DeclaracaoProcesso kDeclDPLancamentoVariacaoCambial{
                .requerido = true},
               {.alias = "pCodigoFilial", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CODIGOESTAB"},
               {.alias = "pCodigoMoeda", .dicionario = "CODIGOMOEDA", .requerido = true},
-              {.alias = "pDataBase",
-               .caption = "Data Base",
-               .tipo = fw::TipoItemParam::Data,
-               .dicionario = "DICDATA",
-               .requerido = true},
+              fw::ItemDataConsulta("pDataBase", "Data Base"),
               {.alias = "pCotacaoCompra",
                .caption = "Cotação Compra",
                .tipo = fw::TipoItemParam::Numero,

@@ -11,6 +11,7 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/MenuPrincipal.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
@@ -32,11 +33,7 @@ constexpr const char* kErroExercicioZeramentoGer = "pDataBase";
 const fw::DeclaracaoProcesso kDeclDPZeramentoLctoGer{
     .caption = "Zeramento dos Saldos Gerenciais",
     .itens = {{.alias = "pCodigoEmpresa", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CODIGOEMPRESA"},
-              {.alias = "pDataBase",
-               .caption = "Data Base",
-               .tipo = fw::TipoItemParam::Data,
-               .dicionario = "DICDATA",
-               .requerido = true},
+              fw::ItemDataConsulta("pDataBase", "Data Base"),
               {.alias = "pMoedaFuncional",
                .caption = "Moeda Funcional",
                .hint = "Informe se deseja realizar o zeramento para a moeda funcional",

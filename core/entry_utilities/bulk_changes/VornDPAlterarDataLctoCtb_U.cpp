@@ -9,6 +9,7 @@
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/Filtros.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -26,11 +27,7 @@ const fw::DeclaracaoProcesso kDeclDPAlterarDataLctoCtb{
     .itens =
         {
             {.alias = "pCodigoEmpresa", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CODIGOEMPRESA"},
-            {.alias = "pDataAtual",
-             .caption = "Data Atual",
-             .tipo = fw::TipoItemParam::Data,
-             .dicionario = "DICDATA",
-             .requerido = true},
+            fw::ItemDataConsulta("pDataAtual", "Data Atual"),
             {.alias = "pNovaData",
              .caption = "Nova Data",
              .hint = "Informe a data a ser aplicada nos lançamentos a serem alterados",

@@ -13,6 +13,7 @@
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
@@ -35,16 +36,8 @@ const fw::DeclaracaoProcesso kDeclDPCorrigirTipoLcto{
     .itens =
         {
             {.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .requerido = true},
-            {.alias = "pDataInicial",
-             .caption = "Data Inicial",
-             .tipo = fw::TipoItemParam::Data,
-             .dicionario = "DICDATA",
-             .requerido = true},
-            {.alias = "pDataFinal",
-             .caption = "Data Final",
-             .tipo = fw::TipoItemParam::Data,
-             .dicionario = "DICDATA",
-             .requerido = true},
+            fw::ItemDataConsulta("pDataInicial", "Data Inicial"),
+            fw::ItemDataConsulta("pDataFinal", "Data Final"),
             {.alias = "pContaCtb", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CONTACTB"},
             {.alias = "pCodigoEstab", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CODIGOESTAB"},
             {.alias = "pValorMin",

@@ -9,6 +9,7 @@
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/Filtros.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -23,16 +24,8 @@ const fw::DeclaracaoProcesso kDeclDPLimpezaLctoGer{
     .caption = "Limpar Lançamentos Gerenciais",
     .itens =
         {
-            {.alias = "pDataInicial",
-             .caption = "Data Inicial",
-             .tipo = fw::TipoItemParam::Data,
-             .dicionario = "DICDATA",
-             .requerido = true},
-            {.alias = "pDataFinal",
-             .caption = "Data Final",
-             .tipo = fw::TipoItemParam::Data,
-             .dicionario = "DICDATA",
-             .requerido = true},
+            fw::ItemDataConsulta("pDataInicial", "Data Inicial"),
+            fw::ItemDataConsulta("pDataFinal", "Data Final"),
             {.alias = "pOrigemLctoGer",
              .caption = "Origem Lançamento Gerencial",
              .hint = "Informe quais os lançamentos deseja apagar",

@@ -11,6 +11,7 @@
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
@@ -69,16 +70,8 @@ const fw::DeclaracaoProcesso kDeclDPTransferirLctoCtbContaCtb{
              .dicionario = "CODIGOESTAB",
              .regras = {.habilitado = "NOT(IGUAL(PTRANSFERIR, 1))",
                         .requerido = "NOT(IGUAL(PTRANSFERIR, 1))"}},
-            {.alias = "pDataIni",
-             .caption = "Data Inicial",
-             .tipo = fw::TipoItemParam::Data,
-             .dicionario = "DICDATA",
-             .requerido = true},
-            {.alias = "pDataFim",
-             .caption = "Data Final",
-             .tipo = fw::TipoItemParam::Data,
-             .dicionario = "DICDATA",
-             .requerido = true},
+            fw::ItemDataConsulta("pDataIni", "Data Inicial"),
+            fw::ItemDataConsulta("pDataFim", "Data Final"),
             {.alias = "pCodigoEstab",
              .caption = "Filial",
              .hint = "Digite o código da filial",

@@ -9,6 +9,7 @@
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -54,11 +55,7 @@ const fw::DeclaracaoProcesso kDeclDPConsultaBalancoPatrimonial{
              .padrao = "1",
              .requerido = true,
              .listaValores = "Padrão=0;Duas Colunas=1"},
-            {.alias = "pDataBase",
-             .caption = "Data base para o balanço",
-             .tipo = TipoItemParam::Data,
-             .dicionario = "DICDATA",
-             .requerido = true},
+            fw::ItemDataConsulta("pDataBase", "Data base para o balanço"),
             SimNaoDPConsultaBalancoPatrimonial("pIncluirSaldoAnterior", "Incluir saldo balanço anterior"),
             {.alias = "pDataBaseAnterior",
              .caption = "Data base balanço anterior",

@@ -9,6 +9,7 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/ItensPainelConsulta.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
@@ -63,16 +64,8 @@ const fw::DeclaracaoProcesso kDeclDPConsultaDRE{
              .caption = "Filial",
              .tipo = TipoItemParam::Inclusao,
              .dicionario = "CODIGOESTAB"},
-            {.alias = "pDataInicial",
-             .caption = "Data Inicial",
-             .tipo = TipoItemParam::Data,
-             .dicionario = "DICDATA",
-             .requerido = true},
-            {.alias = "pDataFinal",
-             .caption = "Data Final",
-             .tipo = TipoItemParam::Data,
-             .dicionario = "DICDATA",
-             .requerido = true},
+            fw::ItemDataConsulta("pDataInicial", "Data Inicial"),
+            fw::ItemDataConsulta("pDataFinal", "Data Final"),
             SimNaoDPConsultaDRE("pIncluirPeriodoAnterior", "Incluir Período Comparativo"),
             DataComparativaDPConsultaDRE("pDataInicialPeriodoAnterior", "Data Inicial Período Comparativo"),
             DataComparativaDPConsultaDRE("pDataFinalPeriodoAnterior", "Data Final Período Comparativo"),
