@@ -37,13 +37,13 @@ const fw::DeclaracaoProcesso kDeclDPManutencaoImoveisDuplicadosLCDPR{
                                InteiroImovelDuplicado("NUM", "Número"),
                                TextoImovelDuplicado("COMPL", 50, "Complemento"),
                                TextoImovelDuplicado("BAIRRO", 50, "Bairro"),
-                               {.nome = "CODIGOMUNIC", .dicionario = "CODIGOMUNIC"},
+                               InteiroImovelDuplicado("CODIGOMUNIC", "Município"),
                                InteiroImovelDuplicado("CADITR", "Cadastro ITR"),
                                TextoImovelDuplicado("SIGLAESTADO", 2, "Estado"),
                                TextoImovelDuplicado("INSCRESTADUAL", 25, "Inscrição Estadual"),
                                TextoImovelDuplicado("CADPREVID", 20, "Cadastro Previdenciário"),
                                TextoImovelDuplicado("CODIGOPAISISO", 3, "País"),
-                               {.nome = "CODIGOMOEDA", .dicionario = "CODIGOMOEDA"},
+                               InteiroImovelDuplicado("CODIGOMOEDA", "Moeda"),
                                {.nome = "TEMALTERACAO", .tipo = fw::TipoCampo::Integer}},
                     .totaisGrade = false,
                     .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar",
@@ -64,7 +64,8 @@ TVornDPManutencaoImoveisDuplicadosLCDPR::TVornDPManutencaoImoveisDuplicadosLCDPR
     ActGravar().SetCaption("Agrupar Imóveis Selecionados");
     auto& grade = Grade();
     for (auto& campo : grade.Fields())
-        if (!fw::MesmoTexto(campo.Nome(), "AGRUPAR")) campo.SetReadOnly(true);
+        if (!fw::MesmoTexto(campo.Nome(), "AGRUPAR") && !fw::MesmoTexto(campo.Nome(), "TEMALTERACAO"))
+            campo.SetReadOnly(true);
     grade.FieldByName("TEMALTERACAO").SetVisible(false);
     grade.SetEvento(fw::Evento::BeforePost, [this](fw::TnClientDataSet& ds) {
         if (carregando_) return;

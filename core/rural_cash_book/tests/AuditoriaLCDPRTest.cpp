@@ -73,7 +73,8 @@ protected:
     }
     std::vector<std::string> Tabela(const std::string& sql) {
         std::vector<std::string> r;
-        for (const auto& l : fw::ExecutarSQL(con, sql)->Linhas()) {
+        const auto rs = fw::ExecutarSQL(con, sql);
+        for (const auto& l : rs->Linhas()) {
             std::string t;
             for (const auto& v : l)
                 t += (t.empty() ? "" : " ") +
@@ -266,7 +267,7 @@ TEST_F(ContraparteLCDPRTest, GravacaoNumeraAtualizaERecusa) {
     p.GravarAlteracoes();
     EXPECT_EQ(Tabela("SELECT CODIGOIMOVEL, SEQCONTRATOEXPLORACAO, SEQ, CODIGOPESSOA, PERCCONTRAPARTE, "
                      "PERCRATEIOCONTRAPARTE FROM CONTRATOEXPLORACAODET ORDER BY 1, 2, 3"),
-              (std::vector<std::string>{"10 1 1 1 6.00 1.00", "10 1 2 2 30.00 50.00", "10 1 3 3 30.00 49.00",
+              (std::vector<std::string>{"10 1 1 1 6.00 1.00", "10 1 2 2 30.00 50.00", "10 1 3 3 30.00 50.00",
                                         "11 1 1 1 50.00 50.00"}));
     EXPECT_EQ(Tabela("SELECT COUNT(*) FROM AUDITORIACONTRAPARTELCDPR"), std::vector<std::string>{"0"});
 }

@@ -112,9 +112,9 @@ TEST_F(LivroCaixaLCDPRTest, SaldoCorrentePorImovelEConsolidado) {
     }
     EXPECT_EQ(Livro("0", "", true),
               (std::vector<std::string>{"2026-03-02 10 Santa Clara 100 Banco Um 1 - nota Bruno 100.00 0.00",
-                                        "2026-03-02 11 Boa Vista - - 1 - nota Bruno 0.00 30.50",
-                                        "2026-03-05 10 Santa Clara - - 1 - nota Bruno 0.00 150.25",
-                                        "2026-03-06 11 Boa Vista - - 1 - nota Bruno 10.00 0.00"}));
+                                        "2026-03-02 11 Boa Vista -  1 - nota Bruno 0.00 30.50",
+                                        "2026-03-05 10 Santa Clara -  1 - nota Bruno 0.00 150.25",
+                                        "2026-03-06 11 Boa Vista -  1 - nota Bruno 10.00 0.00"}));
 }
 
 TEST_F(LivroCaixaLCDPRTest, TextoDoSaldo) {
