@@ -116,7 +116,9 @@ void TVornDPConsultaLCDPR::ExecutarProcesso() {
         if (!l[4].IsNull() && l[4].AsInt64() != 0) ds.FieldByName("CODIGOCONTABANCARIA").SetValue(l[4]);
         ds.FieldByName("NOMEBANCO").SetValue(fw::Variant(texto(l[5])));
         ds.FieldByName("TIPODOCUMENTO").SetValue(l[6]);
-        ds.FieldByName("HISTORICO").SetValue(fw::Variant(texto(l[7]) + " - " + texto(l[8])));
+        // An entry without history code shows its complement alone.
+        ds.FieldByName("HISTORICO")
+            .SetValue(fw::Variant(l[7].IsNull() ? texto(l[8]) : texto(l[7]) + " - " + texto(l[8])));
         ds.FieldByName("CODIGOPESSOA").SetValue(l[9]);
         ds.FieldByName("NOMEPESSOA").SetValue(fw::Variant(texto(l[10])));
         ds.FieldByName("TIPOLANCAMENTO").SetValue(l[11]);

@@ -149,8 +149,9 @@ void TVornDPManutencaoContraparteLCDPR::CarregarContrapartes() {
             for (std::size_t i = 0; i < std::size(nomes); ++i)
                 fw::GravarAutomatico(grade.FieldByName(nomes[i]), l[i]);
             const auto perc = l[6].IsNull() ? fw::Decimal() : l[6].AsDecimal();
-            fw::GravarAutomatico(grade.FieldByName("PERCRATEIOCONTRAPARTE"), fw::Variant(
-                    PercentualRateadoContraparteLCDPR(con, l[2].AsInt64(), l[1].AsInt64(), perc, 0)));
+            fw::GravarAutomatico(
+                grade.FieldByName("PERCRATEIOCONTRAPARTE"),
+                fw::Variant(PercentualRateadoContraparteLCDPR(con, l[2].AsInt64(), l[1].AsInt64(), perc, 0)));
             grade.FieldByName("TEMALTERACAO").SetValue(fw::Variant(0));
             grade.Post();
         }

@@ -211,6 +211,15 @@ TEST_F(ContraparteLCDPRTest, DaAuditoriaUmaContraparteCadastradaEGravada) {
     // Audit again: only the other counterparty is left.
     EXPECT_EQ(Linhas("1").size(), 2u);
     EXPECT_EQ(Linhas("1").back(), "2|Contraparte não cadastrada: 11222333000181 - Agro Ltda|11222333000181");
+    // Its repair too: the audit then finds nothing.
+    auto& b = Auditar("1");
+    ASSERT_TRUE(b.Auditoria().Locate("Filtro", {fw::Variant("11222333000181")}));
+    manutencao = b.CriarManutencao();
+    auto& q = dynamic_cast<TVornDPManutencaoContraparteLCDPR&>(*manutencao);
+    dialogos->Responder("ManutencaoContraparteLCDPRPessoa", 0);
+    q.RegistrarPessoa();
+    q.GravarAlteracoes();
+    EXPECT_TRUE(Linhas().empty());
 }
 
 TEST_F(ContraparteLCDPRTest, CasosDoCadastroDaPessoa) {
