@@ -1,0 +1,28 @@
+#include "core/rural_cash_book/VornSaldoFinalLCDPR_U.h"
+
+#include "framework/base/Formato.h"
+
+namespace vorn {
+
+fw::Decimal TSaldoFinalLCDPR::Movimentar(std::int64_t imovel, std::int64_t tipoLancamento,
+                                         const fw::Decimal& valor) {
+    auto& v = porImovel_[consolidar_ ? 1 : imovel];
+    v.VL_ENTRADA += ValorEntrada(tipoLancamento, valor);
+    v.VL_SAIDA += ValorSaida(tipoLancamento, valor);
+    return v.VL_ENTRADA - v.VL_SAIDA;
+}
+
+fw::Decimal TSaldoFinalLCDPR::TotalizarValorMesAnterior(std::int64_t tipoLancamento,
+                                                        const fw::Decimal& valor) {
+    total_.VL_ENTRADA += ValorEntrada(tipoLancamento, valor);
+    total_.VL_SAIDA += ValorSaida(tipoLancamento, valor);
+    return SaldoFinalMesAnterior();
+}
+
+std::string FormatarSaldoLCDPR(const fw::Decimal& valor) {
+    const bool negativo = valor < fw::Decimal();
+    const auto texto = fw::FormatFloat("#,##0.00", negativo ? -valor : valor);
+    return negativo ? "(" + texto + ")" : texto;
+}
+
+} // namespace vorn
