@@ -55,8 +55,9 @@ class ServicoLctoCtbExcluidoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::vector<fw::TabelaDef> tabelas;
-        for (const char* nome : {"LCTOCTB", "LCTOGER", "LCTOATIVDIFERENC", "LCTOCTBEXCLUIDO",
-                                 "LCTOGEREXCLUIDO", "LCTOATIVDIFERENCEXCL", "CFGEMPRESACTB", "OPCAOIFRS"})
+        for (const char* nome :
+             {"LCTOCTB", "LCTOGER", "LCTOATIVDIFERENC", "LCTOCTBEXCLUIDO", "LCTOGEREXCLUIDO",
+              "LCTOATIVDIFERENCEXCL", "CFGEMPRESACTB", "OPCAOIFRS", "CFGPLANOESPEC", "LOTECTB"})
             tabelas.push_back(SoTabelaServicoLctoCtbExcluidoTest(nome));
         fw::GarantirEsquema(con, tabelas);
         sessao.GetUsuario().codigo = 7;

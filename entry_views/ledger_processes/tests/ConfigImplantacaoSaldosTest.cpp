@@ -413,12 +413,14 @@ TEST_F(ConfigImplantacaoSaldosTest, NomeDaWeb) {
     auto& p = fw::CriarDMComo<TVornDPConfigImplantacaoSaldos>("TVornDPConfigImplantacaoSaldosCloud");
     struct Caso {
         const char* empresa;
+        const char* estab;
         const char* erro;
     };
-    for (const auto& caso : std::vector<Caso>{{"2", "Empresa difere da empresa selecionada!"},
-                                              {"0", "Empresa difere da empresa selecionada!"}}) {
+    for (const auto& caso : std::vector<Caso>{{"2", "1", "Empresa difere da empresa selecionada!"},
+                                              {"0", "0", "Empresa difere da empresa selecionada!"}}) {
         SCOPED_TRACE(caso.empresa);
-        p.AplicarTextos({{"pCodigoEmpresa", caso.empresa}, {"pCodigoEstab", "1"}, {"pCodigoMoeda", "0"}});
+        p.AplicarTextos(
+            {{"pCodigoEmpresa", caso.empresa}, {"pCodigoEstab", caso.estab}, {"pCodigoMoeda", "0"}});
         try {
             p.Executar();
             ADD_FAILURE() << "no refusal";
@@ -428,8 +430,13 @@ TEST_F(ConfigImplantacaoSaldosTest, NomeDaWeb) {
         }
     }
     sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "0");
-    p.AplicarTextos({{"pCodigoEmpresa", "x"}});
-    EXPECT_THROW(p.Executar(), fw::EnParam);
+    p.AplicarTextos({{"pCodigoEmpresa", "0"}, {"pCodigoEstab", "0"}});
+    try {
+        p.Executar();
+        ADD_FAILURE() << "no refusal";
+    } catch (const fw::EnParam& e) {
+        EXPECT_STREQ(e.what(), "Parâmetro empresa não preenchido!");
+    }
     sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
     p.AplicarTextos(
         {{"pCodigoEmpresa", "1"}, {"pCodigoEstab", "1"}, {"pCodigoMoeda", "0"}, {"pTipoLancamento", "LN"}});
