@@ -188,6 +188,10 @@ TVornDPConsultaLctoExcluido::TVornDPConsultaLctoExcluido(fw::Sessao& s)
     mestre.FieldByName("IDLCTOCTBEXCL").SetVisible(false);
     Resultado(kDetalheLctoExcluido).FieldByName("IDLCTOCTBEXCL").SetVisible(false);
     Resultado(kDetalheLctoExcluido).FieldByName("VALORMOEDA").SetVisible(false);
+    // The web client's delete-all: the parameters as JSON text (or an object) of name/value pairs.
+    RegistrarMetodo("ExcluirTodosCloud", [this](const nlohmann::json& argumento) {
+        return ExcluirTodosCloud(argumento.is_string() ? argumento.get<std::string>() : argumento.dump());
+    });
 }
 
 // The user ticks rows only; the rows themselves are written by the run alone.

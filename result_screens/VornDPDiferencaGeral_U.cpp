@@ -208,6 +208,7 @@ void TVornDPDiferencaGeral::AcrescentarDetalhes(int empresa, int tipo, const Var
         // A user no longer registered is shown by the code alone.
         if (nColunas == 2 && nome.empty()) rotulo = "Usuário: " + codigo;
         if (fw::MaiusculaASCII(rotulo) == "LOTE: 0") rotulo = "Sem Lote";
+        if (tipo == 1 && fw::Trim(codigo).empty()) rotulo = "Sem Origem";
         resultado.Append();
         resultado.FieldByName("SEQ").SetValue(Variant(++seq_));
         resultado.FieldByName("CODIGOEMPRESA").SetValue(Variant(empresa));

@@ -149,6 +149,8 @@ TEST_F(ConsultaLctoExcluidoTest, WithoutTheRightEverythingIsRefused) {
     }
     auto& consulta = dynamic_cast<TVornDPConsultaLctoExcluido&>(p);
     EXPECT_TRUE(consulta.ExcluirTodosCloud(R"({"pCodigoEmpresa": "1"})").contains("JErro"));
+    // The same through the method the web client calls by name.
+    EXPECT_TRUE(p.ChamarMetodo("ExcluirTodosCloud", R"({"pCodigoEmpresa": "1"})").contains("JErro"));
     EXPECT_EQ(Contar("LCTOCTBEXCLUIDO"), 1);
 }
 
