@@ -439,14 +439,15 @@ void TVornDPConsultaLctoExcluido::Erro(const std::string& texto) {
 
 // One entry, in a savepoint of the run's transaction (the service's own): all of its rows or none. A key
 // another session took meanwhile is replaced by the next one, up to ten times.
-bool TVornDPConsultaLctoExcluido::RestaurarUm(std::int64_t id, std::int64_t chaveAntiga, bool comGerencial) {
+bool TVornDPConsultaLctoExcluido::RestaurarUm(std::int64_t id, std::int64_t chaveAntiga) {
     auto& con = GetSessao().GetConexao();
     const int empresa = servico_.GetCodigoEmpresa();
     auto chave = ProximaChaveLctoCtb(con, empresa);
     for (int tentativa = 0;; ++tentativa) {
         try {
-            // Activity lines come back too: leaving them in a removed log entry would lose them.
-            servico_.RestaurarLctoCtbExclIndividual(id, chave, comGerencial, true);
+            // Every line the log holds comes back with the entry (cost centres also of a company that no
+            // longer uses them, activities too): lines left in a removed log entry would be lost.
+            servico_.RestaurarLctoCtbExclIndividual(id, chave, true, true);
             return true;
         } catch (const fw::EBancoDados& e) {
             if (e.Tipo() == fw::TipoErroBanco::ChaveDuplicada && tentativa < kTentativasChaveLctoExcluido) {
@@ -470,11 +471,9 @@ void TVornDPConsultaLctoExcluido::RestaurarSelecionados() {
     GetSessao().ExigirEmpresa(servico_.GetCodigoEmpresa());
     const auto ids = Selecionados();
     auto& mestre = Resultado(kMestreLctoExcluido);
-    std::map<std::int64_t, std::pair<std::int64_t, bool>> dados;
+    std::map<std::int64_t, std::int64_t> chaves;
     for (mestre.First(); !mestre.Eof(); mestre.Next())
-        dados[mestre.FieldByName("IDLCTOCTBEXCL").AsInt64()] = {mestre.FieldByName("CHAVELCTOCTB").AsInt64(),
-                                                                mestre.FieldByName("DETLCTOGER").AsString() ==
-                                                                    "Sim"};
+        chaves[mestre.FieldByName("IDLCTOCTBEXCL").AsInt64()] = mestre.FieldByName("CHAVELCTOCTB").AsInt64();
     auto& con = GetSessao().GetConexao();
     Progresso().Iniciar(static_cast<std::int64_t>(ids.size()),
                         "Restaurando Lançamentos Contábeis, aguarde...");
@@ -483,8 +482,7 @@ void TVornDPConsultaLctoExcluido::RestaurarSelecionados() {
         fw::Transacao transacao(con);
         for (const auto id : ids) {
             if (Progresso().Cancelado()) break;
-            const auto& [chaveAntiga, comGerencial] = dados[id];
-            if (RestaurarUm(id, chaveAntiga, comGerencial || utilizaGerencial_)) feitos.push_back(id);
+            if (RestaurarUm(id, chaves[id])) feitos.push_back(id);
             Progresso().Avancar();
         }
         transacao.Confirmar();

@@ -46,7 +46,7 @@ private:
     void Carregar(const std::string& sql, const std::vector<fw::Variant>& valores);
     std::vector<std::int64_t> Selecionados();
     void RetirarDaGrade(std::int64_t id);
-    bool RestaurarUm(std::int64_t id, std::int64_t chaveAntiga, bool comGerencial);
+    bool RestaurarUm(std::int64_t id, std::int64_t chaveAntiga);
     void Erro(const std::string& texto);
 
     TnServicoLctoCtbExcluido servico_;
