@@ -8,6 +8,8 @@
 #include "framework/db/RowSet.h"
 #include "framework/session/Sessao.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -149,6 +151,9 @@ void TVornDPConsultaNiveisDRE::ExecutarProcesso() {
     }
     ds.SetIndexFieldNames("CLASSIFDESCRICAO;CONTACTB");
     ds.First();
+    // An empty structure is told as such, never as a finished consultation.
+    if (ds.IsEmpty())
+        Msg(fw::TipoMensagem::Aviso, fmt::format("A demonstração {} não possui linhas cadastradas.", plano));
 }
 
 static const fw::RegistrarClasse<TVornDPConsultaNiveisDRE> regDPConsultaNiveisDRE{

@@ -1,10 +1,13 @@
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
 
+#include "entries/journal/RegrasDataLctoCtb.h"
+#include "entries/journal/VornConfigEmpresaLctoCtb_U.h"
 #include "entries/managerial_balances/VornConjuntoChavesLctoCtb_U.h"
 #include "framework/accounting/TnUtilOpcaoIFRS.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/NumeracaoSequencia.h"
+#include "framework/db/RowSet.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
@@ -124,14 +127,34 @@ void TnServicoLctoCtbExcluido::ExcluirLctoCtbExclIndividual(std::int64_t id) {
         Executar(comando);
 }
 
+// A restored entry is posted again: the company must be the user's and the date open to posting, as for a
+// typed entry (fiscal year, the user's posting window, the batch, a closed IFRS period).
+void TnServicoLctoCtbExcluido::ValidarRestauracao(fw::Data data, const fw::Variant& lote,
+                                                  const std::string& origem) {
+    sessao_.ExigirEmpresa(empresa_);
+    const int empresa = empresa_;
+    TVornConfigEmpresaLctoCtb config(sessao_, [empresa] { return empresa; });
+    TnRegrasDataLctoCtb regras(sessao_, config);
+    regras.ValidarExercicio(empresa, data);
+    regras.ValidarLimiteUsuario(empresa, data, std::nullopt);
+    regras.ValidarLote(regras.PegarLote(empresa, lote), data, origem, false);
+    regras.ValidarSituacaoExercicio(empresa, data, std::nullopt, origem);
+}
+
 void TnServicoLctoCtbExcluido::RestaurarLctoCtbExclIndividual(std::int64_t id, std::int64_t chaveNova,
                                                               bool comGerencial, bool comAtividades) {
     auto& con = sessao_.GetConexao();
     auto& sql = sessao_.SQL();
     auto& repositorio = Repositorio();
     fw::Transacao transacao(con);
-    if (!sql.PegarTemRegistro("LCTOCTBEXCLUIDO", "IDLCTOCTBEXCL", "IDLCTOCTBEXCL = :pId", {id}))
+    const auto lcto = con.ExecuteQuery("select CODIGOEMPRESA, DATALCTOCTB, CODIGOLOTECTB, CODIGOORIGLCTOCTB "
+                                       "from LCTOCTBEXCLUIDO where IDLCTOCTBEXCL = :pId",
+                                       {fw::Variant(id)});
+    // Another company's log entry is not found here: the new key is this company's.
+    if (lcto->RecordCount() == 0 || lcto->Valor(0, 0).AsInt64() != empresa_)
         throw fw::ENError(fmt::format("Lançamento excluído {} não encontrado", id));
+    ValidarRestauracao(lcto->Valor(0, 1).AsData(), lcto->Valor(0, 2),
+                       lcto->Valor(0, 3).IsNull() ? std::string() : lcto->Valor(0, 3).AsString());
     // Removing the log entry removes its lines: restore them or say so, never drop them unseen.
     if (!comGerencial &&
         sql.PegarTemRegistro("LCTOGEREXCLUIDO", "IDLCTOCTBEXCL", "IDLCTOCTBEXCL = :pId", {id}))

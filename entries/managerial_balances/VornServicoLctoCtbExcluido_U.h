@@ -5,8 +5,12 @@
 
 #include "entries/managerial_balances/VornServicoLctoCtbExcluidoRepositorio_U.h"
 
+#include "framework/base/Data.h"
+#include "framework/base/Variant.h"
+
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace fw {
 class Sessao;
@@ -40,12 +44,15 @@ public:
     std::int64_t InserirLctoCtbExclConjunto(TConjuntoChavesLctoCtb& chaves);
     // Removes a log entry with its lines.
     void ExcluirLctoCtbExclIndividual(std::int64_t id);
-    // Brings a logged entry back under a new key, with the lines asked for, and removes it from the log.
-    // Raises when the log entry is not there, or when it holds lines the call would leave behind.
+    // Brings a logged entry of the current company back under a new key, with the lines asked for, and
+    // removes it from the log. The entry passes the posting rules of a typed one (company access, fiscal
+    // year, posting window, batch, closed IFRS period). Raises when the log entry is not there, when a rule
+    // refuses it, or when it holds lines the call would leave behind.
     void RestaurarLctoCtbExclIndividual(std::int64_t id, std::int64_t chaveNova, bool comGerencial,
                                         bool comAtividades);
 
 private:
+    void ValidarRestauracao(fw::Data data, const fw::Variant& lote, const std::string& origem);
     TVornServicoLctoCtbExcluidoRepositorio& Repositorio();
     void Executar(const ComandoSQL& comando);
 

@@ -77,6 +77,23 @@ TEST_F(ConsultaNiveisDRETest, ItensQueVoltamALinhaNaoPrendemONivel) {
     EXPECT_EQ(linhas[1], "8|2|S|2-B|Resultado|1|0|");
 }
 
+// A plan without lines is told as such; a plan that cannot be read is an error, never an empty success.
+TEST_F(ConsultaNiveisDRETest, VazioAvisaEErroDeLeituraEErro) {
+    auto dm = fw::CriarDMNovo("TVornDPConsultaNiveisDRE");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.Param("pCodigoDRE").SetValue("99");
+    p.Executar();
+    std::vector<std::string> avisos;
+    for (const int no : p.ControleMensagem().Filhos())
+        if (p.ControleMensagem().GetNo(no).tipo == fw::TipoMensagem::Aviso)
+            avisos.push_back(p.ControleMensagem().GetNo(no).texto);
+    EXPECT_EQ(avisos, (std::vector<std::string>{"A demonstração 99 não possui linhas cadastradas."}));
+
+    con.ExecuteDirect("DROP TABLE DREDETALHE");
+    p.Param("pCodigoDRE").SetValue("7");
+    EXPECT_ANY_THROW(p.Executar());
+}
+
 TEST(ClassificacaoAnaliticaDRETest, UmSegmentoAMaisPelaMascara) {
     struct Caso {
         const char* mascara;

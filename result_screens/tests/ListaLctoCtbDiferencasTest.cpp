@@ -9,6 +9,7 @@
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
+#include "framework/dm/TnpqPowerParam.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
@@ -213,7 +214,63 @@ TEST_F(ListaLctoCtbDiferencasTest, EntryListNarrowing) {
         textos.emplace_back("pCodigoEmpresa", "1");
         p.AplicarTextos(textos);
         p.Executar();
+        // Every row, two-sided ones too.
+        ASSERT_TRUE(p.ExecutarAction("actFiltrarLctos"));
         EXPECT_EQ(LinhasDe(p.Resultado("nClientDataSet"), {"CHAVELCTOCTB", "HISTORICO"}), caso.linhas);
+    }
+}
+
+// Totals count every row loaded, a two-sided entry on both sides: a balanced day nets to 0,00 and one-sided
+// rows to their net. The list shows only one-sided rows until "Filtrar Lcto" is switched off; the menu's
+// instance lists nothing until it is run.
+TEST_F(ListaLctoCtbDiferencasTest, EntryListTotalsAndOneSidedFilter) {
+    con.ExecuteDirect(
+        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBCRED, "
+        "VALORLCTOCTB, TIPOLANCAMENTO, CODIGOUSUARIO) VALUES (1, 3, 1, '2025-01-06', 31, 20.10, 'LN', "
+        "7)");
+    con.ExecuteDirect(
+        fmt::format("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                    "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO) VALUES (1, 4, 1, '{}', "
+                    "10, 31, 7.5, 'LN')",
+                    Data::Hoje().ToISO()));
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<std::string, std::string>> textos;
+        Linhas visiveis;
+        std::vector<std::string> totais;
+    };
+    const std::vector<Caso> casos{
+        {"today's entries by company alone", {}, {}, {"1", "7,50", "7,50", "0,00"}},
+        {"a balanced day", {{"pDataSaldo", "05/01/2025"}}, {}, {"1", "100,00", "100,00", "0,00"}},
+        {"one-sided rows give their net",
+         {{"pDataSaldo", "06/01/2025"}},
+         {"2", "3"},
+         {"2", "50,00", "20,10", "29,90"}},
+        {"the login wins over the user code",
+         {{"pDataSaldo", "06/01/2025"}, {"pCodigoUsuario", "99"}, {"pLoginUsuario", "contador"}},
+         {"2", "3"},
+         {"2", "50,00", "20,10", "29,90"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        auto dm = fw::CriarDMNovo("TVornDPListaLctoCtb");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        EXPECT_TRUE(p.Resultado("nClientDataSet").IsEmpty());
+        auto textos = caso.textos;
+        textos.emplace_back("pCodigoEmpresa", "1");
+        p.AplicarTextos(textos);
+        p.Executar();
+        auto& ds = p.Resultado("nClientDataSet");
+        EXPECT_EQ(LinhasDe(ds, {"CHAVELCTOCTB"}), caso.visiveis);
+        auto& total = p.Componente<fw::TnpqPowerParam>("npqPowerParamTotal");
+        std::vector<std::string> totais;
+        for (const char* alias : {"pTotalLcto", "pTotalDeb", "pTotalCred", "pDiferenca"})
+            totais.push_back(total.Param(alias).GetAsString());
+        EXPECT_EQ(totais, caso.totais);
+        // Switched off, every row loaded shows; the totals stay.
+        ASSERT_TRUE(p.ExecutarAction("actFiltrarLctos"));
+        EXPECT_EQ(ds.RecordCount(), std::stoll(caso.totais[0]));
+        EXPECT_EQ(total.Param("pDiferenca").GetAsString(), caso.totais[3]);
     }
 }
 

@@ -55,8 +55,9 @@ class ServicoLctoCtbExcluidoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::vector<fw::TabelaDef> tabelas;
-        for (const char* nome : {"LCTOCTB", "LCTOGER", "LCTOATIVDIFERENC", "LCTOCTBEXCLUIDO",
-                                 "LCTOGEREXCLUIDO", "LCTOATIVDIFERENCEXCL", "CFGEMPRESACTB", "OPCAOIFRS"})
+        for (const char* nome :
+             {"LCTOCTB", "LCTOGER", "LCTOATIVDIFERENC", "LCTOCTBEXCLUIDO", "LCTOGEREXCLUIDO",
+              "LCTOATIVDIFERENCEXCL", "CFGEMPRESACTB", "OPCAOIFRS", "CFGPLANOESPEC", "LOTECTB"})
             tabelas.push_back(SoTabelaServicoLctoCtbExcluidoTest(nome));
         fw::GarantirEsquema(con, tabelas);
         sessao.GetUsuario().codigo = 7;
@@ -88,6 +89,12 @@ protected:
             "NATURLCTOCTB, DATALCTOCTB, VALORLCTOATIV, ORIGEMDADO) VALUES (1, :pChave, 10, :pAtiv, 1, "
             ":pData, :pValor, 1)",
             {chave, atividade, Data(2024, 3, 1), Decimal::Parse(valor)});
+    }
+    // A restored entry is posted again, so its date must lie in an open fiscal year.
+    void Exercicio2024() {
+        con.ExecuteDirect(
+            "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES "
+            "(1, '2024-01-01', '2024-12-31')");
     }
     void UsaCentroCusto() {
         con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, UTILCENTROCUSTO) VALUES (1, '1')");
@@ -314,6 +321,7 @@ TEST_F(ServicoLctoCtbExcluidoTest, TheCollectiveLogGivesEachEntryItsIdAndItsLine
 }
 
 TEST_F(ServicoLctoCtbExcluidoTest, RestoresUnderANewKeyWithItsLinesAndEmptiesTheLog) {
+    Exercicio2024();
     Inserir({.chave = 1, .data = Data(2024, 3, 1), .compl_ = "Aluguel"});
     Gerencial(1, 1, 100, "100");
     Gerencial(1, -1, 101, "23.45");
@@ -334,6 +342,7 @@ TEST_F(ServicoLctoCtbExcluidoTest, RestoresUnderANewKeyWithItsLinesAndEmptiesThe
 }
 
 TEST_F(ServicoLctoCtbExcluidoTest, ARestoreThatWouldLeaveLinesBehindOrFindsNoLogIsRefused) {
+    Exercicio2024();
     Inserir({.chave = 1, .data = Data(2024, 3, 1)});
     Gerencial(1, 1, 100, "123.45");
     Atividade(1, 7, "123.45");

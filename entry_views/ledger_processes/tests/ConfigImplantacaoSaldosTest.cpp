@@ -406,5 +406,46 @@ TEST_F(ConfigImplantacaoSaldosTest, F4Salva) {
     EXPECT_EQ(Gravados()[2], "LN;201;31/12/2023;-1;650.00;2;7");
 }
 
+// Under the web client's name it is the same screen, which refuses a company other than the active one and
+// none at all; the balance date follows the company and a typed balance is saved with the user.
+TEST_F(ConfigImplantacaoSaldosTest, NomeDaWeb) {
+    sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
+    auto& p = fw::CriarDMComo<TVornDPConfigImplantacaoSaldos>("TVornDPConfigImplantacaoSaldosCloud");
+    struct Caso {
+        const char* empresa;
+        const char* estab;
+        const char* erro;
+    };
+    for (const auto& caso : std::vector<Caso>{{"2", "1", "Empresa difere da empresa selecionada!"},
+                                              {"0", "0", "Empresa difere da empresa selecionada!"}}) {
+        SCOPED_TRACE(caso.empresa);
+        p.AplicarTextos(
+            {{"pCodigoEmpresa", caso.empresa}, {"pCodigoEstab", caso.estab}, {"pCodigoMoeda", "0"}});
+        try {
+            p.Executar();
+            ADD_FAILURE() << "no refusal";
+        } catch (const fw::EnParam& e) {
+            EXPECT_EQ(e.Item(), "pCodigoEmpresa");
+            EXPECT_STREQ(e.what(), caso.erro);
+        }
+    }
+    sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "0");
+    p.AplicarTextos({{"pCodigoEmpresa", "0"}, {"pCodigoEstab", "0"}});
+    try {
+        p.Executar();
+        ADD_FAILURE() << "no refusal";
+    } catch (const fw::EnParam& e) {
+        EXPECT_STREQ(e.what(), "Parâmetro empresa não preenchido!");
+    }
+    sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
+    p.AplicarTextos(
+        {{"pCodigoEmpresa", "1"}, {"pCodigoEstab", "1"}, {"pCodigoMoeda", "0"}, {"pTipoLancamento", "LN"}});
+    EXPECT_EQ(p.Param("pDataSaldo").GetAsString(), "31/12/2023");
+    p.Executar();
+    Digitar(p.Ativo(), 111, "75.00", 1);
+    p.Salvarconfiguraes1Click();
+    EXPECT_EQ(Gravados()[2], "LN;111;31/12/2023;1;75.00;2;7");
+}
+
 } // namespace
 } // namespace vorn

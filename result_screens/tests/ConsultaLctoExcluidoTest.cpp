@@ -1,0 +1,308 @@
+// The deleted-entry consultation: its right checked before any query and on each action, its filters,
+// restoring under a new key with the cost-centre lines (each entry all or nothing, posted under the rules of
+// a typed entry), removing selected or all matching log entries, and the stored balances afterwards. SQLite
+// and, with VORN_TEST_DB, PostgreSQL.
+
+#include "entries/journal/ChaveLctoCtb.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
+#include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+#include "result_screens/VornDPConsultaLctoExcluido_U.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/SaldosCtbTeste.h"
+#include "tests/support/UsuarioTeste.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+using fw::Data;
+using fw::Decimal;
+using fw::Variant;
+using Linhas = std::vector<std::string>;
+
+// Company 1 (cost centres, fiscal year 2024) and company 2 (no cost centres). Each test logs the entries it
+// needs through the log service and removes them from the books, as a deletion does.
+class ConsultaLctoExcluidoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* sql :
+             {"INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa'), (2, 'Beta')",
+              "INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB) VALUES (1, 1, "
+              "'Matriz', "
+              "'MTZ'), (2, 1, 'Matriz', 'BTA')",
+              "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, UTILCENTROCUSTO, "
+              "DATAINICIALLCTOUSU, DATAFINALLCTOUSU) VALUES (1, '2024-01-01', '2024-12-31', '1', "
+              "'2024-01-01', "
+              "'2024-12-31'), (2, '2024-01-01', '2024-12-31', '0', '2024-01-01', '2024-12-31')",
+              "INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, DESCRCENTROCUSTO) VALUES (1, 100, "
+              "'Vendas'), (1, 101, 'Fábrica')",
+              "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA) VALUES "
+              "(1, "
+              "10, '1.1.01', 'Caixa', 2), (1, 20, '2.1.01', 'Fornecedores', 2), (1, 30, '3.1.01', 'Receita', "
+              "2)"})
+            con.ExecuteDirect(sql);
+        sessao.GetUsuario().codigo = 7;
+        fw::teste::GarantirUsuarioTeste(con, 7, "contador");
+        sessao.Direitos().SetControlaDireitos(true);
+        sessao.Direitos().Conceder("DireitoControlaLancamentoExcluido");
+    }
+
+    // Posts an entry, logs it and deletes it; answers its log id.
+    std::int64_t Excluido(int empresa, std::int64_t chave, const char* data, std::int64_t deb,
+                          std::int64_t cred, const char* valor, const char* compl_, bool gerencial = false) {
+        con.ExecuteDirect(
+            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+            "CONTACTBCRED, VALORLCTOCTB, COMPLHIST, CODIGOUSUARIO, TIPOLANCAMENTO) VALUES (:pEmp, "
+            ":pChave, 1, :pData, :pDeb, :pCred, :pValor, :pCompl, 7, 'LN')",
+            {Variant(empresa), Variant(chave), Variant(Data::Parse(data)), Variant(deb), Variant(cred),
+             Variant(Decimal::Parse(valor)), Variant(std::string(compl_))});
+        if (gerencial)
+            for (const auto& [natureza, centro, conta] : {std::tuple{1, 100, deb}, std::tuple{-1, 101, cred}})
+                con.ExecuteDirect(
+                    "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, "
+                    "CODIGOCENTROCUSTO, CONTACTB, DATALCTOCTB, VALORLCTOGER, ORIGEMDADO) VALUES (:pEmp, "
+                    ":pChave, :pNat, :pCentro, :pConta, :pData, :pValor, 2)",
+                    {Variant(empresa), Variant(chave), Variant(natureza), Variant(centro), Variant(conta),
+                     Variant(Data::Parse(data)), Variant(Decimal::Parse(valor))});
+        TnServicoLctoCtbExcluido servico(sessao);
+        servico.SetCodigoEmpresa(empresa);
+        const auto id = servico.InserirLctoCtbExclIndividual(chave);
+        for (const char* tabela : {"LCTOGER", "LCTOCTB"})
+            con.ExecuteDirect(
+                fmt::format("DELETE FROM {} WHERE CODIGOEMPRESA = :pEmp AND CHAVELCTOCTB = :pChave", tabela),
+                {Variant(empresa), Variant(chave)});
+        return id;
+    }
+
+    fw::PtrDM Consulta(std::vector<std::pair<std::string, std::string>> textos) {
+        auto dm = fw::CriarDMNovo("TVornDPConsultaLctoExcluido");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.AplicarTextos(textos);
+        return dm;
+    }
+
+    static Linhas Chaves(fw::TnClientDataSet& ds) {
+        Linhas r;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            r.push_back(ds.FieldByName("CHAVELCTOCTB").AsString());
+        return r;
+    }
+
+    static void Selecionar(fw::TnClientDataSet& ds, const std::set<std::string>& chaves) {
+        for (ds.First(); !ds.Eof(); ds.Next())
+            if (chaves.contains(ds.FieldByName("CHAVELCTOCTB").AsString())) {
+                ds.Edit();
+                ds.FieldByName("SELECIONADO").SetValue(Variant(1));
+                ds.Post();
+            }
+    }
+
+    std::int64_t Contar(const std::string& tabela, const std::string& condicao = "1 = 1") {
+        return sessao.SQL().PegarQtdRegistro(tabela, condicao, {});
+    }
+
+    static Linhas Erros(fw::TnDMPowerParam& p) {
+        Linhas r;
+        for (const int no : p.ControleMensagem().Filhos())
+            if (p.ControleMensagem().GetNo(no).tipo == fw::TipoMensagem::Erro)
+                r.push_back(p.ControleMensagem().GetNo(no).texto);
+        return r;
+    }
+
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
+    fw::Sessao sessao{banco.Conectar()};
+    fw::EscopoSessao escopo{sessao};
+    fw::Conexao& con = sessao.GetConexao();
+};
+
+// Without the right nothing is read, and each action is refused too, even on a grid read before.
+TEST_F(ConsultaLctoExcluidoTest, WithoutTheRightEverythingIsRefused) {
+    Excluido(1, 1, "2024-03-01", 10, 30, "100", "venda");
+    auto dm = Consulta({{"pCodigoEmpresa", "1"}});
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.Executar();
+    Selecionar(p.Resultado("nClientDataSetMem"), {"1"});
+    sessao.Direitos().Revogar("DireitoControlaLancamentoExcluido");
+    auto dmOutra = Consulta({{"pCodigoEmpresa", "1"}});
+    auto& outra = dynamic_cast<fw::TnDMPowerParam&>(*dmOutra);
+    EXPECT_THROW(outra.Executar(), fw::ENError);
+    EXPECT_TRUE(outra.Resultado("nClientDataSetMem").IsEmpty());
+    for (const char* acao : {"nActRestaurarLctoExcl", "nActExcluirLctoExcl", "nActExcluirTodosLctoExcl"}) {
+        SCOPED_TRACE(acao);
+        EXPECT_THROW(p.ExecutarAction(acao), fw::ENError);
+        EXPECT_EQ(Contar("LCTOCTBEXCLUIDO"), 1);
+        EXPECT_EQ(Contar("LCTOCTB"), 0);
+    }
+    auto& consulta = dynamic_cast<TVornDPConsultaLctoExcluido&>(p);
+    EXPECT_TRUE(consulta.ExcluirTodosCloud(R"({"pCodigoEmpresa": "1"})").contains("JErro"));
+    // The same through the method the web client calls by name.
+    EXPECT_TRUE(p.ChamarMetodo("ExcluirTodosCloud", R"({"pCodigoEmpresa": "1"})").contains("JErro"));
+    EXPECT_EQ(Contar("LCTOCTBEXCLUIDO"), 1);
+}
+
+// The filters, every value bound: what each selects of the company's log.
+TEST_F(ConsultaLctoExcluidoTest, Filters) {
+    Excluido(1, 1, "2024-03-01", 10, 30, "100", "venda 50% à vista");
+    Excluido(1, 2, "2024-04-01", 10, 20, "250", "venda 500 a prazo");
+    Excluido(1, 3, "2024-05-01", 20, 30, "75.5", "O'Brien");
+    Excluido(2, 4, "2024-03-01", 10, 30, "100", "outra empresa");
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<std::string, std::string>> textos;
+        Linhas chaves;
+    };
+    const std::vector<Caso> casos{
+        {"the company alone", {}, {"1", "2", "3"}},
+        {"a date range", {{"pDataInicial", "15/03/2024"}, {"pDataFinal", "30/04/2024"}}, {"2"}},
+        {"values", {{"pValorMin", "80"}, {"pValorMax", "200"}}, {"1"}},
+        {"a complement taken literally", {{"pComplementoHist", "50%"}}, {"1"}},
+        {"a quote in the complement", {{"pComplementoHist", "o'bri"}}, {"3"}},
+        {"an account on either side", {{"pContaCtb", "20"}}, {"2", "3"}},
+        {"an account by code", {{"pContaCtb", "30"}}, {"1", "3"}},
+        {"keys", {{"pChaveInicial", "2"}, {"pChaveFinal", "2"}}, {"2"}},
+        {"entry types", {{"pTipoLancamento", "LS;LF"}}, {}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        auto textos = caso.textos;
+        textos.emplace_back("pCodigoEmpresa", "1");
+        auto dm = Consulta(textos);
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.Executar();
+        EXPECT_EQ(Chaves(p.Resultado("nClientDataSetMem")), caso.chaves);
+    }
+    // An account selection that covers no account stops the run instead of listing everything.
+    auto dm = Consulta({{"pCodigoEmpresa", "1"}, {"pContaCtb", "999"}});
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    try {
+        p.Executar();
+        ADD_FAILURE() << "no refusal";
+    } catch (const fw::EnParam& e) {
+        EXPECT_EQ(e.Item(), "pContaCtb");
+        EXPECT_STREQ(e.what(), "Nenhuma conta contábil foi encontrada!");
+    }
+}
+
+// Restoring: a fresh key from the company's sequence (a taken one skipped), the cost-centre lines back under
+// it, the log emptied; an entry the posting rules refuse stays in the log and selected in the grid while the
+// others come back; the stored balances equal their rebuild.
+TEST_F(ConsultaLctoExcluidoTest, RestoresUnderANewKeyWithItsLines) {
+    Excluido(1, 101, "2024-03-01", 10, 30, "100", "venda", true);
+    Excluido(1, 102, "2024-04-01", 10, 20, "250", "compra");
+    // Logged before the fiscal year was moved on: 2023 is closed to posting now.
+    Excluido(1, 103, "2024-05-01", 20, 30, "75.5", "fora do exercício");
+    con.ExecuteDirect("UPDATE LCTOCTBEXCLUIDO SET DATALCTOCTB = '2023-05-01' WHERE CHAVELCTOCTB = 103");
+    const auto proxima = ProximaChaveLctoCtb(con, 1);
+    // Another session took the next key meanwhile.
+    con.ExecuteDirect(
+        fmt::format("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                    "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO) VALUES (1, {}, 1, "
+                    "'2024-06-01', 10, 30, 1, 'LN')",
+                    proxima + 1));
+
+    auto dm = Consulta({{"pCodigoEmpresa", "1"}});
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.Executar();
+    auto& mestre = p.Resultado("nClientDataSetMem");
+    std::map<std::string, std::string> gerencial;
+    for (mestre.First(); !mestre.Eof(); mestre.Next())
+        gerencial[mestre.FieldByName("CHAVELCTOCTB").AsString()] =
+            mestre.FieldByName("DETLCTOGER").AsString();
+    EXPECT_EQ(gerencial,
+              (std::map<std::string, std::string>{{"101", "Sim"}, {"102", "Não"}, {"103", "Não"}}));
+    EXPECT_TRUE(mestre.FieldByName("DETLCTOGER").Visible());
+    EXPECT_EQ(p.Resultado("nClientDataSetMemDet").RecordCount(), 2);
+    Selecionar(mestre, {"101", "102", "103"});
+    ASSERT_TRUE(p.ExecutarAction("nActRestaurarLctoExcl"));
+
+    EXPECT_EQ(Chaves(mestre), (Linhas{"103"}));
+    EXPECT_EQ(mestre.FieldByName("SELECIONADO").AsInt64(), 1);
+    const auto erros = Erros(p);
+    ASSERT_EQ(erros.size(), 1U) << erros[0] << " / " << erros[1];
+    EXPECT_TRUE(erros[0].starts_with("Problema ao restaurar o lançamento \"103\". Mensagem original: "))
+        << erros[0];
+    EXPECT_EQ(Contar("LCTOCTBEXCLUIDO"), 1);
+    EXPECT_EQ(Contar("LCTOCTB", "COMPLHIST = 'venda' AND CHAVELCTOCTB <> 101"), 1);
+    EXPECT_EQ(Contar("LCTOCTB", "COMPLHIST = 'compra' AND CHAVELCTOCTB <> 102"), 1);
+    EXPECT_EQ(Contar("LCTOCTB", fmt::format("CHAVELCTOCTB = {}", proxima + 1)), 1);
+    EXPECT_EQ(Contar("LCTOGER G",
+                     "EXISTS (SELECT 1 FROM LCTOCTB L WHERE L.CODIGOEMPRESA = G.CODIGOEMPRESA AND "
+                     "L.CHAVELCTOCTB = G.CHAVELCTOCTB AND L.COMPLHIST = 'venda')"),
+              2);
+    EXPECT_EQ(Contar("LCTOGEREXCLUIDO"), 0);
+    GarantirSaldosCtbMarcados(con);
+    fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
+
+    // A new consultation no longer lists them.
+    p.Executar();
+    EXPECT_EQ(Chaves(mestre), (Linhas{"103"}));
+}
+
+// A company the user may not see is refused, for the consultation and for a restore through the service.
+TEST_F(ConsultaLctoExcluidoTest, AnotherCompanysLogIsRefused) {
+    const auto id = Excluido(2, 4, "2024-03-01", 10, 30, "100", "outra empresa");
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{1};
+    auto dm = Consulta({{"pCodigoEmpresa", "2"}});
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    EXPECT_ANY_THROW(p.Executar());
+    TnServicoLctoCtbExcluido servico(sessao);
+    servico.SetCodigoEmpresa(1);
+    // Another company's log id is not found under this company.
+    EXPECT_THROW(servico.RestaurarLctoCtbExclIndividual(id, 900, true, true), fw::ENError);
+    servico.SetCodigoEmpresa(2);
+    EXPECT_ANY_THROW(servico.RestaurarLctoCtbExclIndividual(id, 900, true, true));
+    EXPECT_EQ(Contar("LCTOCTBEXCLUIDO"), 1);
+    EXPECT_EQ(Contar("LCTOCTB"), 0);
+}
+
+// Removing selected log entries and every one the filters select: only those leave, with their lines; a
+// company without cost centres shows no "Gerencial" column.
+TEST_F(ConsultaLctoExcluidoTest, RemovesSelectedAndAllMatching) {
+    Excluido(1, 1, "2024-03-01", 10, 30, "100", "a", true);
+    Excluido(1, 2, "2024-04-01", 10, 20, "250", "b");
+    Excluido(1, 3, "2024-05-01", 20, 30, "75.5", "c");
+    Excluido(1, 5, "2024-06-01", 20, 30, "10", "d");
+    Excluido(2, 4, "2024-03-01", 10, 30, "100", "e");
+    auto dm = Consulta({{"pCodigoEmpresa", "1"}});
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.Executar();
+    auto& mestre = p.Resultado("nClientDataSetMem");
+    Selecionar(mestre, {"1"});
+    ASSERT_TRUE(p.ExecutarAction("nActExcluirLctoExcl"));
+    EXPECT_EQ(Chaves(mestre), (Linhas{"2", "3", "5"}));
+    EXPECT_EQ(Contar("LCTOGEREXCLUIDO"), 0);
+
+    auto& consulta = dynamic_cast<TVornDPConsultaLctoExcluido&>(p);
+    const auto resposta = consulta.ExcluirTodosCloud(
+        R"({"pCodigoEmpresa": "1", "pDataInicial": "01/04/2024", "pDataFinal": "31/05/2024"})");
+    EXPECT_EQ(resposta.value("JSucesso", ""), "true") << resposta.dump();
+    EXPECT_EQ(Contar("LCTOCTBEXCLUIDO", "CODIGOEMPRESA = 1"), 1);
+    EXPECT_EQ(Contar("LCTOCTBEXCLUIDO", "CODIGOEMPRESA = 2"), 1);
+    // The grid runs again on the same filters: nothing of them is left.
+    EXPECT_TRUE(mestre.IsEmpty());
+
+    auto outra = Consulta({{"pCodigoEmpresa", "2"}});
+    auto& p2 = dynamic_cast<fw::TnDMPowerParam&>(*outra);
+    p2.Executar();
+    EXPECT_FALSE(p2.Resultado("nClientDataSetMem").FieldByName("DETLCTOGER").Visible());
+    EXPECT_EQ(Chaves(p2.Resultado("nClientDataSetMem")), (Linhas{"4"}));
+    GarantirSaldosCtbMarcados(con);
+    fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
+}
+
+} // namespace
+} // namespace vorn
