@@ -456,7 +456,9 @@ TEST_F(AgrupamentoLCDPRTest, CasosQueNaoAgrupam) {
                 p.ProcessarAgrupamentoImoveis();
                 ADD_FAILURE() << "agrupou";
             } catch (const std::exception& e) {
-                if (c.erro != "*") EXPECT_EQ(e.what(), c.erro);
+                if (c.erro != "*") {
+                    EXPECT_EQ(e.what(), c.erro);
+                }
             }
         }
         EXPECT_EQ(Registros(), preparado);
