@@ -3,6 +3,7 @@
 // (type 4 without Q100, a share of 0.00), the origin question and the checks before saving. SQLite and, with
 // VORN_TEST_DB, PostgreSQL.
 
+#include "core/rural_cash_book/VornDPLancamentoManualLCDPR_U.h"
 #include "core/rural_cash_book/VornDPRateioLancamentoLCDPR_U.h"
 #include "core/rural_cash_book/tests/BaseRateioLCDPRTeste.h"
 #include "entries/managerial_balances/SaldoCtbMensal.h"
@@ -232,6 +233,90 @@ TEST_F(ProcessoRateioLCDPRTest, RecusasAntesDeGravar) {
     const auto perguntas = Dialogos().Feitas().size();
     p.ValidarOrigemLctoCtb();
     EXPECT_EQ(Dialogos().Feitas().size(), perguntas);
+}
+
+// Typed movements: without operation one entry (a side not typed is null, neither side refused); with one,
+// the movement's entry and one entry per share with Q100 (none for type 4) and relation; a failed save
+// leaves nothing, and the retry writes each row once.
+TEST_F(ProcessoRateioLCDPRTest, LancamentosManuais) {
+    const auto abrir = [this](const char* operacao, const char* debito, const char* credito,
+                              const char* pessoa = "") -> TVornDPLancamentoManualLCDPR& {
+        dono_ = fw::CriarDMNovo("TVornDPLancamentoManualLCDPR");
+        auto& p = dynamic_cast<TVornDPLancamentoManualLCDPR&>(*dono_);
+        p.Param("pCodigoEmpresa").SetValue("1");
+        p.Param("pCodigoEstab").SetValue("1");
+        p.Param("pDataLcto").SetValue("15/03/2026");
+        p.Param("pCodigoOperacaoLCDPR").SetValue(operacao);
+        p.Param("pCodigoPessoa").SetValue(pessoa);
+        p.Param("pContaCtbDeb").SetValue(debito);
+        p.Param("pContaCtbCred").SetValue(credito);
+        p.Param("pCodigoHistCtb").SetValue("1");
+        p.Param("pValor").SetValue("80,00");
+        return p;
+    };
+    {
+        auto& p = abrir("0", "10", "");
+        p.Executar();
+        EXPECT_FALSE(p.ControleMensagem().TemErro()) << p.ControleMensagem().ParaTexto();
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CONTACTBDEB = 10 AND CONTACTBCRED IS NULL AND "
+                         "CODIGOORIGLCTOCTB = 'CB' AND VALORLCTOCTB = 80"),
+                  1);
+        EXPECT_EQ(
+            Contar("SELECT COUNT(*) FROM LCTOCTBQ100") + Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR"), 0);
+    }
+    {
+        auto& p = abrir("0", "", "");
+        try {
+            p.Executar();
+            FAIL() << "sem recusa";
+        } catch (const fw::EnParam& e) {
+            EXPECT_EQ(e.Item(), "pContaCtbDeb");
+        }
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 3);
+    }
+    {
+        // Type 4: no Q100 and no origin needed.
+        auto& p = abrir("2", "10", "30", "3");
+        p.Executar();
+        auto& g = p.Grade();
+        ASSERT_EQ(g.RecordCount(), 3u);
+        for (g.First(); !g.Eof(); g.Next()) {
+            g.Edit();
+            g.FieldByName("ORIGEMRECURSO").SetValue(fw::Variant());
+            g.Post();
+        }
+        p.SalvarLancamentos();
+        // Carla's share of 0.00 writes nothing.
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 3 + 3);
+        EXPECT_EQ(
+            Contar(
+                "SELECT COUNT(*) FROM LCTOCTBRELACLCDPR WHERE CODIGOPESSOA = 3 AND CODIGOOPERACAOLCDPR = 2"),
+            2);
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBQ100"), 0);
+    }
+    {
+        auto& p = abrir("1", "10", "30", "3");
+        p.Executar();
+        auto& g = p.Grade();
+        ASSERT_EQ(g.RecordCount(), 3u);
+        g.Locate("CODIGOPESSOA", {fw::Variant(2)});
+        g.Edit();
+        fw::GravarAutomatico(g.FieldByName("CODIGOIMOVEL"), fw::Variant());
+        g.Post();
+        EXPECT_ANY_THROW(p.SalvarLancamentos());
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 6);
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR"), 2);
+        g.Edit();
+        fw::GravarAutomatico(g.FieldByName("CODIGOIMOVEL"), fw::Variant(10));
+        g.Post();
+        p.SalvarLancamentos();
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 6 + 3);
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR WHERE CODIGOOPERACAOLCDPR = 1"), 2);
+        // Q100 person: the movement's participant.
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBQ100 WHERE CODIGOPESSOA = 3"), 2);
+        EXPECT_EQ(p.Grade().RecordCount(), 0u);
+    }
+    ConferirSaldos();
 }
 
 } // namespace
