@@ -99,6 +99,11 @@ void GravacaoRateioLCDPR::ExcluirLancamentos(const std::vector<std::pair<int, st
     for (const auto& [empresa, chave] : chaves) {
         sessao_.ExigirEmpresa(empresa);
         servico.Excluir({.empresa = empresa, .chave = chave});
+        // The detail's own relation row goes with it, so its source may be apportioned again.
+        fw::ExecutarSQLDireto(sessao_.GetConexao(),
+                              "delete from LCTOCTBRELACLCDPR where CODIGOEMPRESADET = :pEmpresa and "
+                              "CHAVELCTOCTBDET = :pChave",
+                              {fw::Variant(empresa), fw::Variant(static_cast<long long>(chave))});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/rural_cash_book/VornDPImportacaoNFeLCDPR_U.h"
 
 #include "core/rural_cash_book/GravacaoRateioLCDPR.h"
+#include "framework/base/Arquivos.h"
 #include "framework/base/Log.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
@@ -9,6 +10,7 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 #include "framework/siblings/TnUtilMunicipio.h"
 #include "framework/siblings/TnUtilPessoa.h"
@@ -47,10 +49,12 @@ const fw::DeclaracaoProcesso kDeclDPImportacaoNFeLCDPR{
           .requerido = true},
          {.alias = "pCodigoEmpresa", .caption = "Empresa", .dicionario = "CODIGOEMPRESA", .requerido = true},
          {.alias = "pCodigoEstab", .caption = "Filial", .dicionario = "CODIGOESTAB", .requerido = true},
-         {.alias = "pDiretorio",
-          .caption = "Diretório dos XMLs",
-          .tipo = fw::TipoItemParam::Texto,
-          .requerido = true}},
+         {.alias = "pDiretorio", .caption = "Diretório dos XMLs", .tipo = fw::TipoItemParam::Texto},
+         {.alias = "pArquivo",
+          .caption = "Arquivo XML",
+          .tipo = fw::TipoItemParam::ArquivoAbrir,
+          .dicionario = "DICARQUIVOABRIR",
+          .filtroArquivo = "Arquivo XML|*.xml|Todos|*.*"}},
     .resultados =
         {{.nome = TVornDPImportacaoNFeLCDPR::kNotas,
           .campos = {InteiroNFeLCDPR("CODIGOEMPRESA"),
@@ -165,7 +169,20 @@ TVornDPImportacaoNFeLCDPR::TVornDPImportacaoNFeLCDPR(fw::Sessao& s)
 
 void TVornDPImportacaoNFeLCDPR::ValidarDado() {
     TVornDPGerarRateioLancamentoBase::ValidarDado();
+    const bool pasta = !fw::Trim(Param("pDiretorio").GetAsString()).empty();
+    const bool arquivo = !fw::Trim(Param("pArquivo").GetAsString()).empty();
+    // In the browser the invoices are uploaded; the server's folders are never listed for it.
+    if (pasta && fw::EhHttpExe()) throw fw::EnParam("pDiretorio", "Envie os arquivos XML das notas fiscais.");
+    if (!pasta && !arquivo) throw fw::EnParam("pDiretorio", "Informe o diretório dos XMLs.");
     ValidarOrigemLctoCtb();
+}
+
+std::filesystem::path TVornDPImportacaoNFeLCDPR::CaminhoNaPastaDados(const char* alias) {
+    try {
+        return fw::CaminhoDentroDe(fw::PegarPastaDados(), fw::Trim(Param(alias).GetAsString()));
+    } catch (const fw::ENError&) {
+        throw fw::EnParam(alias, "O caminho informado deve estar dentro da pasta de dados da instalação.");
+    }
 }
 
 void TVornDPImportacaoNFeLCDPR::actGravarExecute() {
@@ -191,7 +208,11 @@ void TVornDPImportacaoNFeLCDPR::NotaAntesGravar(fw::TnClientDataSet& ds) {
 
 void TVornDPImportacaoNFeLCDPR::ExecutarProcesso() {
     TVornDPGerarRateioLancamentoBase::ExecutarProcesso();
-    const std::filesystem::path pasta(fw::Trim(Param("pDiretorio").GetAsString()));
+    if (!fw::Trim(Param("pArquivo").GetAsString()).empty()) {
+        CarregarArquivos({CaminhoNaPastaDados("pArquivo")});
+        return;
+    }
+    const auto pasta = CaminhoNaPastaDados("pDiretorio");
     std::error_code erro;
     if (!std::filesystem::is_directory(pasta, erro))
         throw fw::EnParam("pDiretorio", "Diretório dos XMLs não encontrado.");

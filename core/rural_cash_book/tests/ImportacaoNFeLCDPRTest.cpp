@@ -7,6 +7,7 @@
 #include "core/rural_cash_book/LeitorNFeLCDPR.h"
 #include "core/rural_cash_book/VornDPImportacaoNFeLCDPR_U.h"
 #include "core/rural_cash_book/tests/BaseRateioLCDPRTeste.h"
+#include "framework/base/Arquivos.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/messages/ControleMensagem.h"
 
@@ -139,9 +140,12 @@ protected:
         RelacPadrao(1, 40, 10);
         RelacConta(1, 10, 1);
         RelacConta(2, 10, 1);
-        pasta_ = std::filesystem::temp_directory_path() / ("vorn_nfe_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(pasta_);
+        dados_ = std::filesystem::temp_directory_path() / ("vorn_nfe_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dados_);
+        pasta_ = dados_ / "NFe";
         std::filesystem::create_directories(pasta_);
+        dadosAnteriores_ = fw::PegarPastaDados();
+        fw::DefinirPastaDados(dados_);
         ModeloNFe a;
         ModeloNFe b;
         b.chave = "35260311222333000181550010000012351000012346";
@@ -154,7 +158,10 @@ protected:
         Escrever("c.xml", TextoNFe(outra));
         Escrever("d.txt", "relatório de vendas");
     }
-    ~ImportacaoNFeLCDPRTest() override { std::filesystem::remove_all(pasta_); }
+    ~ImportacaoNFeLCDPRTest() override {
+        fw::DefinirPastaDados(dadosAnteriores_);
+        std::filesystem::remove_all(dados_);
+    }
 
     void Escrever(const char* nome, const std::string& texto) {
         std::ofstream(pasta_ / nome, std::ios::binary) << texto;
@@ -166,11 +173,13 @@ protected:
         p.Param("pDataFinal").SetValue("31/03/2026");
         p.Param("pCodigoEmpresa").SetValue("1");
         p.Param("pCodigoEstab").SetValue("1");
-        p.Param("pDiretorio").SetValue(pasta_.string());
+        p.Param("pDiretorio").SetValue("NFe");
         p.Executar();
         return p;
     }
 
+    std::filesystem::path dados_;
+    std::filesystem::path dadosAnteriores_;
     std::filesystem::path pasta_;
     fw::PtrDM dono_;
 };
@@ -201,7 +210,9 @@ TEST_F(ImportacaoNFeLCDPRTest, PastaGravacaoEReimportacao) {
     p.Salvar();
     EXPECT_FALSE(p.ControleMensagem().TemErro()) << p.ControleMensagem().ParaTexto();
     // The new supplier of both invoices is one person, the counterparty of the expense shares.
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PESSOA"), 4);
+    // The supplier and the farm as recipient, each once.
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PESSOA"), 5);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PESSOA WHERE INSCRFEDERAL LIKE '99.888.777%'"), 1);
     const auto fornecedor = Contar("SELECT CODIGOPESSOA FROM PESSOA WHERE INSCRFEDERAL LIKE '99.888.777%'");
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBQ100 WHERE CODIGOPESSOA = :p AND TIPOLANCAMENTO = 2",
                      {fornecedor}),
@@ -247,6 +258,14 @@ TEST_F(ImportacaoNFeLCDPRTest, PessoaFisicaSoAoGravar) {
     EXPECT_EQ(Contar("SELECT TIPOINSCR FROM PESSOA WHERE INSCRFEDERAL LIKE '123.456.789%'"), 1);
     // Only a credit account: the invoice's own entry has no debit side.
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CONTACTBDEB IS NULL AND CONTACTBCRED = 10"), 1);
+    // A folder outside the installation's data folder is never listed.
+    p.Param("pDiretorio").SetValue("../..");
+    try {
+        p.Executar();
+        FAIL() << "sem recusa";
+    } catch (const fw::EnParam& e) {
+        EXPECT_EQ(e.Item(), "pDiretorio");
+    }
 }
 
 } // namespace

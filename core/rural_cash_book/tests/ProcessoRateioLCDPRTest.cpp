@@ -300,14 +300,16 @@ TEST_F(ProcessoRateioLCDPRTest, LancamentosManuais) {
         auto& g = p.Grade();
         ASSERT_EQ(g.RecordCount(), 3u);
         g.Locate("CODIGOPESSOA", {fw::Variant(2)});
+        // Bruno's share sent to an establishment his company does not have: the entry module refuses it
+        // after the movement and Ana's share were written.
         g.Edit();
-        fw::GravarAutomatico(g.FieldByName("CODIGOIMOVEL"), fw::Variant());
+        fw::GravarAutomatico(g.FieldByName("CODIGOESTAB"), fw::Variant(9));
         g.Post();
         EXPECT_ANY_THROW(p.SalvarLancamentos());
         EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 6);
         EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR"), 2);
         g.Edit();
-        fw::GravarAutomatico(g.FieldByName("CODIGOIMOVEL"), fw::Variant(10));
+        fw::GravarAutomatico(g.FieldByName("CODIGOESTAB"), fw::Variant(2));
         g.Post();
         p.SalvarLancamentos();
         EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 6 + 3);
