@@ -85,14 +85,16 @@ void PreencherDemoRateioLCDPR(fw::Conexao& con, const fw::OpcoesDemo& opcoes, st
     fw::Sessao sessao(con, fw::ModoExecucao::Lote);
     fw::EscopoSessao escopo(sessao);
     sessao.GetUsuario() = fw::Usuario{.codigo = 0, .nome = "demo"};
-    // Last month's farm entries: receipts are milk sales (operation 1), payments purchases (operation 2).
+    // Last month's farm entries still without Q100 record: receipts are milk sales (operation 1), payments
+    // purchases (operation 2).
     const auto lctos = fw::ExecutarSQL(
         con,
         "SELECT L.CHAVELCTOCTB, L.DATALCTOCTB, L.VALORLCTOCTB, L.CODIGOHISTCTB, L.COMPLHIST, "
         "CASE WHEN L.CONTACTBDEB = R.CONTACTBDEB THEN 1 ELSE 2 END FROM LCTOCTB L JOIN "
         "RELACCONTAOPERACAOLCDPR R ON "
         "R.CODIGOEMPRESA = L.CODIGOEMPRESA AND R.CODIGOOPERACAOLCDPR = 1 WHERE L.CODIGOEMPRESA = :e AND "
-        "L.CODIGOESTAB = :s AND L.DATALCTOCTB >= :d ORDER BY L.CHAVELCTOCTB",
+        "L.CODIGOESTAB = :s AND L.DATALCTOCTB >= :d AND NOT EXISTS (SELECT 1 FROM LCTOCTBQ100 Q WHERE "
+        "Q.CODIGOEMPRESA = L.CODIGOEMPRESA AND Q.CHAVELCTOCTB = L.CHAVELCTOCTB) ORDER BY L.CHAVELCTOCTB",
         {fw::Variant(kEmpresaRateioDemo), fw::Variant(kEstabRateioDemo), fw::Variant(inicio)});
     TVornRateioLancamento motor(con);
     for (const auto& l : lctos->Linhas())
@@ -116,8 +118,7 @@ void PreencherDemoRateioLCDPR(fw::Conexao& con, const fw::OpcoesDemo& opcoes, st
                              .data = p.Data,
                              .historico = p.CodigoHistorico ? fw::Variant(p.CodigoHistorico) : fw::Variant(),
                              .complemento = p.ComplementoHistorico,
-                             .operacao = p.Operacao,
-                             .excluirQ100Origem = true};
+                             .operacao = p.Operacao};
         for (const auto& op : lcto.LstRateioOperacao)
             for (const auto& e : op.LstRateioExploracao) {
                 if (e.Valor <= fw::Decimal() || e.CodigoEmpresa == 0 || e.CodigoEstab == 0 ||

@@ -235,6 +235,25 @@ TEST_F(ProcessoRateioLCDPRTest, RecusasAntesDeGravar) {
     EXPECT_EQ(Dialogos().Feitas().size(), perguntas);
 }
 
+// The suggestion fills operation and participant from the company's relation and the entry's Q100 record,
+// and never touches an entry that already has either.
+TEST_F(ProcessoRateioLCDPRTest, SugestaoDePreenchimento) {
+    RelacEspec(1, 1, 10, 30);
+    Exec("INSERT INTO LCTOCTBQ100 (CODIGOEMPRESA, CHAVELCTOCTB, ORIGEMRECURSO, CODIGOIMOVEL, TIPODOCUMENTO, "
+         "CODIGOPESSOA, TIPOLANCAMENTO) VALUES (1, 90001, '000', 10, 1, 2, 1)");
+    auto& p = Abrir();
+    Marcar(p, 90002, fw::Variant(), fw::Variant(3));
+    p.SugerirPreenchimento();
+    auto& l = p.CdsLancamentos();
+    ASSERT_TRUE(l.Locate("CHAVELCTOCTB", {fw::Variant(90001)}));
+    EXPECT_EQ(l.FieldByName("CODIGOOPERACAOLCDPR").AsInteger(), 1);
+    EXPECT_EQ(l.FieldByName("CODIGOPESSOA").AsInteger(), 2);
+    EXPECT_EQ(l.FieldByName("TEMALTERACAO").AsInteger(), TVornDPRateioLancamentoLCDPR::kAlterado);
+    ASSERT_TRUE(l.Locate("CHAVELCTOCTB", {fw::Variant(90002)}));
+    EXPECT_TRUE(l.FieldByName("CODIGOOPERACAOLCDPR").IsNull());
+    EXPECT_EQ(l.FieldByName("CODIGOPESSOA").AsInteger(), 3);
+}
+
 // Typed movements: without operation one entry (a side not typed is null, neither side refused); with one,
 // the movement's entry and one entry per share with Q100 (none for type 4) and relation; a failed save
 // leaves nothing, and the retry writes each row once.
