@@ -235,6 +235,34 @@ TEST_F(ProcessoRateioLCDPRTest, RecusasAntesDeGravar) {
     EXPECT_EQ(Dialogos().Feitas().size(), perguntas);
 }
 
+// A source whose detail is refused is told in the message tree and leaves nothing; the other is saved in the
+// same run, and the refused one is listed again for a new try.
+TEST_F(ProcessoRateioLCDPRTest, FalhaDeUmaOrigemEhInformada) {
+    auto& p = Abrir();
+    Marcar(p, 90001, fw::Variant(1));
+    Marcar(p, 90002, fw::Variant(1));
+    p.GerarRateio();
+    auto& r = p.CdsRateio();
+    ASSERT_EQ(r.RecordCount(), 4u);
+    for (r.First(); !r.Eof(); r.Next())
+        if (r.FieldByName("CHAVELCTOCTB").AsInt64() == 90002 &&
+            r.FieldByName("CODIGOEMPRESA").AsInteger() == 2) {
+            r.Edit();
+            fw::GravarAutomatico(r.FieldByName("CODIGOESTAB"), fw::Variant(9));
+            r.Post();
+        }
+    p.Salvar();
+    const auto mensagens = p.ControleMensagem().ParaTexto();
+    EXPECT_TRUE(p.ControleMensagem().TemErro());
+    EXPECT_NE(mensagens.find("Lançamento 90002:"), std::string::npos) << mensagens;
+    EXPECT_NE(mensagens.find("Rateio gravado para 1 lançamento(s)."), std::string::npos) << mensagens;
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR WHERE CHAVELCTOCTB = 90001"), 2);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR WHERE CHAVELCTOCTB = 90002"), 0);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 4);
+    EXPECT_EQ(Estado(p, 90002), TVornDPRateioLancamentoLCDPR::kSemAlteracao);
+    ConferirSaldos();
+}
+
 // The suggestion fills operation and participant from the company's relation and the entry's Q100 record,
 // and never touches an entry that already has either.
 TEST_F(ProcessoRateioLCDPRTest, SugestaoDePreenchimento) {
