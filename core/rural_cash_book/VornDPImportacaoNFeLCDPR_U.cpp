@@ -236,6 +236,16 @@ std::string TVornDPImportacaoNFeLCDPR::DocumentoEstab() {
     return tipo >= 1 && tipo <= 3 && !numero.IsNull() ? DigitosDocNFe(numero.AsString()) : std::string();
 }
 
+// Imported while its total entry is there: an invoice whose entry was deleted may come in again.
+bool TVornDPImportacaoNFeLCDPR::NotaImportada(const std::string& chaveAcesso) {
+    return !fw::ExecutarSQL(
+                GetSessao().GetConexao(),
+                "select N.CHAVEACESSO from NFEIMPORTADALCDPR N join LCTOCTB L on L.CODIGOEMPRESA = "
+                "N.CODIGOEMPRESA and L.CHAVELCTOCTB = N.CHAVELCTOCTB where N.CHAVEACESSO = :pChave",
+                {fw::Variant(chaveAcesso)})
+                ->IsEmpty();
+}
+
 std::int64_t TVornDPImportacaoNFeLCDPR::PessoaDaParte(const ParteNFe& parte, bool inserir) {
     if (DigitosDocNFe(parte.CPFCNPJ).empty()) return 0;
     auto& con = GetSessao().GetConexao();
@@ -282,9 +292,7 @@ void TVornDPImportacaoNFeLCDPR::CarregarArquivos(const std::vector<std::filesyst
                 motivo = recusa->motivo;
             } else {
                 const auto& nota = std::get<NotaNFe>(lido);
-                if (fw::TnDMSQLDataSet(GetSessao().GetConexao())
-                        .PegarTemRegistro("NFEIMPORTADALCDPR", "CHAVEACESSO", "CHAVEACESSO = :pChave",
-                                          {fw::Variant(nota.chaveAcesso)}))
+                if (NotaImportada(nota.chaveAcesso))
                     motivo = fmt::format("a NF-e {} já foi importada.", nota.chaveAcesso);
                 else if (auto it = chavesDaPasta.find(nota.chaveAcesso); it != chavesDaPasta.end())
                     motivo = fmt::format("a NF-e {} já está no arquivo {}.", nota.chaveAcesso, it->second);
@@ -502,6 +510,11 @@ void TVornDPImportacaoNFeLCDPR::Salvar() {
                     grupo.detalhes.push_back(std::move(det));
                 }
                 const auto r = gravacao.Gravar(grupo);
+                // A record left by an invoice whose entry was deleted gives way; a live one refuses by the
+                // key.
+                if (!NotaImportada(carregada.nota.chaveAcesso))
+                    fw::ExecutarSQLDireto(con, "delete from NFEIMPORTADALCDPR where CHAVEACESSO = :pChave",
+                                          {fw::Variant(carregada.nota.chaveAcesso)});
                 fw::ExecutarSQLDireto(
                     con,
                     "insert into NFEIMPORTADALCDPR (CHAVEACESSO, CODIGOEMPRESA, CHAVELCTOCTB, "

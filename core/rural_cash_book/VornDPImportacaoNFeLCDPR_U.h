@@ -45,6 +45,7 @@ private:
 
     void AdicionarNota(int seq, const NotaCarregada& nota);
     std::string DocumentoEstab();
+    bool NotaImportada(const std::string& chaveAcesso);
     std::filesystem::path CaminhoNaPastaDados(const char* alias);
     std::int64_t PessoaDaParte(const ParteNFe& parte, bool inserir);
     void NotaAntesGravar(fw::TnClientDataSet& ds);

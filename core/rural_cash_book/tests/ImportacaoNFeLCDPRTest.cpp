@@ -234,6 +234,14 @@ TEST_F(ImportacaoNFeLCDPRTest, PastaGravacaoEReimportacao) {
               std::string::npos)
         << segunda;
     EXPECT_NE(segunda.find("b.xml: a NF-e"), std::string::npos) << segunda;
+
+    // Once a's total entry is deleted, a may come in again.
+    Exec("DELETE FROM LCTOCTB WHERE CHAVELCTOCTB = (SELECT CHAVELCTOCTB FROM NFEIMPORTADALCDPR WHERE "
+         "CHAVEACESSO = "
+         "'35260311222333000181550010000012341000012345')");
+    p.ControleMensagem().Limpar();
+    p.Executar();
+    EXPECT_EQ(p.Notas().RecordCount(), 2u);
 }
 
 // An abandoned import leaves no person behind; a CPF issuer becomes a natural person when saved.
