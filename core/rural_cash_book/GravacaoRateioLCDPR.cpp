@@ -1,0 +1,200 @@
+#include "core/rural_cash_book/GravacaoRateioLCDPR.h"
+
+#include "entries/journal/ChaveLctoCtb.h"
+#include "entries/journal/ModuloLctoParaLancar.h"
+#include "entries/journal/TotaisDiaImportacaoLctoCtb.h"
+#include "entries/journal/VornServicoExclusaoLctoCtb_U.h"
+#include "entries/managerial_balances/VornConjuntoChavesLctoCtb_U.h"
+#include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/data/TnDataSetProvider.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMClientDataSet.h"
+#include "framework/session/Sessao.h"
+
+namespace vorn {
+namespace {
+
+constexpr const char* kOrigemBancoGravacaoLCDPR = "111";
+
+fw::Variant ContaGravacaoLCDPR(std::int64_t conta) {
+    return conta != 0 ? fw::Variant(static_cast<long long>(conta)) : fw::Variant();
+}
+
+} // namespace
+
+GravacaoRateioLCDPR::GravacaoRateioLCDPR(fw::Sessao& sessao, std::string tag)
+    : sessao_(sessao), tag_(std::move(tag)) {}
+
+GravacaoRateioLCDPR::~GravacaoRateioLCDPR() {
+    if (!modulo_) return;
+    sessao_.Servico<LctosUnilateraisImportacao>().Permitir(*modulo_, false);
+    fw::DestruirDM(classe_, tag_);
+}
+
+fw::TnDMClientDataSet& GravacaoRateioLCDPR::Modulo() {
+    if (modulo_) return *modulo_;
+    classe_ = fw::PegarNomeClasseLctoCtb(true);
+    modulo_ = &PrepararModuloLctoParaLancar(classe_, tag_);
+    // A typed movement or an invoice may carry one side only.
+    sessao_.Servico<LctosUnilateraisImportacao>().Permitir(*modulo_, true);
+    return *modulo_;
+}
+
+void GravacaoRateioLCDPR::Descartar() {
+    if (!modulo_) return;
+    auto& ds = modulo_->CDS();
+    if (ds.EmEdicao()) ds.Cancel();
+    ds.CancelUpdates();
+    ds.EmptyDataSet();
+}
+
+void GravacaoRateioLCDPR::InserirQ100(fw::Sessao& sessao, const TRecDadosLctoCtbQ100& q) {
+    const bool banco = q.OrigemRecurso == kOrigemBancoGravacaoLCDPR && q.CodigoContaBancaria != 0;
+    fw::ExecutarSQLDireto(
+        sessao.GetConexao(),
+        "insert into LCTOCTBQ100 (CODIGOEMPRESA, CHAVELCTOCTB, ORIGEMRECURSO, CODIGOIMOVEL, "
+        "CODIGOCONTABANCARIA, "
+        "TIPODOCUMENTO, CODIGOPESSOA, TIPOLANCAMENTO) values (:pEmpresa, :pChave, :pOrigem, :pImovel, "
+        ":pConta, "
+        ":pDocumento, :pPessoa, :pTipo)",
+        {fw::Variant(q.CodigoEmpresa), fw::Variant(static_cast<long long>(q.ChaveLctoCtb)),
+         fw::Variant(q.OrigemRecurso), fw::Variant(q.CodigoImovel),
+         banco ? fw::Variant(static_cast<long long>(q.CodigoContaBancaria)) : fw::Variant(),
+         fw::Variant(q.TipoDocumento),
+         q.CodigoPessoa != 0 ? fw::Variant(static_cast<long long>(q.CodigoPessoa)) : fw::Variant(),
+         fw::Variant(q.TipoLancamento)});
+}
+
+std::int64_t GravacaoRateioLCDPR::Lancar(const GrupoLctoLCDPR& grupo, const DetalheLctoLCDPR& d) {
+    sessao_.ExigirEmpresa(d.empresa);
+    auto& ds = Modulo().CDS();
+    // Every key comes from the company's sequence, never from the last key written.
+    const auto chave = ProximaChaveLctoCtb(sessao_.GetConexao(), d.empresa);
+    ds.Append();
+    const auto definir = [&ds](const char* campo, const fw::Variant& v) {
+        ds.FieldByName(campo).SetValue(v);
+    };
+    definir("CODIGOEMPRESA", fw::Variant(d.empresa));
+    definir("CHAVELCTOCTB", fw::Variant(static_cast<long long>(chave)));
+    definir("CODIGOESTAB", fw::Variant(d.estab));
+    definir("DATALCTOCTB", fw::Variant(grupo.data));
+    definir("CONTACTBDEB", ContaGravacaoLCDPR(d.contaDebito));
+    definir("CONTACTBCRED", ContaGravacaoLCDPR(d.contaCredito));
+    definir("VALORLCTOCTB", fw::Variant(d.valor));
+    definir("TIPOLANCAMENTO", fw::Variant("LN"));
+    definir("CODIGOORIGLCTOCTB", d.origem.empty() ? fw::Variant() : fw::Variant(d.origem));
+    definir("CODIGOHISTCTB", grupo.historico);
+    definir("COMPLHIST", grupo.complemento.empty() ? fw::Variant() : fw::Variant(grupo.complemento));
+    ds.Post();
+    return chave;
+}
+
+void GravacaoRateioLCDPR::ExcluirLancamentos(const std::vector<std::pair<int, std::int64_t>>& chaves) {
+    if (chaves.empty()) return;
+    TnServicoLctoCtbExcluido excluidos{sessao_};
+    TnServicoExclusaoLctoCtb servico{sessao_, excluidos};
+    for (const auto& [empresa, chave] : chaves) {
+        sessao_.ExigirEmpresa(empresa);
+        servico.Excluir({.empresa = empresa, .chave = chave});
+        // The detail's own relation row goes with it, so its source may be apportioned again.
+        fw::ExecutarSQLDireto(sessao_.GetConexao(),
+                              "delete from LCTOCTBRELACLCDPR where CODIGOEMPRESADET = :pEmpresa and "
+                              "CHAVELCTOCTBDET = :pChave",
+                              {fw::Variant(empresa), fw::Variant(static_cast<long long>(chave))});
+    }
+}
+
+ResultadoGrupoLCDPR GravacaoRateioLCDPR::Gravar(const GrupoLctoLCDPR& grupo) {
+    sessao_.ExigirEmpresa(grupo.empresa);
+    auto& con = sessao_.GetConexao();
+    ResultadoGrupoLCDPR r;
+    try {
+        fw::Savepoint savepoint(con);
+        ExcluirLancamentos(grupo.excluir);
+        r.chaveOrigem = grupo.chave;
+        if (grupo.principal) r.chaveOrigem = Lancar(grupo, *grupo.principal);
+        for (const auto& d : grupo.detalhes)
+            r.detalhes.emplace_back(d.empresa, Lancar(grupo, d));
+        auto& ds = Modulo().CDS();
+        if (ds.ChangeCount() > 0) modulo_->Provider().ApplyUpdates(ds, 0);
+        ds.EmptyDataSet();
+        // A detail never stays without its relation row: both go in this savepoint or neither does.
+        for (std::size_t i = 0; i < grupo.detalhes.size(); ++i) {
+            const auto& d = grupo.detalhes[i];
+            const auto chaveDet = r.detalhes[i].second;
+            if (d.q100) {
+                auto q = *d.q100;
+                q.CodigoEmpresa = d.empresa;
+                q.ChaveLctoCtb = chaveDet;
+                InserirQ100(sessao_, q);
+            }
+            fw::ExecutarSQLDireto(
+                con,
+                "insert into LCTOCTBRELACLCDPR (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOEMPRESADET, "
+                "CHAVELCTOCTBDET, "
+                "CODIGOOPERACAOLCDPR, CODIGOPESSOA) values (:pEmpresa, :pChave, :pEmpresaDet, :pChaveDet, "
+                ":pOperacao, :pPessoa)",
+                {fw::Variant(grupo.empresa), fw::Variant(static_cast<long long>(r.chaveOrigem)),
+                 fw::Variant(d.empresa), fw::Variant(static_cast<long long>(chaveDet)),
+                 grupo.operacao != 0 ? fw::Variant(grupo.operacao) : fw::Variant(),
+                 grupo.participante != 0 ? fw::Variant(static_cast<long long>(grupo.participante))
+                                         : fw::Variant()});
+        }
+        if (grupo.excluirQ100Origem && grupo.chave != 0 && !grupo.detalhes.empty())
+            fw::ExecutarSQLDireto(
+                con, "delete from LCTOCTBQ100 where CODIGOEMPRESA = :pEmpresa and CHAVELCTOCTB = :pChave",
+                {fw::Variant(grupo.empresa), fw::Variant(static_cast<long long>(grupo.chave))});
+        savepoint.Confirmar();
+    } catch (...) {
+        Descartar();
+        throw;
+    }
+    return r;
+}
+
+std::vector<std::pair<int, std::int64_t>> GravacaoRateioLCDPR::Detalhes(int empresa, std::int64_t chave) {
+    const auto rs = fw::ExecutarSQL(sessao_.GetConexao(),
+                                    "select CODIGOEMPRESADET, CHAVELCTOCTBDET from LCTOCTBRELACLCDPR where "
+                                    "CODIGOEMPRESA = :pEmpresa and CHAVELCTOCTB = :pChave order by 1, 2",
+                                    {fw::Variant(empresa), fw::Variant(static_cast<long long>(chave))});
+    std::vector<std::pair<int, std::int64_t>> detalhes;
+    for (const auto& l : rs->Linhas())
+        detalhes.emplace_back(l[0].AsInt(), l[1].AsInt64());
+    return detalhes;
+}
+
+int GravacaoRateioLCDPR::ExcluirDetalhes(int empresa, std::int64_t chave) {
+    sessao_.ExigirEmpresa(empresa);
+    const auto detalhes = Detalhes(empresa, chave);
+    fw::Savepoint savepoint(sessao_.GetConexao());
+    ExcluirLancamentos(detalhes);
+    savepoint.Confirmar();
+    return static_cast<int>(detalhes.size());
+}
+
+void GravacaoRateioLCDPR::AtualizarDetalhe(int empresa, std::int64_t chave, std::int64_t contaDebito,
+                                           std::int64_t contaCredito, const std::string& origem,
+                                           std::int64_t contaBancaria) {
+    sessao_.ExigirEmpresa(empresa);
+    auto& con = sessao_.GetConexao();
+    fw::Savepoint savepoint(con);
+    fw::ExecutarSQLDireto(
+        con,
+        "update LCTOCTB set CONTACTBDEB = :pDeb, CONTACTBCRED = :pCred where CODIGOEMPRESA = "
+        ":pEmpresa and CHAVELCTOCTB = :pChave",
+        {ContaGravacaoLCDPR(contaDebito), ContaGravacaoLCDPR(contaCredito), fw::Variant(empresa),
+         fw::Variant(static_cast<long long>(chave))});
+    const bool banco = origem == kOrigemBancoGravacaoLCDPR && contaBancaria != 0;
+    fw::ExecutarSQLDireto(
+        con,
+        "update LCTOCTBQ100 set ORIGEMRECURSO = :pOrigem, CODIGOCONTABANCARIA = :pConta where "
+        "CODIGOEMPRESA = :pEmpresa and CHAVELCTOCTB = :pChave",
+        {fw::Variant(origem), banco ? fw::Variant(static_cast<long long>(contaBancaria)) : fw::Variant(),
+         fw::Variant(empresa), fw::Variant(static_cast<long long>(chave))});
+    savepoint.Confirmar();
+}
+
+} // namespace vorn

@@ -1,0 +1,112 @@
+#pragma once
+// Writes the entries an LCDPR process made of one source (an apportioned entry, a typed movement, an
+// invoice): its detail entries through the journal-entry module in import mode (keys from the company's
+// sequence), their Q100 records and their relation rows to the source, all inside one savepoint of the
+// caller's transaction. A failing source leaves nothing of its own; the run goes on with the next.
+
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "framework/base/Variant.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fw {
+class Sessao;
+class TnDMClientDataSet;
+} // namespace fw
+
+namespace vorn {
+
+// The data of one LCTOCTBQ100 row.
+struct TRecDadosLctoCtbQ100 {
+    int CodigoEmpresa = 0;
+    std::int64_t ChaveLctoCtb = 0;
+    int CodigoImovel = 0;
+    std::string OrigemRecurso;
+    std::int64_t CodigoContaBancaria = 0;
+    int TipoDocumento = 0;
+    int TipoLancamento = 0;
+    // 0: none.
+    std::int64_t CodigoPessoa = 0;
+};
+
+// One entry to write; a side without account holds 0 and is written null.
+struct DetalheLctoLCDPR {
+    int empresa = 0;
+    int estab = 0;
+    std::int64_t contaDebito = 0;
+    std::int64_t contaCredito = 0;
+    fw::Decimal valor;
+    // Origin code of the entry (CODIGOORIGLCTOCTB).
+    std::string origem;
+    // The Q100 record, when the entry has one (not for type 4). Its key is the entry's.
+    std::optional<TRecDadosLctoCtbQ100> q100;
+};
+
+// One source with the entries written for it.
+struct GrupoLctoLCDPR {
+    int empresa = 0;
+    int estab = 0;
+    // The source entry; 0 when the source is written here too (`principal`).
+    std::int64_t chave = 0;
+    fw::Data data;
+    fw::Variant historico;
+    std::string complemento;
+    int operacao = 0;
+    // The source's participant; 0 is stored null.
+    std::int64_t participante = 0;
+    // The source's own entry, written first when there is none yet (typed movement, invoice); its key is
+    // the relations' source key.
+    std::optional<DetalheLctoLCDPR> principal;
+    std::vector<DetalheLctoLCDPR> detalhes;
+    // Saved detail entries to delete first (company, key), with everything that goes with them.
+    std::vector<std::pair<int, std::int64_t>> excluir;
+    // The source entry's own Q100 record goes (its cash-book data now lies in the details).
+    bool excluirQ100Origem = false;
+};
+
+struct ResultadoGrupoLCDPR {
+    std::int64_t chaveOrigem = 0;
+    // (company, key) of each detail, in the order given.
+    std::vector<std::pair<int, std::int64_t>> detalhes;
+};
+
+class GravacaoRateioLCDPR {
+public:
+    // `tag` names this writer's journal-entry module instance, freed with it.
+    GravacaoRateioLCDPR(fw::Sessao& sessao, std::string tag);
+    ~GravacaoRateioLCDPR();
+    GravacaoRateioLCDPR(const GravacaoRateioLCDPR&) = delete;
+    GravacaoRateioLCDPR& operator=(const GravacaoRateioLCDPR&) = delete;
+
+    // Writes the group in a savepoint of the caller's transaction: the deletions, the source entry when
+    // given, every detail with its Q100 record and relation row. Raises with nothing of the group left.
+    ResultadoGrupoLCDPR Gravar(const GrupoLctoLCDPR& grupo);
+    // Deletes the saved detail entries of a source with everything that goes with them, in a savepoint.
+    // Answers how many went.
+    int ExcluirDetalhes(int empresa, std::int64_t chave);
+    // The saved details (company, key) of a source entry.
+    std::vector<std::pair<int, std::int64_t>> Detalhes(int empresa, std::int64_t chave);
+
+    // Updates a saved detail in place: its accounts and its Q100 origin and bank account.
+    void AtualizarDetalhe(int empresa, std::int64_t chave, std::int64_t contaDebito,
+                          std::int64_t contaCredito, const std::string& origem, std::int64_t contaBancaria);
+
+    static void InserirQ100(fw::Sessao& sessao, const TRecDadosLctoCtbQ100& q100);
+
+private:
+    fw::TnDMClientDataSet& Modulo();
+    std::int64_t Lancar(const GrupoLctoLCDPR& grupo, const DetalheLctoLCDPR& d);
+    void ExcluirLancamentos(const std::vector<std::pair<int, std::int64_t>>& chaves);
+    void Descartar();
+
+    fw::Sessao& sessao_;
+    std::string tag_;
+    std::string classe_;
+    fw::TnDMClientDataSet* modulo_ = nullptr;
+};
+
+} // namespace vorn

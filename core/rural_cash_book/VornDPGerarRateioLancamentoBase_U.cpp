@@ -1,0 +1,79 @@
+#include "core/rural_cash_book/VornDPGerarRateioLancamentoBase_U.h"
+
+#include "framework/base/Texto.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
+#include "framework/session/Sessao.h"
+
+namespace vorn {
+
+TVornDPGerarRateioLancamentoBase::TVornDPGerarRateioLancamentoBase(fw::Sessao& s,
+                                                                   const fw::DeclaracaoProcesso& declaracao)
+    : TnDMPowerParamTab(s, declaracao), rateio_(std::make_unique<TVornRateioLancamento>(s.GetConexao())) {}
+
+TVornDPGerarRateioLancamentoBase::~TVornDPGerarRateioLancamentoBase() = default;
+
+std::string TVornDPGerarRateioLancamentoBase::PegarOrigemLctoCtb() {
+    const auto rs = fw::ExecutarSQL(GetSessao().GetConexao(), "select CODIGOORIGLCTOCTB from OPCAOSISTEMA");
+    std::string origem;
+    if (!rs->IsEmpty() && !rs->Valor(0, 0).IsNull()) origem = fw::Trim(rs->Valor(0, 0).AsString());
+    if (origem.empty() && gerarTipoOrigemCB_) return kOrigemContabilidade;
+    return origem;
+}
+
+void TVornDPGerarRateioLancamentoBase::ValidarOrigemLctoCtb() {
+    if (!PegarOrigemLctoCtb().empty()) return;
+    const int resposta =
+        fw::nMessageDlg("Atenção!\r\nNão foi definido uma Origem de Lançamento Contábil para os "
+                        "lançamentos do Produtor Rural no menu Configurações \\ Opções "
+                        "Gerais.\r\nDeseja gerar com o tipo de origem Contabilidade?",
+                        fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, kIdPerguntaOrigem);
+    if (resposta != 0) throw fw::ENError("Operação cancelada pelo Usuário.");
+    gerarTipoOrigemCB_ = true;
+}
+
+void TVornDPGerarRateioLancamentoBase::ValidarContaBancaria(const fw::TnClientDataSet& ds) {
+    if (fw::Trim(ds.FieldByName("ORIGEMRECURSO").AsString()) != "111") return;
+    const auto& conta = ds.FieldByName("CODIGOCONTABANCARIA");
+    if (conta.IsNull() || conta.AsInt64() == 0)
+        throw fw::EnField("CODIGOCONTABANCARIA", "Conta bancária inválida.");
+}
+
+void TVornDPGerarRateioLancamentoBase::ReplicarCampo(const std::string& campo, const std::string& filtro,
+                                                     fw::TnClientDataSet& ds) {
+    if (ds.EmEdicao()) ds.Post();
+    if (ds.RecordCount() == 0) return;
+    const auto posicao = ds.GetBookmark();
+    const auto valor = ds.FieldByName(campo).Value();
+    const auto texto = ds.FieldByName(campo).AsString();
+    Progresso().Iniciar(static_cast<std::int64_t>(ds.RecordCount()),
+                        " Replicando Configurações para todos os Registros...");
+    DesabilitarControles();
+    const bool filtrado = ds.Filtered();
+    try {
+        if (!fw::Trim(filtro).empty()) {
+            ds.SetFilter(filtro);
+            ds.SetFiltered(true);
+        }
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            Progresso().Avancar();
+            if (ds.FieldByName(campo).AsString() == texto) continue;
+            ds.Edit();
+            ds.FieldByName(campo).SetValue(valor);
+            ds.Post();
+        }
+    } catch (...) {
+        ds.SetFilter("");
+        ds.SetFiltered(filtrado);
+        HabilitarControles();
+        throw;
+    }
+    ds.SetFilter("");
+    ds.SetFiltered(filtrado);
+    ds.GotoBookmark(posicao);
+    HabilitarControles();
+}
+
+} // namespace vorn

@@ -1,0 +1,372 @@
+// "Rateio de Lançamentos" end to end on a real database: review first (generate twice, save, a saved row
+// edited in place, a cleared operation deleting the details of both companies), writing while apportioning
+// (type 4 without Q100, a share of 0.00), the origin question and the checks before saving. SQLite and, with
+// VORN_TEST_DB, PostgreSQL.
+
+#include "core/rural_cash_book/VornDPLancamentoManualLCDPR_U.h"
+#include "core/rural_cash_book/VornDPRateioLancamentoLCDPR_U.h"
+#include "core/rural_cash_book/tests/BaseRateioLCDPRTeste.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/messages/ControleMensagem.h"
+#include "tests/support/SaldosCtbTeste.h"
+
+#include <string>
+
+namespace vorn {
+namespace {
+
+class ProcessoRateioLCDPRTest : public teste::BaseRateioLCDPRTeste {
+protected:
+    ProcessoRateioLCDPRTest() {
+        // Revenue 1 and "no Q100" 2, both over contract 1 of property 10: Ana (company 1) 50 %, Carla
+        // (company 1) 0 %, Bruno (company 2) 50 %.
+        Operacao(1, 1);
+        Operacao(2, 4);
+        Contrato(10, 1);
+        Contraparte(10, 1, 1, 1, 1, "50");
+        Contraparte(10, 1, 2, 3, 1, "0");
+        Contraparte(10, 1, 3, 2, 2, "50");
+        Rateio(1, 10, 1, "100");
+        Rateio(2, 10, 1, "100");
+        RelacPadrao(1, 10, 30);
+        RelacPadrao(2, 10, 30);
+        RelacConta(1, 10, 1);
+        RelacConta(2, 10, 1);
+        Exec("INSERT INTO OPCAOSISTEMA (CHAVE, CODIGOORIGLCTOCTB) VALUES ('1', 'CB')");
+        Lancamento(90001, "2026-03-10", 10, 30, "100.00");
+        Lancamento(90002, "2026-03-12", 10, 30, "200.00");
+    }
+
+    TVornDPRateioLancamentoLCDPR& Abrir(bool gravarAoFazer = false) {
+        dono_ = fw::CriarDMNovo("TVornDPRateioLancamentoLCDPR");
+        auto& p = dynamic_cast<TVornDPRateioLancamentoLCDPR&>(*dono_);
+        p.Param("pDataInicial").SetValue("01/03/2026");
+        p.Param("pDataFinal").SetValue("31/03/2026");
+        p.Param("pCodigoEmpresa").SetValue("1");
+        p.Param("pCodigoEstab").SetValue("1");
+        p.Param("pCodigoContaCtb").SetValue("30");
+        p.Param("pGravarAoFazerRateio").SetValue(gravarAoFazer ? "1" : "0");
+        p.Executar();
+        return p;
+    }
+    static void Marcar(TVornDPRateioLancamentoLCDPR& p, std::int64_t chave, fw::Variant operacao,
+                       fw::Variant pessoa = {}) {
+        auto& l = p.CdsLancamentos();
+        ASSERT_TRUE(l.Locate("CHAVELCTOCTB", {fw::Variant(static_cast<long long>(chave))}));
+        l.Edit();
+        l.FieldByName("CODIGOOPERACAOLCDPR").SetValue(std::move(operacao));
+        l.FieldByName("CODIGOPESSOA").SetValue(std::move(pessoa));
+        l.Post();
+    }
+    static int Estado(TVornDPRateioLancamentoLCDPR& p, std::int64_t chave) {
+        auto& l = p.CdsLancamentos();
+        EXPECT_TRUE(l.Locate("CHAVELCTOCTB", {fw::Variant(static_cast<long long>(chave))}));
+        return l.FieldByName("TEMALTERACAO").AsInteger();
+    }
+    fw::DialogosRoteirizados& Dialogos() {
+        return dynamic_cast<fw::DialogosRoteirizados&>(sessao.Dialogos());
+    }
+    void ConferirSaldos() {
+        GarantirSaldoCtbMensal(con, 1);
+        GarantirSaldoCtbMensal(con, 2);
+        fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
+    }
+
+    fw::PtrDM dono_;
+};
+
+TEST_F(ProcessoRateioLCDPRTest, RevisarGravarEditarEExcluir) {
+    auto& p = Abrir();
+    ASSERT_EQ(p.CdsLancamentos().RecordCount(), 2u);
+    Marcar(p, 90001, fw::Variant(1), fw::Variant(3));
+    EXPECT_EQ(Estado(p, 90001), TVornDPRateioLancamentoLCDPR::kAlterado);
+    EXPECT_TRUE(p.pTeveAlteracao());
+    // Generated twice: the second replaces the unsaved rows; Carla's 0.00 gets no row but keeps its number.
+    p.GerarRateio();
+    p.GerarRateio();
+    auto& r = p.CdsRateio();
+    ASSERT_EQ(r.RecordCount(), 2u);
+    std::vector<std::pair<int, std::string>> linhas;
+    for (r.First(); !r.Eof(); r.Next())
+        linhas.emplace_back(r.FieldByName("SEQ").AsInteger(),
+                            r.FieldByName("VALOR").Value().AsDecimal().Rescale(2).ToString());
+    EXPECT_EQ(linhas, (std::vector<std::pair<int, std::string>>{{1, "50.00"}, {3, "50.00"}}));
+
+    p.Salvar();
+    EXPECT_FALSE(p.ControleMensagem().TemErro()) << p.ControleMensagem().ParaTexto();
+    EXPECT_EQ(
+        Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB = 90001 AND "
+               "CODIGOOPERACAOLCDPR = 1 AND CODIGOPESSOA = 3"),
+        2);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 2 AND VALORLCTOCTB = 50"), 1);
+    // The Q100 person is the entry's participant when it has one.
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBQ100 WHERE CODIGOPESSOA = 3 AND ORIGEMRECURSO = '000'"), 2);
+    // Reloaded: the details (company 1's is on account 30 too) are never listed as sources.
+    ASSERT_EQ(p.CdsLancamentos().RecordCount(), 2u);
+    EXPECT_EQ(Estado(p, 90001), TVornDPRateioLancamentoLCDPR::kSemAlteracao);
+    ASSERT_EQ(r.RecordCount(), 2u);
+
+    // A saved row edited in place: same key, new accounts and origin.
+    r.First();
+    const auto chaveDet = r.FieldByName("CHAVELCTOCTBDET").AsInt64();
+    const auto empresaDet = r.FieldByName("CODIGOEMPRESA").AsInt64();
+    r.Edit();
+    r.FieldByName("CONTACTBDEB").SetValue(fw::Variant(20));
+    r.FieldByName("ORIGEMRECURSO").SetValue(fw::Variant("111"));
+    EXPECT_THROW(r.Post(), fw::EnField); // "Conta bancária inválida."
+    r.FieldByName("CODIGOCONTABANCARIA").SetValue(fw::Variant(100));
+    r.Post();
+    EXPECT_EQ(r.FieldByName("TEMALTERACAO").AsInteger(), 1);
+    p.Salvar();
+    EXPECT_EQ(Contar("SELECT CONTACTBDEB FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB = :k",
+                     {empresaDet, chaveDet}),
+              20);
+    EXPECT_EQ(
+        Contar("SELECT CODIGOCONTABANCARIA FROM LCTOCTBQ100 WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB = :k "
+               "AND ORIGEMRECURSO = '111'",
+               {empresaDet, chaveDet}),
+        100);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 4);
+
+    // The operation cleared: the saved rows turn red and may not be edited; saving deletes the details of
+    // both companies after the question.
+    Marcar(p, 90001, fw::Variant());
+    EXPECT_EQ(Estado(p, 90001), TVornDPRateioLancamentoLCDPR::kExcluir);
+    r.First();
+    EXPECT_EQ(r.FieldByName("TEMALTERACAO").AsInteger(), 2);
+    r.Edit();
+    r.FieldByName("CONTACTBCRED").SetValue(fw::Variant(40));
+    try {
+        r.Post();
+        FAIL() << "sem recusa";
+    } catch (const fw::EnField& e) {
+        EXPECT_EQ(std::string(e.what()), "Registro não pode ser alterado.");
+    }
+    r.Cancel();
+    Dialogos().Responder("RateioLCDPRConfirmarExclusao", 0);
+    p.Salvar();
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 2);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBQ100"), 0);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR"), 0);
+    ConferirSaldos();
+}
+
+// Writing while apportioning: type 4 writes entries and relations without Q100; a run with nothing to do
+// never says it saved.
+TEST_F(ProcessoRateioLCDPRTest, GravarAoRatear) {
+    auto& p = Abrir(true);
+    Marcar(p, 90001, fw::Variant(2));
+    Marcar(p, 90002, fw::Variant(1), fw::Variant(1));
+    p.GerarRateio();
+    EXPECT_FALSE(p.ControleMensagem().TemErro()) << p.ControleMensagem().ParaTexto();
+    EXPECT_EQ(p.CdsRateio().RecordCount(), 0u);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR WHERE CHAVELCTOCTB = 90001"), 2);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR WHERE CHAVELCTOCTB = 90002"), 2);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBQ100"), 2);
+    // Writing while apportioning, the Q100 person is the counterparty.
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBQ100 WHERE CODIGOPESSOA IN (1, 2)"), 2);
+    EXPECT_EQ(
+        Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR WHERE CHAVELCTOCTB = 90001 AND CODIGOPESSOA IS NULL"),
+        2);
+    // Apportioned again with another operation: the old details go first.
+    Marcar(p, 90001, fw::Variant(1));
+    Dialogos().Responder("RateioLCDPRConfirmarExclusao", 0);
+    p.GerarRateio();
+    EXPECT_EQ(
+        Contar(
+            "SELECT COUNT(*) FROM LCTOCTBRELACLCDPR WHERE CHAVELCTOCTB = 90001 AND CODIGOOPERACAOLCDPR = 1"),
+        2);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 6);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBQ100"), 4);
+    p.ControleMensagem().Limpar();
+    p.GerarRateio();
+    EXPECT_NE(p.ControleMensagem().ParaTexto().find("Nenhum rateio a gravar."), std::string::npos);
+    EXPECT_EQ(p.ControleMensagem().ParaTexto().find("Rateio gravado"), std::string::npos);
+    ConferirSaldos();
+}
+
+// Checks before anything is written: an entry without operation, a date outside the fiscal year, an empty
+// origin; and the origin question when the options name none.
+TEST_F(ProcessoRateioLCDPRTest, RecusasAntesDeGravar) {
+    auto& p = Abrir();
+    Marcar(p, 90001, fw::Variant(), fw::Variant(1));
+    try {
+        p.GerarRateio();
+        FAIL() << "sem recusa";
+    } catch (const fw::EnField& e) {
+        EXPECT_EQ(e.Campo(), "CODIGOOPERACAOLCDPR");
+    }
+    Marcar(p, 90001, fw::Variant(1), fw::Variant(1));
+    p.GerarRateio();
+    auto& r = p.CdsRateio();
+    r.First();
+    r.Edit();
+    r.FieldByName("ORIGEMRECURSO").SetValue(fw::Variant());
+    r.Post();
+    try {
+        p.Salvar();
+        FAIL() << "sem recusa";
+    } catch (const fw::EnField& e) {
+        EXPECT_EQ(e.Campo(), "ORIGEMRECURSO");
+        EXPECT_EQ(std::string(e.what()), "Origem Recurso inválido.");
+    }
+    Exec("UPDATE CFGEMPRESACTB SET DATAFINALEXERC = '2026-02-28' WHERE CODIGOEMPRESA = 2");
+    r.Edit();
+    r.FieldByName("ORIGEMRECURSO").SetValue(fw::Variant("000"));
+    r.Post();
+    try {
+        p.Salvar();
+        FAIL() << "sem recusa";
+    } catch (const fw::EnField& e) {
+        EXPECT_EQ(e.Campo(), "DATALCTOCTB");
+    }
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 2);
+
+    // No origin configured: "Não" cancels, "Sim" stamps "CB" from then on.
+    Exec("UPDATE OPCAOSISTEMA SET CODIGOORIGLCTOCTB = NULL");
+    Dialogos().Responder(TVornDPRateioLancamentoLCDPR::kIdPerguntaOrigem, 1);
+    EXPECT_THROW(p.ValidarOrigemLctoCtb(), fw::ENError);
+    Dialogos().Responder(TVornDPRateioLancamentoLCDPR::kIdPerguntaOrigem, 0);
+    p.ValidarOrigemLctoCtb();
+    EXPECT_EQ(p.PegarOrigemLctoCtb(), "CB");
+    const auto perguntas = Dialogos().Feitas().size();
+    p.ValidarOrigemLctoCtb();
+    EXPECT_EQ(Dialogos().Feitas().size(), perguntas);
+}
+
+// A source whose detail is refused is told in the message tree and leaves nothing; the other is saved in the
+// same run, and the refused one is listed again for a new try.
+TEST_F(ProcessoRateioLCDPRTest, FalhaDeUmaOrigemEhInformada) {
+    auto& p = Abrir();
+    Marcar(p, 90001, fw::Variant(1));
+    Marcar(p, 90002, fw::Variant(1));
+    p.GerarRateio();
+    auto& r = p.CdsRateio();
+    ASSERT_EQ(r.RecordCount(), 4u);
+    for (r.First(); !r.Eof(); r.Next())
+        if (r.FieldByName("CHAVELCTOCTB").AsInt64() == 90002 &&
+            r.FieldByName("CODIGOEMPRESA").AsInteger() == 2) {
+            r.Edit();
+            fw::GravarAutomatico(r.FieldByName("CODIGOESTAB"), fw::Variant(9));
+            r.Post();
+        }
+    p.Salvar();
+    const auto mensagens = p.ControleMensagem().ParaTexto();
+    EXPECT_TRUE(p.ControleMensagem().TemErro());
+    EXPECT_NE(mensagens.find("Lançamento 90002:"), std::string::npos) << mensagens;
+    EXPECT_NE(mensagens.find("Rateio gravado para 1 lançamento(s)."), std::string::npos) << mensagens;
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR WHERE CHAVELCTOCTB = 90001"), 2);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR WHERE CHAVELCTOCTB = 90002"), 0);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 4);
+    EXPECT_EQ(Estado(p, 90002), TVornDPRateioLancamentoLCDPR::kSemAlteracao);
+    ConferirSaldos();
+}
+
+// The suggestion fills operation and participant from the company's relation and the entry's Q100 record,
+// and never touches an entry that already has either.
+TEST_F(ProcessoRateioLCDPRTest, SugestaoDePreenchimento) {
+    RelacEspec(1, 1, 10, 30);
+    Exec("INSERT INTO LCTOCTBQ100 (CODIGOEMPRESA, CHAVELCTOCTB, ORIGEMRECURSO, CODIGOIMOVEL, TIPODOCUMENTO, "
+         "CODIGOPESSOA, TIPOLANCAMENTO) VALUES (1, 90001, '000', 10, 1, 2, 1)");
+    auto& p = Abrir();
+    Marcar(p, 90002, fw::Variant(), fw::Variant(3));
+    p.SugerirPreenchimento();
+    auto& l = p.CdsLancamentos();
+    ASSERT_TRUE(l.Locate("CHAVELCTOCTB", {fw::Variant(90001)}));
+    EXPECT_EQ(l.FieldByName("CODIGOOPERACAOLCDPR").AsInteger(), 1);
+    EXPECT_EQ(l.FieldByName("CODIGOPESSOA").AsInteger(), 2);
+    EXPECT_EQ(l.FieldByName("TEMALTERACAO").AsInteger(), TVornDPRateioLancamentoLCDPR::kAlterado);
+    ASSERT_TRUE(l.Locate("CHAVELCTOCTB", {fw::Variant(90002)}));
+    EXPECT_TRUE(l.FieldByName("CODIGOOPERACAOLCDPR").IsNull());
+    EXPECT_EQ(l.FieldByName("CODIGOPESSOA").AsInteger(), 3);
+}
+
+// Typed movements: without operation one entry (a side not typed is null, neither side refused); with one,
+// the movement's entry and one entry per share with Q100 (none for type 4) and relation; a failed save
+// leaves nothing, and the retry writes each row once.
+TEST_F(ProcessoRateioLCDPRTest, LancamentosManuais) {
+    const auto abrir = [this](const char* operacao, const char* debito, const char* credito,
+                              const char* pessoa = "") -> TVornDPLancamentoManualLCDPR& {
+        dono_ = fw::CriarDMNovo("TVornDPLancamentoManualLCDPR");
+        auto& p = dynamic_cast<TVornDPLancamentoManualLCDPR&>(*dono_);
+        p.Param("pCodigoEmpresa").SetValue("1");
+        p.Param("pCodigoEstab").SetValue("1");
+        p.Param("pDataLcto").SetValue("15/03/2026");
+        p.Param("pCodigoOperacaoLCDPR").SetValue(operacao);
+        p.Param("pCodigoPessoa").SetValue(pessoa);
+        p.Param("pContaCtbDeb").SetValue(debito);
+        p.Param("pContaCtbCred").SetValue(credito);
+        p.Param("pCodigoHistCtb").SetValue("1");
+        p.Param("pValor").SetValue("80,00");
+        return p;
+    };
+    {
+        auto& p = abrir("0", "10", "");
+        p.Executar();
+        EXPECT_FALSE(p.ControleMensagem().TemErro()) << p.ControleMensagem().ParaTexto();
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CONTACTBDEB = 10 AND CONTACTBCRED IS NULL AND "
+                         "CODIGOORIGLCTOCTB = 'CB' AND VALORLCTOCTB = 80"),
+                  1);
+        EXPECT_EQ(
+            Contar("SELECT COUNT(*) FROM LCTOCTBQ100") + Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR"), 0);
+    }
+    {
+        auto& p = abrir("0", "", "");
+        try {
+            p.Executar();
+            FAIL() << "sem recusa";
+        } catch (const fw::EnParam& e) {
+            EXPECT_EQ(e.Item(), "pContaCtbDeb");
+        }
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 3);
+    }
+    {
+        // Type 4: no Q100 and no origin needed.
+        auto& p = abrir("2", "10", "30", "3");
+        p.Executar();
+        auto& g = p.Grade();
+        ASSERT_EQ(g.RecordCount(), 3u);
+        for (g.First(); !g.Eof(); g.Next()) {
+            g.Edit();
+            g.FieldByName("ORIGEMRECURSO").SetValue(fw::Variant());
+            g.Post();
+        }
+        p.SalvarLancamentos();
+        // Carla's share of 0.00 writes nothing.
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 3 + 3);
+        EXPECT_EQ(
+            Contar(
+                "SELECT COUNT(*) FROM LCTOCTBRELACLCDPR WHERE CODIGOPESSOA = 3 AND CODIGOOPERACAOLCDPR = 2"),
+            2);
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBQ100"), 0);
+    }
+    {
+        auto& p = abrir("1", "10", "30", "3");
+        p.Executar();
+        auto& g = p.Grade();
+        ASSERT_EQ(g.RecordCount(), 3u);
+        g.Locate("CODIGOPESSOA", {fw::Variant(2)});
+        // Bruno's share sent to an establishment his company does not have: the entry module refuses it
+        // after the movement and Ana's share were written.
+        g.Edit();
+        fw::GravarAutomatico(g.FieldByName("CODIGOESTAB"), fw::Variant(9));
+        g.Post();
+        EXPECT_ANY_THROW(p.SalvarLancamentos());
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 6);
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR"), 2);
+        g.Edit();
+        fw::GravarAutomatico(g.FieldByName("CODIGOESTAB"), fw::Variant(2));
+        g.Post();
+        p.SalvarLancamentos();
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 6 + 3);
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR WHERE CODIGOOPERACAOLCDPR = 1"), 2);
+        // Q100 person: the movement's participant.
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBQ100 WHERE CODIGOPESSOA = 3"), 2);
+        EXPECT_EQ(p.Grade().RecordCount(), 0u);
+    }
+    ConferirSaldos();
+}
+
+} // namespace
+} // namespace vorn
