@@ -1,0 +1,344 @@
+#include "core/sped_ecd/VornDPAjustarApelidoPlanoEspec_U.h"
+
+#include "framework/base/Arquivos.h"
+#include "framework/base/Erros.h"
+#include "framework/base/Texto.h"
+#include "framework/base/Variant.h"
+#include "framework/data/TnField.h"
+#include "framework/dm/Registro.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <tuple>
+
+namespace vorn::ecd {
+namespace {
+
+using fw::Variant;
+
+fw::CampoResultado TextoDPAjustarApelido(const char* nome, int tamanho, const char* caption) {
+    return {.nome = nome, .tipo = fw::TipoCampo::String, .tamanho = tamanho, .caption = caption};
+}
+
+fw::CampoResultado InteiroDPAjustarApelido(const char* nome, const char* caption) {
+    return {.nome = nome, .tipo = fw::TipoCampo::Integer, .caption = caption};
+}
+
+fw::CampoResultado ValorDPAjustarApelido(const char* nome, const char* caption) {
+    return {.nome = nome,
+            .tipo = fw::TipoCampo::FMTBcd,
+            .tamanho = 14,
+            .escala = 2,
+            .caption = caption,
+            .formato = "#,##0.00"};
+}
+
+const fw::DeclaracaoProcesso kDeclDPAjustarApelidoPlanoEspec{
+    .caption = "Manutenção de Dados do Plano de Contas Anterior",
+    .itens = {{.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .requerido = true},
+              {.alias = "pCodigoEstab", .dicionario = "CODIGOESTAB", .requerido = true},
+              {.alias = "pCompetencia",
+               .caption = "Competência",
+               .dicionario = "DICDATAMESANO",
+               .requerido = true},
+              {.alias = "pTipoProcessamento",
+               .caption = "Processamento",
+               .tipo = fw::TipoItemParam::Combo,
+               .padrao = "1",
+               .requerido = true,
+               .listaValores = "Arquivo ECD=1;Manual=2"},
+              {.alias = "pSugerirValores",
+               .caption = "Sugerir Valores",
+               .tipo = fw::TipoItemParam::Combo,
+               .padrao = "1",
+               .regras = {.habilitado = "IGUAL ( PTIPOPROCESSAMENTO, 1)",
+                          .requerido = "IGUAL ( PTIPOPROCESSAMENTO, 1)",
+                          .limpar = "NOT(IGUAL ( PTIPOPROCESSAMENTO, 1))"},
+               .listaValores = "Conforme saldo inicial do I155=1;Conforme saldo final do I155=2"},
+              {.alias = "pArquivo",
+               .caption = "Caminho do Arquivo",
+               .hint = "Informe o caminho e arquivo para importação",
+               .dicionario = "DICARQUIVOABRIR",
+               .regras = {.requerido = "IGUAL ( PTIPOPROCESSAMENTO , 1 )"},
+               .filtroArquivo = "Arquivo ECD (*.txt;*.zip)|*.txt;*.zip|Todos (*.*)|*.*"}},
+    .resultados =
+        {{.nome = "nClientDataSet",
+          .campos = {InteiroDPAjustarApelido("CODIGOEMPRESA", "Código Empresa"),
+                     InteiroDPAjustarApelido("CODIGOESTAB", "Filial"),
+                     TextoDPAjustarApelido("TIPOCONTA", 1, "Tipo"),
+                     TextoDPAjustarApelido("CLASSIFCONTA", 30, "Classificação"),
+                     {.nome = "CONTACTB", .tipo = fw::TipoCampo::Largeint, .caption = "Conta Contábil"},
+                     TextoDPAjustarApelido("DESCRCONTA", 50, "Descrição Conta Contábil"),
+                     {.nome = "NATURSALDO", .caption = "Natureza Saldo", .dicionario = "DICNATURSALDO"},
+                     ValorDPAjustarApelido("VALORSALDO", "Saldo Inicial"),
+                     InteiroDPAjustarApelido("TEMALTERACAO", "Alterada"),
+                     TextoDPAjustarApelido("DATASALDO", 20, "Período Saldo")},
+          .totaisGrade = false,
+          .sinteticas = fw::LinhasSinteticas{.campo = "TIPOCONTA", .valor = "S"}},
+         {.nome = "nClientDataSetDet",
+          .campos =
+              {InteiroDPAjustarApelido("CODIGOEMPRESA", "Código Empresa"),
+               InteiroDPAjustarApelido("CODIGOESTAB", "Filial"),
+               {.nome = "CONTACTB", .tipo = fw::TipoCampo::Largeint, .caption = "Conta Contábil"},
+               InteiroDPAjustarApelido("SEQUENCIA", "Sequência"),
+               TextoDPAjustarApelido("CLASSIFCONTAANTERIOR", 50, "Classificação Contábil Plano Anterior"),
+               TextoDPAjustarApelido("CONTACTBANTERIOR", 50, "Conta Contábil Plano Anterior"),
+               TextoDPAjustarApelido("DESCRCONTAANTERIOR", 50, "Descrição Conta Contábil Plano Anterior"),
+               {.nome = "NATURSALDO", .caption = "Natureza Saldo", .dicionario = "DICNATURSALDO"},
+               ValorDPAjustarApelido("VALORSALDO", "Valor do Saldo Inicial do Período"),
+               TextoDPAjustarApelido("NOVACLASSIFCONTAANTERIOR", 50, "Classificação Sugerida Plano Anterior"),
+               TextoDPAjustarApelido("NOVACONTACTBANTERIOR", 50, "Conta Contábil"),
+               TextoDPAjustarApelido("NOVADESCRCONTAANTERIOR", 50, "Descrição Sugerida"),
+               {.nome = "NOVANATURSALDO", .caption = "Nova Natureza", .dicionario = "DICNATURSALDO"},
+               ValorDPAjustarApelido("NOVOVALORSALDO", "Novo Saldo"),
+               InteiroDPAjustarApelido("TEMALTERACAO", "Alterada")},
+          .sinteticas = std::nullopt,
+          .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar",
+                                        .inserir = true,
+                                        .campoEstilo = "TEMALTERACAO",
+                                        .perguntaFechar = fw::kPerguntaAlteracoesPendentes}}},
+    .verificaSelecao = "CodigoEmpresa",
+    .menus = {{.categoria = "40 Utilitários\\100 Plano de Contas",
+               .caption = "ECD - Manutenção de Dados do Plano de Contas Anterior (I157)",
+               .ordem = 170}},
+};
+
+std::optional<std::string> TextoOpcDPAjustarApelido(fw::TnClientDataSet& ds, const char* campo) {
+    const auto& f = ds.FieldByName(campo);
+    return f.IsNull() ? std::nullopt : std::optional(f.AsString());
+}
+
+std::optional<int> InteiroOpcDPAjustarApelido(fw::TnClientDataSet& ds, const char* campo) {
+    const auto& f = ds.FieldByName(campo);
+    return f.IsNull() ? std::nullopt : std::optional(f.AsInteger());
+}
+
+std::optional<fw::Decimal> ValorOpcDPAjustarApelido(fw::TnClientDataSet& ds, const char* campo) {
+    const auto& f = ds.FieldByName(campo);
+    return f.IsNull() ? std::nullopt : std::optional(f.AsDecimal());
+}
+
+template <class T> Variant OpcDPAjustarApelido(const std::optional<T>& v) {
+    return v ? Variant(*v) : Variant();
+}
+
+std::filesystem::path NaPastaDadosDPAjustarApelido(const std::string& texto, const char* alias) {
+    try {
+        return fw::CaminhoDentroDe(fw::PegarPastaDados(), fw::Trim(texto));
+    } catch (const fw::ENError&) {
+        throw fw::EnParam(alias, "O caminho informado deve estar dentro da pasta de dados da instalação.");
+    }
+}
+
+} // namespace
+
+TVornDPAjustarApelidoPlanoEspec::TVornDPAjustarApelidoPlanoEspec(fw::Sessao& sessao)
+    : TnDMPowerParamTab(sessao, kDeclDPAjustarApelidoPlanoEspec), plano_(sessao, ControleMensagem()) {
+    CriarTab("tabDadosContas", "Dados Contas");
+    SetActionGravar(true);
+    SetActionCancelar(true);
+    auto& contas = Contas();
+    for (const char* oculto : {"CODIGOEMPRESA", "CODIGOESTAB", "TEMALTERACAO"})
+        contas.FieldByName(oculto).SetVisible(false);
+    for (auto& f : contas.Fields())
+        f.SetReadOnly(true);
+    contas.SetEvento(fw::Evento::BeforeInsert, [this](fw::TnClientDataSet&) {
+        if (!carregando_) throw fw::ENError("Não é permitido inserir registros.");
+    });
+    contas.SetEvento(fw::Evento::BeforeDelete, [this](fw::TnClientDataSet&) {
+        if (!carregando_) throw fw::ENError("Não é permitido excluir registros.");
+    });
+    auto& det = Detalhe();
+    for (const char* oculto : {"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "SEQUENCIA", "TEMALTERACAO"})
+        det.FieldByName(oculto).SetVisible(false);
+    det.SetEvento(fw::Evento::AfterPost, [this](fw::TnClientDataSet&) { DetalheDepoisPost(); });
+    det.SetEvento(fw::Evento::AfterDelete, [this](fw::TnClientDataSet&) {
+        if (!carregando_) SetTemAlteracao(true);
+    });
+}
+
+ParametrosI157 TVornDPAjustarApelidoPlanoEspec::LerParametros() {
+    ParametrosI157 p;
+    p.empresa = Param("pCodigoEmpresa").GetAsInteger();
+    p.estab = Param("pCodigoEstab").GetAsInteger();
+    if (!Param("pCompetencia").Vazio()) p.competencia = Param("pCompetencia").GetAsDate();
+    p.tipoProcessamento = Param("pTipoProcessamento").GetAsString() == "2" ? 2 : 1;
+    p.sugerirValores = Param("pSugerirValores").GetAsString() == "2" ? 2 : 1;
+    if (!fw::Trim(Param("pArquivo").GetAsString()).empty())
+        p.arquivo = NaPastaDadosDPAjustarApelido(Param("pArquivo").GetAsString(), "pArquivo");
+    return p;
+}
+
+void TVornDPAjustarApelidoPlanoEspec::ValidarDado() {
+    TnDMPowerParamTab::ValidarDado();
+    auto p = LerParametros();
+    plano_.Validar(p);
+    if (Param("pCompetencia").Vazio()) Param("pCompetencia").SetValue(p.competencia.ToString());
+}
+
+void TVornDPAjustarApelidoPlanoEspec::ExecutarProcesso() {
+    TnDMPowerParamTab::ExecutarProcesso();
+    auto p = LerParametros();
+    plano_.Validar(p);
+    carregando_ = true;
+    try {
+        Contas().EmptyDataSet();
+        Detalhe().EmptyDataSet();
+        plano_.Carregar(p);
+        PreencherContas();
+        PreencherDetalhe();
+    } catch (...) {
+        carregando_ = false;
+        throw;
+    }
+    carregando_ = false;
+    const bool comArquivo = p.tipoProcessamento == 1;
+    for (const char* campo : {"NOVACLASSIFCONTAANTERIOR", "NOVACONTACTBANTERIOR", "NOVADESCRCONTAANTERIOR",
+                              "NOVANATURSALDO", "NOVOVALORSALDO"})
+        Detalhe().FieldByName(campo).SetVisible(comArquivo);
+    for (const char* campo :
+         {"CLASSIFCONTAANTERIOR", "CONTACTBANTERIOR", "DESCRCONTAANTERIOR", "NATURSALDO", "VALORSALDO"})
+        Detalhe().FieldByName(campo).SetReadOnly(comArquivo);
+    SetTemAlteracao(plano_.TeveAlteracao());
+}
+
+void TVornDPAjustarApelidoPlanoEspec::PreencherContas() {
+    auto& ds = Contas();
+    const auto& p = plano_.Parametros();
+    const auto periodo = fmt::format("{:02}/{:04}", p.competencia.Mes(), p.competencia.Ano());
+    for (const auto& c : plano_.Contas()) {
+        ds.Append();
+        ds.FieldByName("CODIGOEMPRESA").SetValue(Variant(p.empresa));
+        ds.FieldByName("CODIGOESTAB").SetValue(Variant(p.estab));
+        ds.FieldByName("TIPOCONTA").SetValue(Variant(c.sintetica ? "S" : "A"));
+        ds.FieldByName("CLASSIFCONTA").SetValue(Variant(c.classificacao));
+        ds.FieldByName("CONTACTB").SetValue(Variant(c.conta));
+        ds.FieldByName("DESCRCONTA").SetValue(Variant(c.descricao));
+        ds.FieldByName("NATURSALDO").SetValue(Variant(c.natureza));
+        ds.FieldByName("VALORSALDO").SetValue(Variant(c.saldo));
+        ds.FieldByName("TEMALTERACAO").SetValue(Variant(c.temAlteracao ? 1 : 0));
+        ds.FieldByName("DATASALDO").SetValue(Variant(c.saldo.IsZero() ? std::string{} : periodo));
+        ds.Post();
+    }
+    ds.First();
+}
+
+void TVornDPAjustarApelidoPlanoEspec::PreencherDetalhe() {
+    auto& ds = Detalhe();
+    const bool antes = carregando_;
+    carregando_ = true;
+    ds.EmptyDataSet();
+    const auto& p = plano_.Parametros();
+    auto linhas = plano_.Linhas();
+    std::ranges::stable_sort(linhas, [](const LinhaI157& a, const LinhaI157& b) {
+        return std::tie(a.conta, a.sequencia) < std::tie(b.conta, b.sequencia);
+    });
+    for (const auto& l : linhas) {
+        ds.Append();
+        ds.FieldByName("CODIGOEMPRESA").SetValue(Variant(p.empresa));
+        ds.FieldByName("CODIGOESTAB").SetValue(Variant(p.estab));
+        ds.FieldByName("CONTACTB").SetValue(Variant(l.conta));
+        ds.FieldByName("SEQUENCIA").SetValue(Variant(l.sequencia));
+        ds.FieldByName("CLASSIFCONTAANTERIOR").SetValue(Variant(l.classifAnterior));
+        ds.FieldByName("CONTACTBANTERIOR").SetValue(Variant(l.contaAnterior));
+        ds.FieldByName("DESCRCONTAANTERIOR").SetValue(Variant(l.descrAnterior));
+        ds.FieldByName("NATURSALDO").SetValue(OpcDPAjustarApelido(l.natureza));
+        ds.FieldByName("VALORSALDO").SetValue(OpcDPAjustarApelido(l.valor));
+        ds.FieldByName("NOVACLASSIFCONTAANTERIOR").SetValue(OpcDPAjustarApelido(l.novaClassif));
+        ds.FieldByName("NOVACONTACTBANTERIOR").SetValue(OpcDPAjustarApelido(l.novaConta));
+        ds.FieldByName("NOVADESCRCONTAANTERIOR").SetValue(OpcDPAjustarApelido(l.novaDescr));
+        ds.FieldByName("NOVANATURSALDO").SetValue(OpcDPAjustarApelido(l.novaNatureza));
+        ds.FieldByName("NOVOVALORSALDO").SetValue(OpcDPAjustarApelido(l.novoValor));
+        ds.FieldByName("TEMALTERACAO").SetValue(Variant(l.temAlteracao ? 1 : 0));
+        ds.Post();
+    }
+    ds.First();
+    carregando_ = antes;
+}
+
+void TVornDPAjustarApelidoPlanoEspec::LerDetalhe() {
+    auto& ds = Detalhe();
+    if (ds.EmEdicao()) ds.Post();
+    std::vector<LinhaI157> linhas;
+    const auto bm = ds.GetBookmark();
+    for (ds.First(); !ds.Eof(); ds.Next())
+        linhas.push_back(
+            {.conta = ds.FieldByName("CONTACTB").AsInt64(),
+             .sequencia = ds.FieldByName("SEQUENCIA").IsNull() ? static_cast<int>(linhas.size())
+                                                               : ds.FieldByName("SEQUENCIA").AsInteger(),
+             .classifAnterior = TextoOpcDPAjustarApelido(ds, "CLASSIFCONTAANTERIOR").value_or(""),
+             .contaAnterior = TextoOpcDPAjustarApelido(ds, "CONTACTBANTERIOR").value_or(""),
+             .descrAnterior = TextoOpcDPAjustarApelido(ds, "DESCRCONTAANTERIOR").value_or(""),
+             .natureza = InteiroOpcDPAjustarApelido(ds, "NATURSALDO"),
+             .valor = ValorOpcDPAjustarApelido(ds, "VALORSALDO"),
+             .novaClassif = TextoOpcDPAjustarApelido(ds, "NOVACLASSIFCONTAANTERIOR"),
+             .novaConta = TextoOpcDPAjustarApelido(ds, "NOVACONTACTBANTERIOR"),
+             .novaDescr = TextoOpcDPAjustarApelido(ds, "NOVADESCRCONTAANTERIOR"),
+             .novaNatureza = InteiroOpcDPAjustarApelido(ds, "NOVANATURSALDO"),
+             .novoValor = ValorOpcDPAjustarApelido(ds, "NOVOVALORSALDO"),
+             .temAlteracao = !ds.FieldByName("TEMALTERACAO").IsNull() &&
+                             ds.FieldByName("TEMALTERACAO").AsInteger() != 0});
+    if (bm.Valido()) ds.GotoBookmark(bm);
+    plano_.Linhas() = std::move(linhas);
+}
+
+// A row the user posted: checked and adjusted by the plan, the grid shown again as the plan has it.
+void TVornDPAjustarApelidoPlanoEspec::DetalheDepoisPost() {
+    if (carregando_) return;
+    auto& ds = Detalhe();
+    const auto conta = ds.FieldByName("CONTACTB").AsInt64();
+    const int sequencia = ds.FieldByName("SEQUENCIA").IsNull() ? -1 : ds.FieldByName("SEQUENCIA").AsInteger();
+    carregando_ = true;
+    try {
+        LerDetalhe();
+        auto& linhas = plano_.Linhas();
+        const auto it = std::ranges::find_if(
+            linhas, [&](const LinhaI157& l) { return l.conta == conta && l.sequencia == sequencia; });
+        if (it != linhas.end()) plano_.PostarLinha(static_cast<std::size_t>(it - linhas.begin()));
+        PreencherDetalhe();
+        ds.Locate("CONTACTB;SEQUENCIA", {Variant(conta), Variant(sequencia)});
+    } catch (...) {
+        carregando_ = false;
+        throw;
+    }
+    carregando_ = false;
+    SetTemAlteracao(true);
+}
+
+void TVornDPAjustarApelidoPlanoEspec::actGravarExecute() {
+    LerDetalhe();
+    plano_.SetTeveAlteracao(plano_.TeveAlteracao() || pTeveAlteracao());
+    plano_.Gravar();
+    carregando_ = true;
+    PreencherDetalhe();
+    carregando_ = false;
+    TnDMPowerParamTab::actGravarExecute();
+}
+
+void TVornDPAjustarApelidoPlanoEspec::actCancelarExecute() {
+    TnDMPowerParamTab::actCancelarExecute();
+    Executar();
+}
+
+void TVornDPAjustarApelidoPlanoEspec::SalvarConfiguracoes(const std::string& caminho) {
+    LerDetalhe();
+    plano_.SalvarConfiguracao(NaPastaDadosDPAjustarApelido(caminho, "pArquivo"));
+}
+
+void TVornDPAjustarApelidoPlanoEspec::AbrirConfiguracoes(const std::string& caminho) {
+    LerDetalhe();
+    plano_.AbrirConfiguracao(NaPastaDadosDPAjustarApelido(caminho, "pArquivo"));
+    carregando_ = true;
+    PreencherDetalhe();
+    carregando_ = false;
+    SetTemAlteracao(plano_.TeveAlteracao());
+}
+
+static const fw::RegistrarClasse<TVornDPAjustarApelidoPlanoEspec> regDPAjustarApelidoPlanoEspec{
+    "TVornDPAjustarApelidoPlanoEspec", "TnDMPowerParam",
+    fw::AcoesDoProcesso(kDeclDPAjustarApelidoPlanoEspec, "TVornDPAjustarApelidoPlanoEspec")};
+
+} // namespace vorn::ecd
