@@ -38,10 +38,6 @@ Decimal Dois(const Decimal& v) {
     return fw::RoundValor(v, 2);
 }
 
-std::string MesAnoI157(fw::Data d) {
-    return fmt::format("{:02}/{:04}", d.Mes(), d.Ano());
-}
-
 int MesesI157(fw::Data d) {
     return d.Ano() * 12 + d.Mes();
 }

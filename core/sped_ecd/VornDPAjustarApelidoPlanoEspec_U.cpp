@@ -7,6 +7,7 @@
 #include "framework/data/TnField.h"
 #include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
@@ -155,9 +156,38 @@ TVornDPAjustarApelidoPlanoEspec::TVornDPAjustarApelidoPlanoEspec(fw::Sessao& ses
     for (const char* oculto : {"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "SEQUENCIA", "TEMALTERACAO"})
         det.FieldByName(oculto).SetVisible(false);
     det.SetEvento(fw::Evento::AfterPost, [this](fw::TnClientDataSet&) { DetalheDepoisPost(); });
+    CriarAcoes();
     det.SetEvento(fw::Evento::AfterDelete, [this](fw::TnClientDataSet&) {
         if (!carregando_) SetTemAlteracao(true);
     });
+}
+
+void TVornDPAjustarApelidoPlanoEspec::CriarAcoes() {
+    auto& salvar = AddAction("nActSalvarConfiguracoes", "Salvar configurações", [this](fw::TnAction&) {
+        if (const auto arquivo =
+                fw::SelecionarArquivo(fw::ModoArquivo::Salvar, "*.xml|*.xml", "SalvarConfiguracoesI157"))
+            SalvarConfiguracoes(arquivo->string());
+    });
+    salvar.SetAtalho("Ctrl+Shift+S");
+    auto& abrir = AddAction("nActAbrirConfiguracoes", "Abrir configurações", [this](fw::TnAction&) {
+        if (const auto arquivo =
+                fw::SelecionarArquivo(fw::ModoArquivo::Abrir, "*.xml|*.xml", "AbrirConfiguracoesI157"))
+            AbrirConfiguracoes(arquivo->string());
+    });
+    abrir.SetAtalho("Ctrl+Shift+A");
+    auto& excluir =
+        AddAction("nActOperacaoDatasetExcluir", "Excluir Registros do período", [this](fw::TnAction&) {
+            if (Detalhe().IsEmpty()) return;
+            if (fw::nMessageDlg(
+                    "Este processo fará com que o sistema delete todos os registros detalhes pertinentes "
+                    "as informações do registro I157 do Sped Contábil no período selecionado, Deseja "
+                    "continuar?",
+                    fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, "ExcluirRegistrosI157Conta") != 0)
+                return;
+            plano_.ExcluirConta(Detalhe().FieldByName("CONTACTB").AsInt64());
+        });
+    excluir.SetHint("Excluir Registros do período");
+    PublicarAcaoResultado("nActOperacaoDatasetExcluir");
 }
 
 ParametrosI157 TVornDPAjustarApelidoPlanoEspec::LerParametros() {

@@ -31,6 +31,7 @@ protected:
     void actCancelarExecute() override;
 
 private:
+    void CriarAcoes();
     ParametrosI157 LerParametros();
     void PreencherContas();
     void PreencherDetalhe();

@@ -155,7 +155,7 @@ void TVornDPGerarJustificativaRegK915eK935::ExecutarProcesso() {
     } else {
         FSomentePlanoEspec = false;
     }
-    Progresso().MostrarTexto("Carregando Configurações! Aguarde...");
+    Progresso().Texto("Carregando Configurações! Aguarde...");
     try {
         Carregar();
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 // with the text the company's ECD is to carry for it in register K915 or K935, edited in one grid and saved
 // through the register (TVornDMContaJustificativaRegK915/K935, opened by name) so that its rules hold.
 
+#include "framework/data/TnClientDataSet.h"
 #include "framework/dm/TnDMPowerParamTab.h"
 
 #include <cstdint>

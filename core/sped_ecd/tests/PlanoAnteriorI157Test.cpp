@@ -5,12 +5,14 @@
 
 #include "core/sped_ecd/PlanoAnteriorI157.h"
 #include "core/sped_ecd/ContasArquivoECD.h"
+#include "core/sped_ecd/VornDPAjustarApelidoPlanoEspec_U.h"
 #include "core/sped_ecd/nUtilImportacaoArquivoSpedContabil_U.h"
 
 #include "framework/base/Arquivos.h"
 #include "framework/base/Erros.h"
 #include "framework/data/TnField.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/Instancias.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
@@ -482,6 +484,37 @@ TEST_F(PlanoAnteriorI157Test, ArquivoDeConfiguracaoTrazSoAsAlteradas) {
     const auto antes = q.Linhas().size();
     EXPECT_THROW(q.AbrirConfiguracao(outro), fw::ENError);
     EXPECT_EQ(q.Linhas().size(), antes);
+}
+
+// The screen: the panel's paths stay inside the data folder; a row edited in the grid is adjusted and saved.
+TEST_F(PlanoAnteriorI157Test, ProcessoPeloRegistroDeClasses) {
+    auto& p =
+        fw::CriarDMComo<TVornDPAjustarApelidoPlanoEspec>("TVornDPAjustarApelidoPlanoEspec", nullptr, "Teste");
+    const auto rodar = [&](const std::string& caminho) {
+        p.AplicarTextos({{"pCodigoEmpresa", "1"},
+                         {"pCodigoEstab", "1"},
+                         {"pCompetencia", ""},
+                         {"pTipoProcessamento", "1"},
+                         {"pSugerirValores", "1"},
+                         {"pArquivo", caminho}});
+        p.Executar();
+    };
+    for (const auto* fora : {"../fora.txt", "/etc/passwd"})
+        EXPECT_THROW(rodar(fora), fw::EnParam) << fora;
+    rodar("ecd.txt");
+    EXPECT_EQ(p.Param("pCompetencia").GetAsDate(), Data(2024, 1, 1)) << "the fiscal-year start";
+    EXPECT_EQ(p.Contas().RecordCount(), 9);
+    EXPECT_EQ(p.Detalhe().RecordCount(), 3);
+    EXPECT_TRUE(p.pTeveAlteracao());
+    auto& det = p.Detalhe();
+    ASSERT_TRUE(det.Locate("NOVACONTACTBANTERIOR", {Variant("111")}));
+    det.Edit();
+    det.FieldByName("NOVOVALORSALDO").SetValue(Variant(Decimal::Parse("1000.00")));
+    det.Post();
+    ASSERT_TRUE(p.ExecutarAction("actGravar"));
+    EXPECT_FALSE(p.pTeveAlteracao());
+    EXPECT_EQ(Gravadas()[0], "10 1 111 CAIXA GERAL [1.1.1] 31/12/2023 1 1000.00");
+    fw::DestruirDM("TVornDPAjustarApelidoPlanoEspec", "Teste");
 }
 
 } // namespace
