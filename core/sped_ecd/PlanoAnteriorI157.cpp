@@ -379,6 +379,8 @@ void PlanoAnteriorI157::CarregarContasArquivo() {
     const PastaLeituraI157 pasta;
     config.Arquivo = ArquivoECDParaLeitura(p_.arquivo, pasta.Caminho()).string();
     TImportadorECD(config, {}).Importar();
+    // The reader's own confirmation names the server's path: the user reads this one instead.
+    msg_.Limpar();
     msg_.AddConfirmacao("Contas do arquivo carregadas!");
 }
 

@@ -41,10 +41,8 @@ const fw::DeclaracaoProcesso kDeclDPAjustarApelidoPlanoEspec{
     .caption = "Manutenção de Dados do Plano de Contas Anterior",
     .itens = {{.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .requerido = true},
               {.alias = "pCodigoEstab", .dicionario = "CODIGOESTAB", .requerido = true},
-              {.alias = "pCompetencia",
-               .caption = "Competência",
-               .dicionario = "DICDATAMESANO",
-               .requerido = true},
+              // Left empty, the run fills it with the company's fiscal-year start.
+              {.alias = "pCompetencia", .caption = "Competência", .dicionario = "DICDATAMESANO"},
               {.alias = "pTipoProcessamento",
                .caption = "Processamento",
                .tipo = fw::TipoItemParam::Combo,
@@ -241,16 +239,17 @@ void TVornDPAjustarApelidoPlanoEspec::PreencherContas() {
     const auto periodo = fmt::format("{:02}/{:04}", p.competencia.Mes(), p.competencia.Ano());
     for (const auto& c : plano_.Contas()) {
         ds.Append();
-        ds.FieldByName("CODIGOEMPRESA").SetValue(Variant(p.empresa));
-        ds.FieldByName("CODIGOESTAB").SetValue(Variant(p.estab));
-        ds.FieldByName("TIPOCONTA").SetValue(Variant(c.sintetica ? "S" : "A"));
-        ds.FieldByName("CLASSIFCONTA").SetValue(Variant(c.classificacao));
-        ds.FieldByName("CONTACTB").SetValue(Variant(c.conta));
-        ds.FieldByName("DESCRCONTA").SetValue(Variant(c.descricao));
-        ds.FieldByName("NATURSALDO").SetValue(Variant(c.natureza));
-        ds.FieldByName("VALORSALDO").SetValue(Variant(c.saldo));
-        ds.FieldByName("TEMALTERACAO").SetValue(Variant(c.temAlteracao ? 1 : 0));
-        ds.FieldByName("DATASALDO").SetValue(Variant(c.saldo.IsZero() ? std::string{} : periodo));
+        fw::GravarAutomatico(ds.FieldByName("CODIGOEMPRESA"), Variant(p.empresa));
+        fw::GravarAutomatico(ds.FieldByName("CODIGOESTAB"), Variant(p.estab));
+        fw::GravarAutomatico(ds.FieldByName("TIPOCONTA"), Variant(c.sintetica ? "S" : "A"));
+        fw::GravarAutomatico(ds.FieldByName("CLASSIFCONTA"), Variant(c.classificacao));
+        fw::GravarAutomatico(ds.FieldByName("CONTACTB"), Variant(c.conta));
+        fw::GravarAutomatico(ds.FieldByName("DESCRCONTA"), Variant(c.descricao));
+        fw::GravarAutomatico(ds.FieldByName("NATURSALDO"), Variant(c.natureza));
+        fw::GravarAutomatico(ds.FieldByName("VALORSALDO"), Variant(c.saldo));
+        fw::GravarAutomatico(ds.FieldByName("TEMALTERACAO"), Variant(c.temAlteracao ? 1 : 0));
+        fw::GravarAutomatico(ds.FieldByName("DATASALDO"),
+                             Variant(c.saldo.IsZero() ? std::string{} : periodo));
         ds.Post();
     }
     ds.First();
@@ -268,21 +267,21 @@ void TVornDPAjustarApelidoPlanoEspec::PreencherDetalhe() {
     });
     for (const auto& l : linhas) {
         ds.Append();
-        ds.FieldByName("CODIGOEMPRESA").SetValue(Variant(p.empresa));
-        ds.FieldByName("CODIGOESTAB").SetValue(Variant(p.estab));
-        ds.FieldByName("CONTACTB").SetValue(Variant(l.conta));
-        ds.FieldByName("SEQUENCIA").SetValue(Variant(l.sequencia));
-        ds.FieldByName("CLASSIFCONTAANTERIOR").SetValue(Variant(l.classifAnterior));
-        ds.FieldByName("CONTACTBANTERIOR").SetValue(Variant(l.contaAnterior));
-        ds.FieldByName("DESCRCONTAANTERIOR").SetValue(Variant(l.descrAnterior));
-        ds.FieldByName("NATURSALDO").SetValue(OpcDPAjustarApelido(l.natureza));
-        ds.FieldByName("VALORSALDO").SetValue(OpcDPAjustarApelido(l.valor));
-        ds.FieldByName("NOVACLASSIFCONTAANTERIOR").SetValue(OpcDPAjustarApelido(l.novaClassif));
-        ds.FieldByName("NOVACONTACTBANTERIOR").SetValue(OpcDPAjustarApelido(l.novaConta));
-        ds.FieldByName("NOVADESCRCONTAANTERIOR").SetValue(OpcDPAjustarApelido(l.novaDescr));
-        ds.FieldByName("NOVANATURSALDO").SetValue(OpcDPAjustarApelido(l.novaNatureza));
-        ds.FieldByName("NOVOVALORSALDO").SetValue(OpcDPAjustarApelido(l.novoValor));
-        ds.FieldByName("TEMALTERACAO").SetValue(Variant(l.temAlteracao ? 1 : 0));
+        fw::GravarAutomatico(ds.FieldByName("CODIGOEMPRESA"), Variant(p.empresa));
+        fw::GravarAutomatico(ds.FieldByName("CODIGOESTAB"), Variant(p.estab));
+        fw::GravarAutomatico(ds.FieldByName("CONTACTB"), Variant(l.conta));
+        fw::GravarAutomatico(ds.FieldByName("SEQUENCIA"), Variant(l.sequencia));
+        fw::GravarAutomatico(ds.FieldByName("CLASSIFCONTAANTERIOR"), Variant(l.classifAnterior));
+        fw::GravarAutomatico(ds.FieldByName("CONTACTBANTERIOR"), Variant(l.contaAnterior));
+        fw::GravarAutomatico(ds.FieldByName("DESCRCONTAANTERIOR"), Variant(l.descrAnterior));
+        fw::GravarAutomatico(ds.FieldByName("NATURSALDO"), OpcDPAjustarApelido(l.natureza));
+        fw::GravarAutomatico(ds.FieldByName("VALORSALDO"), OpcDPAjustarApelido(l.valor));
+        fw::GravarAutomatico(ds.FieldByName("NOVACLASSIFCONTAANTERIOR"), OpcDPAjustarApelido(l.novaClassif));
+        fw::GravarAutomatico(ds.FieldByName("NOVACONTACTBANTERIOR"), OpcDPAjustarApelido(l.novaConta));
+        fw::GravarAutomatico(ds.FieldByName("NOVADESCRCONTAANTERIOR"), OpcDPAjustarApelido(l.novaDescr));
+        fw::GravarAutomatico(ds.FieldByName("NOVANATURSALDO"), OpcDPAjustarApelido(l.novaNatureza));
+        fw::GravarAutomatico(ds.FieldByName("NOVOVALORSALDO"), OpcDPAjustarApelido(l.novoValor));
+        fw::GravarAutomatico(ds.FieldByName("TEMALTERACAO"), Variant(l.temAlteracao ? 1 : 0));
         ds.Post();
     }
     ds.First();

@@ -34,7 +34,7 @@ const fw::DeclaracaoProcesso kDeclDPGerarJustificativaRegK915eK935{
           .caption = "Tipo Registro",
           .hint = "Informe o tipo do registro",
           .tipo = fw::TipoItemParam::Combo,
-          .padrao = "0",
+          .padrao = "K935",
           .listaValores = "K915=K915;K935=K935"}},
     .resultados =
         {{.nome = "nClientDataSet",
@@ -197,13 +197,13 @@ void TVornDPGerarJustificativaRegK915eK935::Carregar() {
     try {
         for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
             grade.Append();
-            grade.FieldByName("CODEMPRESA").SetValue(Variant(FCodigoEmpresa));
-            grade.FieldByName("CONTACTB").SetValue(rs->Valor(i, 1));
-            grade.FieldByName("DESCRICAO")
-                .SetValue(Variant(fw::CortarUTF8(texto(i, 2) + " " + texto(i, 3), 80)));
-            grade.FieldByName("JUSTIFICATIVA").SetValue(rs->Valor(i, 4));
-            grade.FieldByName("TIPOALTERACAO").SetValue(Variant(0));
-            grade.FieldByName("JUSTIFICATIVAORIGINAL").SetValue(rs->Valor(i, 4));
+            fw::GravarAutomatico(grade.FieldByName("CODEMPRESA"), Variant(FCodigoEmpresa));
+            fw::GravarAutomatico(grade.FieldByName("CONTACTB"), rs->Valor(i, 1));
+            fw::GravarAutomatico(grade.FieldByName("DESCRICAO"),
+                                 Variant(fw::CortarUTF8(texto(i, 2) + " " + texto(i, 3), 80)));
+            fw::GravarAutomatico(grade.FieldByName("JUSTIFICATIVA"), rs->Valor(i, 4));
+            fw::GravarAutomatico(grade.FieldByName("TIPOALTERACAO"), Variant(0));
+            fw::GravarAutomatico(grade.FieldByName("JUSTIFICATIVAORIGINAL"), rs->Valor(i, 4));
             grade.Post();
         }
         grade.First();
@@ -255,6 +255,8 @@ bool TVornDPGerarJustificativaRegK915eK935::Gravar() {
         auto modulo = fw::CriarDMNovo(classe);
         auto& reg = dynamic_cast<fw::TnDMClientDataSet&>(*modulo);
         reg.SetPodeConfigurarVisual(false);
+        // The user confirmed the whole save: the register asks nothing per row.
+        reg.SetImportacao(true);
         reg.SetVerificaSelecaoManual("");
         auto& ds = reg.CDS();
         for (const auto& a : alteracoes) {
@@ -309,8 +311,8 @@ void TVornDPGerarJustificativaRegK915eK935::nActReplicarConfiguracoesExecute() {
     carregando_ = true;
     for (grade.First(); !grade.Eof(); grade.Next()) {
         grade.Edit();
-        grade.FieldByName("JUSTIFICATIVA").SetValue(texto);
-        grade.FieldByName("TIPOALTERACAO").SetValue(Variant(tipo));
+        fw::GravarAutomatico(grade.FieldByName("JUSTIFICATIVA"), texto);
+        fw::GravarAutomatico(grade.FieldByName("TIPOALTERACAO"), Variant(tipo));
         grade.Post();
     }
     carregando_ = false;

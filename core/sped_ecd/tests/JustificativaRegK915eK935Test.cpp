@@ -55,7 +55,8 @@ protected:
     TVornDPGerarJustificativaRegK915eK935& Abrir(const std::string& tipo, const std::string& padrao = "") {
         auto& p = fw::CriarDMComo<TVornDPGerarJustificativaRegK915eK935>(
             "TVornDPGerarJustificativaRegK915eK935", nullptr, "Teste");
-        p.AplicarTextos({{"pCodigoEmpresa", "1"}, {"pTipoRegistro", tipo}, {"pPlanoPadrao", padrao}});
+        p.AplicarTextos({{"pCodigoEmpresa", "1"}, {"pPlanoPadrao", padrao}});
+        if (!tipo.empty()) p.AplicarTextos({{"pTipoRegistro", tipo}});
         p.Executar();
         return p;
     }
@@ -101,9 +102,9 @@ TEST_F(JustificativaRegK915eK935Test, PlanoDaEmpresaTamanhoMinimoLimpezaEReplica
     auto& p = Abrir("K915");
     EXPECT_EQ(Linhas(p), (std::vector<std::string>{"1 10 1.01 CAIXA [Texto gravado antes desta tela]",
                                                    "1 11 1.02 BANCOS []", "1 12 1.03 CLIENTES []"}));
-    // 19 characters are refused and stop the whole save; 20 pass.
+    // 19 characters are refused and stop the whole save; 20 pass (blanks do not count).
     Digitar(p, 11, std::string(19, 'x'));
-    Digitar(p, 12, "Vinte caracteres ok!");
+    Digitar(p, 12, "Texto-com-20-letras!");
     EXPECT_FALSE(p.Gravar());
     EXPECT_NE(p.ControleMensagem().ParaTexto().find("Conta Contábil 11: a justificativa não contem o mínimo"),
               std::string::npos);
@@ -111,9 +112,10 @@ TEST_F(JustificativaRegK915eK935Test, PlanoDaEmpresaTamanhoMinimoLimpezaEReplica
     Digitar(p, 11, std::string(20, 'y'));
     // A cleared text is deleted, whatever its length.
     Digitar(p, 10, "");
-    EXPECT_TRUE(p.Gravar());
+    EXPECT_TRUE(p.Gravar()) << p.ControleMensagem().ParaTexto();
+    EXPECT_EQ(p.ControleMensagem().Quantidade(fw::TipoMensagem::Erro), 0u) << p.ControleMensagem().ParaTexto();
     EXPECT_EQ(Gravados("CONTAJUSTIFICATIVAREGK915"),
-              (std::map<int, std::string>{{11, std::string(20, 'y')}, {12, "Vinte caracteres ok!"}}));
+              (std::map<int, std::string>{{11, std::string(20, 'y')}, {12, "Texto-com-20-letras!"}}));
     EXPECT_EQ(Gravados("CONTAJUSTIFICATIVAREGK935").size(), 1u) << "the other register untouched";
 
     // Replicating from an unchanged row does nothing; from a changed one, every account of the list.
@@ -131,15 +133,15 @@ TEST_F(JustificativaRegK915eK935Test, PlanoDaEmpresaTamanhoMinimoLimpezaEReplica
 }
 
 TEST_F(JustificativaRegK915eK935Test, PlanoPadraoETipoK935) {
-    Executar("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPADRAO) VALUES (7, 'Padrão')");
+    Executar("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO) VALUES (7, 'Padrão')");
     for (const auto& [conta, classif, descr] : std::vector<std::tuple<int, const char*, const char*>>{
              {10, "1.01", "CAIXA PADRAO"}, {11, "1.02", "BANCOS PADRAO"}})
         Executar("INSERT INTO PLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
                  "VALUES (7, "
                  ":c, 2, :cl, :d)",
                  {Variant(conta), Variant(classif), Variant(descr)});
-    // The panel's default "0" is K935; the company's texts go to the standard chart's accounts by code.
-    auto& p = Abrir("0", "7");
+    // The panel's default is K935; the company's texts go to the standard chart's accounts by code.
+    auto& p = Abrir("", "7");
     EXPECT_EQ(Linhas(p), (std::vector<std::string>{"1 10 1.01 CAIXA PADRAO []",
                                                    "1 11 1.02 BANCOS PADRAO [Texto do K935 gravado antes]"}));
     Digitar(p, 10, "Justificativa do K935 da conta");

@@ -5,6 +5,7 @@
 
 #include "core/sped_ecd/PlanoAnteriorI157.h"
 #include "core/sped_ecd/ContasArquivoECD.h"
+#include "core/sped_ecd/VornDMAjustarApelidoPlanoEspecDet_U.h"
 #include "core/sped_ecd/VornDPAjustarApelidoPlanoEspec_U.h"
 #include "core/sped_ecd/nUtilImportacaoArquivoSpedContabil_U.h"
 
@@ -13,6 +14,7 @@
 #include "framework/data/TnField.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
@@ -94,9 +96,12 @@ TEST(MatchingContasArquivoI157, DescricoesIdenticasSemelhantesUnicasEOrdem) {
 
     // Word by word, each match with its synthetic superiors; metacharacters neither break nor widen it.
     EXPECT_EQ(CodigosI157(*h.GetContasSemelhantes("FORNECEDORES (+)")), (std::vector<std::string>{"1", "9"}));
-    EXPECT_EQ(CodigosI157(*h.GetContasSemelhantes("[ * ? \\")), std::vector<std::string>{});
+    EXPECT_EQ(CodigosI157(*h.GetContasSemelhantes("* ? \\ ^$")), std::vector<std::string>{});
+    EXPECT_EQ(CodigosI157(*h.GetContasSemelhantes("[")), (std::vector<std::string>{"1", "9"}));
     EXPECT_EQ(TnRegexScore::RegexCalcular("A+B", "AAB A+B"), 1);
-    EXPECT_EQ(TnRegexScore::RegexCalcular("CAIXA E BANCOS", "caixa e bancos"), 4) << "E counts in \"e\" too";
+    EXPECT_EQ(TnRegexScore::RegexCalcular("CAIXA E BANCOS", "caixa e bancos"), 3);
+    EXPECT_EQ(TnRegexScore::RegexCalcular("E", "DESPESAS GERAIS"), 3)
+        << "a one-letter word scores each letter";
 
     EXPECT_EQ(h.GetOcorrenciaUnica("caixa geral"), (std::vector<std::string>{"A", "10", "CAIXA GERAL", ""}));
     EXPECT_TRUE(h.GetOcorrenciaUnica("BANCOS").empty()) << "two analytic accounts bear it";
@@ -288,7 +293,7 @@ TEST_F(PlanoAnteriorI157Test, PropoeDoArquivoAjustaEGravaSoOQueCarregou) {
     // CAIXA takes CAIXA GERAL with the file's balance and aggregation code; BANCOS (balance 0) and CLIENTES
     // (its file account stored under DUPLICATAS) get nothing; ESTOQUE's stored candidate keeps its values.
     EXPECT_EQ(Linhas(p),
-              (std::vector<std::string>{"14 114 114/ESTOQUE  250.00 ", "10  111/CAIXA GERAL 1.1.1 600.00 *",
+              (std::vector<std::string>{"13 113 -/- - - ", "14 114 114/ESTOQUE  250.00 ", "10  111/CAIXA GERAL 1.1.1 600.00 *",
                                         "21  21/FORNECEDORES  700.00 *"}));
     EXPECT_TRUE(p.TeveAlteracao());
     const auto texto = msg.ParaTexto();
@@ -504,7 +509,7 @@ TEST_F(PlanoAnteriorI157Test, ProcessoPeloRegistroDeClasses) {
     rodar("ecd.txt");
     EXPECT_EQ(p.Param("pCompetencia").GetAsDate(), Data(2024, 1, 1)) << "the fiscal-year start";
     EXPECT_EQ(p.Contas().RecordCount(), 9);
-    EXPECT_EQ(p.Detalhe().RecordCount(), 3);
+    EXPECT_EQ(p.Detalhe().RecordCount(), 4);
     EXPECT_TRUE(p.pTeveAlteracao());
     auto& det = p.Detalhe();
     ASSERT_TRUE(det.Locate("NOVACONTACTBANTERIOR", {Variant("111")}));
@@ -515,6 +520,28 @@ TEST_F(PlanoAnteriorI157Test, ProcessoPeloRegistroDeClasses) {
     EXPECT_FALSE(p.pTeveAlteracao());
     EXPECT_EQ(Gravadas()[0], "10 1 111 CAIXA GERAL [1.1.1] 31/12/2023 1 1000.00");
     fw::DestruirDM("TVornDPAjustarApelidoPlanoEspec", "Teste");
+}
+
+// The next number of an account of any date, and the batch deletion of the fiscal-year competence, whose
+// rows are dated the month before.
+TEST_F(PlanoAnteriorI157Test, SequenciaEExclusaoEmLote) {
+    auto& det = fw::CriarDMComo<TVornDMAjustarApelidoPlanoEspecDet>("TVornDMAjustarApelidoPlanoEspecDet",
+                                                                    nullptr, "Teste");
+    EXPECT_EQ(det.GetSequenciaAjax(1, 1, 12), 1) << "an account without rows";
+    EXPECT_EQ(det.GetSequenciaAjax(1, 1, 14), 6);
+    fw::DestruirDM("TVornDMAjustarApelidoPlanoEspecDet", "Teste");
+
+    const auto excluir = [&](const std::string& competencia) {
+        auto dm = fw::CriarDMNovo("TVornDPAjustarApelidoPlanoEspecExcluir");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.AplicarTextos({{"pCodigoEmpresa", "1"}, {"pCodigoEstab", "1"}, {"pCompetencia", competencia}});
+        p.Executar();
+        return p.ControleMensagem().ParaTexto();
+    };
+    excluir("01/01/2024");
+    EXPECT_EQ(Gravadas().size(), 4u) << "the fiscal-year month holds none of them";
+    EXPECT_NE(excluir("01/12/2023").find("Registros excluidos com sucesso"), std::string::npos);
+    EXPECT_EQ(Gravadas(), (std::vector<std::string>{"14 5 114 ESTOQUE [] 31/03/2024 1 10.00"}));
 }
 
 } // namespace
