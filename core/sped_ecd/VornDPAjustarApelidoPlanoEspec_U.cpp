@@ -186,6 +186,51 @@ void TVornDPAjustarApelidoPlanoEspec::CriarAcoes() {
         });
     excluir.SetHint("Excluir Registros do período");
     PublicarAcaoResultado("nActOperacaoDatasetExcluir");
+    AddAction("nActExcluirReferenciamentosLote", "Excluir Referenciamentos em Lote", [this](fw::TnAction&) {
+        ExcluirReferenciamentosEmLote();
+    }).SetAtalho("Ctrl+Shift+Delete");
+    AddAction("nActCarregarSaldoInicial", "Carregar Saldo Inicial da Competência", [this](fw::TnAction&) {
+        CarregarSaldoInicial();
+    }).SetAtalho("Ctrl+R");
+    for (const char* acao : {"nActSalvarConfiguracoes", "nActAbrirConfiguracoes",
+                             "nActExcluirReferenciamentosLote", "nActCarregarSaldoInicial"})
+        PublicarAcaoPainel(acao);
+}
+
+// The month the user types, "mm/aaaa" or a date; nothing when given up or not a month.
+std::optional<fw::Data> TVornDPAjustarApelidoPlanoEspec::PerguntarCompetencia(const std::string& finalidade) {
+    std::string texto;
+    if (!fw::nInputQuery("Competência para " + finalidade + ":", "Informe a competência.", texto,
+                         "CompetenciaI157"))
+        return std::nullopt;
+    texto = fw::Trim(texto);
+    auto data = fw::Data::TryParse(texto);
+    if (!data) data = fw::Data::TryParse("01/" + texto);
+    if (!data) return std::nullopt;
+    return data->PrimeiroDiaMes();
+}
+
+void TVornDPAjustarApelidoPlanoEspec::ExcluirReferenciamentosEmLote() {
+    const auto mes = PerguntarCompetencia("excluir referenciamentos");
+    if (!mes) return;
+    if (fw::nMessageDlg(
+            fmt::format("Este processo fará com que o sistema delete todos os registros detalhes "
+                        "pertinentes as informações do registro I157 do Sped Contábil no período de "
+                        "{:02}/{:04}.\r\n\r\nDeseja continuar?",
+                        mes->Mes(), mes->Ano()),
+            fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, "ExcluirReferenciamentosI157") != 0)
+        return;
+    PlanoAnteriorI157::ExcluirPeriodo(GetSessao(), Param("pCodigoEmpresa").GetAsInteger(),
+                                      Param("pCodigoEstab").GetAsInteger(), *mes);
+    if (dadosCarregados_) Executar();
+}
+
+void TVornDPAjustarApelidoPlanoEspec::CarregarSaldoInicial() {
+    const auto mes = PerguntarCompetencia("carregar saldo inicial");
+    if (!mes) return;
+    Param("pCompetencia").SetValue(mes->ToString());
+    Executar();
+    fw::nShowMessage("Saldos iniciais recarregados de acordo com a competência informada.");
 }
 
 ParametrosI157 TVornDPAjustarApelidoPlanoEspec::LerParametros() {
@@ -223,6 +268,7 @@ void TVornDPAjustarApelidoPlanoEspec::ExecutarProcesso() {
         throw;
     }
     carregando_ = false;
+    dadosCarregados_ = true;
     const bool comArquivo = p.tipoProcessamento == 1;
     for (const char* campo : {"NOVACLASSIFCONTAANTERIOR", "NOVACONTACTBANTERIOR", "NOVADESCRCONTAANTERIOR",
                               "NOVANATURSALDO", "NOVOVALORSALDO"})

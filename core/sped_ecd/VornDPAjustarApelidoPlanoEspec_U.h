@@ -22,6 +22,10 @@ public:
 
     // The configuration file, a path inside the data folder.
     void SalvarConfiguracoes(const std::string& caminho);
+    // Asks a month and deletes its rows; reloads when the screen was loaded.
+    void ExcluirReferenciamentosEmLote();
+    // Asks a month and loads it.
+    void CarregarSaldoInicial();
     void AbrirConfiguracoes(const std::string& caminho);
 
 protected:
@@ -32,6 +36,7 @@ protected:
 
 private:
     void CriarAcoes();
+    std::optional<fw::Data> PerguntarCompetencia(const std::string& finalidade);
     ParametrosI157 LerParametros();
     void PreencherContas();
     void PreencherDetalhe();
@@ -41,6 +46,7 @@ private:
 
     PlanoAnteriorI157 plano_;
     bool carregando_ = false;
+    bool dadosCarregados_ = false;
 };
 
 } // namespace vorn::ecd
