@@ -312,6 +312,12 @@ TEST_F(PlanoAnteriorI157Test, PropoeDoArquivoAjustaEGravaSoOQueCarregou) {
     EXPECT_EQ(agl["116"], "1.1.6") << "stops at the superior that has one";
     EXPECT_EQ(agl["112"], "");
 
+    // The same file account proposed for CLIENTES too, at 0 and not stored yet.
+    auto outra = p.NovaLinha(12);
+    outra.novaConta = "116";
+    outra.novaDescr = "ADIANTAMENTOS";
+    outra.novoValor = Decimal{};
+    p.Linhas().push_back(outra);
     // A second proposal for CAIXA with value 0 is completed to the balance: 1,000.00 - 600.00.
     auto nova = p.NovaLinha(10);
     nova.novaConta = "116";
@@ -321,6 +327,10 @@ TEST_F(PlanoAnteriorI157Test, PropoeDoArquivoAjustaEGravaSoOQueCarregou) {
     p.Linhas().push_back(nova);
     p.PostarLinha(p.Linhas().size() - 1);
     EXPECT_EQ(p.Linhas()[IndiceLinha(p, 10, "116")].novoValor, Decimal::Parse("400.00"));
+    EXPECT_EQ(std::ranges::count(p.Linhas(), 12, &LinhaI157::conta), 1) << "kept while CAIXA's was 0";
+    // Posted with a value, it takes the file account: CLIENTES' zero proposal goes.
+    p.PostarLinha(IndiceLinha(p, 10, "116"));
+    EXPECT_EQ(std::ranges::count(p.Linhas(), 12, &LinhaI157::conta), 0);
     // A net of 0 completes nothing.
     const auto forn = IndiceLinha(p, 21, "21");
     p.Linhas()[forn].novoValor = Decimal{};
