@@ -113,7 +113,8 @@ TEST_F(JustificativaRegK915eK935Test, PlanoDaEmpresaTamanhoMinimoLimpezaEReplica
     // A cleared text is deleted, whatever its length.
     Digitar(p, 10, "");
     EXPECT_TRUE(p.Gravar()) << p.ControleMensagem().ParaTexto();
-    EXPECT_EQ(p.ControleMensagem().Quantidade(fw::TipoMensagem::Erro), 0u) << p.ControleMensagem().ParaTexto();
+    EXPECT_EQ(p.ControleMensagem().Quantidade(fw::TipoMensagem::Erro), 0u)
+        << p.ControleMensagem().ParaTexto();
     EXPECT_EQ(Gravados("CONTAJUSTIFICATIVAREGK915"),
               (std::map<int, std::string>{{11, std::string(20, 'y')}, {12, "Texto-com-20-letras!"}}));
     EXPECT_EQ(Gravados("CONTAJUSTIFICATIVAREGK935").size(), 1u) << "the other register untouched";

@@ -292,9 +292,9 @@ TEST_F(PlanoAnteriorI157Test, PropoeDoArquivoAjustaEGravaSoOQueCarregou) {
     EXPECT_FALSE(p.PorPeriodo());
     // CAIXA takes CAIXA GERAL with the file's balance and aggregation code; BANCOS (balance 0) and CLIENTES
     // (its file account stored under DUPLICATAS) get nothing; ESTOQUE's stored candidate keeps its values.
-    EXPECT_EQ(Linhas(p),
-              (std::vector<std::string>{"13 113 -/- - - ", "14 114 114/ESTOQUE  250.00 ", "10  111/CAIXA GERAL 1.1.1 600.00 *",
-                                        "21  21/FORNECEDORES  700.00 *"}));
+    EXPECT_EQ(Linhas(p), (std::vector<std::string>{"13 113 -/- - - ", "14 114 114/ESTOQUE  250.00 ",
+                                                   "10  111/CAIXA GERAL 1.1.1 600.00 *",
+                                                   "21  21/FORNECEDORES  700.00 *"}));
     EXPECT_TRUE(p.TeveAlteracao());
     const auto texto = msg.ParaTexto();
     EXPECT_NE(texto.find("Contas do arquivo carregadas!"), std::string::npos);
