@@ -707,6 +707,62 @@ void PlanoAnteriorI157::ExcluirPeriodo(fw::Sessao& sessao, int empresa, int esta
     transacao.Confirmar();
 }
 
+void PlanoAnteriorI157::LimparTabelaTemporaria(fw::Sessao& sessao, int empresa, int estab,
+                                               std::int64_t usuario) {
+    fw::ExecutarSQLDireto(sessao.GetConexao(),
+                          "DELETE FROM AJUSTARAPELIDOPLANOESPECTMP WHERE CODIGOEMPRESA = :pCodigoEmpresa AND "
+                          "CODIGOESTAB = :pCodigoEstab AND CODIGOUSUARIO = :pCodigoUsuario",
+                          {Variant(empresa), Variant(estab), Variant(usuario)});
+}
+
+void PlanoAnteriorI157::GravarTabelaTemporaria(std::int64_t usuario) {
+    auto& con = sessao_.GetConexao();
+    try {
+        fw::Transacao transacao(con);
+        LimparTabelaTemporaria(sessao_, p_.empresa, p_.estab, usuario);
+        const auto inserir = con.Preparar("INSERT INTO AJUSTARAPELIDOPLANOESPECTMP (CODIGOEMPRESA, "
+                                          "CODIGOESTAB, CODIGOUSUARIO, ID, REGISTRO, DATA, "
+                                          "NATUREZA, TIPO, NIVEL, ORDENACAO, CLASSIFICACAO, "
+                                          "CLASSIFICACAOANT, DESCRICAO) VALUES (:pCodigoEmpresa, "
+                                          ":pCodigoEstab, :pCodigoUsuario, :pId, :pRegistro, :pData, "
+                                          ":pNatureza, :pTipo, :pNivel, :pOrdenacao, "
+                                          ":pClassificacao, :pClassificacaoAnt, :pDescricao)");
+        auto& a = *arquivo_;
+        int id = 0;
+        for (a.First(); !a.Eof(); a.Next()) {
+            const auto texto = [&](const char* c) {
+                return a.FieldByName(c).IsNull() ? std::string{} : a.FieldByName(c).AsString();
+            };
+            const auto codigo = texto("Cod_Cta");
+            std::string semPontos = codigo;
+            std::erase(semPontos, '.');
+            const auto data =
+                fw::Data::TryParse(texto("DT_ALT").size() == 8
+                                       ? texto("DT_ALT").substr(0, 2) + "/" + texto("DT_ALT").substr(2, 2) +
+                                             "/" + texto("DT_ALT").substr(4)
+                                       : texto("DT_ALT"));
+            inserir->BindTodos(
+                {Variant(p_.empresa), Variant(p_.estab), Variant(usuario), Variant(++id),
+                 Variant(fw::CortarUTF8(texto("REGISTRO"), 20)), data ? Variant(*data) : Variant(),
+                 Variant(a.FieldByName("NaturezaConta").IsNull()
+                             ? 1
+                             : a.FieldByName("NaturezaConta").AsInteger()),
+                 Variant(fw::CortarUTF8(texto("Ind_CTA"), 1)),
+                 Variant(Decimal::FromDouble(
+                     a.FieldByName("Nivel").IsNull() ? 0.0 : a.FieldByName("Nivel").AsFloat())),
+                 Variant(CodigoNumericoI157(semPontos) ? std::to_string(*CodigoNumericoI157(semPontos))
+                                                       : std::string("0")),
+                 Variant(fw::CortarUTF8(codigo, 100)), Variant(fw::CortarUTF8(texto("Cod_Cta_Sup"), 100)),
+                 Variant(fw::CortarUTF8(texto("Cta"), 300))});
+            inserir->Executar();
+        }
+        transacao.Confirmar();
+    } catch (const std::exception& e) {
+        throw fw::ENError("Problema ao incluir os registros no Banco de Dados! Mensagem original: " +
+                          TextoErroGravacao(e));
+    }
+}
+
 void PlanoAnteriorI157::SalvarConfiguracao(const std::filesystem::path& arquivo) {
     fw::TnClientDataSet ds("cdsConfiguracaoI157");
     CamposDetalhe(ds);

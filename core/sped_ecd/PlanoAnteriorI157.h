@@ -97,6 +97,11 @@ public:
     void ExcluirConta(std::int64_t conta);
     static void ExcluirPeriodo(fw::Sessao& sessao, int empresa, int estab, fw::Data dia);
 
+    // The file's accounts into the user's rows of the working table (AJUSTARAPELIDOPLANOESPECTMP), which
+    // the browser's lookup reads; replaced as a whole in one transaction.
+    void GravarTabelaTemporaria(std::int64_t usuario);
+    static void LimparTabelaTemporaria(fw::Sessao& sessao, int empresa, int estab, std::int64_t usuario);
+
     void SalvarConfiguracao(const std::filesystem::path& arquivo);
     // Brings back the rows marked changed in the file; a file of another shape is refused with its reason.
     void AbrirConfiguracao(const std::filesystem::path& arquivo);

@@ -8,6 +8,7 @@
 #include "framework/dm/Registro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
+#include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
@@ -233,6 +234,16 @@ void TVornDPAjustarApelidoPlanoEspec::CarregarSaldoInicial() {
     fw::nShowMessage("Saldos iniciais recarregados de acordo com a competência informada.");
 }
 
+TVornDPAjustarApelidoPlanoEspec::~TVornDPAjustarApelidoPlanoEspec() {
+    if (!tabelaTemporaria_) return;
+    try {
+        PlanoAnteriorI157::LimparTabelaTemporaria(GetSessao(), tabelaTemporaria_->empresa,
+                                                  tabelaTemporaria_->estab, GetSessao().GetUsuario().codigo);
+    } catch (...) {
+        // A closing screen leaves the rows to its next run, which replaces them.
+    }
+}
+
 ParametrosI157 TVornDPAjustarApelidoPlanoEspec::LerParametros() {
     ParametrosI157 p;
     p.empresa = Param("pCodigoEmpresa").GetAsInteger();
@@ -269,6 +280,10 @@ void TVornDPAjustarApelidoPlanoEspec::ExecutarProcesso() {
     }
     carregando_ = false;
     dadosCarregados_ = true;
+    if (fw::EhHttpExe() && plano_.ContasArquivo().RecordCount() > 0) {
+        plano_.GravarTabelaTemporaria(GetSessao().GetUsuario().codigo);
+        tabelaTemporaria_ = p;
+    }
     const bool comArquivo = p.tipoProcessamento == 1;
     for (const char* campo : {"NOVACLASSIFCONTAANTERIOR", "NOVACONTACTBANTERIOR", "NOVADESCRCONTAANTERIOR",
                               "NOVANATURSALDO", "NOVOVALORSALDO"})

@@ -15,6 +15,7 @@ namespace vorn::ecd {
 class TVornDPAjustarApelidoPlanoEspec : public fw::TnDMPowerParamTab {
 public:
     explicit TVornDPAjustarApelidoPlanoEspec(fw::Sessao& sessao);
+    ~TVornDPAjustarApelidoPlanoEspec() override;
 
     fw::TnClientDataSet& Contas() const { return Resultado("nClientDataSet"); }
     fw::TnClientDataSet& Detalhe() const { return Resultado("nClientDataSetDet"); }
@@ -47,6 +48,8 @@ private:
     PlanoAnteriorI157 plano_;
     bool carregando_ = false;
     bool dadosCarregados_ = false;
+    // The working table's rows this screen wrote (browser only), removed when it closes.
+    std::optional<ParametrosI157> tabelaTemporaria_;
 };
 
 } // namespace vorn::ecd

@@ -425,6 +425,18 @@ TEST_F(PlanoAnteriorI157Test, ParametrosModosEAvisos) {
         EXPECT_EQ(p.ContasArquivo().RecordCount(), 9);
         EXPECT_EQ(p.Linhas().size(), 3u);
         EXPECT_FALSE(p.TeveAlteracao());
+        // The browser's lookup reads them from the user's rows of the working table, replaced on each read.
+        const auto contarTmp = [&] {
+            return fw::ExecutarSQLRO(con, "SELECT COUNT(*), MAX(ID) FROM AJUSTARAPELIDOPLANOESPECTMP WHERE "
+                                          "CODIGOUSUARIO = 7 AND CLASSIFICACAO <> ''")
+                ->Valor(0, 0)
+                .AsInt64();
+        };
+        p.GravarTabelaTemporaria(7);
+        p.GravarTabelaTemporaria(7);
+        EXPECT_EQ(contarTmp(), 9);
+        PlanoAnteriorI157::LimparTabelaTemporaria(sessao, 1, 1, 7);
+        EXPECT_EQ(contarTmp(), 0);
         // The account lookup lists the file in code order.
         auto ordenadas = p.Handler().GetContasOrdenadas();
         EXPECT_EQ(CodigosI157(*ordenadas).front(), "1");
