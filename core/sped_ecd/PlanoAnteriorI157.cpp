@@ -537,8 +537,7 @@ LinhaI157 PlanoAnteriorI157::NovaLinha(std::int64_t conta) const {
     return l;
 }
 
-void PlanoAnteriorI157::PostarLinha(std::size_t i) {
-    auto& l = linhas_.at(i);
+void PlanoAnteriorI157::ValidarLinha(const LinhaI157& l) const {
     const auto vazio = [](const std::optional<std::string>& t) { return TrimOpcI157(t).empty(); };
     if (p_.tipoProcessamento == 2) {
         if (fw::Trim(l.contaAnterior).empty()) throw fw::EnField("CONTACTBANTERIOR", "Campo Obrigatório");
@@ -551,6 +550,11 @@ void PlanoAnteriorI157::PostarLinha(std::size_t i) {
         if (!l.novaNatureza) throw fw::EnField("NOVANATURSALDO", "Campo Obrigatório");
         if (!l.novoValor) throw fw::EnField("NOVOVALORSALDO", "Campo Obrigatório");
     }
+}
+
+void PlanoAnteriorI157::PostarLinha(std::size_t i) {
+    auto& l = linhas_.at(i);
+    ValidarLinha(l);
     l.temAlteracao = true;
     teveAlteracao_ = true;
     if (p_.tipoProcessamento != 1) return;

@@ -87,6 +87,9 @@ public:
     // After the user posted `linhas()[i]` (new or edited): checks the required values, marks it changed
     // and, with the file, drops the zero proposals of the same file account and completes the account.
     void PostarLinha(std::size_t i);
+    // The values a row must have before it is posted, for the processing type: "Campo Obrigatório" on the
+    // first missing one.
+    void ValidarLinha(const LinhaI157& l) const;
     // A new row under `conta`, not posted yet.
     LinhaI157 NovaLinha(std::int64_t conta) const;
     void ExcluirLinha(std::size_t i);

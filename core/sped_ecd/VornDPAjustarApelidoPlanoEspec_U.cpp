@@ -154,6 +154,27 @@ TVornDPAjustarApelidoPlanoEspec::TVornDPAjustarApelidoPlanoEspec(fw::Sessao& ses
     auto& det = Detalhe();
     for (const char* oculto : {"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "SEQUENCIA", "TEMALTERACAO"})
         det.FieldByName(oculto).SetVisible(false);
+    // A row typed under the current account: the next number on screen and the account's nature.
+    det.SetEvento(fw::Evento::OnNewRecord, [this](fw::TnClientDataSet& ds) {
+        if (carregando_) return;
+        auto& contas = Contas();
+        const auto& p = plano_.Parametros();
+        int maior = 0;
+        for (const auto& l : plano_.Linhas())
+            maior = std::max(maior, l.sequencia);
+        fw::GravarAutomatico(ds.FieldByName("CODIGOEMPRESA"), Variant(p.empresa));
+        fw::GravarAutomatico(ds.FieldByName("CODIGOESTAB"), Variant(p.estab));
+        fw::GravarAutomatico(ds.FieldByName("SEQUENCIA"), Variant(std::max(maior + 1, ds.RecordCount())));
+        if (contas.IsEmpty()) return;
+        if (ds.FieldByName("CONTACTB").IsNull())
+            fw::GravarAutomatico(ds.FieldByName("CONTACTB"), contas.FieldByName("CONTACTB").Value());
+        fw::GravarAutomatico(ds.FieldByName(p.tipoProcessamento == 2 ? "NATURSALDO" : "NOVANATURSALDO"),
+                             contas.FieldByName("NATURSALDO").Value());
+    });
+    // A row missing a required value is refused before it is posted, and stays in edit.
+    det.SetEvento(fw::Evento::BeforePost, [this](fw::TnClientDataSet& ds) {
+        if (!carregando_) plano_.ValidarLinha(LinhaDaGrade(ds, 0));
+    });
     det.SetEvento(fw::Evento::AfterPost, [this](fw::TnClientDataSet&) { DetalheDepoisPost(); });
     CriarAcoes();
     det.SetEvento(fw::Evento::AfterDelete, [this](fw::TnClientDataSet&) {
@@ -349,28 +370,31 @@ void TVornDPAjustarApelidoPlanoEspec::PreencherDetalhe() {
     carregando_ = antes;
 }
 
+LinhaI157 TVornDPAjustarApelidoPlanoEspec::LinhaDaGrade(fw::TnClientDataSet& ds, int sequencia) {
+    return {.conta = ds.FieldByName("CONTACTB").AsInt64(),
+            .sequencia =
+                ds.FieldByName("SEQUENCIA").IsNull() ? sequencia : ds.FieldByName("SEQUENCIA").AsInteger(),
+            .classifAnterior = TextoOpcDPAjustarApelido(ds, "CLASSIFCONTAANTERIOR").value_or(""),
+            .contaAnterior = TextoOpcDPAjustarApelido(ds, "CONTACTBANTERIOR").value_or(""),
+            .descrAnterior = TextoOpcDPAjustarApelido(ds, "DESCRCONTAANTERIOR").value_or(""),
+            .natureza = InteiroOpcDPAjustarApelido(ds, "NATURSALDO"),
+            .valor = ValorOpcDPAjustarApelido(ds, "VALORSALDO"),
+            .novaClassif = TextoOpcDPAjustarApelido(ds, "NOVACLASSIFCONTAANTERIOR"),
+            .novaConta = TextoOpcDPAjustarApelido(ds, "NOVACONTACTBANTERIOR"),
+            .novaDescr = TextoOpcDPAjustarApelido(ds, "NOVADESCRCONTAANTERIOR"),
+            .novaNatureza = InteiroOpcDPAjustarApelido(ds, "NOVANATURSALDO"),
+            .novoValor = ValorOpcDPAjustarApelido(ds, "NOVOVALORSALDO"),
+            .temAlteracao =
+                !ds.FieldByName("TEMALTERACAO").IsNull() && ds.FieldByName("TEMALTERACAO").AsInteger() != 0};
+}
+
 void TVornDPAjustarApelidoPlanoEspec::LerDetalhe() {
     auto& ds = Detalhe();
     if (ds.EmEdicao()) ds.Post();
     std::vector<LinhaI157> linhas;
     const auto bm = ds.GetBookmark();
     for (ds.First(); !ds.Eof(); ds.Next())
-        linhas.push_back(
-            {.conta = ds.FieldByName("CONTACTB").AsInt64(),
-             .sequencia = ds.FieldByName("SEQUENCIA").IsNull() ? static_cast<int>(linhas.size())
-                                                               : ds.FieldByName("SEQUENCIA").AsInteger(),
-             .classifAnterior = TextoOpcDPAjustarApelido(ds, "CLASSIFCONTAANTERIOR").value_or(""),
-             .contaAnterior = TextoOpcDPAjustarApelido(ds, "CONTACTBANTERIOR").value_or(""),
-             .descrAnterior = TextoOpcDPAjustarApelido(ds, "DESCRCONTAANTERIOR").value_or(""),
-             .natureza = InteiroOpcDPAjustarApelido(ds, "NATURSALDO"),
-             .valor = ValorOpcDPAjustarApelido(ds, "VALORSALDO"),
-             .novaClassif = TextoOpcDPAjustarApelido(ds, "NOVACLASSIFCONTAANTERIOR"),
-             .novaConta = TextoOpcDPAjustarApelido(ds, "NOVACONTACTBANTERIOR"),
-             .novaDescr = TextoOpcDPAjustarApelido(ds, "NOVADESCRCONTAANTERIOR"),
-             .novaNatureza = InteiroOpcDPAjustarApelido(ds, "NOVANATURSALDO"),
-             .novoValor = ValorOpcDPAjustarApelido(ds, "NOVOVALORSALDO"),
-             .temAlteracao = !ds.FieldByName("TEMALTERACAO").IsNull() &&
-                             ds.FieldByName("TEMALTERACAO").AsInteger() != 0});
+        linhas.push_back(LinhaDaGrade(ds, static_cast<int>(linhas.size())));
     if (bm.Valido()) ds.GotoBookmark(bm);
     plano_.Linhas() = std::move(linhas);
 }

@@ -43,6 +43,8 @@ private:
     void PreencherDetalhe();
     // The grid's rows back into the plan, in grid order.
     void LerDetalhe();
+    // The grid's current row; `sequencia` for a row without a number.
+    static LinhaI157 LinhaDaGrade(fw::TnClientDataSet& ds, int sequencia);
     void DetalheDepoisPost();
 
     PlanoAnteriorI157 plano_;

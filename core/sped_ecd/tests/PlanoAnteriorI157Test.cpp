@@ -538,6 +538,11 @@ TEST_F(PlanoAnteriorI157Test, ProcessoPeloRegistroDeClasses) {
     det.Edit();
     det.FieldByName("NOVOVALORSALDO").SetValue(Variant(Decimal::Parse("1000.00")));
     det.Post();
+    // A typed row without its previous account is refused and stays in edit.
+    det.Append();
+    EXPECT_THROW(det.Post(), fw::EnField);
+    EXPECT_TRUE(det.EmEdicao());
+    det.Cancel();
     ASSERT_TRUE(p.ExecutarAction("actGravar"));
     EXPECT_FALSE(p.pTeveAlteracao());
     EXPECT_EQ(Gravadas()[0], "10 1 111 CAIXA GERAL [1.1.1] 31/12/2023 1 1000.00");
