@@ -595,6 +595,8 @@ void PlanoAnteriorI157::CompletarSaldoConta(std::int64_t conta) {
 
 void PlanoAnteriorI157::Gravar() {
     if (!teveAlteracao_) return;
+    msg_.Limpar();
+    avisouDiferenca_ = false;
     auto& con = sessao_.GetConexao();
     const auto data = DataGravacao();
     struct Nova {
