@@ -1,6 +1,7 @@
 #include "company_chart/VornDMContaJustificativaReg_U.h"
 
 #include "company_chart/MensagensRegistrosPlano.h"
+#include "framework/accounting/JustificativaRegK915K935.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -50,14 +51,7 @@ const fw::DeclaracaoTela kDeclDMContaJustificativaRegK935 = DeclaracaoContaJusti
 } // namespace
 
 int TVornDMContaJustificativaReg::CaracteresPreenchidos(std::string_view texto) {
-    int n = 0;
-    for (const char c : texto) {
-        const auto b = static_cast<unsigned char>(c);
-        // A continuation byte is part of the character its lead byte counted.
-        if ((b & 0xC0) == 0x80 || c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-        ++n;
-    }
-    return n;
+    return fw::CaracteresPreenchidosJustificativa(texto);
 }
 
 void TVornDMContaJustificativaReg::ValidarDado() {

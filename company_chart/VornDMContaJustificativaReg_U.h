@@ -3,6 +3,7 @@
 // CONTAJUSTIFICATIVAREGK935): one text per company account, a detail tab of the company chart. Both
 // registers are this class over their own declaration.
 
+#include "framework/accounting/JustificativaRegK915K935.h"
 #include "framework/dm/TnDMClientDataSet.h"
 
 #include <string_view>
@@ -14,7 +15,7 @@ public:
     using TnDMClientDataSet::TnDMClientDataSet;
 
     // The least characters other than blanks a justification holds.
-    static constexpr int kMinimoCaracteres = 20;
+    static constexpr int kMinimoCaracteres = fw::kMinimoCaracteresJustificativa;
     // The characters of a UTF-8 text other than blanks (spaces, tabs, line breaks).
     static int CaracteresPreenchidos(std::string_view texto);
 
