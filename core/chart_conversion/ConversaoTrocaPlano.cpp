@@ -303,7 +303,8 @@ bool ConversaoTrocaPlano::ResolverColisoes(const TnDadoTP& d, const std::string&
                                           velha(l), nova(l)));
         }
         case ColisaoTrocaPlano::RegistrarInconsistencia:
-            for (auto l = i; l < fim; ++l)
+            // The group's first row takes the key; each other one is a pair that collides.
+            for (auto l = i + 1; l < fim; ++l)
                 if (!rs->Valor(l, idVelha).IsNull()) {
                     std::optional<std::int64_t> estab;
                     if (!e.empty() && !rs->Valor(l, idEstab).IsNull()) estab = rs->Valor(l, idEstab).AsInt64();

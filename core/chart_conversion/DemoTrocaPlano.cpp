@@ -77,11 +77,9 @@ void PreencherDemoTrocaPlano(fw::Conexao& con, const fw::OpcoesDemo& opcoes, std
                                       colunas, valores),
                           {e, kDeslocamentoDemoTrocaPlano, padrao});
     std::vector<std::int64_t> contas;
-    for (const auto& l : fw::ExecutarSQL(con,
-                                         "SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :e AND TIPOCONTA = 2 "
-                                         "ORDER BY 1",
-                                         {e})
-                             ->Linhas())
+    const auto analiticas = fw::ExecutarSQL(
+        con, "SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :e AND TIPOCONTA = 2 ORDER BY 1", {e});
+    for (const auto& l : analiticas->Linhas())
         contas.push_back(l[0].AsInt64());
     if (contas.empty()) return;
     const auto total = GerarLancamentos(

@@ -134,6 +134,7 @@ std::unique_ptr<fw::RowSet> ConsultarTP(fw::Conexao& con, std::string_view sql, 
     auto cmd = con.Preparar(sql);
     for (const auto& nome : cmd->NomesParametros())
         cmd->Bind(nome, valores.at(Maiusculas(nome)));
+    cmd->Abrir();
     return fw::RowSet::Carregar(*cmd);
 }
 

@@ -62,9 +62,8 @@ std::map<std::int64_t, ContaPadraoTP> LerPlanoPadraoTP(fw::Conexao& con, int pad
 void ConferirRelacoesTP(fw::Conexao& con, int empresa, const std::map<std::int64_t, ContaPadraoTP>& padrao,
                         const std::vector<LinhaRelacaoTP>& linhas) {
     std::set<int> estabs;
-    for (const auto& l : ConsultarTP(con, "SELECT CODIGOESTAB FROM ESTAB WHERE CODIGOEMPRESA = :e",
-                                     {{"E", Variant(empresa)}})
-                             ->Linhas())
+    const auto rs = ConsultarTP(con, "SELECT CODIGOESTAB FROM ESTAB WHERE CODIGOEMPRESA = :e", {{"E", Variant(empresa)}});
+    for (const auto& l : rs->Linhas())
         estabs.insert(static_cast<int>(l[0].AsInt64()));
     for (const auto& l : linhas) {
         if (l.NovaContaCtb && *l.NovaContaCtb != 0 && !padrao.count(*l.NovaContaCtb))
@@ -216,7 +215,8 @@ ResultadoTrocaPlano ExecutarTrocaPlano(fw::Conexao& con, int empresa, int padrao
     ExecutarTP(con, "DELETE FROM TMPTROCAPLANOEXCLUIR");
     {
         auto ins = con.Preparar("INSERT INTO TMPTROCAPLANOEXCLUIR (CONTACTB) VALUES (:c)");
-        for (const auto& l : ConsultarTP(con, "SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :e", ep)->Linhas()) {
+        const auto contas = ConsultarTP(con, "SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :e", ep);
+        for (const auto& l : contas->Linhas()) {
             const auto c = l[0].AsInt64();
             if (plano.count(c) || criadas.count(c)) continue;
             ins->BindTodos({Variant(c)});

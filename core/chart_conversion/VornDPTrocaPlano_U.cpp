@@ -167,9 +167,9 @@ void TVornDPTrocaPlano::ExecutarProcesso() {
 void TVornDPTrocaPlano::CarregarGrade() {
     auto& con = GetSessao().GetConexao();
     estabs_.clear();
-    for (const auto& l : fw::ExecutarSQL(con, "SELECT CODIGOESTAB FROM ESTAB WHERE CODIGOEMPRESA = :e ORDER BY 1",
-                                         {Variant(codigoEmpresa_)})
-                             ->Linhas())
+    const auto estabs =
+        fw::ExecutarSQL(con, "SELECT CODIGOESTAB FROM ESTAB WHERE CODIGOEMPRESA = :e ORDER BY 1", {Variant(codigoEmpresa_)});
+    for (const auto& l : estabs->Linhas())
         estabs_.push_back(l[0].AsInt());
     sumarios_.emplace(con, codigoEmpresa_);
     auto& ds = cdsPlanoEspec();
@@ -190,15 +190,15 @@ void TVornDPTrocaPlano::CarregarGrade() {
         if (tipo != 1 && !tem) continue;
         const auto classif = l[2].AsString();
         ds.Append();
-        ds.FieldByName("CodigoEmpresa").SetValue(Variant(codigoEmpresa_));
-        ds.FieldByName("CodigoPadrao").SetValue(Variant(codigoPadrao_));
-        ds.FieldByName("ContaCtb").SetValue(Variant(conta));
-        ds.FieldByName("TipoConta").SetValue(Variant(tipo));
-        ds.FieldByName("TipoContaDes").SetValue(Variant(tipo == 1 ? "S" : "A"));
-        ds.FieldByName("ClassifConta").SetValue(Variant(classif));
-        ds.FieldByName("DescrConta").SetValue(Variant(std::string(classif.size(), ' ') + l[3].AsString()));
-        ds.FieldByName("TemRegistro").SetValue(Variant(tem ? 1 : 0));
-        ds.FieldByName("Style").SetValue(Variant(tipo == 1 ? 1 : 2));
+        fw::GravarAutomatico(ds.FieldByName("CodigoEmpresa"), Variant(codigoEmpresa_));
+        fw::GravarAutomatico(ds.FieldByName("CodigoPadrao"), Variant(codigoPadrao_));
+        fw::GravarAutomatico(ds.FieldByName("ContaCtb"), Variant(conta));
+        fw::GravarAutomatico(ds.FieldByName("TipoConta"), Variant(tipo));
+        fw::GravarAutomatico(ds.FieldByName("TipoContaDes"), Variant(tipo == 1 ? "S" : "A"));
+        fw::GravarAutomatico(ds.FieldByName("ClassifConta"), Variant(classif));
+        fw::GravarAutomatico(ds.FieldByName("DescrConta"), Variant(std::string(classif.size(), ' ') + l[3].AsString()));
+        fw::GravarAutomatico(ds.FieldByName("TemRegistro"), Variant(tem ? 1 : 0));
+        fw::GravarAutomatico(ds.FieldByName("Style"), Variant(tipo == 1 ? 1 : 2));
         ds.Post();
     }
     ds.EnableControls();
@@ -237,7 +237,7 @@ void TVornDPTrocaPlano::nActSugerirRelacionamentoExecute() {
         if (!achada) continue;
         ds.Edit();
         ds.FieldByName("NovaContaCtb").SetValue(Variant(*achada));
-        ds.FieldByName("Style").SetValue(Variant(0));
+        fw::GravarAutomatico(ds.FieldByName("Style"), Variant(0));
         ds.Post();
     }
     ds.EnableControls();
@@ -261,7 +261,7 @@ void TVornDPTrocaPlano::nActReplicarParaContasIrmasExecute() {
         if (!vazia && nova != 0) continue;
         ds.Edit();
         ds.FieldByName("NovaContaCtb").SetValue(nova == 0 ? Variant() : Variant(nova));
-        ds.FieldByName("Style").SetValue(estilo);
+        fw::GravarAutomatico(ds.FieldByName("Style"), estilo);
         ds.Post();
     }
     ds.GotoBookmark(marca);
@@ -283,7 +283,7 @@ bool TVornDPTrocaPlano::nActAuditarRelacionamentoExecute() {
         }
         const bool marcar = semNova && ClassifPaiTP(classif) != ultimaSintetica;
         ds.Edit();
-        ds.FieldByName("Style").SetValue(Variant(marcar ? 3 : 0));
+        fw::GravarAutomatico(ds.FieldByName("Style"), Variant(marcar ? 3 : 0));
         ds.Post();
         temContas = temContas || marcar;
     }
@@ -339,7 +339,7 @@ void TVornDPTrocaPlano::CarregarRelacionamento(const std::filesystem::path& arqu
         const bool valido = !estab.IsNull() &&
                             std::find(estabs_.begin(), estabs_.end(), estab.AsInt()) != estabs_.end();
         ds.FieldByName("CodigoEstab").SetValue(valido ? estab : Variant());
-        ds.FieldByName("Style").SetValue(Variant(ds.FieldByName("TipoConta").AsInteger() == 1 ? 1 : 0));
+        fw::GravarAutomatico(ds.FieldByName("Style"), Variant(ds.FieldByName("TipoConta").AsInteger() == 1 ? 1 : 0));
         ds.Post();
     }
     ds.EnableControls();

@@ -3,6 +3,7 @@
 // PostgreSQL.
 
 #include "core/chart_conversion/VornDPTrocaPlano_U.h"
+#include "entries/journal/ChaveLctoCtb.h"
 #include "framework/base/Arquivos.h"
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
@@ -53,6 +54,7 @@ protected:
             Sql("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
                 "CONTACTBCRED, TIPOLANCAMENTO, VALORLCTOCTB) VALUES (1, :a, 1, :d, :b, :c, 'LN', 10)",
                 {chave, fw::Data{2024, 3, 5}, deb, cred});
+        con.AtualizarSequence(NomeSequenciaLctoCtb(1), 1000);
         auto d = std::make_unique<fw::DialogosRoteirizados>();
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));
@@ -61,7 +63,8 @@ protected:
     void Sql(std::string_view sql, const fw::Valores& valores = {}) { con.ExecuteDirect(sql, valores); }
     Textos NoBanco(std::string_view sql) {
         Textos r;
-        for (const auto& l : con.ExecuteQuery(sql)->Linhas()) {
+        const auto rs = con.ExecuteQuery(sql);
+        for (const auto& l : rs->Linhas()) {
             std::string s;
             for (const auto& v : l)
                 s += (s.empty() ? "" : " ") + (v.IsNull() ? std::string("-") : v.AsString());
@@ -233,7 +236,8 @@ TEST_F(RelacaoTrocaPlanoTest, ArquivoNaLinhaDeComando) {
     dialogos->Responder("TrocaPlanoRecuperar", 1);
     p.Param("pArquivoRelacionamento").SetValue("rel.xml");
     Carregar();
-    EXPECT_EQ(p.UltimaTroca().pares.size(), 4u);
+    // The synthetic account without records needs no pair.
+    EXPECT_EQ(p.UltimaTroca().pares.size(), 3u);
     EXPECT_EQ(NoBanco("SELECT CODIGOPADRAO FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1"), Textos{"5"});
 }
 

@@ -5,6 +5,7 @@
 #include "core/chart_conversion/ConversaoTrocaPlano.h"
 #include "core/chart_conversion/DescritoresTrocaPlano.h"
 #include "core/chart_conversion/TrocaPlano.h"
+#include "entries/journal/ChaveLctoCtb.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Erros.h"
 #include "framework/db/Esquema.h"
@@ -57,6 +58,9 @@ protected:
     }
 
     void Exec(std::string_view sql, const std::vector<Variant>& v = {}) { con->ExecuteDirect(sql, v); }
+
+    // Keys typed here as the entry module takes them: the sequence is ahead of them.
+    void AvancarSequencia() { con->AtualizarSequence(NomeSequenciaLctoCtb(1), 1000); }
 
     void Lcto(int chave, int estab, int deb, int cred, const char* valor) {
         Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, "
@@ -169,6 +173,7 @@ TEST_F(TrocaPlanoTest, TrocaCompletaPreservaMovimentoESaldos) {
         esperado[{estab ? estab : k.first, nova}] += v;
     }
 
+    AvancarSequencia();
     const auto r = ExecutarTrocaPlano(*con, 1, 5, Relacao());
     ASSERT_TRUE(r.Concluida());
     EXPECT_EQ(r.criadas, (std::vector<std::pair<std::int64_t, std::int64_t>>{{14, 100000}}));
@@ -189,6 +194,11 @@ TEST_F(TrocaPlanoTest, TrocaCompletaPreservaMovimentoESaldos) {
                        "ORDER BY TIPOLANCAMENTO"),
               (Linhas{"1 LF 120 -1 5.00", "1 LN 120 1 70.00"}));
     EXPECT_EQ(Consulta("SELECT CODIGOPADRAO FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1"), Linhas{"5"});
+    // The opening balances' stored rows followed the merge; without them the rest equals the rebuild.
+    EXPECT_EQ(Consulta("SELECT TIPOLANCAMENTO, CONTACTB, VALORDEB, VALORCRED FROM SALDOCTB WHERE DATASALDO = "
+                       "'2024-01-01' ORDER BY 1"),
+              (Linhas{"LF 120 0.00 5.00", "LN 120 70.00 0.00"}));
+    Exec("DELETE FROM IMPLSALDOCTB");
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(*con);
 }
 
@@ -206,6 +216,7 @@ TEST_F(TrocaPlanoTest, InconsistenciaDesfazTudo) {
     Lcto(1, 1, 11, 12, "100");
     Exec("INSERT INTO PLESPECCENCUS (CODIGOEMPRESA, CONTACTB) VALUES (1, 12), (1, 13)");
     const auto antes = Consulta("SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB ORDER BY 1, 2, 3");
+    AvancarSequencia();
     const auto r = ExecutarTrocaPlano(*con, 1, 5, Relacao());
     ASSERT_EQ(r.inconsistencias.size(), 1u);
     EXPECT_EQ(r.inconsistencias[0],
@@ -224,6 +235,7 @@ TEST_F(TrocaPlanoTest, FalhaNoMeioDesfazTudo) {
     Exec("INSERT INTO PLANOESPECIDIOMA (CODIGOEMPRESA, CONTACTB, CODIGOIDIOMA, DESCRCONTA) VALUES (1, 12, 1, 'A'), "
          "(1, 13, 1, 'B')");
     const auto antes = Consulta("SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB ORDER BY 1, 2, 3");
+    AvancarSequencia();
     EXPECT_THROW(ExecutarTrocaPlano(*con, 1, 5, Relacao()), fw::ENError);
     EXPECT_FALSE(con->InTransaction());
     EXPECT_EQ(Consulta("SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB ORDER BY 1, 2, 3"), antes);
