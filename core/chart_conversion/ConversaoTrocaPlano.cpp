@@ -25,10 +25,12 @@ constexpr const char* kSqlCriarChavesTP =
 constexpr int kNaturezaCreditoTP = -1;
 
 std::string NovaDe(const std::string& tabela, const std::string& coluna) {
-    return fmt::format("(SELECT M.NOVACONTACTB FROM TMPTROCAPLANO M WHERE M.CONTACTB = {}.{})", tabela, coluna);
+    return fmt::format("(SELECT M.NOVACONTACTB FROM TMPTROCAPLANO M WHERE M.CONTACTB = {}.{})", tabela,
+                       coluna);
 }
 std::string EstabDe(const std::string& tabela, const std::string& coluna) {
-    return fmt::format("(SELECT M.CODIGOESTAB FROM TMPTROCAPLANO M WHERE M.CONTACTB = {}.{})", tabela, coluna);
+    return fmt::format("(SELECT M.CODIGOESTAB FROM TMPTROCAPLANO M WHERE M.CONTACTB = {}.{})", tabela,
+                       coluna);
 }
 
 std::string MaiusculasTP(std::string s) {
@@ -49,7 +51,9 @@ std::vector<std::string> ChaveColisaoTP(const TnDadoTP& d) {
     return ChaveDescritor(d);
 }
 
-std::string TextoValorTP(const Variant& v) { return v.IsNull() ? std::string() : v.AsString(); }
+std::string TextoValorTP(const Variant& v) {
+    return v.IsNull() ? std::string() : v.AsString();
+}
 
 } // namespace
 
@@ -59,8 +63,9 @@ std::string LinhaInconsistenciaTrocaPlano(const std::string& tabela, std::int64_
                          "\"" + MaiusculasTP(tabela) + "\"", fmt::format("\"{}\"", velha),
                          fmt::format("\"{}\"", nova));
     if (estab) r += fmt::format("Filial: {:<10} | ", fmt::format("\"{}\"", *estab));
-    return r + "Ocorreram problemas de registros duplicados! Para esta tabela não podem existir vários registros "
-               "com a mesma Nova Conta... Verifique o relacionamento do Plano Específico para Padrão.";
+    return r +
+           "Ocorreram problemas de registros duplicados! Para esta tabela não podem existir vários registros "
+           "com a mesma Nova Conta... Verifique o relacionamento do Plano Específico para Padrão.";
 }
 
 ConversaoTrocaPlano::ConversaoTrocaPlano(fw::Conexao& con, int codigoEmpresa, fw::IProgresso* progresso)
@@ -73,7 +78,8 @@ void ConversaoTrocaPlano::Texto(const std::string& t) {
 void ConversaoTrocaPlano::CarregarPares(const std::vector<ParTrocaPlano>& pares) {
     ExecutarTP(con_, kSqlCriarParesTP);
     ExecutarTP(con_, "DELETE FROM TMPTROCAPLANO");
-    auto ins = con_.Preparar("INSERT INTO TMPTROCAPLANO (CONTACTB, NOVACONTACTB, CODIGOESTAB) VALUES (:a, :b, :c)");
+    auto ins =
+        con_.Preparar("INSERT INTO TMPTROCAPLANO (CONTACTB, NOVACONTACTB, CODIGOESTAB) VALUES (:a, :b, :c)");
     temEstab_ = false;
     for (const auto& p : pares) {
         if (p.NovaContaCtb == 0 || p.ContaCtb == 0) continue;
@@ -133,12 +139,14 @@ void ConversaoTrocaPlano::SepararLancamentos(const TnDadoTP& d) {
     for (const auto& col : def->colunas) {
         const auto nome = MaiusculasTP(col.nome);
         colunas += (colunas.empty() ? "" : ", ") + nome;
-        valores += (valores.empty() ? "" : ", ") +
-                   (nome == chave ? std::string("K.CHAVENOVA") : nome == c1 ? std::string("NULL") : "L." + nome);
+        valores += (valores.empty() ? "" : ", ") + (nome == chave ? std::string("K.CHAVENOVA")
+                                                    : nome == c1  ? std::string("NULL")
+                                                                  : "L." + nome);
     }
-    const auto sqlCopia = fmt::format("INSERT INTO {0} ({1}) SELECT {2} FROM {0} L JOIN TMPTROCAPLANOCHAVE K ON "
-                                      "K.CHAVEANTIGA = L.{3} WHERE {4}",
-                                      t, colunas, valores, chave, filtro.condicao);
+    const auto sqlCopia =
+        fmt::format("INSERT INTO {0} ({1}) SELECT {2} FROM {0} L JOIN TMPTROCAPLANOCHAVE K ON "
+                    "K.CHAVEANTIGA = L.{3} WHERE {4}",
+                    t, colunas, valores, chave, filtro.condicao);
     const auto filtroSemAlias = FiltroDoDescritor(con_, d, empresa_);
     const auto sqlLimpar = fmt::format("UPDATE {} SET {} = NULL WHERE {} AND {} IN (SELECT CHAVEANTIGA FROM "
                                        "TMPTROCAPLANOCHAVE)",
@@ -175,13 +183,14 @@ void ConversaoTrocaPlano::MoverDependentes(const std::string& tabela) {
         };
         if (!tem("CODIGOEMPRESA") || !tem("CHAVELCTOCTB")) continue;
         if (tem("NATURLCTOCTB")) {
-            ExecutarTP(con_,
-                       fmt::format("UPDATE {0} SET CHAVELCTOCTB = (SELECT K.CHAVENOVA FROM TMPTROCAPLANOCHAVE K "
-                                   "WHERE K.CHAVEANTIGA = {0}.CHAVELCTOCTB) WHERE CODIGOEMPRESA = :pEmpresa AND "
-                                   "NATURLCTOCTB = {1} AND CHAVELCTOCTB IN (SELECT CHAVEANTIGA FROM "
-                                   "TMPTROCAPLANOCHAVE)",
-                                   nome, kNaturezaCreditoTP),
-                       emp);
+            ExecutarTP(
+                con_,
+                fmt::format("UPDATE {0} SET CHAVELCTOCTB = (SELECT K.CHAVENOVA FROM TMPTROCAPLANOCHAVE K "
+                            "WHERE K.CHAVEANTIGA = {0}.CHAVELCTOCTB) WHERE CODIGOEMPRESA = :pEmpresa AND "
+                            "NATURLCTOCTB = {1} AND CHAVELCTOCTB IN (SELECT CHAVEANTIGA FROM "
+                            "TMPTROCAPLANOCHAVE)",
+                            nome, kNaturezaCreditoTP),
+                emp);
             continue;
         }
         auto rs = ConsultarTP(
@@ -231,7 +240,8 @@ bool ConversaoTrocaPlano::ConverterColuna(const TnDadoTP& d, const std::string& 
                            "TMPTROCAPLANO)",
                            t, coluna, NovaDe(t, coluna), setEstab, filtro.condicao),
                filtro.valores);
-    ExecutarTP(con_, fmt::format("UPDATE {0} SET {1} = -{1} WHERE {2} AND {1} < 0", t, coluna, filtro.condicao),
+    ExecutarTP(con_,
+               fmt::format("UPDATE {0} SET {1} = -{1} WHERE {2} AND {1} < 0", t, coluna, filtro.condicao),
                filtro.valores);
     return true;
 }
@@ -247,8 +257,10 @@ bool ConversaoTrocaPlano::ResolverColisoes(const TnDadoTP& d, const std::string&
     for (std::size_t i = 0; i < chave.size(); ++i) {
         const auto& k = chave[i];
         std::string alvo = "TT." + k;
-        if (k == coluna) alvo = "COALESCE(M.NOVACONTACTB, TT." + k + ")";
-        else if (moveEstab && k == e) alvo = "COALESCE(M.CODIGOESTAB, TT." + k + ")";
+        if (k == coluna)
+            alvo = "COALESCE(M.NOVACONTACTB, TT." + k + ")";
+        else if (moveEstab && k == e)
+            alvo = "COALESCE(M.CODIGOESTAB, TT." + k + ")";
         colunas += fmt::format("TT.{0} AS K{1}, ", k, i);
         destinos += (destinos.empty() ? "" : ", ") + alvo;
         ordem += fmt::format("{}X.D{}", ordem.empty() ? "" : ", ", i);
@@ -261,11 +273,12 @@ bool ConversaoTrocaPlano::ResolverColisoes(const TnDadoTP& d, const std::string&
                              : std::string();
     auto rs = ConsultarTP(
         con_,
-        fmt::format("SELECT X.* FROM (SELECT {0}{1}M.CONTACTB AS VELHATP, M.NOVACONTACTB AS NOVATP, "
-                    "TT.{2} AS ESTABTP, COUNT(*) OVER (PARTITION BY {3}) AS QTDTP FROM {4} TT LEFT JOIN "
-                    "TMPTROCAPLANO M ON M.CONTACTB = TT.{5} WHERE {6}) X WHERE X.QTDTP > 1 ORDER BY {7}, CASE "
-                    "WHEN X.VELHATP IS NULL THEN 0 ELSE 1 END, X.VELHATP",
-                    colunas, valores, e.empty() ? chave.front() : e, destinos, t, coluna, filtro.condicao, ordem),
+        fmt::format(
+            "SELECT X.* FROM (SELECT {0}{1}M.CONTACTB AS VELHATP, M.NOVACONTACTB AS NOVATP, "
+            "TT.{2} AS ESTABTP, COUNT(*) OVER (PARTITION BY {3}) AS QTDTP FROM {4} TT LEFT JOIN "
+            "TMPTROCAPLANO M ON M.CONTACTB = TT.{5} WHERE {6}) X WHERE X.QTDTP > 1 ORDER BY {7}, CASE "
+            "WHEN X.VELHATP IS NULL THEN 0 ELSE 1 END, X.VELHATP",
+            colunas, valores, e.empty() ? chave.front() : e, destinos, t, coluna, filtro.condicao, ordem),
         filtro.valores);
     if (rs->IsEmpty()) return true;
     const auto n = chave.size();
@@ -299,15 +312,16 @@ bool ConversaoTrocaPlano::ResolverColisoes(const TnDadoTP& d, const std::string&
         switch (d.OnKeyVialation) {
         case ColisaoTrocaPlano::Nenhuma: {
             const auto l = rs->Valor(i, idVelha).IsNull() ? i + 1 : i;
-            throw fw::ENError(fmt::format("{}.{}: {}->{}\r\nJá existe um registro com a nova conta.", t, coluna,
-                                          velha(l), nova(l)));
+            throw fw::ENError(fmt::format("{}.{}: {}->{}\r\nJá existe um registro com a nova conta.", t,
+                                          coluna, velha(l), nova(l)));
         }
         case ColisaoTrocaPlano::RegistrarInconsistencia:
             // The group's first row takes the key; each other one is a pair that collides.
             for (auto l = i + 1; l < fim; ++l)
                 if (!rs->Valor(l, idVelha).IsNull()) {
                     std::optional<std::int64_t> estab;
-                    if (!e.empty() && !rs->Valor(l, idEstab).IsNull()) estab = rs->Valor(l, idEstab).AsInt64();
+                    if (!e.empty() && !rs->Valor(l, idEstab).IsNull())
+                        estab = rs->Valor(l, idEstab).AsInt64();
                     RegistrarInconsistencia(d, velha(l), nova(l), estab);
                 }
             seguir = false;
@@ -321,7 +335,8 @@ bool ConversaoTrocaPlano::ResolverColisoes(const TnDadoTP& d, const std::string&
                 const auto idVal = rs->IndiceColuna("VALTP");
                 for (auto l = i; l < fim; ++l) {
                     const auto nat = rs->Valor(l, idNat).IsNull() ? 1 : rs->Valor(l, idNat).AsInt64();
-                    const auto val = rs->Valor(l, idVal).IsNull() ? fw::Decimal() : rs->Valor(l, idVal).AsDecimal();
+                    const auto val =
+                        rs->Valor(l, idVal).IsNull() ? fw::Decimal() : rs->Valor(l, idVal).AsDecimal();
                     soma += nat < 0 ? -val : val;
                 }
                 const auto natBase = rs->Valor(i, idNat).IsNull() ? 1 : rs->Valor(i, idNat).AsInt64();
@@ -329,8 +344,9 @@ bool ConversaoTrocaPlano::ResolverColisoes(const TnDadoTP& d, const std::string&
                 auto [cond, par] = chaveDe(i);
                 par["NATTP"] = Variant(natureza);
                 par["VALTP"] = Variant(soma.Abs());
-                ExecutarTP(con_, fmt::format("UPDATE {} SET NATUREZASALDO = :NATTP, VALORSALDO = :VALTP WHERE {}",
-                                             t, cond),
+                ExecutarTP(con_,
+                           fmt::format("UPDATE {} SET NATUREZASALDO = :NATTP, VALORSALDO = :VALTP WHERE {}",
+                                       t, cond),
                            par);
             } else if (d.OnKeyVialation == ColisaoTrocaPlano::JuntarSaldoSocietario) {
                 fw::Decimal deb, cred;
@@ -343,9 +359,10 @@ bool ConversaoTrocaPlano::ResolverColisoes(const TnDadoTP& d, const std::string&
                 auto [cond, par] = chaveDe(i);
                 par["DEBTP"] = Variant(deb);
                 par["CREDTP"] = Variant(cred);
-                ExecutarTP(con_, fmt::format("UPDATE {} SET VALORDEB = :DEBTP, VALORCRED = :CREDTP WHERE {}", t,
-                                             cond),
-                           par);
+                ExecutarTP(
+                    con_,
+                    fmt::format("UPDATE {} SET VALORDEB = :DEBTP, VALORCRED = :CREDTP WHERE {}", t, cond),
+                    par);
             }
             for (auto l = i + 1; l < fim; ++l) {
                 auto [cond, par] = chaveDe(l);

@@ -26,8 +26,8 @@ void EscreverRelacionamentoDemoTrocaPlano(fw::Conexao& con, const std::filesyste
     ds.AddField("NovaContaCtb", fw::TipoCampo::Largeint);
     ds.AddField("CodigoEstab", fw::TipoCampo::Smallint);
     ds.CreateDataSet();
-    const auto rs = fw::ExecutarSQL(con, "SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :e ORDER BY 1",
-                                    {kEmpresaDemoTrocaPlano});
+    const auto rs = fw::ExecutarSQL(
+        con, "SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :e ORDER BY 1", {kEmpresaDemoTrocaPlano});
     for (const auto& l : rs->Linhas()) {
         ds.Append();
         ds.FieldByName("ContaCtb").SetValue(l[0]);
@@ -50,19 +50,22 @@ void PreencherDemoTrocaPlano(fw::Conexao& con, const fw::OpcoesDemo& opcoes, std
     fw::Transacao transacao(con);
     fw::ExecutarSQLDireto(con, "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (:e, :n)",
                           {e, "Gama Comércio Ltda"});
-    fw::ExecutarSQLDireto(con, "INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (:e, 1), (:e2, 2)", {e, e});
+    fw::ExecutarSQLDireto(con, "INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (:e, 1), (:e2, 2)",
+                          {e, e});
     std::string colunasCfg;
     for (const auto& c : fw::ColunasNoBanco(con, "CFGPLANOESPEC"))
         if (c != "CODIGOEMPRESA") colunasCfg += ", " + c;
-    fw::ExecutarSQLDireto(con,
-                          fmt::format("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA{0}) SELECT :e{0} FROM CFGPLANOESPEC "
-                                      "WHERE CODIGOEMPRESA = 3",
-                                      colunasCfg),
-                          {e});
-    fw::ExecutarSQLDireto(con,
-                          "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, UTILLOTE, INFORMAORIGEMLCTOCTB, UTILCENTROCUSTO, "
-                          "DATAINICIALEXERC, DATAFINALEXERC) VALUES (:e, '0', '0', '0', :i, :f)",
-                          {e, fw::Data(2025, 1, 1), fw::Data(2025, 12, 31)});
+    fw::ExecutarSQLDireto(
+        con,
+        fmt::format("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA{0}) SELECT :e{0} FROM CFGPLANOESPEC "
+                    "WHERE CODIGOEMPRESA = 3",
+                    colunasCfg),
+        {e});
+    fw::ExecutarSQLDireto(
+        con,
+        "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, UTILLOTE, INFORMAORIGEMLCTOCTB, UTILCENTROCUSTO, "
+        "DATAINICIALEXERC, DATAFINALEXERC) VALUES (:e, '0', '0', '0', :i, :f)",
+        {e, fw::Data(2025, 1, 1), fw::Data(2025, 12, 31)});
     std::string colunas, valores;
     for (const auto& c : fw::ColunasNoBanco(con, "PLANOESPEC")) {
         if (c == "CODIGOEMPRESA") continue;
@@ -70,25 +73,31 @@ void PreencherDemoTrocaPlano(fw::Conexao& con, const fw::OpcoesDemo& opcoes, std
         valores += c == "CONTACTB" ? ", CONTACTB + :d" : ", " + c;
     }
     // The standard's accounts only (not the metal company's own), with their descriptions, under other codes.
-    fw::ExecutarSQLDireto(con,
-                          fmt::format("INSERT INTO PLANOESPEC (CODIGOEMPRESA{0}) SELECT :e{1} FROM PLANOESPEC WHERE "
-                                      "CODIGOEMPRESA = 3 AND CONTACTB IN (SELECT CONTACTB FROM PLANOPADRAO WHERE "
-                                      "CODIGOPADRAO = :p)",
-                                      colunas, valores),
-                          {e, kDeslocamentoDemoTrocaPlano, padrao});
+    fw::ExecutarSQLDireto(
+        con,
+        fmt::format("INSERT INTO PLANOESPEC (CODIGOEMPRESA{0}) SELECT :e{1} FROM PLANOESPEC WHERE "
+                    "CODIGOEMPRESA = 3 AND CONTACTB IN (SELECT CONTACTB FROM PLANOPADRAO WHERE "
+                    "CODIGOPADRAO = :p)",
+                    colunas, valores),
+        {e, kDeslocamentoDemoTrocaPlano, padrao});
     std::vector<std::int64_t> contas;
     const auto analiticas = fw::ExecutarSQL(
         con, "SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :e AND TIPOCONTA = 2 ORDER BY 1", {e});
     for (const auto& l : analiticas->Linhas())
         contas.push_back(l[0].AsInt64());
     if (contas.empty()) return;
-    const auto total = GerarLancamentos(
-        con, {.codigoEmpresa = e, .quantidade = 120, .ano = 2025, .contas = contas, .estabs = {1, 2}, .semente = 9});
-    EscreverRelacionamentoDemoTrocaPlano(con, opcoes.pastaDados.empty() ? fw::PegarPastaDados() : opcoes.pastaDados,
-                                         padrao);
+    const auto total = GerarLancamentos(con, {.codigoEmpresa = e,
+                                              .quantidade = 120,
+                                              .ano = 2025,
+                                              .contas = contas,
+                                              .estabs = {1, 2},
+                                              .semente = 9});
+    EscreverRelacionamentoDemoTrocaPlano(
+        con, opcoes.pastaDados.empty() ? fw::PegarPastaDados() : opcoes.pastaDados, padrao);
     transacao.Confirmar();
-    saida << fmt::format("  empresa {} em plano próprio, pronta para a troca pelo plano padrão {}: {} lançamentos\n",
-                         e, padrao, total);
+    saida << fmt::format(
+        "  empresa {} em plano próprio, pronta para a troca pelo plano padrão {}: {} lançamentos\n", e,
+        padrao, total);
 }
 
 } // namespace

@@ -49,19 +49,22 @@ std::vector<TnDadoTP> MontarDescritoresTrocaPlano() {
         DescritorTP("CustoEscrit", "ContaCtb", "CODIGOCUSTOESCRIT"),
         DescritorTP("DefPlanoEspec", "ContaCtb", "CODIGOEMPRESA,CONTACTB,TIPOCONTA", {}, {},
                     C::RegistrarInconsistencia),
-        DescritorTP("ImplSaldoCtb", "ContaCtb", "CODIGOEMPRESA,CODIGOESTAB,CODIGOMOEDA,CONTACTB", "CODIGOESTAB",
-                    {}, C::JuntarImplSaldoCtb),
+        DescritorTP("ImplSaldoCtb", "ContaCtb", "CODIGOEMPRESA,CODIGOESTAB,CODIGOMOEDA,CONTACTB",
+                    "CODIGOESTAB", {}, C::JuntarImplSaldoCtb),
         DescritorTP("LctoTmpCtb", "ContaCtbCred;ContaCtbDeb", "CODIGOEMPRESA,CHAVEORIGEM,SEQ"),
         DescritorTP("OrcamentoCtb", "ContaCtb",
-                    "CODIGOEMPRESA,CODIGOESTAB,CODIGOTIPOORCAM,CODIGOMOEDA,CONTACTB,DATAORCAM", "CODIGOESTAB"),
-        DescritorTP("OrcamentoGer", "ContaCtb",
-                    "CODIGOEMPRESA,CODIGOESTAB,CODIGOTIPOORCAM,CODIGOMOEDA,CONTACTB,CODIGOCENTROCUSTO,DATAORCAMGER",
+                    "CODIGOEMPRESA,CODIGOESTAB,CODIGOTIPOORCAM,CODIGOMOEDA,CONTACTB,DATAORCAM",
                     "CODIGOESTAB"),
+        DescritorTP(
+            "OrcamentoGer", "ContaCtb",
+            "CODIGOEMPRESA,CODIGOESTAB,CODIGOTIPOORCAM,CODIGOMOEDA,CONTACTB,CODIGOCENTROCUSTO,DATAORCAMGER",
+            "CODIGOESTAB"),
         DescritorTP("PessoaContaCtb", "ContaCtbCli;ContaCtbFor", "CODIGOEMPRESA,CODIGOPESSOA"),
         DescritorTP("PlanoEspecIdioma", "CONTACTB", "CODIGOEMPRESA,CONTACTB,CODIGOIDIOMA"),
-        DescritorTP("PLANOESPECPLANOREFER", "CONTACTB", "CODIGOEMPRESA,CONTACTB,CODIGOPLANOREFER,CODIGOCONTA", {},
-                    {}, C::JuntarPlanoEspecPlanoRefer),
-        DescritorTP("PlEspecCenCus", "ContaCtb", "CODIGOEMPRESA,CONTACTB", {}, {}, C::RegistrarInconsistencia),
+        DescritorTP("PLANOESPECPLANOREFER", "CONTACTB", "CODIGOEMPRESA,CONTACTB,CODIGOPLANOREFER,CODIGOCONTA",
+                    {}, {}, C::JuntarPlanoEspecPlanoRefer),
+        DescritorTP("PlEspecCenCus", "ContaCtb", "CODIGOEMPRESA,CONTACTB", {}, {},
+                    C::RegistrarInconsistencia),
         DescritorTP("PlEspGrHistCtb", "ContaCtb", "CODIGOGRUPOHISTCTB,CODIGOEMPRESA,CONTACTB"),
         DescritorTP("PlEspIndiceSeq", "ContaCtb", "CODIGOEMPRESA,CODIGOINDICE,SEQ"),
         DescritorTP("PlEspReceitaSeq", "ContaCtb", "CODIGOEMPRESA,CODIGORECEITA"),
@@ -85,22 +88,24 @@ std::vector<TnDadoTP> MontarDescritoresTrocaPlano() {
         DescritorTP("TABELACTBPAT", "CONTACTB", "CODIGOEMPRESA, CONTACTB, CODIGOESTAB", {}, {},
                     C::ExcluirRegistrosContaAnterior),
         DescritorTP("PATRIMONIOOBJCTB", "CONTACTB", "CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB"),
-        DescritorTP("PATRIMONIOENCCTB", "CONTACTB", "CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL",
-                    {}, {}, C::ExcluirRegistrosContaAnterior),
+        DescritorTP("PATRIMONIOENCCTB", "CONTACTB",
+                    "CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL", {}, {},
+                    C::ExcluirRegistrosContaAnterior),
         DescritorTP("PATRIMONIOENCCCUSTO", "CONTACTB",
                     "CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, DATAINICIAL, CODIGOCENTROCUSTO"),
         DescritorTP("PATRIMONIOENCLFISICO", "CONTACTB",
                     "CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOLOCALFISICO, DATAINICIAL"),
         DescritorTP("LCTOBEM", "CONTACTB", "CODIGOEMPRESA, CODIGOESTAB, CHAVELCTOBEM"),
-        DescritorTP("CALCPLANOESPEC", "CONTACTB;CONTACTBCALC", "CODIGOEMPRESA, CONTACTB, CONTACTBCALC", {}, {},
-                    C::ExcluirRegistrosContaAnterior),
+        DescritorTP("CALCPLANOESPEC", "CONTACTB;CONTACTBCALC", "CODIGOEMPRESA, CONTACTB, CONTACTBCALC", {},
+                    {}, C::ExcluirRegistrosContaAnterior),
         DescritorTP("PATCFGBEM", "CONTACTBENCARGO", "CODIGOCFGBEM"),
         DescritorTP("PATBEMCONTACONTABIL", "CONTACTB", "CODIGOBEMCONTACONTABIL", "CODIGOESTAB"),
         DescritorTP("PATTABELACTB", "CONTACTB", "CODIGOEMPRESA, CONTACTB", {}, {}, C::MoverPatTabelaCtbLcto),
         DescritorTP("PATTABELACTBLCTO", "CONTACTBLCTO", "CODIGOEMPRESA, CONTACTB, SEQ", "CODIGOESTAB"),
         DescritorTP("PATENCCONTACONTABIL", "CONTACTB", "CODIGOENCCONTACONTABIL"),
         DescritorTP("PATTRANSFBEMCONTACONTABIL", "CONTACTB", "CODIGOTRANSFBEMCONTACONTABIL"),
-        DescritorTP("LUCROREALCREDPRESESTOQABERT", "CONTACTB", "CODIGOEMPRESA, CODIGOESTAB, SEQ", "CODIGOESTAB"),
+        DescritorTP("LUCROREALCREDPRESESTOQABERT", "CONTACTB", "CODIGOEMPRESA, CODIGOESTAB, SEQ",
+                    "CODIGOESTAB"),
         DescritorTP("PLESPECCENCUSRELAC", "CONTACTB", "CODIGOEMPRESA, CONTACTB, CODIGOCENTROCUSTO", {}, {},
                     C::ExcluirRegistrosContaAnterior),
         DescritorTP("RELACCONTAESCRRESUMIDADET", "CONTACTB", "CODIGOEMPRESA, CODIGOESTAB, SEQ, CONTACTB",
@@ -108,7 +113,8 @@ std::vector<TnDadoTP> MontarDescritoresTrocaPlano() {
         DescritorTP("RELACFPALOGIX", "CONTACTB", "ID"),
         DescritorTP("RELACFPAPLANOCONTAS", "CONTACTB", "CODIGOEMPRESA, CONTACTB", {}, {},
                     C::ExcluirRegistrosContaAnterior),
-        DescritorTP("SALDOCTBSOCIETARIO", "CONTACTB", societario, "CODIGOESTAB", {}, C::JuntarSaldoSocietario),
+        DescritorTP("SALDOCTBSOCIETARIO", "CONTACTB", societario, "CODIGOESTAB", {},
+                    C::JuntarSaldoSocietario),
         DescritorTP("SALDOCTBSOCIETARIOMENSAL", "CONTACTB", societario, "CODIGOESTAB", {},
                     C::JuntarSaldoSocietario),
         DescritorTP("LCTOCTBEXCLUIDO", "CONTACTBCRED;CONTACTBDEB", "IDLCTOCTBEXCL"),
@@ -148,7 +154,9 @@ const std::vector<TnDadoTP>& DescritoresTrocaPlano() {
     return lista;
 }
 
-std::string TabelaDescritor(const TnDadoTP& d) { return Maiusculas(d.Tabela); }
+std::string TabelaDescritor(const TnDadoTP& d) {
+    return Maiusculas(d.Tabela);
+}
 
 std::vector<std::string> ChaveDescritor(const TnDadoTP& d) {
     std::vector<std::string> r;
@@ -172,7 +180,8 @@ bool DescritorPresente(const TnDadoTP& d) {
     return true;
 }
 
-FiltroDescritor FiltroDoDescritor(fw::Conexao& con, const TnDadoTP& d, int codigoEmpresa, std::string_view alias) {
+FiltroDescritor FiltroDoDescritor(fw::Conexao& con, const TnDadoTP& d, int codigoEmpresa,
+                                  std::string_view alias) {
     const std::string prefixo = alias.empty() ? std::string() : std::string(alias) + ".";
     if (d.Filtro == FiltroTrocaPlano::Empresa)
         return {prefixo + "CODIGOEMPRESA = :pFiltroTP", {{"PFILTROTP", fw::Variant(codigoEmpresa)}}};
@@ -182,7 +191,8 @@ FiltroDescritor FiltroDoDescritor(fw::Conexao& con, const TnDadoTP& d, int codig
     return {prefixo + "CODIGOESCRIT = :pFiltroTP", {{"PFILTROTP", rs->Valor(0, 0)}}};
 }
 
-SumariosTrocaPlano::SumariosTrocaPlano(fw::Conexao& con, int codigoEmpresa) : con_(con), empresa_(codigoEmpresa) {}
+SumariosTrocaPlano::SumariosTrocaPlano(fw::Conexao& con, int codigoEmpresa)
+    : con_(con), empresa_(codigoEmpresa) {}
 
 const std::set<std::int64_t>& SumariosTrocaPlano::PegarSumario(std::size_t indice, std::size_t coluna) {
     const auto chave = std::make_pair(indice, coluna);
@@ -193,10 +203,11 @@ const std::set<std::int64_t>& SumariosTrocaPlano::PegarSumario(std::size_t indic
     const auto c = Maiusculas(d.Campos.at(coluna));
     auto f = FiltroDoDescritor(con_, d, empresa_);
     ++consultas_;
-    auto rs = ConsultarTP(con_,
-                              fmt::format("SELECT DISTINCT {0} FROM {1} WHERE {2} AND {0} IS NOT NULL ORDER BY {0}",
-                                          c, TabelaDescritor(d), f.condicao),
-                              f.valores);
+    auto rs =
+        ConsultarTP(con_,
+                    fmt::format("SELECT DISTINCT {0} FROM {1} WHERE {2} AND {0} IS NOT NULL ORDER BY {0}", c,
+                                TabelaDescritor(d), f.condicao),
+                    f.valores);
     for (const auto& linha : rs->Linhas())
         r.insert(linha.at(0).AsInt64());
     return r;

@@ -24,7 +24,7 @@ enum class ColisaoTrocaPlano {
     RegistrarInconsistencia, // listed; the whole swap is undone at its end
     JuntarImplSaldoCtb,      // opening balances merged by signed amount
     JuntarPlanoEspecPlanoRefer,
-    JuntarSaldoSocietario,   // debits and credits added
+    JuntarSaldoSocietario, // debits and credits added
     MoverPatTabelaCtbLcto,
     ExcluirRegistrosContaAnterior,
 };
@@ -68,7 +68,8 @@ FiltroDescritor FiltroDoDescritor(fw::Conexao& con, const TnDadoTP& d, int codig
 
 // Statements of the swap bind their values by name (upper case): a statement takes the ones it names.
 std::int64_t ExecutarTP(fw::Conexao& con, std::string_view sql, const ParametrosTP& valores = {});
-std::unique_ptr<fw::RowSet> ConsultarTP(fw::Conexao& con, std::string_view sql, const ParametrosTP& valores = {});
+std::unique_ptr<fw::RowSet> ConsultarTP(fw::Conexao& con, std::string_view sql,
+                                        const ParametrosTP& valores = {});
 ParametrosTP Juntar(ParametrosTP a, const ParametrosTP& b);
 
 // The distinct accounts of each account column of each descriptor for one company (nulls never listed),

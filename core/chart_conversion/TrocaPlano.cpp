@@ -18,14 +18,43 @@ namespace {
 using fw::Variant;
 
 // The account columns a company account takes from the standard chart's.
-constexpr const char* kColunasContaTP[] = {
-    "CONTACTB",    "TIPOCONTA",     "CLASSIFCONTA",   "DESCRCONTA",    "EMITIRBALANCO",        "NATURSALDO",
-    "CTRLSALDO",   "TIPOCOTACAO",   "COTACAO",        "CONTAIMOB",     "NATURIMOB",            "TIPOENCARGO",
-    "TAXAENCARGO", "LIMITEENCARGO", "CODIGODRE",      "CONTADRE",      "CODIGODRA",            "CONTADRA",
-    "CODIGODOAR",  "CONTADOAR",     "CODIGODVA",      "CONTADVA",      "CODIGODFCD",           "CONTADFCD",
-    "CODIGODFCI",  "CONTADFCI",     "CODIGODLPA",     "CONTADLPA",     "APELIDOCONTA",         "DATAHORACADAST",
-    "CODIGOUSUARIO", "TIPOCONTACALC", "TIPOCONTROLECONTABIL", "AJUSTEVALORPRESENTE", "TAXAPADRAOAJUSTE",
-    "AJUSTEPATRIMONIAL", "IMPAIRMENT"};
+constexpr const char* kColunasContaTP[] = {"CONTACTB",
+                                           "TIPOCONTA",
+                                           "CLASSIFCONTA",
+                                           "DESCRCONTA",
+                                           "EMITIRBALANCO",
+                                           "NATURSALDO",
+                                           "CTRLSALDO",
+                                           "TIPOCOTACAO",
+                                           "COTACAO",
+                                           "CONTAIMOB",
+                                           "NATURIMOB",
+                                           "TIPOENCARGO",
+                                           "TAXAENCARGO",
+                                           "LIMITEENCARGO",
+                                           "CODIGODRE",
+                                           "CONTADRE",
+                                           "CODIGODRA",
+                                           "CONTADRA",
+                                           "CODIGODOAR",
+                                           "CONTADOAR",
+                                           "CODIGODVA",
+                                           "CONTADVA",
+                                           "CODIGODFCD",
+                                           "CONTADFCD",
+                                           "CODIGODFCI",
+                                           "CONTADFCI",
+                                           "CODIGODLPA",
+                                           "CONTADLPA",
+                                           "APELIDOCONTA",
+                                           "DATAHORACADAST",
+                                           "CODIGOUSUARIO",
+                                           "TIPOCONTACALC",
+                                           "TIPOCONTROLECONTABIL",
+                                           "AJUSTEVALORPRESENTE",
+                                           "TAXAPADRAOAJUSTE",
+                                           "AJUSTEPATRIMONIAL",
+                                           "IMPAIRMENT"};
 
 // Those both charts declare in this installation.
 std::vector<std::string> ColunasContaTP() {
@@ -49,8 +78,9 @@ struct ContaPadraoTP {
 };
 
 std::map<std::int64_t, ContaPadraoTP> LerPlanoPadraoTP(fw::Conexao& con, int padrao) {
-    auto rs = ConsultarTP(con, "SELECT CONTACTB, TIPOCONTA, CLASSIFCONTA FROM PLANOPADRAO WHERE CODIGOPADRAO = :p",
-                          {{"P", Variant(padrao)}});
+    auto rs =
+        ConsultarTP(con, "SELECT CONTACTB, TIPOCONTA, CLASSIFCONTA FROM PLANOPADRAO WHERE CODIGOPADRAO = :p",
+                    {{"P", Variant(padrao)}});
     std::map<std::int64_t, ContaPadraoTP> r;
     for (const auto& l : rs->Linhas())
         r[l[0].AsInt64()] = {l[1].IsNull() ? 1 : static_cast<int>(l[1].AsInt64()), l[2].AsString()};
@@ -62,7 +92,8 @@ std::map<std::int64_t, ContaPadraoTP> LerPlanoPadraoTP(fw::Conexao& con, int pad
 void ConferirRelacoesTP(fw::Conexao& con, int empresa, const std::map<std::int64_t, ContaPadraoTP>& padrao,
                         const std::vector<LinhaRelacaoTP>& linhas) {
     std::set<int> estabs;
-    const auto rs = ConsultarTP(con, "SELECT CODIGOESTAB FROM ESTAB WHERE CODIGOEMPRESA = :e", {{"E", Variant(empresa)}});
+    const auto rs =
+        ConsultarTP(con, "SELECT CODIGOESTAB FROM ESTAB WHERE CODIGOEMPRESA = :e", {{"E", Variant(empresa)}});
     for (const auto& l : rs->Linhas())
         estabs.insert(static_cast<int>(l[0].AsInt64()));
     for (const auto& l : linhas) {
@@ -70,7 +101,8 @@ void ConferirRelacoesTP(fw::Conexao& con, int empresa, const std::map<std::int64
             throw fw::ENError(fmt::format("A nova conta {} da conta {} não existe no plano padrão.",
                                           *l.NovaContaCtb, l.ContaCtb));
         if (l.CodigoEstab && !estabs.count(*l.CodigoEstab))
-            throw fw::ENError(fmt::format("Filial inválida! Conta {}: filial {}.", l.ContaCtb, *l.CodigoEstab));
+            throw fw::ENError(
+                fmt::format("Filial inválida! Conta {}: filial {}.", l.ContaCtb, *l.CodigoEstab));
     }
 }
 
@@ -130,11 +162,12 @@ ResultadoTrocaPlano ExecutarTrocaPlano(fw::Conexao& con, int empresa, int padrao
     FaixaContasTP faixa;
     std::array<std::string, 9> mascaras;
     {
-        auto cfg = ConsultarTP(con,
-                               "SELECT CONTAFINAL, MASCGRUPO1, MASCGRUPO2, MASCGRUPO3, MASCGRUPO4, MASCGRUPO5, "
-                               "MASCGRUPO6, MASCGRUPO7, MASCGRUPO8, MASCGRUPO9 FROM CFGPLANOPADRAO WHERE "
-                               "CODIGOPADRAO = :p",
-                               ep);
+        auto cfg =
+            ConsultarTP(con,
+                        "SELECT CONTAFINAL, MASCGRUPO1, MASCGRUPO2, MASCGRUPO3, MASCGRUPO4, MASCGRUPO5, "
+                        "MASCGRUPO6, MASCGRUPO7, MASCGRUPO8, MASCGRUPO9 FROM CFGPLANOPADRAO WHERE "
+                        "CODIGOPADRAO = :p",
+                        ep);
         if (!cfg->IsEmpty()) {
             faixa.proxima = cfg->Valor(0, 0).IsNull() ? 0 : cfg->Valor(0, 0).AsInt64();
             for (int i = 0; i < 9; ++i)
@@ -147,12 +180,13 @@ ResultadoTrocaPlano ExecutarTrocaPlano(fw::Conexao& con, int empresa, int padrao
 
     texto("Inserindo novas contas no plano específico...");
     const auto colunas = ColunasContaTP();
-    ExecutarTP(con,
-               fmt::format("INSERT INTO PLANOESPEC (CODIGOEMPRESA, {0}) SELECT CAST(:e AS INTEGER), {1} FROM "
-                           "PLANOPADRAO P WHERE P.CODIGOPADRAO = :p AND NOT EXISTS (SELECT 1 FROM PLANOESPEC E "
-                           "WHERE E.CODIGOEMPRESA = :e AND E.CONTACTB = P.CONTACTB)",
-                           JuntarTP(colunas, ""), JuntarTP(colunas, "P.")),
-               ep);
+    ExecutarTP(
+        con,
+        fmt::format("INSERT INTO PLANOESPEC (CODIGOEMPRESA, {0}) SELECT CAST(:e AS INTEGER), {1} FROM "
+                    "PLANOPADRAO P WHERE P.CODIGOPADRAO = :p AND NOT EXISTS (SELECT 1 FROM PLANOESPEC E "
+                    "WHERE E.CODIGOEMPRESA = :e AND E.CONTACTB = P.CONTACTB)",
+                    JuntarTP(colunas, ""), JuntarTP(colunas, "P.")),
+        ep);
     texto("Alterando contas específicas anteriores...");
     {
         std::string sets;
@@ -178,22 +212,26 @@ ResultadoTrocaPlano ExecutarTrocaPlano(fw::Conexao& con, int empresa, int padrao
         // An analytic account under a synthetic standard account: the company's own, below it.
         const auto codigo = EscolherCodigoTP(faixa, l.ContaCtb);
         const auto classif = ProximaClassificacaoTP(it->second.classif, mascaras);
-        auto par = Juntar(ep, {{"VELHA", Variant(l.ContaCtb)}, {"NOVA", Variant(codigo)}, {"CLASSIF", Variant(classif)}});
+        auto par = Juntar(
+            ep, {{"VELHA", Variant(l.ContaCtb)}, {"NOVA", Variant(codigo)}, {"CLASSIF", Variant(classif)}});
         if (codigo == l.ContaCtb) {
-            ExecutarTP(con, "UPDATE PLANOESPEC SET CLASSIFCONTA = :classif WHERE CODIGOEMPRESA = :e AND CONTACTB = :velha",
+            ExecutarTP(con,
+                       "UPDATE PLANOESPEC SET CLASSIFCONTA = :classif WHERE CODIGOEMPRESA = :e AND CONTACTB "
+                       "= :velha",
                        par);
         } else {
             std::string valores;
             for (const auto& c : colunas)
                 valores += (valores.empty() ? "" : ", ") +
-                           (c == "CONTACTB" ? std::string("CAST(:nova AS BIGINT)")
+                           (c == "CONTACTB"       ? std::string("CAST(:nova AS BIGINT)")
                             : c == "CLASSIFCONTA" ? std::string("CAST(:classif AS VARCHAR(30))")
                                                   : "V." + c);
-            ExecutarTP(con,
-                       fmt::format("INSERT INTO PLANOESPEC (CODIGOEMPRESA, {}) SELECT V.CODIGOEMPRESA, {} FROM "
-                                   "PLANOESPEC V WHERE V.CODIGOEMPRESA = :e AND V.CONTACTB = :velha",
-                                   JuntarTP(colunas, ""), valores),
-                       par);
+            ExecutarTP(
+                con,
+                fmt::format("INSERT INTO PLANOESPEC (CODIGOEMPRESA, {}) SELECT V.CODIGOEMPRESA, {} FROM "
+                            "PLANOESPEC V WHERE V.CODIGOEMPRESA = :e AND V.CONTACTB = :velha",
+                            JuntarTP(colunas, ""), valores),
+                par);
         }
         criadas.insert(codigo);
         r.criadas.emplace_back(l.ContaCtb, codigo);
@@ -211,7 +249,9 @@ ResultadoTrocaPlano ExecutarTrocaPlano(fw::Conexao& con, int empresa, int padrao
     }
 
     texto("Excluindo contas do plano específico anterior...");
-    ExecutarTP(con, "CREATE TEMPORARY TABLE IF NOT EXISTS TMPTROCAPLANOEXCLUIR (CONTACTB BIGINT NOT NULL PRIMARY KEY)");
+    ExecutarTP(
+        con,
+        "CREATE TEMPORARY TABLE IF NOT EXISTS TMPTROCAPLANOEXCLUIR (CONTACTB BIGINT NOT NULL PRIMARY KEY)");
     ExecutarTP(con, "DELETE FROM TMPTROCAPLANOEXCLUIR");
     {
         auto ins = con.Preparar("INSERT INTO TMPTROCAPLANOEXCLUIR (CONTACTB) VALUES (:c)");
@@ -230,11 +270,12 @@ ResultadoTrocaPlano ExecutarTrocaPlano(fw::Conexao& con, int empresa, int padrao
         if (!DescritorPresente(d)) continue;
         const auto f = FiltroDoDescritor(con, d, empresa);
         for (const auto& campo : d.Campos) {
-            auto rs = ConsultarTP(con,
-                                  fmt::format("SELECT DISTINCT {0} FROM {1} WHERE {2} AND {0} IN (SELECT CONTACTB "
-                                              "FROM TMPTROCAPLANOEXCLUIR) ORDER BY 1",
-                                              campo, TabelaDescritor(d), f.condicao),
-                                  f.valores);
+            auto rs =
+                ConsultarTP(con,
+                            fmt::format("SELECT DISTINCT {0} FROM {1} WHERE {2} AND {0} IN (SELECT CONTACTB "
+                                        "FROM TMPTROCAPLANOEXCLUIR) ORDER BY 1",
+                                        campo, TabelaDescritor(d), f.condicao),
+                            f.valores);
             for (const auto& l : rs->Linhas())
                 restantes += fmt::format("{}{} ({})", restantes.empty() ? "" : ", ", l[0].AsInt64(),
                                          TabelaDescritor(d));

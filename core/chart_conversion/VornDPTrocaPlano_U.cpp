@@ -26,44 +26,48 @@ using fw::Variant;
 
 const fw::DeclaracaoProcesso kDeclDPTrocaPlano{
     .caption = "Converter Plano Específico para Padrão",
-    .itens = {{.alias = "pCodigoEmpresa",
-               .hint = "Informe as empresas para converter o plano específico",
-               .dicionario = "CODIGOEMPRESA",
-               .requerido = true},
-              {.alias = "pCodigoPadrao",
-               .hint = "Informe o plano padrao para converter o plano específico",
-               .dicionario = "CODIGOPADRAO",
-               .requerido = true},
-              {.alias = "pTeveAlteracao", .padrao = "0", .visivel = false, .salvar = false},
-              // A relation file of the data folder: the grid takes it and the swap runs at once (command line).
-              {.alias = "pArquivoRelacionamento",
-               .caption = "Arquivo de Relacionamento (executa a troca)",
-               .tipo = fw::TipoItemParam::ArquivoAbrir,
-               .salvar = false,
-               .filtroArquivo = "XML (*.xml)|*.xml"}},
-    .resultados = {{.nome = "cdsPlanoEspec",
-                    .campos = {{.nome = "CodigoEmpresa", .tipo = TipoCampo::Smallint},
-                               {.nome = "CodigoPadrao", .tipo = TipoCampo::Smallint},
-                               {.nome = "ContaCtb", .tipo = TipoCampo::Largeint, .caption = "Conta"},
-                               {.nome = "TipoConta", .tipo = TipoCampo::Smallint, .caption = "S/A"},
-                               {.nome = "TipoContaDes", .tipo = TipoCampo::String, .tamanho = 1, .caption = "S/A"},
-                               {.nome = "ClassifConta", .tipo = TipoCampo::String, .tamanho = 30,
-                                .caption = "Classificação"},
-                               {.nome = "DescrConta", .tipo = TipoCampo::String, .tamanho = 255,
-                                .caption = "Descrição"},
-                               {.nome = "NovaContaCtb", .tipo = TipoCampo::Largeint, .caption = "Nova Conta",
-                                .dicionario = "CONTACTBPADRAO", .camposLigacao = "CodigoPadrao;NovaContaCtb"},
-                               {.nome = "CodigoEstab", .tipo = TipoCampo::Smallint, .caption = "Filial"},
-                               {.nome = "TemRegistro", .tipo = TipoCampo::Smallint},
-                               {.nome = "Style", .tipo = TipoCampo::Smallint},
-                               {.nome = "DiretorioPreVisualiza", .tipo = TipoCampo::String, .tamanho = 255}},
-                    .totaisGrade = false,
-                    .sinteticas = std::nullopt,
-                    .edicao = fw::EdicaoResultado{.acaoSalvar = "ActSalvarProcesso",
-                                                  .campoEstilo = "Style",
-                                                  .perguntaFechar = "Existem alterações pendentes não salvas. "
-                                                                    "Deseja salvar as configurações para abrir "
-                                                                    "posteriormente?"}}},
+    .itens =
+        {{.alias = "pCodigoEmpresa",
+          .hint = "Informe as empresas para converter o plano específico",
+          .dicionario = "CODIGOEMPRESA",
+          .requerido = true},
+         {.alias = "pCodigoPadrao",
+          .hint = "Informe o plano padrao para converter o plano específico",
+          .dicionario = "CODIGOPADRAO",
+          .requerido = true},
+         {.alias = "pTeveAlteracao", .padrao = "0", .visivel = false, .salvar = false},
+         // A relation file of the data folder: the grid takes it and the swap runs at once (command line).
+         {.alias = "pArquivoRelacionamento",
+          .caption = "Arquivo de Relacionamento (executa a troca)",
+          .tipo = fw::TipoItemParam::ArquivoAbrir,
+          .salvar = false,
+          .filtroArquivo = "XML (*.xml)|*.xml"}},
+    .resultados =
+        {{.nome = "cdsPlanoEspec",
+          .campos =
+              {{.nome = "CodigoEmpresa", .tipo = TipoCampo::Smallint},
+               {.nome = "CodigoPadrao", .tipo = TipoCampo::Smallint},
+               {.nome = "ContaCtb", .tipo = TipoCampo::Largeint, .caption = "Conta"},
+               {.nome = "TipoConta", .tipo = TipoCampo::Smallint, .caption = "S/A"},
+               {.nome = "TipoContaDes", .tipo = TipoCampo::String, .tamanho = 1, .caption = "S/A"},
+               {.nome = "ClassifConta", .tipo = TipoCampo::String, .tamanho = 30, .caption = "Classificação"},
+               {.nome = "DescrConta", .tipo = TipoCampo::String, .tamanho = 255, .caption = "Descrição"},
+               {.nome = "NovaContaCtb",
+                .tipo = TipoCampo::Largeint,
+                .caption = "Nova Conta",
+                .dicionario = "CONTACTBPADRAO",
+                .camposLigacao = "CodigoPadrao;NovaContaCtb"},
+               {.nome = "CodigoEstab", .tipo = TipoCampo::Smallint, .caption = "Filial"},
+               {.nome = "TemRegistro", .tipo = TipoCampo::Smallint},
+               {.nome = "Style", .tipo = TipoCampo::Smallint},
+               {.nome = "DiretorioPreVisualiza", .tipo = TipoCampo::String, .tamanho = 255}},
+          .totaisGrade = false,
+          .sinteticas = std::nullopt,
+          .edicao = fw::EdicaoResultado{.acaoSalvar = "ActSalvarProcesso",
+                                        .campoEstilo = "Style",
+                                        .perguntaFechar = "Existem alterações pendentes não salvas. "
+                                                          "Deseja salvar as configurações para abrir "
+                                                          "posteriormente?"}}},
     .menus = {{.categoria = "40 Utilitários\\100 Plano de Contas",
                .caption = "Converter Plano Específico para Padrão",
                .ordem = 20}},
@@ -91,18 +95,20 @@ std::string DigitosTP(const std::string& s) {
 
 TVornDPTrocaPlano::TVornDPTrocaPlano(fw::Sessao& s) : TnDMPowerParam(s, kDeclDPTrocaPlano) {
     auto& ds = cdsPlanoEspec();
-    for (const char* c : {"CodigoEmpresa", "CodigoPadrao", "ContaCtb", "TipoConta", "TipoContaDes", "ClassifConta",
-                          "DescrConta"})
+    for (const char* c : {"CodigoEmpresa", "CodigoPadrao", "ContaCtb", "TipoConta", "TipoContaDes",
+                          "ClassifConta", "DescrConta"})
         ds.FieldByName(c).SetReadOnly(true);
-    for (const char* c : {"CodigoEmpresa", "CodigoPadrao", "TipoConta", "TemRegistro", "Style",
-                          "DiretorioPreVisualiza"})
+    for (const char* c :
+         {"CodigoEmpresa", "CodigoPadrao", "TipoConta", "TemRegistro", "Style", "DiretorioPreVisualiza"})
         ds.FieldByName(c).SetVisible(false);
     // "Filial": an establishment of the company, for an account with records; any other text clears it.
     ds.FieldByName("CodigoEstab").SetOnSetText([this](fw::TnField& campo, const std::string& texto) {
         auto& grade = campo.DataSet();
         const auto t = fw::Trim(texto);
-        const bool numero = !t.empty() && std::all_of(t.begin(), t.end(), [](unsigned char c) { return std::isdigit(c); });
-        if (!numero || grade.FieldByName("TemRegistro").IsNull() || grade.FieldByName("TemRegistro").AsInteger() == 0) {
+        const bool numero =
+            !t.empty() && std::all_of(t.begin(), t.end(), [](unsigned char c) { return std::isdigit(c); });
+        if (!numero || grade.FieldByName("TemRegistro").IsNull() ||
+            grade.FieldByName("TemRegistro").AsInteger() == 0) {
             campo.Clear();
             return;
         }
@@ -120,7 +126,8 @@ TVornDPTrocaPlano::TVornDPTrocaPlano(fw::Sessao& s) : TnDMPowerParam(s, kDeclDPT
         AddAction(nome, caption, [f = std::move(f)](fw::TnAction&) { f(); });
         PublicarAcaoResultado(nome);
     };
-    acao("nActSugerirRelacionamento", "Sugerir Relacionamento", [this] { nActSugerirRelacionamentoExecute(); });
+    acao("nActSugerirRelacionamento", "Sugerir Relacionamento",
+         [this] { nActSugerirRelacionamentoExecute(); });
     acao("nActReplicarParaContasIrmas", "Duplicar Irmãs", [this] { nActReplicarParaContasIrmasExecute(); });
     acao("nActAuditarRelacionamento", "Verificar Contas Sem Relacionamento",
          [this] { nActAuditarRelacionamentoExecute(); });
@@ -137,7 +144,8 @@ void TVornDPTrocaPlano::DepoisConfigurar() {
 
 void TVornDPTrocaPlano::ValidarDado() {
     TnDMPowerParam::ValidarDado();
-    if (Param("pCodigoEmpresa").GetAsInteger() <= 0) throw fw::EnParam("pCodigoEmpresa", "Código da empresa inválido.");
+    if (Param("pCodigoEmpresa").GetAsInteger() <= 0)
+        throw fw::EnParam("pCodigoEmpresa", "Código da empresa inválido.");
     auto& con = GetSessao().GetConexao();
     auto rs = fw::ExecutarSQL(con, "SELECT 1 FROM CFGPLANOPADRAO WHERE CODIGOPADRAO = :p",
                               {Variant(Param("pCodigoPadrao").GetAsInteger())});
@@ -157,9 +165,10 @@ void TVornDPTrocaPlano::ExecutarProcesso() {
     }
     const auto proprio = NomeArquivoRelacionamento();
     if (std::filesystem::exists(proprio) &&
-        fw::nMessageDlg("Foi localizado um relacionamento anteriormente efetuado para esta empresa com este plano "
-                        "de contas. Deseja recuperar as configurações?",
-                        fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, "TrocaPlanoRecuperar") == 0)
+        fw::nMessageDlg(
+            "Foi localizado um relacionamento anteriormente efetuado para esta empresa com este plano "
+            "de contas. Deseja recuperar as configurações?",
+            fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, "TrocaPlanoRecuperar") == 0)
         CarregarRelacionamento(proprio);
     Param("pTeveAlteracao").SetValue("0");
 }
@@ -167,8 +176,8 @@ void TVornDPTrocaPlano::ExecutarProcesso() {
 void TVornDPTrocaPlano::CarregarGrade() {
     auto& con = GetSessao().GetConexao();
     estabs_.clear();
-    const auto estabs =
-        fw::ExecutarSQL(con, "SELECT CODIGOESTAB FROM ESTAB WHERE CODIGOEMPRESA = :e ORDER BY 1", {Variant(codigoEmpresa_)});
+    const auto estabs = fw::ExecutarSQL(
+        con, "SELECT CODIGOESTAB FROM ESTAB WHERE CODIGOEMPRESA = :e ORDER BY 1", {Variant(codigoEmpresa_)});
     for (const auto& l : estabs->Linhas())
         estabs_.push_back(l[0].AsInt());
     sumarios_.emplace(con, codigoEmpresa_);
@@ -196,7 +205,8 @@ void TVornDPTrocaPlano::CarregarGrade() {
         fw::GravarAutomatico(ds.FieldByName("TipoConta"), Variant(tipo));
         fw::GravarAutomatico(ds.FieldByName("TipoContaDes"), Variant(tipo == 1 ? "S" : "A"));
         fw::GravarAutomatico(ds.FieldByName("ClassifConta"), Variant(classif));
-        fw::GravarAutomatico(ds.FieldByName("DescrConta"), Variant(std::string(classif.size(), ' ') + l[3].AsString()));
+        fw::GravarAutomatico(ds.FieldByName("DescrConta"),
+                             Variant(std::string(classif.size(), ' ') + l[3].AsString()));
         fw::GravarAutomatico(ds.FieldByName("TemRegistro"), Variant(tem ? 1 : 0));
         fw::GravarAutomatico(ds.FieldByName("Style"), Variant(tipo == 1 ? 1 : 2));
         ds.Post();
@@ -228,12 +238,15 @@ void TVornDPTrocaPlano::nActSugerirRelacionamentoExecute() {
     ds.DisableControls();
     for (ds.First(); !ds.Eof(); ds.Next()) {
         if (ds.FieldByName("TipoConta").AsInteger() != 2) continue;
-        if (!ds.FieldByName("NovaContaCtb").IsNull() && ds.FieldByName("NovaContaCtb").AsInt64() != 0) continue;
+        if (!ds.FieldByName("NovaContaCtb").IsNull() && ds.FieldByName("NovaContaCtb").AsInt64() != 0)
+            continue;
         const auto descr = fw::MaiusculaBR(fw::TrimLeft(ds.FieldByName("DescrConta").AsString()));
         const auto classif = ds.FieldByName("ClassifConta").AsString();
         std::optional<std::int64_t> achada;
-        if (auto it = porTres.find({2, descr, classif.substr(0, 1)}); it != porTres.end()) achada = it->second;
-        else if (auto it2 = porDois.find({2, descr}); it2 != porDois.end()) achada = it2->second;
+        if (auto it = porTres.find({2, descr, classif.substr(0, 1)}); it != porTres.end())
+            achada = it->second;
+        else if (auto it2 = porDois.find({2, descr}); it2 != porDois.end())
+            achada = it2->second;
         if (!achada) continue;
         ds.Edit();
         ds.FieldByName("NovaContaCtb").SetValue(Variant(*achada));
@@ -257,7 +270,8 @@ void TVornDPTrocaPlano::nActReplicarParaContasIrmasExecute() {
     for (ds.First(); !ds.Eof(); ds.Next()) {
         if (ds.FieldByName("TipoConta").AsInteger() != 2) continue;
         if (ClassifPaiTP(ds.FieldByName("ClassifConta").AsString()) != pai) continue;
-        const bool vazia = ds.FieldByName("NovaContaCtb").IsNull() || ds.FieldByName("NovaContaCtb").AsInt64() == 0;
+        const bool vazia =
+            ds.FieldByName("NovaContaCtb").IsNull() || ds.FieldByName("NovaContaCtb").AsInt64() == 0;
         if (!vazia && nova != 0) continue;
         ds.Edit();
         ds.FieldByName("NovaContaCtb").SetValue(nova == 0 ? Variant() : Variant(nova));
@@ -276,7 +290,8 @@ bool TVornDPTrocaPlano::nActAuditarRelacionamentoExecute() {
     ds.DisableControls();
     for (ds.First(); !ds.Eof(); ds.Next()) {
         const auto classif = ds.FieldByName("ClassifConta").AsString();
-        const bool semNova = ds.FieldByName("NovaContaCtb").IsNull() || ds.FieldByName("NovaContaCtb").AsInt64() == 0;
+        const bool semNova =
+            ds.FieldByName("NovaContaCtb").IsNull() || ds.FieldByName("NovaContaCtb").AsInt64() == 0;
         if (ds.FieldByName("TipoConta").AsInteger() == 1) {
             ultimaSintetica = semNova ? std::string() : classif;
             continue;
@@ -322,7 +337,9 @@ void TVornDPTrocaPlano::CarregarRelacionamento(const std::filesystem::path& arqu
     fw::TnClientDataSet entrada("cdsRelacionamento");
     fw::CarregarXML(entrada, arquivo);
     for (const char* c : kCamposCurtosTP)
-        if (!entrada.FindField(c)) throw fw::ENError("O arquivo não é um relacionamento de troca de plano: " + arquivo.filename().string());
+        if (!entrada.FindField(c))
+            throw fw::ENError("O arquivo não é um relacionamento de troca de plano: " +
+                              arquivo.filename().string());
     std::map<std::int64_t, std::pair<Variant, Variant>> relacoes;
     for (entrada.First(); !entrada.Eof(); entrada.Next())
         relacoes[entrada.FieldByName("ContaCtb").AsInt64()] = {entrada.FieldByName("NovaContaCtb").Value(),
@@ -336,10 +353,11 @@ void TVornDPTrocaPlano::CarregarRelacionamento(const std::filesystem::path& arqu
         ds.FieldByName("NovaContaCtb").SetValue(it->second.first);
         // An establishment the company does not have is not taken.
         const auto& estab = it->second.second;
-        const bool valido = !estab.IsNull() &&
-                            std::find(estabs_.begin(), estabs_.end(), estab.AsInt()) != estabs_.end();
+        const bool valido =
+            !estab.IsNull() && std::find(estabs_.begin(), estabs_.end(), estab.AsInt()) != estabs_.end();
         ds.FieldByName("CodigoEstab").SetValue(valido ? estab : Variant());
-        fw::GravarAutomatico(ds.FieldByName("Style"), Variant(ds.FieldByName("TipoConta").AsInteger() == 1 ? 1 : 0));
+        fw::GravarAutomatico(ds.FieldByName("Style"),
+                             Variant(ds.FieldByName("TipoConta").AsInteger() == 1 ? 1 : 0));
         ds.Post();
     }
     ds.EnableControls();
@@ -350,8 +368,10 @@ std::filesystem::path TVornDPTrocaPlano::NomeArquivoRelacionamento() {
     auto rs = fw::ExecutarSQL(GetSessao().GetConexao(),
                               "SELECT INSCRFEDERAL FROM ESTAB WHERE CODIGOEMPRESA = :e ORDER BY CODIGOESTAB",
                               {Variant(codigoEmpresa_)});
-    auto digitos = rs->IsEmpty() || rs->Valor(0, 0).IsNull() ? std::string() : DigitosTP(rs->Valor(0, 0).AsString());
-    if (digitos.empty() || !std::all_of(digitos.begin(), digitos.end(), [](unsigned char c) { return std::isalnum(c); }))
+    auto digitos =
+        rs->IsEmpty() || rs->Valor(0, 0).IsNull() ? std::string() : DigitosTP(rs->Valor(0, 0).AsString());
+    if (digitos.empty() ||
+        !std::all_of(digitos.begin(), digitos.end(), [](unsigned char c) { return std::isalnum(c); }))
         digitos = fmt::format("{}", codigoEmpresa_);
     return fw::PegarPastaDados() / "temp" / "TrocaPlano" / ("Empresa_" + digitos) /
            fmt::format("{}_{}.xml", digitos, codigoPadrao_);
@@ -366,9 +386,12 @@ std::vector<LinhaRelacaoTP> TVornDPTrocaPlano::LinhasDaGrade() {
         l.TipoConta = ds.FieldByName("TipoConta").AsInteger();
         l.ClassifConta = ds.FieldByName("ClassifConta").AsString();
         l.DescrConta = fw::TrimLeft(ds.FieldByName("DescrConta").AsString());
-        if (!ds.FieldByName("NovaContaCtb").IsNull()) l.NovaContaCtb = ds.FieldByName("NovaContaCtb").AsInt64();
-        if (!ds.FieldByName("CodigoEstab").IsNull()) l.CodigoEstab = ds.FieldByName("CodigoEstab").AsInteger();
-        l.TemRegistro = !ds.FieldByName("TemRegistro").IsNull() && ds.FieldByName("TemRegistro").AsInteger() == 1;
+        if (!ds.FieldByName("NovaContaCtb").IsNull())
+            l.NovaContaCtb = ds.FieldByName("NovaContaCtb").AsInt64();
+        if (!ds.FieldByName("CodigoEstab").IsNull())
+            l.CodigoEstab = ds.FieldByName("CodigoEstab").AsInteger();
+        l.TemRegistro =
+            !ds.FieldByName("TemRegistro").IsNull() && ds.FieldByName("TemRegistro").AsInteger() == 1;
         r.push_back(std::move(l));
     }
     ds.First();
@@ -379,7 +402,8 @@ bool TVornDPTrocaPlano::ExecutarTrocaPlano() {
     if (codigoEmpresa_ == 0) return false;
     auto linhas = LinhasDaGrade();
     ultima_ = {};
-    if (std::any_of(linhas.begin(), linhas.end(), [](const auto& l) { return l.TipoConta == 2 && !l.NovaContaCtb; })) {
+    if (std::any_of(linhas.begin(), linhas.end(),
+                    [](const auto& l) { return l.TipoConta == 2 && !l.NovaContaCtb; })) {
         const int r = fw::nMessageDlg("Existem contas que ainda precisam de relacionamento. Deseja salvar as "
                                       "configurações para continuar posteriormente?",
                                       fw::TipoDialogo::Confirmacao, {"Sim", "Não", "Cancelar"},
@@ -391,7 +415,8 @@ bool TVornDPTrocaPlano::ExecutarTrocaPlano() {
     SalvarRelacionamento(NomeArquivoRelacionamento(), false);
     auto& progresso = Progresso();
     progresso.Iniciar(0, "Checando configurações...");
-    ultima_ = vorn::ExecutarTrocaPlano(GetSessao().GetConexao(), codigoEmpresa_, codigoPadrao_, linhas, &progresso);
+    ultima_ =
+        vorn::ExecutarTrocaPlano(GetSessao().GetConexao(), codigoEmpresa_, codigoPadrao_, linhas, &progresso);
     Param("pTeveAlteracao").SetValue("0");
     if (!ultima_.inconsistencias.empty()) {
         GravarInconsistencias(ultima_.inconsistencias);
@@ -414,15 +439,16 @@ void TVornDPTrocaPlano::GravarInconsistencias(const std::vector<std::string>& li
         std::ofstream f(arquivo, std::ios::binary | std::ios::trunc);
         f << texto;
     }
-    const int no = MsgTree(0, "Operação cancelada! Foram encontradas inconsistências... Verifique o arquivo de log: " +
-                                  arquivo.string());
+    const int no =
+        MsgTree(0, "Operação cancelada! Foram encontradas inconsistências... Verifique o arquivo de log: " +
+                       arquivo.string());
     for (const auto& l : linhas)
         MsgTree(0, l, no);
 }
 
 void TVornDPTrocaPlano::ReiniciarConfiguracoes() {
-    if (fw::nMessageDlg("Deseja cancelar todas as configurações?", fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
-                        "TrocaPlanoReiniciar") != 0)
+    if (fw::nMessageDlg("Deseja cancelar todas as configurações?", fw::TipoDialogo::Confirmacao,
+                        {"Sim", "Não"}, "TrocaPlanoReiniciar") != 0)
         return;
     Executar();
     Param("pTeveAlteracao").SetValue("0");

@@ -34,20 +34,29 @@ protected:
         fw::DefinirPastaDados(banco.Pasta() / "dados");
         Sql("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa Ltda'), (2, 'Beta Ltda')");
         Sql("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, INSCRFEDERAL) VALUES (1, 1, 'Matriz', "
-            "'12.345.678/0001-90'), (1, 2, 'Filial', '12.345.678/0002-71'), (2, 3, 'Beta', '98.765.432/0001-10')");
+            "'12.345.678/0001-90'), (1, 2, 'Filial', '12.345.678/0002-71'), (2, 3, 'Beta', "
+            "'98.765.432/0001-10')");
         Sql("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA) VALUES (1), (2)");
-        Sql("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO, CONTAFINAL, MASCGRUPO1) VALUES (5, 'Padrão', "
+        Sql("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO, CONTAFINAL, MASCGRUPO1) VALUES (5, "
+            "'Padrão', "
             "99999, '9.9.99.999')");
-        for (auto [conta, tipo, classif, descr] : std::vector<std::tuple<int, int, const char*, const char*>>{
-                 {100, 1, "1", "ATIVO"}, {110, 2, "1.1.01", "CAIXA"}, {120, 2, "1.1.02", "BANCOS"},
-                 {121, 2, "2.1.02", "BANCOS"}})
-            Sql("INSERT INTO PLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES (5, "
+        for (auto [conta, tipo, classif, descr] :
+             std::vector<std::tuple<int, int, const char*, const char*>>{{100, 1, "1", "ATIVO"},
+                                                                         {110, 2, "1.1.01", "CAIXA"},
+                                                                         {120, 2, "1.1.02", "BANCOS"},
+                                                                         {121, 2, "2.1.02", "BANCOS"}})
+            Sql("INSERT INTO PLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
+                "VALUES (5, "
                 ":c, :t, :k, :d)",
                 {conta, tipo, classif, descr});
-        for (auto [conta, tipo, classif, descr] : std::vector<std::tuple<int, int, const char*, const char*>>{
-                 {1, 1, "1", "ATIVO"}, {11, 2, "1.01", "Caixa"}, {12, 2, "1.02", "Bancos"},
-                 {13, 2, "1.03", "Banco B"}, {15, 2, "1.05", "Sem uso"}})
-            Sql("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES (1, "
+        for (auto [conta, tipo, classif, descr] :
+             std::vector<std::tuple<int, int, const char*, const char*>>{{1, 1, "1", "ATIVO"},
+                                                                         {11, 2, "1.01", "Caixa"},
+                                                                         {12, 2, "1.02", "Bancos"},
+                                                                         {13, 2, "1.03", "Banco B"},
+                                                                         {15, 2, "1.05", "Sem uso"}})
+            Sql("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
+                "VALUES (1, "
                 ":c, :t, :k, :d)",
                 {conta, tipo, classif, descr});
         for (auto [chave, deb, cred] : std::vector<std::tuple<int, int, int>>{{1, 11, 12}, {2, 13, 11}})
@@ -128,7 +137,8 @@ TEST_F(RelacaoTrocaPlanoTest, GradeESugestao) {
 
 // A company whose chart has only analytic accounts without records gives an empty grid.
 TEST_F(RelacaoTrocaPlanoTest, GradeVazia) {
-    Sql("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES (2, 21, 2, "
+    Sql("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES (2, "
+        "21, 2, "
         "'1.01', 'Sem uso')");
     Carregar(2);
     EXPECT_TRUE(p.cdsPlanoEspec().IsEmpty());
@@ -188,9 +198,11 @@ TEST_F(RelacaoTrocaPlanoTest, ArquivoDeOutraEmpresa) {
     Relacionar(12, 120);
     const auto arquivo = banco.Pasta() / "rel.xml";
     p.SalvarRelacionamento(arquivo, false);
-    Sql("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES (2, 1, 1, "
+    Sql("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES (2, 1, "
+        "1, "
         "'1', 'ATIVO'), (2, 12, 2, '1.02', 'Bancos'), (2, 14, 2, '1.04', 'Outro')");
-    Sql("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, "
+    Sql("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+        "CONTACTBCRED, "
         "TIPOLANCAMENTO, VALORLCTOCTB) VALUES (2, 1, 3, :d, 12, 14, 'LN', 5)",
         {fw::Data{2024, 3, 5}});
     Carregar(2);

@@ -2,9 +2,9 @@
 // entry lines, merges, collisions, chains) and the whole run with its rollback. SQLite and, with
 // VORN_TEST_DB, PostgreSQL.
 
+#include "core/chart_conversion/TrocaPlano.h"
 #include "core/chart_conversion/ConversaoTrocaPlano.h"
 #include "core/chart_conversion/DescritoresTrocaPlano.h"
-#include "core/chart_conversion/TrocaPlano.h"
 #include "entries/journal/ChaveLctoCtb.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Erros.h"
@@ -32,27 +32,31 @@ class TrocaPlanoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Exec("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa Ltda')");
-        Exec("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) VALUES (1, 1, 'Matriz'), (1, 2, 'Filial')");
+        Exec("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) VALUES (1, 1, 'Matriz'), (1, 2, "
+             "'Filial')");
         Exec("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA) VALUES (1)");
-        Exec("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO, CONTAFINAL, MASCGRUPO1) VALUES (5, 'Padrão', "
+        Exec("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO, CONTAFINAL, MASCGRUPO1) VALUES (5, "
+             "'Padrão', "
              "99999, '9.9.99.999')");
-        for (auto [conta, tipo, classif, descr] : std::vector<std::tuple<int, int, const char*, const char*>>{
-                 {100, 1, "1", "ATIVO"},
-                 {101, 1, "1.1", "CIRCULANTE"},
-                 {110, 2, "1.1.01", "CAIXA"},
-                 {120, 2, "1.1.02", "BANCOS"},
-                 {130, 1, "1.1.03", "CLIENTES"}})
-            Exec("INSERT INTO PLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES (5, "
+        for (auto [conta, tipo, classif, descr] :
+             std::vector<std::tuple<int, int, const char*, const char*>>{{100, 1, "1", "ATIVO"},
+                                                                         {101, 1, "1.1", "CIRCULANTE"},
+                                                                         {110, 2, "1.1.01", "CAIXA"},
+                                                                         {120, 2, "1.1.02", "BANCOS"},
+                                                                         {130, 1, "1.1.03", "CLIENTES"}})
+            Exec("INSERT INTO PLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
+                 "VALUES (5, "
                  ":c, :t, :k, :d)",
                  {conta, tipo, classif, descr});
-        for (auto [conta, tipo, classif, descr] : std::vector<std::tuple<int, int, const char*, const char*>>{
-                 {1, 1, "1", "ATIVO"},
-                 {11, 2, "1.01", "CAIXA GERAL"},
-                 {12, 2, "1.02", "BANCO A"},
-                 {13, 2, "1.03", "BANCO B"},
-                 {14, 2, "1.04", "CLIENTE X"},
-                 {15, 2, "1.05", "SEM USO"}})
-            Exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES (1, "
+        for (auto [conta, tipo, classif, descr] :
+             std::vector<std::tuple<int, int, const char*, const char*>>{{1, 1, "1", "ATIVO"},
+                                                                         {11, 2, "1.01", "CAIXA GERAL"},
+                                                                         {12, 2, "1.02", "BANCO A"},
+                                                                         {13, 2, "1.03", "BANCO B"},
+                                                                         {14, 2, "1.04", "CLIENTE X"},
+                                                                         {15, 2, "1.05", "SEM USO"}})
+            Exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
+                 "VALUES (1, "
                  ":c, :t, :k, :d)",
                  {conta, tipo, classif, descr});
     }
@@ -63,10 +67,11 @@ protected:
     void AvancarSequencia() { con->AtualizarSequence(NomeSequenciaLctoCtb(1), 1000); }
 
     void Lcto(int chave, int estab, int deb, int cred, const char* valor) {
-        Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, "
+        Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+             "CONTACTBCRED, "
              "TIPOLANCAMENTO, VALORLCTOCTB) VALUES (1, :a, :b, :d, :e, :f, 'LN', :v)",
-             {chave, estab, fw::Data{2024, 3, 5}, deb ? Variant(deb) : Variant(), cred ? Variant(cred) : Variant(),
-              Decimal::Parse(valor)});
+             {chave, estab, fw::Data{2024, 3, 5}, deb ? Variant(deb) : Variant(),
+              cred ? Variant(cred) : Variant(), Decimal::Parse(valor)});
     }
 
     Linhas Consulta(const std::string& sql) {
@@ -84,7 +89,8 @@ protected:
     // Movement per establishment and account, debit minus credit.
     std::map<std::pair<int, std::int64_t>, Decimal> Movimento() {
         std::map<std::pair<int, std::int64_t>, Decimal> r;
-        auto rs = con->ExecuteQuery("SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB FROM LCTOCTB");
+        auto rs =
+            con->ExecuteQuery("SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB FROM LCTOCTB");
         for (const auto& l : rs->Linhas()) {
             const int e = static_cast<int>(l[0].AsInt64());
             if (!l[1].IsNull()) r[{e, l[1].AsInt64()}] += l[3].AsDecimal();
@@ -132,7 +138,8 @@ TEST(DescritoresTrocaPlanoTest, ConferemComOEsquema) {
 // once until cleared.
 TEST_F(TrocaPlanoTest, FiltroDoEscritorioESumarios) {
     const auto& lista = DescritoresTrocaPlano();
-    const auto fin = std::find_if(lista.begin(), lista.end(), [](const auto& d) { return d.Tabela == "TabelaCtbFin"; });
+    const auto fin =
+        std::find_if(lista.begin(), lista.end(), [](const auto& d) { return d.Tabela == "TabelaCtbFin"; });
     EXPECT_EQ(FiltroDoDescritor(*con, *fin, 1).condicao, "0 = 1");
     Lcto(1, 1, 11, 0, "10");
     SumariosTrocaPlano s(*con, 1);
@@ -160,10 +167,12 @@ TEST_F(TrocaPlanoTest, TrocaCompletaPreservaMovimentoESaldos) {
     Exec("INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, CONTACTB, "
          "DATALCTOCTB, VALORLCTOGER) VALUES (1, 1, 1, 7, 11, :d, 100), (1, 1, -1, 7, 12, :d, 100)",
          {fw::Data{2024, 3, 5}});
-    Exec("INSERT INTO IMPLSALDOCTB (CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, CONTACTB, DATASALDO, "
-         "NATUREZASALDO, VALORSALDO) VALUES (1, 1, 0, 'LN', 12, :d, 1, 100), (1, 1, 0, 'LN', 13, :d, -1, 30), "
-         "(1, 1, 0, 'LF', 13, :d, -1, 5)",
-         {fw::Data{2024, 1, 1}});
+    Exec(
+        "INSERT INTO IMPLSALDOCTB (CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, CONTACTB, "
+        "DATASALDO, "
+        "NATUREZASALDO, VALORSALDO) VALUES (1, 1, 0, 'LN', 12, :d, 1, 100), (1, 1, 0, 'LN', 13, :d, -1, 30), "
+        "(1, 1, 0, 'LF', 13, :d, -1, 5)",
+        {fw::Data{2024, 1, 1}});
     // The movement before, regrouped by the pairs (the new codes and establishments).
     const std::map<std::int64_t, std::pair<std::int64_t, int>> destino{
         {11, {110, 2}}, {12, {120, 0}}, {13, {120, 0}}, {14, {100000, 0}}};
@@ -179,20 +188,25 @@ TEST_F(TrocaPlanoTest, TrocaCompletaPreservaMovimentoESaldos) {
     EXPECT_EQ(r.criadas, (std::vector<std::pair<std::int64_t, std::int64_t>>{{14, 100000}}));
     EXPECT_EQ(r.linhasSeparadas, 2);
 
-    EXPECT_EQ(Consulta("SELECT CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 "
-                       "ORDER BY CONTACTB"),
-              (Linhas{"100 1 1 ATIVO", "101 1 1.1 CIRCULANTE", "110 2 1.1.01 CAIXA", "120 2 1.1.02 BANCOS",
-                      "130 1 1.1.03 CLIENTES", "100000 2 1.1.03.001 CLIENTE X"}));
+    EXPECT_EQ(
+        Consulta(
+            "SELECT CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 "
+            "ORDER BY CONTACTB"),
+        (Linhas{"100 1 1 ATIVO", "101 1 1.1 CIRCULANTE", "110 2 1.1.01 CAIXA", "120 2 1.1.02 BANCOS",
+                "130 1 1.1.03 CLIENTES", "100000 2 1.1.03.001 CLIENTE X"}));
     EXPECT_EQ(Movimento(), esperado);
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM LCTOCTB"), Linhas{"5"});
     // Entry 1: the debit line moved to establishment 2, its credit copy stayed in 1 with its managerial line.
-    EXPECT_EQ(Consulta("SELECT L.CODIGOESTAB, L.CONTACTBDEB, L.CONTACTBCRED, G.NATURLCTOCTB, G.CONTACTB FROM LCTOGER "
-                       "G JOIN LCTOCTB L ON L.CODIGOEMPRESA = G.CODIGOEMPRESA AND L.CHAVELCTOCTB = G.CHAVELCTOCTB "
-                       "ORDER BY G.NATURLCTOCTB"),
-              (Linhas{"1 - 120 -1 120", "2 110 - 1 110"}));
-    EXPECT_EQ(Consulta("SELECT CODIGOESTAB, TIPOLANCAMENTO, CONTACTB, NATUREZASALDO, VALORSALDO FROM IMPLSALDOCTB "
-                       "ORDER BY TIPOLANCAMENTO"),
-              (Linhas{"1 LF 120 -1 5.00", "1 LN 120 1 70.00"}));
+    EXPECT_EQ(
+        Consulta(
+            "SELECT L.CODIGOESTAB, L.CONTACTBDEB, L.CONTACTBCRED, G.NATURLCTOCTB, G.CONTACTB FROM LCTOGER "
+            "G JOIN LCTOCTB L ON L.CODIGOEMPRESA = G.CODIGOEMPRESA AND L.CHAVELCTOCTB = G.CHAVELCTOCTB "
+            "ORDER BY G.NATURLCTOCTB"),
+        (Linhas{"1 - 120 -1 120", "2 110 - 1 110"}));
+    EXPECT_EQ(
+        Consulta("SELECT CODIGOESTAB, TIPOLANCAMENTO, CONTACTB, NATUREZASALDO, VALORSALDO FROM IMPLSALDOCTB "
+                 "ORDER BY TIPOLANCAMENTO"),
+        (Linhas{"1 LF 120 -1 5.00", "1 LN 120 1 70.00"}));
     EXPECT_EQ(Consulta("SELECT CODIGOPADRAO FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1"), Linhas{"5"});
     // The opening balances' stored rows followed the merge; without them the rest equals the rebuild.
     EXPECT_EQ(Consulta("SELECT TIPOLANCAMENTO, CONTACTB, VALORDEB, VALORCRED FROM SALDOCTB WHERE DATASALDO = "
@@ -215,14 +229,17 @@ TEST_F(TrocaPlanoTest, ContaSemRelacionamentoNaoGravaNada) {
 TEST_F(TrocaPlanoTest, InconsistenciaDesfazTudo) {
     Lcto(1, 1, 11, 12, "100");
     Exec("INSERT INTO PLESPECCENCUS (CODIGOEMPRESA, CONTACTB) VALUES (1, 12), (1, 13)");
-    const auto antes = Consulta("SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB ORDER BY 1, 2, 3");
+    const auto antes =
+        Consulta("SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB ORDER BY 1, 2, 3");
     AvancarSequencia();
     const auto r = ExecutarTrocaPlano(*con, 1, 5, Relacao());
     ASSERT_EQ(r.inconsistencias.size(), 1u);
-    EXPECT_EQ(r.inconsistencias[0],
-              "Tabela: \"PLESPECCENCUS\"                | Conta anterior:       \"13\" | Conta nova:      \"120\" | "
-              "Ocorreram problemas de registros duplicados! Para esta tabela não podem existir vários registros "
-              "com a mesma Nova Conta... Verifique o relacionamento do Plano Específico para Padrão.");
+    EXPECT_EQ(
+        r.inconsistencias[0],
+        "Tabela: \"PLESPECCENCUS\"                | Conta anterior:       \"13\" | Conta nova:      \"120\" "
+        "| "
+        "Ocorreram problemas de registros duplicados! Para esta tabela não podem existir vários registros "
+        "com a mesma Nova Conta... Verifique o relacionamento do Plano Específico para Padrão.");
     EXPECT_EQ(Consulta("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 ORDER BY 1"),
               (Linhas{"1", "11", "12", "13", "14", "15"}));
     EXPECT_EQ(Consulta("SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB ORDER BY 1, 2, 3"), antes);
@@ -232,9 +249,11 @@ TEST_F(TrocaPlanoTest, InconsistenciaDesfazTudo) {
 // A failure in the middle of the conversion (a collision no handler resolves) leaves the database as it was.
 TEST_F(TrocaPlanoTest, FalhaNoMeioDesfazTudo) {
     Lcto(1, 1, 11, 12, "100");
-    Exec("INSERT INTO PLANOESPECIDIOMA (CODIGOEMPRESA, CONTACTB, CODIGOIDIOMA, DESCRCONTA) VALUES (1, 12, 1, 'A'), "
+    Exec("INSERT INTO PLANOESPECIDIOMA (CODIGOEMPRESA, CONTACTB, CODIGOIDIOMA, DESCRCONTA) VALUES (1, 12, 1, "
+         "'A'), "
          "(1, 13, 1, 'B')");
-    const auto antes = Consulta("SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB ORDER BY 1, 2, 3");
+    const auto antes =
+        Consulta("SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB ORDER BY 1, 2, 3");
     AvancarSequencia();
     EXPECT_THROW(ExecutarTrocaPlano(*con, 1, 5, Relacao()), fw::ENError);
     EXPECT_FALSE(con->InTransaction());
@@ -245,7 +264,8 @@ TEST_F(TrocaPlanoTest, FalhaNoMeioDesfazTudo) {
 // The conversion alone: a chain A to B, B to C in a keyed table; an old code without a pair stays; a line
 // whose two sides move to the same establishment is not split; untouched tables are not written.
 TEST_F(TrocaPlanoTest, CadeiaSemParENaoSeparados) {
-    Exec("INSERT INTO PLANOESPECIDIOMA (CODIGOEMPRESA, CONTACTB, CODIGOIDIOMA, DESCRCONTA) VALUES (1, 11, 1, 'A'), "
+    Exec("INSERT INTO PLANOESPECIDIOMA (CODIGOEMPRESA, CONTACTB, CODIGOIDIOMA, DESCRCONTA) VALUES (1, 11, 1, "
+         "'A'), "
          "(1, 12, 1, 'B'), (1, 15, 1, 'C')");
     Lcto(1, 1, 11, 12, "10");
     fw::Transacao t(*con);
