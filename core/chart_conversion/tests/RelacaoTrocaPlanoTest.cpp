@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -251,6 +252,14 @@ TEST_F(RelacaoTrocaPlanoTest, ArquivoNaLinhaDeComando) {
     // The synthetic account without records needs no pair.
     EXPECT_EQ(p.UltimaTroca().pares.size(), 3u);
     EXPECT_EQ(NoBanco("SELECT CODIGOPADRAO FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1"), Textos{"5"});
+}
+
+// A user limited to other companies cannot load nor swap this one.
+TEST_F(RelacaoTrocaPlanoTest, EmpresaSemAcesso) {
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{2};
+    EXPECT_ANY_THROW(Carregar(1));
+    EXPECT_TRUE(p.cdsPlanoEspec().IsEmpty());
+    EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1"), Textos{"5"});
 }
 
 } // namespace

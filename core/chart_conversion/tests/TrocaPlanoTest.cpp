@@ -6,6 +6,7 @@
 #include "core/chart_conversion/ConversaoTrocaPlano.h"
 #include "core/chart_conversion/DescritoresTrocaPlano.h"
 #include "entries/journal/ChaveLctoCtb.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Erros.h"
 #include "framework/db/Esquema.h"
@@ -277,6 +278,43 @@ TEST_F(TrocaPlanoTest, CadeiaSemParENaoSeparados) {
     EXPECT_EQ(Consulta("SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB"), Linhas{"2 12 13"});
     EXPECT_EQ(c.TabelasAlteradas(), (std::vector<std::string>{"LCTOCTB", "PLANOESPECIDIOMA"}));
     t.Confirmar();
+}
+
+// Lines split only where their two sides end in different establishments, each copied once, the copy keyed
+// by the entry sequence; a line whose sides go to one establishment moves whole.
+TEST_F(TrocaPlanoTest, SeparacaoPorFilial) {
+    Lcto(1, 1, 11, 12, "10"); // one side moves
+    Lcto(2, 1, 11, 13, "20"); // both to establishment 2
+    Lcto(3, 1, 11, 14, "30"); // to 2 and to 3
+    AvancarSequencia();
+    fw::Transacao t(*con);
+    ConversaoTrocaPlano c(*con, 1);
+    c.Executar({{11, 110, 2}, {12, 120, std::nullopt}, {13, 130, 2}, {14, 140, 3}});
+    EXPECT_EQ(c.LinhasSeparadas(), 2);
+    EXPECT_EQ(
+        Consulta("SELECT CHAVELCTOCTB, CODIGOESTAB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB FROM LCTOCTB "
+                 "ORDER BY CHAVELCTOCTB"),
+        (Linhas{"1 2 110 - 10.00", "2 2 110 130 20.00", "3 2 110 - 30.00", "1001 1 - 120 10.00",
+                "1002 3 - 140 30.00"}));
+    t.Confirmar();
+    // As every reader of the monthly balances does first.
+    GarantirSaldosCtb(*con, 1);
+    fw::teste::EsperarSaldosCtbIguaisAoRecalculo(*con);
+}
+
+// Rows of a split line that cannot be told apart by side (its Q100 record) make the swap refuse the pair.
+TEST_F(TrocaPlanoTest, SeparacaoRecusadaComRegistrosVinculados) {
+    Lcto(1, 1, 11, 12, "10");
+    Exec("INSERT INTO LCTOCTBQ100 (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOIMOVEL, ORIGEMRECURSO, TIPODOCUMENTO, "
+         "TIPOLANCAMENTO, CODIGOPESSOA) VALUES (1, 1, 10, '000', 1, 1, 1)");
+    AvancarSequencia();
+    try {
+        ExecutarTrocaPlano(*con, 1, 5, Relacao());
+        FAIL();
+    } catch (const fw::ENError& e) {
+        EXPECT_NE(std::string(e.what()).find("LCTOCTBQ100"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Consulta("SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB"), Linhas{"1 11 12"});
 }
 
 TEST(ProximaClassificacaoTPTest, LarguraDoNivel) {
