@@ -7,6 +7,7 @@
 #include "framework/data/ArquivosCDS.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Registro.h"
+#include "framework/dm/TnActAbrirProcesso.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
@@ -77,6 +78,36 @@ constexpr const char* kCamposCurtosTP[] = {"ContaCtb", "NovaContaCtb", "CodigoEs
 constexpr const char* kCamposCompletosTP[] = {"CodigoEmpresa", "CodigoPadrao", "TipoConta", "ClassifConta",
                                               "DescrConta",    "TemRegistro",  "Style"};
 
+// The trial balance of the company before and after the relations: a process of its own, opened by name
+// with the full relation file; nothing happens while no analytic row has a new account.
+class AcaoPreVisualizarTrocaPlano : public fw::TnActAbrirProcesso {
+public:
+    explicit AcaoPreVisualizarTrocaPlano(TVornDPTrocaPlano& troca)
+        : TnActAbrirProcesso("nActPreVisualizarBalancete", "Pré-Visualizar Balancete",
+                             "TVornDPTrocaPlanoPreVisualiza",
+                             [](fw::TnDM& processo, const ParametrosProcesso& parametros) {
+                                 auto& power = dynamic_cast<fw::TnDMPowerParam&>(processo);
+                                 for (const auto& [alias, texto] : parametros)
+                                     if (power.TemParam(alias)) power.Param(alias).SetValue(texto);
+                             }),
+          troca_(troca) {
+        SetControlaDireito(false);
+    }
+
+protected:
+    void Executar() override {
+        const auto arquivo = troca_.PrepararPreVisualizacao();
+        if (!arquivo) return;
+        SetParametro("pCodigoEmpresa", troca_.Param("pCodigoEmpresa").GetAsString());
+        SetParametro("pCodigoPadrao", troca_.Param("pCodigoPadrao").GetAsString());
+        SetParametro("pDiretorioTemp", arquivo->generic_string());
+        TnActAbrirProcesso::Executar();
+    }
+
+private:
+    TVornDPTrocaPlano& troca_;
+};
+
 // The parent classification: the text before the last ".", empty when there is none or it ends with ".".
 std::string ClassifPaiTP(const std::string& c) {
     const auto p = c.rfind('.');
@@ -131,6 +162,8 @@ TVornDPTrocaPlano::TVornDPTrocaPlano(fw::Sessao& s) : TnDMPowerParam(s, kDeclDPT
     acao("nActReplicarParaContasIrmas", "Duplicar Irmãs", [this] { nActReplicarParaContasIrmasExecute(); });
     acao("nActAuditarRelacionamento", "Verificar Contas Sem Relacionamento",
          [this] { nActAuditarRelacionamentoExecute(); });
+    AddAction(std::make_unique<AcaoPreVisualizarTrocaPlano>(*this));
+    PublicarAcaoResultado("nActPreVisualizarBalancete");
 }
 
 void TVornDPTrocaPlano::DepoisConfigurar() {
@@ -364,17 +397,40 @@ void TVornDPTrocaPlano::CarregarRelacionamento(const std::filesystem::path& arqu
     ds.First();
 }
 
-std::filesystem::path TVornDPTrocaPlano::NomeArquivoRelacionamento() {
+std::optional<std::filesystem::path> TVornDPTrocaPlano::PrepararPreVisualizacao() {
+    auto& ds = cdsPlanoEspec();
+    bool tem = false;
+    const auto marca = ds.GetBookmark();
+    for (ds.First(); !ds.Eof() && !tem; ds.Next())
+        tem = ds.FieldByName("TipoConta").AsInteger() == 2 && !ds.FieldByName("NovaContaCtb").IsNull() &&
+              ds.FieldByName("NovaContaCtb").AsInt64() != 0;
+    if (marca.Valido()) ds.GotoBookmark(marca);
+    if (!tem) return std::nullopt;
+    const auto pasta = PastaEmpresa() / "PreVisualiza";
+    std::filesystem::create_directories(fw::PegarPastaDados() / pasta);
+    for (const auto& f : std::filesystem::directory_iterator(fw::PegarPastaDados() / pasta))
+        if (f.is_regular_file()) std::filesystem::remove(f.path());
+    const auto arquivo = pasta / fmt::format("PreVisualiza_{}.xml", codigoPadrao_);
+    SalvarRelacionamento(fw::PegarPastaDados() / arquivo, true);
+    return arquivo;
+}
+
+std::filesystem::path TVornDPTrocaPlano::PastaEmpresa() {
     auto rs = fw::ExecutarSQL(GetSessao().GetConexao(),
                               "SELECT INSCRFEDERAL FROM ESTAB WHERE CODIGOEMPRESA = :e ORDER BY CODIGOESTAB",
                               {Variant(codigoEmpresa_)});
     auto digitos =
         rs->IsEmpty() || rs->Valor(0, 0).IsNull() ? std::string() : DigitosTP(rs->Valor(0, 0).AsString());
     if (digitos.empty() ||
-        !std::all_of(digitos.begin(), digitos.end(), [](unsigned char c) { return std::isalnum(c); }))
+        !std::all_of(digitos.begin(), digitos.end(), [](unsigned char ch) { return std::isalnum(ch); }))
         digitos = fmt::format("{}", codigoEmpresa_);
-    return fw::PegarPastaDados() / "temp" / "TrocaPlano" / ("Empresa_" + digitos) /
-           fmt::format("{}_{}.xml", digitos, codigoPadrao_);
+    return std::filesystem::path("temp") / "TrocaPlano" / ("Empresa_" + digitos);
+}
+
+std::filesystem::path TVornDPTrocaPlano::NomeArquivoRelacionamento() {
+    const auto pasta = PastaEmpresa();
+    const auto digitos = pasta.filename().string().substr(std::string("Empresa_").size());
+    return fw::PegarPastaDados() / pasta / fmt::format("{}_{}.xml", digitos, codigoPadrao_);
 }
 
 std::vector<LinhaRelacaoTP> TVornDPTrocaPlano::LinhasDaGrade() {

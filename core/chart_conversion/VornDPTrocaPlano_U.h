@@ -28,6 +28,9 @@ public:
     // The full form adds the columns the preview reads.
     void SalvarRelacionamento(const std::filesystem::path& arquivo, bool completo);
     void CarregarRelacionamento(const std::filesystem::path& arquivo);
+    // The full relation file the preview reads (its folder emptied first); none while no analytic row has a
+    // new account. The path is relative to the data folder.
+    std::optional<std::filesystem::path> PrepararPreVisualizacao();
     // The company's own relation file, under the data folder.
     std::filesystem::path NomeArquivoRelacionamento();
     // The swap of the grid's relations; false when nothing was written.
@@ -43,6 +46,7 @@ private:
     void CarregarGrade();
     void ReiniciarConfiguracoes();
     std::vector<LinhaRelacaoTP> LinhasDaGrade();
+    std::filesystem::path PastaEmpresa();
     void GravarInconsistencias(const std::vector<std::string>& linhas);
 
     int codigoEmpresa_ = 0;

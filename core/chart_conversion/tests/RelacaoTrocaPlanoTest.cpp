@@ -6,6 +6,7 @@
 #include "entries/journal/ChaveLctoCtb.h"
 #include "framework/base/Arquivos.h"
 #include "framework/base/Decimal.h"
+#include "framework/data/ArquivosCDS.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -260,6 +262,29 @@ TEST_F(RelacaoTrocaPlanoTest, EmpresaSemAcesso) {
     EXPECT_ANY_THROW(Carregar(1));
     EXPECT_TRUE(p.cdsPlanoEspec().IsEmpty());
     EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1"), Textos{"5"});
+}
+
+// The preview does nothing while no analytic row has a new account; then it writes the full relation file
+// (its folder emptied first) for the preview process.
+TEST_F(RelacaoTrocaPlanoTest, PreVisualizacao) {
+    Carregar();
+    EXPECT_FALSE(p.PrepararPreVisualizacao());
+    Relacionar(11, 110);
+    const auto pasta =
+        fw::PegarPastaDados() / "temp" / "TrocaPlano" / "Empresa_12345678000190" / "PreVisualiza";
+    std::filesystem::create_directories(pasta);
+    { std::ofstream(pasta / "velho.xml") << "x"; }
+    const auto arquivo = p.PrepararPreVisualizacao();
+    ASSERT_TRUE(arquivo);
+    EXPECT_EQ(arquivo->generic_string(),
+              "temp/TrocaPlano/Empresa_12345678000190/PreVisualiza/PreVisualiza_5.xml");
+    EXPECT_FALSE(std::filesystem::exists(pasta / "velho.xml"));
+    fw::TnClientDataSet lido;
+    fw::CarregarXML(lido, fw::PegarPastaDados() / *arquivo);
+    EXPECT_EQ(lido.RecordCount(), 1);
+    EXPECT_EQ(lido.FieldByName("NovaContaCtb").AsInt64(), 110);
+    EXPECT_EQ(lido.FieldByName("ClassifConta").AsString(), "1.01");
+    EXPECT_EQ(lido.FieldByName("TemRegistro").AsInteger(), 1);
 }
 
 } // namespace
