@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -111,19 +112,141 @@ struct FaixaContasTP {
     std::set<std::int64_t> usadas; // new codes already given
 };
 
-std::int64_t EscolherCodigoTP(FaixaContasTP& f, std::int64_t velha) {
-    std::int64_t c;
-    if (velha > f.proxima) {
-        c = velha;
-        while (f.usadas.count(c))
-            ++c;
-    } else {
-        do
-            c = ++f.proxima;
-        while (f.usadas.count(c));
+// Where created client and supplier accounts go: their classifications, code ranges and the persons'
+// registered accounts by name (the person groups' when the company uses them).
+struct PessoasTP {
+    std::string classifCliente, classifFornec;
+    std::int64_t cliMin = 0, cliMax = 0, forMin = 0, forMax = 0;
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>> porNome;
+};
+
+std::string TextoTP(const Variant& v) {
+    return v.IsNull() ? std::string() : v.AsString();
+}
+std::int64_t CodigoTP(const Variant& v) {
+    return v.IsNull() ? 0 : v.AsInt64();
+}
+
+PessoasTP LerPessoasTP(fw::Conexao& con, int empresa, std::int64_t proxima) {
+    PessoasTP r;
+    const ParametrosTP e{{"E", Variant(empresa)}};
+    int grupo = 0;
+    const auto cfg = ConsultarTP(
+        con,
+        "SELECT CODIGOGRUPESSOA, CLASSIFCLIENTE, CLASSIFFORNEC FROM CFGPLANOESPEC WHERE CODIGOEMPRESA = :e",
+        e);
+    if (!cfg->IsEmpty()) {
+        grupo = static_cast<int>(CodigoTP(cfg->Valor(0, 0)));
+        r.classifCliente = fw::Trim(TextoTP(cfg->Valor(0, 1)));
+        r.classifFornec = fw::Trim(TextoTP(cfg->Valor(0, 2)));
     }
+    const auto usa =
+        ConsultarTP(con, "SELECT USAGRUPESSOAPADRAO FROM CFGEMPRESAGEM WHERE CODIGOEMPRESA = :e", e);
+    const bool porGrupo = !usa->IsEmpty() && TextoTP(usa->Valor(0, 0)) == "1";
+    r.cliMin = r.forMin = proxima;
+    r.cliMax = r.forMax = std::numeric_limits<std::int64_t>::max();
+    std::unique_ptr<fw::RowSet> pessoas;
+    if (porGrupo) {
+        const ParametrosTP g{{"G", Variant(grupo)}};
+        const auto faixas =
+            ConsultarTP(con,
+                        "SELECT INTCONTACLIINI, INTCONTACLIFIM, INTCONTAFORINI, INTCONTAFORFIM FROM "
+                        "GRUPESSOA WHERE CODIGOGRUPESSOA = :g",
+                        g);
+        if (!faixas->IsEmpty()) {
+            r.cliMin = CodigoTP(faixas->Valor(0, 0));
+            r.cliMax = CodigoTP(faixas->Valor(0, 1));
+            r.forMin = CodigoTP(faixas->Valor(0, 2));
+            r.forMax = CodigoTP(faixas->Valor(0, 3));
+        }
+        pessoas = ConsultarTP(
+            con,
+            "SELECT P.NOMEPESSOA, G.CONTACTBCLI, G.CONTACTBFOR FROM PESSOA P JOIN GRUPESSOACONTACTB "
+            "G ON G.CODIGOPESSOA = P.CODIGOPESSOA WHERE G.CODIGOGRUPESSOA = :g ORDER BY 1",
+            g);
+    } else {
+        pessoas = ConsultarTP(
+            con,
+            "SELECT P.NOMEPESSOA, G.CONTACTBCLI, G.CONTACTBFOR FROM PESSOA P JOIN PESSOACONTACTB G "
+            "ON G.CODIGOPESSOA = P.CODIGOPESSOA WHERE G.CODIGOEMPRESA = :e ORDER BY 1",
+            e);
+    }
+    for (const auto& l : pessoas->Linhas())
+        r.porNome.emplace(TextoTP(l[0]), std::make_pair(CodigoTP(l[1]), CodigoTP(l[2])));
+    return r;
+}
+
+std::int64_t GeralTP(FaixaContasTP& f) {
+    std::int64_t c;
+    do
+        c = ++f.proxima;
+    while (f.usadas.count(c));
+    return c;
+}
+
+// The code of an analytic account created for the old account of row `l`.
+std::int64_t EscolherCodigoTP(FaixaContasTP& f, const PessoasTP& p, const LinhaRelacaoTP& l) {
+    const auto ramo = [&](std::int64_t min, std::int64_t max, bool cliente) {
+        std::int64_t c = 0;
+        if (l.ContaCtb < min || l.ContaCtb > max)
+            if (auto it = p.porNome.find(fw::Trim(l.DescrConta)); it != p.porNome.end())
+                c = cliente ? it->second.first : it->second.second;
+        if (c != 0) return c;
+        if (l.ContaCtb > f.proxima) {
+            c = l.ContaCtb;
+            while (f.usadas.count(c))
+                if (++c > max) c = min;
+            return c;
+        }
+        return GeralTP(f);
+    };
+    std::int64_t c;
+    if (!p.classifCliente.empty() && l.ClassifConta.rfind(p.classifCliente, 0) == 0)
+        c = ramo(p.cliMin, p.cliMax, true);
+    else if (!p.classifFornec.empty() && l.ClassifConta.rfind(p.classifFornec, 0) == 0)
+        c = ramo(p.forMin, p.forMax, false);
+    else
+        c = GeralTP(f);
     f.usadas.insert(c);
     return c;
+}
+
+// The previous-chart links follow their account to its new code (an analytic standard account or a created
+// one), numbered after each other per establishment; the links of other accounts go with them.
+void MoverPlanoAnteriorTP(fw::Conexao& con, int empresa,
+                          const std::vector<std::pair<std::int64_t, std::int64_t>>& mapa) {
+    const auto& reg = fw::RegistroEsquema::Instancia();
+    if (!reg.Achar("PLANOESPECPLANOANTERIOR")) return;
+    ExecutarTP(con,
+               "CREATE TEMPORARY TABLE IF NOT EXISTS TMPTROCAPLANOANT (CONTACTB BIGINT NOT NULL PRIMARY KEY, "
+               "NOVACONTACTB BIGINT NOT NULL)");
+    ExecutarTP(con, "DELETE FROM TMPTROCAPLANOANT");
+    auto ins = con.Preparar("INSERT INTO TMPTROCAPLANOANT (CONTACTB, NOVACONTACTB) VALUES (:a, :b)");
+    for (const auto& [velha, nova] : mapa) {
+        ins->BindTodos({Variant(velha), Variant(nova)});
+        ins->Executar();
+    }
+    std::vector<std::string> outras;
+    for (const auto& col : reg.Achar("PLANOESPECPLANOANTERIOR")->colunas)
+        if (col.nome != "CODIGOEMPRESA" && col.nome != "CODIGOESTAB" && col.nome != "CONTACTB" &&
+            col.nome != "SEQUENCIA")
+            outras.push_back(col.nome);
+    const ParametrosTP e{{"E", Variant(empresa)}};
+    // Through the negated code, so that the new links never meet the old ones of the same account.
+    ExecutarTP(
+        con,
+        fmt::format("INSERT INTO PLANOESPECPLANOANTERIOR (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, SEQUENCIA, "
+                    "{0}) SELECT A.CODIGOEMPRESA, A.CODIGOESTAB, -M.NOVACONTACTB, ROW_NUMBER() OVER "
+                    "(PARTITION BY A.CODIGOESTAB, M.NOVACONTACTB ORDER BY A.CONTACTB, A.SEQUENCIA), {1} FROM "
+                    "PLANOESPECPLANOANTERIOR A JOIN TMPTROCAPLANOANT M ON M.CONTACTB = A.CONTACTB WHERE "
+                    "A.CODIGOEMPRESA = :e AND A.CONTACTB > 0",
+                    JuntarTP(outras, ""), JuntarTP(outras, "A.")),
+        e);
+    ExecutarTP(con, "DELETE FROM PLANOESPECPLANOANTERIOR WHERE CODIGOEMPRESA = :e AND CONTACTB > 0", e);
+    ExecutarTP(
+        con,
+        "UPDATE PLANOESPECPLANOANTERIOR SET CONTACTB = -CONTACTB WHERE CODIGOEMPRESA = :e AND CONTACTB < 0",
+        e);
 }
 
 } // namespace
@@ -178,6 +301,15 @@ ResultadoTrocaPlano ExecutarTrocaPlano(fw::Conexao& con, int empresa, int padrao
     for (const auto& [codigo, _] : plano)
         faixa.usadas.insert(codigo);
 
+    const auto pessoas = LerPessoasTP(con, empresa, faixa.proxima);
+    std::map<std::int64_t, std::pair<std::string, std::string>> antigas;
+    {
+        const auto rs = ConsultarTP(
+            con, "SELECT CONTACTB, CLASSIFCONTA, DESCRCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = :e", ep);
+        for (const auto& l : rs->Linhas())
+            antigas[l[0].AsInt64()] = {TextoTP(l[1]), TextoTP(l[2])};
+    }
+
     texto("Inserindo novas contas no plano específico...");
     const auto colunas = ColunasContaTP();
     ExecutarTP(
@@ -210,22 +342,40 @@ ResultadoTrocaPlano ExecutarTrocaPlano(fw::Conexao& con, int empresa, int padrao
             continue;
         }
         // An analytic account under a synthetic standard account: the company's own, below it.
-        const auto codigo = EscolherCodigoTP(faixa, l.ContaCtb);
+        // The old account as the company chart holds it (not as the grid shows it).
+        LinhaRelacaoTP velha = l;
+        if (auto v = antigas.find(l.ContaCtb); v != antigas.end()) {
+            velha.ClassifConta = v->second.first;
+            velha.DescrConta = v->second.second;
+        }
+        const auto codigo = EscolherCodigoTP(faixa, pessoas, velha);
         const auto classif = ProximaClassificacaoTP(it->second.classif, mascaras);
         auto par = Juntar(
             ep, {{"VELHA", Variant(l.ContaCtb)}, {"NOVA", Variant(codigo)}, {"CLASSIF", Variant(classif)}});
-        if (codigo == l.ContaCtb) {
+        const bool existe =
+            !ConsultarTP(con, "SELECT 1 FROM PLANOESPEC WHERE CODIGOEMPRESA = :e AND CONTACTB = :nova", par)
+                 ->IsEmpty();
+        if (existe) {
+            // The code is taken by an account of the company: it is rewritten with the old account's data.
+            std::string sets;
+            for (const auto& col : colunas)
+                if (col != "CONTACTB")
+                    sets += fmt::format("{}{} = {}", sets.empty() ? "" : ", ", col,
+                                        col == "CLASSIFCONTA" ? std::string("CAST(:classif AS VARCHAR(30))")
+                                                              : "V." + col);
             ExecutarTP(con,
-                       "UPDATE PLANOESPEC SET CLASSIFCONTA = :classif WHERE CODIGOEMPRESA = :e AND CONTACTB "
-                       "= :velha",
+                       fmt::format(
+                           "UPDATE PLANOESPEC SET {} FROM PLANOESPEC V WHERE PLANOESPEC.CODIGOEMPRESA = :e "
+                           "AND PLANOESPEC.CONTACTB = :nova AND V.CODIGOEMPRESA = :e AND V.CONTACTB = :velha",
+                           sets),
                        par);
         } else {
             std::string valores;
-            for (const auto& c : colunas)
+            for (const auto& col : colunas)
                 valores += (valores.empty() ? "" : ", ") +
-                           (c == "CONTACTB"       ? std::string("CAST(:nova AS BIGINT)")
-                            : c == "CLASSIFCONTA" ? std::string("CAST(:classif AS VARCHAR(30))")
-                                                  : "V." + c);
+                           (col == "CONTACTB"       ? std::string("CAST(:nova AS BIGINT)")
+                            : col == "CLASSIFCONTA" ? std::string("CAST(:classif AS VARCHAR(30))")
+                                                    : "V." + col);
             ExecutarTP(
                 con,
                 fmt::format("INSERT INTO PLANOESPEC (CODIGOEMPRESA, {}) SELECT V.CODIGOEMPRESA, {} FROM "
@@ -236,6 +386,14 @@ ResultadoTrocaPlano ExecutarTrocaPlano(fw::Conexao& con, int empresa, int padrao
         criadas.insert(codigo);
         r.criadas.emplace_back(l.ContaCtb, codigo);
         r.pares.push_back({l.ContaCtb, codigo, l.CodigoEstab});
+    }
+
+    {
+        std::vector<std::pair<std::int64_t, std::int64_t>> anteriores(r.criadas);
+        for (const auto& l : linhas)
+            if (l.NovaContaCtb && plano.count(*l.NovaContaCtb) && plano.at(*l.NovaContaCtb).tipo == 2)
+                anteriores.emplace_back(l.ContaCtb, *l.NovaContaCtb);
+        MoverPlanoAnteriorTP(con, empresa, anteriores);
     }
 
     ConversaoTrocaPlano conversao(con, empresa, progresso);

@@ -174,6 +174,10 @@ TEST_F(TrocaPlanoTest, TrocaCompletaPreservaMovimentoESaldos) {
         "NATUREZASALDO, VALORSALDO) VALUES (1, 1, 0, 'LN', 12, :d, 1, 100), (1, 1, 0, 'LN', 13, :d, -1, 30), "
         "(1, 1, 0, 'LF', 13, :d, -1, 5)",
         {fw::Data{2024, 1, 1}});
+    Exec("INSERT INTO PLANOESPECPLANOANTERIOR (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, SEQUENCIA, "
+         "CONTACTBANTERIOR) "
+         "VALUES (1, 1, 1, 1, 901), (1, 1, 12, 1, 912), (1, 1, 13, 1, 913), (1, 1, 14, 1, 914), (1, 2, 13, "
+         "1, 923)");
     // The movement before, regrouped by the pairs (the new codes and establishments).
     const std::map<std::int64_t, std::pair<std::int64_t, int>> destino{
         {11, {110, 2}}, {12, {120, 0}}, {13, {120, 0}}, {14, {100000, 0}}};
@@ -209,6 +213,11 @@ TEST_F(TrocaPlanoTest, TrocaCompletaPreservaMovimentoESaldos) {
                  "ORDER BY TIPOLANCAMENTO"),
         (Linhas{"1 LF 120 -1 5.00", "1 LN 120 1 70.00"}));
     EXPECT_EQ(Consulta("SELECT CODIGOPADRAO FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1"), Linhas{"5"});
+    // Previous-chart links follow analytic accounts, numbered per establishment; the synthetic one's go.
+    EXPECT_EQ(
+        Consulta("SELECT CODIGOESTAB, CONTACTB, SEQUENCIA, CONTACTBANTERIOR FROM PLANOESPECPLANOANTERIOR "
+                 "ORDER BY 1, 2, 3"),
+        (Linhas{"1 120 1 912", "1 120 2 913", "1 100000 1 914", "2 120 1 923"}));
     // The opening balances' stored rows followed the merge; without them the rest equals the rebuild.
     EXPECT_EQ(Consulta("SELECT TIPOLANCAMENTO, CONTACTB, VALORDEB, VALORCRED FROM SALDOCTB WHERE DATASALDO = "
                        "'2024-01-01' ORDER BY 1"),
@@ -315,6 +324,27 @@ TEST_F(TrocaPlanoTest, SeparacaoRecusadaComRegistrosVinculados) {
         EXPECT_NE(std::string(e.what()).find("LCTOCTBQ100"), std::string::npos) << e.what();
     }
     EXPECT_EQ(Consulta("SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB"), Linhas{"1 11 12"});
+}
+
+// An old client account related to a synthetic standard account takes the person's registered client
+// account (its code lies outside the client range, the person groups off); the standard chart's new codes
+// are never taken.
+TEST_F(TrocaPlanoTest, ContaDeClienteDaPessoa) {
+    Exec("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, CLASSIFCLIENTE) VALUES (1, '1.04')");
+    Exec("INSERT INTO CFGEMPRESAGEM (CODIGOEMPRESA, USAGRUPESSOAPADRAO) VALUES (1, '0')");
+    Exec("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA) VALUES (5, 'CLIENTE X')");
+    Exec("INSERT INTO PESSOACONTACTB (CODIGOEMPRESA, CODIGOPESSOA, CONTACTBCLI) VALUES (1, 5, 777)");
+    Lcto(1, 1, 14, 12, "10");
+    AvancarSequencia();
+    const auto r = ExecutarTrocaPlano(*con, 1, 5, Relacao());
+    ASSERT_TRUE(r.Concluida());
+    EXPECT_EQ(r.criadas, (std::vector<std::pair<std::int64_t, std::int64_t>>{{14, 777}}));
+    EXPECT_EQ(
+        Consulta(
+            "SELECT CONTACTB, CLASSIFCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND TIPOCONTA = 2 ORDER "
+            "BY 1"),
+        (Linhas{"110 1.1.01", "120 1.1.02", "777 1.1.03.001"}));
+    EXPECT_EQ(Consulta("SELECT CONTACTBDEB, CONTACTBCRED FROM LCTOCTB"), Linhas{"777 120"});
 }
 
 TEST(ProximaClassificacaoTPTest, LarguraDoNivel) {
