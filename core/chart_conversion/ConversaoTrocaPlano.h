@@ -1,0 +1,71 @@
+#pragma once
+// The account codes of every descriptor table of one company changed by a list of pairs (old account, new
+// account, optional target establishment), set-based: the pairs go into a temporary table and each table's
+// column is changed by one statement joined to it. Journal-entry lines whose two sides end in different
+// establishments are split first (the copy under a key of the entry sequence, with the credit side's
+// dependent rows). Key collisions go to the descriptor's handler. Runs inside the caller's transaction and
+// raises on a failure, which the caller rolls back.
+
+#include "core/chart_conversion/DescritoresTrocaPlano.h"
+#include "framework/messages/Progresso.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorn {
+
+struct ParTrocaPlano {
+    std::int64_t ContaCtb = 0;
+    std::int64_t NovaContaCtb = 0;
+    std::optional<int> CodigoEstab;
+};
+
+class ConversaoTrocaPlano {
+public:
+    ConversaoTrocaPlano(fw::Conexao& con, int codigoEmpresa, fw::IProgresso* progresso = nullptr);
+
+    // Pairs with no new account are skipped; an old account may appear once.
+    void Executar(const std::vector<ParTrocaPlano>& pares);
+
+    // Collisions recorded by RegistrarInconsistencia: key (table, old, new) -> the line of the log. The
+    // caller undoes the swap when any is recorded.
+    const std::map<std::string, std::string>& Inconsistencias() const { return inconsistencias_; }
+    // The tables whose rows were changed, upper case, in conversion order.
+    const std::vector<std::string>& TabelasAlteradas() const { return alteradas_; }
+    // Rows of journal entries split.
+    std::int64_t LinhasSeparadas() const { return separadas_; }
+
+    // Fills the pairs' temporary table (also for the caller's checks after the conversion).
+    void CarregarPares(const std::vector<ParTrocaPlano>& pares);
+
+    // Lines of entries split per round: the keys of one round are held at a time.
+    static constexpr std::int64_t kLoteSeparacao = 5000;
+
+private:
+    void Texto(const std::string& t);
+    void ConverterDescritor(const TnDadoTP& d);
+    void SepararLancamentos(const TnDadoTP& d);
+    void MoverDependentes(const std::string& tabela);
+    bool ConverterColuna(const TnDadoTP& d, const std::string& coluna);
+    bool ResolverColisoes(const TnDadoTP& d, const std::string& coluna, const std::vector<std::string>& chave,
+                          bool moveEstab);
+    void RegistrarInconsistencia(const TnDadoTP& d, std::int64_t velha, std::int64_t nova,
+                                 const std::optional<std::int64_t>& estab);
+
+    fw::Conexao& con_;
+    int empresa_;
+    fw::IProgresso* progresso_;
+    bool temEstab_ = false;
+    std::map<std::string, std::string> inconsistencias_;
+    std::vector<std::string> alteradas_;
+    std::int64_t separadas_ = 0;
+};
+
+// The line of the inconsistency log for a collision.
+std::string LinhaInconsistenciaTrocaPlano(const std::string& tabela, std::int64_t velha, std::int64_t nova,
+                                          const std::optional<std::int64_t>& estab);
+
+} // namespace vorn

@@ -1,0 +1,516 @@
+#include "core/chart_conversion/VornDPTrocaPlano_U.h"
+
+#include "framework/accounting/TnUtilCtb.h"
+#include "framework/base/Arquivos.h"
+#include "framework/base/Erros.h"
+#include "framework/base/Texto.h"
+#include "framework/data/ArquivosCDS.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/Registro.h"
+#include "framework/dm/TnActAbrirProcesso.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
+#include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <tuple>
+
+namespace vorn {
+namespace {
+
+using fw::TipoCampo;
+using fw::Variant;
+
+const fw::DeclaracaoProcesso kDeclDPTrocaPlano{
+    .caption = "Converter Plano Específico para Padrão",
+    .itens =
+        {{.alias = "pCodigoEmpresa",
+          .hint = "Informe as empresas para converter o plano específico",
+          .dicionario = "CODIGOEMPRESA",
+          .requerido = true},
+         {.alias = "pCodigoPadrao",
+          .hint = "Informe o plano padrao para converter o plano específico",
+          .dicionario = "CODIGOPADRAO",
+          .requerido = true},
+         {.alias = "pTeveAlteracao", .padrao = "0", .visivel = false, .salvar = false},
+         // A relation file of the data folder: the grid takes it and the swap runs at once (command line).
+         {.alias = "pArquivoRelacionamento",
+          .caption = "Arquivo de Relacionamento (executa a troca)",
+          .tipo = fw::TipoItemParam::ArquivoAbrir,
+          .salvar = false,
+          .filtroArquivo = "XML (*.xml)|*.xml"}},
+    .resultados =
+        {{.nome = "cdsPlanoEspec",
+          .campos =
+              {{.nome = "CodigoEmpresa", .tipo = TipoCampo::Smallint},
+               {.nome = "CodigoPadrao", .tipo = TipoCampo::Smallint},
+               {.nome = "ContaCtb", .tipo = TipoCampo::Largeint, .caption = "Conta"},
+               {.nome = "TipoConta", .tipo = TipoCampo::Smallint, .caption = "S/A"},
+               {.nome = "TipoContaDes", .tipo = TipoCampo::String, .tamanho = 1, .caption = "S/A"},
+               {.nome = "ClassifConta", .tipo = TipoCampo::String, .tamanho = 30, .caption = "Classificação"},
+               {.nome = "DescrConta", .tipo = TipoCampo::String, .tamanho = 255, .caption = "Descrição"},
+               {.nome = "NovaContaCtb",
+                .tipo = TipoCampo::Largeint,
+                .caption = "Nova Conta",
+                .dicionario = "CONTACTBPADRAO",
+                .camposLigacao = "CodigoPadrao;NovaContaCtb"},
+               {.nome = "CodigoEstab", .tipo = TipoCampo::Smallint, .caption = "Filial"},
+               {.nome = "TemRegistro", .tipo = TipoCampo::Smallint},
+               {.nome = "Style", .tipo = TipoCampo::Smallint},
+               {.nome = "DiretorioPreVisualiza", .tipo = TipoCampo::String, .tamanho = 255}},
+          .totaisGrade = false,
+          .sinteticas = std::nullopt,
+          .edicao = fw::EdicaoResultado{.acaoSalvar = "ActSalvarProcesso",
+                                        .campoEstilo = "Style",
+                                        .perguntaFechar = "Existem alterações pendentes não salvas. "
+                                                          "Deseja salvar as configurações para abrir "
+                                                          "posteriormente?"}}},
+    .menus = {{.categoria = "40 Utilitários\\100 Plano de Contas",
+               .caption = "Converter Plano Específico para Padrão",
+               .ordem = 20}},
+};
+
+constexpr const char* kCamposCurtosTP[] = {"ContaCtb", "NovaContaCtb", "CodigoEstab"};
+constexpr const char* kCamposCompletosTP[] = {"CodigoEmpresa", "CodigoPadrao", "TipoConta", "ClassifConta",
+                                              "DescrConta",    "TemRegistro",  "Style"};
+
+// The trial balance of the company before and after the relations: a process of its own, opened by name
+// with the full relation file; nothing happens while no analytic row has a new account.
+class AcaoPreVisualizarTrocaPlano : public fw::TnActAbrirProcesso {
+public:
+    explicit AcaoPreVisualizarTrocaPlano(TVornDPTrocaPlano& troca)
+        : TnActAbrirProcesso("nActPreVisualizarBalancete", "Pré-Visualizar Balancete",
+                             "TVornDPTrocaPlanoPreVisualiza",
+                             [](fw::TnDM& processo, const ParametrosProcesso& parametros) {
+                                 auto& power = dynamic_cast<fw::TnDMPowerParam&>(processo);
+                                 for (const auto& [alias, texto] : parametros)
+                                     if (power.TemParam(alias)) power.Param(alias).SetValue(texto);
+                             }),
+          troca_(troca) {
+        SetControlaDireito(false);
+    }
+
+protected:
+    void Executar() override {
+        const auto arquivo = troca_.PrepararPreVisualizacao();
+        if (!arquivo) return;
+        SetParametro("pCodigoEmpresa", troca_.Param("pCodigoEmpresa").GetAsString());
+        SetParametro("pCodigoPadrao", troca_.Param("pCodigoPadrao").GetAsString());
+        SetParametro("pDiretorioTemp", arquivo->generic_string());
+        TnActAbrirProcesso::Executar();
+    }
+
+private:
+    TVornDPTrocaPlano& troca_;
+};
+
+// The parent classification: the text before the last ".", empty when there is none or it ends with ".".
+std::string ClassifPaiTP(const std::string& c) {
+    const auto p = c.rfind('.');
+    if (p == std::string::npos || p + 1 == c.size()) return {};
+    return c.substr(0, p);
+}
+
+std::string DigitosTP(const std::string& s) {
+    std::string r;
+    for (char c : s)
+        if (c != '.' && c != '/' && c != '-') r += c;
+    return r;
+}
+
+} // namespace
+
+TVornDPTrocaPlano::TVornDPTrocaPlano(fw::Sessao& s) : TnDMPowerParam(s, kDeclDPTrocaPlano) {
+    auto& ds = cdsPlanoEspec();
+    for (const char* c : {"CodigoEmpresa", "CodigoPadrao", "ContaCtb", "TipoConta", "TipoContaDes",
+                          "ClassifConta", "DescrConta"})
+        ds.FieldByName(c).SetReadOnly(true);
+    for (const char* c :
+         {"CodigoEmpresa", "CodigoPadrao", "TipoConta", "TemRegistro", "Style", "DiretorioPreVisualiza"})
+        ds.FieldByName(c).SetVisible(false);
+    // "Filial": an establishment of the company, for an account with records; any other text clears it.
+    ds.FieldByName("CodigoEstab").SetOnSetText([this](fw::TnField& campo, const std::string& texto) {
+        auto& grade = campo.DataSet();
+        const auto t = fw::Trim(texto);
+        const bool numero =
+            !t.empty() && std::all_of(t.begin(), t.end(), [](unsigned char c) { return std::isdigit(c); });
+        if (!numero || grade.FieldByName("TemRegistro").IsNull() ||
+            grade.FieldByName("TemRegistro").AsInteger() == 0) {
+            campo.Clear();
+            return;
+        }
+        const int estab = std::stoi(t);
+        if (std::find(estabs_.begin(), estabs_.end(), estab) == estabs_.end()) {
+            campo.Clear();
+            throw fw::EnField("CodigoEstab", "Filial inválida!");
+        }
+        campo.SetValue(Variant(estab));
+    });
+    ds.SetEvento(fw::Evento::AfterPost, [this](fw::TnClientDataSet&) {
+        if (!podeInserir_) Param("pTeveAlteracao").SetValue("1");
+    });
+    const auto acao = [this](const char* nome, const char* caption, std::function<void()> f) {
+        AddAction(nome, caption, [f = std::move(f)](fw::TnAction&) { f(); });
+        PublicarAcaoResultado(nome);
+    };
+    acao("nActSugerirRelacionamento", "Sugerir Relacionamento",
+         [this] { nActSugerirRelacionamentoExecute(); });
+    acao("nActReplicarParaContasIrmas", "Duplicar Irmãs", [this] { nActReplicarParaContasIrmasExecute(); });
+    acao("nActAuditarRelacionamento", "Verificar Contas Sem Relacionamento",
+         [this] { nActAuditarRelacionamentoExecute(); });
+    AddAction(std::make_unique<AcaoPreVisualizarTrocaPlano>(*this));
+    PublicarAcaoResultado("nActPreVisualizarBalancete");
+}
+
+void TVornDPTrocaPlano::DepoisConfigurar() {
+    TnDMPowerParam::DepoisConfigurar();
+    if (auto* salvar = FindAction("ActSalvarProcesso"))
+        salvar->SetOnExecute([this](fw::TnAction&) { ExecutarTrocaPlano(); });
+    if (auto* cancelar = FindAction("ActCancelarProcesso"))
+        cancelar->SetOnExecute([this](fw::TnAction&) { ReiniciarConfiguracoes(); });
+    Param("pTeveAlteracao").SetValue("0");
+}
+
+void TVornDPTrocaPlano::ValidarDado() {
+    TnDMPowerParam::ValidarDado();
+    if (Param("pCodigoEmpresa").GetAsInteger() <= 0)
+        throw fw::EnParam("pCodigoEmpresa", "Código da empresa inválido.");
+    auto& con = GetSessao().GetConexao();
+    auto rs = fw::ExecutarSQL(con, "SELECT 1 FROM CFGPLANOPADRAO WHERE CODIGOPADRAO = :p",
+                              {Variant(Param("pCodigoPadrao").GetAsInteger())});
+    if (rs->IsEmpty()) throw fw::EnParam("pCodigoPadrao", "Código do plano padrão inválido.");
+}
+
+void TVornDPTrocaPlano::ExecutarProcesso() {
+    TnDMPowerParam::ExecutarProcesso();
+    codigoEmpresa_ = Param("pCodigoEmpresa").GetAsInteger();
+    codigoPadrao_ = Param("pCodigoPadrao").GetAsInteger();
+    CarregarGrade();
+    const auto arquivo = Param("pArquivoRelacionamento").GetAsString();
+    if (!arquivo.empty()) {
+        CarregarRelacionamento(fw::CaminhoDentroDe(fw::PegarPastaDados(), arquivo));
+        ExecutarTrocaPlano();
+        return;
+    }
+    const auto proprio = NomeArquivoRelacionamento();
+    if (std::filesystem::exists(proprio) &&
+        fw::nMessageDlg(
+            "Foi localizado um relacionamento anteriormente efetuado para esta empresa com este plano "
+            "de contas. Deseja recuperar as configurações?",
+            fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, "TrocaPlanoRecuperar") == 0)
+        CarregarRelacionamento(proprio);
+    Param("pTeveAlteracao").SetValue("0");
+}
+
+void TVornDPTrocaPlano::CarregarGrade() {
+    auto& con = GetSessao().GetConexao();
+    estabs_.clear();
+    const auto estabs = fw::ExecutarSQL(
+        con, "SELECT CODIGOESTAB FROM ESTAB WHERE CODIGOEMPRESA = :e ORDER BY 1", {Variant(codigoEmpresa_)});
+    for (const auto& l : estabs->Linhas())
+        estabs_.push_back(l[0].AsInt());
+    sumarios_.emplace(con, codigoEmpresa_);
+    auto& ds = cdsPlanoEspec();
+    ds.EmptyDataSet();
+    auto rs = fw::ExecutarSQL(con,
+                              "SELECT CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA FROM PLANOESPEC WHERE "
+                              "CODIGOEMPRESA = :e ORDER BY CLASSIFCONTA, TIPOCONTA, DESCRCONTA",
+                              {Variant(codigoEmpresa_)});
+    auto& progresso = Progresso();
+    progresso.Iniciar(static_cast<std::int64_t>(rs->RecordCount()), "Transferindo dados...");
+    podeInserir_ = true;
+    ds.DisableControls();
+    for (const auto& l : rs->Linhas()) {
+        progresso.Avancar();
+        const auto conta = l[0].AsInt64();
+        const int tipo = l[1].IsNull() ? 1 : l[1].AsInt();
+        const bool tem = sumarios_->TemRegistro(conta);
+        if (tipo != 1 && !tem) continue;
+        const auto classif = l[2].AsString();
+        ds.Append();
+        fw::GravarAutomatico(ds.FieldByName("CodigoEmpresa"), Variant(codigoEmpresa_));
+        fw::GravarAutomatico(ds.FieldByName("CodigoPadrao"), Variant(codigoPadrao_));
+        fw::GravarAutomatico(ds.FieldByName("ContaCtb"), Variant(conta));
+        fw::GravarAutomatico(ds.FieldByName("TipoConta"), Variant(tipo));
+        fw::GravarAutomatico(ds.FieldByName("TipoContaDes"), Variant(tipo == 1 ? "S" : "A"));
+        fw::GravarAutomatico(ds.FieldByName("ClassifConta"), Variant(classif));
+        fw::GravarAutomatico(ds.FieldByName("DescrConta"),
+                             Variant(std::string(classif.size(), ' ') + l[3].AsString()));
+        fw::GravarAutomatico(ds.FieldByName("TemRegistro"), Variant(tem ? 1 : 0));
+        fw::GravarAutomatico(ds.FieldByName("Style"), Variant(tipo == 1 ? 1 : 2));
+        ds.Post();
+    }
+    ds.EnableControls();
+    podeInserir_ = false;
+    ds.First();
+}
+
+void TVornDPTrocaPlano::nActSugerirRelacionamentoExecute() {
+    auto& con = GetSessao().GetConexao();
+    // (type, description, first character of the classification) and (type, description): the first
+    // standard account in type, description and classification order.
+    std::map<std::tuple<int, std::string, std::string>, std::int64_t> porTres;
+    std::map<std::pair<int, std::string>, std::int64_t> porDois;
+    auto rs = fw::ExecutarSQL(con,
+                              "SELECT TIPOCONTA, CONTACTB, CLASSIFCONTA, DESCRCONTA FROM PLANOPADRAO WHERE "
+                              "CODIGOPADRAO = :p ORDER BY TIPOCONTA, DESCRCONTA, CLASSIFCONTA",
+                              {Variant(codigoPadrao_)});
+    for (const auto& l : rs->Linhas()) {
+        const int tipo = l[0].IsNull() ? 1 : l[0].AsInt();
+        auto descr = fw::MaiusculaBR(l[3].AsString());
+        if (descr.size() > 50) continue; // only descriptions the standard holds whole can match
+        const auto classif = l[2].AsString();
+        porTres.emplace(std::make_tuple(tipo, descr, classif.substr(0, 1)), l[1].AsInt64());
+        porDois.emplace(std::make_pair(tipo, descr), l[1].AsInt64());
+    }
+    auto& ds = cdsPlanoEspec();
+    ds.DisableControls();
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        if (ds.FieldByName("TipoConta").AsInteger() != 2) continue;
+        if (!ds.FieldByName("NovaContaCtb").IsNull() && ds.FieldByName("NovaContaCtb").AsInt64() != 0)
+            continue;
+        const auto descr = fw::MaiusculaBR(fw::TrimLeft(ds.FieldByName("DescrConta").AsString()));
+        const auto classif = ds.FieldByName("ClassifConta").AsString();
+        std::optional<std::int64_t> achada;
+        if (auto it = porTres.find({2, descr, classif.substr(0, 1)}); it != porTres.end())
+            achada = it->second;
+        else if (auto it2 = porDois.find({2, descr}); it2 != porDois.end())
+            achada = it2->second;
+        if (!achada) continue;
+        ds.Edit();
+        ds.FieldByName("NovaContaCtb").SetValue(Variant(*achada));
+        fw::GravarAutomatico(ds.FieldByName("Style"), Variant(0));
+        ds.Post();
+    }
+    ds.EnableControls();
+    ds.First();
+}
+
+void TVornDPTrocaPlano::nActReplicarParaContasIrmasExecute() {
+    auto& ds = cdsPlanoEspec();
+    if (ds.IsEmpty() || ds.FieldByName("TipoConta").AsInteger() != 2)
+        throw fw::ENError("Opção válida apenas para contas analíticas!");
+    const auto nova = ds.FieldByName("NovaContaCtb").IsNull() ? 0 : ds.FieldByName("NovaContaCtb").AsInt64();
+    const auto estilo = ds.FieldByName("Style").Value();
+    const auto classif = ds.FieldByName("ClassifConta").AsString();
+    const auto pai = ClassifPaiTP(classif);
+    const auto marca = ds.GetBookmark();
+    ds.DisableControls();
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        if (ds.FieldByName("TipoConta").AsInteger() != 2) continue;
+        if (ClassifPaiTP(ds.FieldByName("ClassifConta").AsString()) != pai) continue;
+        const bool vazia =
+            ds.FieldByName("NovaContaCtb").IsNull() || ds.FieldByName("NovaContaCtb").AsInt64() == 0;
+        if (!vazia && nova != 0) continue;
+        ds.Edit();
+        ds.FieldByName("NovaContaCtb").SetValue(nova == 0 ? Variant() : Variant(nova));
+        fw::GravarAutomatico(ds.FieldByName("Style"), estilo);
+        ds.Post();
+    }
+    ds.GotoBookmark(marca);
+    ds.EnableControls();
+}
+
+bool TVornDPTrocaPlano::nActAuditarRelacionamentoExecute() {
+    auto& ds = cdsPlanoEspec();
+    std::string ultimaSintetica;
+    bool temContas = false;
+    const auto marca = ds.GetBookmark();
+    ds.DisableControls();
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        const auto classif = ds.FieldByName("ClassifConta").AsString();
+        const bool semNova =
+            ds.FieldByName("NovaContaCtb").IsNull() || ds.FieldByName("NovaContaCtb").AsInt64() == 0;
+        if (ds.FieldByName("TipoConta").AsInteger() == 1) {
+            ultimaSintetica = semNova ? std::string() : classif;
+            continue;
+        }
+        const bool marcar = semNova && ClassifPaiTP(classif) != ultimaSintetica;
+        ds.Edit();
+        fw::GravarAutomatico(ds.FieldByName("Style"), Variant(marcar ? 3 : 0));
+        ds.Post();
+        temContas = temContas || marcar;
+    }
+    if (marca.Valido()) ds.GotoBookmark(marca);
+    ds.EnableControls();
+    return temContas;
+}
+
+void TVornDPTrocaPlano::SalvarRelacionamento(const std::filesystem::path& arquivo, bool completo) {
+    auto& ds = cdsPlanoEspec();
+    fw::TnClientDataSet saida("cdsRelacionamento");
+    auto copiar = [&](const char* nome) {
+        const auto& f = ds.FieldByName(nome);
+        saida.AddField(nome, f.Tipo(), f.Tamanho(), f.Escala());
+    };
+    for (const char* c : kCamposCurtosTP)
+        copiar(c);
+    if (completo)
+        for (const char* c : kCamposCompletosTP)
+            copiar(c);
+    saida.CreateDataSet();
+    const auto marca = ds.GetBookmark();
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        if (ds.FieldByName("NovaContaCtb").IsNull()) continue;
+        saida.Append();
+        for (auto& f : saida.Fields())
+            f.SetValue(ds.FieldByName(f.Nome()).Value());
+        saida.Post();
+    }
+    if (marca.Valido()) ds.GotoBookmark(marca);
+    std::filesystem::create_directories(arquivo.parent_path());
+    fw::SalvarXML(saida, arquivo);
+}
+
+void TVornDPTrocaPlano::CarregarRelacionamento(const std::filesystem::path& arquivo) {
+    fw::TnClientDataSet entrada("cdsRelacionamento");
+    fw::CarregarXML(entrada, arquivo);
+    for (const char* c : kCamposCurtosTP)
+        if (!entrada.FindField(c))
+            throw fw::ENError("O arquivo não é um relacionamento de troca de plano: " +
+                              arquivo.filename().string());
+    std::map<std::int64_t, std::pair<Variant, Variant>> relacoes;
+    for (entrada.First(); !entrada.Eof(); entrada.Next())
+        relacoes[entrada.FieldByName("ContaCtb").AsInt64()] = {entrada.FieldByName("NovaContaCtb").Value(),
+                                                               entrada.FieldByName("CodigoEstab").Value()};
+    auto& ds = cdsPlanoEspec();
+    ds.DisableControls();
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        const auto it = relacoes.find(ds.FieldByName("ContaCtb").AsInt64());
+        if (it == relacoes.end()) continue; // rows of another company's file that this chart lacks
+        ds.Edit();
+        ds.FieldByName("NovaContaCtb").SetValue(it->second.first);
+        // An establishment the company does not have is not taken.
+        const auto& estab = it->second.second;
+        const bool valido =
+            !estab.IsNull() && std::find(estabs_.begin(), estabs_.end(), estab.AsInt()) != estabs_.end();
+        ds.FieldByName("CodigoEstab").SetValue(valido ? estab : Variant());
+        fw::GravarAutomatico(ds.FieldByName("Style"),
+                             Variant(ds.FieldByName("TipoConta").AsInteger() == 1 ? 1 : 0));
+        ds.Post();
+    }
+    ds.EnableControls();
+    ds.First();
+}
+
+std::optional<std::filesystem::path> TVornDPTrocaPlano::PrepararPreVisualizacao() {
+    auto& ds = cdsPlanoEspec();
+    bool tem = false;
+    const auto marca = ds.GetBookmark();
+    for (ds.First(); !ds.Eof() && !tem; ds.Next())
+        tem = ds.FieldByName("TipoConta").AsInteger() == 2 && !ds.FieldByName("NovaContaCtb").IsNull() &&
+              ds.FieldByName("NovaContaCtb").AsInt64() != 0;
+    if (marca.Valido()) ds.GotoBookmark(marca);
+    if (!tem) return std::nullopt;
+    const auto pasta = PastaEmpresa() / "PreVisualiza";
+    std::filesystem::create_directories(fw::PegarPastaDados() / pasta);
+    for (const auto& f : std::filesystem::directory_iterator(fw::PegarPastaDados() / pasta))
+        if (f.is_regular_file()) std::filesystem::remove(f.path());
+    const auto arquivo = pasta / fmt::format("PreVisualiza_{}.xml", codigoPadrao_);
+    SalvarRelacionamento(fw::PegarPastaDados() / arquivo, true);
+    return arquivo;
+}
+
+std::filesystem::path TVornDPTrocaPlano::PastaEmpresa() {
+    auto rs = fw::ExecutarSQL(GetSessao().GetConexao(),
+                              "SELECT INSCRFEDERAL FROM ESTAB WHERE CODIGOEMPRESA = :e ORDER BY CODIGOESTAB",
+                              {Variant(codigoEmpresa_)});
+    auto digitos =
+        rs->IsEmpty() || rs->Valor(0, 0).IsNull() ? std::string() : DigitosTP(rs->Valor(0, 0).AsString());
+    if (digitos.empty() ||
+        !std::all_of(digitos.begin(), digitos.end(), [](unsigned char ch) { return std::isalnum(ch); }))
+        digitos = fmt::format("{}", codigoEmpresa_);
+    return std::filesystem::path("temp") / "TrocaPlano" / ("Empresa_" + digitos);
+}
+
+std::filesystem::path TVornDPTrocaPlano::NomeArquivoRelacionamento() {
+    const auto pasta = PastaEmpresa();
+    const auto digitos = pasta.filename().string().substr(std::string("Empresa_").size());
+    return fw::PegarPastaDados() / pasta / fmt::format("{}_{}.xml", digitos, codigoPadrao_);
+}
+
+std::vector<LinhaRelacaoTP> TVornDPTrocaPlano::LinhasDaGrade() {
+    std::vector<LinhaRelacaoTP> r;
+    auto& ds = cdsPlanoEspec();
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        LinhaRelacaoTP l;
+        l.ContaCtb = ds.FieldByName("ContaCtb").AsInt64();
+        l.TipoConta = ds.FieldByName("TipoConta").AsInteger();
+        l.ClassifConta = ds.FieldByName("ClassifConta").AsString();
+        l.DescrConta = fw::TrimLeft(ds.FieldByName("DescrConta").AsString());
+        if (!ds.FieldByName("NovaContaCtb").IsNull())
+            l.NovaContaCtb = ds.FieldByName("NovaContaCtb").AsInt64();
+        if (!ds.FieldByName("CodigoEstab").IsNull())
+            l.CodigoEstab = ds.FieldByName("CodigoEstab").AsInteger();
+        l.TemRegistro =
+            !ds.FieldByName("TemRegistro").IsNull() && ds.FieldByName("TemRegistro").AsInteger() == 1;
+        r.push_back(std::move(l));
+    }
+    ds.First();
+    return r;
+}
+
+bool TVornDPTrocaPlano::ExecutarTrocaPlano() {
+    if (codigoEmpresa_ == 0) return false;
+    auto linhas = LinhasDaGrade();
+    ultima_ = {};
+    if (std::any_of(linhas.begin(), linhas.end(),
+                    [](const auto& l) { return l.TipoConta == 2 && !l.NovaContaCtb; })) {
+        const int r = fw::nMessageDlg("Existem contas que ainda precisam de relacionamento. Deseja salvar as "
+                                      "configurações para continuar posteriormente?",
+                                      fw::TipoDialogo::Confirmacao, {"Sim", "Não", "Cancelar"},
+                                      "TrocaPlanoSemRelacionamento");
+        if (r == 0) SalvarRelacionamento(NomeArquivoRelacionamento(), false);
+        MsgTree(1, "Existem contas que ainda precisam de relacionamento: nada foi alterado.");
+        return false;
+    }
+    SalvarRelacionamento(NomeArquivoRelacionamento(), false);
+    auto& progresso = Progresso();
+    progresso.Iniciar(0, "Checando configurações...");
+    ultima_ =
+        vorn::ExecutarTrocaPlano(GetSessao().GetConexao(), codigoEmpresa_, codigoPadrao_, linhas, &progresso);
+    Param("pTeveAlteracao").SetValue("0");
+    if (!ultima_.inconsistencias.empty()) {
+        GravarInconsistencias(ultima_.inconsistencias);
+        return false;
+    }
+    fw::ControleCTB().LimparEmpresa(codigoEmpresa_);
+    MsgTree(5, fmt::format("Troca de plano concluída: {} conta(s) convertida(s), {} conta(s) criada(s), {} "
+                           "linha(s) de lançamento separada(s) por filial.",
+                           ultima_.pares.size(), ultima_.criadas.size(), ultima_.linhasSeparadas));
+    CarregarGrade();
+    return true;
+}
+
+void TVornDPTrocaPlano::GravarInconsistencias(const std::vector<std::string>& linhas) {
+    std::string texto;
+    for (const auto& l : linhas)
+        texto += "\r\n" + l;
+    const auto arquivo = fw::PegarDirTempUsuario() / "TrocaPlanoInconsistencias.txt";
+    {
+        std::ofstream f(arquivo, std::ios::binary | std::ios::trunc);
+        f << texto;
+    }
+    const int no =
+        MsgTree(0, "Operação cancelada! Foram encontradas inconsistências... Verifique o arquivo de log: " +
+                       arquivo.string());
+    for (const auto& l : linhas)
+        MsgTree(0, l, no);
+}
+
+void TVornDPTrocaPlano::ReiniciarConfiguracoes() {
+    if (fw::nMessageDlg("Deseja cancelar todas as configurações?", fw::TipoDialogo::Confirmacao,
+                        {"Sim", "Não"}, "TrocaPlanoReiniciar") != 0)
+        return;
+    Executar();
+    Param("pTeveAlteracao").SetValue("0");
+}
+
+static const fw::RegistrarClasse<TVornDPTrocaPlano> regDPTrocaPlano{
+    "TVornDPTrocaPlano", "TnDMPowerParam", fw::AcoesDoProcesso(kDeclDPTrocaPlano, "TVornDPTrocaPlano")};
+
+} // namespace vorn

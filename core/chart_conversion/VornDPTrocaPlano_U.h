@@ -1,0 +1,60 @@
+#pragma once
+// "Converter Plano Específico para Padrão": the relation grid of a company's accounts to the accounts of a
+// standard chart (suggestions by description, copy to sister accounts, check of unrelated accounts,
+// relation files), and, on the panel's save, the swap itself.
+
+#include "core/chart_conversion/DescritoresTrocaPlano.h"
+#include "core/chart_conversion/TrocaPlano.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/dm/TnDMPowerParam.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorn {
+
+class TVornDPTrocaPlano : public fw::TnDMPowerParam {
+public:
+    explicit TVornDPTrocaPlano(fw::Sessao& s);
+
+    fw::TnClientDataSet& cdsPlanoEspec() const { return Resultado("cdsPlanoEspec"); }
+
+    void nActSugerirRelacionamentoExecute();
+    void nActReplicarParaContasIrmasExecute();
+    // True when some analytic row was marked as unrelated.
+    bool nActAuditarRelacionamentoExecute();
+    // The full form adds the columns the preview reads.
+    void SalvarRelacionamento(const std::filesystem::path& arquivo, bool completo);
+    void CarregarRelacionamento(const std::filesystem::path& arquivo);
+    // The full relation file the preview reads (its folder emptied first); none while no analytic row has a
+    // new account. The path is relative to the data folder.
+    std::optional<std::filesystem::path> PrepararPreVisualizacao();
+    // The company's own relation file, under the data folder.
+    std::filesystem::path NomeArquivoRelacionamento();
+    // The swap of the grid's relations; false when nothing was written.
+    bool ExecutarTrocaPlano();
+    const ResultadoTrocaPlano& UltimaTroca() const { return ultima_; }
+
+protected:
+    void ValidarDado() override;
+    void ExecutarProcesso() override;
+    void DepoisConfigurar() override;
+
+private:
+    void CarregarGrade();
+    void ReiniciarConfiguracoes();
+    std::vector<LinhaRelacaoTP> LinhasDaGrade();
+    std::filesystem::path PastaEmpresa();
+    void GravarInconsistencias(const std::vector<std::string>& linhas);
+
+    int codigoEmpresa_ = 0;
+    int codigoPadrao_ = 0;
+    std::optional<SumariosTrocaPlano> sumarios_;
+    std::vector<int> estabs_;
+    bool podeInserir_ = false;
+    ResultadoTrocaPlano ultima_;
+};
+
+} // namespace vorn
