@@ -157,7 +157,7 @@ TVornDPAjustarApelidoPlanoEspec::TVornDPAjustarApelidoPlanoEspec(fw::Sessao& ses
     // A row typed under the current account: the next number on screen and the account's nature.
     det.SetEvento(fw::Evento::OnNewRecord, [this](fw::TnClientDataSet& ds) {
         if (carregando_) return;
-        auto& contas = Contas();
+        auto& grade = Contas();
         const auto& p = plano_.Parametros();
         int maior = 0;
         for (const auto& l : plano_.Linhas())
@@ -165,11 +165,11 @@ TVornDPAjustarApelidoPlanoEspec::TVornDPAjustarApelidoPlanoEspec(fw::Sessao& ses
         fw::GravarAutomatico(ds.FieldByName("CODIGOEMPRESA"), Variant(p.empresa));
         fw::GravarAutomatico(ds.FieldByName("CODIGOESTAB"), Variant(p.estab));
         fw::GravarAutomatico(ds.FieldByName("SEQUENCIA"), Variant(std::max(maior + 1, ds.RecordCount())));
-        if (contas.IsEmpty()) return;
+        if (grade.IsEmpty()) return;
         if (ds.FieldByName("CONTACTB").IsNull())
-            fw::GravarAutomatico(ds.FieldByName("CONTACTB"), contas.FieldByName("CONTACTB").Value());
+            fw::GravarAutomatico(ds.FieldByName("CONTACTB"), grade.FieldByName("CONTACTB").Value());
         fw::GravarAutomatico(ds.FieldByName(p.tipoProcessamento == 2 ? "NATURSALDO" : "NOVANATURSALDO"),
-                             contas.FieldByName("NATURSALDO").Value());
+                             grade.FieldByName("NATURSALDO").Value());
     });
     // A row missing a required value is refused before it is posted, and stays in edit.
     det.SetEvento(fw::Evento::BeforePost, [this](fw::TnClientDataSet& ds) {

@@ -67,11 +67,11 @@ protected:
              {operacao, debito, credito});
     }
     // Stored origins: 0 bank account, 1 cash.
-    void RelacConta(int empresa, int conta, int origem, fw::Variant banco = {}) {
+    void RelacConta(int empresa, int conta, int origem, fw::Variant contaBancaria = {}) {
         Exec("INSERT INTO RELACCONTALCDPR (CODIGOEMPRESA, CONTACTB, ORIGEMRECURSO, CODIGOCONTABANCARIA) "
              "VALUES "
              "(:e, :c, :o, :b)",
-             {empresa, conta, origem, std::move(banco)});
+             {empresa, conta, origem, std::move(contaBancaria)});
     }
     // One source entry of company 1, establishment 1.
     void Lancamento(std::int64_t chave, const char* data, int debito, int credito, const char* valor) {
