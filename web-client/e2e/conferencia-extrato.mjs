@@ -144,9 +144,13 @@ export function registrarTestesConferenciaExtrato({ teste, verificar, url, senha
   });
 
   teste('the bank conference: "Gerar Lançamentos" for two fee lines, seen reconciled', async (page) => {
-    // March: two transfers the demo already turned into entries, two fees left open with a fee relation.
+    // March: two transfers the demo already turned into entries, two fees left open with a fee relation
+    // (the older screens' demonstration adds a third fee of its own to the month, left alone here).
     let { vista, extrato, lctos } = await abrirConferencia(page, 3);
-    const tarifas = await linhasCom(extrato, 'DESCRICAOBANCARIA', 'TARIFA');
+    const tarifas = [
+      ...(await linhasCom(extrato, 'DESCRICAOBANCARIA', 'TARIFA MANUTENCAO CONTA')),
+      ...(await linhasCom(extrato, 'DESCRICAOBANCARIA', 'TARIFA TED')),
+    ];
     verificar(tarifas.length === 2, `the two fee lines: ${tarifas}`);
     for (const i of tarifas) verificar((await texto(extrato, i, 'DESCRCONTACPARTE')) === 'Despesas Bancárias', 'the fee relation proposes the bank fees');
     for (const i of tarifas) await digitar(extrato, i, 'SELECIONADO', '1');
