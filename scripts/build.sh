@@ -24,9 +24,29 @@ ccache_counts() {
 has_ccache=$(command -v ccache || true)
 if [[ -n $has_ccache ]]; then read -r hits0 misses0 < <(ccache_counts); fi
 
-tipo_atual=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build_dir/CMakeCache.txt" 2>/dev/null || true)
-if [[ ! -f $build_dir/build.ninja || $tipo_atual != "$tipo" || $# -gt 0 ]]; then
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$tipo" "${opcoes[@]}" --log-level=WARNING "$@"
+# The compiler: CC and CXX when given; otherwise the test profile takes clang 14 when installed (a quarter to
+# a half less CPU per batch than GCC 12 at -O0, and about 60% of its memory), GCC when not. The optimised
+# profile stays on the system's compiler (GCC): the benchmarks' figures were taken with it.
+cc=${CC:-} cxx=${CXX:-}
+if [[ -z $cc && -z $cxx && $perfil == teste ]] && command -v clang-14 >/dev/null && command -v clang++-14 >/dev/null; then
+  cc=clang-14 cxx=clang++-14
+fi
+compilador=()
+[[ -n $cc ]] && compilador+=(-DCMAKE_C_COMPILER="$cc")
+[[ -n $cxx ]] && compilador+=(-DCMAKE_CXX_COMPILER="$cxx")
+
+cache=$build_dir/CMakeCache.txt
+tipo_atual=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$cache" 2>/dev/null || true)
+cxx_atual=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$cache" 2>/dev/null || true)
+# A folder configured with another compiler starts afresh: CMake cannot change the compiler of a cache.
+novo=()
+if [[ -n $cxx && -n $cxx_atual ]] && [[ $(realpath -q "$(command -v "$cxx" || echo "$cxx")" || true) != $(realpath -q "$cxx_atual" || true) ]]; then
+  echo "$build_dir was configured with $cxx_atual: configuring it afresh with $cxx"
+  novo=(--fresh)
+fi
+if [[ ! -f $build_dir/build.ninja || $tipo_atual != "$tipo" || ${#novo[@]} -gt 0 || $# -gt 0 ]]; then
+  cmake "${novo[@]}" -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$tipo" "${opcoes[@]}" "${compilador[@]}" \
+    --log-level=WARNING "$@"
 fi
 ninja -C "$build_dir" -j"${VORN_JOBS:-$(nproc)}"
 

@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev sqlite3 libpq-dev postgresql-15
   libutf8proc-dev libpcre2-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libzip-dev libpugixml-dev libssl-dev libcpp-httplib-dev libsodium-dev libxlsxwriter-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils
-  libgtest-dev libgmock-dev libbenchmark-dev clang-format shellcheck python3
+  libgtest-dev libgmock-dev libbenchmark-dev clang-14 clang-format shellcheck python3
   nodejs chromium
 )
 

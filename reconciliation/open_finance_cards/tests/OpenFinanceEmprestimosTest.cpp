@@ -165,7 +165,7 @@ TEST_F(OpenFinanceEmprestimosRequestTest, PagamentosDoPeriodoComEncargos) {
         LancamentoOpenFinance("2026-04-01T00:00:00Z", 500, 13),
         LancamentoOpenFinance("2026-02-28T23:59:59Z", 500, 11)};
     auto c91 = EmprestimoOpenFinance("C-91", "p2");
-    c91["pagamentos"]["lancamentos"] = {LancamentoOpenFinance("2026-03-31T18:00:00Z", 700.1, 2)};
+    c91["pagamentos"]["lancamentos"] = json::array({LancamentoOpenFinance("2026-03-31T18:00:00Z", 700.1, 2)});
     servidor.Rota("GET", kRotaEmprestimos, {.corpo = BancosEmprestimos({c9, c91})});
     fw::DicPagamentosOpenFinance dic;
     ASSERT_TRUE(Buscar<TVornOpenFinanceApiRequestBuscarTransacoesEmprestimosPagto>(dic));
@@ -191,7 +191,7 @@ TEST_F(OpenFinanceEmprestimosRequestTest, RespostasRecusadas) {
     auto dataRuim = EmprestimoOpenFinance("C-1", "p1");
     dataRuim["dataContrato"] = "ontem";
     auto parcelaTexto = EmprestimoOpenFinance("C-1", "p1");
-    parcelaTexto["pagamentos"]["lancamentos"] = {LancamentoOpenFinance("2026-03-02", 10, 1)};
+    parcelaTexto["pagamentos"]["lancamentos"] = json::array({LancamentoOpenFinance("2026-03-02", 10, 1)});
     parcelaTexto["pagamentos"]["lancamentos"][0]["idParcela"] = "1";
     struct Caso {
         const char* nome;
