@@ -83,7 +83,7 @@ void PublicarResultadosGrupo(fw::TnDMPowerParam& processo, const TResultadosGrup
                               .dados = ds});
     fw::PublicarResultados(processo, std::move(publicados));
     // The result screen, where the process names one, lays its tabs out over what was just published.
-    processo.ExecutarAction("actConfigurarCxGrid");
+    if (processo.FindAction("actConfigurarCxGrid") != nullptr) processo.ExecutarAction("actConfigurarCxGrid");
 }
 
 std::vector<std::string> PrefixosClassificacao(const std::string& texto) {
