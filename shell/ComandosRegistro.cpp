@@ -1,11 +1,17 @@
 #include "shell/ComandosRegistro.h"
 
 #include "framework/base/Texto.h"
+#include "framework/dm/Instancias.h"
 #include "framework/dm/MenuPrincipal.h"
 #include "framework/dm/Registro.h"
+#include "framework/dm/TnDMPowerParamAreaTrabalho.h"
+#include "framework/dm/TnMenu.h"
+#include "framework/session/Personalizacao.h"
+#include "framework/session/Sessao.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 namespace vorn {
@@ -94,6 +100,35 @@ int ListarMenu(const std::set<int>& modulos, const fw::ListaAcoes& proprias, std
     for (const auto& aviso : textosAviso)
         avisos << "Aviso: " << aviso << "\n";
     ImprimirNo(fw::MenuParaJson(menu), 0, saida);
+    return 0;
+}
+
+namespace {
+
+void ImprimirItensArea(const fw::TnMenu& no, int nivel, std::ostream& saida) {
+    for (const auto& item : no.Itens()) {
+        saida << std::string(static_cast<std::size_t>(nivel) * 2, ' ') << item->Caption();
+        if (!item->Classe().empty()) saida << " [" << item->Classe() << "]";
+        saida << "\n";
+        ImprimirItensArea(*item, nivel + 1, saida);
+    }
+}
+
+} // namespace
+
+int ListarAreasTrabalho(fw::Sessao& sessao, std::ostream& saida) {
+    const auto& modulos = sessao.GetPersonalizacao().Modulos();
+    for (const auto& nome : fw::ClassesRegistradas()) {
+        const auto descritor = fw::CopiarClasse(nome);
+        if (!descritor || !fw::MesmoNomeClasse(descritor->classeBase, fw::kBaseAreaTrabalho)) continue;
+        fw::ListaAcoes acoes;
+        if (descritor->gerarPrincAction) descritor->gerarPrincAction(acoes, modulos);
+        if (acoes.empty()) continue;
+        const auto dm = sessao.Servico<fw::Instancias>().CriarDMNovo(descritor->nome);
+        auto& area = dynamic_cast<fw::TnDMPowerParamAreaTrabalho&>(*dm);
+        saida << "Área de trabalho: " << area.GetTituloArea() << " [" << descritor->nome << "]\n";
+        ImprimirItensArea(*area.MontarMenuArea(), 1, saida);
+    }
     return 0;
 }
 

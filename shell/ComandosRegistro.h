@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+namespace fw {
+class Sessao;
+}
+
 namespace vorn {
 
 // The class's role read from its name, "T" + module + kind + rest ("TVornDMPlanoPadrao"): DM maintenance,
@@ -24,5 +28,9 @@ int ListarClasses(const fw::BibliotecasModulo& bibliotecas, std::ostream& saida)
 // actions (the user process files), at their categories. Warnings of the menu's building go to `avisos`.
 int ListarMenu(const std::set<int>& modulos, const fw::ListaAcoes& proprias, std::ostream& saida,
                std::ostream& avisos);
+
+// After the menu: each work area the installation's modules offer, "Área de trabalho: title [class]", with
+// its own menu as an indented tree of "caption [class]".
+int ListarAreasTrabalho(fw::Sessao& sessao, std::ostream& saida);
 
 } // namespace vorn

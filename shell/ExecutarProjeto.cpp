@@ -53,7 +53,8 @@ int ListarMenuDoProjeto(const Projeto& projeto, fw::Sessao& sessao) {
     const auto& mensagens = sessao.ControleMensagem();
     for (const auto no : mensagens.Filhos())
         std::cerr << "Aviso: " << mensagens.GetNo(no).texto << "\n";
-    return ListarMenu(sessao.GetPersonalizacao().Modulos(), proprias, std::cout, std::cerr);
+    const int rc = ListarMenu(sessao.GetPersonalizacao().Modulos(), proprias, std::cout, std::cerr);
+    return rc != 0 ? rc : ListarAreasTrabalho(sessao, std::cout);
 }
 
 } // namespace

@@ -24,6 +24,7 @@ public:
     void ExcluirPagamentos();
     void ExcluirLctoPagamento();
     void ExcluirLctoProvisao();
+    std::string GetFormClass() const override { return "TVornFPGerarPagamentosEmprestimos"; }
 
 protected:
     void ValidarDado() override;

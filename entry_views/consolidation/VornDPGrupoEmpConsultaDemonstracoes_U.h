@@ -18,6 +18,7 @@ public:
 protected:
     void ValidarDado() override;
     void ExecutarProcesso() override;
+    std::string GetFormClass() const override { return "TVornFMGrupoEmpConsultaDemonstracoes"; }
 
 private:
     consulta_demonstracoes_grupo::TConsultaDemonstConfig LerConfig();

@@ -15,6 +15,7 @@ public:
 
 protected:
     void ExecutarProcesso() override;
+    std::string GetFormClass() const override { return "TVornFMGrupoEmpresaConsultaBalancete"; }
 
 private:
     void CopiarGrupo(fw::TnClientDataSet& grupo);

@@ -18,6 +18,7 @@ public:
 protected:
     void ValidarDado() override;
     void ExecutarProcesso() override;
+    std::string GetFormClass() const override { return "TVornFMGrupoEmpresaConsultaBalanco"; }
 
 private:
     // One per key: the group in the heading, the base date, the value columns of the model.

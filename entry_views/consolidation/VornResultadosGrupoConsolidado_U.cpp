@@ -82,6 +82,8 @@ void PublicarResultadosGrupo(fw::TnDMPowerParam& processo, const TResultadosGrup
                               .empresa = chave == 0 ? std::nullopt : std::optional<std::int64_t>(chave),
                               .dados = ds});
     fw::PublicarResultados(processo, std::move(publicados));
+    // The result screen, where the process names one, lays its tabs out over what was just published.
+    if (processo.FindAction("actConfigurarCxGrid") != nullptr) processo.ExecutarAction("actConfigurarCxGrid");
 }
 
 std::vector<std::string> PrefixosClassificacao(const std::string& texto) {

@@ -1,12 +1,17 @@
 #include "framework/dm/TnDMPowerParamAreaTrabalho.h"
 
+#include "framework/base/Log.h"
 #include "framework/base/Texto.h"
+#include "framework/dm/Instancias.h"
 #include "framework/dm/MenuPrincipal.h"
 #include "framework/dm/Registro.h"
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <map>
+#include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -37,6 +42,17 @@ int NumeroSegmento(std::string_view segmento) {
     return numero;
 }
 
+// An area names classes of sibling modules and later subsystems: one line in the log per class and run is
+// enough to tell an installation's missing module from a broken entry.
+void LogarClasseAusenteUmaVez(std::string_view area, std::string_view classe) {
+    static std::mutex guarda;
+    static std::set<std::string> logadas;
+    const std::lock_guard trava(guarda);
+    if (!logadas.insert(DobrarNome(classe)).second) return;
+    Log::Aviso("Área de trabalho {}: a classe {} não está registrada nesta instalação; o item não é mostrado",
+               area, classe);
+}
+
 } // namespace
 
 TnDMPowerParamAreaTrabalho::TnDMPowerParamAreaTrabalho(Sessao& sessao, const DeclaracaoProcesso& declaracao)
@@ -47,7 +63,7 @@ std::string TnDMPowerParamAreaTrabalho::GetDescricaoArea() const {
 }
 
 std::string TnDMPowerParamAreaTrabalho::GetUrlAjuda() const {
-    return {};
+    return Trim(GetSessao().Config().LerString("AreasTrabalho", NomeParaMensagens()));
 }
 
 std::uint32_t TnDMPowerParamAreaTrabalho::GetMenuColor() const {
@@ -95,6 +111,39 @@ std::unique_ptr<TnMenu> TnDMPowerParamAreaTrabalho::MontarMenuArea() {
     auto raiz = std::make_unique<TnMenu>();
     CreateMenuItems(*raiz);
     return raiz;
+}
+
+std::unique_ptr<TnMenu> TnDMPowerParamAreaTrabalho::MontarMenuUsuario() {
+    auto raiz = MontarMenuArea();
+    const auto area = NomeParaMensagens();
+    raiz->RetirarItens([&](const TnMenu& item) {
+        if (item.Classe().empty()) return false;
+        if (!AcharClasse(item.Classe())) {
+            LogarClasseAusenteUmaVez(area, item.Classe());
+            return true;
+        }
+        return !ClassePermitida(GetSessao(), item.Classe());
+    });
+    return raiz;
+}
+
+nlohmann::json TnDMPowerParamAreaTrabalho::PaginaArea() {
+    nlohmann::json pagina{{"classe", NomeParaMensagens()},
+                          {"titulo", GetTituloArea()},
+                          {"descricao", GetDescricaoArea()},
+                          {"cor", fmt::format("#{:06X}", GetMenuColor() & 0xFFFFFFu)},
+                          {"menu", MontarMenuUsuario()->ParaJson()}};
+    if (const auto url = GetUrlAjuda(); !url.empty()) pagina["urlAjuda"] = url;
+    return pagina;
+}
+
+bool AreaTrabalhoComAcoes(Sessao& sessao, std::string_view classe) {
+    // Only areas are created to look: every area registers with this base's name.
+    const auto descritor = CopiarClasse(classe);
+    if (!descritor || !MesmoNomeClasse(descritor->classeBase, kBaseAreaTrabalho)) return true;
+    const auto dm = sessao.Servico<Instancias>().CriarDMNovo(classe);
+    auto* area = dynamic_cast<TnDMPowerParamAreaTrabalho*>(dm.get());
+    return !area || area->MontarMenuUsuario()->ContarItensComClasse() > 0;
 }
 
 } // namespace fw

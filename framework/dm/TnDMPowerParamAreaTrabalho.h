@@ -15,6 +15,8 @@ namespace fw {
 
 // RGB as 0xRRGGBB.
 inline constexpr std::uint32_t kCorMenuAreaPadrao = 0x2F5597;
+// The base name every work area registers with (RegistrarClasse's classeBase).
+inline constexpr const char* kBaseAreaTrabalho = "TnDMPowerParamAreaTrabalho";
 
 class TnDMPowerParamAreaTrabalho : public TnDMPowerParam {
 public:
@@ -23,7 +25,7 @@ public:
     // Slots, in order; each override may call the inherited one.
     // Empty here.
     virtual std::string GetDescricaoArea() const;
-    // Empty here.
+    // The setting AreasTrabalho/<class name>; empty (no link) when it is not set.
     virtual std::string GetUrlAjuda() const;
     // 0xRRGGBB; kCorMenuAreaPadrao here.
     virtual std::uint32_t GetMenuColor() const;
@@ -36,6 +38,17 @@ public:
 
     // A new tree from CreateMenuItems.
     std::unique_ptr<TnMenu> MontarMenuArea();
+    // The tree as the session's user may use it: items whose class is not registered are left out (each
+    // such class logged once per run), so are items whose class the user may not open, and the groups left
+    // empty.
+    std::unique_ptr<TnMenu> MontarMenuUsuario();
+    // The page the browser draws: {"classe", "titulo", "descricao", "cor": "#RRGGBB", "urlAjuda" (only when
+    // set), "menu": MontarMenuUsuario as TnMenu::ParaJson}.
+    nlohmann::json PaginaArea();
 };
+
+// False only when the class is a work area whose menu holds nothing the session's user may open; an area
+// so empty is not shown.
+bool AreaTrabalhoComAcoes(Sessao& sessao, std::string_view classe);
 
 } // namespace fw

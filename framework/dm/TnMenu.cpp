@@ -41,6 +41,22 @@ void TnMenu::OrdenarItens() {
     });
 }
 
+void TnMenu::RetirarItens(const std::function<bool(const TnMenu&)>& retirar) {
+    std::erase_if(itens_, [&](const auto& item) { return retirar(*item); });
+    for (auto& item : itens_)
+        item->RetirarItens(retirar);
+    std::erase_if(itens_, [](const auto& item) {
+        return item->grupo_ && item->itens_.empty() && item->classe_.empty();
+    });
+}
+
+std::size_t TnMenu::ContarItensComClasse() const {
+    std::size_t total = 0;
+    for (const auto& item : itens_)
+        total += (item->classe_.empty() ? 0 : 1) + item->ContarItensComClasse();
+    return total;
+}
+
 nlohmann::json TnMenu::ParaJson() const {
     auto itens = nlohmann::json::array();
     for (const auto& item : itens_)

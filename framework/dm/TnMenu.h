@@ -5,6 +5,7 @@
 // whatever node it is called on; AddItem called on the root or on a group adds an item to it, called on an
 // item adds the item after it, to the same group.
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -33,6 +34,11 @@ public:
     const std::vector<std::unique_ptr<TnMenu>>& Itens() const { return itens_; }
     // Orders this node's own items by caption (Portuguese order, case and accents ignored).
     void OrdenarItens();
+    // Drops, at every level, the items `retirar` picks, then the groups left without items that open no
+    // class themselves.
+    void RetirarItens(const std::function<bool(const TnMenu&)>& retirar);
+    // Items that open a class, at every level.
+    std::size_t ContarItensComClasse() const;
 
     // {"caption", "classe", "imagem", "indice", "grupo", "itens": [...]}
     nlohmann::json ParaJson() const;

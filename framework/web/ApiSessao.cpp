@@ -5,7 +5,9 @@
 #include "framework/base/DataInvalida.h"
 #include "framework/base/Texto.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/Instancias.h"
 #include "framework/dm/MenuPrincipal.h"
+#include "framework/dm/TnDMPowerParamAreaTrabalho.h"
 #include "framework/dm/TnFrmMenu.h"
 #include "framework/session/Sessao.h"
 #include "framework/siblings/AcessoUsuario.h"
@@ -239,7 +241,10 @@ RespostaWeb AlterarGlobais(ContextoWeb& ctx) {
 }
 
 void RetirarNaoPermitidas(NoMenu& no, Sessao& sessao) {
-    std::erase_if(no.acoes, [&](const AcaoMenu& a) { return !AcaoPermitida(a, sessao); });
+    // A work area whose menu holds nothing the user may open is not shown either.
+    std::erase_if(no.acoes, [&](const AcaoMenu& a) {
+        return !AcaoPermitida(a, sessao) || !AreaTrabalhoComAcoes(sessao, a.classe);
+    });
     for (auto& [pai, filhas] : no.subAcoes)
         std::erase_if(filhas, [&](const AcaoMenu& a) { return !AcaoPermitida(a, sessao); });
     for (auto& filho : no.filhos)
@@ -298,6 +303,23 @@ RespostaWeb ExecutarAcaoFormulario(ContextoWeb& ctx) {
     });
 }
 
+// GET /api/workareas/{classe}: a work area's page as the user may use it; 404 for a class that is not a
+// work area, 403 when the user may not open it or nothing in it.
+RespostaWeb LerAreaTrabalho(ContextoWeb& ctx) {
+    auto& sessao = ctx.GetSessao();
+    const auto& classe = ctx.pedido.partes.at(0);
+    const auto descritor = CopiarClasse(classe);
+    if (!descritor || !MesmoNomeClasse(descritor->classeBase, kBaseAreaTrabalho))
+        throw EWeb(404, fmt::format("Área de trabalho desconhecida: {}", classe));
+    if (!ClassePermitida(sessao, descritor->nome))
+        throw EWeb(403, fmt::format("Sem direito de acesso a {}", descritor->nome));
+    const auto dm = sessao.Servico<Instancias>().CriarDMNovo(descritor->nome);
+    auto pagina = dynamic_cast<TnDMPowerParamAreaTrabalho&>(*dm).PaginaArea();
+    if (pagina["menu"]["itens"].empty())
+        throw EWeb(403, fmt::format("Sem direito de acesso a {}", descritor->nome));
+    return RespostaWeb::Json(std::move(pagina));
+}
+
 const RegistrarRota rotaLogin{{"POST", "/api/login", &Login, true}};
 const RegistrarRota rotaLogout{{"POST", "/api/logout", &Logout}};
 const RegistrarRota rotaSessao{{"GET", "/api/session", &LerSessao}};
@@ -306,6 +328,7 @@ const RegistrarRota rotaEstabelecimentos{{"GET", "/api/selection/establishments"
 const RegistrarRota rotaGlobais{{"GET", "/api/globals", &LerGlobais}};
 const RegistrarRota rotaAlterarGlobais{{"PUT", "/api/globals", &AlterarGlobais}};
 const RegistrarRota rotaMenu{{"GET", "/api/menu", &LerMenu}};
+const RegistrarRota rotaAreaTrabalho{{"GET", "/api/workareas/{classe}", &LerAreaTrabalho}};
 const RegistrarRota rotaAcaoMenu{{"POST", "/api/menu/actions/{acao}", &ExecutarAcaoFormulario}};
 
 } // namespace

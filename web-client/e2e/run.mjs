@@ -5,6 +5,7 @@
 import { mkdir, readdir, readFile, rm } from 'node:fs/promises';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import { registrarTestesAreasTrabalho } from './areas-trabalho.mjs';
 import { registrarTestesAtualizarEmpresas } from './atualizar-empresas.mjs';
 import { registrarTestesAnalitico, registrarTestesDetalhesAnalitico, registrarTestesParticipantes, registrarTestesTransacaoAnalitica } from './analitico.mjs';
 import { registrarTestesConciliacaoBancaria } from './conciliacao-bancaria.mjs';
@@ -492,6 +493,8 @@ registrarTestesOrcamento({ teste: testeIndependente, verificar, url, senha, foto
 registrarTestesGrupoEmpresas({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 // A contract of its own on the demo's loan company, with its plan, payment and entries.
 registrarTestesEmprestimos({ teste: testeIndependente, verificar, url, senha, fotos });
+// The rural producer's work area and its cash book; changes nothing.
+registrarTestesAreasTrabalho({ teste: testeIndependente, verificar, url, senha, fotos });
 const fecharServicosFalsos = registrarTestesIdiomasAvisos({ teste: testeIndependente, verificar, url, senha, fotos });
 // The demo's Open Finance office; registers the second company's branch.
 const fecharFinanceiraFalsa = registrarTestesOpenFinance({ teste: testeIndependente, verificar, url, senha, fotos });

@@ -43,6 +43,22 @@ export interface NoMenu {
   acoes: AcaoMenu[];
   filhos: NoMenu[];
 }
+// A node of a work area's menu: a group (with items) or an item that opens a registered class.
+export interface ItemAreaTrabalho {
+  caption: string;
+  classe: string;
+  grupo: boolean;
+  itens: ItemAreaTrabalho[];
+}
+// A work area's page: only what the user may open; the help link only when the installation set one.
+export interface PaginaAreaTrabalho {
+  classe: string;
+  titulo: string;
+  descricao: string;
+  cor: string;
+  urlAjuda?: string;
+  menu: ItemAreaTrabalho;
+}
 export interface BotaoToolbar {
   acao?: string;
   caption: string;
@@ -463,6 +479,7 @@ export const api = {
   estabelecimentos: (empresa: number) =>
     chamar<{ estabelecimentos: { codigo: number; nome: string }[] }>('GET', `/api/selection/establishments${consulta({ empresa: String(empresa) })}`),
   menu: () => chamar<RespostaMenu>('GET', '/api/menu'),
+  areaTrabalho: (classe: string) => chamar<PaginaAreaTrabalho>('GET', `/api/workareas/${q(classe)}`),
   acaoMenu: (nome: string) => chamar<{ executada: boolean; abrir?: PedidoAbertura[] }>('POST', `/api/menu/actions/${q(nome)}`, {}),
 
   telaPorAcao: (acao: string) => chamar<DefinicaoTela>('GET', `/api/screens${consulta({ acao })}`),

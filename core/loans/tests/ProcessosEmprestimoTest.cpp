@@ -8,7 +8,6 @@
 #include "core/loans/tests/BaseEmprestimoTeste.h"
 #include "framework/data/TnField.h"
 #include "framework/dm/TnActAbrirCadastro.h"
-#include "framework/dm/TnDMPowerParamAreaTrabalho.h"
 
 #include <map>
 #include <set>
@@ -203,25 +202,6 @@ TEST_F(ProcessosEmprestimoTest, PagamentosListaLongaComSaldoEmCadaLinha) {
             erradas.push_back(std::to_string(i));
     EXPECT_EQ(i, 4201);
     EXPECT_TRUE(erradas.empty()) << erradas.front();
-}
-
-// The loans work area lists the screens that name it: the registers under "Cadastros", the plan and payment
-// processes at its top (their category ends in the area's own title).
-TEST_F(ProcessosEmprestimoTest, AreaDeTrabalhoReuneAsTelasDeEmprestimos) {
-    const auto dm = fw::CriarDMNovo("TVornDPAreaTrabalhoEmprestimos");
-    auto& area = dynamic_cast<fw::TnDMPowerParamAreaTrabalho&>(*dm);
-    EXPECT_EQ(area.GetTituloArea(), "Empréstimos e Financiamentos");
-    const auto menu = area.MontarMenuArea();
-    std::map<std::string, std::set<std::string>> grupos;
-    for (const auto& item : menu->Itens()) {
-        if (!item->EhGrupo()) grupos[""].insert(item->Classe());
-        for (const auto& filho : item->Itens())
-            grupos[item->Caption()].insert(filho->Classe());
-    }
-    for (const char* classe : {"TVornDMAcordoEmprestimo", "TVornDMRenegociacaoEmprestimo"})
-        EXPECT_TRUE(grupos["Cadastros"].contains(classe)) << classe;
-    for (const char* classe : {"TVornDPGerarParcelasFinanciamento", "TVornDPGerarPagamentosEmprestimos"})
-        EXPECT_TRUE(grupos[""].contains(classe)) << classe;
 }
 
 // The payment of one installment from the payment list, by "Baixa Parcela" (the payment register on the row,

@@ -10,6 +10,7 @@ import { EVENTO_ABERTURA, type EventoAbertura } from '../components/pedidosAbert
 import { abasGuardadas, escreverEndereco, guardarAbas, lerEndereco, type EnderecoVista, type FiltroGrade } from '../components/enderecoVista';
 import { dialogoSelecao } from './selecao';
 import {
+  abrirAreaTrabalho,
   abrirAssistente,
   abrirPedidos,
   abrirProcesso,
@@ -267,8 +268,14 @@ export class JanelaPrincipal {
       return;
     }
     const processoPrimeiro = /^actT[A-Za-z]*DP/.test(nome);
+    // A work area is a page of its own, whose entries open as menu actions do.
+    const area = (a: string, c: string) => abrirAreaTrabalho(a, c, (item) => void this.abrirAcao(item));
     // A wizard is a process without a panel of its own: the process call refuses it.
-    const tentativas = processoPrimeiro ? [abrirProcesso, abrirAssistente, abrirTela] : [abrirTela, abrirProcesso, abrirAssistente];
+    const tentativas = /^actT[A-Za-z]*DPAreaTrabalho/.test(nome)
+      ? [area]
+      : processoPrimeiro
+        ? [abrirProcesso, abrirAssistente, abrirTela]
+        : [abrirTela, abrirProcesso, abrirAssistente];
     let ultimoErro: unknown = null;
     for (const abrir of tentativas) {
       try {

@@ -21,6 +21,10 @@ export async function abrirAssistente(acao: string, caption: string): Promise<Vi
   return (await import('./assistente')).abrirAssistente(acao, caption);
 }
 
+export async function abrirAreaTrabalho(acao: string, caption: string, abrir: (acao: string) => void): Promise<Vista> {
+  return (await import('./areaTrabalho')).abrirAreaTrabalho(acao, caption, abrir);
+}
+
 export async function abrirPedidos(...args: Parameters<typeof AbrirPedidos>): ReturnType<typeof AbrirPedidos> {
   return (await import('./abertura')).abrirPedidos(...args);
 }

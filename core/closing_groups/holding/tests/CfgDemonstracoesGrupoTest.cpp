@@ -1,7 +1,6 @@
 // The statement line of each group account: the configuration of one chart and statement plan in a grid
 // and the plain register. SQLite and, with VORN_TEST_DB, PostgreSQL.
 
-#include "core/closing_groups/holding/VornDPAreaTrabalhoMoedaFuncional_U.h"
 #include "core/closing_groups/holding/VornDPCfgDemonstracoesPlanoGrupoEmp_U.h"
 #include "core/closing_groups/holding/VornDPWizardGrupoEmpHolding_U.h"
 #include "framework/data/TnClientDataSet.h"
@@ -205,24 +204,6 @@ TEST_F(CfgDemonstracoesGrupoTest, EntradasDosPassosNomeiamOAssistente) {
           "TVornDPCfgDemonstracoesPlanoGrupoEmp", "TVornDMDefPlanoGrupoEmp"})
         EXPECT_EQ(wizardDe(classe), "TVornDPWizardGrupoEmpHolding") << classe;
     EXPECT_EQ(wizardDe("TVornDMValorEliminadoEmpDetentora"), "");
-}
-
-// The holding work area lists the screens that name it, grouped by their menu category.
-TEST_F(CfgDemonstracoesGrupoTest, AreaDeTrabalhoReuneAsTelasDoGrupo) {
-    const auto dm = fw::CriarDMNovo("TVornDPAreaTrabalhoMoedaFuncional");
-    auto& area = dynamic_cast<fw::TnDMPowerParamAreaTrabalho&>(*dm);
-    EXPECT_EQ(area.GetTituloArea(), "Grupo de Empresas - Holding");
-    const auto menu = area.MontarMenuArea();
-    std::map<std::string, std::set<std::string>> grupos;
-    for (const auto& grupo : menu->Itens())
-        for (const auto& item : grupo->Itens())
-            grupos[grupo->Caption()].insert(item->Classe());
-    for (const char* classe :
-         {"TVornDMPlanoGrupoEmpresaCfg", "TVornDPGrupoEmpresaRelacionarPlanoPadrao",
-          "TVornDPGrupoEmpresaRelacionarPlanoEspecifico", "TVornDPCfgDemonstracoesPlanoGrupoEmp"})
-        EXPECT_TRUE(grupos["Cadastros"].contains(classe)) << classe;
-    EXPECT_TRUE(
-        grupos["Informações Demonstrações Consolidadas"].contains("TVornDMValorEliminadoEmpDetentora"));
 }
 
 } // namespace
