@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,40 @@ TEST_F(AreasTrabalhoTest, MenuDoUsuarioRespeitaDireitosEClassesAusentes) {
               (Textos{"Informações Demonstrações Consolidadas",
                       "  Lançamentos de Ajustes [TVornDMLctoAjusteHolding]"}));
     EXPECT_TRUE(fw::AreaTrabalhoComAcoes(sessao, "TVornDPConsultaLCDPR"));
+}
+
+// The members each area's menu gathers, by group: the group screens of the holding area and the loan
+// screens of the loans area.
+TEST_F(AreasTrabalhoTest, AreaDeTrabalhoReuneAsTelasDoGrupo) {
+    auto& area = Area("TVornDPAreaTrabalhoMoedaFuncional");
+    EXPECT_EQ(area.GetTituloArea(), "Grupo de Empresas - Holding");
+    const auto menu = area.MontarMenuArea();
+    std::map<std::string, std::set<std::string>> grupos;
+    for (const auto& grupo : menu->Itens())
+        for (const auto& item : grupo->Itens())
+            grupos[grupo->Caption()].insert(item->Classe());
+    for (const char* classe :
+         {"TVornDMPlanoGrupoEmpresaCfg", "TVornDPGrupoEmpresaRelacionarPlanoPadrao",
+          "TVornDPGrupoEmpresaRelacionarPlanoEspecifico", "TVornDPCfgDemonstracoesPlanoGrupoEmp"})
+        EXPECT_TRUE(grupos["Cadastros"].contains(classe)) << classe;
+    EXPECT_TRUE(
+        grupos["Informações Demonstrações Consolidadas"].contains("TVornDMValorEliminadoEmpDetentora"));
+}
+
+TEST_F(AreasTrabalhoTest, AreaDeTrabalhoReuneAsTelasDeEmprestimos) {
+    auto& area = Area("TVornDPAreaTrabalhoEmprestimos");
+    EXPECT_EQ(area.GetTituloArea(), "Empréstimos e Financiamentos");
+    const auto menu = area.MontarMenuArea();
+    std::map<std::string, std::set<std::string>> grupos;
+    for (const auto& item : menu->Itens()) {
+        if (!item->EhGrupo()) grupos[""].insert(item->Classe());
+        for (const auto& filho : item->Itens())
+            grupos[item->Caption()].insert(filho->Classe());
+    }
+    for (const char* classe : {"TVornDMAcordoEmprestimo", "TVornDMRenegociacaoEmprestimo"})
+        EXPECT_TRUE(grupos["Cadastros"].contains(classe)) << classe;
+    for (const char* classe : {"TVornDPGerarParcelasFinanciamento", "TVornDPGerarPagamentosEmprestimos"})
+        EXPECT_TRUE(grupos[""].contains(classe)) << classe;
 }
 
 } // namespace
