@@ -1,0 +1,235 @@
+// The IBGE survey configuration and its values: the column lists that take no formula, the formula rows a
+// saved configuration creates, the refused type change, the delete of dependents, and the computation of
+// the values over account balances to the cent. SQLite and, with VORN_TEST_DB, PostgreSQL.
+
+#include "core/surveys_cosif/CalculoPesquisaIBGE.h"
+#include "core/surveys_cosif/VornPesquisaIBGEFuncoes_U.h"
+
+#include "framework/base/Decimal.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/RowSet.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMClientDataSet.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+#include "tests/support/BancoTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+using fw::Data;
+using fw::Variant;
+
+TEST(PesquisaIBGEFuncoesTest, AceitaVariavelPorTipo) {
+    struct Caso {
+        const char* codigo;
+        int tipo;
+        bool aceita;
+    };
+    for (const auto& c : std::vector<Caso>{{"121A1", 1, false},
+                                           {"122", 1, true},
+                                           {"001", 6, true},
+                                           {"001", 0, true},
+                                           {"090B3", 1, false},
+                                           {"025A", 2, false},
+                                           {"025a", 2, true},
+                                           {"319", 4, true},
+                                           {"318", 4, false},
+                                           {"105", 5, true}})
+        EXPECT_EQ(TVornPesquisaIBGEFuncoes::AceitaVariavel(c.codigo, c.tipo), c.aceita)
+            << c.codigo << "/" << c.tipo;
+}
+
+TEST(PesquisaIBGEFuncoesTest, MontaWhereEListas) {
+    const auto dois = TVornPesquisaIBGEFuncoes::MontaWhere(2);
+    EXPECT_EQ(dois.rfind("'001','002','003','005'", 0), 0u);
+    EXPECT_TRUE(dois.ends_with(",'076'"));
+    EXPECT_EQ(TVornPesquisaIBGEFuncoes::MontaWhere(6), "'X'");
+    EXPECT_EQ(TVornPesquisaIBGEFuncoes::MontaWhere(0), "");
+    EXPECT_EQ(TVornPesquisaIBGEFuncoes::MontaWhere(7), "");
+    const std::vector<std::size_t> contagens{143, 46, 128, 131, 91, 1};
+    for (int tipo = 1; tipo <= 6; ++tipo)
+        EXPECT_EQ(TVornPesquisaIBGEFuncoes::ColunasSemFormula(tipo).size(), contagens[tipo - 1]) << tipo;
+}
+
+// Company 1 with establishment 1 and a small chart; the survey columns of types 1 and 3.
+class PesquisaIBGETest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Executar("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa'), (2, 'Beta')");
+        Executar("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) VALUES (1, 1, 'Matriz')");
+        Executar("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2, NATURGRUPO3) VALUES "
+                 "(1, 1, -1, -1)");
+        Conta(10, "1.1", "Caixa");
+        Conta(20, "2.1", "Fornecedores");
+        Conta(30, "3.1", "Vendas");
+        for (const char* codigo : {"001", "035A", "036", "039", "040", "127"})
+            Coluna(codigo, 3);
+        for (const char* codigo : {"001", "046"})
+            Coluna(codigo, 1);
+        sessao.Selecao().SetParam("CodigoEmpresa", Variant(1));
+    }
+
+    void Executar(std::string_view sql, const fw::Valores& valores = {}) { con.ExecuteDirect(sql, valores); }
+    void Conta(int conta, const char* classif, const char* descr) {
+        Executar("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA, "
+                 "TIPOCONTACALC, TIPOCONTROLECONTABIL) VALUES (1, :pConta, :pClassif, 2, :pDescr, 0, 'LN')",
+                 {conta, classif, descr});
+    }
+    void Coluna(const char* codigo, int tipo) {
+        Executar(
+            "INSERT INTO CONFIGIBGECOLUNAS (CODIGOCOLUNAIBGE, DESCRICAOCOLUNAIBGE, TOPICO, TIPOPESQUISA) "
+            "VALUES (:pCodigo, :pDescr, 'Receitas', :pTipo)",
+            {codigo, std::string("Variável ") + codigo, tipo});
+    }
+    void Lancamento(int chave, Data data, int deb, int cred, const char* valor, const char* origem = "CB") {
+        Executar("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+                 "CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOORIGLCTOCTB, CODIGOHISTCTB) VALUES (1, "
+                 ":pChave, 1, :pData, :pDeb, :pCred, :pValor, 'LN', :pOrigem, 1)",
+                 {chave, data, deb, cred, fw::Decimal::Parse(valor), origem});
+    }
+    fw::TnDMClientDataSet& Tela() {
+        tela = fw::CriarDMNovo("TVornDMCONFIGIBGE");
+        auto& t = dynamic_cast<fw::TnDMClientDataSet&>(*tela);
+        t.Abrir();
+        return t;
+    }
+    void Configurar(int empresa, int tipo) {
+        auto& t = Tela();
+        auto& ds = t.CDS();
+        ds.Append();
+        ds.FieldByName("CODIGOEMPRESA").SetValue(Variant(empresa));
+        ds.FieldByName("TIPOPESQUISA").SetValue(Variant(tipo));
+        ds.Post();
+        t.Salvar();
+    }
+    void Formula(const char* coluna, const char* formula) {
+        Executar(
+            "UPDATE CONFIGIBGEDET SET FORMULA = :pFormula WHERE CODIGOEMPRESA = 1 AND CODIGOCOLUNAIBGE = "
+            ":pColuna",
+            {formula, coluna});
+    }
+    std::vector<std::string> Linhas(std::string_view sql) {
+        std::vector<std::string> linhas;
+        const auto rs = con.ExecuteQuery(sql);
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+            std::string linha;
+            for (std::size_t c = 0; c < rs->QtdColunas(); ++c)
+                linha += (c ? "|" : "") +
+                         (rs->Valor(i, c).IsNull() ? std::string("null") : rs->Valor(i, c).AsString());
+            linhas.push_back(linha);
+        }
+        return linhas;
+    }
+    std::vector<std::string> Valores() {
+        return Linhas("SELECT CODIGOCOLUNAIBGE, VALORFORMULA, VALORAJUSTADO FROM RESULTPESQIBGETEMP WHERE "
+                      "CODIGOEMPRESA = 1 ORDER BY CODIGOCOLUNAIBGE");
+    }
+    ResultadoCalculoPesquisaIBGE Calcular(bool zeramento = false) {
+        return CalcularValoresPesquisaIBGE(sessao, {.empresa = 1,
+                                                    .dataInicial = {2024, 1, 1},
+                                                    .dataFinal = {2024, 12, 31},
+                                                    .ignorarZeramento = zeramento});
+    }
+
+    fw::teste::BancoTeste banco{fw::teste::comEsquema};
+    fw::Sessao sessao{banco.Conectar()};
+    fw::EscopoSessao escopo{sessao};
+    fw::Conexao& con = sessao.GetConexao();
+    fw::PtrDM tela;
+};
+
+TEST_F(PesquisaIBGETest, SalvarCriaUmaLinhaDeFormulaPorColunaDoTipo) {
+    Configurar(1, 3);
+    const auto esperado = std::vector<std::string>{"001|3|null", "035A|3|null", "036|3|null",
+                                                   "039|3|null", "040|3|null",  "127|3|null"};
+    const char* sql =
+        "SELECT CODIGOCOLUNAIBGE, TIPOPESQUISA, FORMULA FROM CONFIGIBGEDET WHERE CODIGOEMPRESA = 1 "
+        "ORDER BY CODIGOCOLUNAIBGE";
+    EXPECT_EQ(Linhas(sql), esperado);
+    // Saving again creates nothing; a column added to the list arrives at the next save.
+    auto& t = Tela();
+    t.CDS().Edit();
+    t.CDS().Post();
+    t.Salvar();
+    EXPECT_EQ(Linhas(sql), esperado);
+    Coluna("041", 3);
+    t.CDS().Edit();
+    t.CDS().Post();
+    t.Salvar();
+    EXPECT_EQ(Linhas(sql).size(), 7u);
+    // The formula register never lists a column that takes no formula (001, 035A and 036 for type 3).
+    auto det = fw::CriarDMNovo("TVornDMCONFIGIBGEDET");
+    auto& d = dynamic_cast<fw::TnDMClientDataSet&>(*det);
+    d.Abrir();
+    std::vector<std::string> listadas;
+    for (d.CDS().First(); !d.CDS().Eof(); d.CDS().Next())
+        listadas.push_back(d.CDS().FieldByName("CODIGOCOLUNAIBGE").AsString());
+    EXPECT_EQ(listadas, (std::vector<std::string>{"039", "040", "041", "127"}));
+}
+
+TEST_F(PesquisaIBGETest, TipoNaoMudaEExcluirLevaDependentes) {
+    Configurar(1, 3);
+    auto& t = Tela();
+    t.CDS().Edit();
+    t.CDS().FieldByName("TIPOPESQUISA").SetValue(Variant(1));
+    try {
+        t.CDS().Post();
+        FAIL() << "type change accepted";
+    } catch (const fw::EnField& e) {
+        EXPECT_EQ(e.Campo(), "TIPOPESQUISA");
+        EXPECT_STREQ(e.what(), "Não é possível alterar o campo Tipo Pesquisa IBGE.");
+    }
+    t.CDS().Cancel();
+    Executar("INSERT INTO RESULTPESQIBGETEMP (CODIGOEMPRESA, TIPOPESQUISA, CODIGOCOLUNAIBGE, VALORFORMULA) "
+             "VALUES (1, 3, '039', 10)");
+    t.CDS().Delete();
+    t.Salvar();
+    for (const char* tabela : {"CONFIGIBGE", "CONFIGIBGEDET", "RESULTPESQIBGETEMP"})
+        EXPECT_EQ(Linhas(std::string("SELECT COUNT(*) FROM ") + tabela), std::vector<std::string>{"0"})
+            << tabela;
+}
+
+TEST_F(PesquisaIBGETest, ValoresAbsolutosAoCentavoComAvisos) {
+    Configurar(1, 3);
+    Lancamento(1, {2024, 3, 10}, 10, 30, "1500.75");
+    Lancamento(2, {2024, 12, 31}, 30, 20, "100.10", "ZZ");
+    Formula("039", "SALDOATUAL(30)");
+    Formula("040", "SALDOATUAL(10) * 2 + ");
+    Formula("127", "   ");
+    const auto r = Calcular();
+    EXPECT_EQ(r.colunas, 6);
+    // Closing entries count unless "Ignorar Zeramento"; the value stored is absolute, to the cent.
+    EXPECT_EQ(Valores(), (std::vector<std::string>{"001|0.00|null", "035A|0.00|null", "036|0.00|null",
+                                                   "039|1400.65|null", "040|0.00|null", "127|0.00|null"}));
+    ASSERT_EQ(r.avisos.size(), 5u);
+    EXPECT_NE(r.avisos[3].find("Variável IBGE 040"), std::string::npos) << r.avisos[3];
+    EXPECT_NE(r.avisos[4].find("Variável IBGE 127: fórmula não informada"), std::string::npos) << r.avisos[4];
+
+    // An adjusted value survives the next run, which only rewrites the formula values.
+    Executar("UPDATE RESULTPESQIBGETEMP SET VALORAJUSTADO = 800 WHERE CODIGOCOLUNAIBGE = '039'");
+    Executar("UPDATE RESULTPESQIBGETEMP SET VALORAJUSTADO = 0 WHERE CODIGOCOLUNAIBGE = '001'");
+    Executar("UPDATE RESULTPESQIBGETEMP SET VALORAJUSTADO = -5 WHERE CODIGOCOLUNAIBGE = '036'");
+    Calcular(true);
+    const auto valores = Valores();
+    EXPECT_EQ(valores[0], "001|0.00|0.00");
+    EXPECT_EQ(valores[2], "036|0.00|-5.00");
+    EXPECT_EQ(valores[3], "039|1500.75|800.00");
+}
+
+TEST_F(PesquisaIBGETest, SoAsFormulasDoTipoAtualEntram) {
+    Configurar(1, 3);
+    Executar("INSERT INTO CONFIGIBGEDET (CODIGOEMPRESA, CODIGOCOLUNAIBGE, TIPOPESQUISA, FORMULA) VALUES "
+             "(1, '046', 1, 'SALDOATUAL(10)')");
+    Calcular();
+    EXPECT_EQ(Linhas("SELECT COUNT(*) FROM RESULTPESQIBGETEMP WHERE CODIGOCOLUNAIBGE = '046'"),
+              std::vector<std::string>{"0"});
+}
+
+} // namespace
+} // namespace vorn
