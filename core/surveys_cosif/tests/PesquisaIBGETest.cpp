@@ -10,6 +10,7 @@
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
+#include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
@@ -229,6 +230,52 @@ TEST_F(PesquisaIBGETest, SoAsFormulasDoTipoAtualEntram) {
     Calcular();
     EXPECT_EQ(Linhas("SELECT COUNT(*) FROM RESULTPESQIBGETEMP WHERE CODIGOCOLUNAIBGE = '046'"),
               std::vector<std::string>{"0"});
+}
+
+} // namespace
+} // namespace vorn
+
+namespace vorn {
+namespace {
+
+class DuplicarFormulaIBGETest : public PesquisaIBGETest {
+protected:
+    std::string Duplicar(int origem, int destino) {
+        auto dm = fw::CriarDMNovo("TVornDPDuplicarFormulaIBGE");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.Param("pCodigoEmpresaOrigem").SetValue(std::to_string(origem));
+        p.Param("pCodigoEmpresaDestino").SetValue(std::to_string(destino));
+        try {
+            p.Executar();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "ok";
+    }
+    const char* kDet =
+        "SELECT CODIGOEMPRESA, CODIGOCOLUNAIBGE, TIPOPESQUISA, FORMULA FROM CONFIGIBGEDET ORDER BY "
+        "CODIGOEMPRESA, CODIGOCOLUNAIBGE";
+};
+
+TEST_F(DuplicarFormulaIBGETest, RecusasECopiaComFormulasNulas) {
+    Executar("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (3, 'Gama')");
+    Configurar(1, 1);
+    // Blank formulas are not formulas.
+    Formula("046", "  ");
+    EXPECT_EQ(Duplicar(1, 2), "Empresa origem não possui nenhuma fórmula!");
+    Formula("046", "SALDOATUAL(30)");
+    Executar("INSERT INTO CONFIGIBGE (CODIGOEMPRESA, TIPOPESQUISA) VALUES (3, 1)");
+    EXPECT_EQ(Duplicar(1, 3), "Empresa destino já possui configuração, porém não existe fórmula cadastrada.");
+    Executar("INSERT INTO CONFIGIBGEDET (CODIGOEMPRESA, CODIGOCOLUNAIBGE, TIPOPESQUISA, FORMULA) VALUES "
+             "(3, '046', 1, 'SALDOATUAL(10)')");
+    EXPECT_EQ(Duplicar(1, 3), "Empresa destino já possui configuração!");
+    EXPECT_EQ(Duplicar(1, 2), "ok");
+    EXPECT_EQ(Linhas("SELECT CODIGOEMPRESA, TIPOPESQUISA FROM CONFIGIBGE WHERE CODIGOEMPRESA = 2"),
+              std::vector<std::string>{"2|1"});
+    EXPECT_EQ(
+        Linhas("SELECT CODIGOCOLUNAIBGE, TIPOPESQUISA, FORMULA FROM CONFIGIBGEDET WHERE CODIGOEMPRESA = 2 "
+               "ORDER BY CODIGOCOLUNAIBGE"),
+        (std::vector<std::string>{"001|1|null", "046|1|SALDOATUAL(30)"}));
 }
 
 } // namespace
