@@ -4,6 +4,10 @@
 
 #include "core/surveys_cosif/CalculoPesquisaIBGE.h"
 #include "core/surveys_cosif/VornPesquisaIBGEFuncoes_U.h"
+#include "core/surveys_cosif/VornPesquisaIBGEInterfaces_U.h"
+#include "framework/base/Arquivos.h"
+
+#include <filesystem>
 
 #include "framework/base/Decimal.h"
 #include "framework/db/Conexao.h"
@@ -276,6 +280,108 @@ TEST_F(DuplicarFormulaIBGETest, RecusasECopiaComFormulasNulas) {
         Linhas("SELECT CODIGOCOLUNAIBGE, TIPOPESQUISA, FORMULA FROM CONFIGIBGEDET WHERE CODIGOEMPRESA = 2 "
                "ORDER BY CODIGOCOLUNAIBGE"),
         (std::vector<std::string>{"001|1|null", "046|1|SALDOATUAL(30)"}));
+}
+
+} // namespace
+} // namespace vorn
+
+namespace vorn {
+namespace {
+
+TEST(LinhaPesquisaIBGETest, NumerosTruncadosETextosCortados) {
+    const std::vector<CampoPesquisaIBGE> layout{
+        {.nome = "A",
+         .largura = 5,
+         .fonte = FonteCampoPesquisaIBGE::Constante,
+         .chaves = {"Loja;Um\nCentro"}},
+        {.nome = "B", .numero = true, .fonte = FonteCampoPesquisaIBGE::Coluna, .chaves = {"046"}},
+        {.nome = "C", .numero = true, .fonte = FonteCampoPesquisaIBGE::Coluna, .chaves = {"047"}},
+        {.nome = "D", .numero = true, .fonte = FonteCampoPesquisaIBGE::Coluna, .chaves = {"999"}},
+        {.nome = "E",
+         .numero = true,
+         .fonte = FonteCampoPesquisaIBGE::Calculado,
+         .chaves = {"046", "047", "048"}},
+        {.nome = "F",
+         .numero = true,
+         .fonte = FonteCampoPesquisaIBGE::Calculado,
+         .chaves = {"X1", "X2", "X3"}},
+        {.nome = "G", .fonte = FonteCampoPesquisaIBGE::Resposta, .chaves = {"pPOS307"}},
+        {.nome = "Fim"}};
+    DadosLinhaPesquisaIBGE dados;
+    dados.valores = {{"046", fw::Decimal::Parse("1234.99")},
+                     {"047", fw::Decimal::Parse("-10.5")},
+                     {"048", fw::Decimal::Parse("0.99")}};
+    dados.respostas = {{"pPOS307", std::string("01\0", 3)}};
+    // An absent column stays empty, a computed position with no codes is 0.
+    EXPECT_EQ(RenderizarLinhaPesquisaIBGE(layout, dados), "Loja,;1234;-10;;1224;0;01;");
+}
+
+TEST_F(PesquisaIBGETest, IdentificacaoDaPrimeiraFilialEValores) {
+    Configurar(1, 1);
+    Executar(
+        "INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, INSCRFEDERAL) VALUES (1, 2, 'Filial', "
+        "'98.765.432/0001-10')");
+    Executar("UPDATE ESTAB SET INSCRFEDERAL = '12.345.678/0001-95', CODIGOATIVFEDERAL = '4711-3/01', "
+             "NOMEESTABCOMPLETO = 'Alfa Comércio Ltda' WHERE CODIGOEMPRESA = 1 AND CODIGOESTAB = 1");
+    Executar("INSERT INTO RESULTPESQIBGETEMP (CODIGOEMPRESA, TIPOPESQUISA, CODIGOCOLUNAIBGE, VALORFORMULA, "
+             "VALORAJUSTADO) VALUES (1, 1, '046', 500, 0), (1, 1, '047', 300, NULL), (1, 1, '001', 7, NULL)");
+    auto leitura = LerDadosPesquisaIBGE(con, 1, 1);
+    const auto& id = leitura.dados.identificacao;
+    EXPECT_EQ(id.at("RAIZCNPJSEDE"), "12345678");
+    EXPECT_EQ(id.at("SUFIXOSEDE"), "0001");
+    EXPECT_EQ(id.at("SUFIXOUNIDADECOLETA"), "0001");
+    EXPECT_EQ(id.at("DIGVERIFICADORSEDE"), "95");
+    EXPECT_EQ(id.at("DIGVERIFUNIDADECOLETA"), "95");
+    EXPECT_EQ(id.at("CODIGOCNAE"), "4711");
+    EXPECT_EQ(id.at("DIGVERIFCODIGOCNAE"), "3");
+    EXPECT_EQ(id.at("RAZAOSOCIAL"), "Alfa Comércio Ltda");
+    // No responsible accountant: its fields are empty and a warning says so.
+    EXPECT_EQ(id.at("NOMERESPONSAVELDADOS"), "");
+    ASSERT_EQ(leitura.avisos.size(), 1u);
+    // An adjusted 0 wins; a column that takes no formula for the type (001) is left out.
+    EXPECT_EQ(leitura.dados.valores.at("046").ToString(), "0.00");
+    EXPECT_EQ(leitura.dados.valores.at("047").ToString(), "300.00");
+    EXPECT_EQ(leitura.dados.valores.count("001"), 0u);
+    // Type 6 leaves no column out.
+    Executar("INSERT INTO RESULTPESQIBGETEMP (CODIGOEMPRESA, TIPOPESQUISA, CODIGOCOLUNAIBGE, VALORFORMULA) "
+             "VALUES (1, 6, '001', 7)");
+    EXPECT_EQ(LerDadosPesquisaIBGE(con, 1, 6).dados.valores.count("001"), 1u);
+
+    Executar(
+        "INSERT INTO CONTADOR (CODIGOCONT, NOMECONT, EMAIL) VALUES (4, 'Maria Contadora', 'maria@x.com')");
+    Executar("UPDATE CFGEMPRESAGEM SET CONTADORRESPCNPJ = 4 WHERE CODIGOEMPRESA = 1");
+    Executar(
+        "INSERT INTO CFGEMPRESAGEM (CODIGOEMPRESA, CONTADORRESPCNPJ) SELECT 1, 4 WHERE NOT EXISTS (SELECT 1 "
+        "FROM CFGEMPRESAGEM WHERE CODIGOEMPRESA = 1)");
+    leitura = LerDadosPesquisaIBGE(con, 1, 1);
+    EXPECT_EQ(leitura.dados.identificacao.at("NOMERESPONSAVELDADOS"), "Maria Contadora");
+    EXPECT_EQ(leitura.dados.identificacao.at("EMAILRESPONSAVELDADOS"), "maria@x.com");
+    EXPECT_TRUE(leitura.avisos.empty());
+}
+
+TEST_F(PesquisaIBGETest, ArquivoDoResultadoENomes) {
+    EXPECT_THROW(ICtbPesquisaIBGEFactory::Criar(7), fw::ENError);
+    const std::vector<std::string> nomes{"PAC-Completo", "PAC-Simplificado", "PAS",
+                                         "PAIC",         "PIA-Completo",     "PIA-Simplificado"};
+    for (int tipo = 1; tipo <= 6; ++tipo)
+        EXPECT_EQ(ICtbPesquisaIBGEFactory::Criar(tipo)->Nome(), nomes[tipo - 1]);
+    Configurar(2, 1);
+    auto dm = fw::CriarDMNovo("TVornDPGerarDadosPesquisaIBGEResult");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    // A company without establishments is an error, not an empty file.
+    p.Param("pCodigoEmpresa").SetValue("2");
+    p.Param("pDataInicial").SetValue("2023-03-15");
+    p.Param("pPastaDestino").SetValue("ibge-teste");
+    EXPECT_THROW(p.Executar(), fw::ENError);
+    Configurar(1, 1);
+    p.Param("pCodigoEmpresa").SetValue("1");
+    p.Executar();
+    const auto arquivo = fw::PegarPastaDados() / "ibge-teste" / "PAC-Completo-Empresa-1-Ano-2023.CSV";
+    ASSERT_TRUE(std::filesystem::exists(arquivo));
+    std::filesystem::remove(arquivo);
+    // The folder stays inside the data folder.
+    p.Param("pPastaDestino").SetValue("../../fora");
+    EXPECT_THROW(p.Executar(), fw::EnParam);
 }
 
 } // namespace
