@@ -5,22 +5,23 @@
 #include "core/surveys_cosif/CalculoPesquisaIBGE.h"
 #include "core/surveys_cosif/VornPesquisaIBGEFuncoes_U.h"
 #include "core/surveys_cosif/VornPesquisaIBGEInterfaces_U.h"
+
 #include "framework/base/Arquivos.h"
-
-#include <filesystem>
-
 #include "framework/base/Decimal.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
+#include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -163,10 +164,10 @@ TEST_F(PesquisaIBGETest, SalvarCriaUmaLinhaDeFormulaPorColunaDoTipo) {
     t.CDS().Post();
     t.Salvar();
     EXPECT_EQ(Linhas(sql), esperado);
+    // A column added to the list reaches the company when its configuration is written again.
     Coluna("041", 3);
-    t.CDS().Edit();
-    t.CDS().Post();
-    t.Salvar();
+    Executar("DELETE FROM CONFIGIBGE WHERE CODIGOEMPRESA = 1");
+    Configurar(1, 3);
     EXPECT_EQ(Linhas(sql).size(), 7u);
     // The formula register never lists a column that takes no formula (001, 035A and 036 for type 3).
     auto det = fw::CriarDMNovo("TVornDMCONFIGIBGEDET");
@@ -191,6 +192,9 @@ TEST_F(PesquisaIBGETest, TipoNaoMudaEExcluirLevaDependentes) {
         EXPECT_STREQ(e.what(), "Não é possível alterar o campo Tipo Pesquisa IBGE.");
     }
     t.CDS().Cancel();
+    auto d = std::make_unique<fw::DialogosRoteirizados>();
+    d->Responder("TVornDMCONFIGIBGE.ConfirmarExclusao", 0);
+    sessao.SetDialogos(std::move(d));
     Executar("INSERT INTO RESULTPESQIBGETEMP (CODIGOEMPRESA, TIPOPESQUISA, CODIGOCOLUNAIBGE, VALORFORMULA) "
              "VALUES (1, 3, '039', 10)");
     t.CDS().Delete();
