@@ -62,6 +62,13 @@ void MarcarAlteracoesPesquisaIBGEGrid(fw::TnDMPowerParam& dm, fw::TnClientDataSe
                     [&dm](fw::TnClientDataSet&) { dm.Param("pTeveAlteracao").SetValue("1"); });
 }
 
+// Only the adjusted value is typed by the user.
+void TravarCamposPesquisaIBGEGrid(fw::TnClientDataSet& grade, bool travar) {
+    for (const char* campo : {"CODIGOEMPRESA", "CODIGOCOLUNAIBGE", "DESCRICAOCOLUNAIBGE", "TOPICO",
+                              "VALORFORMULA", "TIPOPESQUISA"})
+        grade.FieldByName(campo).SetReadOnly(travar);
+}
+
 fw::Variant InteiroPesquisaIBGEGrid(const fw::Variant& v) {
     return v.IsNull() ? v : fw::Variant(fw::TruncateValor(v.AsDecimal(), 0));
 }
@@ -73,7 +80,11 @@ TVornDPGerarDadosPesquisaIBGEGrid::TVornDPGerarDadosPesquisaIBGEGrid(fw::Sessao&
 
 void TVornDPGerarDadosPesquisaIBGEGrid::DepoisConfigurar() {
     TnDMPowerParam::DepoisConfigurar();
-    AddAction("ActSalvarProcesso", "Salvar", [this](fw::TnAction&) { SalvarValoresAjustados(); });
+    // The panel's run action saves the adjusted values: the step computes nothing of its own.
+    if (auto* salvar = FindAction("ActSalvarProcesso")) {
+        salvar->SetCaption("Salvar");
+        salvar->SetOnExecute([this](fw::TnAction&) { SalvarValoresAjustados(); });
+    }
     auto& grade = Resultado("nClientDataSet");
     for (const char* campo : {"CODIGOEMPRESA", "TIPOPESQUISA"})
         grade.FieldByName(campo).SetVisible(false);
@@ -103,6 +114,7 @@ void TVornDPGerarDadosPesquisaIBGEGrid::CarregarGrade(std::string empresa) {
     auto& grade = Resultado("nClientDataSet");
     MarcarAlteracoesPesquisaIBGEGrid(*this, grade, false);
     grade.EmptyDataSet();
+    TravarCamposPesquisaIBGEGrid(grade, false);
     for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
         if (!TVornPesquisaIBGEFuncoes::AceitaVariavel(rs->Valor(i, 1).AsString(), rs->Valor(i, 6).AsInt()))
             continue;
@@ -115,6 +127,7 @@ void TVornDPGerarDadosPesquisaIBGEGrid::CarregarGrade(std::string empresa) {
         grade.Post();
     }
     grade.MergeChangeLog();
+    TravarCamposPesquisaIBGEGrid(grade, true);
     grade.First();
     MarcarAlteracoesPesquisaIBGEGrid(*this, grade, true);
     Param("pTeveAlteracao").SetValue("0");

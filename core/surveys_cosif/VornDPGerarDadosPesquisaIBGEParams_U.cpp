@@ -26,8 +26,7 @@ fw::ItemParam CnpjPesquisaIBGEParams(std::string alias, std::string caption) {
             .caption = std::move(caption),
             .tipo = TipoItemParam::Texto,
             .regras = {.habilitado = "DIFERENTE( PMUDANCASESTRUTURAIS , \"00\")",
-                       .limpar = "IGUAL( PMUDANCASESTRUTURAIS , \"00\")",
-                       .mascara = "AA.AAA.AAA/AAAA-99"}};
+                       .limpar = "IGUAL( PMUDANCASESTRUTURAIS , \"00\")"}};
 }
 
 fw::ItemParam OcorrenciaPesquisaIBGEParams(std::string alias, std::string caption) {
@@ -46,10 +45,7 @@ fw::ItemParam DescricaoPesquisaIBGEParams(std::string alias) {
 }
 
 fw::ItemParam ValorPesquisaIBGEParams(std::string alias) {
-    return {.alias = std::move(alias),
-            .caption = "Valor",
-            .tipo = TipoItemParam::Texto,
-            .regras = {.mascara = "99999999999999"}};
+    return {.alias = std::move(alias), .caption = "Valor", .tipo = TipoItemParam::Texto};
 }
 
 fw::ItemParam TextoPesquisaIBGEParams(std::string alias, std::string caption) {
@@ -62,12 +58,12 @@ const fw::DeclaracaoProcesso kDeclDPGerarDadosPesquisaIBGEParams{
               {.alias = "pDataInicial",
                .caption = "Data Inicial",
                .tipo = TipoItemParam::Data,
-               .dicionario = "DATAINICIAL",
+               .dicionario = "DICDATA",
                .requerido = true},
               {.alias = "pDataFinal",
                .caption = "Data Final",
                .tipo = TipoItemParam::Data,
-               .dicionario = "DATAFINAL",
+               .dicionario = "DICDATA",
                .requerido = true},
               {.alias = "pPastaDestino",
                .tipo = TipoItemParam::Pasta,

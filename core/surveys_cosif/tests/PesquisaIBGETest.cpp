@@ -13,6 +13,7 @@
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
+#include "framework/dm/TnDMPowerParamWizard.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -386,6 +387,58 @@ TEST_F(PesquisaIBGETest, ArquivoDoResultadoENomes) {
     // The folder stays inside the data folder.
     p.Param("pPastaDestino").SetValue("../../fora");
     EXPECT_THROW(p.Executar(), fw::EnParam);
+}
+
+} // namespace
+} // namespace vorn
+
+namespace vorn {
+namespace {
+
+TEST_F(PesquisaIBGETest, AssistenteCalculaMostraESalvaAjustes) {
+    Configurar(1, 3);
+    Lancamento(1, {2024, 3, 10}, 10, 30, "1500.75");
+    Formula("039", "SALDOATUAL(30)");
+    auto& w = fw::CriarDMComo<fw::TnDMPowerParamWizard>("TVornDPWizardGerarDadosPesquisaIBGE");
+    ASSERT_EQ(w.Passos().size(), 3u);
+    auto& params = dynamic_cast<fw::TnDMPowerParam&>(*w.Ativo().modulo);
+    for (const auto& [alias, valor] :
+         std::vector<std::pair<const char*, const char*>>{{"pCodigoEmpresa", "1"},
+                                                          {"pDataInicial", "2024-01-01"},
+                                                          {"pDataFinal", "2024-12-31"},
+                                                          {"pPastaDestino", "ibge-assistente"},
+                                                          {"pSituacaoCadastral3112", "01"},
+                                                          {"pMudancasEstruturais", "00"},
+                                                          {"pFormaTributEmpresa", "1"}})
+        params.Param(alias).SetValue(valor);
+    ASSERT_TRUE(w.Avancar());
+    EXPECT_EQ(w.GetParametro("pPastaDestino"), "ibge-assistente");
+    auto& grade = dynamic_cast<fw::TnDMPowerParam&>(*w.Ativo().modulo);
+    auto& ds = grade.Resultado("nClientDataSet");
+    // Only the columns that take a formula; the value shown in whole units.
+    std::vector<std::string> linhas;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        linhas.push_back(ds.FieldByName("CODIGOCOLUNAIBGE").AsString() + "=" +
+                         ds.FieldByName("VALORFORMULA").Value().AsDecimal().ToString());
+    EXPECT_EQ(linhas, (std::vector<std::string>{"039=1500.00", "040=0.00", "127=0.00"}));
+    // Adjusted 800, 0 and -5 are kept; moving on with unsaved values is refused.
+    const std::vector<const char*> ajustes{"800", "0", "-5"};
+    ds.First();
+    for (const auto* ajuste : ajustes) {
+        ds.Edit();
+        ds.FieldByName("VALORAJUSTADO").SetValue(fw::Variant(fw::Decimal::Parse(ajuste)));
+        ds.Post();
+        ds.Next();
+    }
+    EXPECT_THROW(w.Avancar(), fw::ENError);
+    grade.FindAction("ActSalvarProcesso")->Execute();
+    EXPECT_EQ(Valores(), (std::vector<std::string>{"001|0.00|null", "035A|0.00|null", "036|0.00|null",
+                                                   "039|1500.75|800.00", "040|0.00|0.00", "127|0.00|-5.00"}));
+    EXPECT_TRUE(w.Avancar());
+    const auto arquivo = fw::PegarPastaDados() / "ibge-assistente" / "PAS-Empresa-1-Ano-2024.CSV";
+    ASSERT_TRUE(std::filesystem::exists(arquivo));
+    std::filesystem::remove(arquivo);
+    fw::DestruirDM("TVornDPWizardGerarDadosPesquisaIBGE");
 }
 
 } // namespace
