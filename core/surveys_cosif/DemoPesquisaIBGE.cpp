@@ -1,11 +1,15 @@
 // The demonstration's IBGE survey: the retailer (company 4) answers the complete annual trade survey (PAC),
 // with formulas over its accounts for a few columns of the questionnaire.
 
+#include "core/surveys_cosif/VornGerarArqXmlCOSIF.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/DemoModulos.h"
 
 #include <fmt/format.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace vorn {
 namespace {
@@ -26,7 +30,17 @@ constexpr ColunaDemoPesquisaIBGE kColunasDemoPesquisaIBGE[] = {
     {"050", "Questionário PAC - variável 050", "Custos e despesas"},
     {"055", "Questionário PAC - variável 055", "Custos e despesas"}};
 
-void PreencherDemoPesquisaIBGE(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
+// The COSIF documents' stand-in schema, where the process looks for it by default.
+void InstalarXsdDemoPesquisaIBGE(const fw::OpcoesDemo& opcoes) {
+    const auto pasta = opcoes.pastaDados / "schemas" / "COSIF" / "v1_0";
+    std::error_code erro;
+    std::filesystem::create_directories(pasta, erro);
+    if (!erro && !std::filesystem::exists(pasta / "XSD_4010_v0.xsd", erro))
+        std::ofstream(pasta / "XSD_4010_v0.xsd") << XsdPadraoCOSIF();
+}
+
+void PreencherDemoPesquisaIBGE(fw::Conexao& con, const fw::OpcoesDemo& opcoes, std::ostream& saida) {
+    InstalarXsdDemoPesquisaIBGE(opcoes);
     const fw::Variant empresa(kEmpresaDemoPesquisaIBGE);
     if (fw::ExecutarSQL(con, "SELECT COUNT(*) FROM EMPRESA WHERE CODIGOEMPRESA = :e", {empresa})
             ->Valor(0, 0)

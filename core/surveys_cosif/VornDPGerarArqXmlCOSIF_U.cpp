@@ -11,6 +11,7 @@
 #include "framework/messages/TnJob.h"
 #include "framework/session/ExecucaoJob.h"
 #include "framework/session/Sessao.h"
+#include "framework/session/TnConfig.h"
 
 namespace vorn {
 namespace {
@@ -110,6 +111,8 @@ protected:
             .TipoRemessa =
                 inteiro("pTipoRemessa") == 2 ? TnTipoRemessa::trSubstituicao : TnTipoRemessa::trInclusao,
             .PastaDestino = Pasta()};
+        // [COSIF] Schema names another schema file; empty keeps the stand-in under the data folder.
+        p.Schema = fw::Trim(fw::TnConfig().LerString("COSIF", "Schema"));
         auto gerador = TVornGerarArqXmlCOSIFFactory::Gerador(p.TipoArquivo);
         gerador->Parametros(p).Gerar(GetSessao()).Validar();
         const auto arquivo = gerador->Salvar();
