@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build ccache pkg-config git lld
   libsqlite3-dev sqlite3 libpq-dev postgresql-15
-  libutf8proc-dev libpcre2-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libzip-dev libpugixml-dev libssl-dev libcpp-httplib-dev libsodium-dev libxlsxwriter-dev
+  libutf8proc-dev libpcre2-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libzip-dev libpugixml-dev libxml2-dev libssl-dev libcpp-httplib-dev libsodium-dev libxlsxwriter-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils
   libgtest-dev libgmock-dev libbenchmark-dev clang-14 clang-format shellcheck python3
   nodejs chromium

@@ -35,7 +35,7 @@ namespace {
 // registers, reports and documents.
 const std::set<std::string, std::less<>> kSiglasLegendas = {
     "CNPJ", "CPF", "CNO", "CAEPF", "UF", "CFOP", "CEP", "CNAE", "DDD", "NIRE", "SUFRAMA", "ECD", "ECF",
-    "SPED", "IFRS",
+    "SPED", "IFRS", "BACEN",
     // The income-tax withholding and the exchange-traded fund, as investment movements and types.
     "IRRF", "ETF",
     // A tax on loans and an amortization system, as the loan screens name them.

@@ -1,0 +1,131 @@
+// Third step of the survey wizard ("Resultado"): writes the company's survey line, one ";"-separated line
+// named after the survey, the company and the year. In a job the file goes to the job's folder and is
+// offered as a download; otherwise under the data folder, in the folder chosen in the first step.
+
+#include "core/surveys_cosif/VornPesquisaIBGEInterfaces_U.h"
+#include "framework/base/Arquivos.h"
+#include "framework/base/Data.h"
+#include "framework/base/Texto.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/RowSet.h"
+#include "framework/dm/IWizard.h"
+#include "framework/dm/Registro.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/messages/TnJob.h"
+#include "framework/session/ExecucaoJob.h"
+#include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+
+namespace vorn {
+namespace {
+
+constexpr const char* kClasseDPGerarDadosPesquisaIBGEResult = "TVornDPGerarDadosPesquisaIBGEResult";
+constexpr const char* kFalhaPesquisaIBGEResult =
+    "Ocorreu um problema ao tentar gerar o arquivo! Mensagem original: ";
+
+const fw::DeclaracaoProcesso kDeclDPGerarDadosPesquisaIBGEResult{
+    .caption = "Resultado",
+    .itens = {{.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .requerido = true},
+              {.alias = "pDataInicial",
+               .caption = "Data Inicial",
+               .tipo = fw::TipoItemParam::Data,
+               .requerido = true},
+              {.alias = "pPastaDestino",
+               .caption = "Download Arquivo Gerado",
+               .tipo = fw::TipoItemParam::Pasta,
+               .dicionario = "DICDIRETORIO"}},
+    .verificaSelecao = "CODIGOEMPRESA",
+    .menus = {{.categoria = "05 Utilitários",
+               .caption = "Gerar Arquivo Pesquisa Comércio IBGE - Resultado",
+               .ordem = 140,
+               .controlaDireito = false}},
+};
+
+class TVornDPGerarDadosPesquisaIBGEResult : public fw::TnDMPowerParam, public fw::IWizardItem {
+public:
+    explicit TVornDPGerarDadosPesquisaIBGEResult(fw::Sessao& s)
+        : TnDMPowerParam(s, kDeclDPGerarDadosPesquisaIBGEResult) {}
+
+    void SetControl(fw::IWizardControl* controle) override { FWizardControl = controle; }
+    // The file is written as soon as the wizard shows the step.
+    void Show() override {
+        if (!FWizardControl) return;
+        for (const char* alias : {"pCodigoEmpresa", "pDataInicial", "pPastaDestino"})
+            Param(alias).SetValue(FWizardControl->GetParametro(alias));
+        Executar();
+    }
+
+protected:
+    void ExecutarProcesso() override {
+        TnDMPowerParam::ExecutarProcesso();
+        const int empresa = static_cast<int>(Param("pCodigoEmpresa").GetAsInt64());
+        GetSessao().ExigirEmpresa(empresa);
+        std::filesystem::path arquivo;
+        try {
+            arquivo = Gerar(empresa);
+        } catch (const fw::EnParam&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw fw::ENError(kFalhaPesquisaIBGEResult + std::string(e.what()));
+        }
+        Msg(fw::TipoMensagem::Sucesso, "Arquivo gerado com sucesso: " + arquivo.string());
+    }
+
+private:
+    std::filesystem::path Gerar(int empresa) {
+        auto& con = GetSessao().GetConexao();
+        const auto tipoRs = con.ExecuteQuery(
+            "SELECT TIPOPESQUISA FROM CONFIGIBGE WHERE CODIGOEMPRESA = :pEmpresa", {fw::Variant(empresa)});
+        if (tipoRs->RecordCount() == 0 || tipoRs->Valor(0, 0).IsNull())
+            throw fw::ENError("A empresa não possui configuração IBGE.");
+        const int tipo = tipoRs->Valor(0, 0).AsInt();
+        const auto gerador = ICtbPesquisaIBGEFactory::Criar(tipo);
+        auto leitura = LerDadosPesquisaIBGE(con, empresa, tipo);
+        for (const auto& aviso : leitura.avisos)
+            Msg(fw::TipoMensagem::Aviso, aviso);
+        if (FWizardControl)
+            for (const auto& campo : gerador->Layout())
+                if (campo.fonte == FonteCampoPesquisaIBGE::Resposta)
+                    leitura.dados.respostas[campo.chaves[0]] = FWizardControl->GetParametro(campo.chaves[0]);
+        const auto pasta = Pasta();
+        const auto arquivo = pasta / fmt::format("{}-Empresa-{}-Ano-{}.CSV", gerador->Nome(), empresa,
+                                                 Param("pDataInicial").GetAsDate().Ano());
+        {
+            std::ofstream saida(arquivo, std::ios::binary | std::ios::trunc);
+            saida << RenderizarLinhaPesquisaIBGE(gerador->Layout(), leitura.dados) << "\r\n";
+            if (!saida)
+                throw fw::ENError("Não foi possível gravar o arquivo " + arquivo.filename().string() + ".");
+        }
+        if (auto* job = GetSessao().Servico<fw::JobAtual>().job)
+            job->AdicionarArquivo({arquivo.filename().string(), arquivo, "text/csv"});
+        return arquivo;
+    }
+
+    std::filesystem::path Pasta() {
+        if (const auto& atual = GetSessao().Servico<fw::JobAtual>(); atual.job) return atual.pasta;
+        auto texto = fw::Trim(Param("pPastaDestino").GetAsString());
+        if (texto.empty()) texto = "ibge";
+        std::filesystem::path pasta;
+        try {
+            pasta = fw::CaminhoDentroDe(fw::PegarPastaDados(), texto);
+        } catch (const fw::ENError&) {
+            throw fw::EnParam("pPastaDestino", "Pasta de destino inválida.");
+        }
+        if (!fw::ValidarForcarDir(pasta)) throw fw::ENError("A pasta de destino não pôde ser criada.");
+        return pasta;
+    }
+
+    fw::IWizardControl* FWizardControl = nullptr;
+};
+
+} // namespace
+
+static const fw::RegistrarClasse<TVornDPGerarDadosPesquisaIBGEResult> regDPGerarDadosPesquisaIBGEResult{
+    kClasseDPGerarDadosPesquisaIBGEResult, "TnDMPowerParam",
+    fw::AcoesDoProcesso(kDeclDPGerarDadosPesquisaIBGEResult, kClasseDPGerarDadosPesquisaIBGEResult)};
+
+} // namespace vorn
