@@ -1,0 +1,296 @@
+// The integration file: its layout read line by line, and the import posting each company batch through the
+// posting engine, all or nothing, into a real database.
+
+#include "core/integrations/LeitorIntegracaoFPA.h"
+
+#include "framework/base/Arquivos.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/BibliotecasModulo.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/messages/ControleMensagem.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/DemoTeste.h"
+#include "tests/support/PastaTemporaria.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <string>
+#include <tuple>
+#include <variant>
+#include <vector>
+
+namespace vorn::integracao {
+namespace {
+
+using fw::Data;
+using fw::Variant;
+
+std::string DescreverLinhaFPA(const LinhaIntegracao& lida) {
+    if (const auto* e = std::get_if<ErroIntegracao>(&lida)) return "erro: " + e->texto;
+    if (const auto* r = std::get_if<RateioIntegracao>(&lida))
+        return fmt::format("rateio {} {} {}", r->natureza, r->centroCusto.ToString(), r->valor.ToString());
+    const auto& l = std::get<LctoIntegracao>(lida);
+    return fmt::format("{} {} [{}] [{}] {} {} [{}]", l.codigoEstab, l.data.ToString(), l.contaDeb,
+                       l.contaCred, l.valor.ToString(), l.codigoHist, l.complemento);
+}
+
+TEST(LeitorIntegracaoFPATest, LeColunasConversoesEErros) {
+    const std::vector<std::tuple<std::string, std::string>> casos{
+        {"1,31/01/2024,1101,2201,1500.00,12,Salarios de janeiro",
+         "1 31/01/2024 [1101] [2201] 1500.00 12 [Salarios de janeiro]"},
+        {"XX;D,       101, 1000.00,", "rateio 1 101 1000.00"},
+        {"xx;c,       102, 500,00", "rateio -1 102 500.00"},
+        {"1,31/01/2024,1101,2201,10,12,Folha, janeiro, 2024",
+         "1 31/01/2024 [1101] [2201] 10 12 [Folha, janeiro, 2024]"},
+        {"1,31/01/2024,1101,2201,10,12,\"Com aspas\"", "1 31/01/2024 [1101] [2201] 10 12 [Com aspas]"},
+        {"1,31/01/2024,0,2201,100.00,0,", "1 31/01/2024 [0] [2201] 100.00 0 []"},
+        {"1,310124,1101,2201,5,0,", "1 31/01/2024 [1101] [2201] 5 0 []"},
+        {"1,31012024,1101,2201,5,0,x", "1 31/01/2024 [1101] [2201] 5 0 [x]"},
+        {"1,31/01/2024,1101, ,5,0,x", "1 31/01/2024 [1101] [ ] 5 0 [x]"},
+        {"1,31/01/2024,1101,2201,\"1.234,56\",12,x", "erro: Valor do lançamento inválido: \"1.234,56\""},
+        {"1,31/01/2024,1101,2201,abc,12,x", "erro: Valor do lançamento inválido: abc"},
+        {"1,32/01/2024,1101,2201,5,12,x", "erro: Data do lançamento inválida: 32/01/2024"},
+        {"1,31/01/2024,,,5,12,x", "erro: Colunas 3 e 4 vazias: verifique os separadores da linha"},
+        {"00001,31/01/2024,1101,2201,5,12,x", std::string("erro: ") + kMsgColunasIntegracao},
+        {"1,31/01/2024,1101,2201,5", std::string("erro: ") + kMsgColunasIntegracao},
+        {"XX;D,101", std::string("erro: ") + kMsgColunasIntegracao},
+        {"XX;X,101,10.00,", "erro: Lado do lançamento gerencial deve ser \"D\" (Débito) ou \"C\" (Crédito)! "
+                            "Centro Custo 101 de valor "
+                            "10.00"},
+    };
+    for (const auto& [linha, esperado] : casos) {
+        SCOPED_TRACE(linha);
+        EXPECT_EQ(DescreverLinhaFPA(LerLinhaIntegracao(linha)), esperado);
+    }
+}
+
+TEST(LeitorIntegracaoFPATest, PreparaFormatosTresEFixo) {
+    const std::vector<std::tuple<std::string, int, std::string>> casos{
+        // Format 3: semicolons, the value in cents, the establishment of the panel in front.
+        {"31/01/2024;1101;2201;150000;12;Folha;sobra", kFormatoSemFilial,
+         "2, 31/01/2024,1101,2201,1500.00,12,Folha"},
+        {"31/01/2024,1101,2201,10.00,12,Folha", kFormatoSemFilial, "2, 31/01/2024,1101,2201,10.00,12,Folha"},
+        {"1,31/01/2024,1101,2201,10.00,12,Folha", kFormatoSemFilial, "1,31/01/2024,1101,2201,10.00,12,Folha"},
+        {"XX;D,101,10", kFormatoSemFilial, "XX;D,101,10"},
+        // Format 1 fixed width: establishment, dd/mm/yyyy, accounts of 10, value of 14, complement.
+        {"0131/01/2024      1101      2201       1500.00Salarios", kFormatoComFilial,
+         "01,31012024,1101,2201,1500.00,0,Salarios"},
+    };
+    for (const auto& [linha, formato, esperado] : casos) {
+        SCOPED_TRACE(linha);
+        EXPECT_EQ(PrepararLinhaIntegracao(linha, formato, 2), esperado);
+    }
+    EXPECT_EQ(DescreverLinhaFPA(LerLinhaIntegracao(PrepararLinhaIntegracao(
+                  "0131/01/2024      1101      2201       1500.00Salarios", kFormatoComFilial, 0))),
+              "1 31/01/2024 [1101] [2201] 1500.00 0 [Salarios]");
+}
+
+TEST(LeitorIntegracaoFPATest, ArquivoCodificacaoFinsDeLinhaEHostis) {
+    fw::teste::PastaTemporaria pasta;
+    auto ler = [&](const std::string& nome, const std::string& bytes) {
+        std::vector<std::string> linhas;
+        LerLinhasArquivoIntegracao(pasta.Criar(nome, bytes),
+                                   [&](std::size_t n, std::optional<std::string> l) {
+                                       linhas.push_back(std::to_string(n) + ":" + l.value_or("<longa>"));
+                                   });
+        return linhas;
+    };
+    EXPECT_EQ(ler("a.fpa", "a\r\nb\nc\rd"), (std::vector<std::string>{"1:a", "2:b", "3:c", "4:d"}));
+    EXPECT_EQ(ler("b.fpa", "Jo\xE3o\r\n"), (std::vector<std::string>{"1:Jo\xC3\xA3o"}));
+    EXPECT_EQ(ler("c.fpa", "\xEF\xBB\xBFJo\xC3\xA3o"), (std::vector<std::string>{"1:Jo\xC3\xA3o"}));
+    EXPECT_EQ(ler("d.fpa", std::string("\xFF\xFEJ\0\xE3\0\n\0x\0", 10)),
+              (std::vector<std::string>{"1:J\xC3\xA3", "2:x"}));
+    EXPECT_EQ(ler("e.fpa", std::string(kMaxLinhaIntegracao * 3, 'x') + "\nok"),
+              (std::vector<std::string>{"1:<longa>", "2:ok"}));
+    EXPECT_THROW(ler("f.fpa", std::string("PK\x03\x04\0\0bin", 9)), fw::ENError);
+}
+
+// Company 1 (demo establishments 1) has the year 2024, lots and cost centres; its chart holds 1101 and 2201
+// under the titles 1 and 2, and 1101 takes cost-centre lines. Company 2 has the same chart, no cost
+// centres.
+class IntegracaoFPATest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fw::DefinirPastaDados(pasta.Caminho());
+        con.ExecuteDirect("DELETE FROM CFGEMPRESACTB");
+        for (const int empresa : {1, 2}) {
+            fw::ExecutarSQLDireto(
+                con,
+                "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
+                "UTILCENTROCUSTO, INICIOUTILCENTROCUSTO, UTILLOTE) VALUES (:e, '2024-01-01', "
+                "'2024-12-31', :g, '2024-01-01', '1')",
+                {empresa, empresa == 1 ? "1" : "0"});
+            for (const auto& [conta, tipo, classif] : std::vector<std::tuple<int, int, const char*>>{
+                     {1, 1, "1"}, {1101, 2, "1.01"}, {2, 1, "2"}, {2201, 2, "2.01"}})
+                fw::ExecutarSQLDireto(
+                    con,
+                    "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, "
+                    "DESCRCONTA) VALUES (:e, :c, :t, :cl, 'Conta')",
+                    {empresa, conta, tipo, classif});
+        }
+        con.ExecuteDirect("INSERT INTO PLESPECCENCUS (CODIGOEMPRESA, CONTACTB) VALUES (1, 1)");
+        std::string colunas = "CODIGOEMPRESA", valores = "1";
+        for (int n = 1; n <= 9; ++n) {
+            colunas += fmt::format(", MASCGRUPO{0}, NATURGRUPO{0}", n);
+            valores += fmt::format(", '999', {}", n % 2 == 1 ? 1 : -1);
+        }
+        con.ExecuteDirect(fmt::format("INSERT INTO CFGCENTROCUSTO ({}) VALUES ({})", colunas, valores));
+        for (const int centro : {101, 102})
+            fw::ExecutarSQLDireto(
+                con,
+                "INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, TIPOCENTROCUSTO, "
+                "CLASSIFCENTROCUSTO, DESCRCENTROCUSTO) VALUES (1, :c, 2, :cl, 'Centro')",
+                {centro, std::to_string(centro)});
+    }
+    void TearDown() override { fw::DefinirPastaDados({}); }
+
+    // Runs the import of `conteudo`; answers the error raised, empty when none.
+    std::string Importar(const std::string& conteudo, int formato = 1,
+                         std::vector<std::pair<std::string, std::string>> extras = {}) {
+        auto dm = fw::CriarDMNovo("TVornDPIntegracaoFPA");
+        processo = nullptr;
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        pasta.Criar("integracao.fpa", conteudo);
+        p.Param("pArquivo").SetValue("integracao.fpa");
+        p.Param("pFormatoArquivo").SetValue(std::to_string(formato));
+        p.Param("pCodigoEmpresa").SetValue("1");
+        p.Param("pCodigoEstab").SetValue("1");
+        p.Param("pCodigoOrigLctoCtb").SetValue("FP");
+        for (const auto& [alias, valor] : extras)
+            p.Param(alias).SetValue(valor);
+        std::string erro;
+        try {
+            p.Executar();
+        } catch (const std::exception& e) {
+            erro = e.what();
+        }
+        mensagens = p.GetMsgTreeLista().ParaTexto();
+        return erro;
+    }
+
+    std::vector<std::string> Lctos() {
+        const auto rs = con.ExecuteQuery("SELECT CODIGOEMPRESA, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, "
+                                         "CODIGOHISTCTB, COMPLHIST, CODIGOLOTECTB FROM LCTOCTB ORDER BY "
+                                         "CODIGOEMPRESA, CHAVELCTOCTB");
+        std::vector<std::string> r;
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            r.push_back(fmt::format(
+                "{} {}/{} {} h{} [{}] l{}", rs->Valor(i, 0).AsString(), rs->Valor(i, 1).AsString(),
+                rs->Valor(i, 2).AsString(), rs->Valor(i, 3).AsDecimal().Rescale(2).ToString(),
+                rs->Valor(i, 4).AsString(), rs->Valor(i, 5).AsString(), rs->Valor(i, 6).AsString()));
+        return r;
+    }
+
+    fw::BibliotecasModulo bibliotecas{fw::CarregarBibliotecas(
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "lib" / "modulos",
+        "npmVorn")};
+    fw::teste::BancoTeste banco{fw::teste::comEsquema, fw::teste::PreparoDemoIrmaos()};
+    fw::Sessao sessao{banco.Conectar()};
+    fw::EscopoSessao escopo{sessao};
+    fw::Conexao& con = sessao.GetConexao();
+    fw::teste::PastaTemporaria pasta;
+    fw::TnDMPowerParam* processo = nullptr;
+    std::string mensagens;
+};
+
+const std::string kArquivoBomFPA = "1,31/01/2024,1101,2201,1500.00,12,Salarios de janeiro\r\n"
+                                   "XX;D,       101, 1000.00,\r\n"
+                                   "XX;D,       102, 500.00,\r\n"
+                                   "1,15/03/2024,1101,0,100.00,0,debito\r\n"
+                                   "1,15/03/2024,0,2201,100.00,0,credito\r\n"
+                                   "\r\n";
+
+TEST_F(IntegracaoFPATest, ArquivoBalanceadoEmUmaTransacaoComLinhasGerenciais) {
+    ASSERT_EQ(Importar(kArquivoBomFPA), "") << mensagens;
+    EXPECT_EQ(Lctos(),
+              (std::vector<std::string>{"1 1101/2201 1500.00 h12 [Salarios de janeiro] l",
+                                        "1 1101/ 100.00 h0 [debito] l", "1 /2201 100.00 h0 [credito] l"}))
+        << mensagens;
+    const auto ger = con.ExecuteQuery("SELECT CODIGOCENTROCUSTO, NATURLCTOCTB, CONTACTB, VALORLCTOGER FROM "
+                                      "LCTOGER ORDER BY CODIGOCENTROCUSTO");
+    ASSERT_EQ(ger->RecordCount(), 2u) << mensagens;
+    EXPECT_EQ(ger->Valor(0, 0).AsInt(), 101);
+    EXPECT_EQ(ger->Valor(0, 2).AsInt(), 1101);
+    EXPECT_EQ(ger->Valor(1, 3).AsDecimal().Rescale(2).ToString(), "500.00");
+    EXPECT_NE(mensagens.find("3 lançamento(s) integrado(s)."), std::string::npos) << mensagens;
+}
+
+TEST_F(IntegracaoFPATest, ErrosCancelamOLoteInteiro) {
+    std::string noveBoas;
+    for (int i = 0; i < 9; ++i)
+        noveBoas += "1,10/02/2024,1101,2201,10.00,1,ok\n";
+    const std::vector<std::tuple<std::string, std::string, std::string>> casos{
+        {"dia desequilibrado", "1,15/03/2024,1101,0,100.00,0,d\n1,15/03/2024,0,2201,90.00,0,c\n",
+         "Existe uma diferença de 100.00 D - 90.00 C = 10.00 nos valores do dia 15/03/2024 !"},
+        {"linha 10", noveBoas + "1,10/02/2024,1101,2201,\"1.234,56\",1,x\n",
+         "Linha 10: Valor do lançamento inválido"},
+        {"filial", "9,10/02/2024,1101,2201,10,1,x\n",
+         "Código para filial inválido! Filial não cadastrada: 9"},
+        {"conta", "1,10/02/2024,1102,2201,10,1,x\n", "Conta não cadastrada: 1102"},
+        {"sintética", "1,10/02/2024,1,2201,10,1,x\n", "A conta deve ser do tipo analítica: 1"},
+        {"histórico", "1,10/02/2024,1101,2201,10,9999,x\n", "Histórico não cadastrado: 9999"},
+        {"espaço antes do C", "1,10/02/2024, C11222333000181,2201,10,1,x\n",
+         "Conta contábil de débito inválida"},
+        {"inscrição desconhecida", "1,10/02/2024,C123,2201,10,1,x\n",
+         "inscrição federal de tipo desconhecido: 123"},
+        {"pessoa sem conta", "1,10/02/2024,C11222333000181,2201,10,1,x\n",
+         "Nenhuma conta contábil de cliente"},
+        {"sem contas", "1,10/02/2024,0,0,10,1,x\n", "Lançamento sem conta de débito e sem conta de crédito."},
+        {"gerencial sem lançamento", "XX;D,101,10\n", "Lançamento gerencial sem lançamento contábil"},
+        {"linha enorme", std::string(20000, '1') + "\n", "Linha longa demais"},
+        {"10.000 colunas", "1,10/02/2024,1101,2201" + std::string(10000, ',') + "\n", "Linha longa demais"},
+        {"5.000 colunas", "1,10/02/2024,1101,2201" + std::string(5000, ',') + "\n", "Colunas 5 e 6 vazias"},
+    };
+    for (const auto& [nome, conteudo, mensagem] : casos) {
+        SCOPED_TRACE(nome);
+        EXPECT_EQ(Importar(conteudo), "");
+        EXPECT_TRUE(Lctos().empty());
+        EXPECT_NE(mensagens.find(mensagem), std::string::npos) << mensagens;
+        EXPECT_NE(mensagens.find("Operação Cancelada!"), std::string::npos) << mensagens;
+    }
+}
+
+TEST_F(IntegracaoFPATest, MultiplasEmpresasUmLotePorBloco) {
+    const std::string a = "48.082.027/0001-05,", b = "57587199000113,";
+    const std::string conteudo =
+        a + "1,10/02/2024,1101,2201,10,1,A1\n" + b + "1,10/02/2024,1101,2201,20,1,B\n" + b +
+        "1,10/02/2024,1101,0,5,1,B desequilibrado\n" + "99999999000191,1,10/02/2024,1101,2201,7,1,X\n" + a +
+        "1,11/02/2024,1101,2201,30,1,A2\n\n";
+    ASSERT_EQ(Importar(conteudo, kFormatoMultiplasEmpresas), "") << mensagens;
+    EXPECT_EQ(Lctos(),
+              (std::vector<std::string>{"1 1101/2201 10.00 h1 [A1] l", "1 1101/2201 30.00 h1 [A2] l"}))
+        << mensagens;
+    EXPECT_NE(mensagens.find("Empresa 99999999000191 não encontrada!"), std::string::npos) << mensagens;
+    EXPECT_NE(mensagens.find("Operação Cancelada!"), std::string::npos) << mensagens;
+}
+
+TEST_F(IntegracaoFPATest, ForaDoExercicioTerminaOArquivoEParametrosRecusados) {
+    EXPECT_NE(Importar("1,10/02/2025,1101,2201,10,1,x\n")
+                  .find("fora do exercício social de 01/01/2024 a 31/12/2024"),
+              std::string::npos);
+    EXPECT_TRUE(Lctos().empty());
+    EXPECT_NE(Importar("x", 1, {{"pArquivo", "../fora.fpa"}}).find("pasta de dados"), std::string::npos);
+    EXPECT_NE(Importar("x", 1, {{"pCriarLote", "2"}, {"pCodigoLote", "0"}}).find("Código do lote inválido!"),
+              std::string::npos);
+    EXPECT_NE(Importar("x", 2, {{"pCriarLote", "2"}, {"pCodigoLote", "5"}}), "");
+}
+
+TEST_F(IntegracaoFPATest, CriaLoteComDatasESomaDoLote) {
+    ASSERT_EQ(Importar(kArquivoBomFPA, 1, {{"pCriarLote", "1"}, {"pDescrLote", "Folha"}}), "") << mensagens;
+    const auto lote = con.ExecuteQuery("SELECT CODIGOLOTECTB, DATAINICIALLOTECTB, DATAFINALLOTECTB, "
+                                       "VALORLOTECTB, DESCRLOTECTB FROM LOTECTB");
+    ASSERT_EQ(lote->RecordCount(), 1u) << mensagens;
+    EXPECT_EQ(lote->Valor(0, 0).AsInt(), 1);
+    EXPECT_EQ(lote->Valor(0, 1).AsData(), Data(2024, 1, 31));
+    EXPECT_EQ(lote->Valor(0, 2).AsData(), Data(2024, 3, 15));
+    EXPECT_EQ(lote->Valor(0, 3).AsDecimal().Rescale(2).ToString(), "1700.00");
+    EXPECT_EQ(Lctos().front(), "1 1101/2201 1500.00 h12 [Salarios de janeiro] l1");
+}
+
+} // namespace
+} // namespace vorn::integracao
