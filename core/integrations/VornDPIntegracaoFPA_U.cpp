@@ -30,62 +30,65 @@ namespace {
 using fw::Variant;
 using integracao::LerLinhaIntegracao;
 
-const fw::DeclaracaoProcesso kDeclDPIntegracaoFPA{
-    .caption = "Integração para Contabilidade\\Folha de Pagamento\\Outros Arquivos",
-    .itens =
-        {{.alias = "pArquivo",
-          .caption = "Arquivo para Integração",
-          .hint = "Informe o caminho + nome arquivo para a integração dos lançamentos",
-          .dicionario = "DICARQUIVOABRIR",
-          .filtroArquivo = "Arquivo de integração(*.fpa)|*.fpa|Arquivo de integração(*.ctb)|*.ctb|Todos|*.*"},
-         {.alias = "pNomePasta", .caption = "Pasta", .dicionario = "DICDIRETORIO", .visivel = false},
-         {.alias = "pFormatoArquivo",
-          .caption = "Formato do Arquivo",
-          .hint = "Informe o formato do arquivo para a integração conforme geração ",
-          .tipo = fw::TipoItemParam::Combo,
-          .padrao = "1",
-          .requerido = true,
-          .listaValores = "Empresa Individual (Com Filial)=1;Empresa Individual (Sem Filial)=3;"
-                          "Múltiplas Empresas=2"},
-         {.alias = "pCodigoEmpresa",
-          .hint = "Informe a empresa deste arquivo individual",
-          .dicionario = "CODIGOEMPRESA"},
-         {.alias = "pCodigoEstab",
-          .hint = "Informe a filial deste arquivo individual",
-          .dicionario = "CODIGOESTAB"},
-         {.alias = "pCodigoOrigLctoCtb", .dicionario = "CODIGOORIGLCTOCTB", .requerido = true},
-         {.alias = "pConciliarLcto",
-          .caption = "Conciliar Lançamentos",
-          .hint = "Informe SIM para inserir os lançamentos como conciliados",
-          .dicionario = "DICSIMNAO",
-          .padrao = "0",
-          .requerido = true},
-         {.alias = "pManterHistCtb",
-          .caption = "Manter Códigos dos Históricos",
-          .hint =
-              "Informe SIM para manter os códigos dos históricos do arquivo. Caso contrário, os históricos "
-              "serão montados como complemento, usando o histórico Zero",
-          .dicionario = "DICSIMNAO",
-          .padrao = "1",
-          .requerido = true},
-         {.alias = "pCriarLote",
-          .caption = "Lote para Lançamentos",
-          .hint = "Selecione a opção para lotes contábeis",
-          .tipo = fw::TipoItemParam::Combo,
-          .padrao = "0",
-          .listaValores = "Nenhum=0;Criar um novo lote automaticamente=1;Informar um lote existente=2"},
-         {.alias = "pDescrLote",
-          .caption = "Descrição Novo Lote",
-          .hint = "Informe a descrição do lote a ser criado",
-          .tipo = fw::TipoItemParam::Texto},
-         {.alias = "pCodigoLote",
-          .caption = "Código Lote",
-          .hint = "Informe o código do lote cadastrado na empresa",
-          .dicionario = "DICINTEIRO5"}},
-    .menus = {{.categoria = "40 Utilitários\\140 Integração",
-               .caption = "Contabilidade\\Folha de Pagamento\\Outros Arquivos",
-               .ordem = 10}},
-};
+fw::DeclaracaoProcesso DeclaracaoDPIntegracaoFPA() {
+    return {
+        .caption = "Integração para Contabilidade\\Folha de Pagamento\\Outros Arquivos",
+        .itens = {{.alias = "pArquivo",
+                   .caption = "Arquivo para Integração",
+                   .hint = "Informe o caminho + nome arquivo para a integração dos lançamentos",
+                   .dicionario = "DICARQUIVOABRIR",
+                   .filtroArquivo =
+                       "Arquivo de integração(*.fpa)|*.fpa|Arquivo de integração(*.ctb)|*.ctb|Todos|*.*"},
+                  {.alias = "pNomePasta", .caption = "Pasta", .dicionario = "DICDIRETORIO", .visivel = false},
+                  {.alias = "pFormatoArquivo",
+                   .caption = "Formato do Arquivo",
+                   .hint = "Informe o formato do arquivo para a integração conforme geração ",
+                   .tipo = fw::TipoItemParam::Combo,
+                   .padrao = "1",
+                   .requerido = true,
+                   .listaValores = "Empresa Individual (Com Filial)=1;Empresa Individual (Sem Filial)=3;"
+                                   "Múltiplas Empresas=2"},
+                  {.alias = "pCodigoEmpresa",
+                   .hint = "Informe a empresa deste arquivo individual",
+                   .dicionario = "CODIGOEMPRESA"},
+                  {.alias = "pCodigoEstab",
+                   .hint = "Informe a filial deste arquivo individual",
+                   .dicionario = "CODIGOESTAB"},
+                  {.alias = "pCodigoOrigLctoCtb", .dicionario = "CODIGOORIGLCTOCTB", .requerido = true},
+                  {.alias = "pConciliarLcto",
+                   .caption = "Conciliar Lançamentos",
+                   .hint = "Informe SIM para inserir os lançamentos como conciliados",
+                   .dicionario = "DICSIMNAO",
+                   .padrao = "0",
+                   .requerido = true},
+                  {.alias = "pManterHistCtb",
+                   .caption = "Manter Códigos dos Históricos",
+                   .hint = "Informe SIM para manter os códigos dos históricos do arquivo. Caso contrário, os "
+                           "históricos "
+                           "serão montados como complemento, usando o histórico Zero",
+                   .dicionario = "DICSIMNAO",
+                   .padrao = "1",
+                   .requerido = true},
+                  {.alias = "pCriarLote",
+                   .caption = "Lote para Lançamentos",
+                   .hint = "Selecione a opção para lotes contábeis",
+                   .tipo = fw::TipoItemParam::Combo,
+                   .padrao = "0",
+                   .listaValores =
+                       "Nenhum=0;Criar um novo lote automaticamente=1;Informar um lote existente=2"},
+                  {.alias = "pDescrLote",
+                   .caption = "Descrição Novo Lote",
+                   .hint = "Informe a descrição do lote a ser criado",
+                   .tipo = fw::TipoItemParam::Texto},
+                  {.alias = "pCodigoLote",
+                   .caption = "Código Lote",
+                   .hint = "Informe o código do lote cadastrado na empresa",
+                   .dicionario = "DICINTEIRO5"}},
+        .menus = {{.categoria = "40 Utilitários\\140 Integração",
+                   .caption = "Contabilidade\\Folha de Pagamento\\Outros Arquivos",
+                   .ordem = 10}},
+    };
+}
 
 constexpr const char* kMsgCanceladaIntegracaoFPA = "Operação Cancelada!";
 
@@ -119,13 +122,30 @@ struct TVornDPIntegracaoFPA::TLoteEmpresaFPA {
     fw::Data inicioLote, fimLote;
 };
 
-TVornDPIntegracaoFPA::TVornDPIntegracaoFPA(fw::Sessao& sessao)
-    : TVornDPIntegracaoFPA(sessao, kDeclDPIntegracaoFPA) {}
+TVornDPIntegracaoFPA::TVornDPIntegracaoFPA(fw::Sessao& sessao) : TVornDPIntegracaoFPA(sessao, Declaracao()) {}
 
 TVornDPIntegracaoFPA::TVornDPIntegracaoFPA(fw::Sessao& sessao, const fw::DeclaracaoProcesso& declaracao)
     : TnDMPowerParam(sessao, declaracao) {}
 
 TVornDPIntegracaoFPA::~TVornDPIntegracaoFPA() = default;
+
+const fw::DeclaracaoProcesso& TVornDPIntegracaoFPA::Declaracao() {
+    // Built on first use: the job-executor variant copies it while the library's statics start.
+    static const fw::DeclaracaoProcesso declaracao = DeclaracaoDPIntegracaoFPA();
+    return declaracao;
+}
+
+void TVornDPIntegracaoFPA::ConfigurarParamsBrevo(std::vector<fw::ConfigParamJob>& configuracoes) {
+    for (auto& c : configuracoes) {
+        if (c.alias == "pArquivo") {
+            c.requerido = false;
+            c.exibido = false;
+        } else if (c.alias == "pNomePasta") {
+            c.requerido = true;
+            c.exibido = true;
+        }
+    }
+}
 
 bool TVornDPIntegracaoFPA::ImportaPasta() const {
     return fw::EhExecutorJobs();
@@ -603,6 +623,6 @@ int TVornDPIntegracaoFPA::PegarEmpresaPorInscricao(const std::string& inscricao)
 
 static const fw::RegistrarClasse<TVornDPIntegracaoFPA> regDPIntegracaoFPA{
     "TVornDPIntegracaoFPA", "TnDMPowerParam",
-    fw::AcoesDoProcesso(kDeclDPIntegracaoFPA, "TVornDPIntegracaoFPA")};
+    fw::AcoesDoProcesso(TVornDPIntegracaoFPA::Declaracao(), "TVornDPIntegracaoFPA")};
 
 } // namespace vorn

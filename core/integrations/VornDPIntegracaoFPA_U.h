@@ -2,6 +2,7 @@
 // Import of integration files (payroll and other modules): every company batch of a file is read, checked
 // day by day and posted through the integrations' posting engine in one transaction, or not at all.
 
+#include "framework/dm/ConfigParamJob.h"
 #include "framework/dm/TnDMPowerParam.h"
 
 #include <cstdint>
@@ -16,10 +17,15 @@ namespace vorn {
 
 class TnDMContabilizaContabil;
 
-class TVornDPIntegracaoFPA : public fw::TnDMPowerParam {
+class TVornDPIntegracaoFPA : public fw::TnDMPowerParam, public fw::IConfigBrevoProcedimento {
 public:
     explicit TVornDPIntegracaoFPA(fw::Sessao& sessao);
     ~TVornDPIntegracaoFPA() override;
+
+    // The panel, for the job-executor variant that presets it.
+    static const fw::DeclaracaoProcesso& Declaracao();
+    // A job reads the folder, not a file.
+    void ConfigurarParamsBrevo(std::vector<fw::ConfigParamJob>& configuracoes) override;
 
 protected:
     TVornDPIntegracaoFPA(fw::Sessao& sessao, const fw::DeclaracaoProcesso& declaracao);

@@ -6,6 +6,7 @@
 #include "framework/base/Arquivos.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/BibliotecasModulo.h"
+#include "framework/dm/ConfigParamJob.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/ControleMensagem.h"
@@ -290,6 +291,42 @@ TEST_F(IntegracaoFPATest, CriaLoteComDatasESomaDoLote) {
     EXPECT_EQ(lote->Valor(0, 2).AsData(), Data(2024, 3, 15));
     EXPECT_EQ(lote->Valor(0, 3).AsDecimal().Rescale(2).ToString(), "1700.00");
     EXPECT_EQ(Lctos().front(), "1 1101/2201 1500.00 h12 [Salarios de janeiro] l1");
+}
+
+TEST_F(IntegracaoFPATest, VarianteDeJobsImportaCadaArquivoDaPasta) {
+    pasta.Criar("jobs/folha/a.fpa", "1,10/02/2024,1101,2201,10,1,A\n");
+    pasta.Criar("jobs/folha/b.fpa", "1,11/02/2024,1101,2201,20,1,B\n");
+    std::filesystem::create_directories(pasta.Caminho() / "jobs" / "vazia");
+    auto rodar = [&](const std::string& nomePasta) {
+        auto dm = fw::CriarDMNovo("TVornDPIntegracaoFPABrevo");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.Param("pNomePasta").SetValue(nomePasta);
+        p.Param("pCodigoEmpresa").SetValue("1");
+        p.Param("pCodigoOrigLctoCtb").SetValue("FP");
+        auto configs = p.Painel().ConfigsJob();
+        dynamic_cast<fw::IConfigBrevoProcedimento&>(p).ConfigurarParamsBrevo(configs);
+        for (const auto& c : configs) {
+            if (c.alias == "pArquivo") EXPECT_FALSE(c.requerido || c.exibido);
+            if (c.alias == "pNomePasta") EXPECT_TRUE(c.requerido);
+            if (c.alias == "pManterHistCtb") EXPECT_EQ(c.padrao, "1");
+        }
+        std::string erro;
+        try {
+            p.Executar();
+        } catch (const std::exception& e) {
+            erro = e.what();
+        }
+        mensagens = p.GetMsgTreeLista().ParaTexto();
+        return erro;
+    };
+    ASSERT_EQ(rodar("folha"), "") << mensagens;
+    EXPECT_EQ(Lctos(),
+              (std::vector<std::string>{"1 1101/2201 10.00 h1 [A] l", "1 1101/2201 20.00 h1 [B] l"}));
+    EXPECT_EQ(rodar("vazia"), "");
+    EXPECT_NE(mensagens.find("A pasta informada não possui arquivos para importação."), std::string::npos)
+        << mensagens;
+    EXPECT_NE(rodar("../.."), "");
+    EXPECT_EQ(Lctos().size(), 2u);
 }
 
 } // namespace
