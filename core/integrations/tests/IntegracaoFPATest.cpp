@@ -3,7 +3,9 @@
 
 #include "core/integrations/LeitorIntegracaoFPA.h"
 
+#include "framework/accounting/HistoricoTexto.h"
 #include "framework/base/Arquivos.h"
+#include "framework/base/Texto.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/BibliotecasModulo.h"
 #include "framework/dm/ConfigParamJob.h"
@@ -19,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+
+#include <fstream>
+#include <iterator>
 
 #include <string>
 #include <tuple>
@@ -327,6 +332,81 @@ TEST_F(IntegracaoFPATest, VarianteDeJobsImportaCadaArquivoDaPasta) {
         << mensagens;
     EXPECT_NE(rodar("../.."), "");
     EXPECT_EQ(Lctos().size(), 2u);
+}
+
+// Exports company 1's entries of 2024 into the data folder; answers the file's bytes, or the error raised.
+std::string ExportarFPA(fw::Sessao& sessao, const fw::teste::PastaTemporaria& pasta,
+                        std::vector<std::pair<std::string, std::string>> extras = {}) {
+    (void)sessao;
+    auto dm = fw::CriarDMNovo("TVornDPExportaLctoCtb");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.Param("pCodigoEmpresa").SetValue("1");
+    p.Param("pCodigoEstab").SetValue("1");
+    p.Param("pLayout").SetValue("0");
+    p.Param("pDataInicial").SetValue("01/01/2024");
+    p.Param("pDataFinal").SetValue("31/12/2024");
+    p.Param("pArquivoDestino").SetValue("saida/lctos.ctb");
+    for (const auto& [alias, valor] : extras)
+        p.Param(alias).SetValue(valor);
+    try {
+        p.Executar();
+    } catch (const std::exception& e) {
+        return std::string("erro: ") + e.what();
+    }
+    std::ifstream f(pasta.Caminho() / "saida" / "lctos.ctb", std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+TEST_F(IntegracaoFPATest, ExportaNoLeiauteDeIntegracaoEVoltaPelaImportacao) {
+    ASSERT_EQ(Importar("1,31/01/2024,1101,2201,1500.00,12,Sal\xE1rios\n"
+                       "XX;D,       101, 1000.00,\nXX;D,       102, 500.00,\n"
+                       "1,15/03/2024,0,2201,100.00,0,\n1,15/03/2024,1101,0,100.00,0,d\n"),
+              "")
+        << mensagens;
+    const auto linhas12 = " 1, 31012024, 1101, 2201, 1500.00,12,\"Salarios\"\r\n"
+                          "XX;D,       101, 1000.00,\r\nXX;D,       102, 500.00,\r\n";
+    const std::string resto = " 1, 15032024, 0, 2201, 100.00,0,\r\n 1, 15032024, 1101, 0, 100.00,0,\"d\"\r\n";
+    const std::vector<std::tuple<std::string, std::vector<std::pair<std::string, std::string>>, std::string>>
+        casos{
+            {"padrão", {}, linhas12 + resto},
+            {"filial 5",
+             {{"pCodigoEstabDestino", "5"}, {"pGerarLctoGer", "0"}, {"pChaveFinal", "1"}},
+             " 5, 31012024, 1101, 2201, 1500.00,12,\"Salarios\"\r\n"},
+            {"sem manter histórico",
+             {{"pManterHistCtb", "0"}, {"pGerarLctoGer", "0"}, {"pChaveInicial", "3"}},
+             " 1, 15032024, 1101, 0, 100.00, 0,\"" +
+                 fw::ExcluiAcentos(fw::MontarHist(
+                     con.ExecuteQuery("SELECT DESCRHISTCTB FROM HISTORICOCTB WHERE CODIGOHISTCTB = 0")
+                         ->Valor(0, 0)
+                         .AsString(),
+                     "d")) +
+                 "\"\r\n"},
+            {"complemento e documento vinculados",
+             {{"pComplementoHist", "x' or '1'='1"}, {"pNumDocumento", "1' or '1'='1"}},
+             ""},
+            {"chave final antes da inicial",
+             {{"pChaveInicial", "3"}, {"pChaveFinal", "2"}},
+             "erro: A chave inicial não pode ser maior que a chave final!"},
+            {"fora da pasta de dados",
+             {{"pArquivoDestino", "/tmp/x.ctb"}},
+             "erro: Informe o caminho do arquivo seguido do nome e extensão!"},
+        };
+    for (const auto& [nome, extras, esperado] : casos) {
+        SCOPED_TRACE(nome);
+        std::filesystem::remove(pasta.Caminho() / "saida" / "lctos.ctb");
+        EXPECT_EQ(ExportarFPA(sessao, pasta, extras), esperado);
+    }
+    // Round trip: the file imported again gives the same entries and cost-centre lines.
+    const auto antes = Lctos();
+    const auto gerAntes =
+        con.ExecuteQuery("SELECT COUNT(*), SUM(VALORLCTOGER) FROM LCTOGER")->Valor(0, 1).AsString();
+    ASSERT_EQ(ExportarFPA(sessao, pasta), linhas12 + resto);
+    con.ExecuteDirect("DELETE FROM LCTOGER");
+    con.ExecuteDirect("DELETE FROM LCTOCTB");
+    ASSERT_EQ(Importar(linhas12 + resto), "") << mensagens;
+    EXPECT_EQ(Lctos(), antes);
+    EXPECT_EQ(con.ExecuteQuery("SELECT COUNT(*), SUM(VALORLCTOGER) FROM LCTOGER")->Valor(0, 1).AsString(),
+              gerAntes);
 }
 
 } // namespace
