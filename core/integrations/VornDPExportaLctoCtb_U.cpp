@@ -1,5 +1,7 @@
 #include "core/integrations/VornDPExportaLctoCtb_U.h"
 
+#include "core/integrations/VornDPExportaLctoCtbPartidaSimples_U.h"
+
 #include "framework/accounting/FiltrosConta.h"
 #include "framework/accounting/HistoricoTexto.h"
 #include "framework/base/Arquivos.h"
@@ -179,7 +181,11 @@ void TVornDPExportaLctoCtb::ValidarDado() {
     FManterCodigoHistCtb = fw::Trim(Param("pManterHistCtb").GetAsString()) != "0";
     FGerarLctoGer = fw::Trim(Param("pGerarLctoGer").GetAsString()) != "0";
     FIncluirChaveLcto = fw::Trim(Param("pIncluirChaveLcto").GetAsString()) == "1";
-    if (FLayout != 0) throw fw::EnParam("pLayout", "Layout de arquivo não disponível.");
+    if (FLayout != 0 && FLayout != 1) throw fw::EnParam("pLayout", "Layout de arquivo não disponível.");
+    FCodEmpresaDest = fw::Trim(Param("pCodigoEmpresaDestino").GetAsString());
+    if (FLayout == 1 && !FCodEmpresaDest.empty() &&
+        fw::LimparStrToInteger(FCodEmpresaDest) != FCodEmpresaDest)
+        throw fw::EnParam("pCodigoEmpresaDestino", "Informe o código numérico da empresa para o arquivo.");
     try {
         FArquivoDestino = ArquivoDestino();
     } catch (const fw::ENError&) {
@@ -249,6 +255,15 @@ std::string TVornDPExportaLctoCtb::MontarFiltro(std::vector<Variant>& valores) {
                           valores.size() + 1);
     valores.emplace_back(FDataIni);
     valores.emplace_back(FDataFim);
+    if (FLayout == 1) {
+        std::string tipos;
+        for (const auto& tipo : fw::StrToStrArray(fw::Trim(Param("pTipoLancamento").GetAsString()), ";")) {
+            if (fw::Trim(tipo).empty()) continue;
+            tipos += fmt::format("{}:pFiltro{}", tipos.empty() ? "" : ", ", valores.size());
+            valores.emplace_back(fw::Trim(tipo));
+        }
+        if (!tipos.empty()) filtro += " and L.TIPOLANCAMENTO in (" + tipos + ")";
+    }
     return filtro;
 }
 
@@ -256,7 +271,30 @@ void TVornDPExportaLctoCtb::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
     if (!fw::ValidarForcarDir(FArquivoDestino.parent_path()))
         throw fw::EnParam("pArquivoDestino", "Pasta de destino para os arquivos inexistente!");
-    GerarLayoutVariavel(FArquivoDestino);
+    if (FLayout == 0) return GerarLayoutVariavel(FArquivoDestino);
+    TVornDPExportaLctoCtbPartidaSimples simples;
+    simples.FArquivoDestino = FArquivoDestino;
+    std::vector<Variant> valores(kValoresPaginaExportaLctoCtb);
+    simples.FFiltroLctoCtb = MontarFiltro(valores);
+    simples.FValoresFiltro.assign(valores.begin() + kValoresPaginaExportaLctoCtb, valores.end());
+    simples.FCodigoEmpresa = FCodigoEmpresa;
+    simples.FCodEmpresaDest = FCodEmpresaDest;
+    simples.FIncluirChaveLcto = FIncluirChaveLcto;
+    simples.FManterCodHistCtb = FManterCodigoHistCtb;
+    Progresso().Iniciar(0, "Processando Arquivo, Aguarde...");
+    const auto registros = simples.Executar(GetSessao().GetConexao(), [this] { VerificarCancelamento(); });
+    OferecerArquivo(FArquivoDestino);
+    if (registros == 0) {
+        Msg(fw::TipoMensagem::Aviso, "Nenhum lançamento encontrado para os filtros informados.");
+        return;
+    }
+    Msg(fw::TipoMensagem::Sucesso, fmt::format("Arquivo gerado com sucesso: {} ({} registro(s))",
+                                               FArquivoDestino.filename().string(), registros));
+}
+
+void TVornDPExportaLctoCtb::OferecerArquivo(const std::filesystem::path& arquivo) {
+    if (auto* job = GetSessao().Servico<fw::JobAtual>().job)
+        job->AdicionarArquivo({arquivo.filename().string(), arquivo, "text/plain; charset=windows-1252"});
 }
 
 void TVornDPExportaLctoCtb::GerarLayoutVariavel(const std::filesystem::path& arquivo) {
@@ -344,8 +382,7 @@ void TVornDPExportaLctoCtb::GerarLayoutVariavel(const std::filesystem::path& arq
             if (static_cast<int>(chaves->RecordCount()) < kLctosPorPagina) break;
         }
     });
-    if (auto* job = GetSessao().Servico<fw::JobAtual>().job)
-        job->AdicionarArquivo({arquivo.filename().string(), arquivo, "text/plain; charset=windows-1252"});
+    OferecerArquivo(arquivo);
     if (lctos == 0) {
         Msg(fw::TipoMensagem::Aviso, "Nenhum lançamento encontrado para os filtros informados.");
         return;

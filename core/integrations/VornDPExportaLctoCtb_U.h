@@ -29,12 +29,15 @@ private:
     std::string MontarFiltro(std::vector<fw::Variant>& valores);
     std::filesystem::path ArquivoDestino();
     void GerarLayoutVariavel(const std::filesystem::path& arquivo);
+    // In a web job the file is one of the job's downloads.
+    void OferecerArquivo(const std::filesystem::path& arquivo);
 
     int FLayout = 0;
     int FCodigoEmpresa = 0;
     fw::Data FDataIni, FDataFim;
     std::int64_t FChaveInicial = 0, FChaveFinal = 0;
     std::string FCodigoEstabDes;
+    std::string FCodEmpresaDest;
     bool FManterCodigoHistCtb = true;
     bool FGerarLctoGer = true;
     bool FIncluirChaveLcto = false;

@@ -409,5 +409,35 @@ TEST_F(IntegracaoFPATest, ExportaNoLeiauteDeIntegracaoEVoltaPelaImportacao) {
               gerAntes);
 }
 
+TEST_F(IntegracaoFPATest, ExportaPartidaSimplesEmLarguraFixa) {
+    const std::string longo(130, 'h');
+    ASSERT_EQ(Importar("1,31/01/2024,1101,2201,1500.00,12,Sal\xE1rios\n1,31/01/2024,0,2201,9.5,1," + longo +
+                       "\n1,31/01/2024,1101,0,9.5,1,x\n"),
+              "")
+        << mensagens;
+    const std::string nul(1, '\0');
+    auto registro = [&](const char* empresa, const char* classif, char tipo, const char* hist,
+                        std::string texto, const char* valor) {
+        return nul + empresa + "  20240131  " + fw::PreencherDireita(classif, 18) + tipo + " " +
+               fw::PreencherDireita(hist, 6) + fw::PreencherDireita(texto, 121) +
+               fw::PreencherEsquerda(valor, 15) + nul + "\r\n";
+    };
+    const auto hist1 = fw::ExcluiAcentos(
+        fw::MontarHist(con.ExecuteQuery("SELECT DESCRHISTCTB FROM HISTORICOCTB WHERE CODIGOHISTCTB = 1")
+                           ->Valor(0, 0)
+                           .AsString(),
+                       longo));
+    const auto esperado = registro("    7", "1.01", 'D', "12", "Salarios", "1500.00") +
+                          registro("    7", "2.01", 'C', "12", "Salarios", "1500.00") +
+                          registro("    7", "2.01", 'C', "1", hist1.substr(0, 120), "9.50");
+    EXPECT_EQ(ExportarFPA(sessao, pasta,
+                          {{"pLayout", "1"},
+                           {"pCodigoEmpresaDestino", "7"},
+                           {"pTipoLancamento", "LN"},
+                           {"pChaveFinal", "2"}}),
+              esperado);
+    EXPECT_EQ(ExportarFPA(sessao, pasta, {{"pLayout", "1"}, {"pTipoLancamento", "LS;LF"}}), "");
+}
+
 } // namespace
 } // namespace vorn::integracao
