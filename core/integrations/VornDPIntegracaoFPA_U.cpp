@@ -1,6 +1,7 @@
 #include "core/integrations/VornDPIntegracaoFPA_U.h"
 
 #include "core/integrations/LeitorIntegracaoFPA.h"
+#include "core/integrations/LoteIntegracao.h"
 #include "entries/managerial_balances/nDMContabilizaContabil_U.h"
 #include "framework/accounting/HistoricoTexto.h"
 #include "framework/accounting/TnDMContaCtbPessoa.h"
@@ -293,12 +294,7 @@ void TVornDPIntegracaoFPA::PrepararLoteCtb(TLoteEmpresaFPA& lote) {
     auto& con = GetSessao().GetConexao();
     lote.codigoLote = codigoLote_;
     if (criarLote_ == 1) {
-        const auto maximo = fw::ExecutarSQL(
-            con, "SELECT MAX(LOT.CODIGOLOTECTB) FROM LOTECTB LOT WHERE LOT.CODIGOEMPRESA = :pCodigoEmpresa",
-            {Variant(lote.empresa)});
-        lote.codigoLote = maximo->RecordCount() == 0 || maximo->Valor(0, 0).IsNull()
-                              ? 1
-                              : maximo->Valor(0, 0).AsInt64() + 1;
+        lote.codigoLote = integracao::ProximoLoteIntegracao(GetSessao(), lote.empresa);
     } else if (criarLote_ == 2) {
         const auto existente =
             fw::ExecutarSQL(con,
@@ -591,24 +587,13 @@ void TVornDPIntegracaoFPA::ConcluirLote(TLoteEmpresaFPA& lote) {
 }
 
 void TVornDPIntegracaoFPA::GravarNovoLote(TLoteEmpresaFPA& lote) {
-    auto dm = fw::CriarDMNovo("TVornDMLoteCtb");
-    auto* cadastro = dynamic_cast<fw::TnDMClientDataSet*>(dm.get());
-    if (!cadastro) throw fw::ENError("O cadastro de lotes não está disponível nesta instalação.");
-    cadastro->SetRegistroFixo(
-        {{"CODIGOEMPRESA", Variant(lote.empresa)}, {"CODIGOLOTECTB", Variant(lote.codigoLote)}});
-    cadastro->Abrir();
-    auto& cds = cadastro->CDS();
-    cds.Append();
-    cds.FieldByName("CODIGOEMPRESA").SetValue(Variant(lote.empresa));
-    cds.FieldByName("CODIGOLOTECTB").SetValue(Variant(lote.codigoLote));
-    cds.FieldByName("DESCRLOTECTB").SetValue(Variant(Param("pDescrLote").GetAsString()));
-    cds.FieldByName("CODIGOORIGLCTOCTB").SetValue(Variant(origem_));
-    cds.FieldByName("DATAINICIALLOTECTB").SetValue(Variant(lote.inicioLote));
-    cds.FieldByName("DATAFINALLOTECTB").SetValue(Variant(lote.fimLote));
-    cds.FieldByName("VALORLOTECTB").SetValue(Variant(lote.valorLote));
-    cds.FieldByName("SITUACAOLOTECTB").SetValue(Variant("1"));
-    cds.Post();
-    cadastro->Salvar();
+    integracao::GravarLoteIntegracao(GetSessao(), {.empresa = lote.empresa,
+                                                   .codigo = lote.codigoLote,
+                                                   .descricao = Param("pDescrLote").GetAsString(),
+                                                   .origem = origem_,
+                                                   .inicio = lote.inicioLote,
+                                                   .fim = lote.fimLote,
+                                                   .valor = lote.valorLote});
 }
 
 int TVornDPIntegracaoFPA::PegarEmpresaPorInscricao(const std::string& inscricao) {
