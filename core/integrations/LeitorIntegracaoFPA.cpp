@@ -141,7 +141,10 @@ std::optional<fw::Decimal> LerValorIntegracao(std::string_view celula) {
     const auto ponto = resto.find('.');
     const auto inteiro = resto.substr(0, ponto);
     const auto fracao = ponto == std::string_view::npos ? std::string_view{} : resto.substr(ponto + 1);
-    if (!SoDigitosLeitorFPA(inteiro) || (ponto != std::string_view::npos && !SoDigitosLeitorFPA(fracao)))
+    // More than two places would be a thousands separator ("1.234" of "1.234,56") or a value the books cannot
+    // keep.
+    if (!SoDigitosLeitorFPA(inteiro) || (ponto != std::string_view::npos && !SoDigitosLeitorFPA(fracao)) ||
+        fracao.size() > 2)
         return std::nullopt;
     return fw::Decimal::TryParse(texto);
 }

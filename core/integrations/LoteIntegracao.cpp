@@ -9,9 +9,23 @@
 
 namespace vorn::integracao {
 
+EscopoEmpresaIntegracao::EscopoEmpresaIntegracao(fw::Sessao& sessao, int empresa) : sessao_(sessao) {
+    auto& selecao = sessao_.Selecao();
+    if (selecao.TemParam("CodigoEmpresa")) anterior_ = selecao.GetParam("CodigoEmpresa");
+    selecao.SetParam("CodigoEmpresa", fw::Variant(empresa));
+}
+
+EscopoEmpresaIntegracao::~EscopoEmpresaIntegracao() {
+    auto& selecao = sessao_.Selecao();
+    if (anterior_)
+        selecao.SetParam("CodigoEmpresa", *anterior_);
+    else
+        selecao.DeletarParam("CodigoEmpresa");
+}
+
 void GravarLoteIntegracao(fw::Sessao& sessao, const LoteIntegracao& lote) {
-    (void)sessao;
     using fw::Variant;
+    const EscopoEmpresaIntegracao escopo(sessao, lote.empresa);
     auto dm = fw::CriarDMNovo("TVornDMLoteCtb");
     auto* cadastro = dynamic_cast<fw::TnDMClientDataSet*>(dm.get());
     if (!cadastro) throw fw::ENError("O cadastro de lotes não está disponível nesta instalação.");
@@ -23,7 +37,9 @@ void GravarLoteIntegracao(fw::Sessao& sessao, const LoteIntegracao& lote) {
     cds.FieldByName("CODIGOEMPRESA").SetValue(Variant(lote.empresa));
     cds.FieldByName("CODIGOLOTECTB").SetValue(Variant(lote.codigo));
     cds.FieldByName("DESCRLOTECTB").SetValue(Variant(lote.descricao));
-    cds.FieldByName("CODIGOORIGLCTOCTB").SetValue(Variant(lote.origem));
+    // The register keeps the origin only where the company records origins.
+    if (auto& origem = cds.FieldByName("CODIGOORIGLCTOCTB"); !origem.ReadOnly())
+        origem.SetValue(Variant(lote.origem));
     cds.FieldByName("DATAINICIALLOTECTB").SetValue(Variant(lote.inicio));
     cds.FieldByName("DATAFINALLOTECTB").SetValue(Variant(lote.fim));
     cds.FieldByName("VALORLOTECTB").SetValue(Variant(lote.valor));

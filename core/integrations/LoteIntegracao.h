@@ -5,7 +5,10 @@
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 
+#include "framework/base/Variant.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace fw {
@@ -21,6 +24,20 @@ struct LoteIntegracao {
     std::string origem;
     fw::Data inicio, fim;
     fw::Decimal valor;
+};
+
+// The company a batch posts into, as the session's selected company while the batch runs: the entry and
+// lot modules the posting creates work on the selected company. The previous selection comes back after.
+class EscopoEmpresaIntegracao {
+public:
+    EscopoEmpresaIntegracao(fw::Sessao& sessao, int empresa);
+    ~EscopoEmpresaIntegracao();
+    EscopoEmpresaIntegracao(const EscopoEmpresaIntegracao&) = delete;
+    EscopoEmpresaIntegracao& operator=(const EscopoEmpresaIntegracao&) = delete;
+
+private:
+    fw::Sessao& sessao_;
+    std::optional<fw::Variant> anterior_;
 };
 
 // Appends and saves the lot in the caller's transaction; raises the register's error.

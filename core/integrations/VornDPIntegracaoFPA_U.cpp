@@ -572,6 +572,7 @@ void TVornDPIntegracaoFPA::ConcluirLote(TLoteEmpresaFPA& lote) {
     }
     auto& con = GetSessao().GetConexao();
     try {
+        const integracao::EscopoEmpresaIntegracao escopo(GetSessao(), lote.empresa);
         fw::Transacao transacao(con);
         if (criarLote_ == 1) GravarNovoLote(lote);
         motor_->SetMsgItem(lote.no);

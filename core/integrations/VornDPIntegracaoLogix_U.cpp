@@ -292,6 +292,7 @@ void TVornDPIntegracaoLogix::ExecutarProcesso() {
         }
         VerificarCancelamento();
         Progresso().Texto("Salvando os Dados...");
+        const integracao::EscopoEmpresaIntegracao escopo(GetSessao(), empresa_);
         fw::Transacao transacao(con);
         if (criar == "1") integracao::GravarLoteIntegracao(GetSessao(), dadosLote);
         motor.Contabilizar();

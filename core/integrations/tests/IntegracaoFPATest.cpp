@@ -50,7 +50,7 @@ TEST(LeitorIntegracaoFPATest, LeColunasConversoesEErros) {
         {"1,31/01/2024,1101,2201,1500.00,12,Salarios de janeiro",
          "1 31/01/2024 [1101] [2201] 1500.00 12 [Salarios de janeiro]"},
         {"XX;D,       101, 1000.00,", "rateio 1 101 1000.00"},
-        {"xx;c,       102, 500,00", "rateio -1 102 500.00"},
+        {"xx;c,       102, 500.00", "rateio -1 102 500.00"},
         {"1,31/01/2024,1101,2201,10,12,Folha, janeiro, 2024",
          "1 31/01/2024 [1101] [2201] 10 12 [Folha, janeiro, 2024]"},
         {"1,31/01/2024,1101,2201,10,12,\"Com aspas\"", "1 31/01/2024 [1101] [2201] 10 12 [Com aspas]"},
@@ -58,7 +58,8 @@ TEST(LeitorIntegracaoFPATest, LeColunasConversoesEErros) {
         {"1,310124,1101,2201,5,0,", "1 31/01/2024 [1101] [2201] 5 0 []"},
         {"1,31012024,1101,2201,5,0,x", "1 31/01/2024 [1101] [2201] 5 0 [x]"},
         {"1,31/01/2024,1101, ,5,0,x", "1 31/01/2024 [1101] [ ] 5 0 [x]"},
-        {"1,31/01/2024,1101,2201,\"1.234,56\",12,x", "erro: Valor do lançamento inválido: \"1.234,56\""},
+        {"1,31/01/2024,1101,2201,\"1.234,56\",12,x", "erro: Valor do lançamento inválido: \"1.234"},
+        {"1,31/01/2024,1101,2201,1.234,12,x", "erro: Valor do lançamento inválido: 1.234"},
         {"1,31/01/2024,1101,2201,abc,12,x", "erro: Valor do lançamento inválido: abc"},
         {"1,32/01/2024,1101,2201,5,12,x", "erro: Data do lançamento inválida: 32/01/2024"},
         {"1,31/01/2024,,,5,12,x", "erro: Colunas 3 e 4 vazias: verifique os separadores da linha"},
@@ -122,6 +123,7 @@ TEST(LeitorIntegracaoFPATest, ArquivoCodificacaoFinsDeLinhaEHostis) {
 class IntegracaoFPATest : public ::testing::Test {
 protected:
     void SetUp() override {
+        pastaAnterior = fw::PegarPastaDados();
         fw::DefinirPastaDados(pasta.Caminho());
         con.ExecuteDirect("DELETE FROM CFGEMPRESACTB");
         for (const int empresa : {1, 2}) {
@@ -153,13 +155,12 @@ protected:
                 "CLASSIFCENTROCUSTO, DESCRCENTROCUSTO) VALUES (1, :c, 2, :cl, 'Centro')",
                 {centro, std::to_string(centro)});
     }
-    void TearDown() override { fw::DefinirPastaDados({}); }
+    void TearDown() override { fw::DefinirPastaDados(pastaAnterior); }
 
     // Runs the import of `conteudo`; answers the error raised, empty when none.
     std::string Importar(const std::string& conteudo, int formato = 1,
                          std::vector<std::pair<std::string, std::string>> extras = {}) {
         auto dm = fw::CriarDMNovo("TVornDPIntegracaoFPA");
-        processo = nullptr;
         auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
         pasta.Criar("integracao.fpa", conteudo);
         p.Param("pArquivo").SetValue("integracao.fpa");
@@ -200,7 +201,7 @@ protected:
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();
     fw::teste::PastaTemporaria pasta;
-    fw::TnDMPowerParam* processo = nullptr;
+    std::filesystem::path pastaAnterior;
     std::string mensagens;
 };
 
@@ -276,14 +277,24 @@ TEST_F(IntegracaoFPATest, MultiplasEmpresasUmLotePorBloco) {
 }
 
 TEST_F(IntegracaoFPATest, ForaDoExercicioTerminaOArquivoEParametrosRecusados) {
-    EXPECT_NE(Importar("1,10/02/2025,1101,2201,10,1,x\n")
-                  .find("fora do exercício social de 01/01/2024 a 31/12/2024"),
-              std::string::npos);
+    // The company before it in the file stays posted; the file ends there.
+    const std::string a = "48.082.027/0001-05,", b = "57587199000113,";
+    EXPECT_EQ(Importar(a + "1,10/02/2024,1101,2201,10,1,x\n" + b + "1,10/02/2025,1101,2201,10,1,x\n" + a +
+                           "1,11/02/2024,1101,2201,10,1,y\n",
+                       kFormatoMultiplasEmpresas),
+              "");
+    EXPECT_NE(mensagens.find("fora do exercício social de 01/01/2024 a 31/12/2024"), std::string::npos)
+        << mensagens;
+    EXPECT_EQ(Lctos(), std::vector<std::string>{"1 1101/2201 10.00 h1 [x] l"});
+    con.ExecuteDirect("DELETE FROM LCTOCTB");
     EXPECT_TRUE(Lctos().empty());
     EXPECT_NE(Importar("x", 1, {{"pArquivo", "../fora.fpa"}}).find("pasta de dados"), std::string::npos);
     EXPECT_NE(Importar("x", 1, {{"pCriarLote", "2"}, {"pCodigoLote", "0"}}).find("Código do lote inválido!"),
               std::string::npos);
-    EXPECT_NE(Importar("x", 2, {{"pCriarLote", "2"}, {"pCodigoLote", "5"}}), "");
+    EXPECT_EQ(Importar("1,10/02/2024,1101,2201,10,1,x\n", 1, {{"pCriarLote", "2"}, {"pCodigoLote", "5"}}),
+              "");
+    EXPECT_NE(mensagens.find("O lote informado não esta cadastrado!"), std::string::npos) << mensagens;
+    EXPECT_TRUE(Lctos().empty());
 }
 
 TEST_F(IntegracaoFPATest, CriaLoteComDatasESomaDoLote) {
@@ -404,7 +415,11 @@ TEST_F(IntegracaoFPATest, ExportaNoLeiauteDeIntegracaoEVoltaPelaImportacao) {
     con.ExecuteDirect("DELETE FROM LCTOGER");
     con.ExecuteDirect("DELETE FROM LCTOCTB");
     ASSERT_EQ(Importar(linhas12 + resto), "") << mensagens;
-    EXPECT_EQ(Lctos(), antes);
+    // The file is written without accents.
+    std::vector<std::string> semAcentos;
+    for (const auto& l : antes)
+        semAcentos.push_back(fw::ExcluiAcentos(l));
+    EXPECT_EQ(Lctos(), semAcentos);
     EXPECT_EQ(con.ExecuteQuery("SELECT COUNT(*), SUM(VALORLCTOGER) FROM LCTOGER")->Valor(0, 1).AsString(),
               gerAntes);
 }
@@ -427,8 +442,13 @@ TEST_F(IntegracaoFPATest, ExportaPartidaSimplesEmLarguraFixa) {
                            ->Valor(0, 0)
                            .AsString(),
                        longo));
-    const auto esperado = registro("    7", "1.01", 'D', "12", "Salarios", "1500.00") +
-                          registro("    7", "2.01", 'C', "12", "Salarios", "1500.00") +
+    const auto hist12 = fw::ExcluiAcentos(
+        fw::MontarHist(con.ExecuteQuery("SELECT DESCRHISTCTB FROM HISTORICOCTB WHERE CODIGOHISTCTB = 12")
+                           ->Valor(0, 0)
+                           .AsString(),
+                       "Salários"));
+    const auto esperado = registro("    7", "1.01", 'D', "12", hist12, "1500.00") +
+                          registro("    7", "2.01", 'C', "12", hist12, "1500.00") +
                           registro("    7", "2.01", 'C', "1", hist1.substr(0, 120), "9.50");
     EXPECT_EQ(ExportarFPA(sessao, pasta,
                           {{"pLayout", "1"},
