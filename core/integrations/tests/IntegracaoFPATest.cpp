@@ -459,5 +459,61 @@ TEST_F(IntegracaoFPATest, ExportaPartidaSimplesEmLarguraFixa) {
     EXPECT_EQ(ExportarFPA(sessao, pasta, {{"pLayout", "1"}, {"pTipoLancamento", "LS;LF"}}), "");
 }
 
+// One Logix line: key (company, system, period, segment, lot, number), account, date, value, history, side.
+std::string LinhaLogixFPA(int numero, const char* conta, const char* data, const char* valor, char tipo) {
+    return fmt::format("1|CON|202402|1|10|{}|{}|{}|{}|0|1|{}|N|0|N|ADMIN|1|0|0|0|0\n", numero, conta, data,
+                       valor, tipo);
+}
+
+TEST_F(IntegracaoFPATest, ImportaLogixComHistoricosEContaAusente) {
+    auto importar = [&](const std::string& lancamentos, const std::string& historicos) {
+        pasta.Criar("logix.txt", lancamentos);
+        pasta.Criar("logix_hist.txt", historicos);
+        auto dm = fw::CriarDMNovo("TVornDPIntegracaoLogix");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.Param("pArquivo").SetValue("logix.txt");
+        p.Param("pArquivoHist").SetValue("logix_hist.txt");
+        p.Param("pCodigoEmpresa").SetValue("1");
+        p.Param("pCodigoEstab").SetValue("1");
+        p.Executar();
+        mensagens = p.GetMsgTreeLista().ParaTexto();
+    };
+    const std::string historicos = "1|CON|202402|1|10|1|1|Folha\n1|CON|202402|1|10|1|2|de\n\n"
+                                   "1|CON|202402|1|10|1|3|fevereiro\n1|CON|202402|1|10|9|1|sem lançamento\n";
+    // A thousands separator and an account the chart lacks are listed; nothing is posted.
+    importar(LinhaLogixFPA(1, "1101", "100224", "1,500.00", 'D') +
+                 LinhaLogixFPA(1, "9999", "10022024", "1500.00", 'C'),
+             historicos);
+    EXPECT_TRUE(Lctos().empty());
+    EXPECT_NE(mensagens.find("Linha 1: Valor do lançamento inválido: 1,500.00"), std::string::npos)
+        << mensagens;
+    EXPECT_NE(mensagens.find("Linha 2: Conta contábil não cadastrada no plano da empresa: 9999"),
+              std::string::npos)
+        << mensagens;
+    EXPECT_NE(mensagens.find("Operação Cancelada!"), std::string::npos) << mensagens;
+    // Six- and eight-digit dates; the debit and credit lines of one entry; the texts on the first of them.
+    importar(LinhaLogixFPA(1, "1101", "100224", "1500.00", 'D') +
+                 LinhaLogixFPA(1, "2201", "10022024", "1500.00", 'C'),
+             historicos);
+    EXPECT_EQ(Lctos(), (std::vector<std::string>{"1 1101/ 1500.00 h1 [Folha de fevereiro] l",
+                                                 "1 /2201 1500.00 h1 [] l"}))
+        << mensagens;
+    EXPECT_EQ(
+        con.ExecuteQuery(
+               "SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOORIGLCTOCTB = 'IP' AND DATALCTOCTB = '2024-02-10'")
+            ->Valor(0, 0)
+            .AsInt(),
+        2);
+    // An unbalanced day cancels the run.
+    con.ExecuteDirect("DELETE FROM LCTOCTB");
+    importar(LinhaLogixFPA(1, "1101", "10/02/2024", "15.00", 'D') +
+                 LinhaLogixFPA(1, "2201", "10/02/2024", "14.00", 'C'),
+             "");
+    EXPECT_TRUE(Lctos().empty());
+    EXPECT_NE(mensagens.find("Existe uma diferença de 1.00 nos valores do dia 10/02/2024 !"),
+              std::string::npos)
+        << mensagens;
+}
+
 } // namespace
 } // namespace vorn::integracao
