@@ -26,9 +26,9 @@ std::string CampoPartidaSimples(const std::string& valor, std::size_t largura, b
     return direita ? fw::PreencherEsquerda(valor, largura) : fw::PreencherDireita(valor, largura);
 }
 
-std::string SelectPartidaSimples(char tipo, const char* coluna, const std::string& filtro) {
+std::string SelectPartidaSimples(const char* tipo, const char* coluna, const std::string& filtro) {
     return fmt::format(
-        "SELECT L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.VALORLCTOCTB, '{}' TIPOLCTO, "
+        "SELECT L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.VALORLCTOCTB, {} TIPOLCTO, "
         "P.CLASSIFCONTA, L.CODIGOHISTCTB, L.COMPLHIST, H.DESCRHISTCTB FROM LCTOCTB L JOIN PLANOESPEC P "
         "ON P.CODIGOEMPRESA = L.CODIGOEMPRESA AND P.CONTACTB = L.{} LEFT JOIN HISTORICOCTB H ON "
         "H.CODIGOHISTCTB = L.CODIGOHISTCTB WHERE L.CODIGOEMPRESA = :pEmpresa AND L.CHAVELCTOCTB > "
@@ -63,8 +63,8 @@ std::int64_t TVornDPExportaLctoCtbPartidaSimples::Executar(fw::Conexao& con,
                            "L.CHAVELCTOCTB > :pUltima" +
                            FFiltroLctoCtb +
                            fmt::format(" ORDER BY L.CHAVELCTOCTB {{LIMIT({})}}", kLctosPorPagina);
-    const auto sqlLados = SelectPartidaSimples('D', "CONTACTBDEB", FFiltroLctoCtb) + " UNION ALL " +
-                          SelectPartidaSimples('C', "CONTACTBCRED", FFiltroLctoCtb) + " ORDER BY 2, 5 DESC";
+    const auto sqlLados = SelectPartidaSimples("'D'", "CONTACTBDEB", FFiltroLctoCtb) + " UNION ALL " +
+                          SelectPartidaSimples("'C'", "CONTACTBCRED", FFiltroLctoCtb) + " ORDER BY 2, 5 DESC";
     std::int64_t registros = 0;
     fw::GravarArquivoEmPartes(FArquivoDestino, [&](const fw::EscritorArquivo& escrever) {
         std::int64_t ultima = -1;
