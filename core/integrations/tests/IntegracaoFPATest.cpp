@@ -5,6 +5,7 @@
 
 #include "framework/accounting/HistoricoTexto.h"
 #include "framework/base/Arquivos.h"
+#include "framework/base/Codificacao.h"
 #include "framework/base/Texto.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/BibliotecasModulo.h"
@@ -513,6 +514,89 @@ TEST_F(IntegracaoFPATest, ImportaLogixComHistoricosEContaAusente) {
     EXPECT_NE(mensagens.find("Existe uma diferença de 1.00 nos valores do dia 10/02/2024 !"),
               std::string::npos)
         << mensagens;
+}
+
+// Company 1 with a result group, an accountant and three months of entries; the file written by hand from
+// the published layout.
+TEST_F(IntegracaoFPATest, ArquivoMagneticoMANAD) {
+    std::string colunas = "CODIGOEMPRESA", valores = "1";
+    for (int g = 1; g <= 9; ++g) {
+        colunas += fmt::format(", TIPOGRUPO{0}, NATURGRUPO{0}", g);
+        valores += fmt::format(", {}, {}", g <= 2 ? g : 3, g == 1 ? 1 : -1);
+    }
+    con.ExecuteDirect("DELETE FROM CFGPLANOESPEC WHERE CODIGOEMPRESA = 1");
+    con.ExecuteDirect(fmt::format("INSERT INTO CFGPLANOESPEC ({}) VALUES ({})", colunas, valores));
+    con.ExecuteDirect(
+        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
+        "(1, 3, 1, '3', 'Receitas')");
+    con.ExecuteDirect(
+        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
+        "(1, 3101, 2, '3.01', 'Vendas')");
+    con.ExecuteDirect(
+        "INSERT INTO CONTADOR (CODIGOCONT, NOMECONT, TIPOINSCR, INSCRFEDERAL, NUMEROREG, DDDFONE, "
+        "NUMEROFONE, NUMEROFAX, EMAIL) VALUES (5, 'Ana Contadora', 1, '123.456.789-09', 'SP-1234/O', 0, "
+        "32851400, 0, 'ana@exemplo.com.br')");
+    con.ExecuteDirect("DELETE FROM CFGEMPRESAGEM WHERE CODIGOEMPRESA = 1");
+    con.ExecuteDirect("INSERT INTO CFGEMPRESAGEM (CODIGOEMPRESA, CONTADORRESPCNPJ) VALUES (1, 5)");
+    ASSERT_EQ(Importar("1,31/01/2024,1101,2201,1500.00,1,a\n1,15/02/2024,1101,3101,200.00,1,b\n"
+                       "1,10/03/2024,2201,1101,50.00,1,c\n"),
+              "")
+        << mensagens;
+    con.ExecuteDirect("UPDATE LCTOCTB SET TIPOLANCAMENTO = 'LS' WHERE VALORLCTOCTB = 50");
+    auto dm = fw::CriarDMNovo("TVornDPGerarArqMagnetico");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    for (const auto& [alias, valor] :
+         std::vector<std::pair<std::string, std::string>>{{"pCodigoEmpresa", "1"},
+                                                          {"pDataInicial", "01/02/2024"},
+                                                          {"pDataFinal", "31/03/2024"},
+                                                          {"pArqDestino", "manad/PREVI.TXT"},
+                                                          {"pIncluiChave", "0"},
+                                                          {"pCodigoMunicipio", "3550308"}})
+        p.Param(alias).SetValue(valor);
+    EXPECT_THROW(p.Executar(), fw::EnParam);
+    p.Param("pCodigoMunicipio").SetValue("50308");
+    ASSERT_NO_THROW(p.Executar()) << p.GetMsgTreeLista().ParaTexto();
+    std::ifstream f(pasta.Caminho() / "manad" / "PREVI.TXT", std::ios::binary);
+    const std::string lido{std::istreambuf_iterator<char>(f), {}};
+    const auto hist1 = con.ExecuteQuery("SELECT DESCRHISTCTB FROM HISTORICOCTB WHERE CODIGOHISTCTB = 1")
+                           ->Valor(0, 0)
+                           .AsString();
+    const std::string esperado =
+        "0000|Exatta Assessoria "
+        "Contábil|48082027000105||||SP||50308||000000000|0|01022024|31032024|002|61|2|\r\n"
+        "0001|0|\r\n"
+        "0050|Ana Contadora||12345678909|||SP1234O|01022024|31032024||||||||32851400||ana@exemplo.com.br|\r\n"
+        "0100|Vorn Contabilidade||01022024|31032024||||||\r\n"
+        "0990|0005|\r\n"
+        "I001|1|\r\n"
+        "I005|G||\r\n"
+        "I050|01022024|1|S|1|1||Conta|\r\n"
+        "I050|01022024|1|A|2|11101|1|Conta|\r\n"
+        "I050|01022024|2|S|1|2||Conta|\r\n"
+        "I050|01022024|2|A|2|22201|2|Conta|\r\n"
+        "I050|01022024|3|S|1|3||Receitas|\r\n"
+        "I050|01022024|3|A|2|33101|3|Vendas|\r\n"
+        "I150|11101|15022024|1500.00|D|200.00|0.00|1700.00|D|\r\n"
+        "I150|33101|15022024|0.00|C|0.00|200.00|200.00|C|\r\n"
+        "I200|15022024|11101||33101|200.00|D|||N|" +
+        fw::MontarHist(hist1, "b") +
+        "|\r\n"
+        "I200|15022024|33101||11101|200.00|C|||N|" +
+        fw::MontarHist(hist1, "b") +
+        "|\r\n"
+        "I200|10032024|22201||11101|50.00|D|||N|" +
+        fw::MontarHist(hist1, "c") +
+        "|\r\n"
+        "I200|10032024|11101||22201|50.00|C|||N|" +
+        fw::MontarHist(hist1, "c") +
+        "|\r\n"
+        "I250|31032024|33101|200.00|C|\r\n"
+        "I990|16|\r\n"
+        "9000|0|\r\n"
+        "9900|0000|1|\r\n9900|0001|1|\r\n9900|0050|1|\r\n9900|0100|1|\r\n9900|0990|1|\r\n"
+        "9900|I001|1|\r\n9900|I005|1|\r\n9900|I050|6|\r\n9900|I150|2|\r\n9900|I200|4|\r\n9900|I250|1|\r\n"
+        "9990|13|\r\n";
+    EXPECT_EQ(lido, fw::Utf8ParaCp1252(esperado));
 }
 
 } // namespace
