@@ -13,7 +13,7 @@ public:
     void ConfigurarParamsBrevo(std::vector<fw::ConfigParamJob>& configuracoes) override;
 
 protected:
-    bool ImportaPasta() const override { return true; }
+    bool ImportaPasta() override { return true; }
 };
 
 } // namespace vorn

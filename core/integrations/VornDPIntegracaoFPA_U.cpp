@@ -148,8 +148,9 @@ void TVornDPIntegracaoFPA::ConfigurarParamsBrevo(std::vector<fw::ConfigParamJob>
     }
 }
 
-bool TVornDPIntegracaoFPA::ImportaPasta() const {
-    return fw::EhExecutorJobs();
+bool TVornDPIntegracaoFPA::ImportaPasta() {
+    // A batch run that names a file (the command line) reads that file.
+    return fw::EhExecutorJobs() && fw::Trim(Param("pArquivo").GetAsString()).empty();
 }
 
 void TVornDPIntegracaoFPA::ValidarDado() {

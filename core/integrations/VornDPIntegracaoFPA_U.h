@@ -32,7 +32,7 @@ protected:
     void ValidarDado() override;
     void ExecutarProcesso() override;
     // Every file of the jobs folder instead of one file: the job-executor variant, and the job executor.
-    virtual bool ImportaPasta() const;
+    virtual bool ImportaPasta();
 
 private:
     struct TLoteEmpresaFPA;
