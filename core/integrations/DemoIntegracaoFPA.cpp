@@ -1,5 +1,6 @@
 // The demonstration's integration file: a payroll month of two companies in the multi-company format, in
 // the data folder; the second company has a day whose debits and credits differ, so its batch is cancelled.
+// Also the Logix ERP's pair of files (entry lines and their history) for the first company.
 
 #include "framework/base/Arquivos.h"
 #include "framework/base/Codificacao.h"
@@ -58,6 +59,20 @@ void PreencherDemoIntegracaoFPA(fw::Conexao& con, const fw::OpcoesDemo& opcoes, 
     const auto arquivo = opcoes.pastaDados / "Integracao_Folha_Demo.fpa";
     fw::GravarConteudoEmArquivo(arquivo, fw::Utf8ParaCp1252(texto));
     saida << "  " << arquivo.filename().string() << ": 6 linhas de 2 empresas\n";
+    // The Logix pair of company 1: a debit and a credit line of one entry, its history in two lines.
+    const auto dataLogix = fmt::format("{:02d}{:02d}{:04d}", a->dia.Dia(), a->dia.Mes(), a->dia.Ano());
+    std::string lancamentos, historicos;
+    for (const auto& [conta, tipo] : {std::pair{a->debito, 'D'}, std::pair{a->credito, 'C'}})
+        lancamentos += fmt::format("1|CON|{}|1|10|1|{}|{}|1250.00|0|1|{}|N|0|N|ADMIN|1|0|0|0|0\r\n",
+                                   a->dia.Ano() * 100 + a->dia.Mes(), conta, dataLogix, tipo);
+    for (const auto& [seq, historico] : {std::pair{1, "Provisão de férias"}, std::pair{2, "do mês"}})
+        historicos +=
+            fmt::format("1|CON|{}|1|10|1|{}|{}\r\n", a->dia.Ano() * 100 + a->dia.Mes(), seq, historico);
+    fw::GravarConteudoEmArquivo(opcoes.pastaDados / "Logix_Lancamentos_Demo.txt",
+                                fw::Utf8ParaCp1252(lancamentos));
+    fw::GravarConteudoEmArquivo(opcoes.pastaDados / "Logix_Historicos_Demo.txt",
+                                fw::Utf8ParaCp1252(historicos));
+    saida << "  Logix_Lancamentos_Demo.txt e Logix_Historicos_Demo.txt: 1 lançamento\n";
 }
 
 } // namespace

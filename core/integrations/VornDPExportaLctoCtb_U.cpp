@@ -32,6 +32,7 @@ const fw::DeclaracaoProcesso kDeclDPExportaLctoCtb{
     .itens =
         {{.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .requerido = true},
          {.alias = "pCodigoEstab",
+          .caption = "Filiais",
           .hint = "Informe as filiais para filtro dos lançamentos contábeis",
           .tipo = fw::TipoItemParam::Texto,
           .requerido = true},

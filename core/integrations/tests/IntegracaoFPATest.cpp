@@ -263,6 +263,28 @@ TEST_F(IntegracaoFPATest, ErrosCancelamOLoteInteiro) {
     }
 }
 
+// Files that are not integration files: a clear message, nothing posted.
+TEST_F(IntegracaoFPATest, ArquivosHostisNaoGravamNada) {
+    const std::vector<std::tuple<std::string, std::string, std::string>> casos{
+        {"binário",
+         std::string("\x7F"
+                     "ELF\0\0\x01\x02",
+                     8),
+         "não é um arquivo texto"},
+        {"UTF-8 inválido",
+         "\xEF\xBB\xBF"
+         "1,10/02/2024,1101,2201,10,1,\xFF\xFE\n",
+         "Texto inválido"},
+        {"linha de 50 MB", std::string(50u << 20, 'x'), "Linha longa demais"},
+    };
+    for (const auto& [nome, conteudo, mensagem] : casos) {
+        SCOPED_TRACE(nome);
+        EXPECT_EQ(Importar(conteudo), "");
+        EXPECT_TRUE(Lctos().empty());
+        EXPECT_NE(mensagens.find(mensagem), std::string::npos) << mensagens.substr(0, 500);
+    }
+}
+
 TEST_F(IntegracaoFPATest, MultiplasEmpresasUmLotePorBloco) {
     const std::string a = "48.082.027/0001-05,", b = "57587199000113,";
     const std::string conteudo =
