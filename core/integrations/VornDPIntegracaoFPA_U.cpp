@@ -339,54 +339,58 @@ void TVornDPIntegracaoFPA::ImportarEmpresaIndividual(const std::filesystem::path
 void TVornDPIntegracaoFPA::ImportarMultiplasEmpresas(const std::filesystem::path& arquivo) {
     Progresso().Iniciar(0, "Integrando o movimento...");
     std::unique_ptr<TLoteEmpresaFPA> lote;
-    integracao::LerLinhasArquivoIntegracao(arquivo, [&](std::size_t numero,
-                                                        std::optional<std::string> linha) {
-        Progresso().Avancar();
-        if (numero % 1000 == 0) VerificarCancelamento();
-        if (linha && integracao::EhLinhaEmBrancoIntegracao(*linha)) return;
-        std::string texto = linha.value_or(std::string{});
-        if (linha && !integracao::EhLinhaRateioIntegracao(texto)) {
-            const auto inscricao = integracao::CortarPrimeiraColunaIntegracao(texto);
-            if (!lote || lote->inscricao != inscricao) {
-                if (lote) ConcluirLote(*lote);
-                lote.reset();
-                const int empresa = fw::ValidarInscrFederal(inscricao) ||
-                                            fw::LimparStrToInscricaoFederal(inscricao).size() == 12
-                                        ? PegarEmpresaPorInscricao(inscricao)
-                                        : 0;
-                if (empresa == 0) {
-                    // Only this block is left out: the companies after it still run.
-                    lote = std::make_unique<TLoteEmpresaFPA>();
-                    lote->ignorado = true;
+    integracao::LerLinhasArquivoIntegracao(
+        arquivo, [&](std::size_t numero, std::optional<std::string> linha) {
+            Progresso().Avancar();
+            if (numero % 1000 == 0) VerificarCancelamento();
+            if (linha && integracao::EhLinhaEmBrancoIntegracao(*linha)) return;
+            std::string texto = linha.value_or(std::string{});
+            if (linha && !integracao::EhLinhaRateioIntegracao(texto)) {
+                const auto inscricao = integracao::CortarPrimeiraColunaIntegracao(texto);
+                if (!lote || lote->inscricao != inscricao) {
+                    if (lote) ConcluirLote(*lote);
+                    lote.reset();
+                    const bool valida = fw::ValidarInscrFederal(inscricao) ||
+                                        fw::LimparStrToInscricaoFederal(inscricao).size() == 12;
+                    const int empresa = valida ? PegarEmpresaPorInscricao(inscricao) : 0;
+                    if (empresa == 0) {
+                        // Only this block is left out: the companies after it still run.
+                        lote = std::make_unique<TLoteEmpresaFPA>();
+                        lote->ignorado = true;
+                        lote->inscricao = inscricao;
+                        const int no =
+                            MsgTree(fw::TipoMensagem::Erro,
+                                    valida ? fmt::format("Empresa {} não encontrada!", inscricao)
+                                           : fmt::format("A inscrição federal {} é inválida. Verifique o "
+                                                         "Arquivo Importado se esta de acordo com as "
+                                                         "instrução de Ajuda (F1)",
+                                                         inscricao));
+                        GetMsgTreeLista().MarcarFalha(no);
+                        return;
+                    }
+                    lote = IniciarLote(empresa);
                     lote->inscricao = inscricao;
-                    const int no =
-                        MsgTree(fw::TipoMensagem::Erro, fmt::format("Empresa {} não encontrada!", inscricao));
-                    GetMsgTreeLista().MarcarFalha(no);
-                    return;
                 }
-                lote = IniciarLote(empresa);
-                lote->inscricao = inscricao;
             }
-        }
-        if (!lote) {
-            // A split line or an unreadable line before any company.
-            MsgTree(fw::TipoMensagem::Erro, fmt::format("Linha {}: linha sem empresa: {}", numero,
-                                                        integracao::kMsgColunasIntegracao));
-            return;
-        }
-        if (lote->ignorado) return;
-        if (!linha)
-            return ErroLinha(*lote, numero,
-                             "Linha longa demais: o arquivo não está no leiaute de integração.");
-        ProcessarLinha(*lote, numero, texto);
-    });
+            if (!lote) {
+                // A split line or an unreadable line before any company.
+                MsgTree(fw::TipoMensagem::Erro, fmt::format("Linha {}: linha sem empresa: {}", numero,
+                                                            integracao::kMsgColunasIntegracao));
+                return;
+            }
+            if (lote->ignorado) return;
+            if (!linha)
+                return ErroLinha(*lote, numero,
+                                 "Linha longa demais: o arquivo não está no leiaute de integração.");
+            ProcessarLinha(*lote, numero, texto);
+        });
     if (lote) ConcluirLote(*lote);
 }
 
 std::int64_t TVornDPIntegracaoFPA::ContaDaPessoa(TLoteEmpresaFPA& lote, const std::string& inscricao,
                                                  const std::string& letra) {
     const auto digitos = fw::LimparStrToInscricaoFederal(inscricao);
-    const auto chave = std::pair{digitos, letra};
+    const auto chave = std::tuple{lote.empresa, digitos, letra};
     if (const auto achou = pessoaConta_.find(chave);
         achou != pessoaConta_.end() && lote.contas.count(achou->second))
         return achou->second;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -63,8 +64,8 @@ private:
     bool manterHist_ = true;
     std::filesystem::path pasta_;
     std::map<int, std::string> historicos_;
-    // (tax id, "C"/"F") -> account, kept for the whole run.
-    std::map<std::pair<std::string, std::string>, std::int64_t> pessoaConta_;
+    // (company, tax id, "C"/"F") -> account, kept for the whole run.
+    std::map<std::tuple<int, std::string, std::string>, std::int64_t> pessoaConta_;
     std::unique_ptr<TnDMContabilizaContabil> motor_;
 };
 

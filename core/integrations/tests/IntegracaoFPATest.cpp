@@ -297,6 +297,12 @@ TEST_F(IntegracaoFPATest, MultiplasEmpresasUmLotePorBloco) {
         << mensagens;
     EXPECT_NE(mensagens.find("Empresa 99999999000191 não encontrada!"), std::string::npos) << mensagens;
     EXPECT_NE(mensagens.find("Operação Cancelada!"), std::string::npos) << mensagens;
+    // An invalid tax id leaves out its block only.
+    ASSERT_EQ(Importar("12345,1,10/02/2024,1101,2201,7,1,X\n" + a + "1,12/02/2024,1101,2201,40,1,A3\n",
+                       kFormatoMultiplasEmpresas),
+              "");
+    EXPECT_NE(mensagens.find("A inscrição federal 12345 é inválida."), std::string::npos) << mensagens;
+    EXPECT_EQ(Lctos().back(), "1 1101/2201 40.00 h1 [A3] l");
 }
 
 TEST_F(IntegracaoFPATest, ForaDoExercicioTerminaOArquivoEParametrosRecusados) {
