@@ -5,7 +5,7 @@ use strict;
 use warnings;
 # All-caps words of six letters or more that are how a user names the thing, not column names; "IdKaf" is
 # the id the document-sync product gives an entry, named so on its screens.
-my %siglas = map { $_ => 1 } qw(COFINS ESOCIAL SIMPLES EIRELI IdKaf);
+my %siglas = map { $_ => 1 } qw(COFINS ESOCIAL SIMPLES EIRELI SUFRAMA IdKaf);
 # Misspellings and slips seen before, with the right form.
 my %erros = ("Incial" => "Inicial", "Analitico" => "Analítico", "Analitica" => "Analítica",
     "Sintetico" => "Sintético", "Sintetica" => "Sintética", "Centro de Custos" => "Centro de Custo",

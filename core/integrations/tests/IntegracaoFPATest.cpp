@@ -1,0 +1,631 @@
+// The integration file: its layout read line by line, and the import posting each company batch through the
+// posting engine, all or nothing, into a real database.
+
+#include "core/integrations/LeitorIntegracaoFPA.h"
+
+#include "framework/accounting/HistoricoTexto.h"
+#include "framework/base/Arquivos.h"
+#include "framework/base/Codificacao.h"
+#include "framework/base/Texto.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/BibliotecasModulo.h"
+#include "framework/dm/ConfigParamJob.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/messages/ControleMensagem.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/DemoTeste.h"
+#include "tests/support/PastaTemporaria.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <iterator>
+
+#include <string>
+#include <tuple>
+#include <variant>
+#include <vector>
+
+namespace vorn::integracao {
+namespace {
+
+using fw::Data;
+using fw::Variant;
+
+std::string DescreverLinhaFPA(const LinhaIntegracao& lida) {
+    if (const auto* e = std::get_if<ErroIntegracao>(&lida)) return "erro: " + e->texto;
+    if (const auto* r = std::get_if<RateioIntegracao>(&lida))
+        return fmt::format("rateio {} {} {}", r->natureza, r->centroCusto.ToString(), r->valor.ToString());
+    const auto& l = std::get<LctoIntegracao>(lida);
+    return fmt::format("{} {} [{}] [{}] {} {} [{}]", l.codigoEstab, l.data.ToString(), l.contaDeb,
+                       l.contaCred, l.valor.ToString(), l.codigoHist, l.complemento);
+}
+
+TEST(LeitorIntegracaoFPATest, LeColunasConversoesEErros) {
+    const std::vector<std::tuple<std::string, std::string>> casos{
+        {"1,31/01/2024,1101,2201,1500.00,12,Salarios de janeiro",
+         "1 31/01/2024 [1101] [2201] 1500.00 12 [Salarios de janeiro]"},
+        {"XX;D,       101, 1000.00,", "rateio 1 101 1000.00"},
+        {"xx;c,       102, 500.00", "rateio -1 102 500.00"},
+        {"1,31/01/2024,1101,2201,10,12,Folha, janeiro, 2024",
+         "1 31/01/2024 [1101] [2201] 10 12 [Folha, janeiro, 2024]"},
+        {"1,31/01/2024,1101,2201,10,12,\"Com aspas\"", "1 31/01/2024 [1101] [2201] 10 12 [Com aspas]"},
+        {"1,31/01/2024,0,2201,100.00,0,", "1 31/01/2024 [0] [2201] 100.00 0 []"},
+        {"1,310124,1101,2201,5,0,", "1 31/01/2024 [1101] [2201] 5 0 []"},
+        {"1,31012024,1101,2201,5,0,x", "1 31/01/2024 [1101] [2201] 5 0 [x]"},
+        {"1,31/01/2024,1101, ,5,0,x", "1 31/01/2024 [1101] [ ] 5 0 [x]"},
+        {"1,31/01/2024,1101,2201,\"1.234,56\",12,x", "erro: Valor do lançamento inválido: \"1.234"},
+        {"1,31/01/2024,1101,2201,1.234,12,x", "erro: Valor do lançamento inválido: 1.234"},
+        {"1,31/01/2024,1101,2201,abc,12,x", "erro: Valor do lançamento inválido: abc"},
+        {"1,32/01/2024,1101,2201,5,12,x", "erro: Data do lançamento inválida: 32/01/2024"},
+        {"1,31/01/2024,,,5,12,x", "erro: Colunas 3 e 4 vazias: verifique os separadores da linha"},
+        {"00001,31/01/2024,1101,2201,5,12,x", std::string("erro: ") + kMsgColunasIntegracao},
+        {"1,31/01/2024,1101,2201,5", std::string("erro: ") + kMsgColunasIntegracao},
+        {"XX;D,101", std::string("erro: ") + kMsgColunasIntegracao},
+        {"XX;X,101,10.00,", "erro: Lado do lançamento gerencial deve ser \"D\" (Débito) ou \"C\" (Crédito)! "
+                            "Centro Custo 101 de valor "
+                            "10.00"},
+    };
+    for (const auto& [linha, esperado] : casos) {
+        SCOPED_TRACE(linha);
+        EXPECT_EQ(DescreverLinhaFPA(LerLinhaIntegracao(linha)), esperado);
+    }
+}
+
+TEST(LeitorIntegracaoFPATest, PreparaFormatosTresEFixo) {
+    const std::vector<std::tuple<std::string, int, std::string>> casos{
+        // Format 3: semicolons, the value in cents, the establishment of the panel in front.
+        {"31/01/2024;1101;2201;150000;12;Folha;sobra", kFormatoSemFilial,
+         "2, 31/01/2024,1101,2201,1500.00,12,Folha"},
+        {"31/01/2024,1101,2201,10.00,12,Folha", kFormatoSemFilial, "2, 31/01/2024,1101,2201,10.00,12,Folha"},
+        {"1,31/01/2024,1101,2201,10.00,12,Folha", kFormatoSemFilial, "1,31/01/2024,1101,2201,10.00,12,Folha"},
+        {"XX;D,101,10", kFormatoSemFilial, "XX;D,101,10"},
+        // Format 1 fixed width: establishment, dd/mm/yyyy, accounts of 10, value of 14, complement.
+        {"0131/01/2024      1101      2201       1500.00Salarios", kFormatoComFilial,
+         "01,31012024,1101,2201,1500.00,0,Salarios"},
+    };
+    for (const auto& [linha, formato, esperado] : casos) {
+        SCOPED_TRACE(linha);
+        EXPECT_EQ(PrepararLinhaIntegracao(linha, formato, 2), esperado);
+    }
+    EXPECT_EQ(DescreverLinhaFPA(LerLinhaIntegracao(PrepararLinhaIntegracao(
+                  "0131/01/2024      1101      2201       1500.00Salarios", kFormatoComFilial, 0))),
+              "1 31/01/2024 [1101] [2201] 1500.00 0 [Salarios]");
+}
+
+TEST(LeitorIntegracaoFPATest, ArquivoCodificacaoFinsDeLinhaEHostis) {
+    fw::teste::PastaTemporaria pasta;
+    auto ler = [&](const std::string& nome, const std::string& bytes) {
+        std::vector<std::string> linhas;
+        LerLinhasArquivoIntegracao(pasta.Criar(nome, bytes),
+                                   [&](std::size_t n, std::optional<std::string> l) {
+                                       linhas.push_back(std::to_string(n) + ":" + l.value_or("<longa>"));
+                                   });
+        return linhas;
+    };
+    EXPECT_EQ(ler("a.fpa", "a\r\nb\nc\rd"), (std::vector<std::string>{"1:a", "2:b", "3:c", "4:d"}));
+    EXPECT_EQ(ler("b.fpa", "Jo\xE3o\r\n"), (std::vector<std::string>{"1:Jo\xC3\xA3o"}));
+    EXPECT_EQ(ler("c.fpa", "\xEF\xBB\xBFJo\xC3\xA3o"), (std::vector<std::string>{"1:Jo\xC3\xA3o"}));
+    EXPECT_EQ(ler("d.fpa", std::string("\xFF\xFEJ\0\xE3\0\n\0x\0", 10)),
+              (std::vector<std::string>{"1:J\xC3\xA3", "2:x"}));
+    EXPECT_EQ(ler("e.fpa", std::string(kMaxLinhaIntegracao * 3, 'x') + "\nok"),
+              (std::vector<std::string>{"1:<longa>", "2:ok"}));
+    EXPECT_THROW(ler("f.fpa", std::string("PK\x03\x04\0\0bin", 9)), fw::ENError);
+}
+
+// Company 1 (demo establishments 1) has the year 2024, lots and cost centres; its chart holds 1101 and 2201
+// under the titles 1 and 2, and 1101 takes cost-centre lines. Company 2 has the same chart, no cost
+// centres.
+class IntegracaoFPATest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pastaAnterior = fw::PegarPastaDados();
+        fw::DefinirPastaDados(pasta.Caminho());
+        con.ExecuteDirect("DELETE FROM CFGEMPRESACTB");
+        for (const int empresa : {1, 2}) {
+            fw::ExecutarSQLDireto(
+                con,
+                "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
+                "UTILCENTROCUSTO, INICIOUTILCENTROCUSTO, UTILLOTE) VALUES (:e, '2024-01-01', "
+                "'2024-12-31', :g, '2024-01-01', '1')",
+                {empresa, empresa == 1 ? "1" : "0"});
+            for (const auto& [conta, tipo, classif] : std::vector<std::tuple<int, int, const char*>>{
+                     {1, 1, "1"}, {1101, 2, "1.01"}, {2, 1, "2"}, {2201, 2, "2.01"}})
+                fw::ExecutarSQLDireto(
+                    con,
+                    "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, "
+                    "DESCRCONTA) VALUES (:e, :c, :t, :cl, 'Conta')",
+                    {empresa, conta, tipo, classif});
+        }
+        con.ExecuteDirect("INSERT INTO PLESPECCENCUS (CODIGOEMPRESA, CONTACTB) VALUES (1, 1)");
+        std::string colunas = "CODIGOEMPRESA", valores = "1";
+        for (int n = 1; n <= 9; ++n) {
+            colunas += fmt::format(", MASCGRUPO{0}, NATURGRUPO{0}", n);
+            valores += fmt::format(", '999', {}", n % 2 == 1 ? 1 : -1);
+        }
+        con.ExecuteDirect(fmt::format("INSERT INTO CFGCENTROCUSTO ({}) VALUES ({})", colunas, valores));
+        for (const int centro : {101, 102})
+            fw::ExecutarSQLDireto(
+                con,
+                "INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, TIPOCENTROCUSTO, "
+                "CLASSIFCENTROCUSTO, DESCRCENTROCUSTO) VALUES (1, :c, 2, :cl, 'Centro')",
+                {centro, std::to_string(centro)});
+    }
+    void TearDown() override { fw::DefinirPastaDados(pastaAnterior); }
+
+    // Runs the import of `conteudo`; answers the error raised, empty when none.
+    std::string Importar(const std::string& conteudo, int formato = 1,
+                         std::vector<std::pair<std::string, std::string>> extras = {}) {
+        auto dm = fw::CriarDMNovo("TVornDPIntegracaoFPA");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        pasta.Criar("integracao.fpa", conteudo);
+        p.Param("pArquivo").SetValue("integracao.fpa");
+        p.Param("pFormatoArquivo").SetValue(std::to_string(formato));
+        p.Param("pCodigoEmpresa").SetValue("1");
+        p.Param("pCodigoEstab").SetValue("1");
+        p.Param("pCodigoOrigLctoCtb").SetValue("FP");
+        for (const auto& [alias, valor] : extras)
+            p.Param(alias).SetValue(valor);
+        std::string erro;
+        try {
+            p.Executar();
+        } catch (const std::exception& e) {
+            erro = e.what();
+        }
+        mensagens = p.GetMsgTreeLista().ParaTexto();
+        return erro;
+    }
+
+    std::vector<std::string> Lctos() {
+        const auto rs = con.ExecuteQuery("SELECT CODIGOEMPRESA, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, "
+                                         "CODIGOHISTCTB, COMPLHIST, CODIGOLOTECTB FROM LCTOCTB ORDER BY "
+                                         "CODIGOEMPRESA, CHAVELCTOCTB");
+        std::vector<std::string> r;
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            r.push_back(fmt::format(
+                "{} {}/{} {} h{} [{}] l{}", rs->Valor(i, 0).AsString(), rs->Valor(i, 1).AsString(),
+                rs->Valor(i, 2).AsString(), rs->Valor(i, 3).AsDecimal().Rescale(2).ToString(),
+                rs->Valor(i, 4).AsString(), rs->Valor(i, 5).AsString(), rs->Valor(i, 6).AsString()));
+        return r;
+    }
+
+    fw::BibliotecasModulo bibliotecas{fw::CarregarBibliotecas(
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "lib" / "modulos",
+        "npmVorn")};
+    fw::teste::BancoTeste banco{fw::teste::comEsquema, fw::teste::PreparoDemoIrmaos()};
+    fw::Sessao sessao{banco.Conectar()};
+    fw::EscopoSessao escopo{sessao};
+    fw::Conexao& con = sessao.GetConexao();
+    fw::teste::PastaTemporaria pasta;
+    std::filesystem::path pastaAnterior;
+    std::string mensagens;
+};
+
+const std::string kArquivoBomFPA = "1,31/01/2024,1101,2201,1500.00,12,Salarios de janeiro\r\n"
+                                   "XX;D,       101, 1000.00,\r\n"
+                                   "XX;D,       102, 500.00,\r\n"
+                                   "1,15/03/2024,1101,0,100.00,0,debito\r\n"
+                                   "1,15/03/2024,0,2201,100.00,0,credito\r\n"
+                                   "\r\n";
+
+TEST_F(IntegracaoFPATest, ArquivoBalanceadoEmUmaTransacaoComLinhasGerenciais) {
+    ASSERT_EQ(Importar(kArquivoBomFPA), "") << mensagens;
+    EXPECT_EQ(Lctos(),
+              (std::vector<std::string>{"1 1101/2201 1500.00 h12 [Salarios de janeiro] l",
+                                        "1 1101/ 100.00 h0 [debito] l", "1 /2201 100.00 h0 [credito] l"}))
+        << mensagens;
+    const auto ger = con.ExecuteQuery("SELECT CODIGOCENTROCUSTO, NATURLCTOCTB, CONTACTB, VALORLCTOGER FROM "
+                                      "LCTOGER ORDER BY CODIGOCENTROCUSTO");
+    ASSERT_EQ(ger->RecordCount(), 2u) << mensagens;
+    EXPECT_EQ(ger->Valor(0, 0).AsInt(), 101);
+    EXPECT_EQ(ger->Valor(0, 2).AsInt(), 1101);
+    EXPECT_EQ(ger->Valor(1, 3).AsDecimal().Rescale(2).ToString(), "500.00");
+    EXPECT_NE(mensagens.find("3 lançamento(s) integrado(s)."), std::string::npos) << mensagens;
+}
+
+TEST_F(IntegracaoFPATest, ErrosCancelamOLoteInteiro) {
+    std::string noveBoas;
+    for (int i = 0; i < 9; ++i)
+        noveBoas += "1,10/02/2024,1101,2201,10.00,1,ok\n";
+    const std::vector<std::tuple<std::string, std::string, std::string>> casos{
+        {"dia desequilibrado", "1,15/03/2024,1101,0,100.00,0,d\n1,15/03/2024,0,2201,90.00,0,c\n",
+         "Existe uma diferença de 100.00 D - 90.00 C = 10.00 nos valores do dia 15/03/2024 !"},
+        {"linha 10", noveBoas + "1,10/02/2024,1101,2201,\"1.234,56\",1,x\n",
+         "Linha 10: Valor do lançamento inválido"},
+        {"filial", "9,10/02/2024,1101,2201,10,1,x\n",
+         "Código para filial inválido! Filial não cadastrada: 9"},
+        {"conta", "1,10/02/2024,1102,2201,10,1,x\n", "Conta não cadastrada: 1102"},
+        {"sintética", "1,10/02/2024,1,2201,10,1,x\n", "A conta deve ser do tipo analítica: 1"},
+        {"histórico", "1,10/02/2024,1101,2201,10,9999,x\n", "Histórico não cadastrado: 9999"},
+        {"espaço antes do C", "1,10/02/2024, C11222333000181,2201,10,1,x\n",
+         "Conta contábil de débito inválida"},
+        {"inscrição desconhecida", "1,10/02/2024,C123,2201,10,1,x\n",
+         "inscrição federal de tipo desconhecido: 123"},
+        {"pessoa sem conta", "1,10/02/2024,C11222333000181,2201,10,1,x\n",
+         "Nenhuma conta contábil de cliente"},
+        {"sem contas", "1,10/02/2024,0,0,10,1,x\n", "Lançamento sem conta de débito e sem conta de crédito."},
+        {"gerencial sem lançamento", "XX;D,101,10\n", "Lançamento gerencial sem lançamento contábil"},
+        {"linha enorme", std::string(20000, '1') + "\n", "Linha longa demais"},
+        {"10.000 colunas", "1,10/02/2024,1101,2201" + std::string(10000, ',') + "\n", "Linha longa demais"},
+        {"5.000 colunas", "1,10/02/2024,1101,2201" + std::string(5000, ',') + "\n", "Colunas 5 e 6 vazias"},
+    };
+    for (const auto& [nome, conteudo, mensagem] : casos) {
+        SCOPED_TRACE(nome);
+        EXPECT_EQ(Importar(conteudo), "");
+        EXPECT_TRUE(Lctos().empty());
+        EXPECT_NE(mensagens.find(mensagem), std::string::npos) << mensagens;
+        EXPECT_NE(mensagens.find("Operação Cancelada!"), std::string::npos) << mensagens;
+    }
+}
+
+// Files that are not integration files: a clear message, nothing posted.
+TEST_F(IntegracaoFPATest, ArquivosHostisNaoGravamNada) {
+    const std::vector<std::tuple<std::string, std::string, std::string>> casos{
+        {"binário",
+         std::string("\x7F"
+                     "ELF\0\0\x01\x02",
+                     8),
+         "não é um arquivo texto"},
+        {"UTF-8 inválido",
+         "\xEF\xBB\xBF"
+         "1,10/02/2024,1101,2201,10,1,\xFF\xFE\n",
+         "Texto inválido"},
+        {"linha de 50 MB", std::string(50u << 20, 'x'), "Linha longa demais"},
+    };
+    for (const auto& [nome, conteudo, mensagem] : casos) {
+        SCOPED_TRACE(nome);
+        EXPECT_EQ(Importar(conteudo), "");
+        EXPECT_TRUE(Lctos().empty());
+        EXPECT_NE(mensagens.find(mensagem), std::string::npos) << mensagens.substr(0, 500);
+    }
+}
+
+TEST_F(IntegracaoFPATest, MultiplasEmpresasUmLotePorBloco) {
+    const std::string a = "48.082.027/0001-05,", b = "57587199000113,";
+    const std::string conteudo =
+        a + "1,10/02/2024,1101,2201,10,1,A1\n" + b + "1,10/02/2024,1101,2201,20,1,B\n" + b +
+        "1,10/02/2024,1101,0,5,1,B desequilibrado\n" + "99999999000191,1,10/02/2024,1101,2201,7,1,X\n" + a +
+        "1,11/02/2024,1101,2201,30,1,A2\n\n";
+    ASSERT_EQ(Importar(conteudo, kFormatoMultiplasEmpresas), "") << mensagens;
+    EXPECT_EQ(Lctos(),
+              (std::vector<std::string>{"1 1101/2201 10.00 h1 [A1] l", "1 1101/2201 30.00 h1 [A2] l"}))
+        << mensagens;
+    EXPECT_NE(mensagens.find("Empresa 99999999000191 não encontrada!"), std::string::npos) << mensagens;
+    EXPECT_NE(mensagens.find("Operação Cancelada!"), std::string::npos) << mensagens;
+    // An invalid tax id leaves out its block only.
+    ASSERT_EQ(Importar("12345,1,10/02/2024,1101,2201,7,1,X\n" + a + "1,12/02/2024,1101,2201,40,1,A3\n",
+                       kFormatoMultiplasEmpresas),
+              "");
+    EXPECT_NE(mensagens.find("A inscrição federal 12345 é inválida."), std::string::npos) << mensagens;
+    EXPECT_EQ(Lctos().back(), "1 1101/2201 40.00 h1 [A3] l");
+}
+
+TEST_F(IntegracaoFPATest, ForaDoExercicioTerminaOArquivoEParametrosRecusados) {
+    // The company before it in the file stays posted; the file ends there.
+    const std::string a = "48.082.027/0001-05,", b = "57587199000113,";
+    EXPECT_EQ(Importar(a + "1,10/02/2024,1101,2201,10,1,x\n" + b + "1,10/02/2025,1101,2201,10,1,x\n" + a +
+                           "1,11/02/2024,1101,2201,10,1,y\n",
+                       kFormatoMultiplasEmpresas),
+              "");
+    EXPECT_NE(mensagens.find("fora do exercício social de 01/01/2024 a 31/12/2024"), std::string::npos)
+        << mensagens;
+    EXPECT_EQ(Lctos(), std::vector<std::string>{"1 1101/2201 10.00 h1 [x] l"});
+    con.ExecuteDirect("DELETE FROM LCTOCTB");
+    EXPECT_TRUE(Lctos().empty());
+    EXPECT_NE(Importar("x", 1, {{"pArquivo", "../fora.fpa"}}).find("pasta de dados"), std::string::npos);
+    EXPECT_NE(Importar("x", 1, {{"pCriarLote", "2"}, {"pCodigoLote", "0"}}).find("Código do lote inválido!"),
+              std::string::npos);
+    EXPECT_EQ(Importar("1,10/02/2024,1101,2201,10,1,x\n", 1, {{"pCriarLote", "2"}, {"pCodigoLote", "5"}}),
+              "");
+    EXPECT_NE(mensagens.find("O lote informado não esta cadastrado!"), std::string::npos) << mensagens;
+    EXPECT_TRUE(Lctos().empty());
+}
+
+TEST_F(IntegracaoFPATest, CriaLoteComDatasESomaDoLote) {
+    ASSERT_EQ(Importar(kArquivoBomFPA, 1, {{"pCriarLote", "1"}, {"pDescrLote", "Folha"}}), "") << mensagens;
+    const auto lote = con.ExecuteQuery("SELECT CODIGOLOTECTB, DATAINICIALLOTECTB, DATAFINALLOTECTB, "
+                                       "VALORLOTECTB, DESCRLOTECTB FROM LOTECTB");
+    ASSERT_EQ(lote->RecordCount(), 1u) << mensagens;
+    EXPECT_EQ(lote->Valor(0, 0).AsInt(), 1);
+    EXPECT_EQ(lote->Valor(0, 1).AsData(), Data(2024, 1, 31));
+    EXPECT_EQ(lote->Valor(0, 2).AsData(), Data(2024, 3, 15));
+    EXPECT_EQ(lote->Valor(0, 3).AsDecimal().Rescale(2).ToString(), "1700.00");
+    EXPECT_EQ(Lctos().front(), "1 1101/2201 1500.00 h12 [Salarios de janeiro] l1");
+}
+
+TEST_F(IntegracaoFPATest, VarianteDeJobsImportaCadaArquivoDaPasta) {
+    pasta.Criar("jobs/folha/a.fpa", "1,10/02/2024,1101,2201,10,1,A\n");
+    pasta.Criar("jobs/folha/b.fpa", "1,11/02/2024,1101,2201,20,1,B\n");
+    std::filesystem::create_directories(pasta.Caminho() / "jobs" / "vazia");
+    auto rodar = [&](const std::string& nomePasta) {
+        auto dm = fw::CriarDMNovo("TVornDPIntegracaoFPABrevo");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.Param("pNomePasta").SetValue(nomePasta);
+        p.Param("pCodigoEmpresa").SetValue("1");
+        p.Param("pCodigoOrigLctoCtb").SetValue("FP");
+        auto configs = p.Painel().ConfigsJob();
+        dynamic_cast<fw::IConfigBrevoProcedimento&>(p).ConfigurarParamsBrevo(configs);
+        for (const auto& c : configs) {
+            if (c.alias == "pArquivo") EXPECT_FALSE(c.requerido || c.exibido);
+            if (c.alias == "pNomePasta") EXPECT_TRUE(c.requerido);
+            if (c.alias == "pManterHistCtb") EXPECT_EQ(c.padrao, "1");
+        }
+        std::string erro;
+        try {
+            p.Executar();
+        } catch (const std::exception& e) {
+            erro = e.what();
+        }
+        mensagens = p.GetMsgTreeLista().ParaTexto();
+        return erro;
+    };
+    ASSERT_EQ(rodar("folha"), "") << mensagens;
+    EXPECT_EQ(Lctos(),
+              (std::vector<std::string>{"1 1101/2201 10.00 h1 [A] l", "1 1101/2201 20.00 h1 [B] l"}));
+    EXPECT_EQ(rodar("vazia"), "");
+    EXPECT_NE(mensagens.find("A pasta informada não possui arquivos para importação."), std::string::npos)
+        << mensagens;
+    EXPECT_NE(rodar("../.."), "");
+    EXPECT_EQ(Lctos().size(), 2u);
+}
+
+// Exports company 1's entries of 2024 into the data folder; answers the file's bytes, or the error raised.
+std::string ExportarFPA(fw::Sessao& sessao, const fw::teste::PastaTemporaria& pasta,
+                        std::vector<std::pair<std::string, std::string>> extras = {}) {
+    (void)sessao;
+    auto dm = fw::CriarDMNovo("TVornDPExportaLctoCtb");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.Param("pCodigoEmpresa").SetValue("1");
+    p.Param("pCodigoEstab").SetValue("1");
+    p.Param("pLayout").SetValue("0");
+    p.Param("pDataInicial").SetValue("01/01/2024");
+    p.Param("pDataFinal").SetValue("31/12/2024");
+    p.Param("pArquivoDestino").SetValue("saida/lctos.ctb");
+    for (const auto& [alias, valor] : extras)
+        p.Param(alias).SetValue(valor);
+    try {
+        p.Executar();
+    } catch (const std::exception& e) {
+        return std::string("erro: ") + e.what();
+    }
+    std::ifstream f(pasta.Caminho() / "saida" / "lctos.ctb", std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+TEST_F(IntegracaoFPATest, ExportaNoLeiauteDeIntegracaoEVoltaPelaImportacao) {
+    ASSERT_EQ(Importar("1,31/01/2024,1101,2201,1500.00,12,Sal\xE1rios\n"
+                       "XX;D,       101, 1000.00,\nXX;D,       102, 500.00,\n"
+                       "1,15/03/2024,0,2201,100.00,0,\n1,15/03/2024,1101,0,100.00,0,d\n"),
+              "")
+        << mensagens;
+    const auto linhas12 = " 1, 31012024, 1101, 2201, 1500.00,12,\"Salarios\"\r\n"
+                          "XX;D,       101, 1000.00,\r\nXX;D,       102, 500.00,\r\n";
+    const std::string resto = " 1, 15032024, 0, 2201, 100.00,0,\r\n 1, 15032024, 1101, 0, 100.00,0,\"d\"\r\n";
+    const std::vector<std::tuple<std::string, std::vector<std::pair<std::string, std::string>>, std::string>>
+        casos{
+            {"padrão", {}, linhas12 + resto},
+            {"filial 5",
+             {{"pCodigoEstabDestino", "5"}, {"pGerarLctoGer", "0"}, {"pChaveFinal", "1"}},
+             " 5, 31012024, 1101, 2201, 1500.00,12,\"Salarios\"\r\n"},
+            {"sem manter histórico",
+             {{"pManterHistCtb", "0"}, {"pGerarLctoGer", "0"}, {"pChaveInicial", "3"}},
+             " 1, 15032024, 1101, 0, 100.00, 0,\"" +
+                 fw::ExcluiAcentos(fw::MontarHist(
+                     con.ExecuteQuery("SELECT DESCRHISTCTB FROM HISTORICOCTB WHERE CODIGOHISTCTB = 0")
+                         ->Valor(0, 0)
+                         .AsString(),
+                     "d")) +
+                 "\"\r\n"},
+            {"complemento e documento vinculados",
+             {{"pComplementoHist", "x' or '1'='1"}, {"pNumDocumento", "1' or '1'='1"}},
+             ""},
+            {"chave final antes da inicial",
+             {{"pChaveInicial", "3"}, {"pChaveFinal", "2"}},
+             "erro: A chave inicial não pode ser maior que a chave final!"},
+            {"fora da pasta de dados",
+             {{"pArquivoDestino", "/tmp/x.ctb"}},
+             "erro: Informe o caminho do arquivo seguido do nome e extensão!"},
+        };
+    for (const auto& [nome, extras, esperado] : casos) {
+        SCOPED_TRACE(nome);
+        std::filesystem::remove(pasta.Caminho() / "saida" / "lctos.ctb");
+        EXPECT_EQ(ExportarFPA(sessao, pasta, extras), esperado);
+    }
+    // Round trip: the file imported again gives the same entries and cost-centre lines.
+    const auto antes = Lctos();
+    const auto gerAntes =
+        con.ExecuteQuery("SELECT COUNT(*), SUM(VALORLCTOGER) FROM LCTOGER")->Valor(0, 1).AsString();
+    ASSERT_EQ(ExportarFPA(sessao, pasta), linhas12 + resto);
+    con.ExecuteDirect("DELETE FROM LCTOGER");
+    con.ExecuteDirect("DELETE FROM LCTOCTB");
+    ASSERT_EQ(Importar(linhas12 + resto), "") << mensagens;
+    // The file is written without accents.
+    std::vector<std::string> semAcentos;
+    for (const auto& l : antes)
+        semAcentos.push_back(fw::ExcluiAcentos(l));
+    EXPECT_EQ(Lctos(), semAcentos);
+    EXPECT_EQ(con.ExecuteQuery("SELECT COUNT(*), SUM(VALORLCTOGER) FROM LCTOGER")->Valor(0, 1).AsString(),
+              gerAntes);
+}
+
+TEST_F(IntegracaoFPATest, ExportaPartidaSimplesEmLarguraFixa) {
+    const std::string longo(130, 'h');
+    ASSERT_EQ(Importar("1,31/01/2024,1101,2201,1500.00,12,Sal\xE1rios\n1,31/01/2024,0,2201,9.5,1," + longo +
+                       "\n1,31/01/2024,1101,0,9.5,1,x\n"),
+              "")
+        << mensagens;
+    const std::string nul(1, '\0');
+    auto registro = [&](const char* empresa, const char* classif, char tipo, const char* hist,
+                        std::string texto, const char* valor) {
+        return nul + empresa + "  20240131  " + fw::PreencherDireita(classif, 18) + tipo + " " +
+               fw::PreencherDireita(hist, 6) + fw::PreencherDireita(texto, 121) +
+               fw::PreencherEsquerda(valor, 15) + nul + "\r\n";
+    };
+    const auto hist1 = fw::ExcluiAcentos(
+        fw::MontarHist(con.ExecuteQuery("SELECT DESCRHISTCTB FROM HISTORICOCTB WHERE CODIGOHISTCTB = 1")
+                           ->Valor(0, 0)
+                           .AsString(),
+                       longo));
+    const auto hist12 = fw::ExcluiAcentos(
+        fw::MontarHist(con.ExecuteQuery("SELECT DESCRHISTCTB FROM HISTORICOCTB WHERE CODIGOHISTCTB = 12")
+                           ->Valor(0, 0)
+                           .AsString(),
+                       "Salários"));
+    const auto esperado = registro("    7", "1.01", 'D', "12", hist12, "1500.00") +
+                          registro("    7", "2.01", 'C', "12", hist12, "1500.00") +
+                          registro("    7", "2.01", 'C', "1", hist1.substr(0, 120), "9.50");
+    EXPECT_EQ(ExportarFPA(sessao, pasta,
+                          {{"pLayout", "1"},
+                           {"pCodigoEmpresaDestino", "7"},
+                           {"pTipoLancamento", "LN"},
+                           {"pChaveFinal", "2"}}),
+              esperado);
+    EXPECT_EQ(ExportarFPA(sessao, pasta, {{"pLayout", "1"}, {"pTipoLancamento", "LS;LF"}}), "");
+}
+
+// One Logix line: key (company, system, period, segment, lot, number), account, date, value, history, side.
+std::string LinhaLogixFPA(int numero, const char* conta, const char* data, const char* valor, char tipo) {
+    return fmt::format("1|CON|202402|1|10|{}|{}|{}|{}|0|1|{}|N|0|N|ADMIN|1|0|0|0|0\n", numero, conta, data,
+                       valor, tipo);
+}
+
+TEST_F(IntegracaoFPATest, ImportaLogixComHistoricosEContaAusente) {
+    auto importar = [&](const std::string& lancamentos, const std::string& historicos) {
+        pasta.Criar("logix.txt", lancamentos);
+        pasta.Criar("logix_hist.txt", historicos);
+        auto dm = fw::CriarDMNovo("TVornDPIntegracaoLogix");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.Param("pArquivo").SetValue("logix.txt");
+        p.Param("pArquivoHist").SetValue("logix_hist.txt");
+        p.Param("pCodigoEmpresa").SetValue("1");
+        p.Param("pCodigoEstab").SetValue("1");
+        p.Executar();
+        mensagens = p.GetMsgTreeLista().ParaTexto();
+    };
+    const std::string historicos = "1|CON|202402|1|10|1|1|Folha\n1|CON|202402|1|10|1|2|de\n\n"
+                                   "1|CON|202402|1|10|1|3|fevereiro\n1|CON|202402|1|10|9|1|sem lançamento\n";
+    // A thousands separator and an account the chart lacks are listed; nothing is posted.
+    importar(LinhaLogixFPA(1, "1101", "100224", "1,500.00", 'D') +
+                 LinhaLogixFPA(1, "9999", "10022024", "1500.00", 'C'),
+             historicos);
+    EXPECT_TRUE(Lctos().empty());
+    EXPECT_NE(mensagens.find("Linha 1: Valor do lançamento inválido: 1,500.00"), std::string::npos)
+        << mensagens;
+    EXPECT_NE(mensagens.find("Linha 2: Conta contábil não cadastrada no plano da empresa: 9999"),
+              std::string::npos)
+        << mensagens;
+    EXPECT_NE(mensagens.find("Operação Cancelada!"), std::string::npos) << mensagens;
+    // Six- and eight-digit dates; the debit and credit lines of one entry; the texts on the first of them.
+    importar(LinhaLogixFPA(1, "1101", "100224", "1500.00", 'D') +
+                 LinhaLogixFPA(1, "2201", "10022024", "1500.00", 'C'),
+             historicos);
+    EXPECT_EQ(Lctos(), (std::vector<std::string>{"1 1101/ 1500.00 h1 [Folha de fevereiro] l",
+                                                 "1 /2201 1500.00 h1 [] l"}))
+        << mensagens;
+    EXPECT_EQ(
+        con.ExecuteQuery(
+               "SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOORIGLCTOCTB = 'IP' AND DATALCTOCTB = '2024-02-10'")
+            ->Valor(0, 0)
+            .AsInt(),
+        2);
+    // An unbalanced day cancels the run.
+    con.ExecuteDirect("DELETE FROM LCTOCTB");
+    importar(LinhaLogixFPA(1, "1101", "10/02/2024", "15.00", 'D') +
+                 LinhaLogixFPA(1, "2201", "10/02/2024", "14.00", 'C'),
+             "");
+    EXPECT_TRUE(Lctos().empty());
+    EXPECT_NE(mensagens.find("Existe uma diferença de 1.00 nos valores do dia 10/02/2024 !"),
+              std::string::npos)
+        << mensagens;
+}
+
+// Company 1 with a result group, an accountant and three months of entries; the file written by hand from
+// the published layout.
+TEST_F(IntegracaoFPATest, ArquivoMagneticoMANAD) {
+    std::string colunas = "CODIGOEMPRESA", valores = "1";
+    for (int g = 1; g <= 9; ++g) {
+        colunas += fmt::format(", TIPOGRUPO{0}, NATURGRUPO{0}", g);
+        valores += fmt::format(", {}, {}", g <= 2 ? g : 3, g == 1 ? 1 : -1);
+    }
+    con.ExecuteDirect("DELETE FROM CFGPLANOESPEC WHERE CODIGOEMPRESA = 1");
+    con.ExecuteDirect(fmt::format("INSERT INTO CFGPLANOESPEC ({}) VALUES ({})", colunas, valores));
+    con.ExecuteDirect(
+        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
+        "(1, 3, 1, '3', 'Receitas')");
+    con.ExecuteDirect(
+        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
+        "(1, 3101, 2, '3.01', 'Vendas')");
+    con.ExecuteDirect(
+        "INSERT INTO CONTADOR (CODIGOCONT, NOMECONT, TIPOINSCR, INSCRFEDERAL, NUMEROREG, DDDFONE, "
+        "NUMEROFONE, NUMEROFAX, EMAIL) VALUES (5, 'Ana Contadora', 1, '123.456.789-09', 'SP-1234/O', 0, "
+        "32851400, 0, 'ana@exemplo.com.br')");
+    con.ExecuteDirect("DELETE FROM CFGEMPRESAGEM WHERE CODIGOEMPRESA = 1");
+    con.ExecuteDirect("INSERT INTO CFGEMPRESAGEM (CODIGOEMPRESA, CONTADORRESPCNPJ) VALUES (1, 5)");
+    ASSERT_EQ(Importar("1,31/01/2024,1101,2201,1500.00,1,a\n1,15/02/2024,1101,3101,200.00,1,b\n"
+                       "1,10/03/2024,2201,1101,50.00,1,c\n"),
+              "")
+        << mensagens;
+    con.ExecuteDirect("UPDATE LCTOCTB SET TIPOLANCAMENTO = 'LS' WHERE VALORLCTOCTB = 50");
+    auto dm = fw::CriarDMNovo("TVornDPGerarArqMagnetico");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    for (const auto& [alias, valor] :
+         std::vector<std::pair<std::string, std::string>>{{"pCodigoEmpresa", "1"},
+                                                          {"pDataInicial", "01/02/2024"},
+                                                          {"pDataFinal", "31/03/2024"},
+                                                          {"pArqDestino", "manad/PREVI.TXT"},
+                                                          {"pIncluiChave", "0"},
+                                                          {"pCodigoMunicipio", "3550308"}})
+        p.Param(alias).SetValue(valor);
+    EXPECT_THROW(p.Executar(), fw::EnParam);
+    p.Param("pCodigoMunicipio").SetValue("50308");
+    ASSERT_NO_THROW(p.Executar()) << p.GetMsgTreeLista().ParaTexto();
+    std::ifstream f(pasta.Caminho() / "manad" / "PREVI.TXT", std::ios::binary);
+    const std::string lido{std::istreambuf_iterator<char>(f), {}};
+    const auto hist1 = con.ExecuteQuery("SELECT DESCRHISTCTB FROM HISTORICOCTB WHERE CODIGOHISTCTB = 1")
+                           ->Valor(0, 0)
+                           .AsString();
+    const std::string esperado =
+        "0000|Exatta Assessoria "
+        "Contábil|48082027000105||||SP||50308||000000000|0|01022024|31032024|002|61|2|\r\n"
+        "0001|0|\r\n"
+        "0050|Ana Contadora||12345678909|||SP1234O|01022024|31032024||||||||32851400||ana@exemplo.com.br|\r\n"
+        "0100|Vorn Contabilidade||01022024|31032024||||||\r\n"
+        "0990|0005|\r\n"
+        "I001|1|\r\n"
+        "I005|G||\r\n"
+        "I050|01022024|1|S|1|1||Conta|\r\n"
+        "I050|01022024|1|A|2|11101|1|Conta|\r\n"
+        "I050|01022024|2|S|1|2||Conta|\r\n"
+        "I050|01022024|2|A|2|22201|2|Conta|\r\n"
+        "I050|01022024|3|S|1|3||Receitas|\r\n"
+        "I050|01022024|3|A|2|33101|3|Vendas|\r\n"
+        "I150|11101|15022024|1500.00|D|200.00|0.00|1700.00|D|\r\n"
+        "I150|33101|15022024|0.00|C|0.00|200.00|200.00|C|\r\n"
+        "I200|15022024|11101||33101|200.00|D|||N|" +
+        fw::MontarHist(hist1, "b") +
+        "|\r\n"
+        "I200|15022024|33101||11101|200.00|C|||N|" +
+        fw::MontarHist(hist1, "b") +
+        "|\r\n"
+        "I200|10032024|22201||11101|50.00|D|||N|" +
+        fw::MontarHist(hist1, "c") +
+        "|\r\n"
+        "I200|10032024|11101||22201|50.00|C|||N|" +
+        fw::MontarHist(hist1, "c") +
+        "|\r\n"
+        "I250|31032024|33101|200.00|C|\r\n"
+        "I990|16|\r\n"
+        "9000|0|\r\n"
+        "9900|0000|1|\r\n9900|0001|1|\r\n9900|0050|1|\r\n9900|0100|1|\r\n9900|0990|1|\r\n"
+        "9900|I001|1|\r\n9900|I005|1|\r\n9900|I050|6|\r\n9900|I150|2|\r\n9900|I200|4|\r\n9900|I250|1|\r\n"
+        "9990|13|\r\n";
+    EXPECT_EQ(lido, fw::Utf8ParaCp1252(esperado));
+}
+
+} // namespace
+} // namespace vorn::integracao
