@@ -7,6 +7,7 @@
 #include "entries/managerial_balances/VornServicoLctoCtbExcluidoRepositorio_U.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/DemoModulos.h"
@@ -50,6 +51,24 @@ void DiferencaDemoConsultas(fw::Conexao& con, std::ostream& saida) {
     saida << "  1 dia com diferença entre débitos e créditos\n";
 }
 
+// The entry's rows of the table copied under another key, every declared column as it is.
+void CopiarLctoDemoConsultas(fw::Conexao& con, const char* tabela, std::int64_t origem, std::int64_t nova) {
+    const auto* def = fw::RegistroEsquema::Instancia().Achar(tabela);
+    if (!def) return;
+    std::string colunas;
+    std::string selecao;
+    for (const auto& c : def->colunas) {
+        colunas += (colunas.empty() ? "" : ", ") + c.nome;
+        selecao +=
+            (selecao.empty() ? "" : ", ") + (c.nome == "CHAVELCTOCTB" ? std::string(":pNova") : c.nome);
+    }
+    fw::ExecutarSQLDireto(
+        con,
+        std::string("INSERT INTO ") + tabela + " (" + colunas + ") SELECT " + selecao + " FROM " + tabela +
+            " WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB = :pOrigem",
+        {fw::Variant(nova), fw::Variant(kEmpresaExcluidosDemoConsultas), fw::Variant(origem)});
+}
+
 void ExcluidosDemoConsultas(fw::Conexao& con, std::ostream& saida) {
     const fw::Variant empresa(kEmpresaExcluidosDemoConsultas);
     if (fw::ExecutarSQL(con, "SELECT 1 FROM LCTOCTBEXCLUIDO WHERE CODIGOEMPRESA = :pEmpresa", {empresa})
@@ -68,7 +87,10 @@ void ExcluidosDemoConsultas(fw::Conexao& con, std::ostream& saida) {
     TVornServicoLctoCtbExcluidoRepositorio repositorio(con);
     std::int64_t logados = 0;
     for (std::size_t i = 0; i < chaves->RecordCount() && logados < kExcluidosDemoConsultas; ++i, ++logados) {
-        const auto chave = chaves->Valor(i, 0).AsInt64();
+        // A copy of the entry is what goes to the log and away: the other demonstrations' entries stay.
+        const auto chave = ProximaChaveLctoCtb(con, kEmpresaExcluidosDemoConsultas);
+        for (const char* tabela : {"LCTOCTB", "LCTOGER"})
+            CopiarLctoDemoConsultas(con, tabela, chaves->Valor(i, 0).AsInt64(), chave);
         const auto id = con.PegarProximaSequence("GEN_IDLCTOCTBEXCL");
         for (const auto& comando :
              {repositorio.GetSQLInsertLctoCtbExclIndividual(kEmpresaExcluidosDemoConsultas, chave, id,

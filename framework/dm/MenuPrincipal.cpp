@@ -3,6 +3,7 @@
 #include "framework/base/Erros.h"
 #include "framework/base/Hash.h"
 #include "framework/base/Texto.h"
+#include "framework/dm/TnDMPowerParamAreaTrabalho.h"
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
@@ -306,6 +307,37 @@ bool UmaVezCada(std::vector<AcaoMenu>& acoes, NoMenu& no) {
     return moveu;
 }
 
+bool EhAreaTrabalho(const AcaoMenu& acao) {
+    const auto descritor = CopiarClasse(acao.classe);
+    return descritor && descritor->classeBase == kBaseAreaTrabalho;
+}
+
+// A work area's own entry beside the category its members sit under, of the same caption, goes into that
+// category, with what hangs under it: the node's list then names each entry once.
+void LevarAcoesParaCategorias(NoMenu& no) {
+    std::vector<AcaoMenu> ficam;
+    for (auto& acao : no.acoes) {
+        if (!EhAreaTrabalho(acao)) {
+            ficam.push_back(std::move(acao));
+            continue;
+        }
+        const auto categoria = std::find_if(no.filhos.begin(), no.filhos.end(), [&](const NoMenu& f) {
+            return CompareTextBR(NomeSegmento(f.segmento), acao.caption) == 0;
+        });
+        if (categoria == no.filhos.end()) {
+            ficam.push_back(std::move(acao));
+            continue;
+        }
+        if (const auto sub = no.subAcoes.find(GetHashComp(acao.nome)); sub != no.subAcoes.end()) {
+            auto& destino = categoria->subAcoes[sub->first];
+            std::move(sub->second.begin(), sub->second.end(), std::back_inserter(destino));
+            no.subAcoes.erase(sub);
+        }
+        categoria->acoes.push_back(std::move(acao));
+    }
+    no.acoes = std::move(ficam);
+}
+
 void JuntarNo(NoMenu& no) {
     // Sorted by number first, so the node kept is the one of the lowest number.
     OrdenarCategorias(no.filhos);
@@ -330,6 +362,7 @@ void JuntarNo(NoMenu& no) {
         for (auto& [hash, acoes] : no.subAcoes)
             moveu = UmaVezCada(acoes, no) || moveu;
     }
+    LevarAcoesParaCategorias(no);
     for (auto& filho : no.filhos)
         JuntarNo(filho);
 }

@@ -2,16 +2,14 @@
 // page (title, description, the help link the demo set) and opens the cash book from its menu.
 
 import path from 'node:path';
-import { abrirJanelaPrincipal } from './seguranca.mjs';
+import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu } from './seguranca.mjs';
 
 export function registrarTestesAreasTrabalho({ teste, verificar, url, senha, fotos }) {
   teste('área de trabalho do produtor rural abre o livro caixa', async (page) => {
     await page.setViewportSize({ width: 1400, height: 900 });
     await abrirJanelaPrincipal(page, url, senha);
-    await page.getByRole('menubar').getByRole('menuitem', { name: 'Áreas de Trabalho', exact: true }).click();
-    const acao = page.locator('.lista-menu.nivel-0 > li > .item-menu[data-acao="actTVornDPAreaTrabalhoProdutorRural"]');
-    await acao.focus();
-    await page.keyboard.press('Enter');
+    // The area's own entry sits inside the category of its members, which bears its name.
+    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Produtor Rural'], 'actTVornDPAreaTrabalhoProdutorRural');
     const area = page.locator('section.area-trabalho[data-classe="TVornDPAreaTrabalhoProdutorRural"]');
     await area.waitFor();
     verificar((await area.locator('h2').textContent()) === 'Produtor Rural', 'title of the area');

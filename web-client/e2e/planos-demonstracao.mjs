@@ -7,7 +7,7 @@
 
 import path from 'node:path';
 import { ferramentasDemonstracoes, semNomeInterno } from './demonstracoes.mjs';
-import { abrirJanelaPrincipal } from './seguranca.mjs';
+import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 
 export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha, fotos, downloads }) {
   const { baixar, textoPDF, textoXLSX } = ferramentasDemonstracoes({ verificar, url, senha, downloads });
@@ -350,6 +350,8 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
   teste('the company chart\'s relation grid: a line typed against an account is saved and read again', async (page) => {
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
+    // The company whose chart is its own: an earlier test may have left another one selected.
+    await selecionarEmpresa(page, 1);
     await abrirDoMenu(page, 'actTVornDPPlEspConfigurarDRE');
     const vista = page.locator('section.vista-processo[data-classe="TVornDPPlEspConfigurarDRE"]');
     await vista.waitFor();
@@ -364,13 +366,16 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     const celula = (linha, campo) => grade.locator(`.ag-row[row-index="${linha}"] .ag-cell[col-id="${campo}"]`);
     const texto = async (linha, campo) => (await celula(linha, campo).textContent()).trim();
 
-    // A row already related gives a line of the plan; a row related elsewhere (or not at all) takes it.
+    // A row already related gives a line of the plan; a row related elsewhere (or not at all) takes it. Rows
+    // of the standard chart ("Plano Padrão" 1) keep their line: an earlier test's update of the companies from
+    // the standard chart may have brought some in.
     const linhas = await grade.locator('.ag-row[row-index]').count();
+    const doPadrao = async (i) => (await texto(i, 'CONTAPLANOPADRAO')) === '1';
     let usada = '';
     for (let i = 0; i < linhas && !usada; i += 1) usada = await texto(i, 'CONTADRE');
     verificar(/^\d+$/.test(usada), `a related row: "${usada}"`);
     let alvo = 0;
-    while (alvo < linhas && (await texto(alvo, 'CONTADRE')) === usada) alvo += 1;
+    while (alvo < linhas && ((await texto(alvo, 'CONTADRE')) === usada || (await doPadrao(alvo)))) alvo += 1;
     verificar(alvo < linhas, 'a row to relate');
     const conta = await texto(alvo, 'CONTACTB');
     await celula(alvo, 'CONTADRE').dblclick();

@@ -5,6 +5,7 @@
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/dm/TnDM.h"
+#include "framework/dm/TnDMPowerParamAreaTrabalho.h"
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
@@ -299,6 +300,23 @@ TEST(MenuPrincipalTest, MenuParaJson) {
     ASSERT_EQ(a["acoes"][0]["acoes"].size(), 1U);
     EXPECT_EQ(a["acoes"][0]["acoes"][0]["nome"], "actMenuTesteNeto");
     EXPECT_TRUE(a["acoes"][0]["acoes"][0]["acoes"].empty());
+}
+
+// A work area's own entry beside the category its members sit under, of the same caption: in the browser's
+// menu the entry goes into that category, so the level names each once. Another action named as a category
+// ("Pagamentos" beside "Pagamentos") stays where it is.
+TEST(MenuPrincipalTest, AcaoDeMesmoNomeDeUmaCategoriaEntraNela) {
+    ClassesDemo demo;
+    RegistrarClasse<TDMMenuTeste> area{
+        "TVornDMMenuTesteArea", kBaseAreaTrabalho,
+        Para({kVorn}, {Acao("00 Áreas Teste", "Área Um", "actMenuTesteAreaUm", 10),
+                       Acao("00 Áreas Teste\\Área Um", "Membro", "actMenuTesteMembro", 5)})};
+    auto web = MontarMenuWeb({kVorn});
+    JuntarCategorias(web);
+    const auto& areas = Filho(web, "00 Áreas Teste");
+    EXPECT_TRUE(areas.acoes.empty());
+    EXPECT_EQ(NomesDemo(Filho(areas, "Área Um").acoes),
+              (std::vector<std::string>{"actMenuTesteMembro", "actMenuTesteAreaUm"}));
 }
 
 TEST(MenuPrincipalTest, MenuUnidoJuntaCategoriasDeMesmoNome) {
