@@ -307,8 +307,9 @@ bool UmaVezCada(std::vector<AcaoMenu>& acoes, NoMenu& no) {
     return moveu;
 }
 
+// Read in place: the menu is built while no library loads or unloads.
 bool EhAreaTrabalho(const AcaoMenu& acao) {
-    const auto descritor = CopiarClasse(acao.classe);
+    const auto* descritor = AcharClasse(acao.classe);
     return descritor && descritor->classeBase == kBaseAreaTrabalho;
 }
 
@@ -317,14 +318,10 @@ bool EhAreaTrabalho(const AcaoMenu& acao) {
 void LevarAcoesParaCategorias(NoMenu& no) {
     std::vector<AcaoMenu> ficam;
     for (auto& acao : no.acoes) {
-        if (!EhAreaTrabalho(acao)) {
-            ficam.push_back(std::move(acao));
-            continue;
-        }
         const auto categoria = std::find_if(no.filhos.begin(), no.filhos.end(), [&](const NoMenu& f) {
             return CompareTextBR(NomeSegmento(f.segmento), acao.caption) == 0;
         });
-        if (categoria == no.filhos.end()) {
+        if (categoria == no.filhos.end() || !EhAreaTrabalho(acao)) {
             ficam.push_back(std::move(acao));
             continue;
         }

@@ -76,13 +76,22 @@ const SUFIXO = 9000 + (Date.now() % 1000);
 const NOME = `Pessoa E2E ${SUFIXO}`;
 
 async function abrirPeloMenu(page, topo, categoria, acao) {
-  await page.getByRole('menubar').getByRole('menuitem', { name: topo, exact: true }).click();
   const item = page.locator(`.item-menu[data-acao="${acao}"]`);
-  if (categoria) {
-    // Two categories of the tree may share a name ("01 Cadastros" and "10 Cadastros" make one menu).
-    const categorias = page.locator('.lista-menu.nivel-0 > li > .item-menu', { hasText: categoria });
-    await categorias.first().waitFor();
-    for (let i = 0; i < (await categorias.count()) && !(await item.isVisible()); i += 1) await categorias.nth(i).hover();
+  // The main window may read its menu again while it is open (after a run that changed what it shows), which
+  // closes it: the walk then starts over.
+  for (let tentativa = 0; tentativa < 3; tentativa += 1) {
+    if (await page.locator('.lista-menu.nivel-0').count()) {
+      await page.keyboard.press('Escape');
+      await page.locator('.lista-menu.nivel-0').waitFor({ state: 'detached', timeout: 5000 }).catch(() => {});
+    }
+    await page.getByRole('menubar').getByRole('menuitem', { name: topo, exact: true }).click();
+    if (categoria) {
+      // Two categories of the tree may share a name ("01 Cadastros" and "10 Cadastros" make one menu).
+      const categorias = page.locator('.lista-menu.nivel-0 > li > .item-menu', { hasText: categoria });
+      await categorias.first().waitFor({ timeout: 10000 }).catch(() => {});
+      for (let i = 0; i < (await categorias.count()) && !(await item.isVisible()); i += 1) await categorias.nth(i).hover();
+    }
+    if (await item.waitFor({ timeout: 5000 }).then(() => true, () => false)) break;
   }
   await item.click();
 }
