@@ -1,5 +1,6 @@
 #include "core/rural_cash_book/VornDPImportacaoNFeLCDPR_U.h"
 
+#include "core/rural_cash_book/CamposRateioLCDPR.h"
 #include "core/rural_cash_book/GravacaoRateioLCDPR.h"
 #include "framework/base/Arquivos.h"
 #include "framework/base/Log.h"
@@ -24,12 +25,6 @@
 namespace vorn {
 namespace {
 
-fw::CampoResultado InteiroNFeLCDPR(const char* nome, const char* caption = "") {
-    return {.nome = nome, .tipo = fw::TipoCampo::Integer, .caption = caption};
-}
-fw::CampoResultado ChaveNFeLCDPR(const char* nome, const char* caption = "") {
-    return {.nome = nome, .tipo = fw::TipoCampo::Largeint, .caption = caption};
-}
 fw::CampoResultado TextoNFeLCDPR(const char* nome, int tamanho, const char* caption = "") {
     return {.nome = nome, .tipo = fw::TipoCampo::String, .tamanho = tamanho, .caption = caption};
 }
@@ -57,11 +52,11 @@ const fw::DeclaracaoProcesso kDeclDPImportacaoNFeLCDPR{
           .filtroArquivo = "Arquivo XML|*.xml|Todos|*.*"}},
     .resultados =
         {{.nome = TVornDPImportacaoNFeLCDPR::kNotas,
-          .campos = {InteiroNFeLCDPR("CODIGOEMPRESA"),
-                     InteiroNFeLCDPR("CODIGOESTAB"),
-                     InteiroNFeLCDPR("SEQ"),
-                     InteiroNFeLCDPR("TIPONF"),
-                     ChaveNFeLCDPR("NUMERODOCUMENTO", "Nº Documento"),
+          .campos = {InteiroRateioLCDPR("CODIGOEMPRESA"),
+                     InteiroRateioLCDPR("CODIGOESTAB"),
+                     InteiroRateioLCDPR("SEQ"),
+                     InteiroRateioLCDPR("TIPONF"),
+                     ChaveRateioLCDPR("NUMERODOCUMENTO", "Nº Documento"),
                      TextoNFeLCDPR("CNPJEMITENTE", 18, "CNPJ Emitente"),
                      TextoNFeLCDPR("NOMEEMITENTE", 80, "Emitente"),
                      TextoNFeLCDPR("CNPJDESTINATARIO", 18, "CNPJ Destinatário"),
@@ -69,26 +64,26 @@ const fw::DeclaracaoProcesso kDeclDPImportacaoNFeLCDPR{
                      TextoNFeLCDPR("NATUREZAOPERACAO", 50, "Natureza da Operação"),
                      {.nome = "DATAEMISSAO", .tipo = fw::TipoCampo::Date, .caption = "Data Emissão"},
                      TextoNFeLCDPR("DESCRICAOPRODUTO", 300, "Produtos"),
-                     ChaveNFeLCDPR("CONTACTBDEB", "Conta Débito"),
-                     ChaveNFeLCDPR("CONTACTBCRED", "Conta Crédito"),
-                     InteiroNFeLCDPR("CODIGOHISTCTB", "Histórico"),
+                     ChaveRateioLCDPR("CONTACTBDEB", "Conta Débito"),
+                     ChaveRateioLCDPR("CONTACTBCRED", "Conta Crédito"),
+                     InteiroRateioLCDPR("CODIGOHISTCTB", "Histórico"),
                      TextoNFeLCDPR("COMPLHIST", 300, "Complemento"),
                      fw::CampoValorResultado("VALOR", "Valor"),
-                     InteiroNFeLCDPR("CODIGOOPERACAOLCDPR", "Operação do Produtor Rural"),
-                     ChaveNFeLCDPR("CODIGOPESSOAEMIT"),
-                     ChaveNFeLCDPR("CODIGOPESSOADEST"),
-                     InteiroNFeLCDPR("TEMALTERACAO"),
+                     InteiroRateioLCDPR("CODIGOOPERACAOLCDPR", "Operação do Produtor Rural"),
+                     ChaveRateioLCDPR("CODIGOPESSOAEMIT"),
+                     ChaveRateioLCDPR("CODIGOPESSOADEST"),
+                     InteiroRateioLCDPR("TEMALTERACAO"),
                      TextoNFeLCDPR("CHAVEACESSO", 44, "Chave de Acesso"),
                      TextoNFeLCDPR("ARQUIVO", 255, "Arquivo")},
           .totaisGrade = false,
           .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar", .campoEstilo = "TEMALTERACAO"}},
          {.nome = TVornDPImportacaoNFeLCDPR::kRateio,
           .campos =
-              {InteiroNFeLCDPR("CODIGOEMPRESACONTA"),
-               InteiroNFeLCDPR("CODIGOEMPRESA", "Empresa"),
-               InteiroNFeLCDPR("CODIGOESTAB", "Filial"),
-               InteiroNFeLCDPR("SEQ"),
-               InteiroNFeLCDPR("SEQDET"),
+              {InteiroRateioLCDPR("CODIGOEMPRESACONTA"),
+               InteiroRateioLCDPR("CODIGOEMPRESA", "Empresa"),
+               InteiroRateioLCDPR("CODIGOESTAB", "Filial"),
+               InteiroRateioLCDPR("SEQ"),
+               InteiroRateioLCDPR("SEQDET"),
                {.nome = "CODIGOPESSOA", .caption = "Contraparte", .dicionario = "CODIGOPESSOA"},
                {.nome = "PERCENTUAL",
                 .tipo = fw::TipoCampo::FMTBcd,
@@ -96,18 +91,18 @@ const fw::DeclaracaoProcesso kDeclDPImportacaoNFeLCDPR{
                 .escala = 2,
                 .caption = "Percentual Contraparte",
                 .formato = "#,##0.00"},
-               ChaveNFeLCDPR("CONTACTBDEB", "Debite"),
-               ChaveNFeLCDPR("CONTACTBCRED", "Credite"),
+               ChaveRateioLCDPR("CONTACTBDEB", "Debite"),
+               ChaveRateioLCDPR("CONTACTBCRED", "Credite"),
                fw::CampoValorResultado("VALOR", "Valor"),
-               InteiroNFeLCDPR("CODIGOIMOVEL"),
+               InteiroRateioLCDPR("CODIGOIMOVEL"),
                TextoNFeLCDPR("NOMEIMOVEL", 50, "Imóvel"),
                {.nome = "TIPODOCUMENTO", .caption = "Tipo Documento", .dicionario = "TIPODOCUMENTOQ100"},
-               InteiroNFeLCDPR("TIPOLANCAMENTOLCDPR", "Tipo Lançamento LCDPR"),
+               InteiroRateioLCDPR("TIPOLANCAMENTOLCDPR", "Tipo Lançamento LCDPR"),
                {.nome = "ORIGEMRECURSO", .caption = "Origem Recurso", .dicionario = "ORIGEMRECURSOQ100"},
                {.nome = "CODIGOCONTABANCARIA",
                 .caption = "Conta Bancária",
                 .dicionario = "CODIGOCONTABANCARIA"},
-               InteiroNFeLCDPR("TEMALTERACAO")},
+               InteiroRateioLCDPR("TEMALTERACAO")},
           .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar"}}},
     .verificaSelecao = "CodigoEmpresa",
     .menus = {{.categoria = "00 Áreas de Trabalho\\05 Produtor Rural\\03 Lançamentos",
@@ -119,9 +114,6 @@ const fw::DeclaracaoProcesso kDeclDPImportacaoNFeLCDPR{
 std::int64_t InteiroCampoNFe(const fw::TnClientDataSet& ds, const char* nome) {
     const auto& f = ds.FieldByName(nome);
     return f.IsNull() ? 0 : f.AsInt64();
-}
-fw::Variant CodigoOuNuloNFe(std::int64_t v) {
-    return v == 0 ? fw::Variant() : fw::Variant(static_cast<long long>(v));
 }
 std::string DigitosDocNFe(std::string_view s) {
     std::string d;
@@ -356,8 +348,8 @@ void TVornDPImportacaoNFeLCDPR::AdicionarNota(int seq, const NotaCarregada& c) {
     campo("DATAEMISSAO", fw::Variant(nota.dataEmissao));
     campo("DESCRICAOPRODUTO", fw::Variant(nota.produtos));
     campo("VALOR", fw::Variant(nota.valor));
-    campo("CODIGOPESSOAEMIT", CodigoOuNuloNFe(emit));
-    campo("CODIGOPESSOADEST", CodigoOuNuloNFe(dest));
+    campo("CODIGOPESSOAEMIT", CodigoOuNuloLCDPR(emit));
+    campo("CODIGOPESSOADEST", CodigoOuNuloLCDPR(dest));
     campo("TEMALTERACAO", fw::Variant(0));
     campo("CHAVEACESSO", fw::Variant(nota.chaveAcesso));
     campo("ARQUIVO", fw::Variant(c.arquivo));
@@ -407,20 +399,20 @@ void TVornDPImportacaoNFeLCDPR::GerarRateio() {
                     const auto campo = [&d](const char* nome, const fw::Variant& v) {
                         fw::GravarAutomatico(d.FieldByName(nome), v);
                     };
-                    campo("CODIGOEMPRESA", CodigoOuNuloNFe(e.CodigoEmpresa));
-                    campo("CODIGOEMPRESACONTA", CodigoOuNuloNFe(e.CodigoEmpresa));
-                    campo("CODIGOESTAB", CodigoOuNuloNFe(e.CodigoEstab));
+                    campo("CODIGOEMPRESA", CodigoOuNuloLCDPR(e.CodigoEmpresa));
+                    campo("CODIGOEMPRESACONTA", CodigoOuNuloLCDPR(e.CodigoEmpresa));
+                    campo("CODIGOESTAB", CodigoOuNuloLCDPR(e.CodigoEstab));
                     campo("SEQ", fw::Variant(static_cast<long long>(lcto.Sequencia)));
                     campo("SEQDET", fw::Variant(++seqDet));
-                    campo("CODIGOPESSOA", CodigoOuNuloNFe(e.CodigoPessoa));
-                    campo("CONTACTBDEB", CodigoOuNuloNFe(e.ContaDebito));
-                    campo("CONTACTBCRED", CodigoOuNuloNFe(e.ContaCredito));
+                    campo("CODIGOPESSOA", CodigoOuNuloLCDPR(e.CodigoPessoa));
+                    campo("CONTACTBDEB", CodigoOuNuloLCDPR(e.ContaDebito));
+                    campo("CONTACTBCRED", CodigoOuNuloLCDPR(e.ContaCredito));
                     campo("VALOR", fw::Variant(e.Valor));
-                    campo("TIPODOCUMENTO", CodigoOuNuloNFe(op.TipoDocumento));
+                    campo("TIPODOCUMENTO", CodigoOuNuloLCDPR(op.TipoDocumento));
                     campo("TIPOLANCAMENTOLCDPR", fw::Variant(op.TipoLancamentoLCDPR));
                     campo("ORIGEMRECURSO",
                           e.OrigemRecurso.empty() ? fw::Variant() : fw::Variant(e.OrigemRecurso));
-                    campo("CODIGOCONTABANCARIA", CodigoOuNuloNFe(e.ContaBancaria));
+                    campo("CODIGOCONTABANCARIA", CodigoOuNuloLCDPR(e.ContaBancaria));
                     campo("CODIGOIMOVEL", fw::Variant(e.CodigoImovel));
                     campo("NOMEIMOVEL", fw::Variant(e.NomeImovel));
                     campo("PERCENTUAL", fw::Variant(e.Percentual));
@@ -468,7 +460,7 @@ void TVornDPImportacaoNFeLCDPR::Salvar() {
                 GrupoLctoLCDPR grupo{.empresa = empresa_,
                                      .estab = estab_,
                                      .data = n.FieldByName("DATAEMISSAO").Value().AsData(),
-                                     .historico = CodigoOuNuloNFe(InteiroCampoNFe(n, "CODIGOHISTCTB")),
+                                     .historico = CodigoOuNuloLCDPR(InteiroCampoNFe(n, "CODIGOHISTCTB")),
                                      .complemento = n.FieldByName("COMPLHIST").AsString(),
                                      .operacao = static_cast<int>(InteiroCampoNFe(n, "CODIGOOPERACAOLCDPR")),
                                      .principal =

@@ -1,5 +1,6 @@
 #include "core/rural_cash_book/VornDPLancamentoManualLCDPR_U.h"
 
+#include "core/rural_cash_book/CamposRateioLCDPR.h"
 #include "core/rural_cash_book/GravacaoRateioLCDPR.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
@@ -13,13 +14,6 @@
 
 namespace vorn {
 namespace {
-
-fw::CampoResultado InteiroManualLCDPR(const char* nome, const char* caption = "") {
-    return {.nome = nome, .tipo = fw::TipoCampo::Integer, .caption = caption};
-}
-fw::CampoResultado ChaveManualLCDPR(const char* nome, const char* caption = "") {
-    return {.nome = nome, .tipo = fw::TipoCampo::Largeint, .caption = caption};
-}
 
 const fw::DeclaracaoProcesso kDeclDPLancamentoManualLCDPR{
     .caption = "Lançamento Manual",
@@ -46,9 +40,9 @@ const fw::DeclaracaoProcesso kDeclDPLancamentoManualLCDPR{
     .resultados =
         {{.nome = TVornDPLancamentoManualLCDPR::kGrade,
           .campos =
-              {InteiroManualLCDPR("CODIGOEMPRESACONTA"),
-               InteiroManualLCDPR("CODIGOEMPRESA", "Empresa"),
-               InteiroManualLCDPR("CODIGOESTAB", "Filial"),
+              {InteiroRateioLCDPR("CODIGOEMPRESACONTA"),
+               InteiroRateioLCDPR("CODIGOEMPRESA", "Empresa"),
+               InteiroRateioLCDPR("CODIGOESTAB", "Filial"),
                {.nome = "CODIGOPESSOA", .caption = "Contraparte", .dicionario = "CODIGOPESSOA"},
                {.nome = "PERCENTUAL",
                 .tipo = fw::TipoCampo::FMTBcd,
@@ -56,18 +50,18 @@ const fw::DeclaracaoProcesso kDeclDPLancamentoManualLCDPR{
                 .escala = 2,
                 .caption = "Percentual Contraparte",
                 .formato = "#,##0.00"},
-               ChaveManualLCDPR("CONTACTBDEB", "Debite"),
-               ChaveManualLCDPR("CONTACTBCRED", "Credite"),
+               ChaveRateioLCDPR("CONTACTBDEB", "Debite"),
+               ChaveRateioLCDPR("CONTACTBCRED", "Credite"),
                fw::CampoValorResultado("VALOR", "Valor"),
-               InteiroManualLCDPR("CODIGOIMOVEL"),
+               InteiroRateioLCDPR("CODIGOIMOVEL"),
                {.nome = "NOMEIMOVEL", .tipo = fw::TipoCampo::String, .tamanho = 50, .caption = "Imóvel"},
                {.nome = "TIPODOCUMENTO", .caption = "Tipo Documento", .dicionario = "TIPODOCUMENTOQ100"},
-               InteiroManualLCDPR("TIPOLANCAMENTOLCDPR", "Tipo Lançamento LCDPR"),
+               InteiroRateioLCDPR("TIPOLANCAMENTOLCDPR", "Tipo Lançamento LCDPR"),
                {.nome = "ORIGEMRECURSO", .caption = "Origem Recurso", .dicionario = "ORIGEMRECURSOQ100"},
                {.nome = "CODIGOCONTABANCARIA",
                 .caption = "Conta Bancária",
                 .dicionario = "CODIGOCONTABANCARIA"},
-               InteiroManualLCDPR("TIPOALTERACAO")},
+               InteiroRateioLCDPR("TIPOALTERACAO")},
           .totaisGrade = false,
           .edicao = fw::EdicaoResultado{.acaoSalvar = "actGravar", .campoEstilo = "TIPOALTERACAO"}}},
     .verificaSelecao = "CodigoEmpresa",
@@ -82,9 +76,6 @@ constexpr const char* kMsgSemContaManualLCDPR = "Obrigatório relacionar uma Con
 std::int64_t InteiroCampoManual(const fw::TnClientDataSet& ds, const char* nome) {
     const auto& f = ds.FieldByName(nome);
     return f.IsNull() ? 0 : f.AsInt64();
-}
-fw::Variant CodigoOuNuloManual(std::int64_t v) {
-    return v == 0 ? fw::Variant() : fw::Variant(static_cast<long long>(v));
 }
 
 } // namespace
@@ -195,20 +186,20 @@ void TVornDPLancamentoManualLCDPR::CarregarRateio(const Movimento& m) {
                     const auto campo = [&g](const char* nome, const fw::Variant& v) {
                         fw::GravarAutomatico(g.FieldByName(nome), v);
                     };
-                    campo("CODIGOEMPRESA", CodigoOuNuloManual(e.CodigoEmpresa));
-                    campo("CODIGOEMPRESACONTA", CodigoOuNuloManual(e.CodigoEmpresa));
-                    campo("CODIGOESTAB", CodigoOuNuloManual(e.CodigoEstab));
-                    campo("CODIGOPESSOA", CodigoOuNuloManual(e.CodigoPessoa));
+                    campo("CODIGOEMPRESA", CodigoOuNuloLCDPR(e.CodigoEmpresa));
+                    campo("CODIGOEMPRESACONTA", CodigoOuNuloLCDPR(e.CodigoEmpresa));
+                    campo("CODIGOESTAB", CodigoOuNuloLCDPR(e.CodigoEstab));
+                    campo("CODIGOPESSOA", CodigoOuNuloLCDPR(e.CodigoPessoa));
                     campo("CONTACTBDEB",
-                          CodigoOuNuloManual(ContaDaParte(e.CodigoEmpresa, e.ContaDebito, m.contaDebito)));
+                          CodigoOuNuloLCDPR(ContaDaParte(e.CodigoEmpresa, e.ContaDebito, m.contaDebito)));
                     campo("CONTACTBCRED",
-                          CodigoOuNuloManual(ContaDaParte(e.CodigoEmpresa, e.ContaCredito, m.contaCredito)));
+                          CodigoOuNuloLCDPR(ContaDaParte(e.CodigoEmpresa, e.ContaCredito, m.contaCredito)));
                     campo("VALOR", fw::Variant(e.Valor));
-                    campo("TIPODOCUMENTO", CodigoOuNuloManual(op.TipoDocumento));
+                    campo("TIPODOCUMENTO", CodigoOuNuloLCDPR(op.TipoDocumento));
                     campo("TIPOLANCAMENTOLCDPR", fw::Variant(op.TipoLancamentoLCDPR));
                     campo("ORIGEMRECURSO",
                           e.OrigemRecurso.empty() ? fw::Variant() : fw::Variant(e.OrigemRecurso));
-                    campo("CODIGOCONTABANCARIA", CodigoOuNuloManual(e.ContaBancaria));
+                    campo("CODIGOCONTABANCARIA", CodigoOuNuloLCDPR(e.ContaBancaria));
                     campo("CODIGOIMOVEL", fw::Variant(e.CodigoImovel));
                     campo("NOMEIMOVEL", fw::Variant(e.NomeImovel));
                     campo("PERCENTUAL", fw::Variant(e.Percentual));
@@ -229,7 +220,7 @@ void TVornDPLancamentoManualLCDPR::GerarLancamentoSemOperacao(const Movimento& m
     GrupoLctoLCDPR grupo{.empresa = m.empresa,
                          .estab = m.estab,
                          .data = m.data,
-                         .historico = CodigoOuNuloManual(m.historico),
+                         .historico = CodigoOuNuloLCDPR(m.historico),
                          .complemento = m.complemento,
                          // A side not typed stays empty, never account 0.
                          .principal = DetalheLctoLCDPR{.empresa = m.empresa,
@@ -267,7 +258,7 @@ void TVornDPLancamentoManualLCDPR::SalvarLancamentos() {
     GrupoLctoLCDPR grupo{.empresa = m.empresa,
                          .estab = m.estab,
                          .data = m.data,
-                         .historico = CodigoOuNuloManual(m.historico),
+                         .historico = CodigoOuNuloLCDPR(m.historico),
                          .complemento = m.complemento,
                          .operacao = m.operacao,
                          .participante = m.participante,

@@ -1,6 +1,7 @@
 #include "core/rural_cash_book/VornDPRateioLancamentoLCDPR_U.h"
 
 #include "core/rural_cash_book/CamposProdutorRural.h"
+#include "core/rural_cash_book/CamposRateioLCDPR.h"
 #include "core/rural_cash_book/SugestaoParticipanteQ100.h"
 #include "framework/accounting/FiltrosConta.h"
 #include "framework/accounting/HistoricoTexto.h"
@@ -35,12 +36,6 @@ fw::ItemParam DataRateioLCDPR(const char* alias, const char* caption) {
             .requerido = true};
 }
 
-fw::CampoResultado InteiroRateioLCDPR(const char* nome, const char* caption = "") {
-    return {.nome = nome, .tipo = fw::TipoCampo::Integer, .caption = caption};
-}
-fw::CampoResultado ChaveRateioLCDPR(const char* nome, const char* caption = "") {
-    return {.nome = nome, .tipo = fw::TipoCampo::Largeint, .caption = caption};
-}
 fw::CampoResultado TextoRateioLCDPR(const char* nome, int tamanho, const char* caption = "") {
     return {.nome = nome, .tipo = fw::TipoCampo::String, .tamanho = tamanho, .caption = caption};
 }
@@ -142,9 +137,6 @@ constexpr const char* kPerguntaExclusaoRateio =
 std::int64_t InteiroCampoRateio(const fw::TnClientDataSet& ds, const char* nome) {
     const auto& f = ds.FieldByName(nome);
     return f.IsNull() ? 0 : f.AsInt64();
-}
-fw::Variant CodigoOuNuloRateio(std::int64_t v) {
-    return v == 0 ? fw::Variant() : fw::Variant(static_cast<long long>(v));
 }
 // The grid's style: 1 changed, 3 to delete.
 int EstiloRateio(int temAlteracao) {
@@ -542,21 +534,21 @@ void TVornDPRateioLancamentoLCDPR::PreencherRateio() {
                     const auto campo = [&r](const char* nome, const fw::Variant& v) {
                         fw::GravarAutomatico(r.FieldByName(nome), v);
                     };
-                    campo("CODIGOEMPRESA", CodigoOuNuloRateio(e.CodigoEmpresa));
-                    campo("CODIGOEMPRESACONTA", CodigoOuNuloRateio(e.CodigoEmpresa));
-                    campo("CODIGOESTAB", CodigoOuNuloRateio(e.CodigoEstab));
+                    campo("CODIGOEMPRESA", CodigoOuNuloLCDPR(e.CodigoEmpresa));
+                    campo("CODIGOEMPRESACONTA", CodigoOuNuloLCDPR(e.CodigoEmpresa));
+                    campo("CODIGOESTAB", CodigoOuNuloLCDPR(e.CodigoEstab));
                     campo("CHAVELCTOCTB", fw::Variant(static_cast<long long>(lcto.Sequencia)));
                     campo("SEQ", fw::Variant(seq));
-                    campo("CODIGOPESSOA", CodigoOuNuloRateio(e.CodigoPessoa));
-                    campo("CONTACTBDEB", CodigoOuNuloRateio(e.ContaDebito));
-                    campo("CONTACTBCRED", CodigoOuNuloRateio(e.ContaCredito));
+                    campo("CODIGOPESSOA", CodigoOuNuloLCDPR(e.CodigoPessoa));
+                    campo("CONTACTBDEB", CodigoOuNuloLCDPR(e.ContaDebito));
+                    campo("CONTACTBCRED", CodigoOuNuloLCDPR(e.ContaCredito));
                     campo("DATALCTOCTB", fw::Variant(lcto.Data));
                     campo("VALOR", fw::Variant(e.Valor));
-                    campo("TIPODOCUMENTO", CodigoOuNuloRateio(op.TipoDocumento));
+                    campo("TIPODOCUMENTO", CodigoOuNuloLCDPR(op.TipoDocumento));
                     campo("TIPOLANCAMENTOLCDPR", fw::Variant(op.TipoLancamentoLCDPR));
                     campo("ORIGEMRECURSO",
                           e.OrigemRecurso.empty() ? fw::Variant() : fw::Variant(e.OrigemRecurso));
-                    campo("CODIGOCONTABANCARIA", CodigoOuNuloRateio(e.ContaBancaria));
+                    campo("CODIGOCONTABANCARIA", CodigoOuNuloLCDPR(e.ContaBancaria));
                     campo("CODIGOIMOVEL", fw::Variant(e.CodigoImovel));
                     campo("NOMEIMOVEL", fw::Variant(e.NomeImovel));
                     campo("PERCENTUAL", fw::Variant(e.Percentual));
