@@ -86,28 +86,11 @@ export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }
     await vista.getByText(/Lançamentos Digitados: 4 /).first().waitFor({ timeout: 60000 });
     const bloco = vista.locator('.bloco-resultado[data-resultado="cdsConfLcto"]');
     await bloco.locator('.ag-row[row-index="0"]').waitFor();
-    // The entries are wider than the window: the grid draws only the columns in view, so the headers are
-    // read while it scrolls across, and the nature's cells at its right end.
-    const rolagem = bloco.locator('.ag-body-horizontal-scroll-viewport');
-    const cabecalhos = new Set();
-    // Until the right end is in view and read: a busy browser may not have laid the columns out yet, so a
-    // scroll that did not move is tried again rather than taken for the end.
-    for (let passo = 0; passo < 80; passo++) {
-      for (const c of await bloco.locator('.ag-header-cell[col-id]').allTextContents()) cabecalhos.add(c.trim());
-      const noFim = await rolagem.evaluate(async (e) => {
-        const fim = e.scrollLeft + e.clientWidth >= e.scrollWidth - 1;
-        if (!fim) {
-          e.scrollLeft = e.scrollLeft + Math.max(200, e.clientWidth / 2);
-          e.dispatchEvent(new Event('scroll'));
-        }
-        await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-        return fim;
-      });
-      if (noFim) break;
-    }
-    // The grid draws the columns of a scroll a frame or more later: at the right end, the last ones are awaited.
+    // The grid draws only the columns in view, and a scroll's columns a frame or more later: in a window wide
+    // enough for every column of an entry, all are drawn at once and read when the last one is there.
+    await page.setViewportSize({ width: 2800, height: 900 });
     await bloco.locator('.ag-header-cell[col-id="NATURLCTO"]').waitFor();
-    for (const c of await bloco.locator('.ag-header-cell[col-id]').allTextContents()) cabecalhos.add(c.trim());
+    const cabecalhos = new Set((await bloco.locator('.ag-header-cell[col-id]').allTextContents()).map((c) => c.trim()));
     const lista = [...cabecalhos];
     for (const caption of ['Seqüência', 'Filial', 'Conta Contábil', 'Contrapartida', 'Histórico', 'Valor', 'Natureza'])
       verificar(lista.includes(caption), `column ${caption} in ${lista}`);
