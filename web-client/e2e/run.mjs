@@ -79,7 +79,7 @@ async function abrirPeloMenu(page, topo, categoria, acao) {
   const item = page.locator(`.item-menu[data-acao="${acao}"]`);
   // The main window may read its menu again while it is open (after a run that changed what it shows), which
   // closes it: the walk then starts over.
-  for (let tentativa = 0; tentativa < 3; tentativa += 1) {
+  for (let tentativa = 0; tentativa < 4; tentativa += 1) {
     if (await page.locator('.lista-menu.nivel-0').count()) {
       await page.keyboard.press('Escape');
       await page.locator('.lista-menu.nivel-0').waitFor({ state: 'detached', timeout: 5000 }).catch(() => {});
@@ -91,9 +91,15 @@ async function abrirPeloMenu(page, topo, categoria, acao) {
       await categorias.first().waitFor({ timeout: 10000 }).catch(() => {});
       for (let i = 0; i < (await categorias.count()) && !(await item.isVisible()); i += 1) await categorias.nth(i).hover();
     }
-    if (await item.waitFor({ timeout: 5000 }).then(() => true, () => false)) break;
+    // The menu read again between finding the entry and clicking it takes the entry away: the walk starts over.
+    const ultima = tentativa === 3;
+    try {
+      await item.click(ultima ? {} : { timeout: 5000 });
+      return;
+    } catch (e) {
+      if (ultima) throw e;
+    }
   }
-  await item.click();
 }
 
 // The next answer of a screen's rows.

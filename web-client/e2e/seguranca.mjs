@@ -51,16 +51,30 @@ export async function pesquisarNaConsulta(dialogo, texto) {
   await dialogo.locator('.aviso-consulta').filter({ hasText: 'Pesquisando' }).waitFor({ state: 'detached' });
 }
 
-// Opens a menu entry through the top menu and the nested categories named, as a user does.
+// Opens a menu entry through the top menu and the nested categories named, as a user does. The main window may
+// read its menu again while it is open, which closes it: the walk then starts over.
 export async function abrirPeloCaminhoDoMenu(page, topo, categorias, acao) {
-  await page.getByRole('menubar').getByRole('menuitem', { name: topo, exact: true }).click();
-  let lista = page.locator('.lista-menu.nivel-0');
-  for (const [i, categoria] of categorias.entries()) {
-    await lista.locator(':scope > li > .item-menu', { has: page.locator('.caption-item', { hasText: new RegExp(`^${categoria}$`) }) }).first().hover();
-    lista = page.locator(`.lista-menu.nivel-${i + 1}`);
-    await lista.waitFor();
+  for (let tentativa = 0; ; tentativa += 1) {
+    const ultima = tentativa === 3;
+    const espera = ultima ? {} : { timeout: 5000 };
+    try {
+      if (await page.locator('.lista-menu.nivel-0').count()) {
+        await page.keyboard.press('Escape');
+        await page.locator('.lista-menu.nivel-0').waitFor({ state: 'detached', ...espera });
+      }
+      await page.getByRole('menubar').getByRole('menuitem', { name: topo, exact: true }).click(espera);
+      let lista = page.locator('.lista-menu.nivel-0');
+      for (const [i, categoria] of categorias.entries()) {
+        await lista.locator(':scope > li > .item-menu', { has: page.locator('.caption-item', { hasText: new RegExp(`^${categoria}$`) }) }).first().hover(espera);
+        lista = page.locator(`.lista-menu.nivel-${i + 1}`);
+        await lista.waitFor(espera);
+      }
+      await lista.locator(`:scope > li > .item-menu[data-acao="${acao}"]`).click(espera);
+      return;
+    } catch (e) {
+      if (ultima) throw e;
+    }
   }
-  await lista.locator(`:scope > li > .item-menu[data-acao="${acao}"]`).click();
 }
 
 // Runs a step after which the main window reads its menu again (a save, a change of a screen's state), and

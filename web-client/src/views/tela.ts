@@ -909,6 +909,9 @@ export class VistaTela implements Vista {
       editor.def.layout?.consulta?.camposExibidos ?? [],
     );
     if (!escolha) return;
+    // The focus goes back to the field at once: the server's checks of the value answer later, and taking the
+    // focus then would send what the user types meanwhile in the next field into this one.
+    editor.entrada.focus();
     // Each linking field of this screen gets the chosen row's key field in the same position.
     const chaves = escolha.pagina.camposChave.length ? escolha.pagina.camposChave : (c?.camposChave ?? []);
     // A lookup the screen set links its leading keys to the fields of the same name, its last to this field.
@@ -919,7 +922,6 @@ export class VistaTela implements Vista {
       alvo.definir(valorDe(escolha.linha, chaves[i]));
       await this.alterarCampo(alvo);
     }
-    editor.entrada.focus();
   }
 
   async fechar(): Promise<boolean> {
