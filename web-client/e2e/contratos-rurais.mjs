@@ -28,8 +28,11 @@ export function registrarTestesContratosRurais({ teste, verificar, url, senha, f
       [classe, campo],
     );
   };
+  // The save is over when the screen leaves its edit (the button turns off): the notice of an earlier save
+  // may still be shown.
   const gravar = async (tela) => {
     await tela.getByRole('button', { name: 'Gravar', exact: true }).first().click();
+    await tela.getByRole('button', { name: 'Gravar', exact: true, disabled: true }).first().waitFor();
     await tela.locator('.aviso-tela', { hasText: 'gravado' }).first().waitFor();
   };
   const valoresColuna = (tela, coluna) =>

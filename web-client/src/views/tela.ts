@@ -223,7 +223,11 @@ export class VistaTela implements Vista {
       cacheBlockSize: TAMANHO_PAGINA,
       datasource: this.fonteDeDados(gradeEl),
       getRowId: (p) => this.idDaLinha(p.data),
-      rowSelection: { mode: 'singleRow', checkboxes: false, enableClickSelection: true },
+      // A click selects the row here rather than in the grid, which would try a row still loading too.
+      rowSelection: { mode: 'singleRow', checkboxes: false, enableClickSelection: false },
+      onRowClicked: (ev) => {
+        if (ev.data && ev.node.id !== undefined) ev.node.setSelected(true);
+      },
       onRowSelected: (ev) => {
         if (ev.node.isSelected() && ev.data) this.mostrarLinha(ev.data);
       },
