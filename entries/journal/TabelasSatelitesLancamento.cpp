@@ -47,6 +47,7 @@ static const fw::RegistrarLinhasPadrao linhasOrigemLctoCtbSatelites{
      .linhas = {{"AA", "Período reelaborado"},
                 {"AI", "Adoção IFRS"},
                 {"CB", "Contabilidade"},
+                {"CC", "Conciliação de Cartão"},
                 {"CE", "Outro módulo"},
                 {"CP", "Fiscal"},
                 {"CR", "Fiscal"},

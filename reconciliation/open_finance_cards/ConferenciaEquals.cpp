@@ -1,0 +1,643 @@
+#include "reconciliation/open_finance_cards/ConferenciaEquals.h"
+
+#include "entries/journal/ChaveLctoCtb.h"
+#include "entries/journal/ModuloLctoParaLancar.h"
+#include "entries/journal/VornServicoExclusaoLctoCtb_U.h"
+#include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
+#include "framework/accounting/ControleTransacao.h"
+#include "framework/accounting/TnUtilSPEDContabil.h"
+#include "framework/base/Log.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/data/TnField.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/ErroBanco.h"
+#include "framework/db/RowSet.h"
+#include "framework/dm/TnDMClientDataSet.h"
+#include "framework/session/AcessoEmpresas.h"
+#include "framework/session/Sessao.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include <fmt/format.h>
+
+namespace vorn {
+namespace {
+
+using fw::Variant;
+
+constexpr const char* kTagConferenciaEquals = "ConciliacaoCartao";
+constexpr const char* kRegraLiquidoEquals = "vlrContabil";
+constexpr const char* kRegraTaxaEquals = "vlrTaxaCart";
+
+// What differs between sales, receipts and advances: data, not code paths.
+struct VarianteConferenciaEquals {
+    TipoMovimentoEquals tipo;
+    const char* letra;
+    const char* tabela;
+    const char* relacao;
+    const char* descricao;
+    // The brand and payment form are part of the row's key (not for advances).
+    bool porBandeira;
+    // Category, transaction and sequence too (receipts).
+    bool porSequencia;
+};
+
+constexpr VarianteConferenciaEquals kVariantesConferenciaEquals[] = {
+    {TipoMovimentoEquals::Vendas, "V", "VENDASEQUALS", "VENDASEQUALSCTB", "Venda(s) ", true, false},
+    {TipoMovimentoEquals::Recebimentos, "R", "RECEBIMENTOEQUALS", "RECEBIMENTOEQUALSCTB", "Recebimento(s) ",
+     true, true},
+    {TipoMovimentoEquals::Antecipacao, "A", "ANTECIPACAOEQUALS", "ANTECIPACAOEQUALSCTB", "Antecipação(s) ",
+     false, false}};
+
+const VarianteConferenciaEquals& VarianteEquals(TipoMovimentoEquals tipo) {
+    for (const auto& v : kVariantesConferenciaEquals)
+        if (v.tipo == tipo) return v;
+    throw fw::ENError("Tipo de movimento inválido.");
+}
+
+std::string TextoEquals(const Variant& v) {
+    return v.IsNull() ? std::string() : v.AsString();
+}
+
+int InteiroEquals(const Variant& v) {
+    return v.IsNull() ? 0 : v.AsInt();
+}
+
+std::int64_t ContaEquals(const Variant& v) {
+    return v.IsNull() ? 0 : v.AsInt64();
+}
+
+fw::Decimal DecimalEquals(const Variant& v) {
+    return v.IsNull() ? fw::Decimal() : v.AsDecimal();
+}
+
+std::string SemZerosEsquerdaEquals(const std::string& texto) {
+    const auto inicio = texto.find_first_not_of('0');
+    return inicio == std::string::npos ? std::string() : texto.substr(inicio);
+}
+
+std::string SemBarrasEquals(std::string texto) {
+    texto.erase(std::remove(texto.begin(), texto.end(), '|'), texto.end());
+    return texto;
+}
+
+// The first values of every read: company, operator, period.
+std::vector<Variant> ValoresPeriodoEquals(const TConferenciaDadosEqualsParams& p) {
+    return {Variant(p.CodigoEmpresa), Variant(p.CodigoOperadora), Variant(p.DataInicial),
+            Variant(p.DataFinal)};
+}
+
+std::string SqlLinhasCartaoEquals(const VarianteConferenciaEquals& v, bool filtraBandeira) {
+    // Columns in the order LinhaDaConsultaEquals reads them.
+    std::string colunas;
+    std::string juncoes;
+    switch (v.tipo) {
+    case TipoMovimentoEquals::Vendas:
+        colunas = "T.CODIGOBANDEIRA, T.TIPOVENDA, 0, 0, 0, 0, '', '', B.NOMEBANDEIRA, F.NOMEPAGAMENTO, '', "
+                  "T.VALORBRUTO, T.TAXA, T.VALORLIQUIDO, T.DIVERGENTE";
+        break;
+    case TipoMovimentoEquals::Recebimentos:
+        colunas = "T.CODIGOBANDEIRA, T.TIPOVENDA, T.CATEGORIA, T.TRANSACAO, T.SEQ, T.CODIGOBANCO, T.AGENCIA, "
+                  "T.CONTACORRENTE, B.NOMEBANDEIRA, F.NOMEPAGAMENTO, K.NOMEBANCO, T.VALORBRUTO, T.TAXA, "
+                  "T.VALORLIQUIDO, 0";
+        juncoes = " left join BANCO K on K.CODIGOBANCO = T.CODIGOBANCO";
+        break;
+    case TipoMovimentoEquals::Antecipacao:
+        colunas = "0, 0, 0, 0, 0, 0, '', '', '', '', '', T.VALOR, T.TAXA, T.VALOR - T.TAXA, 0";
+        break;
+    }
+    if (v.porBandeira)
+        juncoes = " left join BANDEIRAEQUALS B on B.CODIGOBANDEIRA = T.CODIGOBANDEIRA left join "
+                  "FORMAPAGAMENTOEQUALS F on F.CODIGOPAGAMENTO = T.TIPOVENDA" +
+                  juncoes;
+    return fmt::format("select T.CODIGOEMPRESA, T.CODIGOESTAB, T.DATALCTOFIS, T.CODIGOOPERADORA, {}, "
+                       "T.CONCILIADO from {} T{} where T.CODIGOEMPRESA = :e and T.CODIGOOPERADORA = :o and "
+                       "T.DATALCTOFIS between :i and :f{} order by T.DATALCTOFIS, T.CODIGOESTAB{}",
+                       colunas, v.tabela, juncoes, filtraBandeira ? " and T.CODIGOBANDEIRA = :b" : "",
+                       v.porSequencia  ? ", T.CODIGOBANDEIRA, T.TIPOVENDA, T.SEQ"
+                       : v.porBandeira ? ", T.CODIGOBANDEIRA, T.TIPOVENDA"
+                                       : "");
+}
+
+LinhaCartaoEquals LinhaDaConsultaEquals(const std::vector<Variant>& l) {
+    LinhaCartaoEquals c;
+    c.empresa = l[0].AsInt();
+    c.estab = l[1].AsInt();
+    c.data = l[2].AsData();
+    c.operadora = l[3].AsInt();
+    c.bandeira = InteiroEquals(l[4]);
+    c.tipoVenda = InteiroEquals(l[5]);
+    c.categoria = InteiroEquals(l[6]);
+    c.transacao = InteiroEquals(l[7]);
+    c.seq = InteiroEquals(l[8]);
+    c.banco = InteiroEquals(l[9]);
+    c.agencia = TextoEquals(l[10]);
+    c.contaCorrente = TextoEquals(l[11]);
+    c.nomeBandeira = TextoEquals(l[12]);
+    c.descTipoVenda = TextoEquals(l[13]);
+    c.nomeBanco = TextoEquals(l[14]);
+    c.bruto = DecimalEquals(l[15]);
+    c.taxa = DecimalEquals(l[16]);
+    c.liquido = DecimalEquals(l[17]);
+    c.diferenca = InteiroEquals(l[18]);
+    c.conciliado = InteiroEquals(l[19]);
+    return c;
+}
+
+// A payment-form configuration row of sales or receipts, or the advances' row.
+struct CfgConferenciaEquals {
+    int bandeira = 0;
+    int pagamento = 0;
+    int banco = 0;
+    std::string agencia;
+    std::string contaCorrente;
+    int tabela = 0;
+};
+
+// A line of an accounting table: one side of an entry and where its value comes from.
+struct LinhaTabelaEquals {
+    int natureza = 0;
+    std::int64_t conta = 0;
+    int historico = 0;
+    std::string complemento;
+    bool taxa = false;
+};
+
+// An entry to write: one side or both, after the lines of one table were joined.
+struct LctoGerarEquals {
+    std::int64_t contaDeb = 0;
+    std::int64_t contaCred = 0;
+    int historico = 0;
+    std::string complemento;
+    fw::Decimal valor;
+    int origem = 0;
+};
+
+// The configuration rows of the company, operator and establishment, the most specific first.
+std::vector<CfgConferenciaEquals> LerCfgEquals(fw::Conexao& con, TipoMovimentoEquals tipo, int empresa,
+                                               int estab, int operadora) {
+    std::string sql;
+    switch (tipo) {
+    case TipoMovimentoEquals::Vendas:
+        sql = "select CODIGOBANDEIRA, CODIGOPAGAMENTO, 0, '', '', CODIGOTABCTBFIS from CFGVENDASEQUALSDET";
+        break;
+    case TipoMovimentoEquals::Recebimentos:
+        sql = "select CODIGOBANDEIRA, CODIGOPAGAMENTO, CODIGOBANCO, AGENCIA, CONTACORRENTE, CODIGOTABCTBFIS "
+              "from CFGRECEBIMENTOEQUALSDET";
+        break;
+    case TipoMovimentoEquals::Antecipacao:
+        sql = "select 0, 0, 0, '', '', CODIGOTABCTBFISANTE from CFGANTECIPACAOEQUALS";
+        break;
+    }
+    sql += " where CODIGOEMPRESA = :e and CODIGOESTAB = :f and CODIGOOPERADORA = :o";
+    if (tipo != TipoMovimentoEquals::Antecipacao)
+        sql += " order by CODIGOBANDEIRA desc, CODIGOPAGAMENTO desc";
+    std::vector<CfgConferenciaEquals> cfg;
+    const auto rs = con.ExecuteQuery(sql, {Variant(empresa), Variant(estab), Variant(operadora)});
+    for (const auto& l : rs->Linhas())
+        cfg.push_back({.bandeira = InteiroEquals(l[0]),
+                       .pagamento = InteiroEquals(l[1]),
+                       .banco = InteiroEquals(l[2]),
+                       .agencia = TextoEquals(l[3]),
+                       .contaCorrente = TextoEquals(l[4]),
+                       .tabela = InteiroEquals(l[5])});
+    return cfg;
+}
+
+std::map<int, std::vector<LinhaTabelaEquals>> LerTabelasEquals(fw::Conexao& con, int empresa) {
+    std::map<int, std::vector<LinhaTabelaEquals>> tabelas;
+    const auto rs = con.ExecuteQuery(
+        "select CODIGOTABCTBFIS, NATURLCTOCTB, CONTACTB, CODIGOHISTCTB, COMPLHISTCTB, REGRAVALORLCTOCTB from "
+        "TABELACTBFISLCTOCTB where CODIGOEMPRESA = :e and REGRAVALORLCTOCTB in (:liquido, :taxa) order by "
+        "CODIGOTABCTBFIS, REGRAVALORLCTOCTB, SEQ",
+        {Variant(empresa), Variant(kRegraLiquidoEquals), Variant(kRegraTaxaEquals)});
+    for (const auto& l : rs->Linhas())
+        tabelas[l[0].AsInt()].push_back({.natureza = InteiroEquals(l[1]),
+                                         .conta = ContaEquals(l[2]),
+                                         .historico = InteiroEquals(l[3]),
+                                         .complemento = TextoEquals(l[4]),
+                                         .taxa = TextoEquals(l[5]) == kRegraTaxaEquals});
+    return tabelas;
+}
+
+// Lines of one table that share history, value and complement and stand on opposite sides make one entry
+// with both accounts; the others stay one-sided.
+std::vector<LctoGerarEquals> JuntarLadosEquals(const std::vector<LctoGerarEquals>& partes) {
+    std::vector<LctoGerarEquals> juntos;
+    for (const auto& p : partes) {
+        const bool debito = p.contaDeb != 0;
+        const bool credito = p.contaCred != 0;
+        if (debito != credito) {
+            const auto par = std::find_if(juntos.begin(), juntos.end(), [&](const LctoGerarEquals& j) {
+                return j.historico == p.historico && j.valor == p.valor && j.complemento == p.complemento &&
+                       (debito ? j.contaDeb == 0 : j.contaCred == 0) &&
+                       (j.contaDeb != 0 || j.contaCred != 0) && !(j.contaDeb != 0 && j.contaCred != 0);
+            });
+            if (par != juntos.end()) {
+                if (debito) par->contaDeb = p.contaDeb;
+                if (credito) par->contaCred = p.contaCred;
+                continue;
+            }
+        }
+        juntos.push_back(p);
+    }
+    return juntos;
+}
+
+std::string DescricaoLinhaEquals(const LinhaCartaoEquals& l) {
+    return fmt::format("({} | {} | {})", l.data.ToString(), l.nomeBandeira, l.bruto.ToStringBR(2));
+}
+
+std::string MensagemErroEquals(const std::exception& e) {
+    if (const auto* banco = dynamic_cast<const fw::EBancoDados*>(&e)) {
+        fw::Log::Erro("Lançamento de cartão recusado pelo banco de dados: {}", banco->TextoDriver());
+        return fw::TextoErroBDParaUsuario(*banco);
+    }
+    return e.what();
+}
+
+// The card row's own key columns, for its relation rows and its flag.
+struct ChaveLinhaEquals {
+    std::string condicao;
+    std::vector<Variant> valores;
+};
+
+ChaveLinhaEquals ChaveDaLinhaEquals(const VarianteConferenciaEquals& v, const LinhaCartaoEquals& l) {
+    ChaveLinhaEquals c{
+        "CODIGOEMPRESA = :e and CODIGOESTAB = :f and DATALCTOFIS = :d and CODIGOOPERADORA = :o",
+        {Variant(l.empresa), Variant(l.estab), Variant(l.data), Variant(l.operadora)}};
+    if (v.porBandeira) {
+        c.condicao += " and CODIGOBANDEIRA = :b and TIPOVENDA = :t";
+        c.valores.insert(c.valores.end(), {Variant(l.bandeira), Variant(l.tipoVenda)});
+    }
+    if (v.porSequencia) {
+        c.condicao += " and CATEGORIA = :c and TRANSACAO = :n and SEQ = :s";
+        c.valores.insert(c.valores.end(), {Variant(l.categoria), Variant(l.transacao), Variant(l.seq)});
+    }
+    return c;
+}
+
+// One card row's entries, written in the run's transaction.
+class GeracaoLinhaEquals {
+public:
+    GeracaoLinhaEquals(fw::Sessao& sessao, const VarianteConferenciaEquals& variante,
+                       const TConferenciaDadosEqualsParams& params, ModuloLctoConciliacaoBancaria& modulo,
+                       const std::map<int, std::vector<LinhaTabelaEquals>>& tabelas)
+        : sessao_(sessao), variante_(variante), params_(params), modulo_(modulo), tabelas_(tabelas) {}
+
+    void Gerar(const LinhaCartaoEquals& linha) {
+        const auto tabela = EscolherTabela(linha);
+        auto lctos = JuntarLadosEquals(Partes(linha, tabela));
+        if (lctos.empty())
+            throw fw::ENError(
+                fmt::format("A tabela contábil {} não tem linhas de valor para esta linha.", tabela));
+        auto chaves = Escrever(linha, lctos);
+        const auto trocadas = modulo_.Gravar();
+        for (auto& c : chaves)
+            if (const auto t = trocadas.find({linha.empresa, c.first}); t != trocadas.end())
+                c.first = t->second;
+        Relacionar(linha, chaves);
+    }
+
+private:
+    int EscolherTabela(const LinhaCartaoEquals& l) {
+        auto& con = sessao_.GetConexao();
+        const auto cfg = LerCfgEquals(con, variante_.tipo, l.empresa, l.estab, params_.CodigoOperadora);
+        const auto semCfg = [&] {
+            if (variante_.tipo == TipoMovimentoEquals::Recebimentos)
+                return fw::ENError(fmt::format(
+                    "Relacionamento, {}, Banco {}, Ag {}, CC {} não informado. Acesse: Configurações > "
+                    "Relacionamento Recebimento. Adicione um novo relacionamento para estes dados bancários.",
+                    l.descTipoVenda, l.banco, l.agencia, l.contaCorrente));
+            return fw::ENError(
+                std::string(variante_.descricao) +
+                "sem relacionamento de conta contábil. Acesse a opção de Configurações e informe "
+                "as Tabelas Contábeis.");
+        };
+        if (variante_.tipo == TipoMovimentoEquals::Antecipacao) {
+            if (cfg.empty()) throw semCfg();
+            return cfg.front().tabela;
+        }
+        std::vector<const CfgConferenciaEquals*> passam;
+        for (const auto& c : cfg)
+            if ((c.bandeira == 0 || c.bandeira == l.bandeira) &&
+                (c.pagamento == 0 || c.pagamento == l.tipoVenda))
+                passam.push_back(&c);
+        if (passam.empty()) throw semCfg();
+        if (variante_.tipo == TipoMovimentoEquals::Vendas) return passam.front()->tabela;
+        if (passam.size() == 1 && ContasRecebimento(l) < 2) return passam.front()->tabela;
+        // Several rows or several accounts: the row's bank, branch and account tell them apart.
+        std::vector<const CfgConferenciaEquals*> conta;
+        for (const auto* c : passam)
+            if ((c->banco == 0 || c->banco == l.banco) && (c->agencia.empty() || c->agencia == l.agencia) &&
+                c->contaCorrente == l.contaCorrente)
+                conta.push_back(c);
+        if (conta.size() != 1) throw semCfg();
+        return conta.front()->tabela;
+    }
+
+    // The current accounts that received the operator's receipts in the period.
+    int ContasRecebimento(const LinhaCartaoEquals& l) {
+        const auto rs = sessao_.GetConexao().ExecuteQuery(
+            "select count(*) from (select distinct CODIGOBANCO, AGENCIA, CONTACORRENTE from "
+            "RECEBIMENTOEQUALS "
+            "where CODIGOEMPRESA = :e and CODIGOESTAB = :f and CODIGOOPERADORA = :o and DATALCTOFIS between "
+            ":i and :d) C",
+            {Variant(l.empresa), Variant(l.estab), Variant(params_.CodigoOperadora),
+             Variant(params_.DataInicial), Variant(params_.DataFinal)});
+        return rs->Valor(0, 0).AsInt();
+    }
+
+    std::vector<LctoGerarEquals> Partes(const LinhaCartaoEquals& l, int tabela) const {
+        std::vector<LctoGerarEquals> partes;
+        const auto linhas = tabelas_.find(tabela);
+        if (linhas == tabelas_.end()) return partes;
+        for (const auto& t : linhas->second) {
+            // No fee, no fee lines.
+            if (t.taxa && l.taxa <= fw::Decimal()) continue;
+            partes.push_back({.contaDeb = t.natureza == 1 ? t.conta : 0,
+                              .contaCred = t.natureza == -1 ? t.conta : 0,
+                              .historico = t.historico,
+                              .complemento = SemBarrasEquals(t.complemento),
+                              .valor = (t.taxa ? l.taxa : l.liquido).Abs(),
+                              .origem = t.taxa ? 1 : 0});
+        }
+        return partes;
+    }
+
+    // Appends the entries to the module; answers each one's key with its origin.
+    std::vector<std::pair<std::int64_t, int>> Escrever(const LinhaCartaoEquals& l,
+                                                       const std::vector<LctoGerarEquals>& lctos) {
+        auto& con = sessao_.GetConexao();
+        auto& sped = fw::ControleSPEDContabil(sessao_);
+        sped.SetCodigoEmpresa(l.empresa);
+        sped.SetDataFinal(l.data);
+        const bool comTransacao = sped.GetEhOpSPEDCtb();
+        auto& ds = modulo_.Modulo().CDS();
+        std::vector<std::pair<std::int64_t, int>> chaves;
+        for (const auto& lcto : lctos) {
+            const auto chave = ProximaChaveLctoCtb(con, l.empresa);
+            const auto conta = [](std::int64_t c) {
+                return c != 0 ? Variant(static_cast<long long>(c)) : Variant();
+            };
+            ds.Append();
+            try {
+                const auto definir = [&ds](const char* campo, const Variant& v) {
+                    ds.FieldByName(campo).SetValue(v);
+                };
+                definir("CODIGOEMPRESA", Variant(l.empresa));
+                definir("CHAVELCTOCTB", Variant(static_cast<long long>(chave)));
+                definir("CHAVEORIGEM", Variant(fmt::format("EO{}B{}", params_.CodigoOperadora, l.bandeira)));
+                definir("CODIGOESTAB", Variant(l.estab));
+                definir("VALORLCTOCTB", Variant(lcto.valor));
+                definir("DATALCTOCTB", Variant(l.data));
+                definir("TIPOLANCAMENTO", Variant("LN"));
+                definir("CODIGOORIGLCTOCTB", Variant("CC"));
+                if (lcto.historico != 0) definir("CODIGOHISTCTB", Variant(lcto.historico));
+                definir("COMPLHIST", lcto.complemento.empty() ? Variant() : Variant(lcto.complemento));
+                definir("CONTACTBDEB", conta(lcto.contaDeb));
+                definir("CONTACTBCRED", conta(lcto.contaCred));
+                if (comTransacao)
+                    definir("TRANSCTB",
+                            Variant(static_cast<long long>(fw::PegarProximaTransacao(con, l.empresa))));
+                ds.Post();
+            } catch (...) {
+                if (ds.EmEdicao()) ds.Cancel();
+                throw;
+            }
+            chaves.emplace_back(chave, lcto.origem);
+        }
+        return chaves;
+    }
+
+    // The relation row of each entry, then the card row's flag, taken only while it is still open.
+    void Relacionar(const LinhaCartaoEquals& l, const std::vector<std::pair<std::int64_t, int>>& chaves) {
+        auto& con = sessao_.GetConexao();
+        std::string colunas =
+            "CODIGOEMPRESA, CODIGOESTAB, DATALCTOFIS, CODIGOOPERADORA, ORIGEM, CHAVELCTOCTB";
+        std::string marcas = ":e, :f, :d, :o, :g, :k";
+        if (variante_.porBandeira) {
+            colunas += ", CODIGOBANDEIRA, TIPOVENDA";
+            marcas += ", :b, :t";
+        }
+        if (variante_.porSequencia) {
+            colunas += ", CATEGORIA, TRANSACAO, SEQ";
+            marcas += ", :c, :n, :s";
+        }
+        const auto comando =
+            con.Preparar(fmt::format("insert into {} ({}) values ({})", variante_.relacao, colunas, marcas));
+        for (const auto& [chave, origem] : chaves) {
+            std::vector<Variant> valores{Variant(l.empresa), Variant(l.estab),
+                                         Variant(l.data),    Variant(l.operadora),
+                                         Variant(origem),    Variant(static_cast<long long>(chave))};
+            if (variante_.porBandeira)
+                valores.insert(valores.end(), {Variant(l.bandeira), Variant(l.tipoVenda)});
+            if (variante_.porSequencia)
+                valores.insert(valores.end(), {Variant(l.categoria), Variant(l.transacao), Variant(l.seq)});
+            comando->BindTodos(valores);
+            comando->Executar();
+        }
+        const auto chave = ChaveDaLinhaEquals(variante_, l);
+        if (con.ExecuteDirect(fmt::format("update {} set CONCILIADO = 1 where {} and CONCILIADO = 0",
+                                          variante_.tabela, chave.condicao),
+                              chave.valores) == 0)
+            throw fw::ENError("Os lançamentos desta linha já foram gerados em outra sessão.");
+    }
+
+    fw::Sessao& sessao_;
+    const VarianteConferenciaEquals& variante_;
+    const TConferenciaDadosEqualsParams& params_;
+    ModuloLctoConciliacaoBancaria& modulo_;
+    const std::map<int, std::vector<LinhaTabelaEquals>>& tabelas_;
+};
+
+} // namespace
+
+std::string IdLinhaCartaoEquals(TipoMovimentoEquals tipo, const LinhaCartaoEquals& l) {
+    const auto& v = VarianteEquals(tipo);
+    auto id = fmt::format("{}|{}|{}|{}|{}", v.letra, l.empresa, l.estab, l.data.ToISO(), l.operadora);
+    if (v.porBandeira) id += fmt::format("|{}|{}", l.bandeira, l.tipoVenda);
+    if (v.porSequencia) id += fmt::format("|{}|{}|{}", l.categoria, l.transacao, l.seq);
+    return id;
+}
+
+ConferenciaEquals::ConferenciaEquals(fw::Sessao& sessao) : sessao_(sessao) {}
+
+void ConferenciaEquals::Carregar(const TConferenciaDadosEqualsParams& params) {
+    fw::ExigirEmpresas(sessao_, {{params.CodigoEmpresa, params.CodigoEmpresa}});
+    params_ = params;
+    // Advances have no brand.
+    if (params_.TipoMovimento == TipoMovimentoEquals::Antecipacao) params_.CodigoBandeira = 0;
+    CarregarLinhas();
+    CarregarLctos();
+    CarregarTotais();
+}
+
+void ConferenciaEquals::CarregarLinhas() {
+    const auto& v = VarianteEquals(params_.TipoMovimento);
+    auto valores = ValoresPeriodoEquals(params_);
+    if (params_.CodigoBandeira > 0) valores.emplace_back(params_.CodigoBandeira);
+    const auto rs =
+        sessao_.GetConexao().ExecuteQuery(SqlLinhasCartaoEquals(v, params_.CodigoBandeira > 0), valores);
+    linhas_.clear();
+    linhas_.reserve(rs->RecordCount());
+    for (const auto& l : rs->Linhas()) {
+        auto linha = LinhaDaConsultaEquals(l);
+        linha.contaCorrente = SemZerosEsquerdaEquals(linha.contaCorrente);
+        linha.id = IdLinhaCartaoEquals(params_.TipoMovimento, linha);
+        linhas_.push_back(std::move(linha));
+    }
+}
+
+void ConferenciaEquals::CarregarLctos() {
+    const auto& v = VarianteEquals(params_.TipoMovimento);
+    auto valores = ValoresPeriodoEquals(params_);
+    const bool porBandeira = v.porBandeira && params_.CodigoBandeira > 0;
+    if (porBandeira) valores.emplace_back(params_.CodigoBandeira);
+    const auto sql = fmt::format(
+        "select L.CODIGOEMPRESA, L.CODIGOESTAB, L.CHAVELCTOCTB, L.DATALCTOCTB, L.COMPLHIST, L.CONTACTBDEB, "
+        "L.CONTACTBCRED, L.VALORLCTOCTB, R.ORIGEM, R.CODIGOESTAB, R.DATALCTOFIS, R.CODIGOOPERADORA, {}, {} "
+        "from "
+        "{} R join LCTOCTB L on L.CODIGOEMPRESA = R.CODIGOEMPRESA and L.CHAVELCTOCTB = R.CHAVELCTOCTB where "
+        "R.CODIGOEMPRESA = :e and R.CODIGOOPERADORA = :o and R.DATALCTOFIS between :i and :f{} order by "
+        "L.CHAVELCTOCTB",
+        v.porBandeira ? "R.CODIGOBANDEIRA, R.TIPOVENDA" : "0, 0",
+        v.porSequencia ? "R.CATEGORIA, R.TRANSACAO, R.SEQ" : "0, 0, 0", v.relacao,
+        porBandeira ? " and R.CODIGOBANDEIRA in (0, :b)" : "");
+    const auto rs = sessao_.GetConexao().ExecuteQuery(sql, valores);
+    lctos_.clear();
+    lctos_.reserve(rs->RecordCount());
+    for (const auto& l : rs->Linhas()) {
+        LinhaCartaoEquals cartao;
+        cartao.empresa = l[0].AsInt();
+        cartao.estab = l[9].AsInt();
+        cartao.data = l[10].AsData();
+        cartao.operadora = l[11].AsInt();
+        cartao.bandeira = InteiroEquals(l[12]);
+        cartao.tipoVenda = InteiroEquals(l[13]);
+        cartao.categoria = InteiroEquals(l[14]);
+        cartao.transacao = InteiroEquals(l[15]);
+        cartao.seq = InteiroEquals(l[16]);
+        lctos_.push_back({.empresa = l[0].AsInt(),
+                          .estab = l[1].AsInt(),
+                          .chave = l[2].AsInt64(),
+                          .data = l[3].AsData(),
+                          .historico = TextoEquals(l[4]),
+                          .contaDeb = ContaEquals(l[5]),
+                          .contaCred = ContaEquals(l[6]),
+                          .valor = DecimalEquals(l[7]),
+                          .origem = InteiroEquals(l[8]),
+                          .id = IdLinhaCartaoEquals(params_.TipoMovimento, cartao)});
+    }
+}
+
+void ConferenciaEquals::CarregarTotais() {
+    totaisCartao_ = {};
+    for (const auto& l : linhas_) {
+        totaisCartao_.bruto += l.bruto;
+        totaisCartao_.taxa += l.taxa;
+        totaisCartao_.liquido +=
+            params_.TipoMovimento == TipoMovimentoEquals::Recebimentos ? l.liquido : l.bruto - l.taxa;
+    }
+    // An amount posted as two one-sided entries is one amount: each origin counts the larger of its debit and
+    // credit sides, which for entries of both sides are the same.
+    fw::Decimal debito[2], credito[2];
+    for (const auto& l : lctos_) {
+        const int origem = l.origem == 1 ? 1 : 0;
+        if (l.contaDeb != 0) debito[origem] += l.valor;
+        if (l.contaCred != 0) credito[origem] += l.valor;
+    }
+    totaisContabeis_ = {};
+    totaisContabeis_.liquido = std::max(debito[0], credito[0]);
+    totaisContabeis_.taxa = std::max(debito[1], credito[1]);
+    totaisContabeis_.bruto = totaisContabeis_.liquido + totaisContabeis_.taxa;
+}
+
+ResultadoGeracaoEquals ConferenciaEquals::Gerar(const std::vector<std::size_t>& escolhidas) {
+    ResultadoGeracaoEquals resultado;
+    std::vector<const LinhaCartaoEquals*> linhas;
+    for (const auto i : escolhidas)
+        if (i < linhas_.size() && linhas_[i].conciliado == 0) linhas.push_back(&linhas_[i]);
+    if (linhas.empty()) return resultado;
+    fw::ExigirEmpresas(sessao_, {{params_.CodigoEmpresa, params_.CodigoEmpresa}});
+    const auto& variante = VarianteEquals(params_.TipoMovimento);
+    auto& con = sessao_.GetConexao();
+    fw::Transacao transacao(con);
+    const auto tabelas = LerTabelasEquals(con, params_.CodigoEmpresa);
+    ModuloLctoConciliacaoBancaria modulo(sessao_, kTagConferenciaEquals);
+    GeracaoLinhaEquals geracao(sessao_, variante, params_, modulo, tabelas);
+    for (const auto* linha : linhas) {
+        try {
+            fw::Savepoint pontoSalvo(con);
+            geracao.Gerar(*linha);
+            pontoSalvo.Confirmar();
+            ++resultado.geradas;
+        } catch (const std::exception& e) {
+            // The card row's entries not written stay out of the next row's save.
+            modulo.Modulo().CDS().CancelUpdates();
+            resultado.erros.push_back(fmt::format("Problema ao gerar lançamento {}. {}",
+                                                  DescricaoLinhaEquals(*linha), MensagemErroEquals(e)));
+        }
+    }
+    transacao.Confirmar();
+    return resultado;
+}
+
+std::int64_t ConferenciaEquals::Excluir(const std::vector<std::size_t>& escolhidos) {
+    std::vector<const LctoCartaoEquals*> lctos;
+    for (const auto i : escolhidos)
+        if (i < lctos_.size()) lctos.push_back(&lctos_[i]);
+    if (lctos.empty()) return 0;
+    fw::ExigirEmpresas(sessao_, {{params_.CodigoEmpresa, params_.CodigoEmpresa}});
+    const auto& v = VarianteEquals(params_.TipoMovimento);
+    auto& con = sessao_.GetConexao();
+    fw::Transacao transacao(con);
+    TConjuntoChavesLctoCtb chaves{con};
+    std::vector<TChaveLctoCtb> semRelacao;
+    for (const auto* l : lctos) {
+        const std::vector<Variant> chave{Variant(l->empresa), Variant(static_cast<long long>(l->chave))};
+        // The card row of each entry, read from its relation row as stored now.
+        const auto relacao = con.ExecuteQuery(
+            fmt::format(
+                "select CODIGOESTAB, DATALCTOFIS, CODIGOOPERADORA, {}, {} from {} where CODIGOEMPRESA "
+                "= :e and CHAVELCTOCTB = :k",
+                v.porBandeira ? "CODIGOBANDEIRA, TIPOVENDA" : "0, 0",
+                v.porSequencia ? "CATEGORIA, TRANSACAO, SEQ" : "0, 0, 0", v.relacao),
+            chave);
+        if (relacao->IsEmpty()) {
+            semRelacao.push_back({.empresa = l->empresa, .chave = l->chave});
+            continue;
+        }
+        const auto& r = relacao->Linhas().front();
+        LinhaCartaoEquals cartao;
+        cartao.empresa = l->empresa;
+        cartao.estab = r[0].AsInt();
+        cartao.data = r[1].AsData();
+        cartao.operadora = r[2].AsInt();
+        cartao.bandeira = InteiroEquals(r[3]);
+        cartao.tipoVenda = InteiroEquals(r[4]);
+        cartao.categoria = InteiroEquals(r[5]);
+        cartao.transacao = InteiroEquals(r[6]);
+        cartao.seq = InteiroEquals(r[7]);
+        // A card row's entries were made together and go together: one left behind would be made again
+        // beside itself once the row is open.
+        const auto linha = ChaveDaLinhaEquals(v, cartao);
+        chaves.AcrescentarConsulta(
+            fmt::format("select CODIGOEMPRESA, CHAVELCTOCTB from {} where {}", v.relacao, linha.condicao),
+            linha.valores);
+        con.ExecuteDirect(fmt::format("delete from {} where {}", v.relacao, linha.condicao), linha.valores);
+        con.ExecuteDirect(fmt::format("update {} set CONCILIADO = 0 where {}", v.tabela, linha.condicao),
+                          linha.valores);
+    }
+    chaves.Acrescentar(semRelacao);
+    TnServicoLctoCtbExcluido excluidos{sessao_};
+    TnServicoExclusaoLctoCtb servico{sessao_, excluidos};
+    // The conference's own entries: no question about another module's entries.
+    const auto excluidas = servico.ExcluirConjunto(chaves, {.outroModuloDoChamador = true});
+    transacao.Confirmar();
+    return excluidas;
+}
+
+} // namespace vorn

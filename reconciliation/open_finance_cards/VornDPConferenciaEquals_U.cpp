@@ -1,0 +1,333 @@
+#include "reconciliation/open_finance_cards/VornDPConferenciaEquals_U.h"
+
+#include "framework/base/Erros.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/data/TnField.h"
+#include "framework/dm/AberturaLctoCtb.h"
+#include "framework/dm/ItensPainelConsulta.h"
+#include "framework/dm/MarcasProcesso.h"
+#include "framework/dm/Registro.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Dialogo.h"
+
+#include <algorithm>
+#include <string>
+
+#include <fmt/format.h>
+
+namespace vorn {
+namespace {
+
+constexpr const char* kMenuConferenciaEquals = "00 Áreas de Trabalho\\02 Conciliação de Cartão\\";
+constexpr const char* kAcaoGerarEquals = "nActGerarLancamentos";
+constexpr const char* kAcaoExcluirEquals = "nActExcluirLancamentos";
+constexpr const char* kAcaoAbrirEquals = "nActAbrirLctoContabil";
+
+fw::CampoResultado TextoConfEquals(const char* nome, const char* caption, int tamanho) {
+    return {.nome = nome, .tipo = fw::TipoCampo::String, .tamanho = tamanho, .caption = caption};
+}
+
+fw::CampoResultado InteiroConfEquals(const char* nome, const char* caption = "") {
+    return {.nome = nome, .tipo = fw::TipoCampo::Integer, .caption = caption};
+}
+
+fw::CampoResultado ValorConfEquals(const char* nome, const char* caption) {
+    auto campo = fw::CampoValorResultado(nome, caption);
+    campo.formato = "#,##0.00";
+    return campo;
+}
+
+fw::CampoResultado DataConfEquals(const char* nome) {
+    return {.nome = nome, .tipo = fw::TipoCampo::Date, .caption = "Data", .formato = "dd/mm/yyyy"};
+}
+
+std::vector<fw::CampoResultado> CamposDadosEquals() {
+    return {InteiroConfEquals("SELECIONADO", "Selecionado"),
+            DataConfEquals("DATALCTOFIS"),
+            TextoConfEquals("NOMEBANDEIRA", "Bandeira", 50),
+            ValorConfEquals("VALORBRUTO", "Valor Bruto"),
+            ValorConfEquals("TAXA", "Valor Taxa"),
+            ValorConfEquals("VALORLIQUIDO", "Valor Líquido"),
+            TextoConfEquals("DIFERENCA", "Diferença na Taxa Praticada", 3),
+            TextoConfEquals("DESCTIPOVENDA", "Forma de Pagamento", 20),
+            TextoConfEquals("BANCO", "Banco", 60),
+            TextoConfEquals("AGENCIA", "Agência", 20),
+            TextoConfEquals("CONTACORRENTE", "Conta Corrente", 20),
+            InteiroConfEquals("CONCILIADO"),
+            InteiroConfEquals("STYLE"),
+            TextoConfEquals("ID", "", 80),
+            InteiroConfEquals("CODIGOEMPRESA"),
+            InteiroConfEquals("CODIGOESTAB")};
+}
+
+std::vector<fw::CampoResultado> CamposLctosEquals() {
+    return {InteiroConfEquals("SELECIONADO", "Selecionado"),
+            InteiroConfEquals("CODIGOEMPRESA"),
+            {.nome = "CHAVELCTOCTB", .tipo = fw::TipoCampo::Largeint, .caption = "Código"},
+            DataConfEquals("DATALCTOCTB"),
+            TextoConfEquals("HISTORICO", "Histórico", 255),
+            TextoConfEquals("CONTACTBDEB", "Débito", 20),
+            TextoConfEquals("CONTACTBCRED", "Crédito", 20),
+            ValorConfEquals("VALORLCTOCTB", "Valor"),
+            TextoConfEquals("ID", "", 80),
+            InteiroConfEquals("STYLE"),
+            InteiroConfEquals("CONCILIADO"),
+            InteiroConfEquals("CODIGOESTAB")};
+}
+
+const fw::DeclaracaoProcesso kDeclDPConferenciaEquals{
+    .caption = "Conferência",
+    .itens = {{.alias = "pTipoMovimento",
+               .caption = "Tipo de Movimento",
+               .tipo = fw::TipoItemParam::Combo,
+               .padrao = "0",
+               .requerido = true,
+               .listaValores = "Vendas=0;Recebimentos=1;Antecipação=2"},
+              {.alias = "pOperadora",
+               .caption = "Operadora",
+               .tipo = fw::TipoItemParam::Inteiro,
+               .dicionario = "CODIGOOPERADORA",
+               .requerido = true},
+              // Empty or 0: every brand; advances have none.
+              {.alias = "pBandeira",
+               .caption = "Bandeira",
+               .tipo = fw::TipoItemParam::Inteiro,
+               .dicionario = "CODIGOBANDEIRA",
+               .regras = {.habilitado = "DIFERENTE ( PTIPOMOVIMENTO , 2 )",
+                          .limpar = "IGUAL ( PTIPOMOVIMENTO , 2 )"},
+               .conferirConsulta = false},
+              fw::ItemDataConsulta("pDataInicial", "Data Inicial"),
+              fw::ItemDataConsulta("pDataFinal", "Data Final"),
+              {.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .visivel = false}},
+    .resultados = {{.nome = kResultadoDadosEquals,
+                    .campos = CamposDadosEquals(),
+                    .totaisGrade = false,
+                    .sinteticas = std::nullopt,
+                    .edicao = fw::EdicaoResultado{.acaoSalvar = "nActMarcarDadosEquals"}},
+                   {.nome = kResultadoLctosEquals,
+                    .campos = CamposLctosEquals(),
+                    .totaisGrade = false,
+                    .sinteticas = std::nullopt,
+                    .edicao = fw::EdicaoResultado{.acaoSalvar = "nActMarcarLctosEquals"}}},
+    .verificaSelecao = "CodigoEmpresa",
+    .menus = {{.categoria = kMenuConferenciaEquals,
+               .caption = "Conferência",
+               .ordem = 3,
+               .classeAreaTrabalho = "TVornDPAreaTrabalhoConciliacaoCartao"}},
+};
+
+// 0 reconciled, 1 marked, 2 both, 3 neither.
+int EstiloConfEquals(int selecionado, int conciliado) {
+    if (conciliado == 1) return selecionado == 1 ? 2 : 0;
+    return selecionado == 1 ? 1 : 3;
+}
+
+std::string ValorCartaoConfEquals(const fw::Decimal& v) {
+    return fw::RoundValor(v, 2).Rescale(2).ToString();
+}
+
+// Only the mark is typed; every other column is the conference's.
+void PrepararGradeConfEquals(fw::TnClientDataSet& grade) {
+    for (auto& campo : grade.Fields())
+        if (campo.Nome() != "SELECIONADO") campo.SetReadOnly(true);
+    for (const char* nome : {"CODIGOEMPRESA", "CODIGOESTAB", "CONCILIADO", "ID", "STYLE"})
+        if (auto* campo = grade.FindField(nome)) campo->SetVisible(false);
+    grade.FieldByName("SELECIONADO").SetOnValidate([](fw::TnField& campo) {
+        if (const auto v = campo.Value(); !v.IsNull() && v.AsInt64() != 0 && v.AsInt64() != 1)
+            throw fw::EnField(campo.Nome(), "Informe 1 para selecionar a linha ou 0 para deixá-la.");
+    });
+}
+
+} // namespace
+
+TVornDPConferenciaEquals::TVornDPConferenciaEquals(fw::Sessao& s)
+    : TnDMPowerParam(s, kDeclDPConferenciaEquals), conferencia_(s) {
+    for (const char* nome : {kResultadoDadosEquals, kResultadoLctosEquals}) {
+        auto& grade = Resultado(nome);
+        PrepararGradeConfEquals(grade);
+        grade.SetEvento(fw::Evento::BeforeInsert, [this](fw::TnClientDataSet&) {
+            // Only the rows listed are marked.
+            if (!preenchendo_) throw fw::EAbort();
+        });
+        grade.SetEvento(fw::Evento::BeforePost, [](fw::TnClientDataSet& ds) {
+            fw::GravarAutomatico(ds.FieldByName("STYLE"),
+                                 fw::Variant(EstiloConfEquals(ds.FieldByName("SELECIONADO").AsInteger(),
+                                                              ds.FieldByName("CONCILIADO").AsInteger())));
+        });
+    }
+    // The marks stay in the grids until an action takes them.
+    AddAction("nActMarcarDadosEquals", "Selecionar", [](fw::TnAction&) {});
+    AddAction("nActMarcarLctosEquals", "Selecionar", [](fw::TnAction&) {});
+    AddAction(kAcaoGerarEquals, "Gerar Lançamentos", [this](fw::TnAction&) { GerarLancamentos(); });
+    AddAction(kAcaoExcluirEquals, "Excluir", [this](fw::TnAction&) { ExcluirLancamentos(); });
+    fw::PublicarAcaoDoResultado(*this, kAcaoGerarEquals, kResultadoDadosEquals);
+    fw::PublicarAcaoDoResultado(*this, kAcaoExcluirEquals, kResultadoLctosEquals);
+    AddAction(kAcaoAbrirEquals, "Abrir lançamento", [this](fw::TnAction&) {
+        AbrirLcto();
+    }).SetHint("Abrir o lançamento da linha na tela de lançamentos contábeis");
+    fw::PublicarAcaoDoResultado(*this, kAcaoAbrirEquals, kResultadoLctosEquals);
+}
+
+TConferenciaDadosEqualsParams TVornDPConferenciaEquals::LerPainel() {
+    const auto inteiro = [this](const char* alias) {
+        return Param(alias).GetAsString().empty() ? 0 : Param(alias).GetAsInteger();
+    };
+    const int tipo = inteiro("pTipoMovimento");
+    if (tipo < 0 || tipo > 2) throw fw::EnParam("pTipoMovimento", "Informe o tipo de movimento.");
+    TConferenciaDadosEqualsParams p{.TipoMovimento = static_cast<TipoMovimentoEquals>(tipo),
+                                    .CodigoEmpresa = inteiro("pCodigoEmpresa"),
+                                    .CodigoOperadora = inteiro("pOperadora"),
+                                    .CodigoBandeira = inteiro("pBandeira"),
+                                    .DataInicial = Param("pDataInicial").GetAsDate(),
+                                    .DataFinal = Param("pDataFinal").GetAsDate()};
+    if (p.DataFinal < p.DataInicial)
+        throw fw::EnParam("pDataFinal", "A Data Final deve ser maior ou igual à Data Inicial.");
+    return p;
+}
+
+void TVornDPConferenciaEquals::ExecutarProcesso() {
+    TnDMPowerParam::ExecutarProcesso();
+    conferencia_.Carregar(LerPainel());
+    PreencherGrades();
+}
+
+void TVornDPConferenciaEquals::Carregar() {
+    conferencia_.Carregar(conferencia_.Params());
+    PreencherGrades();
+}
+
+void TVornDPConferenciaEquals::PreencherGrades() {
+    preenchendo_ = true;
+    auto& dados = Resultado(kResultadoDadosEquals);
+    auto& lctos = Resultado(kResultadoLctosEquals);
+    try {
+        dados.EmptyDataSet();
+        for (const auto& l : conferencia_.Linhas()) {
+            dados.Append();
+            const auto campo = [&](const char* nome, const fw::Variant& v) {
+                fw::GravarAutomatico(dados.FieldByName(nome), v);
+            };
+            campo("SELECIONADO", 0);
+            campo("DATALCTOFIS", l.data);
+            campo("NOMEBANDEIRA", l.nomeBandeira);
+            campo("VALORBRUTO", l.bruto);
+            campo("TAXA", l.taxa);
+            campo("VALORLIQUIDO", l.liquido);
+            campo("DIFERENCA", l.diferenca == 1 ? "Sim" : "Não");
+            campo("DESCTIPOVENDA", l.descTipoVenda);
+            campo("BANCO", l.banco > 0 ? fmt::format("{} - {}", l.banco, l.nomeBanco) : std::string());
+            campo("AGENCIA", l.agencia);
+            campo("CONTACORRENTE", l.contaCorrente);
+            campo("CONCILIADO", l.conciliado);
+            campo("ID", l.id);
+            campo("CODIGOEMPRESA", l.empresa);
+            campo("CODIGOESTAB", l.estab);
+            dados.Post();
+        }
+        lctos.EmptyDataSet();
+        for (const auto& l : conferencia_.Lctos()) {
+            lctos.Append();
+            const auto campo = [&](const char* nome, const fw::Variant& v) {
+                fw::GravarAutomatico(lctos.FieldByName(nome), v);
+            };
+            const auto conta = [](std::int64_t c) { return c != 0 ? std::to_string(c) : std::string(); };
+            campo("SELECIONADO", 0);
+            campo("CODIGOEMPRESA", l.empresa);
+            campo("CHAVELCTOCTB", static_cast<long long>(l.chave));
+            campo("DATALCTOCTB", l.data);
+            campo("HISTORICO", l.historico);
+            campo("CONTACTBDEB", conta(l.contaDeb));
+            campo("CONTACTBCRED", conta(l.contaCred));
+            campo("VALORLCTOCTB", l.valor);
+            campo("ID", l.id);
+            campo("CONCILIADO", 0);
+            campo("CODIGOESTAB", l.estab);
+            lctos.Post();
+        }
+    } catch (...) {
+        preenchendo_ = false;
+        throw;
+    }
+    preenchendo_ = false;
+    dados.First();
+    lctos.First();
+}
+
+std::vector<std::size_t> TVornDPConferenciaEquals::Marcadas(const char* resultado) {
+    auto& grade = Resultado(resultado);
+    std::vector<std::size_t> marcadas;
+    std::size_t i = 0;
+    for (grade.First(); !grade.Eof(); grade.Next(), ++i)
+        if (grade.FieldByName("SELECIONADO").AsInteger() == 1) marcadas.push_back(i);
+    return marcadas;
+}
+
+void TVornDPConferenciaEquals::GerarLancamentos() {
+    if (Resultado(kResultadoDadosEquals).IsEmpty())
+        throw fw::ENError("Não há dados para Gerar Lançamentos, Executar a rotina (F9)!");
+    ControleMensagem().Limpar();
+    const auto resultado = conferencia_.Gerar(Marcadas(kResultadoDadosEquals));
+    for (const auto& erro : resultado.erros)
+        MsgTree(fw::TipoMensagem::Erro, erro);
+    if (resultado.geradas > 0 && resultado.erros.empty())
+        MsgTree(fw::TipoMensagem::Sucesso, "Operação Concluída!");
+    Carregar();
+}
+
+void TVornDPConferenciaEquals::ExcluirLancamentos() {
+    const auto marcados = Marcadas(kResultadoLctosEquals);
+    if (marcados.empty()) return;
+    if (fw::nMessageDlg("Esta ação irá excluir os Lançamentos Contábeis. Confirma a exclusão dos itens "
+                        "selecionado?",
+                        fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, "ConfirmarExclusaoLctoEquals") != 0)
+        return;
+    conferencia_.Excluir(marcados);
+    Carregar();
+}
+
+void TVornDPConferenciaEquals::AbrirLcto() {
+    auto& grade = Resultado(kResultadoLctosEquals);
+    if (!grade.Active() || grade.IsEmpty() || grade.RecNo() < 1) return;
+    const auto linha = static_cast<std::size_t>(grade.RecNo() - 1);
+    if (linha >= conferencia_.Lctos().size()) return;
+    const auto& l = conferencia_.Lctos()[linha];
+    fw::AbrirLctoCtbPorChave(l.empresa, static_cast<long long>(l.chave),
+                             fmt::format("O lançamento {} não foi encontrado.", l.chave));
+}
+
+std::vector<fw::CartaoCalculado> TVornDPConferenciaEquals::CartoesCalculados(std::string_view nome) const {
+    const bool recebimentos = conferencia_.Params().TipoMovimento == TipoMovimentoEquals::Recebimentos;
+    if (nome == kResultadoDadosEquals) {
+        const auto& t = conferencia_.TotaisCartao();
+        if (recebimentos)
+            return {{.nome = "EqualsValorBruto",
+                     .titulo = "Total Recebimentos",
+                     .valor = ValorCartaoConfEquals(t.liquido)}};
+        return {
+            {.nome = "EqualsValorBruto", .titulo = "Valor Bruto", .valor = ValorCartaoConfEquals(t.bruto)},
+            {.nome = "EqualsValorTaxa", .titulo = "Valor Taxa", .valor = ValorCartaoConfEquals(t.taxa)},
+            {.nome = "EqualsValorLiquido",
+             .titulo = "Valor Líquido",
+             .valor = ValorCartaoConfEquals(t.liquido)}};
+    }
+    if (nome == kResultadoLctosEquals) {
+        const auto& t = conferencia_.TotaisContabeis();
+        if (recebimentos)
+            return {{.nome = "LctoContabilTotal",
+                     .titulo = "Total Recebimentos",
+                     .valor = ValorCartaoConfEquals(t.bruto)}};
+        return {
+            {.nome = "LctoContabilTotal", .titulo = "Venda Total", .valor = ValorCartaoConfEquals(t.bruto)},
+            {.nome = "LctoContabilTaxa", .titulo = "Valor Taxa", .valor = ValorCartaoConfEquals(t.taxa)},
+            {.nome = "LctoContabilLiquido",
+             .titulo = "Venda Líquido",
+             .valor = ValorCartaoConfEquals(t.liquido)}};
+    }
+    return {};
+}
+
+static const fw::RegistrarClasse<TVornDPConferenciaEquals> regDPConferenciaEquals{
+    "TVornDPConferenciaEquals", "TnDMPowerParam",
+    fw::AcoesDoProcesso(kDeclDPConferenciaEquals, "TVornDPConferenciaEquals")};
+
+} // namespace vorn
