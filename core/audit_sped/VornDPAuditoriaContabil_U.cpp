@@ -428,10 +428,8 @@ void TVornDPAuditoriaContabil::AbrirAchado() {
 }
 
 void TVornDPAuditoriaContabil::AbrirCadastroAchado(const std::string& classe, const std::string& filtros) {
-    auto& sessao = GetSessao();
     const auto membros = MembrosAchadoAuditoria(filtros);
-    // Converted by the field each member names once the register exists; the browser's request captures
-    // the texts alone.
+    // Each member converted by the field it names, read from a first instance of the register.
     auto tela = fw::CriarDMNovo(classe);
     struct Destruir {
         fw::PtrDM& dm;
@@ -441,59 +439,34 @@ void TVornDPAuditoriaContabil::AbrirCadastroAchado(const std::string& classe, co
     if (!cadastro)
         throw fw::ENError(fmt::format("A auditoria não indica um cadastro para abrir: {}", classe));
     std::vector<std::pair<std::string, Variant>> valores;
-    std::string chaves;
-    for (const auto& [nome, valor] : membros) {
+    for (const auto& [nome, valor] : membros)
         valores.emplace_back(nome, ValorFiltroAuditoria(cadastro->CDS().FindField(nome), valor));
-        chaves += (chaves.empty() ? "" : ";") + nome;
-    }
-    const bool novaLinha = classe == "TVornDMPlanoEspecPlanoRefer";
-    const auto preencher = [valores](fw::TnDM& dm) {
+    // The register reads only the finding's record, the values bound, whatever selection it asks for.
+    const auto preparar = [valores](fw::TnDM& dm) {
+        if (valores.empty()) return;
         auto& t = dynamic_cast<fw::TnDMClientDataSet&>(dm);
-        if (!t.CDS().IsEmpty()) return;
-        t.CDS().Append();
-        for (const auto& [nome, valor] : valores)
-            if (auto* f = t.CDS().FindField(nome)) f->SetValue(valor);
+        t.SetVerificaSelecaoManual("");
+        t.SetRegistroFixo(valores);
+        t.FetchRegistros();
     };
+    // A missing referential relation can be typed in at once.
+    std::function<void(fw::TnDM&)> novaLinha;
+    if (classe == "TVornDMPlanoEspecPlanoRefer")
+        novaLinha = [valores](fw::TnDM& dm) {
+            auto& t = dynamic_cast<fw::TnDMClientDataSet&>(dm);
+            if (!t.CDS().IsEmpty()) return;
+            t.CDS().Append();
+            for (const auto& [nome, valor] : valores)
+                if (auto* f = t.CDS().FindField(nome)) f->SetValue(valor);
+        };
     if (fw::PedirAberturaNoCliente({.tipo = fw::PedidoAbertura::Tipo::Tela,
                                     .classe = classe,
-                                    .preparar =
-                                        [valores](fw::TnDM& dm) {
-                                            auto& t = dynamic_cast<fw::TnDMClientDataSet&>(dm);
-                                            if (valores.empty()) return;
-                                            t.SetRegistroFixo(valores);
-                                            t.FetchRegistros();
-                                        },
-                                    .aoMostrar = novaLinha ? std::function<void(fw::TnDM&)>(preencher)
-                                                           : std::function<void(fw::TnDM&)>()}))
+                                    .preparar = preparar,
+                                    .aoMostrar = novaLinha}))
         return;
-    // The selection parameters the open adds are taken away afterwards; one that was there is put back.
-    std::vector<std::pair<std::string, std::optional<Variant>>> anteriores;
-    struct Restaurar {
-        fw::Sessao& sessao;
-        std::vector<std::pair<std::string, std::optional<Variant>>>& anteriores;
-        ~Restaurar() {
-            for (auto it = anteriores.rbegin(); it != anteriores.rend(); ++it) {
-                if (it->second)
-                    sessao.Selecao().SetParam(it->first, *it->second);
-                else
-                    sessao.Selecao().DeletarParam(it->first);
-            }
-        }
-    } restaurar{sessao, anteriores};
-    if (!valores.empty()) {
-        for (const auto& [nome, valor] : valores) {
-            const auto atual = sessao.Selecao().GetParam(nome);
-            anteriores.emplace_back(nome, atual.IsNull() ? std::nullopt : std::optional<Variant>(atual));
-            sessao.Selecao().SetParam(nome, valor);
-        }
-        cadastro->SetVerificaSelecaoManual(chaves);
-    }
-    if (cadastro->CDS().Active())
-        cadastro->Refresh();
-    else
-        cadastro->Abrir();
-    if (novaLinha) preencher(*cadastro);
-    sessao.Servico<fw::FormulariosAbertos>().ShowFormModal(*cadastro);
+    preparar(*cadastro);
+    if (novaLinha) novaLinha(*cadastro);
+    GetSessao().Servico<fw::FormulariosAbertos>().ShowFormModal(*cadastro);
 }
 
 void TVornDPAuditoriaContabil::AbrirProcessoAchado(const std::string& classe, const std::string& filtros) {

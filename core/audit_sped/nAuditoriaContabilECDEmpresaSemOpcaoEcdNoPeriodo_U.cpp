@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace vorn {
 
 class TnAuditoriaContabilECDEmpresaSemOpcaoEcdNoPeriodo final : public IChecagemAuditoria {

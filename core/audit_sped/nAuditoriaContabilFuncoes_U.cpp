@@ -1,5 +1,7 @@
 #include "core/audit_sped/nAuditoriaContabilFuncoes_U.h"
 
+#include "framework/base/Texto.h"
+#include "framework/db/Conexao.h"
 #include "framework/db/ParametrosSQL.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
@@ -8,6 +10,8 @@
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace vorn {
 

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "framework/base/InscricaoFederal.h"
 #include "framework/base/Texto.h"
 

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace vorn {
 
 class TnAuditoriaContabilVerificarTransCtbSPED final : public IChecagemAuditoria {
@@ -19,14 +21,16 @@ public:
                             TnAuditoriaContabilFuncoes::ClausulaUsuario(c, "L", p);
         const auto metade = [&](std::string_view coluna, std::string_view origem) {
             return fmt::format(
-                "select L.TRANSCTB, L.DATALCTOCTB, cast('{}' as varchar(1)) ORIGEM, "
+                "select L.TRANSCTB, L.DATALCTOCTB, {} ORIGEM, "
                 "cast(sum(L.VALORLCTOCTB) as numeric(14,2)) VALORLCTOCTB, max(L.CHAVELCTOCTB) CHAVE "
                 "from LCTOCTB L where L.{} is not null and L.TRANSCTB is not null and "
                 "L.CODIGOEMPRESA = :pCodigoEmpresa{} group by L.TRANSCTB, L.DATALCTOCTB",
                 origem, coluna, filtro);
         };
         const auto rs = TnAuditoriaContabilFuncoes::Consultar(
-            c, metade("CONTACTBDEB", "D") + " union all " + metade("CONTACTBCRED", "C") + " order by 1, 2",
+            c,
+            metade("CONTACTBDEB", "cast('D' as varchar(1))") + " union all " +
+                metade("CONTACTBCRED", "cast('C' as varchar(1))") + " order by 1, 2",
             p);
         ColetorAuditoria coletor;
         coletor.IniciarGrupo();

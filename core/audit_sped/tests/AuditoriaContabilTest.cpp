@@ -129,23 +129,19 @@ TEST_F(AuditoriaContabilTest, EntryFindingOpensItsEntry) {
     auto& ds = p.Resultado("cdsAuditoria");
     EXPECT_EQ(ds.FieldByName("DATAMODULE").AsString(), "");
     // A heading opens nothing.
-    std::vector<std::string> vistos;
-    sessao.Servico<fw::FormulariosAbertos>().SetRoteiroModal([&](fw::TnFrmVisual&) {
-        vistos.push_back(sessao.Selecao().GetParam("CODIGOEMPRESA").AsString() + "|" +
-                         sessao.Selecao().GetParam("CHAVELCTOCTB").AsString());
-    });
+    int mostrados = 0;
+    sessao.Servico<fw::FormulariosAbertos>().SetRoteiroModal([&](fw::TnFrmVisual&) { ++mostrados; });
     ds.First();
     p.AbrirAchado();
-    EXPECT_TRUE(vistos.empty());
+    EXPECT_EQ(mostrados, 0);
     Ir(ds, "Lançamento de Débito");
     EXPECT_EQ(ds.FieldByName("DATAMODULE").AsString(), fw::PegarNomeClasseLctoCtb(true));
     EXPECT_EQ(ds.FieldByName("FILTROS").AsString(), R"({"CODIGOEMPRESA":"1","CHAVELCTOCTB":"1"})");
     const auto parametros = sessao.Selecao().GetParams().size();
     p.AbrirAchado();
     sessao.Servico<fw::FormulariosAbertos>().SetRoteiroModal({});
-    EXPECT_EQ(vistos, (std::vector<std::string>{"1|1"}));
+    EXPECT_EQ(mostrados, 1);
     EXPECT_EQ(sessao.Selecao().GetParams().size(), parametros);
-    EXPECT_TRUE(sessao.Selecao().GetParam("CHAVELCTOCTB").IsNull());
     // In the browser the register opens fixed on that entry.
     fw::ColetorAberturas coletor;
     p.AbrirAchado();
@@ -158,23 +154,26 @@ TEST_F(AuditoriaContabilTest, EntryFindingOpensItsEntry) {
     EXPECT_EQ(cds.FieldByName("CHAVELCTOCTB").AsInt64(), 1);
 }
 
-TEST_F(AuditoriaContabilTest, ReferentialRelationOpensWithANewRow) {
-    auto& p = Executada({.codigos = "11;14", .plano = "1"});
+// A date member reaches the register as a date.
+TEST_F(AuditoriaContabilTest, OptionFindingOpensTheOptionOfItsDate) {
+    auto& p = Executada(
+        {.sql = {OpcaoCab("2024-01-01"), OpcaoCab("2025-03-01"),
+                 OpcaoDet(
+                     {.data = "2025-03-01", .inicio = "2025-03-01", .fim = "2025-12-31", .planoRef = "0"})},
+         .codigos = "23"});
     auto& ds = p.Resultado("cdsAuditoria");
-    Ir(ds, "2.1.01");
+    ds.Last();
+    EXPECT_EQ(ds.FieldByName("FILTROS").AsString(), R"({"CODIGOEMPRESA":"1","DATAOPCAO":"01/03/2025"})");
     fw::ColetorAberturas coletor;
     p.AbrirAchado();
     auto pedidos = coletor.Retirar();
     ASSERT_EQ(pedidos.size(), 1U);
-    EXPECT_EQ(pedidos[0].classe, "TVornDMPlanoEspecPlanoRefer");
+    EXPECT_EQ(pedidos[0].classe, "TVornDMOpcaoSpedCtb");
     auto tela = fw::CriarDMNovo(pedidos[0].classe);
     pedidos[0].preparar(*tela);
-    ASSERT_TRUE(pedidos[0].aoMostrar);
-    pedidos[0].aoMostrar(*tela);
     auto& cds = dynamic_cast<fw::TnDMClientDataSet&>(*tela).CDS();
-    EXPECT_EQ(cds.FieldByName("CODIGOEMPRESA").AsInt64(), 1);
-    EXPECT_EQ(cds.FieldByName("CONTACTB").AsInt64(), 21);
-    EXPECT_EQ(cds.FieldByName("CODIGOPLANOREFER").AsInt64(), 1);
+    ASSERT_EQ(cds.RecordCount(), 1);
+    EXPECT_EQ(cds.FieldByName("DATAOPCAO").AsData(), fw::Data(2025, 3, 1));
 }
 
 TEST_F(AuditoriaContabilTest, ProcessOpensByItsAliases) {
