@@ -324,11 +324,15 @@ void TVornDPAuditoriaContabil::ExecutarProcesso() {
         fw::TnClientDataSet& ds;
         ~Reabilitar() { ds.EnableControls(); }
     } reabilitar{ds};
+    // Progress by check: each reads its data in a few statements.
+    Progresso().Iniciar(static_cast<std::int64_t>(codigos.size()), "Verificando...");
     for (const int codigo : codigos) {
         VerificarCancelamento();
         auto checagem = FabricaChecagemAuditoria::Criar(codigo);
         if (!checagem) continue;
+        Progresso().Texto(checagem->Titulo() + "...");
         AcrescentarAchados(ds, codigo, *checagem, checagem->Executar(contexto));
+        Progresso().Avancar();
     }
     ds.SetIndexFieldNames("Indice;Movimento;Titulo;ChaveLcto");
     ds.First();
