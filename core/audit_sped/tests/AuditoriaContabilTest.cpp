@@ -193,6 +193,29 @@ TEST_F(AuditoriaContabilTest, ProcessOpensByItsAliases) {
     EXPECT_EQ(pp.Param("pCodigoPlanoRefer").GetAsString(), "3");
 }
 
+// Check 20's members, in capitals, reach the previous-chart maintenance's aliases.
+TEST_F(AuditoriaContabilTest, ChartChangeOpensThePreviousChartMaintenance) {
+    auto& p = Executada(
+        {.sql = {OpcaoCab("2025-01-01"),
+                 OpcaoDet(
+                     {.data = "2025-01-01", .inicio = "2025-01-01", .fim = "2025-12-31", .mudanca = "1"})},
+         .codigos = "20"});
+    auto& ds = p.Resultado("cdsAuditoria");
+    ds.Last();
+    ASSERT_TRUE(ds.FieldByName("ChaveLcto").IsNull());
+    fw::ColetorAberturas coletor;
+    p.AbrirAchado();
+    auto pedidos = coletor.Retirar();
+    ASSERT_EQ(pedidos.size(), 1U);
+    EXPECT_EQ(pedidos[0].classe, "TVornDPAjustarApelidoPlanoEspec");
+    auto processo = fw::CriarDMNovo(pedidos[0].classe);
+    pedidos[0].preparar(*processo);
+    auto& pp = dynamic_cast<fw::TnDMPowerParam&>(*processo);
+    EXPECT_EQ(pp.Param("pCodigoEmpresa").GetAsString(), "1");
+    EXPECT_EQ(pp.Param("pCodigoEstab").GetAsString(), "1");
+    EXPECT_EQ(pp.Param("pCompetencia").TentarData(), fw::Data(2025, 1, 1));
+}
+
 TEST_F(AuditoriaContabilTest, RenameAfterThePersonAndClassesNotRegistered) {
     auto& p = Executada(
         {.sql =
