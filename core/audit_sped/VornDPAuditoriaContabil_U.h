@@ -9,7 +9,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -33,7 +35,20 @@ struct ContextoAuditoria {
     std::int64_t codigoPlanoRefer = 0;
 };
 
-// One finding, as a check reports it; the audit adds the heading row and the order.
+// What a finding's screen is: a register opened on the rows its filters select, or a process whose
+// parameters the filters fill by alias.
+enum class TipoTelaAuditoria { Cadastro = 0, Processo = 1 };
+
+// The heading row a check puts before the first finding of one of its groups.
+struct TituloAuditoria {
+    std::string movimento;
+    std::string descricao;
+    std::int64_t chaveLcto = 0;
+    std::int64_t contaContabil = 0;
+};
+
+// One finding, as a check reports it. A check that gives no heading of its own gets one, under its title,
+// before its first finding; the audit sorts the rows.
 struct AchadoAuditoria {
     std::string movimento;
     // 0: the finding names no entry.
@@ -45,6 +60,15 @@ struct AchadoAuditoria {
     // The register that shows the finding's row and the key column it is selected by.
     std::string cadastro;
     std::string fieldNameChave;
+    // The group the finding sorts under; the check's code when not given.
+    std::optional<int> indice;
+    // The group's heading, written before this finding.
+    std::optional<TituloAuditoria> titulo;
+    // The class of the screen that fixes the fault, how it opens and the values that bring the faulty
+    // record up (field names of a register, parameter aliases of a process).
+    std::string dataModule;
+    std::vector<std::pair<std::string, std::string>> filtros;
+    TipoTelaAuditoria tipoTela = TipoTelaAuditoria::Cadastro;
 };
 
 class IChecagemAuditoria {
@@ -64,6 +88,8 @@ public:
     // Raises ENError for a code outside 1..30 or already registered.
     static void Registrar(int codigo, Criador criador);
     static void Remover(int codigo);
+    // Puts another check under a code and gives back the one it replaces (empty when none): tests.
+    static Criador Trocar(int codigo, Criador criador);
     // nullptr when no check has the code.
     static std::unique_ptr<IChecagemAuditoria> Criar(int codigo);
 };
@@ -77,13 +103,24 @@ public:
     // The codes pAuditoria lists that a run takes: 1 to 30, in the order given, each once.
     static std::vector<int> CodigosAuditoria(const std::string& texto);
 
+    // Opens the screen that fixes the current finding, on the record it names; a heading row, or a
+    // finding that names no screen, opens nothing.
+    void AbrirAchado();
+    // Renames the current finding's account after its person.
+    void AtualizarDescrPlanoEspec();
+
 protected:
+    void DepoisConfigurar() override;
     void ExecutarProcesso() override;
 
 private:
     ContextoAuditoria LerContexto();
     void AcrescentarAchados(fw::TnClientDataSet& ds, int indice, const IChecagemAuditoria& checagem,
                             const std::vector<AchadoAuditoria>& achados);
+    void AbrirCadastroAchado(const std::string& classe, const std::string& filtros);
+    void AbrirProcessoAchado(const std::string& classe, const std::string& filtros);
+    void ArrumarContaDuplicada(fw::TnClientDataSet& ds);
+    int codigoEmpresaExecutado_ = 0;
 };
 
 } // namespace vorn

@@ -1,22 +1,26 @@
-// The accounting audit's frame: which codes run, the referential plan they need, and the findings of a
-// check as heading and detail rows in order. SQLite and, with VORN_TEST_DB, PostgreSQL.
+// The accounting audit's frame: the factory, which codes run, the referential plan they need, the order of
+// the findings, and the opening of the screen that fixes a finding (a register on its record, a process by
+// its aliases, the rename of check 5, a class not registered). SQLite and, with VORN_TEST_DB, PostgreSQL.
 
-#include "core/audit_sped/VornDPAuditoriaContabil_U.h"
-#include "framework/data/TnClientDataSet.h"
-#include "framework/db/Esquema.h"
-#include "framework/dm/Instancias.h"
+#include "core/audit_sped/tests/AuditoriaTeste.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+#include "framework/dm/AberturasCliente.h"
+#include "framework/dm/FormulariosAbertos.h"
+#include "framework/dm/Registro.h"
+#include "framework/dm/TnDMClientDataSet.h"
+#include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
-#include "framework/session/Sessao.h"
-#include "tests/support/BancoTeste.h"
-
-#include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace vorn {
 namespace {
+
+using fw::Variant;
 
 class ChecagemTesteAuditoria : public IChecagemAuditoria {
 public:
@@ -25,80 +29,226 @@ public:
     std::vector<AchadoAuditoria> Executar(const ContextoAuditoria& c) override {
         if (c.codigoUsuario != -1) return {};
         return {{.movimento = "B", .chaveLcto = 9, .descricao = "segundo"},
-                {.movimento = "A", .descricao = "primeiro"}};
+                {.movimento = "A", .chaveLcto = -1, .descricao = "primeiro"}};
     }
 
 private:
     std::string titulo_;
 };
 
-class AuditoriaContabilTest : public ::testing::Test {
+class AuditoriaContabilTest : public teste::AuditoriaTeste {
 protected:
     void SetUp() override {
-        sessao.GetConexao().ExecuteDirect(
-            "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa')");
-        sessao.Selecao().SetParam("CodigoEmpresa", fw::Variant(1));
+        Empresa(1);
+        sessao.Selecao().SetParam("CodigoEmpresa", Variant(1));
+        auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
+        dialogos_ = dialogos.get();
+        sessao.SetDialogos(std::move(dialogos));
     }
-    fw::TnDMPowerParam& Auditoria(const char* codigos) {
-        dm_ = fw::CriarDMNovo("TVornDPAuditoriaContabil");
-        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm_);
-        p.AplicarTextos({{"pCodigoEmpresa", "1"}, {"pAuditoria", codigos}});
-        return p;
+    TVornDPAuditoriaContabil& Executada(const teste::CasoAuditoria& caso) {
+        for (const auto& sql : caso.sql)
+            sessao.GetConexao().ExecuteDirect(Com(sql, 1));
+        auto& p = Auditoria(1, caso);
+        p.Executar();
+        return dynamic_cast<TVornDPAuditoriaContabil&>(p);
+    }
+    // Puts the cursor on the first row whose Descricao begins with the text.
+    static void Ir(fw::TnClientDataSet& ds, const std::string& inicio) {
+        for (ds.First(); !ds.Eof(); ds.Next())
+            if (ds.FieldByName("Descricao").AsString().rfind(inicio, 0) == 0) return;
+        FAIL() << "no row " << inicio;
     }
 
-    fw::teste::BancoTeste banco{fw::teste::comEsquema};
-    fw::Sessao sessao{banco.Conectar()};
-    fw::EscopoSessao escopo{sessao};
-    fw::PtrDM dm_;
+    fw::DialogosRoteirizados* dialogos_ = nullptr;
 };
 
-TEST_F(AuditoriaContabilTest, CodesThatRun) {
-    EXPECT_EQ(TVornDPAuditoriaContabil::CodigosAuditoria("0"), std::vector<int>{});
-    EXPECT_EQ(TVornDPAuditoriaContabil::CodigosAuditoria("3; 31;x;1;3;30;-2"), (std::vector<int>{3, 1, 30}));
-    // No check is registered yet: any code finds nothing.
-    auto& p = Auditoria("1;2;30");
-    p.Executar();
-    EXPECT_TRUE(p.Resultado("cdsAuditoria").IsEmpty());
-    // The referential checks need a plan.
-    auto& r = Auditoria("11");
-    try {
-        r.Executar();
-        ADD_FAILURE() << "ran without a plan";
-    } catch (const fw::EnParam& e) {
-        EXPECT_EQ(e.Item(), "pCodigoPlanoRefer");
-        EXPECT_EQ(std::string(e.what()),
-                  "A auditoria 11 está marcada, favor relacionar um Plano Referencial.");
+TEST_F(AuditoriaContabilTest, FactoryAndCodes) {
+    EXPECT_EQ(FabricaChecagemAuditoria::Criar(0), nullptr);
+    EXPECT_EQ(FabricaChecagemAuditoria::Criar(31), nullptr);
+    std::set<std::string> titulos;
+    for (int codigo = 1; codigo <= 30; ++codigo) {
+        const auto a = FabricaChecagemAuditoria::Criar(codigo);
+        const auto b = FabricaChecagemAuditoria::Criar(codigo);
+        ASSERT_NE(a, nullptr) << codigo;
+        EXPECT_NE(a.get(), b.get());
+        titulos.insert(a->Titulo());
     }
-    r.AplicarTextos({{"pCodigoPlanoRefer", "4"}});
-    r.Executar();
+    EXPECT_EQ(titulos.size(), 30U);
+    EXPECT_EQ(TVornDPAuditoriaContabil::CodigosAuditoria("3; 31;x;1;3;30;-2"), (std::vector<int>{3, 1, 30}));
+    // Only headings, or nothing marked: an empty result and no error.
+    for (const char* codigos : {"0", "100;104"})
+        EXPECT_TRUE(Executada({.codigos = codigos}).Resultado("cdsAuditoria").IsEmpty()) << codigos;
     EXPECT_THROW(FabricaChecagemAuditoria::Registrar(31, [] { return nullptr; }), fw::ENError);
+    EXPECT_THROW(FabricaChecagemAuditoria::Registrar(1, [] { return nullptr; }), fw::ENError);
 }
 
-TEST_F(AuditoriaContabilTest, FindingsUnderTheirHeading) {
-    FabricaChecagemAuditoria::Registrar(5, [] { return std::make_unique<ChecagemTesteAuditoria>("Cinco"); });
-    FabricaChecagemAuditoria::Registrar(2, [] { return std::make_unique<ChecagemTesteAuditoria>("Dois"); });
-    struct Remover {
-        ~Remover() {
-            FabricaChecagemAuditoria::Remover(5);
-            FabricaChecagemAuditoria::Remover(2);
+TEST_F(AuditoriaContabilTest, ReferentialChecksNeedAPlan) {
+    for (const auto& [codigos, nome] :
+         {std::pair{"14;11", "Verificar Relacionamento de Contas Específicas com Plano referencial"},
+          std::pair{"14", "Verificar Relacionamento de Contas Padrões com Plano referencial"}}) {
+        try {
+            Executada({.codigos = codigos});
+            ADD_FAILURE() << "ran without a plan";
+        } catch (const fw::EnParam& e) {
+            EXPECT_EQ(e.Item(), "pCodigoPlanoRefer");
+            EXPECT_EQ(
+                std::string(e.what()),
+                fmt::format("A auditoria {} está marcada, favor relacionar um Plano Referencial.", nome));
         }
-    } remover;
-    auto& p = Auditoria("5;2");
-    p.Executar();
+    }
+    try {
+        Executada({.codigos = "1", .dataInicial = ""});
+        ADD_FAILURE() << "ran without a date";
+    } catch (const fw::EnParam& e) {
+        EXPECT_EQ(e.Item(), "pDataInicial");
+    }
+}
+
+TEST_F(AuditoriaContabilTest, GroupsInOrder) {
+    // A check without headings of its own gets one under its title; keys of 0 or -1 stay null.
+    auto anterior =
+        FabricaChecagemAuditoria::Trocar(5, [] { return std::make_unique<ChecagemTesteAuditoria>("Cinco"); });
+    struct Devolver {
+        FabricaChecagemAuditoria::Criador& anterior;
+        ~Devolver() { FabricaChecagemAuditoria::Trocar(5, std::move(anterior)); }
+    } devolver{anterior};
+    // Check 7 listed first still sorts after check 1 (groups 2 and 3 against 0 and 1).
+    auto& p = Executada(
+        {.sql = {Lcto(1, "01-10", "10", "21", "5.00"), Ger(1, 1, 10, 1, "5.00")}, .codigos = "7;5;1"});
+    EXPECT_EQ(Linhas(p.Resultado("cdsAuditoria")),
+              (teste::LinhasAuditoria{"1|0|1|Verificar Lançamentos em Contas Sintéticas - Débitos",
+                                      "2|0|1|Lançamento de Débito em Conta Sintética",
+                                      "2|2|1|Lançamento de Débito em Conta Sintética",
+                                      "1|2|1|Verificar Lançamentos em Centros de Custos Sintéticos - Débitos",
+                                      "1|5||Cinco", "2|5||primeiro", "2|5|9|segundo"}));
+}
+
+TEST_F(AuditoriaContabilTest, EntryFindingOpensItsEntry) {
+    auto& p = Executada({.sql = {Lcto(1, "01-10", "10", "21", "5.00"), Lcto(2, "01-10", "11", "21", "7.00")},
+                         .codigos = "1"});
     auto& ds = p.Resultado("cdsAuditoria");
-    std::vector<std::string> linhas;
-    for (ds.First(); !ds.Eof(); ds.Next())
-        linhas.push_back(
-            ds.FieldByName("Indice").AsString() + "|" + ds.FieldByName("Titulo").AsString() + "|" +
-            (ds.FieldByName("Movimento").IsNull() ? "" : ds.FieldByName("Movimento").AsString()) + "|" +
-            ds.FieldByName("Descricao").AsString() + "|" +
-            (ds.FieldByName("ChaveLcto").IsNull() ? "" : ds.FieldByName("ChaveLcto").AsString()));
-    EXPECT_EQ(linhas, (std::vector<std::string>{"2|1||Dois|", "2|2|A|primeiro|", "2|2|B|segundo|9",
-                                                "5|1||Cinco|", "5|2|A|primeiro|", "5|2|B|segundo|9"}));
-    // A user given reaches the checks.
-    p.AplicarTextos({{"pCodigoUsuario", "7"}});
-    p.Executar();
-    EXPECT_TRUE(ds.IsEmpty());
+    EXPECT_EQ(ds.FieldByName("DATAMODULE").AsString(), "");
+    // A heading opens nothing.
+    int mostrados = 0;
+    sessao.Servico<fw::FormulariosAbertos>().SetRoteiroModal([&](fw::TnFrmVisual&) { ++mostrados; });
+    ds.First();
+    p.AbrirAchado();
+    EXPECT_EQ(mostrados, 0);
+    Ir(ds, "Lançamento de Débito");
+    EXPECT_EQ(ds.FieldByName("DATAMODULE").AsString(), fw::PegarNomeClasseLctoCtb(true));
+    EXPECT_EQ(ds.FieldByName("FILTROS").AsString(), R"({"CODIGOEMPRESA":"1","CHAVELCTOCTB":"1"})");
+    const auto parametros = sessao.Selecao().GetParams().size();
+    p.AbrirAchado();
+    sessao.Servico<fw::FormulariosAbertos>().SetRoteiroModal({});
+    EXPECT_EQ(mostrados, 1);
+    EXPECT_EQ(sessao.Selecao().GetParams().size(), parametros);
+    // In the browser the register opens fixed on that entry.
+    fw::ColetorAberturas coletor;
+    p.AbrirAchado();
+    auto pedidos = coletor.Retirar();
+    ASSERT_EQ(pedidos.size(), 1U);
+    auto tela = fw::CriarDMNovo(pedidos[0].classe);
+    pedidos[0].preparar(*tela);
+    auto& cds = dynamic_cast<fw::TnDMClientDataSet&>(*tela).CDS();
+    ASSERT_EQ(cds.RecordCount(), 1);
+    EXPECT_EQ(cds.FieldByName("CHAVELCTOCTB").AsInt64(), 1);
+}
+
+// A date member reaches the register as a date.
+TEST_F(AuditoriaContabilTest, OptionFindingOpensTheOptionOfItsDate) {
+    auto& p = Executada(
+        {.sql = {OpcaoCab("2024-01-01"), OpcaoCab("2025-03-01"),
+                 OpcaoDet(
+                     {.data = "2025-03-01", .inicio = "2025-03-01", .fim = "2025-12-31", .planoRef = "0"})},
+         .codigos = "23"});
+    auto& ds = p.Resultado("cdsAuditoria");
+    ds.Last();
+    EXPECT_EQ(ds.FieldByName("FILTROS").AsString(), R"({"CODIGOEMPRESA":"1","DATAOPCAO":"01/03/2025"})");
+    fw::ColetorAberturas coletor;
+    p.AbrirAchado();
+    auto pedidos = coletor.Retirar();
+    ASSERT_EQ(pedidos.size(), 1U);
+    EXPECT_EQ(pedidos[0].classe, "TVornDMOpcaoSpedCtb");
+    auto tela = fw::CriarDMNovo(pedidos[0].classe);
+    pedidos[0].preparar(*tela);
+    auto& cds = dynamic_cast<fw::TnDMClientDataSet&>(*tela).CDS();
+    ASSERT_EQ(cds.RecordCount(), 1);
+    EXPECT_EQ(cds.FieldByName("DATAOPCAO").AsData(), fw::Data(2025, 3, 1));
+}
+
+TEST_F(AuditoriaContabilTest, ProcessOpensByItsAliases) {
+    auto& p = Executada({.sql = {Lcto(1, "01-10", "11", "21", "5.00")}, .codigos = "14", .plano = "3"});
+    auto& ds = p.Resultado("cdsAuditoria");
+    Ir(ds, "Conta Contábil nº 11");
+    fw::ColetorAberturas coletor;
+    p.AbrirAchado();
+    auto pedidos = coletor.Retirar();
+    ASSERT_EQ(pedidos.size(), 1U);
+    EXPECT_EQ(pedidos[0].classe, "TVornDPRelacPlanoReferPlanoEspec");
+    EXPECT_EQ(pedidos[0].tipo, fw::PedidoAbertura::Tipo::Processo);
+    auto processo = fw::CriarDMNovo(pedidos[0].classe);
+    pedidos[0].preparar(*processo);
+    auto& pp = dynamic_cast<fw::TnDMPowerParam&>(*processo);
+    EXPECT_EQ(pp.Param("pCodigoEmpresa").GetAsString(), "1");
+    EXPECT_EQ(pp.Param("pCodigoPlanoRefer").GetAsString(), "3");
+}
+
+// Check 20's members, in capitals, reach the previous-chart maintenance's aliases.
+TEST_F(AuditoriaContabilTest, ChartChangeOpensThePreviousChartMaintenance) {
+    auto& p = Executada(
+        {.sql = {OpcaoCab("2025-01-01"),
+                 OpcaoDet(
+                     {.data = "2025-01-01", .inicio = "2025-01-01", .fim = "2025-12-31", .mudanca = "1"})},
+         .codigos = "20"});
+    auto& ds = p.Resultado("cdsAuditoria");
+    ds.Last();
+    ASSERT_TRUE(ds.FieldByName("ChaveLcto").IsNull());
+    fw::ColetorAberturas coletor;
+    p.AbrirAchado();
+    auto pedidos = coletor.Retirar();
+    ASSERT_EQ(pedidos.size(), 1U);
+    EXPECT_EQ(pedidos[0].classe, "TVornDPAjustarApelidoPlanoEspec");
+    auto processo = fw::CriarDMNovo(pedidos[0].classe);
+    pedidos[0].preparar(*processo);
+    auto& pp = dynamic_cast<fw::TnDMPowerParam&>(*processo);
+    EXPECT_EQ(pp.Param("pCodigoEmpresa").GetAsString(), "1");
+    EXPECT_EQ(pp.Param("pCodigoEstab").GetAsString(), "1");
+    EXPECT_EQ(pp.Param("pCompetencia").TentarData(), fw::Data(2025, 1, 1));
+}
+
+TEST_F(AuditoriaContabilTest, RenameAfterThePersonAndClassesNotRegistered) {
+    auto& p = Executada(
+        {.sql =
+             {"INSERT INTO GRUPESSOA (CODIGOGRUPESSOA, DESCRGRUPESSOA) VALUES (1, 'Grupo')",
+              "INSERT INTO CFGEMPRESAGEM (CODIGOEMPRESA, USAGRUPESSOAPADRAO) VALUES (1, '1')",
+              "INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, CODIGOGRUPESSOA, CLASSIFCLIENTE, CLASSIFFORNEC) "
+              "VALUES "
+              "(1, 1, '1.1.01', '2.1.01')",
+              "INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA) VALUES (5, 'Fornecedora Ltda')",
+              "INSERT INTO GRUPESSOACONTACTB (CODIGOGRUPESSOA, CODIGOPESSOA, CONTACTBFOR) VALUES (1, 5, 21)",
+              "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
+              "(1, 13, 2, '1.1.03', 'Caixa')"},
+         .codigos = "5;3"});
+    auto& ds = p.Resultado("cdsAuditoria");
+    Ir(ds, "Descrição da Conta Contábil");
+    dialogos_->Responder("TVornDPAuditoriaContabil.DescricaoConta", 2);
+    p.AbrirAchado();
+    const auto descricao = [&] {
+        return fw::ExecutarSQL(sessao.GetConexao(),
+                               "SELECT DESCRCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTACTB = 21")
+            ->Valor(0, 0)
+            .AsString();
+    };
+    EXPECT_EQ(descricao(), "Fornecedores");
+    // The maintenance process is not built: the framework's error, nothing changed.
+    dialogos_->Responder("TVornDPAuditoriaContabil.DescricaoConta", 1);
+    EXPECT_THROW(p.AbrirAchado(), fw::EClasseNaoRegistrada);
+    dialogos_->Responder("TVornDPAuditoriaContabil.DescricaoConta", 0);
+    p.AbrirAchado();
+    EXPECT_EQ(descricao(), "Fornecedora Ltda");
+    // The merge of duplicated accounts is not built either.
+    Ir(ds, "Conta Contábil Duplicada");
+    EXPECT_THROW(p.AbrirAchado(), fw::EClasseNaoRegistrada);
 }
 
 } // namespace

@@ -287,10 +287,12 @@ public:
 TEST_F(ConferirLctoCtbDigitacaoTest, AuditFindingOpensItsRegister) {
     auto& p = Conferencia();
     p.Executar();
-    FabricaChecagemAuditoria::Registrar(29, [] { return std::make_unique<ChecagemTesteConferirLcto>(); });
-    struct Remover {
-        ~Remover() { FabricaChecagemAuditoria::Remover(29); }
-    } remover;
+    auto anterior =
+        FabricaChecagemAuditoria::Trocar(29, [] { return std::make_unique<ChecagemTesteConferirLcto>(); });
+    struct Devolver {
+        FabricaChecagemAuditoria::Criador& anterior;
+        ~Devolver() { FabricaChecagemAuditoria::Trocar(29, std::move(anterior)); }
+    } devolver{anterior};
     auto auditoria = fw::CriarDMNovo("TVornDPAuditoriaContabil");
     auto& a = dynamic_cast<fw::TnDMPowerParam&>(*auditoria);
     // The review asks for no check; here one is asked for, to fill the findings as the audit will.

@@ -1,0 +1,62 @@
+// Faults the accounting audit finds in the demonstration: the retailer (company 4), whose books go to the
+// SPED ECD, has one entry numbered into the transaction of another day, besides what its options and chart
+// lack; Vale Verde (company 2), which splits entries over cost centres, has one split short of its entry.
+
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+#include "framework/dm/DemoModulos.h"
+
+#include <fmt/format.h>
+
+namespace vorn {
+namespace {
+
+void PlantarTransacaoDemoAuditoria(fw::Conexao& con, std::ostream& saida) {
+    const fw::Variant empresa(4);
+    const auto primeira =
+        fw::ExecutarSQL(con,
+                        "SELECT TRANSCTB, DATALCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND "
+                        "TRANSCTB IS NOT NULL ORDER BY TRANSCTB {LIMIT(1)}",
+                        {empresa});
+    if (primeira->IsEmpty()) return;
+    const auto outra =
+        fw::ExecutarSQL(con,
+                        "SELECT CHAVELCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND TRANSCTB IS "
+                        "NOT NULL AND DATALCTOCTB > :d AND CONTACTBDEB IS NOT NULL AND CONTACTBCRED "
+                        "IS NOT NULL ORDER BY DATALCTOCTB, CHAVELCTOCTB {LIMIT(1)}",
+                        {empresa, primeira->Valor(0, 1)});
+    if (outra->IsEmpty()) return;
+    fw::ExecutarSQLDireto(con,
+                          "UPDATE LCTOCTB SET TRANSCTB = :t WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB = :c",
+                          {primeira->Valor(0, 0), empresa, outra->Valor(0, 0)});
+    saida << fmt::format("  lançamento {} na transação {}, de outro dia\n", outra->Valor(0, 0).AsInt64(),
+                         primeira->Valor(0, 0).AsInt64());
+}
+
+void PlantarRateioDemoAuditoria(fw::Conexao& con, std::ostream& saida) {
+    const fw::Variant empresa(2);
+    const auto linha =
+        fw::ExecutarSQL(con,
+                        "SELECT CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO FROM LCTOGER WHERE "
+                        "CODIGOEMPRESA = :e AND VALORLCTOGER > 10 ORDER BY CHAVELCTOCTB, "
+                        "NATURLCTOCTB, CODIGOCENTROCUSTO {LIMIT(1)}",
+                        {empresa});
+    if (linha->IsEmpty()) return;
+    fw::ExecutarSQLDireto(con,
+                          "UPDATE LCTOGER SET VALORLCTOGER = VALORLCTOGER - 10 WHERE CODIGOEMPRESA = :e AND "
+                          "CHAVELCTOCTB = :c AND NATURLCTOCTB = :n AND CODIGOCENTROCUSTO = :cc",
+                          {empresa, linha->Valor(0, 0), linha->Valor(0, 1), linha->Valor(0, 2)});
+    saida << fmt::format("  rateio do lançamento {} com 10,00 a menos\n", linha->Valor(0, 0).AsInt64());
+}
+
+void PreencherDemoAuditoriaContabil(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
+    PlantarTransacaoDemoAuditoria(con, saida);
+    PlantarRateioDemoAuditoria(con, saida);
+}
+
+} // namespace
+
+static const fw::RegistrarDemo demoAuditoriaContabil{"Auditoria contábil", 960,
+                                                     &PreencherDemoAuditoriaContabil};
+
+} // namespace vorn
