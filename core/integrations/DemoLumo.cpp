@@ -27,9 +27,11 @@ struct ContasDemoLumo {
 
 std::optional<ContasDemoLumo> LerContasDemoLumo(fw::Conexao& con) {
     const auto cfg = con.ExecuteQuery("SELECT DATAINICIALEXERC FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1");
-    const auto contas = con.ExecuteQuery("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND TIPOCONTA = 2 "
-                                         "ORDER BY CONTACTB {LIMIT(6)}");
-    if (cfg->RecordCount() == 0 || cfg->Valor(0, 0).IsNull() || contas->RecordCount() < 2) return std::nullopt;
+    const auto contas =
+        con.ExecuteQuery("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND TIPOCONTA = 2 "
+                         "ORDER BY CONTACTB {LIMIT(6)}");
+    if (cfg->RecordCount() == 0 || cfg->Valor(0, 0).IsNull() || contas->RecordCount() < 2)
+        return std::nullopt;
     ContasDemoLumo r;
     r.inicio = cfg->Valor(0, 0).AsData();
     for (std::size_t i = 0; i < contas->RecordCount(); ++i)
@@ -40,37 +42,46 @@ std::optional<ContasDemoLumo> LerContasDemoLumo(fw::Conexao& con) {
 void PreencherBancoDemoLumo(fw::Conexao& con, fw::Conexao& lumo, const ContasDemoLumo& contas) {
     fw::GarantirEsquema(lumo, TnGerenteLumo::EsquemaLumo());
     fw::Transacao transacao(lumo);
-    for (const auto* tabela : {"TBL_FINANCEIRO_TRANSACAO_CAIXA", "TBL_EMPRESAS", "PESSOA",
-                               "TBL_FINANCEIRO_TRANSACAO_PLANO_CONTA"})
+    for (const auto* tabela :
+         {"TBL_FINANCEIRO_TRANSACAO_CAIXA", "TBL_EMPRESAS", "PESSOA", "TBL_FINANCEIRO_TRANSACAO_PLANO_CONTA"})
         lumo.ExecuteDirect(fmt::format("DELETE FROM {}", tabela));
     lumo.ExecuteDirect("INSERT INTO TBL_EMPRESAS (CD_EMPRESA, CD_EMPRESA_INTEGRACAO_CONTABIL, "
                        "CD_FILIAL_INTEGRACAO_CONTABIL) VALUES (1, 1, 1)");
     const auto plano = con.ExecuteQuery("SELECT CONTACTB, DESCRCONTA, CLASSIFCONTA FROM PLANOESPEC WHERE "
                                         "CODIGOEMPRESA = 1");
     for (std::size_t i = 0; i < plano->RecordCount(); ++i)
-        lumo.ExecuteDirect("INSERT INTO TBL_FINANCEIRO_TRANSACAO_PLANO_CONTA (CD_CONTA, DS_CONTA, DS_CLASSIFICACAO, "
-                           "CD_MODALIDADE_CONTA) VALUES (:c, :d, :cl, 0)",
-                           {plano->Valor(i, 0), plano->Valor(i, 1), plano->Valor(i, 2)});
-    lumo.ExecuteDirect("INSERT INTO PESSOA (NOMEPESSOA, TIPOINSCR, INSCRFEDERAL, LOGRADPESSOA, ENDERECOPESSOA, "
-                       "NUMENDERPESSOA, BAIRROENDERPESSOA, SIGLAESTADO, IBGE, CEPENDERPESSOA, DDDFONE, NUMEROFONE, "
-                       "EMAIL) VALUES ('Padaria Pão Dourado Ltda', 2, '45723174000110', 'Rua', 'das Flores', '120', "
-                       "'Centro', 'SP', 3550308, '01010000', '11', '32145678', 'contato@paodourado.com.br')");
-    lumo.ExecuteDirect("INSERT INTO PESSOA (NOMEPESSOA, TIPOINSCR, INSCRFEDERAL, SIGLAESTADO, CEPENDERPESSOA) VALUES "
-                       "('Ana Beatriz Moreira', 1, '39053344705', 'SP', '')");
+        lumo.ExecuteDirect(
+            "INSERT INTO TBL_FINANCEIRO_TRANSACAO_PLANO_CONTA (CD_CONTA, DS_CONTA, DS_CLASSIFICACAO, "
+            "CD_MODALIDADE_CONTA) VALUES (:c, :d, :cl, 0)",
+            {plano->Valor(i, 0), plano->Valor(i, 1), plano->Valor(i, 2)});
+    lumo.ExecuteDirect(
+        "INSERT INTO PESSOA (NOMEPESSOA, TIPOINSCR, INSCRFEDERAL, LOGRADPESSOA, ENDERECOPESSOA, "
+        "NUMENDERPESSOA, BAIRROENDERPESSOA, SIGLAESTADO, IBGE, CEPENDERPESSOA, DDDFONE, NUMEROFONE, "
+        "EMAIL) VALUES ('Padaria Pão Dourado Ltda', 2, '45723174000110', 'Rua', 'das Flores', '120', "
+        "'Centro', 'SP', 3550308, '01010000', '11', '32145678', 'contato@paodourado.com.br')");
+    lumo.ExecuteDirect(
+        "INSERT INTO PESSOA (NOMEPESSOA, TIPOINSCR, INSCRFEDERAL, SIGLAESTADO, CEPENDERPESSOA) VALUES "
+        "('Ana Beatriz Moreira', 1, '39053344705', 'SP', '')");
     const auto caixa = contas.analiticas.front();
     const auto outra = contas.analiticas.back();
     const fw::Data mes(contas.inicio.Ano(), contas.inicio.Mes(), 1);
     for (int dia = 1; dia <= 28; ++dia) {
         const int numero = dia;
         const bool cliente = dia % 7 == 3, fornecedor = dia % 7 == 5;
-        const auto inscricao = cliente ? Variant("45723174000110") : fornecedor ? Variant("39053344705") : Variant();
+        const auto inscricao = cliente      ? Variant("45723174000110")
+                               : fornecedor ? Variant("39053344705")
+                                            : Variant();
         lumo.ExecuteDirect(
             "INSERT INTO TBL_FINANCEIRO_TRANSACAO_CAIXA (CD_CAIXA, CD_EMPRESA, DT_CAIXA, NR_TIPO_MOVIMENTO, "
-            "CD_CONTA_CTB, CD_HISTORICO, DS_HISTORICO, VL_LANCAMENTO, CD_TRANSACAO, NR_CPFCNPJ, CD_LANCAMENTO_CR, "
-            "CD_LANCAMENTO_CP, X_REGISTRO_EXCLUIDO) VALUES (:n, 1, :d, :t, :c, 1, :ds, :v, :n, :i, :cr, :cp, 0)",
+            "CD_CONTA_CTB, CD_HISTORICO, DS_HISTORICO, VL_LANCAMENTO, CD_TRANSACAO, NR_CPFCNPJ, "
+            "CD_LANCAMENTO_CR, "
+            "CD_LANCAMENTO_CP, X_REGISTRO_EXCLUIDO) VALUES (:n, 1, :d, :t, :c, 1, :ds, :v, :n, :i, :cr, :cp, "
+            "0)",
             {numero, fw::Data::FromSerial(mes.Serial() + dia - 1), dia % 2 == 1 ? 1 : -1,
              dia % 2 == 1 ? caixa : outra,
-             cliente ? "Recebimento de cliente" : fornecedor ? "Pagamento a fornecedor" : "Movimento do caixa",
+             cliente      ? "Recebimento de cliente"
+             : fornecedor ? "Pagamento a fornecedor"
+                          : "Movimento do caixa",
              fw::Decimal::Parse(fmt::format("{}.{:02d}", 80 + dia * 13, dia)), inscricao,
              cliente ? Variant(numero) : Variant(), fornecedor ? Variant(numero) : Variant()});
     }
@@ -81,19 +92,22 @@ void PreencherStagingDemoLumo(fw::Conexao& con, const ContasDemoLumo& contas) {
     fw::GarantirEsquema(con, TFendoDPIntegracaoOlvarnCTB::TabelasStaging());
     for (const auto& t : TFendoDPIntegracaoOlvarnCTB::TabelasStaging())
         con.ExecuteDirect("DELETE FROM " + t.nome);
-    con.ExecuteDirect("INSERT INTO RES_CON_SPED_HISTPADRAO (CODIGOHISTCTB, DESCRHISTCTB) VALUES (990, 'Histórico "
-                      "migrado do sistema anterior')");
-    con.ExecuteDirect("INSERT INTO RES_CON_SPED_PLANOCONTAS (VERSAO_PLAN_CTA, CODIGOEMPRESA, CONTACTB, TIPOCONTA, "
-                      "CLASSIFCONTA, DESCRCONTA, NATURSALDO) SELECT 1, CODIGOEMPRESA, CONTACTB, TIPOCONTA, "
-                      "CLASSIFCONTA, DESCRCONTA, NATURSALDO FROM PLANOESPEC WHERE CODIGOEMPRESA = 1");
+    con.ExecuteDirect(
+        "INSERT INTO RES_CON_SPED_HISTPADRAO (CODIGOHISTCTB, DESCRHISTCTB) VALUES (990, 'Histórico "
+        "migrado do sistema anterior')");
+    con.ExecuteDirect(
+        "INSERT INTO RES_CON_SPED_PLANOCONTAS (VERSAO_PLAN_CTA, CODIGOEMPRESA, CONTACTB, TIPOCONTA, "
+        "CLASSIFCONTA, DESCRCONTA, NATURSALDO) SELECT 1, CODIGOEMPRESA, CONTACTB, TIPOCONTA, "
+        "CLASSIFCONTA, DESCRCONTA, NATURSALDO FROM PLANOESPEC WHERE CODIGOEMPRESA = 1");
     const fw::Data mes(contas.inicio.Ano(), contas.inicio.Mes(), 1);
     for (int i = 0; i < 20; ++i)
-        con.ExecuteDirect("INSERT INTO RES_CON_SPED_LANCAMENTOS (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, "
-                          "DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB) VALUES "
-                          "(1, :k, 1, :d, :db, :cr, 990, :c, :v)",
-                          {900001 + i, fw::Data::FromSerial(mes.Serial() + i), contas.analiticas[0],
-                           contas.analiticas[1], fmt::format("Lançamento migrado {}", i + 1),
-                           fw::Decimal::Parse(fmt::format("{}.00", 150 + i * 25))});
+        con.ExecuteDirect(
+            "INSERT INTO RES_CON_SPED_LANCAMENTOS (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, "
+            "DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB) VALUES "
+            "(1, :k, 1, :d, :db, :cr, 990, :c, :v)",
+            {900001 + i, fw::Data::FromSerial(mes.Serial() + i), contas.analiticas[0], contas.analiticas[1],
+             fmt::format("Lançamento migrado {}", i + 1),
+             fw::Decimal::Parse(fmt::format("{}.00", 150 + i * 25))});
 }
 
 void PreencherDemoLumo(fw::Conexao& con, const fw::OpcoesDemo& opcoes, std::ostream& saida) {

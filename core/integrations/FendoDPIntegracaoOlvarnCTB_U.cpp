@@ -4,6 +4,7 @@
 #include "framework/base/Erros.h"
 #include "framework/base/Log.h"
 #include "framework/base/Texto.h"
+#include "framework/db/Dialeto.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/db/ErroParaUsuario.h"
 #include "framework/db/Esquema.h"
@@ -28,27 +29,36 @@ using fw::Variant;
 
 const fw::DeclaracaoProcesso kDeclDPIntegracaoOlvarnCTB{
     .caption = "Integração Olvarn CTB",
-    .itens = {{.alias = "pVersaoPlano", .caption = "Versão do plano", .dicionario = "DICINTEIRO4", .requerido = true},
-              {.alias = "pDataInicial", .caption = "Data Inicial", .tipo = fw::TipoItemParam::Data, .requerido = true},
-              {.alias = "pDataFinal", .caption = "Data Final", .tipo = fw::TipoItemParam::Data, .requerido = true},
-              {.alias = "pTipo",
-               .caption = "Tipo",
-               .tipo = fw::TipoItemParam::CheckList,
-               .requerido = true,
-               .listaValores = "Histórico=1;Plano de Contas=2;Lançamentos=3;Saldo Inicial=4;Centro de Custos=5;"
-                               "Lançamentos Gerenciais=6"},
-              {.alias = "pCriarTemp",
-               .caption = "Criar tabelas temporárias",
-               .tipo = fw::TipoItemParam::Combo,
-               .padrao = "1",
-               .visivel = false,
-               .listaValores = "Sim=1;Não=0;Só gerar=2"}},
+    .itens =
+        {{.alias = "pVersaoPlano",
+          .caption = "Versão do plano",
+          .dicionario = "DICINTEIRO4",
+          .requerido = true},
+         {.alias = "pDataInicial",
+          .caption = "Data Inicial",
+          .tipo = fw::TipoItemParam::Data,
+          .requerido = true},
+         {.alias = "pDataFinal", .caption = "Data Final", .tipo = fw::TipoItemParam::Data, .requerido = true},
+         {.alias = "pTipo",
+          .caption = "Tipo",
+          .tipo = fw::TipoItemParam::CheckList,
+          .requerido = true,
+          .listaValores = "Histórico=1;Plano de Contas=2;Lançamentos=3;Saldo Inicial=4;Centro de Custos=5;"
+                          "Lançamentos Gerenciais=6"},
+         {.alias = "pCriarTemp",
+          .caption = "Criar tabelas temporárias",
+          .tipo = fw::TipoItemParam::Combo,
+          .padrao = "1",
+          .visivel = false,
+          .listaValores = "Sim=1;Não=0;Só gerar=2"}},
     .menus = {{.categoria = "90 Arquivos", .caption = "Integração Olvarn CTB", .ordem = 110}},
 };
 
 // Staging keys of the entries a staging import created, kept in CHAVEORIGEM behind this prefix: a typed
 // entry with the same document number is never matched.
 constexpr const char* kPrefixoOlvarnCTB = "OL";
+// The same mark written in SQL, for the joins over a staging key.
+constexpr const char* kMarcaSqlOlvarnCTB = "'OL' || CAST(o.CHAVELCTOCTB AS VARCHAR(20))";
 constexpr std::int64_t kPaginaOlvarnCTB = 5000;
 constexpr const char* kPeriodoOlvarnCTB = "o.DATALCTOCTB BETWEEN :pDataInicial AND :pDataFinal";
 
@@ -95,26 +105,28 @@ std::vector<fw::TabelaDef> TFendoDPIntegracaoOlvarnCTB::TabelasStaging() {
     const auto valor = [](const char* nome) { return ColunaTabela(nome, TipoColuna::Decimal, 18, 2); };
     const auto data = [](const char* nome) { return ColunaTabela(nome, TipoColuna::Date); };
     return {
-        {.nome = "RES_CON_SPED_HISTPADRAO", .colunas = {inteiro("CODIGOHISTCTB"), Texto("DESCRHISTCTB", 100)}},
+        {.nome = "RES_CON_SPED_HISTPADRAO",
+         .colunas = {inteiro("CODIGOHISTCTB"), Texto("DESCRHISTCTB", 100)}},
         {.nome = "RES_CON_SPED_PLANOCONTAS",
-         .colunas = {inteiro("VERSAO_PLAN_CTA"), inteiro("CODIGOEMPRESA"), grande("CONTACTB"), inteiro("TIPOCONTA"),
-                     Texto("CLASSIFCONTA", 30), Texto("DESCRCONTA", 50), inteiro("NATURSALDO"),
-                     inteiro("NATURIMOB"), valor("TAXAENCARGO"), valor("LIMITEENCARGO"),
-                     inteiro("CODIGOPLANOREFER"), grande("CODIGOCONTA"), Texto("CODIDENTGRUPO", 2),
-                     grande("CONTACTBSUB")}},
+         .colunas = {inteiro("VERSAO_PLAN_CTA"), inteiro("CODIGOEMPRESA"), grande("CONTACTB"),
+                     inteiro("TIPOCONTA"), Texto("CLASSIFCONTA", 30), Texto("DESCRCONTA", 50),
+                     inteiro("NATURSALDO"), inteiro("NATURIMOB"), valor("TAXAENCARGO"),
+                     valor("LIMITEENCARGO"), inteiro("CODIGOPLANOREFER"), grande("CODIGOCONTA"),
+                     Texto("CODIDENTGRUPO", 2), grande("CONTACTBSUB")}},
         {.nome = "RES_CON_SPED_LANCAMENTOS",
-         .colunas = {inteiro("CODIGOEMPRESA"), grande("CHAVELCTOCTB"), inteiro("CODIGOESTAB"), data("DATALCTOCTB"),
-                     grande("CONTACTBDEB"), grande("CONTACTBCRED"), inteiro("CODIGOHISTCTB"),
-                     Texto("COMPLHIST", 250), valor("VALORLCTOCTB")}},
+         .colunas = {inteiro("CODIGOEMPRESA"), grande("CHAVELCTOCTB"), inteiro("CODIGOESTAB"),
+                     data("DATALCTOCTB"), grande("CONTACTBDEB"), grande("CONTACTBCRED"),
+                     inteiro("CODIGOHISTCTB"), Texto("COMPLHIST", 250), valor("VALORLCTOCTB")}},
         {.nome = "RES_CON_SPED_SALDOFINAL",
-         .colunas = {inteiro("CODIGOEMPRESA"), inteiro("CODIGOESTAB"), inteiro("CODIGOMOEDA"), grande("CONTACTB"),
-                     data("DATASALDO"), inteiro("NATUREZASALDO"), valor("VALORSALDO")}},
+         .colunas = {inteiro("CODIGOEMPRESA"), inteiro("CODIGOESTAB"), inteiro("CODIGOMOEDA"),
+                     grande("CONTACTB"), data("DATASALDO"), inteiro("NATUREZASALDO"), valor("VALORSALDO")}},
         {.nome = "RES_CON_SPED_CENTROCUSTO",
          .colunas = {inteiro("CODIGOEMPRESA"), grande("CODIGOCENTROCUSTO"), inteiro("TIPOCENTROCUSTO"),
                      Texto("CLASSIFCENTROCUSTO", 30), Texto("DESCRCENTROCUSTO", 60)}},
         {.nome = "RES_CON_SPED_LANCTCENCUS",
          .colunas = {inteiro("CODIGOEMPRESA"), grande("CHAVELCTOCTB"), inteiro("NATURLCTOCTB"),
-                     grande("CODIGOCENTROCUSTO"), grande("CONTACTB"), data("DATALCTOCTB"), valor("VALORLCTOGER")}},
+                     grande("CODIGOCENTROCUSTO"), grande("CONTACTB"), data("DATALCTOCTB"),
+                     valor("VALORLCTOGER")}},
     };
 }
 
@@ -131,13 +143,15 @@ void TFendoDPIntegracaoOlvarnCTB::ValidarDado() {
     FDataInicial = *inicial;
     FDataFinal = *final;
     FTipo = Param("pTipo").GetAsString();
-    FCriarTemp = fw::TnConfig().EhUsoInterno() ? fw::InteiroOuZero(fw::Trim(Param("pCriarTemp").GetAsString())) : 0;
+    FCriarTemp =
+        fw::TnConfig().EhUsoInterno() ? fw::InteiroOuZero(fw::Trim(Param("pCriarTemp").GetAsString())) : 0;
 }
 
 void TFendoDPIntegracaoOlvarnCTB::ExecutarProcesso() {
     FCount = 0;
     FMerge.clear();
     lctosImportados_.clear();
+    temporarias_.clear();
     auto& con = GetSessao().GetConexao();
     std::string msg;
     try {
@@ -215,9 +229,10 @@ void TFendoDPIntegracaoOlvarnCTB::ExecutarPassos() {
          .texto = "Atualizando Centro de Custos (Pode demorar alguns minutos, aguarde...)",
          .origem = "RES_CON_SPED_CENTROCUSTO",
          .destino = "CENTROCUSTO",
-         .condicao = "(o.TIPOCENTROCUSTO = 1 OR EXISTS (SELECT 1 FROM RES_CON_SPED_LANCTCENCUS LC WHERE "
-                     "LC.DATALCTOCTB BETWEEN :pDataInicial AND :pDataFinal AND LC.CODIGOEMPRESA = o.CODIGOEMPRESA "
-                     "AND LC.CODIGOCENTROCUSTO = o.CODIGOCENTROCUSTO))"},
+         .condicao =
+             "(o.TIPOCENTROCUSTO = 1 OR EXISTS (SELECT 1 FROM RES_CON_SPED_LANCTCENCUS LC WHERE "
+             "LC.DATALCTOCTB BETWEEN :pDataInicial AND :pDataFinal AND LC.CODIGOEMPRESA = o.CODIGOEMPRESA "
+             "AND LC.CODIGOCENTROCUSTO = o.CODIGOCENTROCUSTO))"},
         {.digito = '6',
          .texto = "Atualizando Lançamentos Gerenciais (Pode demorar alguns minutos, aguarde...)",
          .origem = "RES_CON_SPED_LANCTCENCUS",
@@ -235,20 +250,28 @@ void TFendoDPIntegracaoOlvarnCTB::ExecutarPassos() {
 
 std::string TFendoDPIntegracaoOlvarnCTB::Destino(const std::string& tabela) {
     if (FCriarTemp != 1) return tabela;
-    const auto temporaria = "TMP" + tabela;
-    if (fw::ColunasNoBanco(GetSessao().GetConexao(), temporaria).empty()) CriarTemporaria(tabela);
-    return temporaria;
+    if (!temporarias_.contains(tabela)) CriarTemporaria(tabela);
+    return "TMP" + tabela;
+}
+
+std::string TFendoDPIntegracaoOlvarnCTB::JaGravada(const std::string& tabela) const {
+    return temporarias_.contains(tabela) ? "TMP" + tabela : tabela;
 }
 
 void TFendoDPIntegracaoOlvarnCTB::CriarTemporaria(const std::string& tabela) {
     auto& con = GetSessao().GetConexao();
     const auto* def = fw::RegistroEsquema::Instancia().Achar(tabela);
-    // Session-local: each run (and each session) has its own, gone with the connection.
+    if (!def) throw fw::ENError(fmt::format("Tabela de destino {} não encontrada.", tabela));
+    // Session-local and created afresh by each run: gone with the connection.
+    // Qualified: never a table of the database that happens to have the name.
+    con.ExecuteDirect(fmt::format("DROP TABLE IF EXISTS {}.TMP{}",
+                                  con.GetDialeto() == fw::Dialeto::PostgreSQL ? "pg_temp" : "temp", tabela));
     con.ExecuteDirect(fmt::format("CREATE TEMPORARY TABLE TMP{0} AS SELECT * FROM {0} WHERE 1 = 0", tabela));
     std::string chave;
     for (const auto& c : def->chavePrimaria)
         chave += (chave.empty() ? "" : ", ") + c;
     con.ExecuteDirect(fmt::format("CREATE UNIQUE INDEX PK_TMP{0} ON TMP{0} ({1})", tabela, chave));
+    temporarias_.insert(tabela);
 }
 
 std::int64_t TFendoDPIntegracaoOlvarnCTB::ChaveLctoExistente(int empresa, std::int64_t chaveOrigem) {
@@ -256,9 +279,10 @@ std::int64_t TFendoDPIntegracaoOlvarnCTB::ChaveLctoExistente(int empresa, std::i
     if (it == lctosImportados_.end()) {
         std::vector<std::pair<std::int64_t, std::int64_t>> chaves;
         const auto rs = GetSessao().GetConexao().ExecuteQuery(
-            fmt::format("SELECT CHAVEORIGEM, CHAVELCTOCTB FROM {} WHERE CODIGOEMPRESA = :pEmpresa AND CHAVEORIGEM "
-                        "LIKE :pPrefixo",
-                        Destino("LCTOCTB")),
+            fmt::format(
+                "SELECT CHAVEORIGEM, CHAVELCTOCTB FROM {} WHERE CODIGOEMPRESA = :pEmpresa AND CHAVEORIGEM "
+                "LIKE :pPrefixo",
+                Destino("LCTOCTB")),
             {Variant(empresa), Variant(std::string(kPrefixoOlvarnCTB) + "%")});
         for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
             const auto texto = rs->Valor(i, 0).AsString().substr(2);
@@ -277,25 +301,26 @@ std::int64_t TFendoDPIntegracaoOlvarnCTB::ChaveLctoExistente(int empresa, std::i
 void TFendoDPIntegracaoOlvarnCTB::ConferirFaltantes(const PassoOlvarn& passo) {
     auto& con = GetSessao().GetConexao();
     const std::vector<Variant> valores{Variant(FDataInicial), Variant(FDataFinal)};
-    const auto plano = fw::ColunasNoBanco(con, "TMPPLANOESPEC").empty() ? "PLANOESPEC" : "TMPPLANOESPEC";
+    const auto plano = JaGravada("PLANOESPEC");
     std::vector<std::pair<std::string, std::string>> consultas;
     const auto contasDe = [&](const std::string& tabela, const std::string& coluna, const std::string& cond) {
-        return fmt::format("SELECT DISTINCT o.CODIGOEMPRESA, o.{1} FROM {0} o WHERE {2} AND o.{1} IS NOT NULL AND "
-                           "NOT EXISTS (SELECT 1 FROM {3} p WHERE p.CODIGOEMPRESA = o.CODIGOEMPRESA AND p.CONTACTB "
-                           "= o.{1})",
-                           tabela, coluna, cond, plano);
+        return fmt::format(
+            "SELECT DISTINCT o.CODIGOEMPRESA, o.{1} FROM {0} o WHERE {2} AND o.{1} IS NOT NULL AND "
+            "NOT EXISTS (SELECT 1 FROM {3} p WHERE p.CODIGOEMPRESA = o.CODIGOEMPRESA AND p.CONTACTB "
+            "= o.{1})",
+            tabela, coluna, cond, plano);
     };
     if (passo.lcto) {
         consultas.emplace_back("Faltam as sequintes contas:",
                                contasDe(passo.origem, "CONTACTBDEB", kPeriodoOlvarnCTB) + " UNION " +
-                                   contasDe(passo.origem, "CONTACTBCRED", kPeriodoOlvarnCTB) + " ORDER BY 1, 2");
-        consultas.emplace_back("Faltam os sequintes históricos:",
-                               fmt::format("SELECT DISTINCT 0, o.CODIGOHISTCTB FROM {} o WHERE {} AND "
-                                           "o.CODIGOHISTCTB IS NOT NULL AND NOT EXISTS (SELECT 1 FROM {} h WHERE "
-                                           "h.CODIGOHISTCTB = o.CODIGOHISTCTB) ORDER BY 2",
-                                           passo.origem, kPeriodoOlvarnCTB,
-                                           fw::ColunasNoBanco(con, "TMPHISTORICOCTB").empty() ? "HISTORICOCTB"
-                                                                                              : "TMPHISTORICOCTB"));
+                                   contasDe(passo.origem, "CONTACTBCRED", kPeriodoOlvarnCTB) +
+                                   " ORDER BY 1, 2");
+        consultas.emplace_back(
+            "Faltam os sequintes históricos:",
+            fmt::format("SELECT DISTINCT 0, o.CODIGOHISTCTB FROM {} o WHERE {} AND "
+                        "o.CODIGOHISTCTB IS NOT NULL AND NOT EXISTS (SELECT 1 FROM {} h WHERE "
+                        "h.CODIGOHISTCTB = o.CODIGOHISTCTB) ORDER BY 2",
+                        passo.origem, kPeriodoOlvarnCTB, JaGravada("HISTORICOCTB")));
     } else if (passo.destino == "IMPLSALDOCTB") {
         consultas.emplace_back("Faltam os sequintes contas para a implantação de saldo:",
                                contasDe(passo.origem, "CONTACTB", passo.condicao) + " ORDER BY 1, 2");
@@ -304,17 +329,17 @@ void TFendoDPIntegracaoOlvarnCTB::ConferirFaltantes(const PassoOlvarn& passo) {
                                contasDe(passo.origem, "CONTACTB", kPeriodoOlvarnCTB) + " ORDER BY 1, 2");
         consultas.emplace_back(
             "Faltam os sequintes centro de custos:",
-            fmt::format("SELECT DISTINCT o.CODIGOEMPRESA, o.CODIGOCENTROCUSTO FROM {} o WHERE {} AND NOT EXISTS "
-                        "(SELECT 1 FROM {} c WHERE c.CODIGOEMPRESA = o.CODIGOEMPRESA AND c.CODIGOCENTROCUSTO = "
-                        "o.CODIGOCENTROCUSTO) ORDER BY 1, 2",
-                        passo.origem, kPeriodoOlvarnCTB,
-                        fw::ColunasNoBanco(con, "TMPCENTROCUSTO").empty() ? "CENTROCUSTO" : "TMPCENTROCUSTO"));
+            fmt::format(
+                "SELECT DISTINCT o.CODIGOEMPRESA, o.CODIGOCENTROCUSTO FROM {} o WHERE {} AND NOT EXISTS "
+                "(SELECT 1 FROM {} c WHERE c.CODIGOEMPRESA = o.CODIGOEMPRESA AND c.CODIGOCENTROCUSTO = "
+                "o.CODIGOCENTROCUSTO) ORDER BY 1, 2",
+                passo.origem, kPeriodoOlvarnCTB, JaGravada("CENTROCUSTO")));
         consultas.emplace_back(
             "Faltam os sequintes lançamentos contábeis:",
             fmt::format("SELECT DISTINCT o.CODIGOEMPRESA, o.CHAVELCTOCTB FROM {} o WHERE {} AND NOT EXISTS "
-                        "(SELECT 1 FROM {} L WHERE L.CODIGOEMPRESA = o.CODIGOEMPRESA AND L.CHAVEORIGEM = '{}' || "
-                        "CAST(o.CHAVELCTOCTB AS VARCHAR(20))) ORDER BY 1, 2",
-                        passo.origem, kPeriodoOlvarnCTB, Destino("LCTOCTB"), kPrefixoOlvarnCTB));
+                        "(SELECT 1 FROM {} L WHERE L.CODIGOEMPRESA = o.CODIGOEMPRESA AND L.CHAVEORIGEM = {}) "
+                        "ORDER BY 1, 2",
+                        passo.origem, kPeriodoOlvarnCTB, JaGravada("LCTOCTB"), kMarcaSqlOlvarnCTB));
     }
     std::string faltas;
     for (const auto& [titulo, sql] : consultas) {
@@ -334,10 +359,13 @@ void TFendoDPIntegracaoOlvarnCTB::ConferirFaltantes(const PassoOlvarn& passo) {
 void TFendoDPIntegracaoOlvarnCTB::Executar(const PassoOlvarn& passo) {
     auto& con = GetSessao().GetConexao();
     const auto colunasOrigem = fw::ColunasNoBanco(con, passo.origem);
-    if (colunasOrigem.empty()) throw fw::ENError(fmt::format("Tabela de origem {} não encontrada.", passo.origem));
+    if (colunasOrigem.empty())
+        throw fw::ENError(fmt::format("Tabela de origem {} não encontrada.", passo.origem));
     const auto* def = fw::RegistroEsquema::Instancia().Achar(passo.destino);
+    if (!def) throw fw::ENError(fmt::format("Tabela de destino {} não encontrada.", passo.destino));
     const auto destino = Destino(passo.destino);
-    const auto colunasDestino = fw::ColunasNoBanco(con, destino);
+    // A temporary copy has its table's columns.
+    const auto colunasDestino = fw::ColunasNoBanco(con, passo.destino);
     // What each target column takes: a staging column (by name), a constant, or, for a required column the
     // staging table lacks, a value of its type.
     std::vector<std::string> campos, selecao, ordem;
@@ -381,17 +409,18 @@ void TFendoDPIntegracaoOlvarnCTB::Executar(const PassoOlvarn& passo) {
         else if (TemColunaOlvarnCTB(colunasOrigem, nome))
             ordem.push_back("o." + nome);
     }
-    if (ordem.empty() || (passo.lcto && std::find(ordem.begin(), ordem.end(), "o.CHAVELCTOCTB") == ordem.end()))
+    if (ordem.empty() ||
+        (passo.lcto && std::find(ordem.begin(), ordem.end(), "o.CHAVELCTOCTB") == ordem.end()))
         ordem.push_back("o.CHAVELCTOCTB");
     // Names come from the catalogue; anything but a plain identifier is refused, never written into SQL.
     for (const auto& nome : campos)
         if (!fw::EhIdentificadorSQL(nome))
-            throw fw::ENError(fmt::format("Campo inválido na tabela {}: {}", destino, fw::TrechoParaMensagem(nome)));
+            throw fw::ENError(
+                fmt::format("Campo inválido na tabela {}: {}", destino, fw::TrechoParaMensagem(nome)));
     std::string juncao;
     if (passo.lctoGer)
-        juncao = fmt::format(" JOIN {} L ON o.CODIGOEMPRESA = L.CODIGOEMPRESA AND L.CHAVEORIGEM = '{}' || "
-                             "CAST(o.CHAVELCTOCTB AS VARCHAR(20))",
-                             Destino("LCTOCTB"), kPrefixoOlvarnCTB);
+        juncao = fmt::format(" JOIN {} L ON o.CODIGOEMPRESA = L.CODIGOEMPRESA AND L.CHAVEORIGEM = {}",
+                             JaGravada("LCTOCTB"), kMarcaSqlOlvarnCTB);
     std::string lista, ordemTexto;
     for (std::size_t i = 0; i < selecao.size(); ++i)
         lista += (i ? ", " : "") + selecao[i];
@@ -429,8 +458,10 @@ void TFendoDPIntegracaoOlvarnCTB::Executar(const PassoOlvarn& passo) {
         const std::vector<std::string> nomes{":pDataInicial", ":pDataFinal", ":pVersao"};
         std::vector<std::pair<std::size_t, Variant>> posicoes;
         for (std::size_t i = 0; i < nomes.size(); ++i)
-            if (const auto p = sql.find(nomes[i]); p != std::string::npos) posicoes.emplace_back(p, valores[i]);
-        std::sort(posicoes.begin(), posicoes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            if (const auto p = sql.find(nomes[i]); p != std::string::npos)
+                posicoes.emplace_back(p, valores[i]);
+        std::sort(posicoes.begin(), posicoes.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& [p, v] : posicoes)
             usados.push_back(v);
         usados.insert(usados.end(), valores.begin() + 3, valores.end());
@@ -467,7 +498,8 @@ std::string TFendoDPIntegracaoOlvarnCTB::TraduzirErro(const std::exception& e) c
     std::string texto;
     switch (banco->Tipo()) {
     case fw::TipoErroBanco::ChaveDuplicada:
-        texto = fmt::format("Violação da chave primária. Ocorreu duplicação da chave primária na tabela: {}", nome);
+        texto = fmt::format("Violação da chave primária. Ocorreu duplicação da chave primária na tabela: {}",
+                            nome);
         break;
     case fw::TipoErroBanco::ChaveEstrangeira:
         texto = fmt::format("Violação da chave estrangeira ({}). Não foi possível encontrar um registro "
@@ -481,7 +513,8 @@ std::string TFendoDPIntegracaoOlvarnCTB::TraduzirErro(const std::exception& e) c
         return fw::TextoErroParaUsuario(e);
     }
     // The driver's own text goes to the log, never to the user.
-    fw::Log::Erro("Integração Olvarn CTB: {}", banco->TextoDriver().empty() ? e.what() : banco->TextoDriver());
+    fw::Log::Erro("Integração Olvarn CTB: {}",
+                  banco->TextoDriver().empty() ? e.what() : banco->TextoDriver());
     return texto;
 }
 

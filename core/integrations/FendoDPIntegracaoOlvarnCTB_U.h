@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,8 @@ private:
     void ConferirFaltantes(const PassoOlvarn& passo);
     std::string Destino(const std::string& tabela);
     void CriarTemporaria(const std::string& tabela);
+    // The table a previous step of this run wrote: its temporary copy when there is one.
+    std::string JaGravada(const std::string& tabela) const;
     std::int64_t ChaveLctoExistente(int empresa, std::int64_t chaveOrigem);
     std::string TraduzirErro(const std::exception& e) const;
 
@@ -51,6 +54,7 @@ private:
     std::vector<std::string> FMerge;
     // Entries a staging import created, per company: staging key -> entry key, sorted.
     std::map<int, std::vector<std::pair<std::int64_t, std::int64_t>>> lctosImportados_;
+    std::set<std::string> temporarias_;
 };
 
 } // namespace vorn

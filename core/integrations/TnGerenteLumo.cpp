@@ -43,7 +43,8 @@ std::string CodificarUrlGerenteLumo(std::string_view texto) {
 std::string AcrescentarParametroUrlGerenteLumo(const std::string& url, std::string_view nome,
                                                std::string_view valor) {
     if (url.find(std::string(nome) + "=") != std::string::npos) return url;
-    return url + (url.find('?') == std::string::npos ? "?" : "&") + std::string(nome) + "=" + std::string(valor);
+    return url + (url.find('?') == std::string::npos ? "?" : "&") + std::string(nome) + "=" +
+           std::string(valor);
 }
 
 } // namespace
@@ -85,13 +86,14 @@ fw::Conexao& TnGerenteLumo::Conn() {
                                       "seção Lumo, chave Banco_{}_{} ou Banco).",
                                       Descricao(), empresa_, estab_));
     const fw::TnConfig config;
-    const int limite =
-        std::max(1, config.LerInteiro(kSecaoGerenteLumo, "TempoLimiteSegundos", kTempoLimitePadraoGerenteLumo));
+    const int limite = std::max(
+        1, config.LerInteiro(kSecaoGerenteLumo, "TempoLimiteSegundos", kTempoLimitePadraoGerenteLumo));
     const bool postgres = url.rfind("sqlite:", 0) != 0;
     if (postgres) {
         auto senha = config.LerSegredo(kSecaoGerenteLumo, "Senha" + chave);
         if (senha.empty() && !chave.empty()) senha = config.LerSegredo(kSecaoGerenteLumo, "Senha");
-        if (!senha.empty()) url = AcrescentarParametroUrlGerenteLumo(url, "password", CodificarUrlGerenteLumo(senha));
+        if (!senha.empty())
+            url = AcrescentarParametroUrlGerenteLumo(url, "password", CodificarUrlGerenteLumo(senha));
         url = AcrescentarParametroUrlGerenteLumo(url, "connect_timeout", std::to_string(limite));
     }
     try {
@@ -120,12 +122,12 @@ void TnGerenteLumo::ConferirEsquema(fw::Conexao& con) const {
     for (const auto& tabela : EsquemaLumo()) {
         const auto colunas = fw::ColunasNoBanco(con, tabela.nome);
         if (colunas.empty())
-            throw fw::ENError(fmt::format("O banco de dados do Lumo da {} não possui a tabela {}.", Descricao(),
-                                           tabela.nome));
+            throw fw::ENError(fmt::format("O banco de dados do Lumo da {} não possui a tabela {}.",
+                                          Descricao(), tabela.nome));
         for (const auto& coluna : tabela.colunas)
             if (std::find(colunas.begin(), colunas.end(), fw::MaiusculaASCII(coluna.nome)) == colunas.end())
                 throw fw::ENError(fmt::format("O banco de dados do Lumo da {} não possui o campo {}.{}.",
-                                               Descricao(), tabela.nome, coluna.nome));
+                                              Descricao(), tabela.nome, coluna.nome));
     }
 }
 
@@ -150,12 +152,12 @@ std::vector<fw::TabelaDef> TnGerenteLumo::EsquemaLumo() {
                               ColunaTabela("NR_TIPO", TipoColuna::Integer), Texto("DS_MASCARA", 30)}),
          .chavePrimaria = {"NR_GRUPO", "NR_CLASSIFICACAO"}},
         {.nome = "TBL_FINANCEIRO_TRANSACAO_PLANO_CONTA",
-         .colunas = usuarios({Obrigatoria("CD_CONTA", TipoColuna::Bigint), Texto("DS_CONTA", 50),
-                              Texto("DS_CLASSIFICACAO", 30), ColunaTabela("CD_TIPO_CONTA", TipoColuna::Integer),
-                              ColunaTabela("CD_NATUREZA_SALDO", TipoColuna::Integer),
-                              ColunaTabela("CD_MODALIDADE_CONTA", TipoColuna::Integer),
-                              ColunaTabela("CD_CONTA_CTB_CONTABILIDADE", TipoColuna::Bigint),
-                              ExcluidoGerenteLumo()}),
+         .colunas = usuarios(
+             {Obrigatoria("CD_CONTA", TipoColuna::Bigint), Texto("DS_CONTA", 50),
+              Texto("DS_CLASSIFICACAO", 30), ColunaTabela("CD_TIPO_CONTA", TipoColuna::Integer),
+              ColunaTabela("CD_NATUREZA_SALDO", TipoColuna::Integer),
+              ColunaTabela("CD_MODALIDADE_CONTA", TipoColuna::Integer),
+              ColunaTabela("CD_CONTA_CTB_CONTABILIDADE", TipoColuna::Bigint), ExcluidoGerenteLumo()}),
          .chavePrimaria = {"CD_CONTA"}},
         {.nome = "TBL_EMPRESAS",
          .colunas = {Obrigatoria("CD_EMPRESA", TipoColuna::Integer),
@@ -163,7 +165,8 @@ std::vector<fw::TabelaDef> TnGerenteLumo::EsquemaLumo() {
                      ColunaTabela("CD_FILIAL_INTEGRACAO_CONTABIL", TipoColuna::Integer)},
          .chavePrimaria = {"CD_EMPRESA"}},
         {.nome = "TBL_FINANCEIRO_TRANSACAO_CAIXA",
-         .colunas = {Obrigatoria("CD_CAIXA", TipoColuna::Bigint), Obrigatoria("CD_EMPRESA", TipoColuna::Integer),
+         .colunas = {Obrigatoria("CD_CAIXA", TipoColuna::Bigint),
+                     Obrigatoria("CD_EMPRESA", TipoColuna::Integer),
                      Obrigatoria("DT_CAIXA", TipoColuna::Date),
                      Obrigatoria("NR_TIPO_MOVIMENTO", TipoColuna::Smallint),
                      ColunaTabela("CD_CONTA_CTB", TipoColuna::Bigint),
@@ -175,15 +178,28 @@ std::vector<fw::TabelaDef> TnGerenteLumo::EsquemaLumo() {
          .chavePrimaria = {"CD_CAIXA"},
          .indices = {{.nome = "IX_TBL_FIN_CAIXA_DATA", .colunas = {"DT_CAIXA"}}}},
         {.nome = "PESSOA",
-         .colunas = {Texto("NOMEPESSOA", 100), ColunaTabela("TIPOINSCR", TipoColuna::Smallint),
-                     Obrigatoria("INSCRFEDERAL", TipoColuna::Texto, 14), Texto("SUFRAMA", 20),
-                     ColunaTabela("SEQUENCIA", TipoColuna::Integer), Texto("LOGRADPESSOA", 20),
-                     Texto("ENDERECOPESSOA", 60), Texto("NUMENDERPESSOA", 10), Texto("COMPLENDERPESSOA", 40),
-                     Texto("BAIRROENDERPESSOA", 40), Texto("SIGLAESTADO", 2),
-                     ColunaTabela("IBGE", TipoColuna::Integer), Texto("CEPENDERPESSOA", 10),
-                     Texto("DDDFONE", 4), Texto("NUMEROFONE", 15), Texto("PRODUTRURAL", 1),
-                     Texto("INSCRPROD", 20), Texto("INSCRESTAD", 20), Texto("INSCRMUNIC", 20),
-                     Texto("CODIGOATIVFEDERAL", 20), Texto("EMAIL", 100), Texto("PAGINAINTERNET", 100),
+         .colunas = {Texto("NOMEPESSOA", 100),
+                     ColunaTabela("TIPOINSCR", TipoColuna::Smallint),
+                     Obrigatoria("INSCRFEDERAL", TipoColuna::Texto, 14),
+                     Texto("SUFRAMA", 20),
+                     ColunaTabela("SEQUENCIA", TipoColuna::Integer),
+                     Texto("LOGRADPESSOA", 20),
+                     Texto("ENDERECOPESSOA", 60),
+                     Texto("NUMENDERPESSOA", 10),
+                     Texto("COMPLENDERPESSOA", 40),
+                     Texto("BAIRROENDERPESSOA", 40),
+                     Texto("SIGLAESTADO", 2),
+                     ColunaTabela("IBGE", TipoColuna::Integer),
+                     Texto("CEPENDERPESSOA", 10),
+                     Texto("DDDFONE", 4),
+                     Texto("NUMEROFONE", 15),
+                     Texto("PRODUTRURAL", 1),
+                     Texto("INSCRPROD", 20),
+                     Texto("INSCRESTAD", 20),
+                     Texto("INSCRMUNIC", 20),
+                     Texto("CODIGOATIVFEDERAL", 20),
+                     Texto("EMAIL", 100),
+                     Texto("PAGINAINTERNET", 100),
                      Texto("FORMADUPLICATAPARCELA", 4)},
          .chavePrimaria = {"INSCRFEDERAL"}},
         {.nome = "TBL_ENDERECO_CIDADES",

@@ -21,7 +21,7 @@ const fw::DeclaracaoProcesso kDeclDPLumoEnviarHistPlaEspec{
                .dicionario = "CODIGOEMPRESA",
                .requerido = true},
               {.alias = "pCodigoEstab", .tipo = fw::TipoItemParam::Inclusao, .dicionario = "CODIGOESTAB"}},
-    .menus = {{.categoria = "90 Arquivos\\140 Morvane\\20 -Lumo",
+    .menus = {{.categoria = "90 Arquivos\\140 Morvane\\20 Lumo",
                .caption = "Enviar Histórico e Plano de Contas",
                .ordem = 10}},
 };
@@ -30,7 +30,8 @@ constexpr const char* kSqlHistoricosLumoEnviar =
     "SELECT CODIGOHISTCTB AS CD_HISTORICO, 0 AS CD_USUARIO, 0 AS CD_USUARIOAT, DESCRHISTCTB AS DS_HISTORICO "
     "FROM HISTORICOCTB ORDER BY 1";
 constexpr const char* kSqlPlanoLumoEnviar =
-    "SELECT CONTACTB AS CD_CONTA, 0 AS CD_USUARIO, 0 AS CD_USUARIOAT, DESCRCONTA AS DS_CONTA, CLASSIFCONTA AS "
+    "SELECT CONTACTB AS CD_CONTA, 0 AS CD_USUARIO, 0 AS CD_USUARIOAT, DESCRCONTA AS DS_CONTA, CLASSIFCONTA "
+    "AS "
     "DS_CLASSIFICACAO, TIPOCONTA AS CD_TIPO_CONTA, NATURSALDO AS CD_NATUREZA_SALDO, 0 AS CD_MODALIDADE_CONTA "
     "FROM PLANOESPEC WHERE CODIGOEMPRESA = :pCodigoEmpresa ORDER BY 1";
 
@@ -38,10 +39,11 @@ constexpr const char* kSqlPlanoLumoEnviar =
 std::string SqlMascarasLumoEnviar() {
     std::string sql;
     for (int n = 1; n <= 9; ++n)
-        sql += fmt::format("{1}SELECT {0} AS NR_GRUPO, NATURGRUPO{0} AS NR_NATUREZA, TIPOGRUPO{0} AS NR_TIPO, "
-                           "MASCGRUPO{0} AS DS_MASCARA, 1 AS NR_CLASSIFICACAO, 0 AS CD_USUARIO, 0 AS "
-                           "CD_USUARIOAT FROM CFGPLANOESPEC WHERE CODIGOEMPRESA = :pCodigoEmpresa",
-                           n, n == 1 ? "" : " UNION ");
+        sql +=
+            fmt::format("{1}SELECT {0} AS NR_GRUPO, NATURGRUPO{0} AS NR_NATUREZA, TIPOGRUPO{0} AS NR_TIPO, "
+                        "MASCGRUPO{0} AS DS_MASCARA, 1 AS NR_CLASSIFICACAO, 0 AS CD_USUARIO, 0 AS "
+                        "CD_USUARIOAT FROM CFGPLANOESPEC WHERE CODIGOEMPRESA = :pCodigoEmpresa",
+                        n, n == 1 ? "" : " UNION ");
     return sql + " ORDER BY 1, 5";
 }
 
@@ -86,8 +88,8 @@ void TVornDPLumoEnviarHistPlaEspec::ExecutarProcesso() {
                 texto += (texto.empty() ? "" : "\n") + linha;
             MsgTree(fw::TipoMensagem::Erro, texto, no);
         }
-        MsgTree(fw::TipoMensagem::Sucesso, fmt::format("Foram enviados {} registros de Histórico.", contagem.historicos),
-                no);
+        MsgTree(fw::TipoMensagem::Sucesso,
+                fmt::format("Foram enviados {} registros de Histórico.", contagem.historicos), no);
         MsgTree(fw::TipoMensagem::Sucesso,
                 fmt::format("Foram enviados {} registros de Configuração.", contagem.mascaras), no);
         MsgTree(fw::TipoMensagem::Sucesso,
@@ -103,20 +105,22 @@ TVornDPLumoEnviarHistPlaEspec::EnviarEstabelecimento(TnGerenteLumo& gerente) {
     fw::Transacao transacao(lumo);
     contagem.historicos =
         Gravar(lumo, "TBL_FINANCEIRO_TRANSACAO_HISTORICOS", kSqlHistoricosLumoEnviar, {"CD_HISTORICO"});
-    contagem.mascaras = Gravar(lumo, "TBL_FINANCEIRO_TRANSACAO_CONFIGURACOES_MASCARAS", SqlMascarasLumoEnviar(),
-                               {"NR_GRUPO", "NR_CLASSIFICACAO"});
+    contagem.mascaras = Gravar(lumo, "TBL_FINANCEIRO_TRANSACAO_CONFIGURACOES_MASCARAS",
+                               SqlMascarasLumoEnviar(), {"NR_GRUPO", "NR_CLASSIFICACAO"});
     contagem.contas = Gravar(lumo, "TBL_FINANCEIRO_TRANSACAO_PLANO_CONTA", kSqlPlanoLumoEnviar, {"CD_CONTA"});
     transacao.Confirmar();
     return contagem;
 }
 
 std::int64_t TVornDPLumoEnviarHistPlaEspec::Gravar(fw::Conexao& destino, const std::string& tabela,
-                                                   const std::string& sql, const std::vector<std::string>& chaves) {
+                                                   const std::string& sql,
+                                                   const std::vector<std::string>& chaves) {
     auto& con = GetSessao().GetConexao();
     fw::TnClientDataSet ds;
-    ds.Abrir(con, sql, sql.find(":pCodigoEmpresa") == std::string::npos
-                           ? std::vector<fw::Variant>{}
-                           : std::vector<fw::Variant>{fw::Variant(FCodigoEmpresa)});
+    ds.Abrir(con, sql,
+             sql.find(":pCodigoEmpresa") == std::string::npos
+                 ? std::vector<fw::Variant>{}
+                 : std::vector<fw::Variant>{fw::Variant(FCodigoEmpresa)});
     const auto agora = fw::DataHora::Agora();
     const bool comExclusao = tabela != "TBL_FINANCEIRO_TRANSACAO_CONFIGURACOES_MASCARAS";
     fw::OpcoesGravarCDS opcoes;

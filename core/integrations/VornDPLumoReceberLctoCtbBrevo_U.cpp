@@ -8,12 +8,13 @@ namespace {
 fw::DeclaracaoProcesso DeclaracaoLumoReceberLctoCtbBrevo() {
     auto d = TVornDPLumoReceberLctoCtb::Declaracao();
     using fw::ModuloSistema;
-    d.menus = {{.modulos = {ModuloSistema::Nurex, ModuloSistema::Vorn, ModuloSistema::Tirun, ModuloSistema::Dulmo,
-                            ModuloSistema::Prael, ModuloSistema::Drub, ModuloSistema::Fendo, ModuloSistema::Lomba},
-                .categoria = "150 Arquivos\\100 Morvane\\200 -Lumo",
-                .caption = "Importar Lançamentos Contábeis (Integração via Banco)",
-                .ordem = 60,
-                .controlaDireito = false}};
+    d.menus = {
+        {.modulos = {ModuloSistema::Nurex, ModuloSistema::Vorn, ModuloSistema::Tirun, ModuloSistema::Dulmo,
+                     ModuloSistema::Prael, ModuloSistema::Drub, ModuloSistema::Fendo, ModuloSistema::Lomba},
+         .categoria = "150 Arquivos\\100 Morvane\\200 Lumo",
+         .caption = "Importar Lançamentos Contábeis (Integração via Banco)",
+         .ordem = 60,
+         .controlaDireito = false}};
     return d;
 }
 

@@ -49,7 +49,7 @@ fw::DeclaracaoProcesso DeclaracaoDPLumoReceberLctoCtb() {
                    .dicionario = "DICSIMNAO",
                    .padrao = "0",
                    .requerido = true}},
-        .menus = {{.categoria = "90 Arquivos\\140 Morvane\\20 -Lumo",
+        .menus = {{.categoria = "90 Arquivos\\140 Morvane\\20 Lumo",
                    .caption = "Importar Lançamentos Contábeis (Integração via Banco)",
                    .ordem = 20}},
     };
@@ -75,7 +75,8 @@ constexpr const char* kSqlLancamentosLumoReceber =
 
 // The product's persons of the period's movements.
 constexpr const char* kSqlPessoasLumoReceber =
-    "SELECT P.NOMEPESSOA, P.TIPOINSCR, P.INSCRFEDERAL, P.SUFRAMA, P.SEQUENCIA, P.LOGRADPESSOA, P.ENDERECOPESSOA, "
+    "SELECT P.NOMEPESSOA, P.TIPOINSCR, P.INSCRFEDERAL, P.SUFRAMA, P.SEQUENCIA, P.LOGRADPESSOA, "
+    "P.ENDERECOPESSOA, "
     "P.NUMENDERPESSOA, P.COMPLENDERPESSOA, P.BAIRROENDERPESSOA, P.SIGLAESTADO, P.IBGE, P.CEPENDERPESSOA, "
     "P.DDDFONE, P.NUMEROFONE, P.PRODUTRURAL, P.INSCRPROD, P.INSCRESTAD, P.INSCRMUNIC, P.CODIGOATIVFEDERAL, "
     "P.EMAIL, P.PAGINAINTERNET, P.FORMADUPLICATAPARCELA FROM PESSOA P WHERE P.INSCRFEDERAL IN (SELECT "
@@ -83,7 +84,8 @@ constexpr const char* kSqlPessoasLumoReceber =
     ":pDataFinal)";
 
 constexpr const char* kSqlInserirLctoLumoReceber =
-    "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, NUMERODCTO, CODIGOORIGLCTOCTB, "
+    "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, NUMERODCTO, "
+    "CODIGOORIGLCTOCTB, "
     "CHAVEORIGEM, TIPOLANCAMENTO, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB, "
     "LCTOCONCILDEB, LCTOCONCILCRED, CODIGOUSUARIO, DATAHORALCTOCTB, TRANSCTB, ORIGEMDADO) VALUES (:pEmpresa, "
     ":pChave, :pEstab, :pData, :pNumero, :pOrigem, :pChaveOrigem, 'LN', :pDeb, :pCred, :pHist, :pCompl, "
@@ -91,7 +93,8 @@ constexpr const char* kSqlInserirLctoLumoReceber =
 constexpr const char* kSqlAtualizarLctoLumoReceber =
     "UPDATE LCTOCTB SET DATALCTOCTB = :pData, CONTACTBDEB = :pDeb, CONTACTBCRED = :pCred, CODIGOHISTCTB = "
     ":pHist, COMPLHIST = :pCompl, VALORLCTOCTB = :pValor, LCTOCONCILDEB = '0', LCTOCONCILCRED = '0', "
-    "CODIGOUSUARIO = :pUsuario, DATAHORALCTOCTB = :pAgora, TRANSCTB = :pTrans WHERE CODIGOEMPRESA = :pEmpresa "
+    "CODIGOUSUARIO = :pUsuario, DATAHORALCTOCTB = :pAgora, TRANSCTB = :pTrans WHERE CODIGOEMPRESA = "
+    ":pEmpresa "
     "AND CHAVELCTOCTB = :pChave";
 
 Variant OpcionalLumoReceber(const std::optional<std::int64_t>& v) {
@@ -154,7 +157,8 @@ std::string MontarApelidoContaLumo(const std::string& nome) {
 TVornDPLumoReceberLctoCtb::TVornDPLumoReceberLctoCtb(fw::Sessao& sessao)
     : TVornDPLumoReceberLctoCtb(sessao, Declaracao()) {}
 
-TVornDPLumoReceberLctoCtb::TVornDPLumoReceberLctoCtb(fw::Sessao& sessao, const fw::DeclaracaoProcesso& declaracao)
+TVornDPLumoReceberLctoCtb::TVornDPLumoReceberLctoCtb(fw::Sessao& sessao,
+                                                     const fw::DeclaracaoProcesso& declaracao)
     : TnDMPowerParam(sessao, declaracao) {}
 
 const fw::DeclaracaoProcesso& TVornDPLumoReceberLctoCtb::Declaracao() {
@@ -169,7 +173,8 @@ void TVornDPLumoReceberLctoCtb::ValidarDado() {
     if (!inicial) throw fw::EnParam("pDataInicial", "Informe a data inicial");
     const auto final = fw::Data::TryParse(Param("pDataFinal").GetAsString());
     if (!final) throw fw::EnParam("pDataFinal", "Informe a data final");
-    if (*final < *inicial) throw fw::EnParam("pDataFinal", "A data final deve ser maior ou igual à data inicial.");
+    if (*final < *inicial)
+        throw fw::EnParam("pDataFinal", "A data final deve ser maior ou igual à data inicial.");
     FDataInicial = *inicial;
     FDataFinal = *final;
 }
@@ -188,7 +193,8 @@ void TVornDPLumoReceberLctoCtb::ExecutarProcesso() {
         std::size_t fim = i;
         while (fim < estabs.size() && estabs[fim].empresa == estabs[i].empresa)
             ++fim;
-        ImportarEmpresa({estabs.begin() + static_cast<std::ptrdiff_t>(i), estabs.begin() + static_cast<std::ptrdiff_t>(fim)});
+        ImportarEmpresa({estabs.begin() + static_cast<std::ptrdiff_t>(i),
+                         estabs.begin() + static_cast<std::ptrdiff_t>(fim)});
         i = fim;
     }
 }
@@ -211,17 +217,21 @@ void TVornDPLumoReceberLctoCtb::ImportarEmpresa(const std::vector<Estabeleciment
             gerente.SetCodigoEstab(FCodigoEstab);
             gerente.SetINSCRFEDERAL(FINSCRFEDERAL);
             const auto recebidos = ImportarEstabelecimento(gerente);
-            MsgTree(fw::TipoMensagem::Sucesso, fmt::format("Foram recebidos {} registros.", recebidos), ANoPai);
+            MsgTree(fw::TipoMensagem::Sucesso, fmt::format("Foram recebidos {} registros.", recebidos),
+                    ANoPai);
         }
         transacao.Confirmar();
     } catch (const fw::EnOperacaoCancelada&) {
         throw;
     } catch (const std::exception& e) {
+        // A transaction that ends without unwinding commits: drop the company's work explicitly.
+        transacao.Desfazer();
         MsgTree(fw::TipoMensagem::Erro, fw::TextoErroParaUsuario(e), ANoPai);
-        MsgTree(fw::TipoMensagem::Erro,
-                fmt::format("Nada foi gravado para a empresa {}: pessoas, contas e lançamentos foram desfeitos.",
-                            FCodigoEmpresa),
-                ANoPai);
+        MsgTree(
+            fw::TipoMensagem::Erro,
+            fmt::format("Nada foi gravado para a empresa {}: pessoas, contas e lançamentos foram desfeitos.",
+                        FCodigoEmpresa),
+            ANoPai);
     }
 }
 
@@ -232,11 +242,12 @@ std::int64_t TVornDPLumoReceberLctoCtb::ImportarEstabelecimento(TnGerenteLumo& g
     return GravarLancamentos(movimentos);
 }
 
-std::vector<TVornDPLumoReceberLctoCtb::MovimentoLumo> TVornDPLumoReceberLctoCtb::LerLancamentos(fw::Conexao& lumo) {
+std::vector<TVornDPLumoReceberLctoCtb::MovimentoLumo>
+TVornDPLumoReceberLctoCtb::LerLancamentos(fw::Conexao& lumo) {
     std::vector<MovimentoLumo> movimentos;
-    const auto rs = lumo.ExecuteQuery(kSqlLancamentosLumoReceber, {Variant(FDataInicial), Variant(FDataFinal),
-                                                                   Variant(0), Variant(FCodigoEmpresa),
-                                                                   Variant(FCodigoEstab)});
+    const auto rs =
+        lumo.ExecuteQuery(kSqlLancamentosLumoReceber, {Variant(FDataInicial), Variant(FDataFinal), Variant(0),
+                                                       Variant(FCodigoEmpresa), Variant(FCodigoEstab)});
     movimentos.reserve(rs->RecordCount());
     for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
         MovimentoLumo m;
@@ -248,12 +259,14 @@ std::vector<TVornDPLumoReceberLctoCtb::MovimentoLumo> TVornDPLumoReceberLctoCtb:
         m.complemento = rs->Valor(i, 5).IsNull() ? std::string() : rs->Valor(i, 5).AsString();
         m.valor = rs->Valor(i, 6).IsNull() ? fw::Decimal() : rs->Valor(i, 6).AsDecimal();
         m.transacao = rs->Valor(i, 7);
-        m.inscricao = rs->Valor(i, 8).IsNull() ? std::string() : fw::LimparStrToInscricaoFederal(rs->Valor(i, 8).AsString());
+        m.inscricao = rs->Valor(i, 8).IsNull() ? std::string()
+                                               : fw::LimparStrToInscricaoFederal(rs->Valor(i, 8).AsString());
         m.tipoCliFor = rs->Valor(i, 9).AsInt();
         if (!rs->Valor(i, 10).IsNull()) m.modalidade = rs->Valor(i, 10).AsInt();
         movimentos.push_back(std::move(m));
     }
-    const auto pessoas = lumo.ExecuteQuery(kSqlPessoasLumoReceber, {Variant(FDataInicial), Variant(FDataFinal)});
+    const auto pessoas =
+        lumo.ExecuteQuery(kSqlPessoasLumoReceber, {Variant(FDataInicial), Variant(FDataFinal)});
     for (std::size_t i = 0; i < pessoas->RecordCount(); ++i) {
         PessoaLumo p;
         for (std::size_t c = 0; c < pessoas->QtdColunas(); ++c)
@@ -265,9 +278,10 @@ std::vector<TVornDPLumoReceberLctoCtb::MovimentoLumo> TVornDPLumoReceberLctoCtb:
 
 void TVornDPLumoReceberLctoCtb::CarregarPlanoEspec() {
     FCurPlanoEspec.clear();
-    const auto rs = GetSessao().GetConexao().ExecuteQuery(
-        "SELECT CONTACTB, CLASSIFCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = :pCodigoEmpresa ORDER BY CONTACTB",
-        {Variant(FCodigoEmpresa)});
+    const auto rs =
+        GetSessao().GetConexao().ExecuteQuery("SELECT CONTACTB, CLASSIFCONTA FROM PLANOESPEC WHERE "
+                                              "CODIGOEMPRESA = :pCodigoEmpresa ORDER BY CONTACTB",
+                                              {Variant(FCodigoEmpresa)});
     for (std::size_t i = 0; i < rs->RecordCount(); ++i)
         FCurPlanoEspec[rs->Valor(i, 0).AsInt64()] = rs->Valor(i, 1).AsString();
 }
@@ -290,26 +304,31 @@ void TVornDPLumoReceberLctoCtb::CarregarCfgContaCliFor() {
     const int grupo = rs->Valor(0, 1).IsNull() ? 0 : rs->Valor(0, 1).AsInt();
     // Without the standard person group every range is 0..0: each reservation ends with the range messages.
     if (!usa || grupo == 0) return;
-    const auto numero = [&](std::size_t c) { return rs->Valor(0, c).IsNull() ? 0 : rs->Valor(0, c).AsInt64(); };
+    const auto numero = [&](std::size_t c) {
+        return rs->Valor(0, c).IsNull() ? 0 : rs->Valor(0, c).AsInt64();
+    };
     cfg.usaGrupo = true;
     cfg.grupo = grupo;
     cfg.cliIni = numero(4);
     cfg.cliFim = numero(5);
     cfg.forIni = numero(6);
     cfg.forFim = numero(7);
-    const auto max = con.ExecuteQuery("SELECT COALESCE(MAX(CONTACTBCLI), 0), COALESCE(MAX(CONTACTBFOR), 0) FROM "
-                                      "GRUPESSOACONTACTB WHERE CODIGOGRUPESSOA = :pGrupo",
-                                      {Variant(grupo)});
-    cfg.maxCli = max->Valor(0, 0).AsInt64();
-    cfg.maxFor = max->Valor(0, 1).AsInt64();
+    const auto max =
+        con.ExecuteQuery("SELECT COALESCE(MAX(CONTACTBCLI), 0), COALESCE(MAX(CONTACTBFOR), 0) FROM "
+                         "GRUPESSOACONTACTB WHERE CODIGOGRUPESSOA = :pGrupo",
+                         {Variant(grupo)});
+    // A group with no reservation yet starts at the first number of each range, not at 1.
+    cfg.maxCli = std::max(max->Valor(0, 0).AsInt64(), cfg.cliIni - 1);
+    cfg.maxFor = std::max(max->Valor(0, 1).AsInt64(), cfg.forIni - 1);
 }
 
 void TVornDPLumoReceberLctoCtb::CarregarGruPessoaContaCtb() {
     FCurGruPessoaContaCtb.clear();
-    const auto rs = GetSessao().GetConexao().ExecuteQuery(
-        "SELECT G.CODIGOPESSOA, G.CONTACTBCLI, G.CONTACTBFOR FROM GRUPESSOACONTACTB G WHERE G.CODIGOGRUPESSOA = "
-        ":pCodigoGruPessoa ORDER BY G.CODIGOPESSOA",
-        {Variant(FCurCfgContaCliFor.grupo)});
+    const auto rs =
+        GetSessao().GetConexao().ExecuteQuery("SELECT G.CODIGOPESSOA, G.CONTACTBCLI, G.CONTACTBFOR FROM "
+                                              "GRUPESSOACONTACTB G WHERE G.CODIGOGRUPESSOA = "
+                                              ":pCodigoGruPessoa ORDER BY G.CODIGOPESSOA",
+                                              {Variant(FCurCfgContaCliFor.grupo)});
     for (std::size_t i = 0; i < rs->RecordCount(); ++i)
         FCurGruPessoaContaCtb[rs->Valor(i, 0).AsInt64()] = {Int64LumoReceber(rs->Valor(i, 1)),
                                                             Int64LumoReceber(rs->Valor(i, 2))};
@@ -346,6 +365,12 @@ bool TVornDPLumoReceberLctoCtb::ValidarContaPropria(const MovimentoLumo& m) {
         return false;
     }
     for (const auto& conta : {m.contaDeb, m.contaCred}) {
+        if (conta && sinteticas_.contains(*conta)) {
+            // Entries post to analytic accounts only.
+            Erro(fmt::format("Conta contábil {} não é analítica: movimento {} ignorado.", *conta,
+                             m.numeroDcto));
+            return false;
+        }
         if (!conta || FCurPlanoEspec.contains(*conta)) continue;
         Erro(m.inscricao.empty()
                  ? fmt::format("Inscrição Federal não informada e conta contábil {} não cadastrada.", *conta)
@@ -363,6 +388,10 @@ bool TVornDPLumoReceberLctoCtb::ValidarContaPropria(const MovimentoLumo& m) {
 bool TVornDPLumoReceberLctoCtb::ValidarMovimento(MovimentoLumo& m) {
     // Neither receivable nor payable: the movement keeps its own account, as one without a tax id.
     if (m.inscricao.empty() || m.tipoCliFor == 0) return ValidarContaPropria(m);
+    if (!m.contaDeb && !m.contaCred) {
+        Erro(fmt::format("Movimento {} sem conta contábil.", m.numeroDcto));
+        return false;
+    }
     const int tipo = fw::TipoInscrFederal(m.inscricao);
     const auto formatada = fw::FormatarInscrFederal(m.inscricao);
     if (tipo != fw::kInscricaoCPF && tipo != fw::kInscricaoCNPJ) {
@@ -376,13 +405,15 @@ bool TVornDPLumoReceberLctoCtb::ValidarMovimento(MovimentoLumo& m) {
         const bool achou = IncluirPessoa(formatada, tipoInscr);
         savepoint.Confirmar();
         if (!achou) {
-            Erro(fmt::format("Inscrição Federal {} não encontrada no cadastro de pessoas do Lumo: movimento {} "
-                             "ignorado.",
-                             formatada, m.numeroDcto));
+            Erro(fmt::format(
+                "Inscrição Federal {} não encontrada no cadastro de pessoas do Lumo: movimento {} "
+                "ignorado.",
+                formatada, m.numeroDcto));
             return false;
         }
     } catch (const fw::ENError& e) {
-        Erro("Inscrição Federal " + formatada + " problema ao cadastrar a pessoa: " + fw::TextoErroParaUsuario(e));
+        Erro("Inscrição Federal " + formatada +
+             " problema ao cadastrar a pessoa: " + fw::TextoErroParaUsuario(e));
         return false;
     }
     auto grupo = FCurGruPessoaContaCtb.find(FCodigoPessoa);
@@ -392,7 +423,8 @@ bool TVornDPLumoReceberLctoCtb::ValidarMovimento(MovimentoLumo& m) {
             if (ReservarContasPessoa(tipoInscr, formatada)) grupo = FCurGruPessoaContaCtb.find(FCodigoPessoa);
             savepoint.Confirmar();
         } catch (const fw::ENError& e) {
-            Erro("Inscrição Federal " + formatada + " problema ao cadastrar reserva: " + fw::TextoErroParaUsuario(e));
+            Erro("Inscrição Federal " + formatada +
+                 " problema ao cadastrar reserva: " + fw::TextoErroParaUsuario(e));
             return false;
         }
     }
@@ -400,19 +432,24 @@ bool TVornDPLumoReceberLctoCtb::ValidarMovimento(MovimentoLumo& m) {
     if (grupo != FCurGruPessoaContaCtb.end())
         contaGrupo = m.tipoCliFor == 1 ? grupo->second.cliente : grupo->second.fornecedor;
     if (!contaGrupo || *contaGrupo == 0) {
-        Erro(fmt::format("Inscrição Federal {} sem conta contábil reservada: movimento {} ignorado.", formatada,
-                         m.numeroDcto));
+        Erro(fmt::format("Inscrição Federal {} sem conta contábil reservada: movimento {} ignorado.",
+                         formatada, m.numeroDcto));
         return false;
     }
     const auto conta = m.tipoCliFor == 1 ? ContaCliente(m, *contaGrupo) : ContaFornecedor(m, *contaGrupo);
+    if (sinteticas_.contains(conta)) {
+        Erro(fmt::format("Conta contábil {} não é analítica: movimento {} ignorado.", conta, m.numeroDcto));
+        return false;
+    }
     if (!FCurPlanoEspec.contains(*contaGrupo)) {
         try {
             fw::Transacao savepoint(con);
             InserirContaPlanoEspec(*contaGrupo, m.tipoCliFor);
             savepoint.Confirmar();
         } catch (const fw::ENError& e) {
-            Erro(fmt::format("Inscrição Federal {} com código \"{}\" problema ao cadastrar a conta contábil: {}",
-                             formatada, *contaGrupo, fw::TextoErroParaUsuario(e)));
+            Erro(fmt::format(
+                "Inscrição Federal {} com código \"{}\" problema ao cadastrar a conta contábil: {}",
+                formatada, *contaGrupo, fw::TextoErroParaUsuario(e)));
             return false;
         }
     }
@@ -420,22 +457,26 @@ bool TVornDPLumoReceberLctoCtb::ValidarMovimento(MovimentoLumo& m) {
         Erro(fmt::format("Histórico {} não cadastrado.", m.historico ? std::to_string(*m.historico) : ""));
         return false;
     }
-    if (m.contaDeb || !m.contaCred) m.contaDeb = conta;
+    if (m.contaDeb) m.contaDeb = conta;
     if (m.contaCred) m.contaCred = conta;
     return true;
 }
 
 std::int64_t TVornDPLumoReceberLctoCtb::ContaCliente(const MovimentoLumo& m, std::int64_t contaGrupo) const {
-    if (FConsiderarModalidade && m.modalidade && (*m.modalidade == 6 || *m.modalidade == 7)) return contaGrupo;
+    if (FConsiderarModalidade && m.modalidade && (*m.modalidade == 6 || *m.modalidade == 7))
+        return contaGrupo;
     if (m.contaCred) {
         const auto it = FCurPlanoEspec.find(*m.contaCred);
-        if (it != FCurPlanoEspec.end() && it->second != FCurCfgContaCliFor.classifCliente) return *m.contaCred;
+        if (it != FCurPlanoEspec.end() && it->second != FCurCfgContaCliFor.classifCliente)
+            return *m.contaCred;
     }
     return contaGrupo;
 }
 
-std::int64_t TVornDPLumoReceberLctoCtb::ContaFornecedor(const MovimentoLumo& m, std::int64_t contaGrupo) const {
-    if (FConsiderarModalidade && m.modalidade && (*m.modalidade == 6 || *m.modalidade == 7)) return contaGrupo;
+std::int64_t TVornDPLumoReceberLctoCtb::ContaFornecedor(const MovimentoLumo& m,
+                                                        std::int64_t contaGrupo) const {
+    if (FConsiderarModalidade && m.modalidade && (*m.modalidade == 6 || *m.modalidade == 7))
+        return contaGrupo;
     if (m.contaDeb) {
         const auto it = FCurPlanoEspec.find(*m.contaDeb);
         if (it != FCurPlanoEspec.end() && it->second != FCurCfgContaCliFor.classifFornec) return *m.contaDeb;
@@ -448,9 +489,10 @@ bool TVornDPLumoReceberLctoCtb::IncluirPessoa(const std::string& inscricaoFormat
     fw::TnUtilPessoa pessoas(con);
     if (const auto codigo = pessoas.EncontrarPessoaPorInscrFed(inscricaoFormatada)) {
         FCodigoPessoa = *codigo;
-        FNomePessoa = fw::TnDMSQLDataSet(con)
-                          .PegarValorCampo("PESSOA", "NOMEPESSOA", "CODIGOPESSOA = :pCodigo", {Variant(*codigo)})
-                          .AsString();
+        FNomePessoa =
+            fw::TnDMSQLDataSet(con)
+                .PegarValorCampo("PESSOA", "NOMEPESSOA", "CODIGOPESSOA = :pCodigo", {Variant(*codigo)})
+                .AsString();
         return true;
     }
     const auto it = pessoasLumo_.find(fw::LimparStrToInscricaoFederal(inscricaoFormatada));
@@ -494,13 +536,14 @@ bool TVornDPLumoReceberLctoCtb::IncluirPessoa(const std::string& inscricaoFormat
     return true;
 }
 
-std::string TVornDPLumoReceberLctoCtb::FormatarInscrEstadual(const std::string& inscricao, const std::string& uf) {
+std::string TVornDPLumoReceberLctoCtb::FormatarInscrEstadual(const std::string& inscricao,
+                                                             const std::string& uf) {
     auto it = curInscrEstad.find(uf);
     if (it == curInscrEstad.end()) {
         const auto mascara = uf.empty() ? Variant()
                                         : fw::TnDMSQLDataSet(GetSessao().GetConexao())
-                                              .PegarValorCampo("ESTADO", "MASCINSCRESTAD", "SIGLAESTADO = :pUF",
-                                                               {Variant(uf)});
+                                              .PegarValorCampo("ESTADO", "MASCINSCRESTAD",
+                                                               "SIGLAESTADO = :pUF", {Variant(uf)});
         it = curInscrEstad.emplace(uf, mascara.IsNull() ? std::string() : fw::Trim(mascara.AsString())).first;
     }
     const auto digitos = fw::LimparStrToAlphaNumeric(inscricao);
@@ -530,23 +573,26 @@ bool TVornDPLumoReceberLctoCtb::ReservarContasPessoa(int tipoInscr, const std::s
     const auto fornecedor = mesmas ? mesmas->second : cfg.maxFor + 1;
     bool dentro = true;
     if (cliente < cfg.cliIni || cliente > cfg.cliFim) {
-        Erro(fmt::format("Os intervalos de numeração de Contas Contábeis para Cliente do Grupo Pessoa: {} "
-                         "estourou, e o cadastro na tabela GRUPESSOACONTACTB será Cancelado !\nAtenção: Verificar "
-                         "o Cadastro GRUPESSOA !\nPróximo Valor: \"{}\" Intervalo: \"{} - {}\"",
-                         cfg.grupo, cliente, cfg.cliIni, cfg.cliFim));
+        Erro(fmt::format(
+            "Os intervalos de numeração de Contas Contábeis para Cliente do Grupo Pessoa: {} "
+            "estourou, e o cadastro na tabela GRUPESSOACONTACTB será Cancelado !\nAtenção: Verificar "
+            "o Cadastro GRUPESSOA !\nPróximo Valor: \"{}\" Intervalo: \"{} - {}\"",
+            cfg.grupo, cliente, cfg.cliIni, cfg.cliFim));
         dentro = false;
     }
     if (fornecedor < cfg.forIni || fornecedor > cfg.forFim) {
-        Erro(fmt::format("Os intervalos de numeração de contas Contábeis para Fornecedores do Grupo Pessoa:{} "
-                         "estourou, e o cadastro na tabela GRUPESSOACONTACTB será Cancelado !\nAtenção: Verificar "
-                         "o Cadastro GRUPESSOA !\nPróximo Valor: \"{}\" Intervalo: \"{} - {}\"",
-                         cfg.grupo, fornecedor, cfg.forIni, cfg.forFim));
+        Erro(fmt::format(
+            "Os intervalos de numeração de contas Contábeis para Fornecedores do Grupo Pessoa:{} "
+            "estourou, e o cadastro na tabela GRUPESSOACONTACTB será Cancelado !\nAtenção: Verificar "
+            "o Cadastro GRUPESSOA !\nPróximo Valor: \"{}\" Intervalo: \"{} - {}\"",
+            cfg.grupo, fornecedor, cfg.forIni, cfg.forFim));
         dentro = false;
     }
     if (!dentro) return false;
-    con.ExecuteDirect("INSERT INTO GRUPESSOACONTACTB (CODIGOGRUPESSOA, CODIGOPESSOA, CONTACTBCLI, CONTACTBFOR) "
-                      "VALUES (:pGrupo, :pPessoa, :pCli, :pFor)",
-                      {Variant(cfg.grupo), Variant(FCodigoPessoa), Variant(cliente), Variant(fornecedor)});
+    con.ExecuteDirect(
+        "INSERT INTO GRUPESSOACONTACTB (CODIGOGRUPESSOA, CODIGOPESSOA, CONTACTBCLI, CONTACTBFOR) "
+        "VALUES (:pGrupo, :pPessoa, :pCli, :pFor)",
+        {Variant(cfg.grupo), Variant(FCodigoPessoa), Variant(cliente), Variant(fornecedor)});
     if (!mesmas) {
         cfg.maxCli = cliente;
         cfg.maxFor = fornecedor;
@@ -556,20 +602,25 @@ bool TVornDPLumoReceberLctoCtb::ReservarContasPessoa(int tipoInscr, const std::s
 }
 
 void TVornDPLumoReceberLctoCtb::InserirContaPlanoEspec(std::int64_t conta, int tipoCliFor) {
-    const auto& classif = tipoCliFor == 1 ? FCurCfgContaCliFor.classifCliente : FCurCfgContaCliFor.classifFornec;
+    const auto& classif =
+        tipoCliFor == 1 ? FCurCfgContaCliFor.classifCliente : FCurCfgContaCliFor.classifFornec;
     if (classif.empty())
-        throw fw::ENError(fmt::format("A empresa {} não possui a classificação de contas de {} na configuração "
-                                      "do plano de contas.",
-                                      FCodigoEmpresa, tipoCliFor == 1 ? "clientes" : "fornecedores"));
+        throw fw::ENError(
+            fmt::format("A empresa {} não possui a classificação de contas de {} na configuração "
+                        "do plano de contas.",
+                        FCodigoEmpresa, tipoCliFor == 1 ? "clientes" : "fornecedores"));
     auto& con = GetSessao().GetConexao();
     const int natureza = tipoCliFor == 1 ? 1 : -1;
     const auto nome = fw::Trim(FNomePessoa);
     con.ExecuteDirect(
-        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, DESCRCONTA, TIPOCONTACALC, EMITIRBALANCO, "
+        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, DESCRCONTA, TIPOCONTACALC, "
+        "EMITIRBALANCO, "
         "CTRLSALDO, TIPOCOTACAO, COTACAO, CONTAIMOB, TIPOENCARGO, TAXAENCARGO, LIMITEENCARGO, APELIDOCONTA, "
         "DATAHORACADAST, CODIGOUSUARIO, CLASSIFCONTA, NATURSALDO, NATURIMOB, TIPOCONTROLECONTABIL, "
-        "AJUSTEVALORPRESENTE, AJUSTEPATRIMONIAL, IMPAIRMENT) VALUES (:pEmpresa, :pConta, 2, :pDescr, 1, 2, 3, 1, "
-        "1, '0', 1, 0, 0, :pApelido, :pAgora, :pUsuario, :pClassif, :pNatureza, :pNatureza, 'LN', '0', '0', '0')",
+        "AJUSTEVALORPRESENTE, AJUSTEPATRIMONIAL, IMPAIRMENT) VALUES (:pEmpresa, :pConta, 2, :pDescr, 1, 2, "
+        "3, 1, "
+        "1, '0', 1, 0, 0, :pApelido, :pAgora, :pUsuario, :pClassif, :pNatureza, :pNatureza, 'LN', '0', '0', "
+        "'0')",
         {Variant(FCodigoEmpresa), Variant(conta), Variant(fw::CortarUTF8(nome, 50)),
          Variant(MontarApelidoContaLumo(nome)), Variant(fw::DataHora::Agora()), Variant(con.CodigoUsuario()),
          Variant(classif), Variant(natureza)});
@@ -582,8 +633,9 @@ void TVornDPLumoReceberLctoCtb::ExibirPessoasInseridas() {
               [](const fw::DadosPessoa& a, const fw::DadosPessoa& b) {
                   return fw::MaiusculaBR(a.nome) < fw::MaiusculaBR(b.nome);
               });
-    const int no = MsgTree(fw::TipoMensagem::Sucesso,
-                           fmt::format("{} Nova(s) Pessoa(s) Incluídas(s)", LstPessoaInserida.size()), ANoPai);
+    const int no =
+        MsgTree(fw::TipoMensagem::Sucesso,
+                fmt::format("{} Nova(s) Pessoa(s) Incluídas(s)", LstPessoaInserida.size()), ANoPai);
     for (const auto& p : LstPessoaInserida)
         MsgTree(fw::TipoMensagem::Sucesso, p.inscrFederal + " - " + p.nome, no);
 }
@@ -601,7 +653,8 @@ std::int64_t TVornDPLumoReceberLctoCtb::GravarLancamentos(const std::vector<Movi
          Variant(std::string(kOrigemLumoReceber) + "%")});
     for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
         const auto numero = rs->Valor(i, 0).IsNull() ? std::string() : rs->Valor(i, 0).AsString();
-        if (rs->Valor(i, 2).AsString() == kOrigemLumoReceber + numero) existentes[numero] = rs->Valor(i, 1).AsInt64();
+        if (rs->Valor(i, 2).AsString() == kOrigemLumoReceber + numero)
+            existentes[numero] = rs->Valor(i, 1).AsInt64();
     }
     std::int64_t novos = 0;
     for (const auto& m : movimentos)

@@ -100,6 +100,7 @@ private:
     std::map<std::string, PessoaLumo> pessoasLumo_;
     std::map<std::string, std::string> curInscrEstad;
     std::map<std::int64_t, std::string> FCurPlanoEspec;
+    std::set<std::int64_t> sinteticas_;
     ReservaCliFor FCurCfgContaCliFor;
     std::map<std::int64_t, ContasGrupoPessoa> FCurGruPessoaContaCtb;
     std::optional<std::set<int>> historicos_;

@@ -4,6 +4,7 @@
 #include "core/integrations/FendoDPIntegracaoOlvarnCTB_U.h"
 
 #include "entries/journal/ChaveLctoCtb.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Arquivos.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
@@ -38,27 +39,34 @@ protected:
         fw::DefinirPastaDados(pasta.Caminho());
         fw::GarantirEsquema(con, TFendoDPIntegracaoOlvarnCTB::TabelasStaging());
         con.ExecuteDirect("INSERT INTO RES_CON_SPED_HISTPADRAO VALUES (901, 'Migrado')");
-        for (const auto& [versao, conta, tipo, classif] : std::vector<std::tuple<int, int, int, const char*>>{
-                 {1, 1, 1, "1"}, {1, 1101, 2, "1.01"}, {1, 2, 1, "2"}, {1, 2201, 2, "2.01"}, {1, 3999, 2, "3.99"},
-                 {2, 4101, 1, "4"}})
-            fw::ExecutarSQLDireto(con,
-                                  "INSERT INTO RES_CON_SPED_PLANOCONTAS (VERSAO_PLAN_CTA, CODIGOEMPRESA, CONTACTB, "
-                                  "TIPOCONTA, CLASSIFCONTA, DESCRCONTA, NATURSALDO, NATURIMOB, TAXAENCARGO) VALUES "
-                                  "(:v, 2, :c, :t, :cl, 'Conta', 1, 5, 9)",
-                                  {versao, conta, tipo, classif});
+        for (const auto& [versao, conta, tipo, classif] :
+             std::vector<std::tuple<int, int, int, const char*>>{{1, 1, 1, "1"},
+                                                                 {1, 1101, 2, "1.01"},
+                                                                 {1, 2, 1, "2"},
+                                                                 {1, 2201, 2, "2.01"},
+                                                                 {1, 3999, 2, "3.99"},
+                                                                 {2, 4101, 1, "4"}})
+            fw::ExecutarSQLDireto(
+                con,
+                "INSERT INTO RES_CON_SPED_PLANOCONTAS (VERSAO_PLAN_CTA, CODIGOEMPRESA, CONTACTB, "
+                "TIPOCONTA, CLASSIFCONTA, DESCRCONTA, NATURSALDO, NATURIMOB, TAXAENCARGO) VALUES "
+                "(:v, 2, :c, :t, :cl, 'Conta', 1, 5, 9)",
+                {versao, conta, tipo, classif});
         Lancamento(5001, "2024-02-10", 1101, 2201, "100.00");
         Lancamento(5002, "2024-02-11", 2201, 1101, "50.00");
         con.ExecuteDirect("INSERT INTO RES_CON_SPED_CENTROCUSTO VALUES (2, 10, 2, '10', 'Centro')");
-        con.ExecuteDirect("INSERT INTO RES_CON_SPED_LANCTCENCUS VALUES (2, 5001, 1, 10, 1101, '2024-02-10', 100)");
+        con.ExecuteDirect(
+            "INSERT INTO RES_CON_SPED_LANCTCENCUS VALUES (2, 5001, 1, 10, 1101, '2024-02-10', 100)");
     }
     void TearDown() override { fw::DefinirPastaDados(pastaAnterior); }
 
     void Lancamento(int chave, const std::string& data, int deb, int cred, const std::string& valor) {
-        fw::ExecutarSQLDireto(con,
-                              "INSERT INTO RES_CON_SPED_LANCAMENTOS (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, "
-                              "DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB) VALUES "
-                              "(2, :k, 1, :d, :db, :cr, 901, 'x', :v)",
-                              {chave, fw::Data::Parse(data), deb, cred, fw::Decimal::Parse(valor)});
+        fw::ExecutarSQLDireto(
+            con,
+            "INSERT INTO RES_CON_SPED_LANCAMENTOS (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, "
+            "DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB) VALUES "
+            "(2, :k, 1, :d, :db, :cr, 901, 'x', :v)",
+            {chave, fw::Data::Parse(data), deb, cred, fw::Decimal::Parse(valor)});
     }
     std::string Importar(const std::string& tipo, const std::string& criarTemp = "0") {
         auto dm = fw::CriarDMNovo("TFendoDPIntegracaoOlvarnCTB");
@@ -78,16 +86,23 @@ protected:
         return erro;
     }
     std::vector<std::string> Lctos(const std::string& tabela = "LCTOCTB") {
-        const auto rs = con.ExecuteQuery(fmt::format("SELECT NUMERODCTO, CHAVELCTOCTB, CONTACTBDEB, CONTACTBCRED, "
-                                                     "VALORLCTOCTB FROM {} WHERE CODIGOEMPRESA = 2 ORDER BY 1",
-                                                     tabela));
+        const auto rs =
+            con.ExecuteQuery(fmt::format("SELECT NUMERODCTO, CHAVELCTOCTB, CONTACTBDEB, CONTACTBCRED, "
+                                         "VALORLCTOCTB FROM {} WHERE CODIGOEMPRESA = 2 ORDER BY 1, "
+                                         "COALESCE(CHAVEORIGEM, '')",
+                                         tabela));
         std::vector<std::string> r;
         for (std::size_t i = 0; i < rs->RecordCount(); ++i)
             r.push_back(fmt::format("{} {}/{} {}", rs->Valor(i, 0).AsString(), rs->Valor(i, 2).AsString(),
-                                    rs->Valor(i, 3).AsString(), rs->Valor(i, 4).AsDecimal().Rescale(2).ToString()));
+                                    rs->Valor(i, 3).AsString(),
+                                    rs->Valor(i, 4).AsDecimal().Rescale(2).ToString()));
         return r;
     }
     std::int64_t Contar(const std::string& sql) { return con.ExecuteQuery(sql)->Valor(0, 0).AsInt64(); }
+    void ConferirSaldos() {
+        GarantirSaldosCtbMarcados(con);
+        fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
+    }
     bool Contem(const std::string& texto) const { return mensagens.find(texto) != std::string::npos; }
 
     fw::BibliotecasModulo bibliotecas{fw::CarregarBibliotecas(
@@ -113,10 +128,11 @@ TEST_F(IntegracaoOlvarnCTBTest, SoLancamentosSemContasNaoMudaNada) {
 
 TEST_F(IntegracaoOlvarnCTBTest, SeisPassosESegundaExecucaoAtualizaOsSeus) {
     // A typed entry of company 2 with a staging key as its document number is never matched.
-    fw::ExecutarSQLDireto(con,
-                          "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, NUMERODCTO, "
-                          "VALORLCTOCTB, TIPOLANCAMENTO) VALUES (2, :k, 1, '2024-02-01', '5001', 7, 'LN')",
-                          {ProximaChaveLctoCtb(con, 2)});
+    fw::ExecutarSQLDireto(
+        con,
+        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, NUMERODCTO, "
+        "VALORLCTOCTB, TIPOLANCAMENTO) VALUES (2, :k, 1, '2024-02-01', '5001', 7, 'LN')",
+        {ProximaChaveLctoCtb(con, 2)});
     ASSERT_EQ(Importar("12356"), "");
     EXPECT_TRUE(Contem("Concluído")) << mensagens;
     EXPECT_TRUE(Contem("Linha alteradas: ")) << mensagens;
@@ -127,22 +143,24 @@ TEST_F(IntegracaoOlvarnCTBTest, SeisPassosESegundaExecucaoAtualizaOsSeus) {
     EXPECT_EQ(plano->Valor(3, 0).AsInt(), 2201);
     EXPECT_EQ(plano->Valor(3, 1).AsInt(), 1);
     EXPECT_EQ(plano->Valor(3, 2).AsDecimal().Rescale(2).ToString(), "0.00");
-    EXPECT_EQ(Lctos(), (std::vector<std::string>{"5001 / 7.00", "5001 1101/2201 100.00", "5002 2201/1101 50.00"}));
-    const auto ger = con.ExecuteQuery("SELECT G.CHAVELCTOCTB, L.NUMERODCTO FROM LCTOGER G JOIN LCTOCTB L ON "
-                                      "L.CODIGOEMPRESA = G.CODIGOEMPRESA AND L.CHAVELCTOCTB = G.CHAVELCTOCTB");
+    EXPECT_EQ(Lctos(),
+              (std::vector<std::string>{"5001 / 7.00", "5001 1101/2201 100.00", "5002 2201/1101 50.00"}));
+    const auto ger =
+        con.ExecuteQuery("SELECT G.CHAVELCTOCTB, L.NUMERODCTO FROM LCTOGER G JOIN LCTOCTB L ON "
+                         "L.CODIGOEMPRESA = G.CODIGOEMPRESA AND L.CHAVELCTOCTB = G.CHAVELCTOCTB");
     ASSERT_EQ(ger->RecordCount(), 1u) << mensagens;
     EXPECT_EQ(ger->Valor(0, 1).AsString(), "5001");
-    fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
+    ConferirSaldos();
     const auto chave5001 = Contar("SELECT CHAVELCTOCTB FROM LCTOCTB WHERE CHAVEORIGEM = 'OL5001'");
 
     con.ExecuteDirect("UPDATE RES_CON_SPED_LANCAMENTOS SET VALORLCTOCTB = 120 WHERE CHAVELCTOCTB = 5001");
     Lancamento(5003, "2024-03-01", 1101, 2201, "30.00");
     ASSERT_EQ(Importar("3"), "");
     EXPECT_TRUE(Contem("Concluído")) << mensagens;
-    EXPECT_EQ(Lctos(), (std::vector<std::string>{"5001 / 7.00", "5001 1101/2201 120.00", "5002 2201/1101 50.00",
-                                                 "5003 1101/2201 30.00"}));
+    EXPECT_EQ(Lctos(), (std::vector<std::string>{"5001 / 7.00", "5001 1101/2201 120.00",
+                                                 "5002 2201/1101 50.00", "5003 1101/2201 30.00"}));
     EXPECT_EQ(Contar("SELECT CHAVELCTOCTB FROM LCTOCTB WHERE CHAVEORIGEM = 'OL5001'"), chave5001);
-    fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
+    ConferirSaldos();
 
     // Opening balances on the full key: a second run updates the one row.
     con.ExecuteDirect("INSERT INTO RES_CON_SPED_SALDOFINAL VALUES (2, 1, 1, 1101, '2024-01-01', 1, 500)");
