@@ -75,14 +75,15 @@ void PreencherBancoDemoLumo(fw::Conexao& con, fw::Conexao& lumo, const ContasDem
             "INSERT INTO TBL_FINANCEIRO_TRANSACAO_CAIXA (CD_CAIXA, CD_EMPRESA, DT_CAIXA, NR_TIPO_MOVIMENTO, "
             "CD_CONTA_CTB, CD_HISTORICO, DS_HISTORICO, VL_LANCAMENTO, CD_TRANSACAO, NR_CPFCNPJ, "
             "CD_LANCAMENTO_CR, "
-            "CD_LANCAMENTO_CP, X_REGISTRO_EXCLUIDO) VALUES (:n, 1, :d, :t, :c, 1, :ds, :v, :n, :i, :cr, :cp, "
+            "CD_LANCAMENTO_CP, X_REGISTRO_EXCLUIDO) VALUES (:n, 1, :d, :t, :c, 1, :ds, :v, :tr, :i, :cr, "
+            ":cp, "
             "0)",
             {numero, fw::Data::FromSerial(mes.Serial() + dia - 1), dia % 2 == 1 ? 1 : -1,
              dia % 2 == 1 ? caixa : outra,
              cliente      ? "Recebimento de cliente"
              : fornecedor ? "Pagamento a fornecedor"
                           : "Movimento do caixa",
-             fw::Decimal::Parse(fmt::format("{}.{:02d}", 80 + dia * 13, dia)), inscricao,
+             fw::Decimal::Parse(fmt::format("{}.{:02d}", 80 + dia * 13, dia)), numero, inscricao,
              cliente ? Variant(numero) : Variant(), fornecedor ? Variant(numero) : Variant()});
     }
     transacao.Confirmar();

@@ -126,7 +126,6 @@ std::int64_t TVornDPLumoEnviarHistPlaEspec::Gravar(fw::Conexao& destino, const s
     fw::OpcoesGravarCDS opcoes;
     // The modality is the product's: a new account starts at 0 and a resend keeps what the product set.
     opcoes.camposNaoAtualizar = {"CD_MODALIDADE_CONTA"};
-    opcoes.erros = &FStrErro;
     opcoes.conexaoDestino = &destino;
     opcoes.preencherValores = [&](fw::TnClientDataSet&, fw::CamposValores& valores) {
         valores.emplace_back("DT_CADASTRO", fw::Variant(agora));

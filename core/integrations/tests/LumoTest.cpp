@@ -99,10 +99,10 @@ protected:
         Lumo("INSERT INTO TBL_FINANCEIRO_TRANSACAO_CAIXA (CD_CAIXA, CD_EMPRESA, DT_CAIXA, NR_TIPO_MOVIMENTO, "
              "CD_CONTA_CTB, CD_HISTORICO, DS_HISTORICO, VL_LANCAMENTO, CD_TRANSACAO, NR_CPFCNPJ, "
              "CD_LANCAMENTO_CR, "
-             "CD_LANCAMENTO_CP, X_REGISTRO_EXCLUIDO) VALUES (:n, 7, :d, :t, :c, :h, :ds, :v, :n, :i, :cr, "
+             "CD_LANCAMENTO_CP, X_REGISTRO_EXCLUIDO) VALUES (:n, 7, :d, :t, :c, :h, :ds, :v, :tr, :i, :cr, "
              ":cp, :x)",
              {numero, fw::Data::Parse(data), tipo, conta, historico, fmt::format("Mov {}", numero),
-              fw::Decimal::Parse(valor), inscricao.empty() ? Variant() : Variant(inscricao),
+              fw::Decimal::Parse(valor), numero, inscricao.empty() ? Variant() : Variant(inscricao),
               cliFor == 1 ? Variant(numero) : Variant(), cliFor == 2 ? Variant(numero) : Variant(),
               excluido});
     }
