@@ -1,7 +1,8 @@
 // The demonstration's small-business product: a stand-in product database (a SQLite file in the data
-// folder, named in vorn.ini when the installation names none) with a month of company 1's cash movements,
-// two of them of persons the suite does not know yet; and staging tables of an outside accounting system
-// holding company 1's histories, chart and a month of entries.
+// folder, named in vorn.ini when the installation names none) with a month of cash movements of company 2
+// (the one that keeps its persons in the standard person group), some of them of persons the suite does not
+// know yet; and staging tables of an outside accounting system holding company 2's histories, chart and a
+// month of entries.
 
 #include "core/integrations/FendoDPIntegracaoOlvarnCTB_U.h"
 #include "core/integrations/TnGerenteLumo.h"
@@ -20,22 +21,28 @@ namespace {
 
 using fw::Variant;
 
+constexpr int kEmpresaDemoLumo = 2;
+
 struct ContasDemoLumo {
-    std::vector<std::int64_t> analiticas;
+    std::int64_t caixa = 0;
+    std::int64_t receita = 0;
     fw::Data inicio;
 };
 
+// The company's first cash account and first revenue account, and the first day of its fiscal year.
 std::optional<ContasDemoLumo> LerContasDemoLumo(fw::Conexao& con) {
-    const auto cfg = con.ExecuteQuery("SELECT DATAINICIALEXERC FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1");
-    const auto contas =
-        con.ExecuteQuery("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND TIPOCONTA = 2 "
-                         "ORDER BY CONTACTB {LIMIT(6)}");
-    if (cfg->RecordCount() == 0 || cfg->Valor(0, 0).IsNull() || contas->RecordCount() < 2)
-        return std::nullopt;
-    ContasDemoLumo r;
-    r.inicio = cfg->Valor(0, 0).AsData();
-    for (std::size_t i = 0; i < contas->RecordCount(); ++i)
-        r.analiticas.push_back(contas->Valor(i, 0).AsInt64());
+    const auto cfg = con.ExecuteQuery("SELECT DATAINICIALEXERC FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = :e",
+                                      {Variant(kEmpresaDemoLumo)});
+    const auto conta = [&](const char* prefixo) {
+        const auto rs =
+            con.ExecuteQuery("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :e AND TIPOCONTA = 2 "
+                             "AND CLASSIFCONTA LIKE :p ORDER BY CLASSIFCONTA {LIMIT(1)}",
+                             {Variant(kEmpresaDemoLumo), Variant(prefixo)});
+        return rs->RecordCount() == 0 ? std::int64_t{0} : rs->Valor(0, 0).AsInt64();
+    };
+    if (cfg->RecordCount() == 0 || cfg->Valor(0, 0).IsNull()) return std::nullopt;
+    ContasDemoLumo r{.caixa = conta("1.1.1%"), .receita = conta("3%"), .inicio = cfg->Valor(0, 0).AsData()};
+    if (r.caixa == 0 || r.receita == 0) return std::nullopt;
     return r;
 }
 
@@ -46,9 +53,11 @@ void PreencherBancoDemoLumo(fw::Conexao& con, fw::Conexao& lumo, const ContasDem
          {"TBL_FINANCEIRO_TRANSACAO_CAIXA", "TBL_EMPRESAS", "PESSOA", "TBL_FINANCEIRO_TRANSACAO_PLANO_CONTA"})
         lumo.ExecuteDirect(fmt::format("DELETE FROM {}", tabela));
     lumo.ExecuteDirect("INSERT INTO TBL_EMPRESAS (CD_EMPRESA, CD_EMPRESA_INTEGRACAO_CONTABIL, "
-                       "CD_FILIAL_INTEGRACAO_CONTABIL) VALUES (1, 1, 1)");
+                       "CD_FILIAL_INTEGRACAO_CONTABIL) VALUES (1, :e, 1)",
+                       {Variant(kEmpresaDemoLumo)});
     const auto plano = con.ExecuteQuery("SELECT CONTACTB, DESCRCONTA, CLASSIFCONTA FROM PLANOESPEC WHERE "
-                                        "CODIGOEMPRESA = 1");
+                                        "CODIGOEMPRESA = :e",
+                                        {Variant(kEmpresaDemoLumo)});
     for (std::size_t i = 0; i < plano->RecordCount(); ++i)
         lumo.ExecuteDirect(
             "INSERT INTO TBL_FINANCEIRO_TRANSACAO_PLANO_CONTA (CD_CONTA, DS_CONTA, DS_CLASSIFICACAO, "
@@ -62,8 +71,8 @@ void PreencherBancoDemoLumo(fw::Conexao& con, fw::Conexao& lumo, const ContasDem
     lumo.ExecuteDirect(
         "INSERT INTO PESSOA (NOMEPESSOA, TIPOINSCR, INSCRFEDERAL, SIGLAESTADO, CEPENDERPESSOA) VALUES "
         "('Ana Beatriz Moreira', 1, '39053344705', 'SP', '')");
-    const auto caixa = contas.analiticas.front();
-    const auto outra = contas.analiticas.back();
+    const auto caixa = contas.caixa;
+    const auto outra = contas.receita;
     const fw::Data mes(contas.inicio.Ano(), contas.inicio.Mes(), 1);
     for (int dia = 1; dia <= 28; ++dia) {
         const int numero = dia;
@@ -99,22 +108,24 @@ void PreencherStagingDemoLumo(fw::Conexao& con, const ContasDemoLumo& contas) {
     con.ExecuteDirect(
         "INSERT INTO RES_CON_SPED_PLANOCONTAS (VERSAO_PLAN_CTA, CODIGOEMPRESA, CONTACTB, TIPOCONTA, "
         "CLASSIFCONTA, DESCRCONTA, NATURSALDO) SELECT 1, CODIGOEMPRESA, CONTACTB, TIPOCONTA, "
-        "CLASSIFCONTA, DESCRCONTA, NATURSALDO FROM PLANOESPEC WHERE CODIGOEMPRESA = 1");
+        "CLASSIFCONTA, DESCRCONTA, NATURSALDO FROM PLANOESPEC WHERE CODIGOEMPRESA = :e",
+        {Variant(kEmpresaDemoLumo)});
     const fw::Data mes(contas.inicio.Ano(), contas.inicio.Mes(), 1);
     for (int i = 0; i < 20; ++i)
         con.ExecuteDirect(
             "INSERT INTO RES_CON_SPED_LANCAMENTOS (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, "
             "DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB) VALUES "
-            "(1, :k, 1, :d, :db, :cr, 990, :c, :v)",
-            {900001 + i, fw::Data::FromSerial(mes.Serial() + i), contas.analiticas[0], contas.analiticas[1],
-             fmt::format("Lançamento migrado {}", i + 1),
+            "(:e, :k, 1, :d, :db, :cr, 990, :c, :v)",
+            {kEmpresaDemoLumo, 900001 + i, fw::Data::FromSerial(mes.Serial() + i), contas.caixa,
+             contas.receita, fmt::format("Lançamento migrado {}", i + 1),
              fw::Decimal::Parse(fmt::format("{}.00", 150 + i * 25))});
 }
 
 void PreencherDemoLumo(fw::Conexao& con, const fw::OpcoesDemo& opcoes, std::ostream& saida) {
     const auto contas = LerContasDemoLumo(con);
     if (!contas) return;
-    const auto arquivo = opcoes.pastaDados / "Lumo_Demo.db";
+    // Absolute: the setting must name the file whatever folder the program later starts in.
+    const auto arquivo = std::filesystem::absolute(opcoes.pastaDados / "Lumo_Demo.db").lexically_normal();
     {
         auto lumo = fw::Conexao::Abrir("sqlite:" + arquivo.string());
         PreencherBancoDemoLumo(con, *lumo, *contas);
@@ -125,9 +136,9 @@ void PreencherDemoLumo(fw::Conexao& con, const fw::OpcoesDemo& opcoes, std::ostr
         std::ofstream f(ini, std::ios::app);
         f << "\n[Lumo]\nBanco=sqlite:" << arquivo.string() << "\n";
     }
-    saida << "  " << arquivo.filename().string() << ": 28 movimentos de caixa da empresa 1 (Lumo)\n";
+    saida << "  " << arquivo.filename().string() << ": 28 movimentos de caixa da empresa 2 (Lumo)\n";
     PreencherStagingDemoLumo(con, *contas);
-    saida << "  RES_CON_SPED_*: plano, históricos e 20 lançamentos da empresa 1\n";
+    saida << "  RES_CON_SPED_*: plano, históricos e 20 lançamentos da empresa 2\n";
 }
 
 } // namespace

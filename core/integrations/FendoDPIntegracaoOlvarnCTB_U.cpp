@@ -168,7 +168,13 @@ void TFendoDPIntegracaoOlvarnCTB::ExecutarProcesso() {
         return;
     }
     if (FCount > 0) msg += fmt::format("\nLinha alteradas: {}", FCount);
-    MsgTree(fw::TipoMensagem::Sucesso, msg);
+    // A run that found nothing to move does not pass for a success.
+    if (FCount == 0 && FCriarTemp != 2)
+        MsgTree(fw::TipoMensagem::Aviso,
+                msg + "\nNenhum registro encontrado nas tabelas de origem para a seleção "
+                      "informada.");
+    else
+        MsgTree(fw::TipoMensagem::Sucesso, msg);
     if (FCriarTemp == 2)
         for (const auto& texto : FMerge)
             MsgTree(fw::TipoMensagem::Informacao, texto);

@@ -237,6 +237,9 @@ void TVornDPLumoReceberLctoCtb::ImportarEmpresa(const std::vector<Estabeleciment
 
 std::int64_t TVornDPLumoReceberLctoCtb::ImportarEstabelecimento(TnGerenteLumo& gerente) {
     auto movimentos = LerLancamentos(gerente.Conn());
+    if (movimentos.empty())
+        MsgTree(fw::TipoMensagem::Aviso, "Nenhum movimento de caixa encontrado no Lumo para o período.",
+                ANoPai);
     ValidarLancamentos(movimentos);
     pessoasLumo_.clear();
     return GravarLancamentos(movimentos);

@@ -181,6 +181,18 @@ TEST_F(IntegracaoOlvarnCTBTest, TabelasTemporariasESoGerar) {
     EXPECT_FALSE(Contem("Linha alteradas")) << mensagens;
     EXPECT_TRUE(Contem("RES_CON_SPED_LANCAMENTOS")) << mensagens;
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 0);
+    // A period without staging rows says so.
+    pasta.Criar("vorn.ini", "");
+    auto dm = fw::CriarDMNovo("TFendoDPIntegracaoOlvarnCTB");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.Param("pVersaoPlano").SetValue("1");
+    p.Param("pDataInicial").SetValue("01/01/2030");
+    p.Param("pDataFinal").SetValue("31/12/2030");
+    p.Param("pTipo").SetValue("36");
+    p.Executar();
+    EXPECT_NE(p.GetMsgTreeLista().ParaTexto().find("Nenhum registro encontrado nas tabelas de origem"),
+              std::string::npos)
+        << p.GetMsgTreeLista().ParaTexto();
 }
 
 } // namespace
