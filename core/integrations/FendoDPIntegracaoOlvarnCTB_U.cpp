@@ -1,5 +1,6 @@
 #include "core/integrations/FendoDPIntegracaoOlvarnCTB_U.h"
 
+#include "core/integrations/ReservaChavesLcto.h"
 #include "entries/journal/ChaveLctoCtb.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Log.h"
@@ -78,6 +79,18 @@ Variant ValorFaltanteOlvarnCTB(const fw::ColunaDef& c) {
     if (c.tipo == fw::TipoColuna::Texto || c.tipo == fw::TipoColuna::Memo) return Variant("1");
     return Variant(1);
 }
+
+// The page's bulk writes, one per company, undone in the reverse order they opened (nested savepoints).
+struct ReservasPaginaOlvarnCTB {
+    std::vector<std::pair<int, std::unique_ptr<ReservaChavesLcto>>> reservas;
+    ReservasPaginaOlvarnCTB() = default;
+    ReservasPaginaOlvarnCTB(const ReservasPaginaOlvarnCTB&) = delete;
+    ReservasPaginaOlvarnCTB& operator=(const ReservasPaginaOlvarnCTB&) = delete;
+    ~ReservasPaginaOlvarnCTB() {
+        while (!reservas.empty())
+            reservas.pop_back();
+    }
+};
 
 } // namespace
 
@@ -473,6 +486,20 @@ void TFendoDPIntegracaoOlvarnCTB::Executar(const PassoOlvarn& passo) {
         usados.insert(usados.end(), valores.begin() + 3, valores.end());
         const auto rs = con.ExecuteQuery(sql, usados);
         if (rs->RecordCount() == 0) break;
+        // Entries: the keys of the page's new ones drawn in one block per company.
+        std::vector<std::int64_t> existentes(rs->RecordCount(), 0);
+        ReservasPaginaOlvarnCTB pagina;
+        auto& reservas = pagina.reservas;
+        if (passo.lcto) {
+            std::map<int, std::int64_t> novos;
+            for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+                const int empresa = rs->Valor(i, rs->IndiceColuna("VORN_K0")).AsInt();
+                existentes[i] = ChaveLctoExistente(empresa, rs->Valor(i, selecao.size() - 1).AsInt64());
+                if (existentes[i] == 0) ++novos[empresa];
+            }
+            for (const auto& [empresa, n] : novos)
+                reservas.emplace_back(empresa, std::make_unique<ReservaChavesLcto>(con, empresa, n));
+        }
         for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
             std::vector<Variant> linha;
             std::size_t col = 0;
@@ -481,14 +508,20 @@ void TFendoDPIntegracaoOlvarnCTB::Executar(const PassoOlvarn& passo) {
             if (passo.lcto) {
                 const int empresa = rs->Valor(i, rs->IndiceColuna("VORN_K0")).AsInt();
                 const auto chaveOrigem = rs->Valor(i, col).AsInt64();
-                auto chave = ChaveLctoExistente(empresa, chaveOrigem);
-                if (chave == 0) chave = ProximaChaveLctoCtb(con, empresa);
+                auto chave = existentes[i];
+                if (chave == 0)
+                    chave = std::find_if(reservas.begin(), reservas.end(), [&](const auto& r) {
+                                return r.first == empresa;
+                            })->second->Proxima();
                 linha.push_back(Variant(chave));
                 linha.push_back(Variant(std::to_string(chaveOrigem)));
                 linha.push_back(Variant(kPrefixoOlvarnCTB + std::to_string(chaveOrigem)));
             }
             FCount += merge.Executar(linha);
         }
+        // The bulk writes close in the reverse order they opened (nested savepoints).
+        for (auto r = reservas.rbegin(); r != reservas.rend(); ++r)
+            r->second->Concluir();
         ultima.clear();
         const auto fim = rs->RecordCount() - 1;
         for (std::size_t i = 0; i < ordem.size(); ++i)

@@ -1,6 +1,7 @@
 #include "core/integrations/VornDPLumoReceberLctoCtb_U.h"
 
 #include "core/integrations/EstabelecimentosLumo.h"
+#include "core/integrations/ReservaChavesLcto.h"
 #include "core/integrations/TnGerenteLumo.h"
 #include "entries/journal/ChaveLctoCtb.h"
 #include "framework/base/Erros.h"
@@ -662,8 +663,7 @@ std::int64_t TVornDPLumoReceberLctoCtb::GravarLancamentos(const std::vector<Movi
     std::int64_t novos = 0;
     for (const auto& m : movimentos)
         novos += existentes.contains(m.numeroDcto) ? 0 : 1;
-    const auto chaves = ProximasChavesLctoCtb(con, FCodigoEmpresa, novos);
-    std::size_t proxima = 0;
+    ReservaChavesLcto chaves(con, FCodigoEmpresa, novos);
     auto inserir = con.Preparar(kSqlInserirLctoLumoReceber);
     auto atualizar = con.Preparar(kSqlAtualizarLctoLumoReceber);
     const Variant agora(fw::DataHora::Agora());
@@ -674,7 +674,7 @@ std::int64_t TVornDPLumoReceberLctoCtb::GravarLancamentos(const std::vector<Movi
         const bool novo = it == existentes.end();
         auto& cmd = novo ? *inserir : *atualizar;
         cmd.Bind("pEmpresa", Variant(FCodigoEmpresa));
-        cmd.Bind("pChave", Variant(novo ? chaves[proxima++] : it->second));
+        cmd.Bind("pChave", Variant(novo ? chaves.Proxima() : it->second));
         cmd.Bind("pData", Variant(m.data));
         cmd.Bind("pDeb", OpcionalLumoReceber(m.contaDeb));
         cmd.Bind("pCred", OpcionalLumoReceber(m.contaCred));
@@ -692,6 +692,7 @@ std::int64_t TVornDPLumoReceberLctoCtb::GravarLancamentos(const std::vector<Movi
         }
         gravados += cmd.Executar() > 0 ? 1 : 0;
     }
+    chaves.Concluir();
     return gravados;
 }
 
