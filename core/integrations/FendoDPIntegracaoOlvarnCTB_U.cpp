@@ -259,11 +259,29 @@ void TFendoDPIntegracaoOlvarnCTB::ExecutarPassos() {
          .condicao = kPeriodoOlvarnCTB,
          .lctoGer = true},
     };
+    ExigirEmpresasStaging(passos);
     for (const auto& passo : passos) {
         if (FTipo.find(passo.digito) == std::string::npos) continue;
         VerificarCancelamento();
         Progresso().Texto(passo.texto);
         Executar(passo);
+    }
+}
+
+void TFendoDPIntegracaoOlvarnCTB::ExigirEmpresasStaging(const std::vector<PassoOlvarn>& passos) {
+    // The companies come from the staging rows, not from the panel: each one must be the user's.
+    auto& sessao = GetSessao();
+    if (!sessao.EmpresasLimitadas()) return;
+    std::set<std::string> tabelas;
+    for (const auto& passo : passos)
+        if (FTipo.find(passo.digito) != std::string::npos &&
+            TemColunaOlvarnCTB(fw::ColunasNoBanco(sessao.GetConexao(), passo.origem), "CODIGOEMPRESA"))
+            tabelas.insert(passo.origem);
+    for (const auto& tabela : tabelas) {
+        const auto rs = sessao.GetConexao().ExecuteQuery(
+            fmt::format("SELECT DISTINCT CODIGOEMPRESA FROM {} WHERE CODIGOEMPRESA IS NOT NULL", tabela));
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            sessao.ExigirEmpresa(rs->Valor(i, 0).AsInt64());
     }
 }
 

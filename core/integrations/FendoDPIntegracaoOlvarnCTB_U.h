@@ -37,6 +37,7 @@ private:
     struct PassoOlvarn;
 
     void ExecutarPassos();
+    void ExigirEmpresasStaging(const std::vector<PassoOlvarn>& passos);
     void Executar(const PassoOlvarn& passo);
     void ConferirFaltantes(const PassoOlvarn& passo);
     std::string Destino(const std::string& tabela);

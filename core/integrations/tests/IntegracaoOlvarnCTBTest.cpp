@@ -22,6 +22,7 @@
 
 #include <fmt/format.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,14 @@ TEST_F(IntegracaoOlvarnCTBTest, SeisPassosESegundaExecucaoAtualizaOsSeus) {
     ASSERT_EQ(Importar("4"), "");
     ASSERT_EQ(Importar("4"), "");
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM IMPLSALDOCTB WHERE CODIGOEMPRESA = 2"), 1) << mensagens;
+}
+
+TEST_F(IntegracaoOlvarnCTBTest, EmpresaDoStagingForaDoAcessoDoUsuario) {
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{1};
+    ASSERT_EQ(Importar("12356"), "");
+    EXPECT_TRUE(Contem("Nada foi feito.")) << mensagens;
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM HISTORICOCTB WHERE CODIGOHISTCTB = 901"), 0);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 2"), 0);
 }
 
 TEST_F(IntegracaoOlvarnCTBTest, TabelasTemporariasESoGerar) {
