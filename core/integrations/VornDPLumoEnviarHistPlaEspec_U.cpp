@@ -68,7 +68,6 @@ void TVornDPLumoEnviarHistPlaEspec::ExecutarProcesso() {
         FINSCRFEDERAL = e.inscricao;
         Progresso().Avancar(1, "Empresa: " + FINSCRFEDERAL);
         const int no = MsgTree(fw::TipoMensagem::Sucesso, "Empresa: " + FINSCRFEDERAL);
-        FStrErro.clear();
         TnGerenteLumo gerente;
         gerente.Limpar();
         gerente.SetCodigoEmpresa(FCodigoEmpresa);
@@ -81,12 +80,6 @@ void TVornDPLumoEnviarHistPlaEspec::ExecutarProcesso() {
             // The product database of one establishment is out of reach: the others still go.
             MsgTree(fw::TipoMensagem::Erro, fw::TextoErroParaUsuario(erro), no);
             continue;
-        }
-        if (!FStrErro.empty()) {
-            std::string texto;
-            for (const auto& linha : FStrErro)
-                texto += (texto.empty() ? "" : "\n") + linha;
-            MsgTree(fw::TipoMensagem::Erro, texto, no);
         }
         MsgTree(fw::TipoMensagem::Sucesso,
                 fmt::format("Foram enviados {} registros de Histórico.", contagem.historicos), no);

@@ -31,7 +31,6 @@ private:
     std::int64_t Gravar(fw::Conexao& destino, const std::string& tabela, const std::string& sql,
                         const std::vector<std::string>& chaves);
 
-    std::vector<std::string> FStrErro;
     int FCodigoEmpresa = 0;
     int FCodigoEstab = 0;
     std::string FINSCRFEDERAL;
