@@ -54,6 +54,7 @@ std::string NomeModuloOrigemChecagemLctoCtb(const std::string& origem) {
     if (origem == "FP") return "Folha de Pagamento";
     if (origem == "WJ") return "Morvane Empresarial";
     if (origem == "IM") return "Controle Patrimonial";
+    if (origem == "WL") return "Lumo";
     return "Desconhecido";
 }
 

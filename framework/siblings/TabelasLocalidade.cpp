@@ -21,6 +21,14 @@ TabelaDef TabelaMunicipio() {
             .indices = {{.nome = "IX_MUNICIPIO_CODIGORAIS", .colunas = {"CODIGORAIS"}}}};
 }
 
+// The states and the mask of their state registration ("999.999.999.999").
+TabelaDef TabelaEstado() {
+    return {.nome = "ESTADO",
+            .colunas = {Obrigatoria("SIGLAESTADO", TipoColuna::Texto, 2), Texto("NOMEESTADO", 40),
+                        Texto("MASCINSCRESTAD", 25)},
+            .chavePrimaria = {"SIGLAESTADO"}};
+}
+
 // The holidays of each holiday table; an establishment names its table in ESTAB.CODIGOTABFERIADO.
 TabelaDef Feriado() {
     return {.nome = "FERIADO",
@@ -32,6 +40,7 @@ TabelaDef Feriado() {
 } // namespace
 
 static const RegistrarTabela registroMunicipio{TabelaMunicipio()};
+static const RegistrarTabela registroEstado{TabelaEstado()};
 static const RegistrarTabela registroFeriado{Feriado()};
 
 } // namespace fw

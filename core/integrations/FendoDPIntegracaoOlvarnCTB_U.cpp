@@ -1,0 +1,588 @@
+#include "core/integrations/FendoDPIntegracaoOlvarnCTB_U.h"
+
+#include "core/integrations/ReservaChavesLcto.h"
+#include "entries/journal/ChaveLctoCtb.h"
+#include "framework/base/Erros.h"
+#include "framework/base/Log.h"
+#include "framework/base/Texto.h"
+#include "framework/db/Dialeto.h"
+#include "framework/db/ErroBanco.h"
+#include "framework/db/ErroParaUsuario.h"
+#include "framework/db/Esquema.h"
+#include "framework/db/LiteraisSQL.h"
+#include "framework/db/MergePreparado.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/dm/Registro.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+#include "framework/session/TnConfig.h"
+#include "framework/siblings/DefinicaoColunas.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <set>
+
+namespace vorn {
+namespace {
+
+using fw::Variant;
+
+const fw::DeclaracaoProcesso kDeclDPIntegracaoOlvarnCTB{
+    .caption = "Integração Olvarn CTB",
+    .itens =
+        {{.alias = "pVersaoPlano",
+          .caption = "Versão do plano",
+          .dicionario = "DICINTEIRO4",
+          .requerido = true},
+         {.alias = "pDataInicial",
+          .caption = "Data Inicial",
+          .tipo = fw::TipoItemParam::Data,
+          .requerido = true},
+         {.alias = "pDataFinal", .caption = "Data Final", .tipo = fw::TipoItemParam::Data, .requerido = true},
+         {.alias = "pTipo",
+          .caption = "Tipo",
+          .tipo = fw::TipoItemParam::CheckList,
+          .requerido = true,
+          .listaValores = "Histórico=1;Plano de Contas=2;Lançamentos=3;Saldo Inicial=4;Centro de Custos=5;"
+                          "Lançamentos Gerenciais=6"},
+         {.alias = "pCriarTemp",
+          .caption = "Criar tabelas temporárias",
+          .tipo = fw::TipoItemParam::Combo,
+          .padrao = "1",
+          .visivel = false,
+          .listaValores = "Sim=1;Não=0;Só gerar=2"}},
+    .menus = {{.categoria = "90 Arquivos", .caption = "Integração Olvarn CTB", .ordem = 110}},
+};
+
+// Staging keys of the entries a staging import created, kept in CHAVEORIGEM behind this prefix: a typed
+// entry with the same document number is never matched.
+constexpr const char* kPrefixoOlvarnCTB = "OL";
+// The same mark written in SQL, for the joins over a staging key.
+constexpr const char* kMarcaSqlOlvarnCTB = "'OL' || CAST(o.CHAVELCTOCTB AS VARCHAR(20))";
+constexpr std::int64_t kPaginaOlvarnCTB = 5000;
+constexpr const char* kPeriodoOlvarnCTB = "o.DATALCTOCTB BETWEEN :pDataInicial AND :pDataFinal";
+
+bool TemColunaOlvarnCTB(const std::vector<std::string>& colunas, std::string_view nome) {
+    return std::find(colunas.begin(), colunas.end(), fw::MaiusculaASCII(nome)) != colunas.end();
+}
+
+// A required column the staging table lacks: its default, now for a date, else 1.
+Variant ValorFaltanteOlvarnCTB(const fw::ColunaDef& c) {
+    if (c.padrao) {
+        const auto& p = *c.padrao;
+        if (p.size() >= 2 && p.front() == '\'') return Variant(p.substr(1, p.size() - 2));
+        if (fw::InteiroOuZero(p) != 0 || p == "0") return Variant(fw::InteiroOuZero(p));
+    }
+    if (c.tipo == fw::TipoColuna::Date) return Variant(fw::Data::Hoje());
+    if (c.tipo == fw::TipoColuna::DateTime) return Variant(fw::DataHora::Agora());
+    if (c.tipo == fw::TipoColuna::Texto || c.tipo == fw::TipoColuna::Memo) return Variant("1");
+    return Variant(1);
+}
+
+// The page's bulk writes, one per company, undone in the reverse order they opened (nested savepoints).
+struct ReservasPaginaOlvarnCTB {
+    std::vector<std::pair<int, std::unique_ptr<ReservaChavesLcto>>> reservas;
+    ReservasPaginaOlvarnCTB() = default;
+    ReservasPaginaOlvarnCTB(const ReservasPaginaOlvarnCTB&) = delete;
+    ReservasPaginaOlvarnCTB& operator=(const ReservasPaginaOlvarnCTB&) = delete;
+    ~ReservasPaginaOlvarnCTB() {
+        while (!reservas.empty())
+            reservas.pop_back();
+    }
+};
+
+} // namespace
+
+struct TFendoDPIntegracaoOlvarnCTB::PassoOlvarn {
+    char digito = '1';
+    std::string texto;
+    std::string origem;
+    std::string destino;
+    std::string condicao;
+    // Target columns set to a constant whatever the staging table holds.
+    std::map<std::string, Variant> constantes;
+    bool lcto = false;
+    bool lctoGer = false;
+};
+
+TFendoDPIntegracaoOlvarnCTB::TFendoDPIntegracaoOlvarnCTB(fw::Sessao& sessao)
+    : TnDMPowerParam(sessao, kDeclDPIntegracaoOlvarnCTB) {}
+
+std::vector<fw::TabelaDef> TFendoDPIntegracaoOlvarnCTB::TabelasStaging() {
+    using fw::TipoColuna;
+    using fw::irmaos::ColunaTabela;
+    using fw::irmaos::Texto;
+    const auto inteiro = [](const char* nome) { return ColunaTabela(nome, TipoColuna::Integer); };
+    const auto grande = [](const char* nome) { return ColunaTabela(nome, TipoColuna::Bigint); };
+    const auto valor = [](const char* nome) { return ColunaTabela(nome, TipoColuna::Decimal, 18, 2); };
+    const auto data = [](const char* nome) { return ColunaTabela(nome, TipoColuna::Date); };
+    return {
+        {.nome = "RES_CON_SPED_HISTPADRAO",
+         .colunas = {inteiro("CODIGOHISTCTB"), Texto("DESCRHISTCTB", 100)}},
+        {.nome = "RES_CON_SPED_PLANOCONTAS",
+         .colunas = {inteiro("VERSAO_PLAN_CTA"), inteiro("CODIGOEMPRESA"), grande("CONTACTB"),
+                     inteiro("TIPOCONTA"), Texto("CLASSIFCONTA", 30), Texto("DESCRCONTA", 50),
+                     inteiro("NATURSALDO"), inteiro("NATURIMOB"), valor("TAXAENCARGO"),
+                     valor("LIMITEENCARGO"), inteiro("CODIGOPLANOREFER"), grande("CODIGOCONTA"),
+                     Texto("CODIDENTGRUPO", 2), grande("CONTACTBSUB")}},
+        {.nome = "RES_CON_SPED_LANCAMENTOS",
+         .colunas = {inteiro("CODIGOEMPRESA"), grande("CHAVELCTOCTB"), inteiro("CODIGOESTAB"),
+                     data("DATALCTOCTB"), grande("CONTACTBDEB"), grande("CONTACTBCRED"),
+                     inteiro("CODIGOHISTCTB"), Texto("COMPLHIST", 250), valor("VALORLCTOCTB")}},
+        {.nome = "RES_CON_SPED_SALDOFINAL",
+         .colunas = {inteiro("CODIGOEMPRESA"), inteiro("CODIGOESTAB"), inteiro("CODIGOMOEDA"),
+                     grande("CONTACTB"), data("DATASALDO"), inteiro("NATUREZASALDO"), valor("VALORSALDO")}},
+        {.nome = "RES_CON_SPED_CENTROCUSTO",
+         .colunas = {inteiro("CODIGOEMPRESA"), grande("CODIGOCENTROCUSTO"), inteiro("TIPOCENTROCUSTO"),
+                     Texto("CLASSIFCENTROCUSTO", 30), Texto("DESCRCENTROCUSTO", 60)}},
+        {.nome = "RES_CON_SPED_LANCTCENCUS",
+         .colunas = {inteiro("CODIGOEMPRESA"), grande("CHAVELCTOCTB"), inteiro("NATURLCTOCTB"),
+                     grande("CODIGOCENTROCUSTO"), grande("CONTACTB"), data("DATALCTOCTB"),
+                     valor("VALORLCTOGER")}},
+    };
+}
+
+void TFendoDPIntegracaoOlvarnCTB::ValidarDado() {
+    TnDMPowerParam::ValidarDado();
+    const auto versao = fw::Trim(Param("pVersaoPlano").GetAsString());
+    if (versao.empty() || fw::LimparStrToInteger(versao) != versao || versao.size() > 9)
+        throw fw::EnParam("pVersaoPlano", "Informe a versão do plano.");
+    FVersaoPlano = std::stoi(versao);
+    const auto inicial = fw::Data::TryParse(Param("pDataInicial").GetAsString());
+    if (!inicial) throw fw::EnParam("pDataInicial", "Data inicial inválida.");
+    const auto final = fw::Data::TryParse(Param("pDataFinal").GetAsString());
+    if (!final || *final < *inicial) throw fw::EnParam("pDataFinal", "Data final inválida.");
+    FDataInicial = *inicial;
+    FDataFinal = *final;
+    FTipo = Param("pTipo").GetAsString();
+    FCriarTemp =
+        fw::TnConfig().EhUsoInterno() ? fw::InteiroOuZero(fw::Trim(Param("pCriarTemp").GetAsString())) : 0;
+}
+
+void TFendoDPIntegracaoOlvarnCTB::ExecutarProcesso() {
+    FCount = 0;
+    FMerge.clear();
+    lctosImportados_.clear();
+    temporarias_.clear();
+    auto& con = GetSessao().GetConexao();
+    std::string msg;
+    try {
+        fw::Transacao transacao(con);
+        ExecutarPassos();
+        transacao.Confirmar();
+        msg = "Concluído";
+    } catch (const fw::EnOperacaoCancelada&) {
+        throw;
+    } catch (const std::exception& e) {
+        msg = "Nada foi feito.\n\n" + TraduzirErro(e);
+        if (fw::TnConfig().EhUsoInterno() && !FMerge.empty()) msg += "\n\n" + FMerge.back();
+        MsgTree(fw::TipoMensagem::Erro, msg);
+        return;
+    }
+    if (FCount > 0) msg += fmt::format("\nLinha alteradas: {}", FCount);
+    // A run that found nothing to move does not pass for a success.
+    if (FCount == 0 && FCriarTemp != 2)
+        MsgTree(fw::TipoMensagem::Aviso,
+                msg + "\nNenhum registro encontrado nas tabelas de origem para a seleção "
+                      "informada.");
+    else
+        MsgTree(fw::TipoMensagem::Sucesso, msg);
+    if (FCriarTemp == 2)
+        for (const auto& texto : FMerge)
+            MsgTree(fw::TipoMensagem::Informacao, texto);
+}
+
+void TFendoDPIntegracaoOlvarnCTB::ExecutarPassos() {
+    const bool comSaldo = FTipo.find('4') != std::string::npos;
+    const auto movimentado = [&](const char* lado) {
+        return fmt::format(" OR EXISTS (SELECT 1 FROM RES_CON_SPED_LANCAMENTOS l WHERE l.DATALCTOCTB BETWEEN "
+                           ":pDataInicial AND :pDataFinal AND l.CODIGOEMPRESA = o.CODIGOEMPRESA AND l.{} = "
+                           "o.CONTACTB)",
+                           lado);
+    };
+    const auto plano = [&](const std::string& extra) {
+        return "o.VERSAO_PLAN_CTA = :pVersao" + extra + " AND (o.TIPOCONTA = 1" + movimentado("CONTACTBDEB") +
+               movimentado("CONTACTBCRED") +
+               (comSaldo ? " OR EXISTS (SELECT 1 FROM RES_CON_SPED_SALDOFINAL l WHERE l.VALORSALDO > 0 AND "
+                           "l.DATASALDO BETWEEN :pDataInicial AND :pDataFinal AND l.CODIGOEMPRESA = "
+                           "o.CODIGOEMPRESA AND l.CONTACTB = o.CONTACTB))"
+                         : ")");
+    };
+    const std::map<std::string, Variant> encargos{
+        {"NATURIMOB", Variant(1)}, {"TAXAENCARGO", Variant(0)}, {"LIMITEENCARGO", Variant(0)}};
+    const std::vector<PassoOlvarn> passos{
+        {.digito = '1',
+         .texto = "Atualizando Históricos (Pode demorar alguns minutos, aguarde...)",
+         .origem = "RES_CON_SPED_HISTPADRAO",
+         .destino = "HISTORICOCTB"},
+        {.digito = '2',
+         .texto = "Atualizando Plano de Contas (Pode demorar alguns minutos, aguarde...)",
+         .origem = "RES_CON_SPED_PLANOCONTAS",
+         .destino = "PLANOESPEC",
+         .condicao = plano(""),
+         .constantes = encargos},
+        {.digito = '2',
+         .texto = "Atualizando Relação do Plano de Contas (Pode demorar alguns minutos, aguarde...)",
+         .origem = "RES_CON_SPED_PLANOCONTAS",
+         .destino = "PLANOESPECPLANOREFER",
+         .condicao = plano(" AND o.CODIGOCONTA IS NOT NULL"),
+         .constantes = encargos},
+        {.digito = '2',
+         .texto = "Atualizando Subcontas Correlatas (Pode demorar alguns minutos, aguarde...)",
+         .origem = "RES_CON_SPED_PLANOCONTAS",
+         .destino = "PLANOESPECSUBCONTA",
+         .condicao = plano(" AND o.CODIDENTGRUPO IS NOT NULL AND o.CONTACTBSUB IS NOT NULL")},
+        {.digito = '3',
+         .texto = "Lançamentos (Pode demorar alguns minutos, aguarde...)",
+         .origem = "RES_CON_SPED_LANCAMENTOS",
+         .destino = "LCTOCTB",
+         .condicao = kPeriodoOlvarnCTB,
+         .lcto = true},
+        {.digito = '4',
+         .texto = "Atualizando Saldo Inicial (Pode demorar alguns minutos, aguarde...)",
+         .origem = "RES_CON_SPED_SALDOFINAL",
+         .destino = "IMPLSALDOCTB",
+         .condicao = "o.VALORSALDO > 0 AND o.DATASALDO BETWEEN :pDataInicial AND :pDataFinal"},
+        {.digito = '5',
+         .texto = "Atualizando Centro de Custos (Pode demorar alguns minutos, aguarde...)",
+         .origem = "RES_CON_SPED_CENTROCUSTO",
+         .destino = "CENTROCUSTO",
+         .condicao =
+             "(o.TIPOCENTROCUSTO = 1 OR EXISTS (SELECT 1 FROM RES_CON_SPED_LANCTCENCUS LC WHERE "
+             "LC.DATALCTOCTB BETWEEN :pDataInicial AND :pDataFinal AND LC.CODIGOEMPRESA = o.CODIGOEMPRESA "
+             "AND LC.CODIGOCENTROCUSTO = o.CODIGOCENTROCUSTO))"},
+        {.digito = '6',
+         .texto = "Atualizando Lançamentos Gerenciais (Pode demorar alguns minutos, aguarde...)",
+         .origem = "RES_CON_SPED_LANCTCENCUS",
+         .destino = "LCTOGER",
+         .condicao = kPeriodoOlvarnCTB,
+         .lctoGer = true},
+    };
+    ExigirEmpresasStaging(passos);
+    for (const auto& passo : passos) {
+        if (FTipo.find(passo.digito) == std::string::npos) continue;
+        VerificarCancelamento();
+        Progresso().Texto(passo.texto);
+        Executar(passo);
+    }
+}
+
+void TFendoDPIntegracaoOlvarnCTB::ExigirEmpresasStaging(const std::vector<PassoOlvarn>& passos) {
+    // The companies come from the staging rows, not from the panel: each one must be the user's.
+    auto& sessao = GetSessao();
+    if (!sessao.EmpresasLimitadas()) return;
+    std::set<std::string> tabelas;
+    for (const auto& passo : passos)
+        if (FTipo.find(passo.digito) != std::string::npos &&
+            TemColunaOlvarnCTB(fw::ColunasNoBanco(sessao.GetConexao(), passo.origem), "CODIGOEMPRESA"))
+            tabelas.insert(passo.origem);
+    for (const auto& tabela : tabelas) {
+        const auto rs = sessao.GetConexao().ExecuteQuery(
+            fmt::format("SELECT DISTINCT CODIGOEMPRESA FROM {} WHERE CODIGOEMPRESA IS NOT NULL", tabela));
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            sessao.ExigirEmpresa(rs->Valor(i, 0).AsInt64());
+    }
+}
+
+std::string TFendoDPIntegracaoOlvarnCTB::Destino(const std::string& tabela) {
+    if (FCriarTemp != 1) return tabela;
+    if (!temporarias_.contains(tabela)) CriarTemporaria(tabela);
+    return "TMP" + tabela;
+}
+
+std::string TFendoDPIntegracaoOlvarnCTB::JaGravada(const std::string& tabela) const {
+    return temporarias_.contains(tabela) ? "TMP" + tabela : tabela;
+}
+
+void TFendoDPIntegracaoOlvarnCTB::CriarTemporaria(const std::string& tabela) {
+    auto& con = GetSessao().GetConexao();
+    const auto* def = fw::RegistroEsquema::Instancia().Achar(tabela);
+    if (!def) throw fw::ENError(fmt::format("Tabela de destino {} não encontrada.", tabela));
+    // Session-local and created afresh by each run: gone with the connection.
+    // Qualified: never a table of the database that happens to have the name.
+    con.ExecuteDirect(fmt::format("DROP TABLE IF EXISTS {}.TMP{}",
+                                  con.GetDialeto() == fw::Dialeto::PostgreSQL ? "pg_temp" : "temp", tabela));
+    con.ExecuteDirect(fmt::format("CREATE TEMPORARY TABLE TMP{0} AS SELECT * FROM {0} WHERE 1 = 0", tabela));
+    std::string chave;
+    for (const auto& c : def->chavePrimaria)
+        chave += (chave.empty() ? "" : ", ") + c;
+    con.ExecuteDirect(fmt::format("CREATE UNIQUE INDEX PK_TMP{0} ON TMP{0} ({1})", tabela, chave));
+    temporarias_.insert(tabela);
+}
+
+std::int64_t TFendoDPIntegracaoOlvarnCTB::ChaveLctoExistente(int empresa, std::int64_t chaveOrigem) {
+    auto it = lctosImportados_.find(empresa);
+    if (it == lctosImportados_.end()) {
+        std::vector<std::pair<std::int64_t, std::int64_t>> chaves;
+        const auto rs = GetSessao().GetConexao().ExecuteQuery(
+            fmt::format(
+                "SELECT CHAVEORIGEM, CHAVELCTOCTB FROM {} WHERE CODIGOEMPRESA = :pEmpresa AND CHAVEORIGEM "
+                "LIKE :pPrefixo",
+                Destino("LCTOCTB")),
+            {Variant(empresa), Variant(std::string(kPrefixoOlvarnCTB) + "%")});
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+            const auto texto = rs->Valor(i, 0).AsString().substr(2);
+            if (!texto.empty() && fw::LimparStrToInteger(texto) == texto && texto.size() < 19)
+                chaves.emplace_back(std::stoll(texto), rs->Valor(i, 1).AsInt64());
+        }
+        std::sort(chaves.begin(), chaves.end());
+        it = lctosImportados_.emplace(empresa, std::move(chaves)).first;
+    }
+    const auto& v = it->second;
+    const auto p = std::lower_bound(v.begin(), v.end(), std::make_pair(chaveOrigem, std::int64_t{0}),
+                                    [](const auto& a, const auto& b) { return a.first < b.first; });
+    return p != v.end() && p->first == chaveOrigem ? p->second : 0;
+}
+
+void TFendoDPIntegracaoOlvarnCTB::ConferirFaltantes(const PassoOlvarn& passo) {
+    auto& con = GetSessao().GetConexao();
+    const std::vector<Variant> valores{Variant(FDataInicial), Variant(FDataFinal)};
+    const auto plano = JaGravada("PLANOESPEC");
+    std::vector<std::pair<std::string, std::string>> consultas;
+    const auto contasDe = [&](const std::string& tabela, const std::string& coluna, const std::string& cond) {
+        return fmt::format(
+            "SELECT DISTINCT o.CODIGOEMPRESA, o.{1} FROM {0} o WHERE {2} AND o.{1} IS NOT NULL AND "
+            "NOT EXISTS (SELECT 1 FROM {3} p WHERE p.CODIGOEMPRESA = o.CODIGOEMPRESA AND p.CONTACTB "
+            "= o.{1})",
+            tabela, coluna, cond, plano);
+    };
+    if (passo.lcto) {
+        consultas.emplace_back("Faltam as sequintes contas:",
+                               contasDe(passo.origem, "CONTACTBDEB", kPeriodoOlvarnCTB) + " UNION " +
+                                   contasDe(passo.origem, "CONTACTBCRED", kPeriodoOlvarnCTB) +
+                                   " ORDER BY 1, 2");
+        consultas.emplace_back(
+            "Faltam os sequintes históricos:",
+            fmt::format("SELECT DISTINCT 0, o.CODIGOHISTCTB FROM {} o WHERE {} AND "
+                        "o.CODIGOHISTCTB IS NOT NULL AND NOT EXISTS (SELECT 1 FROM {} h WHERE "
+                        "h.CODIGOHISTCTB = o.CODIGOHISTCTB) ORDER BY 2",
+                        passo.origem, kPeriodoOlvarnCTB, JaGravada("HISTORICOCTB")));
+    } else if (passo.destino == "IMPLSALDOCTB") {
+        consultas.emplace_back("Faltam os sequintes contas para a implantação de saldo:",
+                               contasDe(passo.origem, "CONTACTB", passo.condicao) + " ORDER BY 1, 2");
+    } else if (passo.lctoGer) {
+        consultas.emplace_back("Faltam as sequintes contas:",
+                               contasDe(passo.origem, "CONTACTB", kPeriodoOlvarnCTB) + " ORDER BY 1, 2");
+        consultas.emplace_back(
+            "Faltam os sequintes centro de custos:",
+            fmt::format(
+                "SELECT DISTINCT o.CODIGOEMPRESA, o.CODIGOCENTROCUSTO FROM {} o WHERE {} AND NOT EXISTS "
+                "(SELECT 1 FROM {} c WHERE c.CODIGOEMPRESA = o.CODIGOEMPRESA AND c.CODIGOCENTROCUSTO = "
+                "o.CODIGOCENTROCUSTO) ORDER BY 1, 2",
+                passo.origem, kPeriodoOlvarnCTB, JaGravada("CENTROCUSTO")));
+        consultas.emplace_back(
+            "Faltam os sequintes lançamentos contábeis:",
+            fmt::format("SELECT DISTINCT o.CODIGOEMPRESA, o.CHAVELCTOCTB FROM {} o WHERE {} AND NOT EXISTS "
+                        "(SELECT 1 FROM {} L WHERE L.CODIGOEMPRESA = o.CODIGOEMPRESA AND L.CHAVEORIGEM = {}) "
+                        "ORDER BY 1, 2",
+                        passo.origem, kPeriodoOlvarnCTB, JaGravada("LCTOCTB"), kMarcaSqlOlvarnCTB));
+    }
+    std::string faltas;
+    for (const auto& [titulo, sql] : consultas) {
+        const auto rs = con.ExecuteQuery(sql, valores);
+        std::map<int, std::string> porEmpresa;
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+            auto& lista = porEmpresa[rs->Valor(i, 0).IsNull() ? 0 : rs->Valor(i, 0).AsInt()];
+            lista += (lista.empty() ? "" : ", ") + rs->Valor(i, 1).AsString();
+        }
+        for (const auto& [empresa, lista] : porEmpresa)
+            faltas += (faltas.empty() ? "" : "\n\n") +
+                      (empresa == 0 ? titulo : fmt::format("Empresa {} - {}", empresa, titulo)) + " " + lista;
+    }
+    if (!faltas.empty()) throw fw::ENError(faltas);
+}
+
+void TFendoDPIntegracaoOlvarnCTB::Executar(const PassoOlvarn& passo) {
+    auto& con = GetSessao().GetConexao();
+    const auto colunasOrigem = fw::ColunasNoBanco(con, passo.origem);
+    if (colunasOrigem.empty())
+        throw fw::ENError(fmt::format("Tabela de origem {} não encontrada.", passo.origem));
+    const auto* def = fw::RegistroEsquema::Instancia().Achar(passo.destino);
+    if (!def) throw fw::ENError(fmt::format("Tabela de destino {} não encontrada.", passo.destino));
+    const auto destino = Destino(passo.destino);
+    // A temporary copy has its table's columns.
+    const auto colunasDestino = fw::ColunasNoBanco(con, passo.destino);
+    // What each target column takes: a staging column (by name), a constant, or, for a required column the
+    // staging table lacks, a value of its type.
+    std::vector<std::string> campos, selecao, ordem;
+    std::vector<std::optional<Variant>> fixos;
+    for (const auto& c : def->colunas) {
+        if (!TemColunaOlvarnCTB(colunasDestino, c.nome)) continue;
+        const auto nome = fw::MaiusculaASCII(c.nome);
+        if (passo.lcto && (nome == "CHAVELCTOCTB" || nome == "NUMERODCTO" || nome == "CHAVEORIGEM")) continue;
+        std::optional<Variant> fixo;
+        std::string expr;
+        if (passo.lctoGer && nome == "CHAVELCTOCTB") {
+            expr = "L.CHAVELCTOCTB";
+        } else if (const auto k = passo.constantes.find(nome); k != passo.constantes.end()) {
+            fixo = k->second;
+        } else if (TemColunaOlvarnCTB(colunasOrigem, nome)) {
+            expr = "o." + nome;
+        } else if (passo.lcto && nome == "TIPOLANCAMENTO") {
+            // Entries without a type count in no balance.
+            fixo = Variant("LN");
+        } else if (c.notNull) {
+            fixo = ValorFaltanteOlvarnCTB(c);
+        } else {
+            continue;
+        }
+        campos.push_back(nome);
+        fixos.push_back(fixo);
+        if (!fixo) selecao.push_back(expr);
+    }
+    if (passo.lcto) {
+        for (const auto* c : {"CODIGOEMPRESA", "CHAVELCTOCTB"})
+            if (!TemColunaOlvarnCTB(colunasOrigem, c))
+                throw fw::ENError(fmt::format("Tabela de origem {} sem o campo {}.", passo.origem, c));
+        campos.insert(campos.end(), {"CHAVELCTOCTB", "NUMERODCTO", "CHAVEORIGEM"});
+        selecao.push_back("o.CHAVELCTOCTB");
+    }
+    // The page order: the staging columns of the target's key.
+    for (const auto& k : def->chavePrimaria) {
+        const auto nome = fw::MaiusculaASCII(k);
+        if ((passo.lcto || passo.lctoGer) && nome == "CHAVELCTOCTB")
+            ordem.push_back("o.CHAVELCTOCTB");
+        else if (TemColunaOlvarnCTB(colunasOrigem, nome))
+            ordem.push_back("o." + nome);
+    }
+    if (ordem.empty() ||
+        (passo.lcto && std::find(ordem.begin(), ordem.end(), "o.CHAVELCTOCTB") == ordem.end()))
+        ordem.push_back("o.CHAVELCTOCTB");
+    // Names come from the catalogue; anything but a plain identifier is refused, never written into SQL.
+    for (const auto& nome : campos)
+        if (!fw::EhIdentificadorSQL(nome))
+            throw fw::ENError(
+                fmt::format("Campo inválido na tabela {}: {}", destino, fw::TrechoParaMensagem(nome)));
+    std::string juncao;
+    if (passo.lctoGer)
+        juncao = fmt::format(" JOIN {} L ON o.CODIGOEMPRESA = L.CODIGOEMPRESA AND L.CHAVEORIGEM = {}",
+                             JaGravada("LCTOCTB"), kMarcaSqlOlvarnCTB);
+    std::string lista, ordemTexto;
+    for (std::size_t i = 0; i < selecao.size(); ++i)
+        lista += (i ? ", " : "") + selecao[i];
+    for (std::size_t i = 0; i < ordem.size(); ++i) {
+        lista += fmt::format(", {} AS VORN_K{}", ordem[i], i);
+        ordemTexto += (i ? ", " : "") + ordem[i];
+    }
+    const auto base = fmt::format("SELECT {} FROM {} o{} WHERE {}", lista, passo.origem, juncao,
+                                  passo.condicao.empty() ? "1 = 1" : passo.condicao);
+    FMerge.push_back(fmt::format("{}\n-> {} ({})", base, destino, fmt::join(def->chavePrimaria, ";")));
+    if (FCriarTemp == 2) return;
+    if (passo.lcto || passo.lctoGer || passo.destino == "IMPLSALDOCTB") ConferirFaltantes(passo);
+    std::vector<std::string> chaves(def->chavePrimaria.begin(), def->chavePrimaria.end());
+    fw::MergePreparado merge(con, destino, chaves, campos);
+    std::vector<Variant> ultima;
+    for (;;) {
+        VerificarCancelamento();
+        // Keyset pages: memory stays flat however large the staging table.
+        std::string depois;
+        std::vector<Variant> valores{Variant(FDataInicial), Variant(FDataFinal), Variant(FVersaoPlano)};
+        if (!ultima.empty()) {
+            std::string ou;
+            for (std::size_t i = 0; i < ordem.size(); ++i) {
+                std::string e;
+                for (std::size_t j = 0; j < i; ++j)
+                    e += fmt::format("{} = :pVornU{} AND ", ordem[j], j);
+                ou += fmt::format("{}({}{} > :pVornU{})", i ? " OR " : "", e, ordem[i], i);
+            }
+            depois = " AND (" + ou + ")";
+            valores.insert(valores.end(), ultima.begin(), ultima.end());
+        }
+        const auto sql = fmt::format("{}{} ORDER BY {} LIMIT {}", base, depois, ordemTexto, kPaginaOlvarnCTB);
+        // Names absent from the text bind nothing: drop their values by order of first appearance.
+        std::vector<Variant> usados;
+        const std::vector<std::string> nomes{":pDataInicial", ":pDataFinal", ":pVersao"};
+        std::vector<std::pair<std::size_t, Variant>> posicoes;
+        for (std::size_t i = 0; i < nomes.size(); ++i)
+            if (const auto p = sql.find(nomes[i]); p != std::string::npos)
+                posicoes.emplace_back(p, valores[i]);
+        std::sort(posicoes.begin(), posicoes.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [p, v] : posicoes)
+            usados.push_back(v);
+        usados.insert(usados.end(), valores.begin() + 3, valores.end());
+        const auto rs = con.ExecuteQuery(sql, usados);
+        if (rs->RecordCount() == 0) break;
+        // Entries: the keys of the page's new ones drawn in one block per company.
+        std::vector<std::int64_t> existentes(rs->RecordCount(), 0);
+        ReservasPaginaOlvarnCTB pagina;
+        auto& reservas = pagina.reservas;
+        if (passo.lcto) {
+            std::map<int, std::int64_t> novos;
+            for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+                const int empresa = rs->Valor(i, rs->IndiceColuna("VORN_K0")).AsInt();
+                existentes[i] = ChaveLctoExistente(empresa, rs->Valor(i, selecao.size() - 1).AsInt64());
+                if (existentes[i] == 0) ++novos[empresa];
+            }
+            for (const auto& [empresa, n] : novos)
+                reservas.emplace_back(empresa, std::make_unique<ReservaChavesLcto>(con, empresa, n));
+        }
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+            std::vector<Variant> linha;
+            std::size_t col = 0;
+            for (std::size_t c = 0; c < campos.size() - (passo.lcto ? 3 : 0); ++c)
+                linha.push_back(fixos[c] ? *fixos[c] : rs->Valor(i, col++));
+            if (passo.lcto) {
+                const int empresa = rs->Valor(i, rs->IndiceColuna("VORN_K0")).AsInt();
+                const auto chaveOrigem = rs->Valor(i, col).AsInt64();
+                auto chave = existentes[i];
+                if (chave == 0)
+                    chave = std::find_if(reservas.begin(), reservas.end(), [&](const auto& r) {
+                                return r.first == empresa;
+                            })->second->Proxima();
+                linha.push_back(Variant(chave));
+                linha.push_back(Variant(std::to_string(chaveOrigem)));
+                linha.push_back(Variant(kPrefixoOlvarnCTB + std::to_string(chaveOrigem)));
+            }
+            FCount += merge.Executar(linha);
+        }
+        // The bulk writes close in the reverse order they opened (nested savepoints).
+        for (auto r = reservas.rbegin(); r != reservas.rend(); ++r)
+            r->second->Concluir();
+        ultima.clear();
+        const auto fim = rs->RecordCount() - 1;
+        for (std::size_t i = 0; i < ordem.size(); ++i)
+            ultima.push_back(rs->Valor(fim, rs->IndiceColuna(fmt::format("VORN_K{}", i))));
+        if (static_cast<std::int64_t>(rs->RecordCount()) < kPaginaOlvarnCTB) break;
+    }
+}
+
+std::string TFendoDPIntegracaoOlvarnCTB::TraduzirErro(const std::exception& e) const {
+    const auto* banco = dynamic_cast<const fw::EBancoDados*>(&e);
+    if (!banco) return fw::TextoErroParaUsuario(e);
+    const auto& nome = banco->Restricao();
+    std::string texto;
+    switch (banco->Tipo()) {
+    case fw::TipoErroBanco::ChaveDuplicada:
+        texto = fmt::format("Violação da chave primária. Ocorreu duplicação da chave primária na tabela: {}",
+                            nome);
+        break;
+    case fw::TipoErroBanco::ChaveEstrangeira:
+        texto = fmt::format("Violação da chave estrangeira ({}). Não foi possível encontrar um registro "
+                            "correspondente na tabela {}",
+                            nome, nome.size() > 3 ? nome.substr(3) : nome);
+        break;
+    case fw::TipoErroBanco::IndiceUnico:
+        texto = fmt::format("Violação da índice único. Ocorreu duplicação do campo {}", nome);
+        break;
+    default:
+        return fw::TextoErroParaUsuario(e);
+    }
+    // The driver's own text goes to the log, never to the user.
+    fw::Log::Erro("Integração Olvarn CTB: {}",
+                  banco->TextoDriver().empty() ? e.what() : banco->TextoDriver());
+    return texto;
+}
+
+void TFendoDPIntegracaoOlvarnCTB::DepoisConfigurar() {
+    TnDMPowerParam::DepoisConfigurar();
+    // The temporary tables are a tool of the system's own staff.
+    Param("pCriarTemp").SetVisivel(fw::TnConfig().EhUsoInterno());
+}
+
+static const fw::RegistrarClasse<TFendoDPIntegracaoOlvarnCTB> regDPIntegracaoOlvarnCTB{
+    "TFendoDPIntegracaoOlvarnCTB", "TnDMPowerParam",
+    fw::AcoesDoProcesso(kDeclDPIntegracaoOlvarnCTB, "TFendoDPIntegracaoOlvarnCTB")};
+
+} // namespace vorn
