@@ -50,7 +50,7 @@ TEST_F(CfgIntegraCtbFiscalTest, TipoPadraoProdutoObrigatorioEContaUnica) {
     EXPECT_NE(Gravar(dm, {{"CONTACTB", Variant(300)}, {"CODIGOPRODUTO", Variant(20)}}), teste::kAceitoERP);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CFGINTEGRACTBFISCAL"), 2);
     // Saved again unchanged, a row is accepted.
-    ASSERT_TRUE(dm.CDS().Locate("CONTACTB", Variant(300)));
+    ASSERT_TRUE(dm.CDS().Locate("CONTACTB", {Variant(300)}));
     EXPECT_EQ(Gravar(dm, {{"CODIGOPRODUTO", Variant(10)}}, true), teste::kAceitoERP);
     // An account another kind already gives to another product is refused.
     Exec("INSERT INTO CFGINTEGRACTBFISCAL (CODIGOEMPRESA, CONTACTB, LANCAMENTOCTBFIS, CODIGOPRODUTO) VALUES "

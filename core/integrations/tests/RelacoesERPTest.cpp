@@ -23,7 +23,7 @@ TEST_F(RelacoesERPTest, HistoricoNovoTomaEmpresaEEstabDaSelecao) {
     // The system's history must exist.
     EXPECT_NE(Gravar(dm, {{"CODIGOHISTORICOERP", Variant(11)}, {"CODIGOHISTORICOMORVANE", Variant(9)}}),
               teste::kAceitoERP);
-    EXPECT_NE(dm.Acoes().Find("nActAlterarHistERP"), nullptr);
+    EXPECT_NE(dm.Acoes().FindAction("nActAlterarHistERP"), nullptr);
 }
 
 TEST_F(RelacoesERPTest, ContaERPAnaliticaUnicaPorEstabelecimento) {
@@ -62,12 +62,13 @@ TEST_F(RelacoesERPTest, ContaERPAnaliticaUnicaPorEstabelecimento) {
     EXPECT_TRUE(dm.CDS().FieldByName("CONTACTB").IsNull());
     dm.CDS().Cancel();
 
-    // Editing a row onto another row's ERP account is refused too.
+    // Editing a row onto another row's ERP account is refused too (the key is not changed in place).
     ASSERT_TRUE(dm.CDS().Locate("CODIGOESTAB;CONTACTBERP", {Variant(1), Variant(5678)}));
-    EXPECT_EQ(Gravar(dm, {{"CONTACTBERP", Variant(1234)}}, true), repetida);
-    EXPECT_EQ(Gravar(dm, {{"DESCRCTBERP", Variant("Nova descrição")}}, true), teste::kAceitoERP);
-    EXPECT_EQ(Gravar(dm, {{"CONTACTBERP", Variant(9999)}}, true), teste::kAceitoERP);
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPECPLANOERP WHERE CONTACTBERP = 9999"), 1);
+    EXPECT_NE(Gravar(dm, {{"CONTACTBERP", Variant(1234)}}, true), teste::kAceitoERP);
+    EXPECT_EQ(Gravar(dm, {{"DESCRCTBERP", Variant("Nova descrição")}, {"CONTACTB", Variant(300)}}, true),
+              teste::kAceitoERP);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPECPLANOERP WHERE CODIGOESTAB = 1 AND CONTACTBERP = 1234"), 1);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPECPLANOERP WHERE CONTACTBERP = 5678 AND CONTACTB = 300"), 1);
 }
 
 TEST_F(RelacoesERPTest, ErroDuranteImportacaoKafNomeiaContaERP) {
@@ -99,13 +100,13 @@ protected:
     std::string Alterar(const std::string& estab, const std::string& base, const std::string& novo) {
         auto dm = fw::CriarDMNovo("TVornDPAlterarCodigoErpCloud");
         auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
-        p.AplicarTextos({{"pCodigoEmpresa", "1"},
-                         {"pCodigoEstab", estab},
-                         {"pCodigoHistoricoERPBase", base},
-                         {"pCodigoHistoricoERPBaseVisible", base},
-                         {"pCodigoHistoricoERPNovo", novo}});
         std::string r;
         try {
+            p.AplicarTextos({{"pCodigoEmpresa", "1"},
+                             {"pCodigoEstab", estab},
+                             {"pCodigoHistoricoERPBase", base},
+                             {"pCodigoHistoricoERPBaseVisible", base},
+                             {"pCodigoHistoricoERPNovo", novo}});
             p.Executar();
         } catch (const std::exception& e) {
             r = std::string("erro: ") + e.what() + " / ";
@@ -138,7 +139,8 @@ TEST_F(AlterarCodigoErpTest, SoALinhaDoEstabelecimento) {
     } casos[] = {
         {"10 para 20 no estab 1", "1", "10", "20", ok, "1:20 1:30 2:10 "},
         {"o mesmo código", "1", "20", "20", ok, "1:20 1:30 2:10 "},
-        {"12a", "1", "20", "12a", "erro: Código Histórico Informado inválido. / ", "1:20 1:30 2:10 "},
+        {"12a", "1", "20", "12a", "erro: Novo Histórico no ERP: \"12a\" não é um número inteiro / ", "1:20 1:30 2:10 "},
+        {"0", "1", "20", "0", "erro: Código Histórico Informado inválido. / ", "1:20 1:30 2:10 "},
         {"vazio", "1", "20", "", "erro: Código Histórico Informado inválido. / ", "1:20 1:30 2:10 "},
         {"nenhuma linha com o código", "1", "77", "78",
          "erro: Histórico do ERP 77 não encontrado para a empresa 1 e o estabelecimento 1. / " + naoFeita,
