@@ -101,8 +101,8 @@ void PreencherDemoIntegraCtbFiscal(fw::Conexao& con, const fw::OpcoesDemo&, std:
         fw::demo::ContaAnaliticaDemo(con, empresa, "Rendimentos de Aplicações Financeiras");
     const auto cfg = fw::ExecutarSQL(
         con, "SELECT DATAINICIALEXERC FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = :e", {Variant(empresa)});
-    const auto historicos =
-        fw::ExecutarSQL(con, "SELECT MIN(CODIGOHISTCTB) FROM HISTORICOCTB WHERE STATUS = 0");
+    const auto historicos = fw::ExecutarSQL(
+        con, "SELECT MIN(CODIGOHISTCTB) FROM HISTORICOCTB WHERE STATUS = 0 AND CODIGOHISTCTB > 0");
     if (!banco || !outras || !financeiras || cfg->IsEmpty() || cfg->Valor(0, 0).IsNull() ||
         historicos->IsEmpty() || historicos->Valor(0, 0).IsNull())
         return;

@@ -59,6 +59,8 @@ const fw::DeclaracaoTela kDeclDMPlanoEspecPlanoERP{
 
 void TVornDMPLANOESPECPLANOERP::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
+    // The grid shows the ERP chart in its own order.
+    CDS().SetIndexFieldNames("CLASSIFCONTA;TIPOCONTA;CONTACTBERP");
     fw::DepoisDoEvento(CDS(), fw::Evento::AfterInsert, [this] {
         if (fw::EhWebOrWebExe()) return;
         const auto& selecao = GetSessao().Selecao();

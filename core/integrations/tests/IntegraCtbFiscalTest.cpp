@@ -47,7 +47,10 @@ TEST_F(CfgIntegraCtbFiscalTest, TipoPadraoProdutoObrigatorioEContaUnica) {
         EXPECT_EQ(Gravar(dm, caso.campos), caso.esperado);
     }
     // The same account and kind again meets the key; nothing more is stored.
-    EXPECT_NE(Gravar(dm, {{"CONTACTB", Variant(300)}, {"CODIGOPRODUTO", Variant(20)}}), teste::kAceitoERP);
+    const auto repetida = Gravar(dm, {{"CONTACTB", Variant(300)}, {"CODIGOPRODUTO", Variant(20)}});
+    EXPECT_NE(repetida, teste::kAceitoERP);
+    EXPECT_EQ(repetida.find("CFGINTEGRACTBFISCAL"), std::string::npos) << repetida;
+    EXPECT_EQ(repetida.find("constraint"), std::string::npos) << repetida;
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CFGINTEGRACTBFISCAL"), 2);
     // Saved again unchanged, a row is accepted.
     ASSERT_TRUE(dm.CDS().Locate("CONTACTB", {Variant(300)}));

@@ -67,8 +67,10 @@ TEST_F(RelacoesERPTest, ContaERPAnaliticaUnicaPorEstabelecimento) {
     EXPECT_NE(Gravar(dm, {{"CONTACTBERP", Variant(1234)}}, true), teste::kAceitoERP);
     EXPECT_EQ(Gravar(dm, {{"DESCRCTBERP", Variant("Nova descrição")}, {"CONTACTB", Variant(300)}}, true),
               teste::kAceitoERP);
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPECPLANOERP WHERE CODIGOESTAB = 1 AND CONTACTBERP = 1234"), 1);
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPECPLANOERP WHERE CONTACTBERP = 5678 AND CONTACTB = 300"), 1);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPECPLANOERP WHERE CODIGOESTAB = 1 AND CONTACTBERP = 1234"),
+              1);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPECPLANOERP WHERE CONTACTBERP = 5678 AND CONTACTB = 300"),
+              1);
 }
 
 TEST_F(RelacoesERPTest, ErroDuranteImportacaoKafNomeiaContaERP) {
@@ -139,7 +141,8 @@ TEST_F(AlterarCodigoErpTest, SoALinhaDoEstabelecimento) {
     } casos[] = {
         {"10 para 20 no estab 1", "1", "10", "20", ok, "1:20 1:30 2:10 "},
         {"o mesmo código", "1", "20", "20", ok, "1:20 1:30 2:10 "},
-        {"12a", "1", "20", "12a", "erro: Novo Histórico no ERP: \"12a\" não é um número inteiro / ", "1:20 1:30 2:10 "},
+        {"12a", "1", "20", "12a", "erro: Novo Histórico no ERP: \"12a\" não é um número inteiro / ",
+         "1:20 1:30 2:10 "},
         {"0", "1", "20", "0", "erro: Código Histórico Informado inválido. / ", "1:20 1:30 2:10 "},
         {"vazio", "1", "20", "", "erro: Código Histórico Informado inválido. / ", "1:20 1:30 2:10 "},
         {"nenhuma linha com o código", "1", "77", "78",
