@@ -41,19 +41,31 @@ export function registrarTestesIntegracaoFiscal({ teste, url, senha, fotos, abri
       const linha = relacoes.locator('.grade-tela .ag-row[row-index="0"]');
       await linha.locator('[col-id="CODIGOHISTORICOERP"]', { hasText: '10' }).waitFor();
       await linha.click();
-      for (const novo of ['20', '10']) {
+      for (const [atual, novo] of [
+        ['10', '20'],
+        ['20', '10'],
+      ]) {
         await relacoes.getByRole('button', { name: 'Alterar Histórico do ERP', exact: true }).click();
         const alterar = page.locator('section.vista-processo[data-classe="TVornDPAlterarCodigoErpCloud"]').last();
         await alterar.waitFor();
+        // The panel comes with the row's current code.
+        await page.waitForFunction(
+          (codigo) =>
+            document.querySelector(
+              'section.vista-processo[data-classe="TVornDPAlterarCodigoErpCloud"] [data-param="pCodigoHistoricoERPBaseVisible"]',
+            )?.value === codigo,
+          atual,
+        );
         await preencher(alterar, [['pCodigoHistoricoERPNovo', novo]]);
         await alterar.getByRole('button', { name: 'Executar' }).click();
         await alterar.getByText('Alteração realizada com sucesso').first().waitFor({ timeout: 60000 });
-        // Read the register again: its row now holds the new code.
+        if (novo === '20') await page.screenshot({ path: path.join(fotos, 'historico-erp-alterado.png') });
+        // Back in the register, read again: its row now holds the new code.
+        await page.getByRole('tab', { name: 'Cadastro Historico ERP', exact: true }).click();
         await relacoes.getByRole('button', { name: 'Atualizar', exact: true }).click();
         await relacoes.locator('.grade-tela:not([aria-busy])').waitFor();
         await linha.locator('[col-id="CODIGOHISTORICOERP"]', { hasText: new RegExp(`^${novo}$`) }).waitFor();
         await linha.click();
-        if (novo === '20') await page.screenshot({ path: path.join(fotos, 'historico-erp-alterado.png') });
       }
     });
   });
