@@ -49,9 +49,18 @@ void TVornDMCfgIntegraCtbFiscal::ValidarDado() {
     if (produto.IsNull() || produto.AsInt64() <= 0)
         throw fw::ENError("Quando o lançamento é Demais Documentos (F100/F525), o preenchimento do campo "
                           "Produto se torna obrigatório!");
+    auto& con = GetSessao().GetConexao();
+    // The product is the company's: the fiscal rows are made from its settings.
+    if (fw::ExecutarSQL(con,
+                        "SELECT 1 FROM PRODUTO WHERE CODIGOEMPRESA = :pCodigoEmpresa AND CODIGOPRODUTO = "
+                        ":pCodigoProduto",
+                        {ds.FieldByName("CODIGOEMPRESA").Value(), produto.Value()})
+            ->IsEmpty())
+        throw fw::EnField("CODIGOPRODUTO",
+                          "Produto " + produto.AsString() + " não cadastrado nesta empresa.");
     // An account stands for one product whatever the kind.
     const auto outro = fw::ExecutarSQL(
-        GetSessao().GetConexao(),
+        con,
         "SELECT 1 FROM CFGINTEGRACTBFISCAL WHERE CODIGOEMPRESA = :pCodigoEmpresa AND CONTACTB = :pContaCtb "
         "AND CODIGOPRODUTO <> :pCodigoProduto {LIMIT(1)}",
         {ds.FieldByName("CODIGOEMPRESA").Value(), ds.FieldByName("CONTACTB").Value(), produto.Value()});

@@ -2,7 +2,8 @@
 // The company every fiscal-integration and ERP-relation test starts from: company 1 "Alfa" with
 // establishments 1 and 2, company 2 "Beta" with establishment 1. Chart of company 1 (code, classification,
 // kind): 1 "1" synthetic, 100 "1.01" analytic, 3 "3" synthetic, 300 "3.01" and 301 "3.02" analytic.
-// Products of company 1: 10 (CST 1, PIS 1.65, COFINS 7.6) and 20 (CST 8, PIS 0.65, COFINS 3). History 1.
+// Products of company 1: 10 (CST 1, PIS 1.65, COFINS 7.6) and 20 (CST 8, PIS 0.65, COFINS 3); company 2
+// has product 30. Histories 1 and 2.
 
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
@@ -44,7 +45,8 @@ inline void PrepararEmpresaIntegracaoERP(fw::Conexao& con) {
     exec("INSERT INTO PRODUTO (CODIGOEMPRESA, CODIGOPRODUTO, REFERDESCRPRODUTO, CSTSAIDA, DACONALIQPISSAI, "
          "TIPODEBITO, CSTCOFINSSAIDA, DACONALIQCOFINSSAI, TIPODEBITOCOFINS, CONTACTBEFDREC) VALUES "
          "(1, 10, 'Aluguel', 1, 1.65, '01', 1, 7.6, '01', '3.01.001'), "
-         "(1, 20, 'Receita financeira', 8, 0.65, '02', 8, 3, '02', '3.02.001')");
+         "(1, 20, 'Receita financeira', 8, 0.65, '02', 8, 3, '02', '3.02.001'), "
+         "(2, 30, 'Aluguel Beta', 1, 1.65, '01', 1, 7.6, '01', '3.01.001')");
     exec("INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) VALUES (1, 'Receita'), (2, 'Juros')");
 }
 

@@ -37,6 +37,9 @@ TEST_F(CfgIntegraCtbFiscalTest, TipoPadraoProdutoObrigatorioEContaUnica) {
     } casos[] = {
         {"sem produto", {{"CONTACTB", Variant(300)}}, semProduto},
         {"produto 0", {{"CONTACTB", Variant(300)}, {"CODIGOPRODUTO", Variant(0)}}, semProduto},
+        {"produto de outra empresa ou inexistente",
+         {{"CONTACTB", Variant(300)}, {"CODIGOPRODUTO", Variant(30)}},
+         "Produto 30 não cadastrado nesta empresa."},
         {"conta e produto", {{"CONTACTB", Variant(300)}, {"CODIGOPRODUTO", Variant(10)}}, teste::kAceitoERP},
         {"outra conta, outro produto",
          {{"CONTACTB", Variant(301)}, {"CODIGOPRODUTO", Variant(20)}},
