@@ -169,6 +169,12 @@ std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasCadastros() {
         {"CODIGOMOEDA",
          {.caption = "Moeda", .tipo = TipoCampo::Smallint, .tamanho = 4, .camposLigacao = "CODIGOMOEDA"}},
         {"CODIGOCONT", {.caption = "Contador", .tipo = TipoCampo::Smallint, .tamanho = 4}},
+        {"CODIGOPRODUTO",
+         {.caption = "Produto",
+          .hint = "Informe o código do Produto",
+          .tipo = TipoCampo::Largeint,
+          .tamanho = 15,
+          .camposLigacao = "CODIGOEMPRESA;CODIGOPRODUTO"}},
     };
 }
 

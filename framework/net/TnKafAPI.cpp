@@ -4,6 +4,7 @@
 #include "framework/base/Texto.h"
 #include "framework/net/TnHTTP.h"
 #include "framework/net/TnUrlBuilder.h"
+#include "framework/session/Sessao.h"
 #include "framework/session/TnConfig.h"
 
 #include <charconv>
@@ -17,6 +18,7 @@ namespace {
 struct ImportadoresKaf {
     std::mutex mutex;
     std::map<int, ImportadorKaf> porGrupo;
+    std::map<int, ExportadorKaf> exportadores;
 };
 
 ImportadoresKaf& RegistroImportadoresKaf() {
@@ -92,6 +94,43 @@ bool TemImportadorKaf(int grupoDados) {
     return registro.porGrupo.contains(grupoDados);
 }
 
+RegistrarExportadorKaf::RegistrarExportadorKaf(int grupoDados, ExportadorKaf exportador)
+    : grupo_(grupoDados) {
+    auto& registro = RegistroImportadoresKaf();
+    const std::lock_guard trava(registro.mutex);
+    registro.exportadores[grupo_] = std::move(exportador);
+}
+
+RegistrarExportadorKaf::~RegistrarExportadorKaf() {
+    auto& registro = RegistroImportadoresKaf();
+    const std::lock_guard trava(registro.mutex);
+    registro.exportadores.erase(grupo_);
+}
+
+ExportadorKaf PegarExportadorKaf(int grupoDados) {
+    auto& registro = RegistroImportadoresKaf();
+    const std::lock_guard trava(registro.mutex);
+    const auto it = registro.exportadores.find(grupoDados);
+    return it == registro.exportadores.end() ? ExportadorKaf() : it->second;
+}
+
+namespace {
+constexpr std::string_view kGlobalImportacaoKaf = "gImportacaoKafEmAndamento";
+}
+
+bool EhImportacaoKaf(Sessao& sessao) {
+    return sessao.GetGlobais().Ler(kGlobalImportacaoKaf) == "1";
+}
+
+EscopoImportacaoKaf::EscopoImportacaoKaf(Sessao& sessao)
+    : sessao_(sessao), anterior_(sessao.GetGlobais().Ler(kGlobalImportacaoKaf)) {
+    sessao_.GetGlobais().Gravar(kGlobalImportacaoKaf, "1");
+}
+
+EscopoImportacaoKaf::~EscopoImportacaoKaf() {
+    sessao_.GetGlobais().Gravar(kGlobalImportacaoKaf, anterior_);
+}
+
 TnKafAPIController::TnKafAPIController(Sessao& sessao, const TnConfig& config)
     : sessao_(sessao), config_(config) {
     TnKafAPIFuncoes::GetURLBase(config_);
@@ -137,6 +176,23 @@ ResultadoImportacaoKaf TnKafAPIController::Executar() {
     if (!importador) return ResultadoImportacaoKaf::SemImportador;
     importador(sessao_, documento);
     return ResultadoImportacaoKaf::Importado;
+}
+
+std::int64_t TnKafAPIController::EnviarDocumento(int grupoDados, const nlohmann::json& conteudo) {
+    auto http = TnHTTP::DaConfiguracao(config_, kSecaoKaf);
+    TnUrlBuilder url(TnKafAPIFuncoes::GetURLBase(config_));
+    url.Segmentos({"api", "v2", "dados", "documento"});
+    const auto resposta = http.PostJson(url.Url(), {{"grupoDados", grupoDados},
+                                                    {"empresa", registro_.codigoEmpresa},
+                                                    {"estab", registro_.codigoEstab},
+                                                    {"dataInicial", registro_.dataInicial.ToISO()},
+                                                    {"dataFinal", registro_.dataFinal.ToISO()},
+                                                    {"conteudo", conteudo}});
+    const auto corpo = nlohmann::json::parse(resposta.corpo, nullptr, false);
+    if (corpo.is_discarded() || !corpo.is_object() || !corpo.contains("id") ||
+        !corpo["id"].is_number_integer())
+        throw ENError("O serviço de sincronização não confirmou o envio do documento.");
+    return corpo["id"].get<std::int64_t>();
 }
 
 } // namespace fw

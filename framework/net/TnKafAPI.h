@@ -14,6 +14,7 @@
 
 #include "framework/base/Data.h"
 
+#include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -65,6 +66,39 @@ private:
 
 bool TemImportadorKaf(int grupoDados);
 
+// The content of a data group the running module sends, for a company, establishment and period.
+using ExportadorKaf = std::function<nlohmann::json(Sessao& sessao, const TRecordParametrosKaf& registro)>;
+
+// Registers the exporter of a data group for the life of the object (a module library's static).
+class RegistrarExportadorKaf {
+public:
+    RegistrarExportadorKaf(int grupoDados, ExportadorKaf exportador);
+    ~RegistrarExportadorKaf();
+    RegistrarExportadorKaf(const RegistrarExportadorKaf&) = delete;
+    RegistrarExportadorKaf& operator=(const RegistrarExportadorKaf&) = delete;
+
+private:
+    int grupo_;
+};
+
+ExportadorKaf PegarExportadorKaf(int grupoDados);
+
+// Whether a Kaf data import is running on the session: registers then tell the import which record failed.
+bool EhImportacaoKaf(Sessao& sessao);
+
+// Marks the session as running a Kaf data import for the life of the object.
+class EscopoImportacaoKaf {
+public:
+    explicit EscopoImportacaoKaf(Sessao& sessao);
+    ~EscopoImportacaoKaf();
+    EscopoImportacaoKaf(const EscopoImportacaoKaf&) = delete;
+    EscopoImportacaoKaf& operator=(const EscopoImportacaoKaf&) = delete;
+
+private:
+    Sessao& sessao_;
+    std::string anterior_;
+};
+
 enum class ResultadoImportacaoKaf { Importado, SemImportador };
 
 class TnKafAPIController {
@@ -79,6 +113,11 @@ public:
     std::string RetornaJSONAvisosKaf();
     // Fetches the document the record's filter names and hands it to its group's importer.
     ResultadoImportacaoKaf Executar();
+    // Posts a document of the group with the record's company and establishment; answers the id the
+    // service gave it.
+    //   POST <Url>/api/v2/dados/documento {"grupoDados": 100, "empresa": "1", "estab": "1", "conteudo": ...}
+    //        -> {"id": 31}
+    std::int64_t EnviarDocumento(int grupoDados, const nlohmann::json& conteudo);
 
 private:
     Sessao& sessao_;

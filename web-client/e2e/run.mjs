@@ -49,6 +49,7 @@ import { registrarTestesTotais } from './totais.mjs';
 import { registrarTestesTelasResultado } from './telas-resultado.mjs';
 import { registrarTestesZeramento } from './zeramento.mjs';
 import { registrarTestesNovoExercicio } from './novo-exercicio.mjs';
+import { registrarTestesIntegracaoFiscal } from './integracao-fiscal.mjs';
 import { registrarTestesOrcamento } from './orcamento.mjs';
 import { registrarTestesMoedaFuncional } from './moeda-funcional.mjs';
 import { registrarTestesGrupoEmpresas } from './grupo-empresas.mjs';
@@ -496,6 +497,7 @@ registrarTestesNotasExplicativas({ teste: testeIndependente, verificar, url, sen
 registrarTestesPlanosDemonstracao({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 // Opens a new fiscal year on the demo company kept for it; no other test reads that company.
 registrarTestesNovoExercicio({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+registrarTestesIntegracaoFiscal({ teste: testeIndependente, url, senha, fotos, abrirPeloMenu });
 // The managerial closing of the cost-centre company (closed again as the demo had it) and the dollar company's
 // conversion and exchange variation (a company no other test reads).
 registrarTestesMoedaFuncional({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });

@@ -1,0 +1,61 @@
+#pragma once
+// The run every fiscal-integration service shares: the earlier run's rows of the period go, then the
+// period's qualifying entries are read in chunks and each becomes a row, all in the caller's transaction.
+// A kind fills the queries and the row.
+
+#include "core/integrations/VornIntegraCtbFiscalInterefaces_U.h"
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fw {
+class Comando;
+}
+
+namespace vorn {
+
+// One entry of the period on a configured account, with its account's product.
+struct LancamentoCtbFis {
+    std::int64_t chave = 0;
+    fw::Data data;
+    fw::Decimal valor;
+    std::int64_t contaCred = 0;
+    std::int64_t codigoProduto = 0;
+    std::optional<int> cstSaida;
+    std::optional<fw::Decimal> aliqPis;
+    std::string tipoDebito;
+    std::optional<int> cstCofins;
+    std::optional<fw::Decimal> aliqCofins;
+    std::string tipoDebitoCofins;
+    std::string contaEfdRec;
+};
+
+class TVornIntegraCtbFiscalBase : public IIntegrarCtbFiscal {
+public:
+    IIntegrarCtbFiscal& ComParametros(const TRecordParametros& parametros) override;
+    int IntegrarDados(fw::Conexao& con, fw::IProgresso& progresso) final;
+
+protected:
+    virtual std::string GetMensagemProgresso() const = 0;
+    // Reads the next chunk after `ultimo` (none: the first); empty when the period is done.
+    virtual std::vector<LancamentoCtbFis> CarregarLancamentosCtb(fw::Conexao& con,
+                                                                 const LancamentoCtbFis* ultimo) = 0;
+    virtual void PrepararInsercao(fw::Conexao& con) = 0;
+    virtual void ExcluirIntegracaoAnterior(fw::Conexao& con) = 0;
+    virtual void InserirRegistro(const LancamentoCtbFis& lancamento) = 0;
+
+    const TRecordParametros& Params() const { return FParams; }
+
+private:
+    void InserirDados(fw::Conexao& con, fw::IProgresso& progresso);
+
+    TRecordParametros FParams;
+    int FQtdRegistros = 0;
+};
+
+} // namespace vorn

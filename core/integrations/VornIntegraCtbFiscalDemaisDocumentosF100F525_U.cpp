@@ -1,0 +1,150 @@
+#include "core/integrations/VornIntegraCtbFiscalDemaisDocumentosF100F525_U.h"
+
+#include "core/integrations/VornIntegraCtbFiscalSQLs_U.h"
+#include "core/integrations/VornIntegraCtbFiscalTipos_U.h"
+#include "framework/db/Comando.h"
+#include "framework/db/Conexao.h"
+#include "framework/db/RowSet.h"
+
+namespace vorn {
+namespace {
+
+constexpr int kOrigemDadoIntegracaoF100 = 1;
+constexpr int kSimF100 = 1;
+constexpr int kNaoF100 = 0;
+constexpr int kCstSemIncidenciaF100 = 8;
+constexpr int kRegimeIndOperUmF100 = 1;
+
+std::optional<int> InteiroOuNuloF100(const fw::Comando& c, std::size_t i) {
+    return c.IsNull(i) ? std::nullopt : std::optional<int>(static_cast<int>(c.GetInt64(i)));
+}
+
+std::optional<fw::Decimal> DecimalOuNuloF100(const fw::Comando& c, std::size_t i) {
+    return c.IsNull(i) ? std::nullopt : std::optional<fw::Decimal>(c.GetDecimal(i));
+}
+
+std::string TextoF100(const fw::Comando& c, std::size_t i) {
+    return c.IsNull(i) ? std::string() : c.GetTexto(i);
+}
+
+fw::Variant VarianteF100(const std::optional<int>& v) {
+    return v ? fw::Variant(*v) : fw::Variant();
+}
+
+fw::Variant VarianteF100(const std::optional<fw::Decimal>& v) {
+    return v ? fw::Variant(*v) : fw::Variant();
+}
+
+fw::Variant TextoOuNuloF100(const std::string& v) {
+    return v.empty() ? fw::Variant() : fw::Variant(v);
+}
+
+} // namespace
+
+TVornIntegraCtbFiscalDemaisDocumentosF100F525::TVornIntegraCtbFiscalDemaisDocumentosF100F525() = default;
+TVornIntegraCtbFiscalDemaisDocumentosF100F525::~TVornIntegraCtbFiscalDemaisDocumentosF100F525() = default;
+
+std::unique_ptr<IIntegrarCtbFiscal> TVornIntegraCtbFiscalDemaisDocumentosF100F525::New() {
+    return std::make_unique<TVornIntegraCtbFiscalDemaisDocumentosF100F525>();
+}
+
+int TVornIntegraCtbFiscalDemaisDocumentosF100F525::IndicadorOperacao(int regimeApuracao,
+                                                                     std::optional<int> cstSaida) {
+    if (regimeApuracao == kRegimeIndOperUmF100) return 1;
+    return cstSaida == kCstSemIncidenciaF100 ? 2 : 1;
+}
+
+fw::Decimal TVornIntegraCtbFiscalDemaisDocumentosF100F525::ValorTributo(const fw::Decimal& valor,
+                                                                        const fw::Decimal& aliquota) {
+    return fw::RoundValor((valor * aliquota).Divide(fw::Decimal(100), 12), 2);
+}
+
+std::string TVornIntegraCtbFiscalDemaisDocumentosF100F525::GetMensagemProgresso() const {
+    return "Gerando lançamentos Demais Documentos (F100/F525)...";
+}
+
+std::vector<LancamentoCtbFis>
+TVornIntegraCtbFiscalDemaisDocumentosF100F525::CarregarLancamentosCtb(fw::Conexao& con,
+                                                                      const LancamentoCtbFis* ultimo) {
+    auto& consulta = ultimo ? FConsultaContinuacao : FConsultaInicio;
+    if (!consulta)
+        consulta = con.Preparar(TVornIntegraCtbFiscalSQLs::GetSQLLancamentoContabilF100F525(ultimo));
+    const auto& p = Params();
+    consulta->Bind("pLancamento",
+                   TnLancamentosCtbFisEnum::EnumToValue(TnLancamentosCtbFis::lcfDemaisDocumentos));
+    consulta->Bind("pCodigoEmpresa", p.CodigoEmpresa);
+    consulta->Bind("pDataInicial", p.DataInicial);
+    consulta->Bind("pDataFinal", p.DataFinal);
+    if (ultimo) {
+        consulta->Bind("pConta", ultimo->contaCred);
+        consulta->Bind("pData", ultimo->data);
+        consulta->Bind("pChave", ultimo->chave);
+    }
+    std::vector<LancamentoCtbFis> lote;
+    consulta->Abrir();
+    while (consulta->Proximo()) {
+        const auto& c = *consulta;
+        lote.push_back({.chave = c.GetInt64(0),
+                        .data = c.Valor(1).AsData(),
+                        .valor = c.GetDecimal(2),
+                        .contaCred = c.GetInt64(3),
+                        .codigoProduto = c.GetInt64(4),
+                        .cstSaida = InteiroOuNuloF100(c, 5),
+                        .aliqPis = DecimalOuNuloF100(c, 6),
+                        .tipoDebito = TextoF100(c, 7),
+                        .cstCofins = InteiroOuNuloF100(c, 8),
+                        .aliqCofins = DecimalOuNuloF100(c, 9),
+                        .tipoDebitoCofins = TextoF100(c, 10),
+                        .contaEfdRec = TextoF100(c, 11)});
+    }
+    consulta->Fechar();
+    return lote;
+}
+
+void TVornIntegraCtbFiscalDemaisDocumentosF100F525::PrepararInsercao(fw::Conexao& con) {
+    FInsercao = con.Preparar(TVornIntegraCtbFiscalSQLs::GetSQLInsertF100F525());
+    FSequencia = static_cast<int>(
+        con.ExecuteQuery(TVornIntegraCtbFiscalSQLs::GetSQLProximaSequencia())->Valor(0, 0).AsInt64());
+}
+
+void TVornIntegraCtbFiscalDemaisDocumentosF100F525::ExcluirIntegracaoAnterior(fw::Conexao& con) {
+    const auto& p = Params();
+    con.ExecuteDirect(TVornIntegraCtbFiscalSQLs::GetSQLDeleteF100F525(),
+                      {fw::Variant(p.CodigoEmpresa), fw::Variant(p.CodigoEstab), fw::Variant(p.DataInicial),
+                       fw::Variant(p.DataFinal), fw::Variant(kOrigemDadoIntegracaoF100)});
+}
+
+void TVornIntegraCtbFiscalDemaisDocumentosF100F525::InserirRegistro(const LancamentoCtbFis& l) {
+    const auto& p = Params();
+    const auto tributo = [&](const std::optional<fw::Decimal>& aliquota) {
+        return aliquota ? fw::Variant(ValorTributo(l.valor, *aliquota)) : fw::Variant();
+    };
+    FInsercao->BindTodos({fw::Variant(p.CodigoEmpresa),
+                          fw::Variant(p.CodigoEstab),
+                          fw::Variant(FSequencia),
+                          fw::Variant(IndicadorOperacao(p.RegimeApuracao, l.cstSaida)),
+                          fw::Variant(kSimF100),
+                          fw::Variant(l.codigoProduto),
+                          fw::Variant(kSimF100),
+                          fw::Variant(l.data),
+                          fw::Variant(l.valor),
+                          fw::Variant(l.valor),
+                          VarianteF100(l.cstSaida),
+                          VarianteF100(l.aliqPis),
+                          tributo(l.aliqPis),
+                          TextoOuNuloF100(l.tipoDebito),
+                          VarianteF100(l.cstCofins),
+                          VarianteF100(l.aliqCofins),
+                          tributo(l.aliqCofins),
+                          TextoOuNuloF100(l.tipoDebitoCofins),
+                          TextoOuNuloF100(l.contaEfdRec),
+                          fw::Variant("Demais receitas auferidas"),
+                          fw::Variant(kSimF100),
+                          fw::Variant(kNaoF100),
+                          fw::Variant(kOrigemDadoIntegracaoF100),
+                          fw::Variant(std::to_string(kNaoF100))});
+    FInsercao->Executar();
+    ++FSequencia;
+}
+
+} // namespace vorn

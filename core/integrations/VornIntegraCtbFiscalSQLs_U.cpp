@@ -1,0 +1,40 @@
+#include "core/integrations/VornIntegraCtbFiscalSQLs_U.h"
+
+namespace vorn {
+
+std::string TVornIntegraCtbFiscalSQLs::GetSQLLancamentoContabilF100F525(bool continuacao) {
+    std::string sql =
+        "SELECT L.CHAVELCTOCTB, L.DATALCTOCTB, L.VALORLCTOCTB, L.CONTACTBCRED, C.CODIGOPRODUTO, P.CSTSAIDA, "
+        "P.DACONALIQPISSAI, P.TIPODEBITO, P.CSTCOFINSSAIDA, P.DACONALIQCOFINSSAI, P.TIPODEBITOCOFINS, "
+        "P.CONTACTBEFDREC FROM LCTOCTB L JOIN CFGINTEGRACTBFISCAL C ON C.CODIGOEMPRESA = L.CODIGOEMPRESA "
+        "AND C.CONTACTB = L.CONTACTBCRED AND C.LANCAMENTOCTBFIS = :pLancamento JOIN PRODUTO P ON "
+        "P.CODIGOEMPRESA = C.CODIGOEMPRESA AND P.CODIGOPRODUTO = C.CODIGOPRODUTO WHERE L.CODIGOEMPRESA = "
+        ":pCodigoEmpresa AND L.DATALCTOCTB BETWEEN :pDataInicial AND :pDataFinal";
+    if (continuacao)
+        sql += " AND (L.CONTACTBCRED > :pConta OR (L.CONTACTBCRED = :pConta AND (L.DATALCTOCTB > :pData OR "
+               "(L.DATALCTOCTB = :pData AND L.CHAVELCTOCTB > :pChave))))";
+    return sql + " ORDER BY L.CONTACTBCRED, L.DATALCTOCTB, L.CHAVELCTOCTB {LIMIT(5000)}";
+}
+
+std::string TVornIntegraCtbFiscalSQLs::GetSQLDeleteF100F525() {
+    return "DELETE FROM EFDF100DEMAISDOC WHERE CODIGOEMPRESA = :pCodigoEmpresa AND CODIGOESTAB = "
+           ":pCodigoEstab "
+           "AND DATALCTOFIS BETWEEN :pDataInicial AND :pDataFinal AND ORIGEMDADO = :pOrigem";
+}
+
+std::string TVornIntegraCtbFiscalSQLs::GetSQLInsertF100F525() {
+    return "INSERT INTO EFDF100DEMAISDOC (CODIGOEMPRESA, CODIGOESTAB, SEQ, INDOPER, CONSIDERAPROPORC, "
+           "CODIGOPRODUTO, COMPENSARETENCAO, DATALCTOFIS, VALOROPER, BASECALCULO, CST, ALIQPIS, VALORPIS, "
+           "TIPODEBITO, CSTCOFINS, ALIQCOFINS, VALORCOFINS, TIPODEBITOCOFINS, CONTACTB, DESCRICAO, "
+           "COMPENSACRED, ORIGEMCREDITO, ORIGEMDADO, DETALHARDIMOB) VALUES (:pCodigoEmpresa, :pCodigoEstab, "
+           ":pSeq, :pIndOper, :pConsideraProporc, :pCodigoProduto, :pCompensaRetencao, :pDataLctoFis, "
+           ":pValorOper, :pBaseCalculo, :pCst, :pAliqPis, :pValorPis, :pTipoDebito, :pCstCofins, "
+           ":pAliqCofins, :pValorCofins, :pTipoDebitoCofins, :pContaCtb, :pDescricao, :pCompensaCred, "
+           ":pOrigemCredito, :pOrigemDado, :pDetalharDimob)";
+}
+
+std::string TVornIntegraCtbFiscalSQLs::GetSQLProximaSequencia() {
+    return "SELECT COALESCE(MAX(SEQ), 0) + 1 FROM EFDF100DEMAISDOC";
+}
+
+} // namespace vorn

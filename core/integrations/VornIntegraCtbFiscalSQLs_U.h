@@ -1,0 +1,18 @@
+#pragma once
+// The statements of the "Demais Documentos (F100/F525)" integration; every value is a bound parameter.
+
+#include <string>
+
+namespace vorn {
+
+class TVornIntegraCtbFiscalSQLs {
+public:
+    // One chunk (5000 rows) of the period's entries whose credit account is configured for the kind, joined
+    // to the account's product, in (credit account, date, key) order after the key given (the last row read).
+    static std::string GetSQLLancamentoContabilF100F525(bool continuacao);
+    static std::string GetSQLDeleteF100F525();
+    static std::string GetSQLInsertF100F525();
+    static std::string GetSQLProximaSequencia();
+};
+
+} // namespace vorn

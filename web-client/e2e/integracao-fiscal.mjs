@@ -1,0 +1,72 @@
+// End-to-end test of the fiscal integration and the ERP history relation in the browser, on the demo's
+// company 1: the F100/F525 rows of the demo's revenue month generated from the menu; the demo's ERP history
+// relation shown in its register and its code changed through the grid's button, then changed back.
+
+import path from 'node:path';
+import { comSelecaoDevolvida } from './analitico.mjs';
+import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
+
+const EMPRESA_FISCAL = 1;
+
+export function registrarTestesIntegracaoFiscal({ teste, url, senha, fotos, abrirPeloMenu }) {
+  async function preencher(vista, valores) {
+    for (const [param, valor] of valores) {
+      const campo = vista.locator(`[data-param="${param}"]`);
+      await campo.fill(valor);
+      await campo.press('Tab');
+    }
+  }
+
+  teste('fiscal integration: F100 rows of the demo month, an ERP history code changed', async (page) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await comSelecaoDevolvida(page, async () => {
+      await selecionarEmpresa(page, EMPRESA_FISCAL);
+
+      await abrirPeloMenu(page, 'Utilitários', 'Integração', 'actTVornDPIntegraCtbFiscal');
+      const vista = page.locator('section.vista-processo[data-classe="TVornDPIntegraCtbFiscal"]');
+      await vista.waitFor();
+      await preencher(vista, [
+        ['pCodigoEmpresa', String(EMPRESA_FISCAL)],
+        ['pCodigoEstab', '1'],
+        ['pDataInicial', '01/01/2026'],
+        ['pDataFinal', '31/01/2026'],
+      ]);
+      await vista.getByRole('button', { name: 'Executar' }).click();
+      await vista.getByText(/Operação concluída! [1-9]\d* registros integrados/).first().waitFor({ timeout: 120000 });
+      await page.screenshot({ path: path.join(fotos, 'integracao-fiscal.png') });
+
+      await abrirPeloMenu(page, 'Cadastros', null, 'actTVornDMRELACHISTORICOCTB');
+      const relacoes = page.locator('section.vista-tela[data-classe="TVornDMRELACHISTORICOCTB"]').last();
+      const linha = relacoes.locator('.grade-tela .ag-row[row-index="0"]');
+      await linha.locator('[col-id="CODIGOHISTORICOERP"]', { hasText: '10' }).waitFor();
+      await linha.click();
+      for (const [atual, novo] of [
+        ['10', '20'],
+        ['20', '10'],
+      ]) {
+        await relacoes.getByRole('button', { name: 'Alterar Histórico do ERP', exact: true }).click();
+        const alterar = page.locator('section.vista-processo[data-classe="TVornDPAlterarCodigoErpCloud"]').last();
+        await alterar.waitFor();
+        // The panel comes with the row's current code.
+        await page.waitForFunction(
+          (codigo) =>
+            document.querySelector(
+              'section.vista-processo[data-classe="TVornDPAlterarCodigoErpCloud"] [data-param="pCodigoHistoricoERPBaseVisible"]',
+            )?.value === codigo,
+          atual,
+        );
+        await preencher(alterar, [['pCodigoHistoricoERPNovo', novo]]);
+        await alterar.getByRole('button', { name: 'Executar' }).click();
+        await alterar.getByText('Alteração realizada com sucesso').first().waitFor({ timeout: 60000 });
+        if (novo === '20') await page.screenshot({ path: path.join(fotos, 'historico-erp-alterado.png') });
+        // Back in the register, read again: its row now holds the new code.
+        await page.getByRole('tab', { name: 'Cadastro Historico ERP', exact: true }).click();
+        await relacoes.getByRole('button', { name: 'Atualizar', exact: true }).click();
+        await relacoes.locator('.grade-tela:not([aria-busy])').waitFor();
+        await linha.locator('[col-id="CODIGOHISTORICOERP"]', { hasText: new RegExp(`^${novo}$`) }).waitFor();
+        await linha.click();
+      }
+    });
+  });
+}
