@@ -69,6 +69,31 @@ TEST(LayoutPesquisaIBGETest, ContagemEPosicoesDeCadaLayout) {
     }
 }
 
+// A survey value is never cut at its position's width (a cut number is another number); any value, also a
+// number field's answer, has its ";" and line breaks replaced; a value above -1 truncates to 0.
+TEST(LayoutPesquisaIBGETest, ValoresNuncaCortadosNemDeslocados) {
+    const std::vector<CampoPesquisaIBGE> layout{
+        {.nome = "POS1", .largura = 3, .fonte = FonteCampoPesquisaIBGE::Coluna, .chaves = {"041"}},
+        {.nome = "POS2",
+         .largura = 1,
+         .fonte = FonteCampoPesquisaIBGE::Calculado,
+         .chaves = {"041", "042", "043"}},
+        {.nome = "MESCORRSIT",
+         .largura = 2,
+         .numero = true,
+         .fonte = FonteCampoPesquisaIBGE::Resposta,
+         .chaves = {"pMesOcorSitCad"}},
+        {.nome = "POS4", .largura = 3, .fonte = FonteCampoPesquisaIBGE::Resposta, .chaves = {"pPOS150Dsc"}},
+        {.nome = "POS5", .largura = 12, .fonte = FonteCampoPesquisaIBGE::Coluna, .chaves = {"043"}},
+        {.nome = "Fim"}};
+    DadosLinhaPesquisaIBGE dados;
+    dados.valores = {{"041", fw::Decimal::Parse("123456.7")},
+                     {"042", fw::Decimal::Parse("10")},
+                     {"043", fw::Decimal::Parse("-0.4")}};
+    dados.respostas = {{"pMesOcorSitCad", "1;2"}, {"pPOS150Dsc", "Ab\r\nCdef"}};
+    EXPECT_EQ(RenderizarLinhaPesquisaIBGE(layout, dados), "123456;123466;1,2;Ab ;0;");
+}
+
 // A company with establishment 1 fully filled in and its responsible accountant.
 class LayoutPesquisaIBGEBanco : public ::testing::Test {
 protected:
