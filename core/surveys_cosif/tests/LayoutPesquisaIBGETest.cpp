@@ -353,6 +353,249 @@ TEST_F(LayoutPesquisaIBGEBanco, LinhaDouradaPIASimplificado) {
         EXPECT_EQ(campos[i], esperado[i]) << "campo " << i + 1;
 }
 
+// Expected fields of a line by position; a run "a-b" = "n+" holds n, n + 1, ... Every other field is empty.
+using GabaritoLayoutTeste = std::vector<std::pair<std::string, std::string>>;
+
+std::map<int, std::string> ExpandirGabaritoLayoutTeste(const GabaritoLayoutTeste& gabarito) {
+    std::map<int, std::string> campos;
+    for (const auto& [posicoes, valor] : gabarito) {
+        const auto traco = posicoes.find('-');
+        const int de = std::stoi(posicoes.substr(0, traco));
+        const int ate = traco == std::string::npos ? de : std::stoi(posicoes.substr(traco + 1));
+        for (int p = de; p <= ate; ++p)
+            campos[p] = valor.ends_with('+') ? std::to_string(std::stoi(valor) + (p - de)) : valor;
+    }
+    return campos;
+}
+
+// A value for each code that tells codes apart: n for code n, n * 100 + letter (A 1, B 2...) + 10 * digit
+// for a lettered code ("021A" 2101, "076B1" 7612), plus 0.9 that the truncation drops.
+std::string ValorCodigoLayoutTeste(const std::string& codigo) {
+    int valor = std::stoi(codigo.substr(0, 3));
+    if (codigo.size() > 3) valor = valor * 100 + (codigo[3] - 'A' + 1);
+    if (codigo.size() > 4) valor += 10 * (codigo[4] - '0');
+    return std::to_string(valor) + ".9";
+}
+
+// The trade, services, construction and complete industry lines, written by hand from the questionnaires.
+TEST_F(LayoutPesquisaIBGEBanco, LinhasDouradasDosQuestionarios) {
+    const Respostas respostas{{"pSituacaoCadastral3112", "03"},
+                              {"pMudancasEstruturais", "01"},
+                              {"pMesOcorSitCad", "5"},
+                              {"pAnoOcorSitCad", "2024"},
+                              {"pCNPJPrimeiro", "11.222.333/0001-81"},
+                              {"pCNPJSegundo", "44555666000102"},
+                              {"pClasseComercio", "2"},
+                              {"pPrincipaisProdutos01", "Pães"},
+                              {"pFormaTributEmpresa", "3"},
+                              {"pPOS150Dsc", "D1"},
+                              {"pPOS151Valor", "V1"},
+                              {"pPOS152Dsc", "D2"},
+                              {"pPOS153Valor", "V2"},
+                              {"pPOS154Dsc", "D3"},
+                              {"pPOS155Valor", "V3"},
+                              {"pPOS307", "01"}};
+    const auto sede = [](int de) {
+        GabaritoLayoutTeste g{{std::to_string(de), "PR"},         {std::to_string(de + 1), "Curitiba"},
+                              {std::to_string(de + 3), "Rua"},    {std::to_string(de + 4), "das Flores"},
+                              {std::to_string(de + 5), "100"},    {std::to_string(de + 6), "Sala 2"},
+                              {std::to_string(de + 7), "Centro"}, {std::to_string(de + 8), "80020310"},
+                              {std::to_string(de + 9), "41"},     {std::to_string(de + 10), "32245500"}};
+        return g;
+    };
+    const auto unidade = [&](int de) {
+        auto g = sede(de + 2);
+        g.push_back({std::to_string(de), "0001"});
+        g.push_back({std::to_string(de + 1), "95"});
+        return g;
+    };
+    const auto responsavel = [](int de) {
+        GabaritoLayoutTeste g;
+        for (const char* v : {"Maria Contadora", "Contadora", "41", "999998888", "12", "maria@x.com"})
+            g.push_back({std::to_string(de++), v});
+        return g;
+    };
+    const auto juntar = [](std::initializer_list<GabaritoLayoutTeste> partes) {
+        GabaritoLayoutTeste g;
+        for (const auto& p : partes)
+            g.insert(g.end(), p.begin(), p.end());
+        return g;
+    };
+    const std::string descricao = "Fabricação de outros produtos alimentícios";
+    const std::string razao = "Indústria São João Ltda";
+    const std::map<int, GabaritoLayoutTeste> gabaritos{
+        {1, juntar({{{"1", "12345678"},
+                     {"2", "0001"},
+                     {"3", "95"},
+                     {"4", razao},
+                     {"5", "São João"},
+                     {"6", "www.sj.com.br"},
+                     {"19", "sj@sj.com.br"},
+                     {"20", descricao},
+                     {"21", "1099"},
+                     {"22", "6"}},
+                    sede(7),
+                    unidade(23),
+                    responsavel(37),
+                    {{"43", "03"},
+                     {"44", "01"},
+                     {"45", "5"},
+                     {"46", "2024"},
+                     {"47", "11222333"},
+                     {"48", "0001"},
+                     {"49", "81"},
+                     {"50", "44555666"},
+                     {"51", "0001"},
+                     {"52", "02"},
+                     {"56", "Pães"},
+                     {"59", "3"},
+                     {"60", "2"},
+                     {"61", "2"},
+                     {"62", "2"}},
+                    {{"82", "21"},        {"83", "2101"},      {"84-91", "22+"},    {"92-97", "31+"},
+                     {"98-99", "38+"},    {"104-106", "46+"},  {"107-110", "50+"},  {"111-114", "55+"},
+                     {"117", "41"},       {"118-125", "61+"},  {"126", "6801"},     {"127", "70"},
+                     {"128", "7001"},     {"129-147", "71+"},  {"148", "8902"},     {"149", "90"},
+                     {"150", "D1"},       {"151", "V1"},       {"152", "D2"},       {"153", "V2"},
+                     {"154", "D3"},       {"155", "V3"},       {"156-160", "92+"},  {"161-164", "98+"},
+                     {"165-167", "103+"}, {"170", "10601"},    {"171-172", "107+"}, {"173", "110"},
+                     {"174", "11001"},    {"175", "111"},      {"176", "11101"},    {"177-178", "112+"},
+                     {"179-182", "248+"}, {"183-188", "253+"}, {"189-190", "260+"}, {"307", "01"}}})},
+        {2, juntar({{{"1", "12345678"},
+                     {"2", "0001"},
+                     {"3", "95"},
+                     {"4", razao},
+                     {"5", "São João"},
+                     {"6", "www.sj.com.br"},
+                     {"19", "sj@sj.com.br"},
+                     {"20", descricao},
+                     {"21", "1099"},
+                     {"22", "6"}},
+                    sede(7),
+                    unidade(23),
+                    responsavel(37),
+                    {{"43", "03"},
+                     {"44", "01"},
+                     {"45", "5"},
+                     {"46", "2024"},
+                     {"47", "11222333"},
+                     {"48", "0001"},
+                     {"49", "81"},
+                     {"50", "44555666"},
+                     {"51", "0001"},
+                     {"52", "02"},
+                     {"56", "2"},
+                     {"57", "Pães"},
+                     {"60", "3"},
+                     {"61", "2"},
+                     {"62", "2"},
+                     {"63", "2"}},
+                    {{"79", "17"},    {"80", "1701"},   {"81-82", "18+"}, {"83", "21"},      {"84-86", "23+"},
+                     {"87", "22"},    {"88-93", "26+"}, {"94", "3101"},   {"95-100", "33+"}, {"101", "3802"},
+                     {"102", "3803"}, {"103", "3804"},  {"104", "39"},    {"105", "D1"},     {"106", "V1"},
+                     {"107", "D2"},   {"108", "V2"},    {"109", "D3"},    {"110", "V3"},     {"111", "4001"},
+                     {"112", "4002"}, {"113", "4003"},  {"147", "01"}}})},
+        {3, juntar({{{"1", "12345678"},
+                     {"2", "0001"},
+                     {"3", "95"},
+                     {"4", razao},
+                     {"5", "São João"},
+                     {"18", "sj@sj.com.br"}},
+                    sede(6),
+                    unidade(19),
+                    responsavel(33),
+                    {{"39", "03"},
+                     {"40", "01"},
+                     {"41", "5"},
+                     {"42", "2024"},
+                     {"43", "11222333"},
+                     {"44", "0001"},
+                     {"45", "81"},
+                     {"52", "1099"},
+                     {"53", "6"},
+                     {"54", "3"},
+                     {"55", "www.sj.com.br"},
+                     {"56", "2"},
+                     {"57", "2"},
+                     {"62", "44555666"},
+                     {"63", "0001"},
+                     {"64", "02"}},
+                    {{"87", "21"},        {"88", "2101"},      {"89-94", "22+"},    {"95-100", "29+"},
+                     {"105-113", "39+"},  {"114", "4701"},     {"115", "49"},       {"116", "4901"},
+                     {"117-121", "50+"},  {"122", "5401"},     {"123", "56"},       {"124", "5601"},
+                     {"125-142", "57+"},  {"143", "7401"},     {"144", "7402"},     {"145", "75"},
+                     {"146", "7502"},     {"147", "76"},       {"148", "7611"},     {"149", "7612"},
+                     {"150", "7621"},     {"151", "7622"},     {"152", "7631"},     {"153", "7632"},
+                     {"154-156", "78+"},  {"157", "8001"},     {"158", "81"},       {"159-162", "83+"},
+                     {"163-165", "88+"},  {"166", "9001"},     {"167-168", "91+"},  {"169-171", "94+"},
+                     {"172", "9601"},     {"173-174", "97+"},  {"175-176", "212+"}, {"177-180", "227+"},
+                     {"181-186", "232+"}, {"187-188", "239+"}, {"297", "01"}}})},
+        {4, juntar({{{"1", "0"},
+                     {"2", "12345678"},
+                     {"3", "0001"},
+                     {"4", "95"},
+                     {"5", razao},
+                     {"17", "1099"},
+                     {"18", "6"},
+                     {"19", "www.sj.com.br"}},
+                    sede(6),
+                    unidade(20),
+                    {{"33", "2"}, {"34", "2"}, {"35", "03"}, {"38", "01"}, {"42", "00"}},
+                    responsavel(44),
+                    {{"70", "1"},        {"71", "22"},       {"72", "2201"},     {"73-79", "23+"},
+                     {"80", "2901"},     {"81-86", "31+"},   {"87-94", "38+"},   {"95-99", "47+"},
+                     {"100", "5201"},    {"101", "5202"},    {"102", "5203"},    {"103", "5204"},
+                     {"104-113", "53+"}, {"114", "6201"},    {"115", "63"},      {"116", "6301"},
+                     {"117", "64"},      {"118", "D1"},      {"119", "V1"},      {"120", "D2"},
+                     {"121", "V2"},      {"122", "D3"},      {"123", "V3"},      {"124", "66"},
+                     {"125-127", "68+"}, {"128", "7001"},    {"129-131", "71+"}, {"132-134", "75+"},
+                     {"135", "79"},      {"136", "7901"},    {"137-139", "80+"}, {"140", "84"},
+                     {"141", "8401"},    {"142-144", "85+"}, {"145", "8901"},    {"146", "89"},
+                     {"149-153", "92+"}, {"154-155", "98+"}, {"264", "01"}}})},
+        {5, juntar({{{"1", "0"},
+                     {"2", "12345678"},
+                     {"3", "0001"},
+                     {"4", "95"},
+                     {"5", razao},
+                     {"6", "www.sj.com.br"}},
+                    sede(7),
+                    responsavel(21),
+                    unidade(27),
+                    {{"41", "03"},
+                     {"44", "01"},
+                     {"45", "11222333"},
+                     {"46", "0001"},
+                     {"47", "81"},
+                     {"48", "44555666"},
+                     {"49", "0001"},
+                     {"50", "02"}},
+                    {{"54-56", "1+"},    {"57-59", "5+"},    {"60-62", "9+"},     {"63", "1"},
+                     {"64-69", "14+"},   {"70", "1901"},     {"71-73", "22+"},    {"74-79", "26+"},
+                     {"80-85", "33+"},   {"86-94", "40+"},   {"95", "49"},        {"98-102", "53+"},
+                     {"103-114", "59+"}, {"115", "7001"},    {"116", "7002"},     {"117", "7003"},
+                     {"118", "71"},      {"125", "72"},      {"126-128", "74+"},  {"129", "7601"},
+                     {"130-132", "77+"}, {"133-136", "81+"}, {"137", "86"},       {"138", "8601"},
+                     {"139-141", "87+"}, {"142", "91"},      {"143", "9101"},     {"144-146", "92+"},
+                     {"147", "21001"},   {"148", "210"},     {"149-151", "233+"}, {"152", "0"},
+                     {"154", "23701"},   {"155", "23702"},   {"156", "23703"},    {"157", "23704"},
+                     {"158", "1"},       {"159", "1099"},    {"160", "6"},        {"161", descricao},
+                     {"168", "0"},       {"169", "105"},     {"251", "01"}}})}};
+    for (const auto& [tipo, gabarito] : gabaritos) {
+        Executar("DELETE FROM RESULTPESQIBGETEMP");
+        for (const auto& codigo : CodigosLayoutTeste(tipo))
+            Valor(tipo, codigo, ValorCodigoLayoutTeste(codigo).c_str());
+        const auto esperado = ExpandirGabaritoLayoutTeste(gabarito);
+        const auto campos = Linha(tipo, respostas);
+        ASSERT_EQ(campos.size(), ICtbPesquisaIBGEFactory::Criar(tipo)->Layout().size()) << tipo;
+        ASSERT_LT(esperado.rbegin()->first, static_cast<int>(campos.size())) << tipo;
+        for (std::size_t i = 0; i < campos.size(); ++i) {
+            const auto it = esperado.find(static_cast<int>(i + 1));
+            EXPECT_EQ(campos[i], it == esperado.end() ? "" : it->second)
+                << "tipo " << tipo << " campo " << i + 1;
+        }
+    }
+}
+
 // Each survey's file through the wizard: its name, one UTF-8 line ended by CR LF with the layout's field
 // count; a company without values still gets its identification and the links answer.
 TEST_F(LayoutPesquisaIBGEBanco, ArquivoDeCadaPesquisaPeloAssistente) {
