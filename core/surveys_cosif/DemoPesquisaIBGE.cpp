@@ -1,7 +1,11 @@
-// The demonstration's IBGE survey: the retailer (company 4) answers the complete annual trade survey (PAC),
-// with formulas over its accounts for a few columns of the questionnaire.
+// The demonstration's IBGE surveys: the retailer (company 4) answers the complete annual trade survey (PAC),
+// with formulas over its accounts for a few columns of the questionnaire; the accounting office (1) answers
+// the services survey (PAS), the food maker (2) the simplified and the metalworks (3) the complete industry
+// survey (PIA), each with the values the office adjusted from its working papers, so that every one of them
+// can write its file.
 
 #include "core/surveys_cosif/VornGerarArqXmlCOSIF.h"
+#include "framework/base/Decimal.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/DemoModulos.h"
@@ -10,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -30,6 +35,86 @@ constexpr ColunaDemoPesquisaIBGE kColunasDemoPesquisaIBGE[] = {
     {"050", "Questionário PAC - variável 050", "Custos e despesas"},
     {"055", "Questionário PAC - variável 055", "Custos e despesas"}};
 
+struct ValorDemoPesquisaIBGE {
+    const char* codigo;
+    const char* valor;
+};
+
+struct PesquisaDemoPesquisaIBGE {
+    int empresa;
+    int tipo;
+    const char* questionario;
+    std::vector<ValorDemoPesquisaIBGE> valores;
+};
+
+const PesquisaDemoPesquisaIBGE kValoresDemoPesquisaIBGE[] = {{1,
+                                                              3,
+                                                              "PAS",
+                                                              {{"021", "18"},
+                                                               {"039", "2450000.00"},
+                                                               {"040", "185000.00"},
+                                                               {"041", "96500.00"},
+                                                               {"050", "1120000.00"},
+                                                               {"057", "42300.00"}}},
+                                                             {2,
+                                                              6,
+                                                              "PIA Simplificado",
+                                                              {{"009", "64"},
+                                                               {"014", "8750000.00"},
+                                                               {"016", "312000.00"},
+                                                               {"030", "4980000.00"},
+                                                               {"046", "1350000.00"},
+                                                               {"085", "210000.00"}}},
+                                                             {3,
+                                                              5,
+                                                              "PIA Completo",
+                                                              {{"009", "212"},
+                                                               {"014", "38400000.00"},
+                                                               {"026", "1920000.00"},
+                                                               {"040", "21750000.00"},
+                                                               {"059", "5480000.00"},
+                                                               {"105", "12"}}}};
+
+bool ExisteEmpresaDemoPesquisaIBGE(fw::Conexao& con, int empresa) {
+    return fw::ExecutarSQL(con, "SELECT COUNT(*) FROM EMPRESA WHERE CODIGOEMPRESA = :e",
+                           {fw::Variant(empresa)})
+               ->Valor(0, 0)
+               .AsInt64() > 0;
+}
+
+// The configuration, a formula row per column (as the register's save makes them) and the adjusted values,
+// which a new computation keeps.
+void PreencherValoresDemoPesquisaIBGE(fw::Conexao& con, const PesquisaDemoPesquisaIBGE& pesquisa,
+                                      std::ostream& saida) {
+    if (!ExisteEmpresaDemoPesquisaIBGE(con, pesquisa.empresa)) return;
+    const fw::Variant empresa(pesquisa.empresa);
+    const fw::Variant tipo(pesquisa.tipo);
+    fw::Merge(con, "CONFIGIBGE", {"CODIGOEMPRESA"}, {{"CODIGOEMPRESA", empresa}, {"TIPOPESQUISA", tipo}});
+    for (const auto& v : pesquisa.valores) {
+        const fw::Variant codigo(v.codigo);
+        fw::Merge(con, "CONFIGIBGECOLUNAS", {"CODIGOCOLUNAIBGE", "TIPOPESQUISA"},
+                  {{"CODIGOCOLUNAIBGE", codigo},
+                   {"TIPOPESQUISA", tipo},
+                   {"DESCRICAOCOLUNAIBGE", fw::Variant(fmt::format("Questionário {} - variável {}",
+                                                                   pesquisa.questionario, v.codigo))},
+                   {"TOPICO", fw::Variant("Valores anuais")}});
+        fw::Merge(con, "CONFIGIBGEDET", {"CODIGOEMPRESA", "CODIGOCOLUNAIBGE"},
+                  {{"CODIGOEMPRESA", empresa},
+                   {"CODIGOCOLUNAIBGE", codigo},
+                   {"TIPOPESQUISA", tipo},
+                   {"FORMULA", fw::Variant()}});
+        const fw::Variant valor(fw::Decimal::Parse(v.valor));
+        fw::Merge(con, "RESULTPESQIBGETEMP", {"CODIGOEMPRESA", "TIPOPESQUISA", "CODIGOCOLUNAIBGE"},
+                  {{"CODIGOEMPRESA", empresa},
+                   {"TIPOPESQUISA", tipo},
+                   {"CODIGOCOLUNAIBGE", codigo},
+                   {"VALORFORMULA", valor},
+                   {"VALORAJUSTADO", valor}});
+    }
+    saida << "  Pesquisa IBGE (" << pesquisa.questionario << ") configurada para a empresa "
+          << pesquisa.empresa << ".\n";
+}
+
 // The COSIF documents' stand-in schema, where the process looks for it by default.
 void InstalarXsdDemoPesquisaIBGE(const fw::OpcoesDemo& opcoes) {
     const auto pasta = opcoes.pastaDados / "schemas" / "COSIF" / "v1_0";
@@ -39,13 +124,9 @@ void InstalarXsdDemoPesquisaIBGE(const fw::OpcoesDemo& opcoes) {
         std::ofstream(pasta / "XSD_4010_v0.xsd") << XsdPadraoCOSIF();
 }
 
-void PreencherDemoPesquisaIBGE(fw::Conexao& con, const fw::OpcoesDemo& opcoes, std::ostream& saida) {
-    InstalarXsdDemoPesquisaIBGE(opcoes);
+void PreencherPACDemoPesquisaIBGE(fw::Conexao& con, std::ostream& saida) {
     const fw::Variant empresa(kEmpresaDemoPesquisaIBGE);
-    if (fw::ExecutarSQL(con, "SELECT COUNT(*) FROM EMPRESA WHERE CODIGOEMPRESA = :e", {empresa})
-            ->Valor(0, 0)
-            .AsInt64() == 0)
-        return;
+    if (!ExisteEmpresaDemoPesquisaIBGE(con, kEmpresaDemoPesquisaIBGE)) return;
     for (const auto& c : kColunasDemoPesquisaIBGE)
         fw::Merge(con, "CONFIGIBGECOLUNAS", {"CODIGOCOLUNAIBGE", "TIPOPESQUISA"},
                   {{"CODIGOCOLUNAIBGE", fw::Variant(c.codigo)},
@@ -79,6 +160,13 @@ void PreencherDemoPesquisaIBGE(fw::Conexao& con, const fw::OpcoesDemo& opcoes, s
                    {"FORMULA", formula.empty() ? fw::Variant() : fw::Variant(formula)}});
     saida << "  Pesquisa IBGE (PAC Completo) configurada para a empresa " << kEmpresaDemoPesquisaIBGE
           << ".\n";
+}
+
+void PreencherDemoPesquisaIBGE(fw::Conexao& con, const fw::OpcoesDemo& opcoes, std::ostream& saida) {
+    InstalarXsdDemoPesquisaIBGE(opcoes);
+    PreencherPACDemoPesquisaIBGE(con, saida);
+    for (const auto& pesquisa : kValoresDemoPesquisaIBGE)
+        PreencherValoresDemoPesquisaIBGE(con, pesquisa, saida);
 }
 
 } // namespace

@@ -19,12 +19,31 @@ std::string InteiroLinhaPesquisaIBGE(const Decimal& valor) {
     return std::to_string(valor.ToInt64());
 }
 
-std::string TextoLinhaPesquisaIBGE(std::string texto, int largura) {
+// Survey values are numbers whatever the field's kind: a number cut at the width would be another number.
+bool CortarCampoPesquisaIBGE(const CampoPesquisaIBGE& campo) {
+    return !campo.numero && campo.largura > 0 && campo.fonte != FonteCampoPesquisaIBGE::Coluna &&
+           campo.fonte != FonteCampoPesquisaIBGE::Calculado;
+}
+
+std::string TextoLinhaPesquisaIBGE(std::string texto, const CampoPesquisaIBGE& campo) {
     texto.erase(std::remove(texto.begin(), texto.end(), '\0'), texto.end());
     std::replace(texto.begin(), texto.end(), ';', ',');
     std::replace(texto.begin(), texto.end(), '\r', ' ');
     std::replace(texto.begin(), texto.end(), '\n', ' ');
-    return largura > 0 ? fw::CortarUTF8(texto, static_cast<std::size_t>(largura)) : texto;
+    return CortarCampoPesquisaIBGE(campo) ? fw::CortarUTF8(texto, static_cast<std::size_t>(campo.largura))
+                                          : texto;
+}
+
+std::string Digitos(std::string_view texto) {
+    std::string d;
+    for (const char c : texto)
+        if (c >= '0' && c <= '9') d += c;
+    return d;
+}
+
+std::string Trecho(const std::string& texto, std::size_t de, std::size_t ate) {
+    if (de > texto.size()) return {};
+    return texto.substr(de - 1, ate - de + 1);
 }
 
 std::string ValorCampoPesquisaIBGE(const CampoPesquisaIBGE& campo, const DadosLinhaPesquisaIBGE& dados) {
@@ -42,6 +61,16 @@ std::string ValorCampoPesquisaIBGE(const CampoPesquisaIBGE& campo, const DadosLi
     case FonteCampoPesquisaIBGE::Resposta: {
         const auto* v = achar(dados.respostas, campo.chaves[0]);
         return v ? *v : std::string();
+    }
+    case FonteCampoPesquisaIBGE::RespostaTrecho: {
+        const auto* v = achar(dados.respostas, campo.chaves[0]);
+        return v ? Trecho(Digitos(*v), static_cast<std::size_t>(fw::InteiroOuZero(campo.chaves[1])),
+                          static_cast<std::size_t>(fw::InteiroOuZero(campo.chaves[2])))
+                 : std::string();
+    }
+    case FonteCampoPesquisaIBGE::RespostaIgual: {
+        const auto* v = achar(dados.respostas, campo.chaves[0]);
+        return v && *v == campo.chaves[1] ? campo.chaves[2] : campo.chaves[3];
     }
     case FonteCampoPesquisaIBGE::Constante:
         return campo.chaves[0];
@@ -63,18 +92,6 @@ std::string TextoRowPesquisaIBGE(const fw::RowSet& rs, std::string_view coluna) 
     const auto i = rs.AcharColuna(coluna);
     if (!i || rs.Valor(0, *i).IsNull()) return {};
     return rs.Valor(0, *i).AsString();
-}
-
-std::string Digitos(std::string_view texto) {
-    std::string d;
-    for (const char c : texto)
-        if (c >= '0' && c <= '9') d += c;
-    return d;
-}
-
-std::string Trecho(const std::string& texto, std::size_t de, std::size_t ate) {
-    if (de > texto.size()) return {};
-    return texto.substr(de - 1, ate - de + 1);
 }
 
 std::string UmValorPesquisaIBGE(fw::Conexao& con, std::string_view sql, const std::vector<Variant>& valores) {
@@ -198,13 +215,23 @@ static const fw::RegistrarTabela registroAtivFederalPesquisaIBGE{AtivFederalPesq
 static const fw::RegistrarTabela registroContadorPesquisaIBGE{ContadorPesquisaIBGE()};
 static const fw::RegistrarTabela registroCfgEmpresaGemPesquisaIBGE{CfgEmpresaGemPesquisaIBGE()};
 
+const std::string* AliasRespostaPesquisaIBGE(const CampoPesquisaIBGE& campo) {
+    switch (campo.fonte) {
+    case FonteCampoPesquisaIBGE::Resposta:
+    case FonteCampoPesquisaIBGE::RespostaTrecho:
+    case FonteCampoPesquisaIBGE::RespostaIgual:
+        return &campo.chaves[0];
+    default:
+        return nullptr;
+    }
+}
+
 std::string RenderizarLinhaPesquisaIBGE(const std::vector<CampoPesquisaIBGE>& layout,
                                         const DadosLinhaPesquisaIBGE& dados) {
     std::string linha;
     for (std::size_t i = 0; i < layout.size(); ++i) {
         if (i) linha += ';';
-        const auto valor = ValorCampoPesquisaIBGE(layout[i], dados);
-        linha += layout[i].numero ? valor : TextoLinhaPesquisaIBGE(valor, layout[i].largura);
+        linha += TextoLinhaPesquisaIBGE(ValorCampoPesquisaIBGE(layout[i], dados), layout[i]);
     }
     return linha;
 }

@@ -65,10 +65,9 @@ const fw::DeclaracaoProcesso kDeclDPGerarDadosPesquisaIBGEParams{
                .tipo = TipoItemParam::Data,
                .dicionario = "DICDATA",
                .requerido = true},
-              {.alias = "pPastaDestino",
-               .tipo = TipoItemParam::Pasta,
-               .dicionario = "DICDIRETORIO",
-               .requerido = true},
+              // Not required: the browser cannot name a server folder, and an empty folder is the data
+              // folder's "ibge" (in a web run the file is the run's download).
+              {.alias = "pPastaDestino", .tipo = TipoItemParam::Pasta, .dicionario = "DICDIRETORIO"},
               {.alias = "pSituacaoCadastral3112",
                .caption = "Situação Cadastral em 31/12/XXXX",
                .tipo = TipoItemParam::Combo,

@@ -89,8 +89,8 @@ private:
             Msg(fw::TipoMensagem::Aviso, aviso);
         if (FWizardControl)
             for (const auto& campo : gerador->Layout())
-                if (campo.fonte == FonteCampoPesquisaIBGE::Resposta)
-                    leitura.dados.respostas[campo.chaves[0]] = FWizardControl->GetParametro(campo.chaves[0]);
+                if (const auto* alias = AliasRespostaPesquisaIBGE(campo))
+                    leitura.dados.respostas[*alias] = FWizardControl->GetParametro(*alias);
         const auto pasta = Pasta();
         const auto arquivo = pasta / fmt::format("{}-Empresa-{}-Ano-{}.CSV", gerador->Nome(), empresa,
                                                  Param("pDataInicial").GetAsDate().Ano());

@@ -21,12 +21,14 @@ namespace vorn {
 
 // Where a field of the survey line takes its value.
 enum class FonteCampoPesquisaIBGE {
-    Vazio,         // never filled (the closing field, the blank positions)
-    Identificacao, // a named identification field (RAIZCNPJSEDE, MUNICIPIOSEDE ...), from the establishment
-    Coluna,        // the survey value of a column code
-    Resposta,      // a wizard answer, by its alias
-    Constante,     // a fixed text
-    Calculado      // A + B - C of three column codes; a code without a value counts as 0
+    Vazio,          // never filled (the closing field, the blank positions)
+    Identificacao,  // a named identification field (RAIZCNPJSEDE, MUNICIPIOSEDE ...), from the establishment
+    Coluna,         // the survey value of a column code
+    Resposta,       // a wizard answer, by its alias
+    Constante,      // a fixed text
+    Calculado,      // A + B - C of three column codes; a code without a value counts as 0
+    RespostaTrecho, // the digits of a wizard answer (a tax id), characters chaves[1] to chaves[2]
+    RespostaIgual   // chaves[2] when the wizard answer chaves[0] is chaves[1], else chaves[3]
 };
 
 struct CampoPesquisaIBGE {
@@ -35,8 +37,11 @@ struct CampoPesquisaIBGE {
     bool numero = false;
     FonteCampoPesquisaIBGE fonte = FonteCampoPesquisaIBGE::Vazio;
     // The identification name, column code, alias or constant; for Calculado the three codes.
-    std::array<std::string, 3> chaves;
+    std::array<std::string, 4> chaves;
 };
+
+// The wizard answer a field reads (its alias), or nothing for the other sources.
+const std::string* AliasRespostaPesquisaIBGE(const CampoPesquisaIBGE& campo);
 
 // What a line is filled from.
 struct DadosLinhaPesquisaIBGE {
@@ -63,9 +68,9 @@ public:
     static std::unique_ptr<ICtbPesquisaIBGE> Criar(int tipoPesquisa);
 };
 
-// The line: fields separated by ";", numbers truncated to whole units (a leading "-" when negative), texts
-// cut at their width (0: no limit) and never padded. NUL characters are dropped and a ";" inside a text
-// becomes "," so that no text can shift the fields after it.
+// The line: fields separated by ";", survey values truncated to whole units (a leading "-" when negative)
+// and never cut, texts cut at their width (0: no limit) and never padded. In every field NUL characters are
+// dropped, a ";" becomes "," and a line break a blank, so that no value can shift the fields after it.
 std::string RenderizarLinhaPesquisaIBGE(const std::vector<CampoPesquisaIBGE>& layout,
                                         const DadosLinhaPesquisaIBGE& dados);
 

@@ -25,6 +25,7 @@ import { registrarTestesIdiomasAvisos } from './idiomas-avisos.mjs';
 import { registrarTestesOpenFinance } from './open-finance.mjs';
 import { registrarTestesCredenciamentoCartoes } from './credenciamento-cartoes.mjs';
 import { registrarTestesPaineis } from './paineis.mjs';
+import { registrarTestesPesquisaIBGE } from './pesquisa-ibge.mjs';
 import { registrarTestesRazaoBalancete } from './razao-balancete.mjs';
 import { registrarTestesLancamentoProgramado } from './lancamento-programado.mjs';
 import { registrarTestesLivroCaixaRural } from './livro-caixa-rural.mjs';
@@ -494,6 +495,7 @@ registrarTestesDetalhesAnalitico({ teste: testeIndependente, verificar, url, sen
 registrarTestesLancamentoProgramado({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesProcessosUsuario({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesNotasExplicativas({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
+registrarTestesPesquisaIBGE({ teste: testeIndependente, verificar, url, senha, downloads });
 registrarTestesPlanosDemonstracao({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 // Opens a new fiscal year on the demo company kept for it; no other test reads that company.
 registrarTestesNovoExercicio({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
