@@ -7,6 +7,7 @@
 #include "core/integrations/FendoDPIntegracaoOlvarnCTB_U.h"
 #include "core/integrations/TnGerenteLumo.h"
 #include "framework/base/Arquivos.h"
+#include "framework/base/Texto.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/DemoModulos.h"

@@ -11,6 +11,7 @@ import { registrarTestesAnalitico, registrarTestesDetalhesAnalitico, registrarTe
 import { registrarTestesConciliacaoBancaria } from './conciliacao-bancaria.mjs';
 import { registrarTestesConciliacaoRazao } from './conciliacao-razao.mjs';
 import { registrarTestesConfigurador } from './configurador.mjs';
+import { registrarTestesConferenciaCartao } from './conferencia-cartao.mjs';
 import { registrarTestesConferenciaExtrato } from './conferencia-extrato.mjs';
 import { registrarTestesConciliacaoManual } from './conciliacao-manual.mjs';
 import { registrarTestesGerarLancamentosAntigo } from './gerar-lancamentos-antigo.mjs';
@@ -529,6 +530,8 @@ registrarTestesGerarLancamentosAntigo({ teste: testeIndependente, verificar, url
 registrarTestesConciliacaoBancaria({ teste: testeIndependente, verificar, url, senha, fotos });
 // Marks sides of company 1's January entries: the bank account's and the customers'.
 registrarTestesConciliacaoRazao({ teste: testeIndependente, verificar, url, senha, fotos });
+// Posts and deletes card entries of company 2 at the end of February.
+registrarTestesConferenciaCartao({ teste: testeIndependente, verificar, url, senha, fotos });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });

@@ -1,0 +1,55 @@
+// End-to-end test of the card-data conference on the demo's credentialed head office (company 2): the second
+// half of February's Cielo sales, not posted yet, two of them marked and their entries made, then one entry
+// marked and deleted, which takes its sale's entries and opens the sale again. Found by captions and fields.
+
+import path from 'node:path';
+import { abrirJanelaPrincipal, abrirPeloTeclado, selecionarEmpresa } from './seguranca.mjs';
+
+const CLASSE = 'TVornDPConferenciaEquals';
+
+export function registrarTestesConferenciaCartao({ teste, verificar, url, senha, fotos }) {
+  const celula = (grade, linha, campo) => grade.locator(`.ag-row[row-index="${linha}"] .ag-cell[col-id="${campo}"]`);
+  const marcar = async (grade, linha) => {
+    await celula(grade, linha, 'SELECIONADO').dblclick();
+    const editor = grade.locator('.ag-cell-inline-editing input');
+    await editor.fill('1');
+    await editor.press('Enter');
+  };
+  // The count in a result's heading, once it reads `n`.
+  const esperarLinhas = (vista, resultado, n) =>
+    vista.locator(`.bloco-resultado[data-resultado="${resultado}"] .cabecalho-resultado h3`, { hasText: `(${n} linha(s))` }).waitFor({ timeout: 60000 });
+
+  teste('the card conference: two sales posted from their rows, then one sale\'s entries deleted', async (page) => {
+    await page.setViewportSize({ width: 1920, height: 1200 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await selecionarEmpresa(page, 2);
+    await abrirPeloTeclado(page, 'Áreas de Trabalho', ['Conciliação de Cartão'], `act${CLASSE}`);
+    const vista = page.locator(`section.vista-processo[data-classe="${CLASSE}"]`);
+    await vista.waitFor();
+    await vista.locator('[data-param="pOperadora"]').fill('15');
+    await vista.locator('[data-param="pDataInicial"]').fill('27/02/2026');
+    await vista.locator('[data-param="pDataFinal"]').fill('28/02/2026');
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    // Two days of two brands and two payment forms, none posted.
+    await esperarLinhas(vista, 'CdsDadosEquals', 8);
+    await esperarLinhas(vista, 'CdsLctosContabeis', 0);
+    const dados = vista.locator('.bloco-resultado[data-resultado="CdsDadosEquals"] .resultado-editavel');
+    const cabecalhos = await dados.locator('.ag-header-cell[col-id]').allTextContents();
+    verificar(cabecalhos.some((c) => c.includes('Valor Bruto')) && !cabecalhos.some((c) => /^[A-Z]{6,}$/.test(c.trim())), `columns: ${cabecalhos}`);
+
+    await marcar(dados, 0);
+    await marcar(dados, 1);
+    await dados.locator('button[data-acao="nActGerarLancamentos"]').click();
+    // Each sale: its net value and its fee, each an entry of two sides.
+    await esperarLinhas(vista, 'CdsLctosContabeis', 4);
+    await vista.getByText('Operação Concluída!').first().waitFor();
+    const lctos = vista.locator('.bloco-resultado[data-resultado="CdsLctosContabeis"] .resultado-editavel');
+    await page.screenshot({ path: path.join(fotos, 'conferencia-cartao.png') });
+
+    await marcar(lctos, 0);
+    await lctos.locator('button[data-acao="nActExcluirLancamentos"]').click();
+    const pergunta = page.getByRole('dialog').filter({ hasText: 'Confirma a exclusão' });
+    await pergunta.getByRole('button', { name: 'Sim' }).click();
+    await esperarLinhas(vista, 'CdsLctosContabeis', 2);
+  });
+}
