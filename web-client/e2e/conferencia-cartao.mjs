@@ -15,9 +15,14 @@ export function registrarTestesConferenciaCartao({ teste, verificar, url, senha,
     await editor.fill('1');
     await editor.press('Enter');
   };
-  // The count in a result's heading, once it reads `n`.
+  // The count in a result's heading as the run drew it.
   const esperarLinhas = (vista, resultado, n) =>
     vista.locator(`.bloco-resultado[data-resultado="${resultado}"] .cabecalho-resultado h3`, { hasText: `(${n} linha(s))` }).waitFor({ timeout: 60000 });
+  // A grid read again after an action shows `n` rows.
+  const esperarLinhasGrade = async (grade, n) => {
+    if (n > 0) await grade.locator(`.ag-row[row-index="${n - 1}"]`).first().waitFor();
+    await grade.locator(`.ag-row[row-index="${n}"]`).first().waitFor({ state: 'detached' });
+  };
 
   teste('the card conference: two sales posted from their rows, then one sale\'s entries deleted', async (page) => {
     await page.setViewportSize({ width: 1920, height: 1200 });
@@ -40,16 +45,16 @@ export function registrarTestesConferenciaCartao({ teste, verificar, url, senha,
     await marcar(dados, 0);
     await marcar(dados, 1);
     await dados.locator('button[data-acao="nActGerarLancamentos"]').click();
-    // Each sale: its net value and its fee, each an entry of two sides.
-    await esperarLinhas(vista, 'CdsLctosContabeis', 4);
     await vista.getByText('Operação Concluída!').first().waitFor();
+    // Each sale: its net value and its fee, each an entry of two sides.
     const lctos = vista.locator('.bloco-resultado[data-resultado="CdsLctosContabeis"] .resultado-editavel');
+    await esperarLinhasGrade(lctos, 4);
     await page.screenshot({ path: path.join(fotos, 'conferencia-cartao.png') });
 
     await marcar(lctos, 0);
     await lctos.locator('button[data-acao="nActExcluirLancamentos"]').click();
     const pergunta = page.getByRole('dialog').filter({ hasText: 'Confirma a exclusão' });
     await pergunta.getByRole('button', { name: 'Sim' }).click();
-    await esperarLinhas(vista, 'CdsLctosContabeis', 2);
+    await esperarLinhasGrade(lctos, 2);
   });
 }
