@@ -25,8 +25,10 @@
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParamWizard.h"
+#include "framework/dm/TnpqPowerParam.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/AberturasWeb.h"
+#include "framework/web/ArquivosWeb.h"
 #include "framework/web/DireitosWeb.h"
 #include "framework/web/PerguntasWeb.h"
 #include "framework/web/ProcessosWeb.h"
@@ -187,6 +189,46 @@ RespostaWeb AbrirAssistentePorAcao(ContextoWeb& ctx) {
     return AbrirAssistente(ctx, ClasseDaAcaoPermitida(ctx.GetSessao(), *nome));
 }
 
+// While a process step moves on, its file items name the stored uploads' paths instead of their ids (the
+// browser only ever names its own uploads); the ids are back afterwards, so no server path is shown.
+class CaminhosArquivosAssistente {
+public:
+    CaminhosArquivosAssistente(TnDMPowerParamWizard& wizard, ArquivosWeb& arquivos) {
+        if (wizard.Passos().empty()) return;
+        auto* processo = dynamic_cast<TnDMPowerParam*>(wizard.Ativo().modulo);
+        if (!processo) return;
+        auto& painel = processo->Painel();
+        for (std::size_t i = 0; i < painel.Count(); ++i) {
+            auto& item = painel[i];
+            const auto tipo = item.Tipo();
+            if (tipo != TipoItemParam::ArquivoAbrir && tipo != TipoItemParam::ArquivoSalvar &&
+                tipo != TipoItemParam::Pasta)
+                continue;
+            const auto id = item.GetAsString();
+            if (id.empty()) continue;
+            const auto* arquivo = arquivos.Achar(id);
+            if (!arquivo)
+                throw EnParam(item.Alias(),
+                              "Arquivo não encontrado: envie o arquivo e informe o id recebido");
+            trocados_.emplace_back(&item, id);
+            item.SetValue(arquivo->caminho.string());
+        }
+    }
+    ~CaminhosArquivosAssistente() {
+        for (auto& [item, id] : trocados_)
+            try {
+                item->SetValue(id);
+            } catch (...) {
+                // The item keeps the path; the next move names the upload again.
+            }
+    }
+    CaminhosArquivosAssistente(const CaminhosArquivosAssistente&) = delete;
+    CaminhosArquivosAssistente& operator=(const CaminhosArquivosAssistente&) = delete;
+
+private:
+    std::vector<std::pair<TnpqParamItem*, std::string>> trocados_;
+};
+
 // Moves the wizard, its questions answered from the body; the description of where it stands comes back.
 template <bool Avancar> RespostaWeb MoverAssistente(ContextoWeb& ctx) {
     auto& sessao = ctx.GetSessao();
@@ -194,10 +236,12 @@ template <bool Avancar> RespostaWeb MoverAssistente(ContextoWeb& ctx) {
     return ComAberturas(sessao, [&] {
         return ComPerguntas(sessao, ctx.pedido.Json(), [&] {
             bool concluido = false;
-            if constexpr (Avancar)
+            if constexpr (Avancar) {
+                const CaminhosArquivosAssistente caminhos(*aberto.wizard, sessao.Servico<ArquivosWeb>());
                 concluido = !aberto.wizard->Avancar();
-            else
+            } else {
                 aberto.wizard->Voltar();
+            }
             auto json = AssistenteJson(sessao, aberto);
             json["concluido"] = concluido;
             return RespostaWeb::Json(std::move(json));
