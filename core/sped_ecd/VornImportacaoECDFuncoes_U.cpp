@@ -201,10 +201,10 @@ std::vector<fw::Variant> TnImpECDFuncoes::ValoresInsertPlanoEspec(const TRecDado
 void TnImpECDFuncoes::AtualizarEmpresaPlano(fw::Sessao& sessao, int padrao, int empresa) {
     auto dm = sessao.Servico<fw::Instancias>().CriarDMNovo("TVornDPAtualizarEmpresaPlano");
     auto& processo = dynamic_cast<fw::TnDMPowerParam&>(*dm);
-    processo.SetImportacao(true);
     processo.Param("pCodigoPadrao").SetValue(std::to_string(padrao));
     processo.Param("pCodigoEmpresa").SetValue(std::to_string(empresa));
     processo.Param("pListaAtualizar").SetValue("0;1;2;3;4;5;6");
+    processo.SetImportacao(true);
     try {
         processo.Executar();
     } catch (const std::exception& e) {
@@ -221,9 +221,10 @@ void TnImpECDFuncoes::DeletarPlanoEspec(fw::Sessao& sessao, int empresa) {
     {
         auto dm = sessao.Servico<fw::Instancias>().CriarDMNovo("TVornDPAlterarPlanoEspec");
         auto& processo = dynamic_cast<fw::TnDMPowerParam&>(*dm);
-        processo.SetImportacao(true);
         processo.Param("pTipoProcesso").SetValue("2");
         processo.Param("pCodigoEmpresa").SetValue(std::to_string(empresa));
+        // After the panel is configured: configuring resets the flag.
+        processo.SetRttiProperty("EhImportacao", Variant(true));
         try {
             processo.Executar();
         } catch (const fw::EAbort&) {
