@@ -101,9 +101,11 @@ void RegrasImportacaoECDRelacConta(fw::TnClientDataSet& ds) {
     const double conta = NumeroImportacaoECDRelacConta(ds.FieldByName("ContaCtb"));
     const double original = NumeroImportacaoECDRelacConta(ds.FieldByName("ContaCtbOriginal"));
     const int operacao = conta != original && (original == 0 || conta != 0) ? 1 : 2;
-    ds.FieldByName("Operacao").SetValue(Variant(operacao));
+    fw::GravarAutomatico(ds.FieldByName("Operacao"), Variant(operacao));
     const auto tipo = ds.FieldByName("Ind_Cta").AsString();
-    ds.FieldByName("ControleStyle").SetValue(Variant(conta == 0 && tipo == "2" ? 0 : tipo == "1" ? 1 : 2));
+    fw::GravarAutomatico(ds.FieldByName("ControleStyle"), Variant(conta == 0 && tipo == "2" ? 0
+                                                                  : tipo == "1"             ? 1
+                                                                                            : 2));
 }
 
 std::string DataImportacaoECDRelacConta(fw::Data d) {
@@ -222,19 +224,20 @@ void TVornDPImportacaoECDRelacConta::Carregar() {
             for (temporarios->First(); !temporarios->Eof(); temporarios->Next()) {
                 grade.Append();
                 for (auto& [para, de] : campos)
-                    para->SetValue(de->Value());
-                grade.FieldByName("CODIGOPADRAO")
-                    .SetValue(padraoTexto.empty() ? Variant() : Variant(padraoTexto));
-                grade.FieldByName("ControleStyle")
-                    .SetValue(Variant(fw::InteiroOuZero(grade.FieldByName("Ind_Cta").AsString())));
+                    fw::GravarAutomatico(*para, de->Value());
+                fw::GravarAutomatico(grade.FieldByName("CODIGOPADRAO"),
+                                     padraoTexto.empty() ? Variant() : Variant(padraoTexto));
+                fw::GravarAutomatico(grade.FieldByName("ControleStyle"),
+                                     Variant(fw::InteiroOuZero(grade.FieldByName("Ind_Cta").AsString())));
                 if (gravouPlano) {
-                    grade.FieldByName("GravouPlanoEspec").SetValue(Variant(1));
+                    fw::GravarAutomatico(grade.FieldByName("GravouPlanoEspec"), Variant(1));
                 } else {
-                    grade.FieldByName("GravouPlanoEspec").SetValue(Variant(0));
+                    fw::GravarAutomatico(grade.FieldByName("GravouPlanoEspec"), Variant(0));
                     if (const auto g = guardadas.find(grade.FieldByName("Cod_Cta").AsString());
                         g != guardadas.end()) {
-                        if (g->second > 0) grade.FieldByName("ContaCtb").SetValue(Variant(g->second));
-                        grade.FieldByName("ContaCtbOriginal").SetValue(Variant(g->second));
+                        if (g->second > 0)
+                            fw::GravarAutomatico(grade.FieldByName("ContaCtb"), Variant(g->second));
+                        fw::GravarAutomatico(grade.FieldByName("ContaCtbOriginal"), Variant(g->second));
                     }
                 }
                 grade.Post();
@@ -305,8 +308,8 @@ void TVornDPImportacaoECDRelacConta::SugerirRelacionamento() {
         const auto achada = porDescricao.find(fw::MaiusculaBR(grade.FieldByName("Cta").AsString()));
         if (achada == porDescricao.end()) continue;
         grade.Edit();
-        grade.FieldByName("ContaCtb").SetValue(Variant(achada->second.second));
-        grade.FieldByName("Operacao").SetValue(Variant(1));
+        fw::GravarAutomatico(grade.FieldByName("ContaCtb"), Variant(achada->second.second));
+        fw::GravarAutomatico(grade.FieldByName("Operacao"), Variant(1));
         grade.Post();
     }
 }
@@ -327,9 +330,9 @@ void TVornDPImportacaoECDRelacConta::ReplicarParaContasIrmas() {
             continue;
         if (NumeroImportacaoECDRelacConta(grade.FieldByName("ContaCtb")) != 0 && conta != 0) continue;
         grade.Edit();
-        grade.FieldByName("ContaCtb").SetValue(conta == 0 ? Variant() : Variant(conta));
-        grade.FieldByName("Operacao").SetValue(Variant(1));
-        grade.FieldByName("ControleStyle").SetValue(estilo);
+        fw::GravarAutomatico(grade.FieldByName("ContaCtb"), conta == 0 ? Variant() : Variant(conta));
+        fw::GravarAutomatico(grade.FieldByName("Operacao"), Variant(1));
+        fw::GravarAutomatico(grade.FieldByName("ControleStyle"), estilo);
         grade.Post();
     }
 }

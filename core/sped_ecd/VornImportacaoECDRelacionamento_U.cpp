@@ -76,7 +76,7 @@ IRelacionamentoPlano& TVornImportacaoECDRelacionamentoPlano::Gravar() {
                                     ds.FieldByName("Cod_Cta").AsString(), espec});
             if (ds.FieldByName("Ind_Cta").AsString() != "2") continue;
             ds.Edit();
-            ds.FieldByName("ControleStyle").SetValue(Variant(espec == 0 ? 0 : 2));
+            fw::GravarAutomatico(ds.FieldByName("ControleStyle"), Variant(espec == 0 ? 0 : 2));
             ds.Post();
             if (espec == 0) FPossuiRegistroSemPreenchimento = true;
         }
@@ -213,7 +213,7 @@ void TVornImportacaoECDRelacionamentoContaSintetica::Executar() {
     for (const auto& n : novas) {
         ds.GotoBookmark(n.linha);
         ds.Edit();
-        ds.FieldByName("ContaCtb").SetValue(Variant(n.conta.ContaCtb));
+        fw::GravarAutomatico(ds.FieldByName("ContaCtb"), Variant(n.conta.ContaCtb));
         ds.Post();
     }
 }

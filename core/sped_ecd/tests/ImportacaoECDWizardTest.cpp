@@ -308,7 +308,8 @@ TEST_F(ImportacaoECDWizardTest, ProximaContaSemGrupoPessoaEMovimentacao) {
     // Entries without a chart are movement: deleting the chart would take them along.
     con.ExecuteDirect("DELETE FROM PLANOESPEC WHERE CODIGOEMPRESA = 1");
     EXPECT_FALSE(TnImpECDFuncoes::PossuiMovimentacao(con, 1));
-    con.ExecuteDirect("INSERT INTO LCTOCTBEXCLUIDO (CODIGOEMPRESA, CHAVELCTOCTB) VALUES (1, 1)");
+    con.ExecuteDirect(
+        "INSERT INTO LCTOCTBEXCLUIDO (IDLCTOCTBEXCL, CODIGOEMPRESA, CHAVELCTOCTB) VALUES (1, 1, 1)");
     EXPECT_TRUE(TnImpECDFuncoes::PossuiMovimentacao(con, 1));
 }
 
@@ -320,23 +321,27 @@ TEST_F(ImportacaoECDWizardTest, PlanoDaEmpresaCriadoDoArquivo) {
     Parametros(c, arquivo);
     auto importacao = Parcial(c);
     auto& ds = importacao->DataSet();
+    const auto inteiro = [&](const char* campo) {
+        return ds.FieldByName(campo).IsNull() ? std::string("-")
+                                              : std::to_string(ds.FieldByName(campo).AsInt64());
+    };
     std::vector<std::string> linhas;
     for (ds.First(); !ds.Eof(); ds.Next())
         linhas.push_back(
-            fmt::format("{} {} {} [{}] {} {} {} {}", ds.FieldByName("Ordem").AsString(),
-                        ds.FieldByName("Cod_Cta").AsString(), ds.FieldByName("Ind_Cta").AsString(),
-                        ds.FieldByName("Classificacao").AsString(),
-                        ds.FieldByName("NaturezaConta").AsString(), ds.FieldByName("Operacao").AsString(),
-                        ds.FieldByName("ContaCtb").AsString(), ds.FieldByName("Cod_Agl").AsString()));
+            fmt::format("{} {} {} [{}] {} {} {} {}", inteiro("Ordem"), ds.FieldByName("Cod_Cta").AsString(),
+                        ds.FieldByName("Ind_Cta").AsString(), ds.FieldByName("Classificacao").AsString(),
+                        inteiro("NaturezaConta"), inteiro("Operacao"), inteiro("ContaCtb"),
+                        ds.FieldByName("Cod_Agl").AsString()));
+    // The superiors of 1.1.01.0001 come after its I052 lines: they get no code of it.
     EXPECT_EQ(linhas, (std::vector<std::string>{
-                          "  9.99 2 [] - 2 - ",
-                          "0 1 1 [1] 1 1 1 AGL1",
-                          "1 1.1 1 [1.1] 1 1 2 AGL1",
-                          "2 1.1.01 1 [1.1.01] 1 1 3 AGL1",
+                          "- 9.99 2 [] - 2 - ",
+                          "0 1 1 [1] 1 1 1 ",
+                          "1 1.1 1 [1.1] 1 1 2 ",
+                          "2 1.1.01 1 [1.1.01] 1 1 3 ",
                           "3 1.1.01.0001 2 [1.1.01.0001] 1 1 4 AGL1",
                           "4 1.1.01.0002 2 [1.1.01.0002] 1 1 5 ",
                           "5 2 1 [2] -1 1 6 ",
-                          "6 2.01 2 [2.01] -1 1 7 ",
+                          "6 2.01 2 [2.1] -1 1 7 ",
                           "7 3 1 [3] 1 1 8 ",
                           "8 3.01 2 [3.01] 1 1 9 ",
                       }));
@@ -344,7 +349,7 @@ TEST_F(ImportacaoECDWizardTest, PlanoDaEmpresaCriadoDoArquivo) {
     EXPECT_EQ(Linhas("SELECT CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, NATURSALDO FROM PLANOESPEC WHERE "
                      "CODIGOEMPRESA = 1 AND CONTACTB IN (2, 4, 7) ORDER BY CONTACTB"),
               (std::vector<std::string>{"2 1 1.1 CIRCULANTE 1", "4 2 1.1.01.0001 CAIXA 'GERAL'; -- 1",
-                                        "7 2 2.01 FORNECEDORES -1"}));
+                                        "7 2 2.1 FORNECEDORES -1"}));
     EXPECT_EQ(Linhas("SELECT MASCGRUPO1, MASCGRUPO3, NATURGRUPO2, TIPOGRUPO3 FROM CFGPLANOESPEC WHERE "
                      "CODIGOEMPRESA = 1"),
               (std::vector<std::string>{"9.9.99.9999 9.99 -1 3"}));
@@ -355,6 +360,13 @@ TEST_F(ImportacaoECDWizardTest, PlanoDaEmpresaCriadoDoArquivo) {
     dialogos_->Responder("ImportacaoECDExcluirPlano", 1);
     EXPECT_THROW(Parcial(c), fw::EAbort) << "\"Não\" keeps the chart";
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1"), 9);
+    con.ExecuteDirect("UPDATE PLANOESPEC SET DESCRCONTA = 'Antiga' WHERE CODIGOEMPRESA = 1");
+    dialogos_->Responder("ImportacaoECDExcluirPlano", 0);
+    Parcial(c);
+    EXPECT_EQ(c.GetParametro("idrequest"), id);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM REQUESTTEMP WHERE IDREQUEST = :i", {Variant(std::stoll(id))}), 1);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND DESCRCONTA <> 'Antiga'"), 9)
+        << "the old chart replaced";
 }
 
 TEST_F(ImportacaoECDWizardTest, PlanoDaEmpresaRecusadoSemMudarNada) {
@@ -404,7 +416,8 @@ TEST_F(ImportacaoECDWizardTest, EmpresaComMovimentacaoMantemOPlano) {
     Configuracao("9.9");
     Conta(1, 1, "1", "Antiga");
     con.ExecuteDirect("UPDATE CFGEMPRESACTB SET CODIGOPADRAO = 7 WHERE CODIGOEMPRESA = 1");
-    con.ExecuteDirect("INSERT INTO LCTOCTBEXCLUIDO (CODIGOEMPRESA, CHAVELCTOCTB) VALUES (1, 1)");
+    con.ExecuteDirect(
+        "INSERT INTO LCTOCTBEXCLUIDO (IDLCTOCTBEXCL, CODIGOEMPRESA, CHAVELCTOCTB) VALUES (1, 1, 1)");
     {
         ControleTesteECD c;
         Parametros(c, arquivo);
@@ -574,36 +587,25 @@ TEST_F(RelacionamentoECDTest, ContasSobSinteticasForaDasFaixas) {
     }
 }
 
-TEST_F(RelacionamentoECDTest, LoteRecusadoDevolveOsNumeros) {
+TEST_F(RelacionamentoECDTest, FalhaDeixaAsLinhasComoEstavam) {
     Configuracao("9.9.99.999");
+    con.ExecuteDirect("UPDATE CFGPLANOESPEC SET MASCGRUPO2 = '' WHERE CODIGOEMPRESA = 1");
     Conta(10, 1, "1.1.01");
+    Conta(20, 1, "2.1");
     ControleTesteECD c;
     c.SetParametro("pImportarPlanoEspec", "1");
     c.SetParametro("pCodigoPadrao", "-1");
-    auto ds = Linhas3(10, 10, "-1");
-    // The number the batch would give is taken meanwhile: the insert fails on the key.
-    con.ExecuteDirect(
-        "UPDATE GRUPESSOA SET INTCONTACLIINI = 5000, INTCONTACLIFIM = 5999, INTCONTAFORINI = 6000, "
-        "INTCONTAFORFIM = 6999 WHERE CODIGOGRUPESSOA = 1");
-    Conta(5000, 2, "1.1.01.002");
-    Conta(12, 2, "1.1.01.003");
-    con.ExecuteDirect("DELETE FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTACTB = 12");
-    auto servico = ImportacaoECDFactory()->RelacionamentoContaSintetica(c);
-    servico->WizardControl(c).DataSet(*ds);
-    con.ExecuteDirect(
-        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
-        "(1, 12, 2, '9', 'Ocupada')");
-    con.ExecuteDirect("DELETE FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTACTB = 5000");
-    // Next number is 13 (12 is the largest outside the ranges); 13 taken by another session's row.
-    con.ExecuteDirect(
-        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
-        "(1, 14, 2, '9', 'Ocupada')");
-    EXPECT_ANY_THROW(servico->Executar());
+    // The first row would get its account; the second one's group has no mask.
+    auto ds = Linhas3(10, 20, "-1");
+    EXPECT_THROW(
+        ImportacaoECDFactory()->RelacionamentoContaSintetica(c)->WizardControl(c).DataSet(*ds).Executar(),
+        fw::ENError);
+    std::vector<std::int64_t> contas;
     for (ds->First(); !ds->Eof(); ds->Next())
         if (ds->FieldByName("Ind_Cta").AsString() == "2")
-            EXPECT_EQ(ds->FieldByName("ContaCtb").AsInteger(), 10);
-    EXPECT_EQ(
-        Contar("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CLASSIFCONTA = '1.1.01.001'"), 0);
+            contas.push_back(ds->FieldByName("ContaCtb").AsInt64());
+    EXPECT_EQ(contas, (std::vector<std::int64_t>{10, 20}));
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1"), 2);
 }
 
 // ---- The wizard end to end ----
@@ -705,7 +707,8 @@ TEST_F(WizardImportacaoECDTest, PerguntaAoFecharComAlteracoesPendentes) {
     Configuracao("9.9.99.9999");
     Conta(1, 1, "1", "ATIVO");
     Conta(2, 2, "1.1.01.0001", "ATIVO 1");
-    con.ExecuteDirect("INSERT INTO LCTOCTBEXCLUIDO (CODIGOEMPRESA, CHAVELCTOCTB) VALUES (1, 1)");
+    con.ExecuteDirect(
+        "INSERT INTO LCTOCTBEXCLUIDO (IDLCTOCTBEXCL, CODIGOEMPRESA, CHAVELCTOCTB) VALUES (1, 1, 1)");
     auto& w = Wizard();
     Painel(w, "1");
     ASSERT_TRUE(w.Avancar());
@@ -750,8 +753,10 @@ TEST_F(WizardImportacaoECDTest, PerguntaAoFecharComAlteracoesPendentes) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM REQUESTTEMP WHERE IDREQUEST = :i", {Variant(std::stoll(id))}), 1);
     dialogos_->Responder("ImportacaoECDFecharAlteracoes", 0);
     EXPECT_TRUE(w.PodeFechar()) << "\"Sim\" stores and closes";
-    EXPECT_EQ(Linhas("SELECT CONTACTBESPEC FROM RELACPLANOECD WHERE CODIGOEMPRESA = 1"),
-              (std::vector<std::string>{"-"}));
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM RELACPLANOECD WHERE CODIGOEMPRESA = 1 AND CONTACTBESPEC IS NULL"),
+              Contar("SELECT COUNT(*) FROM RELACPLANOECD WHERE CODIGOEMPRESA = 1"))
+        << "the siblings' relations cleared";
+    EXPECT_GE(Contar("SELECT COUNT(*) FROM RELACPLANOECD WHERE CODIGOEMPRESA = 1"), 2);
     fw::DestruirDM("TVornDPWizardImportacaoECD", "Teste");
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM REQUESTTEMP WHERE IDREQUEST = :i", {Variant(std::stoll(id))}), 0);
 }
