@@ -516,7 +516,7 @@ TEST_F(RelacionamentoECDTest, ContasSobSinteticasForaDasFaixas) {
     struct Caso {
         const char* nome;
         const char* planoEspec;
-        double cliIni, cliFim, forIni, forFim, contaFinal;
+        long long cliIni, cliFim, forIni, forFim, contaFinal;
         std::vector<std::string> esperado;
     };
     const std::vector<Caso> casos{
