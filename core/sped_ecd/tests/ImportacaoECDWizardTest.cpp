@@ -458,6 +458,61 @@ TEST_F(ImportacaoECDWizardTest, EmpresaComMovimentacaoMantemOPlano) {
     EXPECT_TRUE(ds.FieldByName("ContaCtb").IsNull());
 }
 
+TEST_F(ImportacaoECDWizardTest, FalhaDepoisDaExclusaoDeixaOPlanoComoEstava) {
+    const auto arquivo = pasta.Criar("ecd.txt", ArquivoTesteECD(kPlanoTesteECD)).string();
+    Configuracao("9.9");
+    Conta(1, 1, "1", "Antiga");
+    // The new configuration names person group 1, which no longer exists: refused after the deletion.
+    con.ExecuteDirect("DELETE FROM GRUPESSOA WHERE CODIGOGRUPESSOA = 1");
+    ControleTesteECD c;
+    Parametros(c, arquivo);
+    dialogos_->Responder("ImportacaoECDExcluirPlano", 0);
+    try {
+        Parcial(c);
+        ADD_FAILURE() << "accepted";
+    } catch (const fw::ENError& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with("Erro ao inserir a configuração do plano específico: "))
+            << e.what();
+    }
+    EXPECT_EQ(Linhas("SELECT CONTACTB, DESCRCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = 1"),
+              (std::vector<std::string>{"1 Antiga"}));
+    EXPECT_EQ(Linhas("SELECT MASCGRUPO1, CODIGOGRUPESSOA FROM CFGPLANOESPEC WHERE CODIGOEMPRESA = 1"),
+              (std::vector<std::string>{"9.9 1"}));
+    EXPECT_FALSE(c.TemParametro("GravouPlanoEspec"));
+    EXPECT_FALSE(c.TemParametro("idrequest"));
+}
+
+TEST_F(ImportacaoECDWizardTest, PlanoPadraoAdotado) {
+    const auto arquivo = pasta.Criar("ecd.txt", ArquivoTesteECD(kPlanoTesteECD)).string();
+    Configuracao("9.9");
+    Conta(1, 1, "1", "Antiga");
+    con.ExecuteDirect(
+        "INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO, CONTAINICIAL, CONTAFINAL, MASCGRUPO1, "
+        "MASCGRUPO2) VALUES (7, 'Padrão', 1, 5000, '9.9.99', '9.9.99')");
+    for (const auto& [conta, tipo, classif, descr] :
+         {std::tuple{1000, 1, "1", "ATIVO"}, std::tuple{1100, 1, "1.1", "CIRCULANTE"},
+          std::tuple{1101, 2, "1.1.01", "CAIXA"}})
+        con.ExecuteDirect(
+            "INSERT INTO PLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, "
+            "TIPOCONTACALC, NATURSALDO) VALUES (7, :c, :t, :cl, :d, 1, 1)",
+            {Variant(conta), Variant(tipo), Variant(classif), Variant(descr)});
+    ControleTesteECD c;
+    Parametros(c, arquivo, "0");
+    dialogos_->Responder("ImportacaoECDExcluirPlano", 0);
+    auto importacao = Parcial(c);
+    EXPECT_EQ(Linhas("SELECT CODIGOPADRAO FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1"),
+              (std::vector<std::string>{"7"}));
+    EXPECT_EQ(
+        Linhas("SELECT CONTACTB, CLASSIFCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 ORDER BY CONTACTB"),
+        (std::vector<std::string>{"1000 1", "1100 1.1", "1101 1.1.01"}));
+    auto& ds = importacao->DataSet();
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        EXPECT_EQ(ds.FieldByName("Operacao").AsInteger(), 2);
+        EXPECT_TRUE(ds.FieldByName("ContaCtb").IsNull());
+    }
+    EXPECT_FALSE(c.TemParametro("GravouPlanoEspec"));
+}
+
 // ---- Relation saving and accounts under synthetic accounts ----
 
 class RelacionamentoECDTest : public ImportacaoECDWizardTest {
