@@ -757,6 +757,42 @@ TEST_F(WizardImportacaoECDTest, PlanoDoArquivoDoInicioAoBalancete) {
         << "a real close removes the relation rows";
 }
 
+TEST_F(WizardImportacaoECDTest, RegrasDoPainelEParametrosDoAssistente) {
+    sessao.Selecao().SetParam("CodigoEmpresa", Variant(1));
+    con.ExecuteDirect("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO, CONTAINICIAL, CONTAFINAL) VALUES "
+                      "(5, 'Padrão', 1, 5000)");
+    auto& w = Wizard();
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*w.Ativo().modulo);
+    Painel(w, "1");
+    p.Param("pCodigoPadrao").SetValue("5");
+    p.Painel().AvaliarRegras();
+    struct Caso {
+        const char* alias;
+        bool habilitado;
+    };
+    for (const auto& [planoEspec, casos] : std::vector<std::pair<std::string, std::vector<Caso>>>{
+             {"1", {{"pCodigoPadrao", false}, {"pDefinirMascara", true}, {"pCentroCusto", false}}},
+             {"0", {{"pCodigoPadrao", true}, {"pDefinirMascara", false}, {"pCentroCusto", false}}}}) {
+        p.Param("pImportarPlanoEspec").SetValue(planoEspec);
+        for (const auto& caso : casos) {
+            SCOPED_TRACE(planoEspec + " " + caso.alias);
+            const auto estado = p.Painel().EstadoRegra(caso.alias);
+            EXPECT_EQ(estado.habilitado.value_or(true), caso.habilitado);
+            if (std::string(caso.alias) == "pCodigoPadrao")
+                EXPECT_EQ(estado.requerido.value_or(false), caso.habilitado);
+        }
+    }
+    // Marked: the standard chart goes as -1 whatever the panel shows; a former run's flag is removed.
+    p.Param("pImportarPlanoEspec").SetValue("1");
+    w.SetParametro("PossuiMovimentacaoPlanoEspec", "Sim");
+    ASSERT_TRUE(w.Avancar());
+    EXPECT_EQ(w.GetParametro("pCodigoPadrao"), "-1");
+    EXPECT_EQ(w.GetParametro("pCentroCusto"), "");
+    EXPECT_EQ(w.GetParametro("pDataFinal"), "31/12/2024");
+    EXPECT_FALSE(w.TemParametro("PossuiMovimentacaoPlanoEspec"));
+    fw::DestruirDM("TVornDPWizardImportacaoECD", "Teste");
+}
+
 TEST_F(WizardImportacaoECDTest, PerguntaAoFecharComAlteracoesPendentes) {
     // A company chart of its own with entries: the file is related to it by hand.
     Configuracao("9.9.99.9999");
