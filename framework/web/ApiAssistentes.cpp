@@ -9,7 +9,9 @@
 //   POST   /api/wizards/{classe}/back   the previous step shown -> the description
 //   GET    /api/wizards/{classe}/step   the description where it stands (its step handed out again, after the
 //          browser closed the step's screen or process to move and the move was refused)
-//   DELETE /api/wizards/{classe}        frees it with its steps
+//   DELETE /api/wizards/{classe}        {"respostas"} (optional): its close question asked, then frees it
+//   with
+//          its steps -> {"fechado"}; false when the user chose to stay
 // The description: {"classe", "caption", "titulo", "passos": [{"caption", "tipo"}], "ativo" (index),
 // "passo"}: a screen step is DefinicaoTelaJson ("tipo": "tela") under a tag of its own, reached by the calls
 // of /api/screens/{classe}?tag=; a process step is PainelJson ("tipo": "processo") with "id", reached by the
@@ -104,6 +106,12 @@ public:
         if (it->second.empresa != EmpresaSelecionadaAssistentes(sessao_))
             throw EWeb(409, "A empresa selecionada mudou: abra o assistente novamente");
         return it->second;
+    }
+
+    // The wizard kept for the class, whatever company it was opened for; nullptr when none.
+    TnDMPowerParamWizard* Wizard(std::string_view classe) {
+        const auto it = abertos_.find(DobrarNome(classe));
+        return it == abertos_.end() ? nullptr : it->second.wizard;
     }
 
     // Takes back what the steps lent to the screen and process calls, then frees the wizard.
@@ -255,9 +263,17 @@ RespostaWeb LerPassoAtivoAssistente(ContextoWeb& ctx) {
         AssistenteJson(sessao, sessao.Servico<AssistentesWeb>().Achar(ctx.pedido.partes.at(0))));
 }
 
+// The wizard's close question first (answered from the body): declined, it stays open.
 RespostaWeb FecharAssistente(ContextoWeb& ctx) {
-    return RespostaWeb::Json(
-        {{"fechado", ctx.GetSessao().Servico<AssistentesWeb>().Fechar(ctx.pedido.partes.at(0))}});
+    auto& sessao = ctx.GetSessao();
+    auto& assistentes = sessao.Servico<AssistentesWeb>();
+    const auto classe = ctx.pedido.partes.at(0);
+    auto* wizard = assistentes.Wizard(classe);
+    if (!wizard) return RespostaWeb::Json({{"fechado", false}});
+    return ComPerguntas(sessao, ctx.pedido.Json(), [&] {
+        if (!wizard->PodeFechar()) return RespostaWeb::Json({{"fechado", false}});
+        return RespostaWeb::Json({{"fechado", assistentes.Fechar(classe)}});
+    });
 }
 
 const RegistrarRota rotaAbrirAssistente{{"GET", "/api/wizards/{classe}", &AbrirAssistentePorClasse}};

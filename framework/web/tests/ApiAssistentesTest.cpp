@@ -10,6 +10,7 @@
 #include "framework/dm/TnDMPowerParamWizard.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/net/TnHTTP.h"
+#include "framework/session/Dialogo.h"
 #include "framework/siblings/AcessoUsuario.h"
 #include "tests/support/ClienteWeb.h"
 #include "tests/support/PastaTemporaria.h"
@@ -81,6 +82,12 @@ const DeclaracaoProcesso& DeclaracaoAssistenteWeb() {
 class TTesteDPAssistenteWeb : public TnDMPowerParamWizard {
 public:
     explicit TTesteDPAssistenteWeb(Sessao& s) : TnDMPowerParamWizard(s, DeclaracaoAssistenteWeb()) {}
+
+    // Once a description was taken, closing asks first.
+    bool PodeFechar() override {
+        return !TemParametro("Descricao") || nMessageDlg("Fechar o assistente?", TipoDialogo::Confirmacao,
+                                                         {"Sim", "Não"}, "AssistenteWebFechar") == 0;
+    }
 
 protected:
     void CriarListaDM() override {
@@ -162,7 +169,18 @@ TEST_F(ApiAssistentesTest, ArquivoEnviadoChegaAoPassoPeloCaminhoGuardado) {
     const auto volta = cliente.Post(std::string(kAssistente) + "/back");
     ASSERT_EQ(volta.status, 200) << volta.corpo;
     EXPECT_EQ(volta.corpo.find(dados_.Caminho().string()), std::string::npos) << "no server path shown";
-    ASSERT_EQ(cliente.Delete(kAssistente).status, 200);
+
+    // The close question: unanswered, "Não" keeps the wizard, "Sim" closes it.
+    EXPECT_EQ(cliente.Delete(kAssistente).status, 409);
+    const auto fica =
+        cliente.Enviar("DELETE", kAssistente, R"({"respostas": {"AssistenteWebFechar": "Não"}})");
+    ASSERT_EQ(fica.status, 200) << fica.corpo;
+    EXPECT_EQ(fica.json["fechado"], false);
+    EXPECT_EQ(cliente.Get(std::string(kAssistente) + "/step").status, 200);
+    const auto fecha =
+        cliente.Enviar("DELETE", kAssistente, R"({"respostas": {"AssistenteWebFechar": "Sim"}})");
+    ASSERT_EQ(fecha.status, 200) << fecha.corpo;
+    EXPECT_EQ(fecha.json["fechado"], true);
 }
 
 TEST_F(ApiAssistentesTest, PassosNaTelaENoProcessoAvancarVoltarEConcluir) {
@@ -220,7 +238,8 @@ TEST_F(ApiAssistentesTest, PassosNaTelaENoProcessoAvancarVoltarEConcluir) {
     EXPECT_EQ(cliente.Get(abertura).status, 404);
     EXPECT_EQ(cliente.Get("/api/openings/" + volta.json["passo"]["id"].get<std::string>()).status, 200);
 
-    const auto fechado = cliente.Delete(kAssistente);
+    const auto fechado =
+        cliente.Enviar("DELETE", kAssistente, R"({"respostas": {"AssistenteWebFechar": "Sim"}})");
     ASSERT_EQ(fechado.status, 200);
     EXPECT_EQ(fechado.json["fechado"], true);
     EXPECT_EQ(cliente.Post(std::string(kAssistente) + "/next").status, 404);
