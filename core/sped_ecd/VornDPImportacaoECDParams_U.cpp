@@ -36,6 +36,8 @@ const fw::DeclaracaoProcesso kDeclDPImportacaoECDParams{
           .caption = "Caminho do Arquivo",
           .dicionario = "DICARQUIVOABRIR",
           .requerido = true,
+          // Not remembered: in the browser it holds the stored upload's path while the step runs.
+          .salvar = false,
           .filtroArquivo = "Arquivo ECD (*.txt;*.zip)|*.txt;*.zip|Todos (*.*)|*.*"},
          {.alias = "pImportarLctos",
           .caption = "Importar Lançamentos Contábeis",
