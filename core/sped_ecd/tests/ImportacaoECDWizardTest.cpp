@@ -759,8 +759,9 @@ TEST_F(WizardImportacaoECDTest, PlanoDoArquivoDoInicioAoBalancete) {
 
 TEST_F(WizardImportacaoECDTest, RegrasDoPainelEParametrosDoAssistente) {
     sessao.Selecao().SetParam("CodigoEmpresa", Variant(1));
-    con.ExecuteDirect("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO, CONTAINICIAL, CONTAFINAL) VALUES "
-                      "(5, 'Padrão', 1, 5000)");
+    con.ExecuteDirect(
+        "INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO, CONTAINICIAL, CONTAFINAL) VALUES "
+        "(5, 'Padrão', 1, 5000)");
     auto& w = Wizard();
     auto& p = dynamic_cast<fw::TnDMPowerParam&>(*w.Ativo().modulo);
     Painel(w, "1");
