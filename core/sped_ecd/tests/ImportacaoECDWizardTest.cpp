@@ -794,6 +794,24 @@ TEST_F(WizardImportacaoECDTest, RegrasDoPainelEParametrosDoAssistente) {
     fw::DestruirDM("TVornDPWizardImportacaoECD", "Teste");
 }
 
+// Entries outside the period the user selected are refused: the import fails as a whole, the wizard stays.
+TEST_F(WizardImportacaoECDTest, ImportacaoRecusadaNaoGravaNada) {
+    sessao.Selecao().SetParam("DataLctoCtb_MAIORIGUAL", Variant(fw::Data(2026, 1, 1)));
+    sessao.Selecao().SetParam("DataLctoCtb_MENORIGUAL", Variant(fw::Data(2026, 12, 31)));
+    auto& w = Wizard();
+    Painel(w, "1");
+    ASSERT_TRUE(w.Avancar());
+    try {
+        w.Avancar();
+        ADD_FAILURE() << "imported";
+    } catch (const fw::ENError& e) {
+        EXPECT_NE(std::string(e.what()).find("Lançamentos recusados"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 1"), 0);
+    EXPECT_EQ(w.IndiceAtivo(), 1u) << "the wizard stays on the relation step";
+    fw::DestruirDM("TVornDPWizardImportacaoECD", "Teste");
+}
+
 TEST_F(WizardImportacaoECDTest, PerguntaAoFecharComAlteracoesPendentes) {
     // A company chart of its own with entries: the file is related to it by hand.
     Configuracao("9.9.99.9999");
