@@ -18,6 +18,8 @@ public:
     virtual std::string GetParametro(std::string_view chave) const = 0;
     virtual void SetParametro(std::string_view chave, std::string valor) = 0;
     virtual bool TemParametro(std::string_view chave) const = 0;
+    // Nothing happens for a missing key.
+    virtual void RemoverParametro(std::string_view chave) = 0;
     // Datasets by name (ASCII case ignored), shared by the steps; nullptr when missing. Setting a name again
     // replaces it.
     virtual void SetDataSet(std::string_view nome, std::shared_ptr<TnClientDataSet> ds) = 0;

@@ -144,6 +144,10 @@ bool TnDMPowerParamWizard::TemParametro(std::string_view chave) const {
     return parametros_.count(DobrarNome(chave)) > 0;
 }
 
+void TnDMPowerParamWizard::RemoverParametro(std::string_view chave) {
+    if (const auto it = parametros_.find(DobrarNome(chave)); it != parametros_.end()) parametros_.erase(it);
+}
+
 void TnDMPowerParamWizard::SetDataSet(std::string_view nome, std::shared_ptr<TnClientDataSet> ds) {
     datasets_.insert_or_assign(DobrarNome(nome), std::move(ds));
 }

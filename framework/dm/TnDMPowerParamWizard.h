@@ -49,6 +49,9 @@ public:
     // Ends the steps, the last first.
     void DataModuleDestroy() override;
 
+    // Asked before the wizard is closed: false keeps it open (the user chose to stay).
+    virtual bool PodeFechar() { return true; }
+
     // The title shown above the steps; the panel's caption here.
     virtual std::string GetTituloWizard() const;
 
@@ -67,6 +70,7 @@ public:
     std::string GetParametro(std::string_view chave) const override;
     void SetParametro(std::string_view chave, std::string valor) override;
     bool TemParametro(std::string_view chave) const override;
+    void RemoverParametro(std::string_view chave) override;
     void SetDataSet(std::string_view nome, std::shared_ptr<TnClientDataSet> ds) override;
     std::shared_ptr<TnClientDataSet> GetDataSet(std::string_view nome) const override;
     // Avancar; a request made while the wizard is already moving (from a DoNextItem) is ignored.

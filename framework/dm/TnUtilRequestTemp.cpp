@@ -61,4 +61,12 @@ void TnUtilRequestTemp::DeleteTempData(std::int64_t id) {
     transacao.Confirmar();
 }
 
+std::int64_t TnUtilRequestTemp::ExcluirExpirados(DataHora limite) {
+    Transacao transacao(con_);
+    const auto excluidos =
+        con_.ExecuteDirect("DELETE FROM REQUESTTEMP WHERE DATAALTERACAO < :pLimite", {limite});
+    transacao.Confirmar();
+    return excluidos;
+}
+
 } // namespace fw

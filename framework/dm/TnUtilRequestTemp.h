@@ -4,6 +4,7 @@
 // runs in its own transaction level on the caller's connection: a savepoint inside the caller's transaction,
 // so the caller's rollback undoes it too.
 
+#include "framework/base/Data.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Conexao.h"
 
@@ -24,6 +25,8 @@ public:
     std::unique_ptr<TnClientDataSet> GetTempDataCDS(std::int64_t id);
     // Nothing happens for a number that holds none.
     void DeleteTempData(std::int64_t id);
+    // Removes what was last written before `limite`: the data of flows left unfinished. Answers how many.
+    std::int64_t ExcluirExpirados(DataHora limite);
 
 private:
     Conexao& con_;

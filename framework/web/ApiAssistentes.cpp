@@ -9,7 +9,9 @@
 //   POST   /api/wizards/{classe}/back   the previous step shown -> the description
 //   GET    /api/wizards/{classe}/step   the description where it stands (its step handed out again, after the
 //          browser closed the step's screen or process to move and the move was refused)
-//   DELETE /api/wizards/{classe}        frees it with its steps
+//   DELETE /api/wizards/{classe}        {"respostas"} (optional): its close question asked, then frees it
+//   with
+//          its steps -> {"fechado"}; false when the user chose to stay
 // The description: {"classe", "caption", "titulo", "passos": [{"caption", "tipo"}], "ativo" (index),
 // "passo"}: a screen step is DefinicaoTelaJson ("tipo": "tela") under a tag of its own, reached by the calls
 // of /api/screens/{classe}?tag=; a process step is PainelJson ("tipo": "processo") with "id", reached by the
@@ -25,8 +27,10 @@
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParamWizard.h"
+#include "framework/dm/TnpqPowerParam.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/AberturasWeb.h"
+#include "framework/web/ArquivosWeb.h"
 #include "framework/web/DireitosWeb.h"
 #include "framework/web/PerguntasWeb.h"
 #include "framework/web/ProcessosWeb.h"
@@ -102,6 +106,12 @@ public:
         if (it->second.empresa != EmpresaSelecionadaAssistentes(sessao_))
             throw EWeb(409, "A empresa selecionada mudou: abra o assistente novamente");
         return it->second;
+    }
+
+    // The wizard kept for the class, whatever company it was opened for; nullptr when none.
+    TnDMPowerParamWizard* Wizard(std::string_view classe) {
+        const auto it = abertos_.find(DobrarNome(classe));
+        return it == abertos_.end() ? nullptr : it->second.wizard;
     }
 
     // Takes back what the steps lent to the screen and process calls, then frees the wizard.
@@ -187,6 +197,46 @@ RespostaWeb AbrirAssistentePorAcao(ContextoWeb& ctx) {
     return AbrirAssistente(ctx, ClasseDaAcaoPermitida(ctx.GetSessao(), *nome));
 }
 
+// While a process step moves on, its file items name the stored uploads' paths instead of their ids (the
+// browser only ever names its own uploads); the ids are back afterwards, so no server path is shown.
+class CaminhosArquivosAssistente {
+public:
+    CaminhosArquivosAssistente(TnDMPowerParamWizard& wizard, ArquivosWeb& arquivos) {
+        if (wizard.Passos().empty()) return;
+        auto* processo = dynamic_cast<TnDMPowerParam*>(wizard.Ativo().modulo);
+        if (!processo) return;
+        auto& painel = processo->Painel();
+        for (std::size_t i = 0; i < painel.Count(); ++i) {
+            auto& item = painel[i];
+            const auto tipo = item.Tipo();
+            if (tipo != TipoItemParam::ArquivoAbrir && tipo != TipoItemParam::ArquivoSalvar &&
+                tipo != TipoItemParam::Pasta)
+                continue;
+            const auto id = item.GetAsString();
+            if (id.empty()) continue;
+            const auto* arquivo = arquivos.Achar(id);
+            if (!arquivo)
+                throw EnParam(item.Alias(),
+                              "Arquivo não encontrado: envie o arquivo e informe o id recebido");
+            trocados_.emplace_back(&item, id);
+            item.SetValue(arquivo->caminho.string());
+        }
+    }
+    ~CaminhosArquivosAssistente() {
+        for (auto& [item, id] : trocados_)
+            try {
+                item->SetValue(id);
+            } catch (...) {
+                // The item keeps the path; the next move names the upload again.
+            }
+    }
+    CaminhosArquivosAssistente(const CaminhosArquivosAssistente&) = delete;
+    CaminhosArquivosAssistente& operator=(const CaminhosArquivosAssistente&) = delete;
+
+private:
+    std::vector<std::pair<TnpqParamItem*, std::string>> trocados_;
+};
+
 // Moves the wizard, its questions answered from the body; the description of where it stands comes back.
 template <bool Avancar> RespostaWeb MoverAssistente(ContextoWeb& ctx) {
     auto& sessao = ctx.GetSessao();
@@ -194,10 +244,12 @@ template <bool Avancar> RespostaWeb MoverAssistente(ContextoWeb& ctx) {
     return ComAberturas(sessao, [&] {
         return ComPerguntas(sessao, ctx.pedido.Json(), [&] {
             bool concluido = false;
-            if constexpr (Avancar)
+            if constexpr (Avancar) {
+                const CaminhosArquivosAssistente caminhos(*aberto.wizard, sessao.Servico<ArquivosWeb>());
                 concluido = !aberto.wizard->Avancar();
-            else
+            } else {
                 aberto.wizard->Voltar();
+            }
             auto json = AssistenteJson(sessao, aberto);
             json["concluido"] = concluido;
             return RespostaWeb::Json(std::move(json));
@@ -211,9 +263,17 @@ RespostaWeb LerPassoAtivoAssistente(ContextoWeb& ctx) {
         AssistenteJson(sessao, sessao.Servico<AssistentesWeb>().Achar(ctx.pedido.partes.at(0))));
 }
 
+// The wizard's close question first (answered from the body): declined, it stays open.
 RespostaWeb FecharAssistente(ContextoWeb& ctx) {
-    return RespostaWeb::Json(
-        {{"fechado", ctx.GetSessao().Servico<AssistentesWeb>().Fechar(ctx.pedido.partes.at(0))}});
+    auto& sessao = ctx.GetSessao();
+    auto& assistentes = sessao.Servico<AssistentesWeb>();
+    const auto classe = ctx.pedido.partes.at(0);
+    auto* wizard = assistentes.Wizard(classe);
+    if (!wizard) return RespostaWeb::Json({{"fechado", false}});
+    return ComPerguntas(sessao, ctx.pedido.Json(), [&] {
+        if (!wizard->PodeFechar()) return RespostaWeb::Json({{"fechado", false}});
+        return RespostaWeb::Json({{"fechado", assistentes.Fechar(classe)}});
+    });
 }
 
 const RegistrarRota rotaAbrirAssistente{{"GET", "/api/wizards/{classe}", &AbrirAssistentePorClasse}};

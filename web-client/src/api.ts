@@ -724,5 +724,7 @@ export const apiAssistentes = {
   passoAtivo: (classe: string) => chamar<Assistente>('GET', `/api/wizards/${q(classe)}/step`),
   avancar: (classe: string, respostas?: Respostas) => chamar<Assistente>('POST', `/api/wizards/${q(classe)}/next`, { respostas }),
   voltar: (classe: string) => chamar<Assistente>('POST', `/api/wizards/${q(classe)}/back`, {}),
-  fechar: (classe: string) => chamar<unknown>('DELETE', `/api/wizards/${q(classe)}`),
+  // The wizard's close question answered with `respostas`; "fechado" false when the user chose to stay.
+  fechar: (classe: string, respostas?: Respostas) =>
+    chamar<{ fechado?: boolean }>('DELETE', `/api/wizards/${q(classe)}`, { respostas }),
 };

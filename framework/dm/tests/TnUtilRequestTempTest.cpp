@@ -105,5 +105,19 @@ TEST_F(TnUtilRequestTempTest, EscritasSeguemATransacaoDoChamador) {
     EXPECT_EQ(Quantidade(), 2);
 }
 
+// Data not written for longer than the limit belongs to a flow the user left: removed; the rest stays.
+TEST_F(TnUtilRequestTempTest, ExpiradosSaoExcluidos) {
+    TnUtilRequestTemp temp(*con);
+    const auto antigo = temp.SaveTempData(ds);
+    const auto recente = temp.SaveTempData(ds);
+    con->ExecuteDirect("UPDATE REQUESTTEMP SET DATAALTERACAO = :pData WHERE IDREQUEST = :pId",
+                       {DataHora(Data(2020, 1, 1)), antigo});
+    EXPECT_EQ(temp.ExcluirExpirados(DataHora::Agora().AddMilissegundos(-24LL * 60 * 60 * 1000)), 1);
+    EXPECT_FALSE(temp.GetTempDataCDS(antigo)->Active());
+    EXPECT_TRUE(temp.GetTempDataCDS(recente)->Active());
+    temp.UpdateTempData(recente, ds);
+    EXPECT_EQ(temp.ExcluirExpirados(DataHora::Agora().AddMilissegundos(-60 * 1000)), 0) << "just written";
+}
+
 } // namespace
 } // namespace fw

@@ -2,17 +2,26 @@
 // handed to the screen and opened-process calls, next and back with a step's refusal keeping it in place,
 // the last step's finish, closing, rights and the company the wizard was opened for.
 
+#include "framework/base/Arquivos.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/IWizard.h"
 #include "framework/dm/MarcasProcesso.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDMPowerParamWizard.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/net/TnHTTP.h"
+#include "framework/session/Dialogo.h"
 #include "framework/siblings/AcessoUsuario.h"
 #include "tests/support/ClienteWeb.h"
+#include "tests/support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -25,10 +34,17 @@ using teste::ServidorWebTeste;
 const DeclaracaoProcesso& DeclaracaoPassoAssistenteWeb() {
     static const DeclaracaoProcesso declaracao{
         .caption = "Descrição do Grupo",
-        .itens = {{.alias = "pDescricao", .caption = "Descrição"}},
+        .itens = {{.alias = "pDescricao", .caption = "Descrição"},
+                  {.alias = "pArquivo", .caption = "Arquivo", .tipo = TipoItemParam::ArquivoAbrir}},
         .menus = {{.categoria = "99 Testes", .caption = "Descrição do Grupo"}},
     };
     return declaracao;
+}
+
+// What the step read from the file it was given, when it moved on.
+std::string& ConteudoLidoAssistenteWeb() {
+    static std::string conteudo;
+    return conteudo;
 }
 
 // Moving on from it asks for the description, which the next steps read from the wizard.
@@ -41,6 +57,10 @@ public:
         const auto descricao = Param("pDescricao").GetAsString();
         if (descricao.empty()) throw EnParam("pDescricao", "Informe a descrição");
         controle_->SetParametro("Descricao", descricao);
+        if (const auto arquivo = Param("pArquivo").GetAsString(); !arquivo.empty()) {
+            std::ifstream entrada(arquivo, std::ios::binary);
+            ConteudoLidoAssistenteWeb().assign(std::istreambuf_iterator<char>(entrada), {});
+        }
     }
 
 private:
@@ -63,6 +83,12 @@ class TTesteDPAssistenteWeb : public TnDMPowerParamWizard {
 public:
     explicit TTesteDPAssistenteWeb(Sessao& s) : TnDMPowerParamWizard(s, DeclaracaoAssistenteWeb()) {}
 
+    // Once a description was taken, closing asks first.
+    bool PodeFechar() override {
+        return !TemParametro("Descricao") || nMessageDlg("Fechar o assistente?", TipoDialogo::Confirmacao,
+                                                         {"Sim", "Não"}, "AssistenteWebFechar") == 0;
+    }
+
 protected:
     void CriarListaDM() override {
         TnDMPowerParamWizard::CriarListaDM();
@@ -77,8 +103,33 @@ const RegistrarClasse<TTesteDPAssistenteWeb> regAssistenteWeb{
 
 constexpr const char* kAssistente = "/api/wizards/TTesteDPAssistenteWeb";
 
+// The data folder of the test, put back at the end; made before the server, which stores uploads there.
+class PastaDadosAssistentesWeb {
+public:
+    PastaDadosAssistentesWeb() : anterior_(PegarPastaDados()) { DefinirPastaDados(pasta_.Caminho()); }
+    ~PastaDadosAssistentesWeb() { DefinirPastaDados(anterior_); }
+    PastaDadosAssistentesWeb(const PastaDadosAssistentesWeb&) = delete;
+    PastaDadosAssistentesWeb& operator=(const PastaDadosAssistentesWeb&) = delete;
+    const std::filesystem::path& Caminho() const { return pasta_.Caminho(); }
+
+private:
+    std::filesystem::path anterior_;
+    teste::PastaTemporaria pasta_;
+};
+
 class ApiAssistentesTest : public ::testing::Test {
 protected:
+    // Uploads the bytes as the browser client does: raw body, name in X-File-Name.
+    std::string EnviarArquivo(const ClienteWeb& cliente, const std::string& nome, const std::string& bytes) {
+        TnHTTP http;
+        CabecalhosHttp cabecalhos{
+            {"Cookie", cliente.cookie}, {"X-CSRF-Token", cliente.csrf}, {"X-File-Name", nome}};
+        const auto r = http.PostCustomHeader(fmt::format("http://127.0.0.1:{}/api/files", servidor_.Porta()),
+                                             bytes, cabecalhos, "application/octet-stream");
+        EXPECT_EQ(r.status, 201) << r.corpo;
+        return nlohmann::json::parse(r.corpo, nullptr, false).value("id", "");
+    }
+
     // A user of companies 1 and 2 with only these rights.
     ClienteWeb ClienteComDireitos(const std::string& login, const std::vector<std::string>& direitos) {
         {
@@ -94,8 +145,43 @@ protected:
         return cliente;
     }
 
+    PastaDadosAssistentesWeb dados_;
     ServidorWebTeste servidor_;
 };
+
+// A file item of a step names one of the session's uploads; the step reads the stored file, never a path
+// the browser typed, and the panel keeps the upload's id.
+TEST_F(ApiAssistentesTest, ArquivoEnviadoChegaAoPassoPeloCaminhoGuardado) {
+    auto cliente = servidor_.ClienteAdministrador();
+    ASSERT_EQ(cliente.Put("/api/selection", {{"empresa", 1}}).status, 200);
+    const auto aberto = cliente.Get(kAssistente);
+    ASSERT_EQ(aberto.status, 200) << aberto.corpo;
+    const auto abertura = "/api/openings/" + aberto.json["passo"]["id"].get<std::string>();
+    EXPECT_EQ(cliente.Put(abertura + "/params", {{"pDescricao", "X"}, {"pArquivo", "/etc/passwd"}}).status,
+              422);
+    const auto id = EnviarArquivo(cliente, "ecd.txt", "|0000|LECD|");
+    ASSERT_FALSE(id.empty());
+    ASSERT_EQ(cliente.Put(abertura + "/params", {{"pDescricao", "X"}, {"pArquivo", id}}).status, 200);
+    ConteudoLidoAssistenteWeb().clear();
+    const auto proximo = cliente.Post(std::string(kAssistente) + "/next");
+    ASSERT_EQ(proximo.status, 200) << proximo.corpo;
+    EXPECT_EQ(ConteudoLidoAssistenteWeb(), "|0000|LECD|");
+    const auto volta = cliente.Post(std::string(kAssistente) + "/back");
+    ASSERT_EQ(volta.status, 200) << volta.corpo;
+    EXPECT_EQ(volta.corpo.find(dados_.Caminho().string()), std::string::npos) << "no server path shown";
+
+    // The close question: unanswered, "Não" keeps the wizard, "Sim" closes it.
+    EXPECT_EQ(cliente.Delete(kAssistente).status, 409);
+    const auto fica =
+        cliente.Enviar("DELETE", kAssistente, R"({"respostas": {"AssistenteWebFechar": "Não"}})");
+    ASSERT_EQ(fica.status, 200) << fica.corpo;
+    EXPECT_EQ(fica.json["fechado"], false);
+    EXPECT_EQ(cliente.Get(std::string(kAssistente) + "/step").status, 200);
+    const auto fecha =
+        cliente.Enviar("DELETE", kAssistente, R"({"respostas": {"AssistenteWebFechar": "Sim"}})");
+    ASSERT_EQ(fecha.status, 200) << fecha.corpo;
+    EXPECT_EQ(fecha.json["fechado"], true);
+}
 
 TEST_F(ApiAssistentesTest, PassosNaTelaENoProcessoAvancarVoltarEConcluir) {
     auto cliente = servidor_.ClienteAdministrador();
@@ -152,7 +238,8 @@ TEST_F(ApiAssistentesTest, PassosNaTelaENoProcessoAvancarVoltarEConcluir) {
     EXPECT_EQ(cliente.Get(abertura).status, 404);
     EXPECT_EQ(cliente.Get("/api/openings/" + volta.json["passo"]["id"].get<std::string>()).status, 200);
 
-    const auto fechado = cliente.Delete(kAssistente);
+    const auto fechado =
+        cliente.Enviar("DELETE", kAssistente, R"({"respostas": {"AssistenteWebFechar": "Sim"}})");
     ASSERT_EQ(fechado.status, 200);
     EXPECT_EQ(fechado.json["fechado"], true);
     EXPECT_EQ(cliente.Post(std::string(kAssistente) + "/next").status, 404);

@@ -93,8 +93,15 @@ export class VistaAssistente implements Vista {
   async fechar(): Promise<boolean> {
     if (this.passo && !(await this.passo.fechar())) return false;
     this.passo = null;
-    await apiAssistentes.fechar(this.estado.classe).catch(() => undefined);
-    return true;
+    const classe = this.estado.classe;
+    const fechado = await comPerguntas(
+      (r) => apiAssistentes.fechar(classe, r),
+      (q) => perguntar(q.texto, q.botoes, q.padrao, q.tipo),
+    ).catch(() => ({ fechado: true }));
+    if (fechado && fechado.fechado !== false) return true;
+    // The user chose to stay: the step is handed out again.
+    this.mostrar(await apiAssistentes.passoAtivo(classe));
+    return false;
   }
 }
 
