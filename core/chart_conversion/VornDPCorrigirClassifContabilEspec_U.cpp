@@ -132,6 +132,9 @@ void TVornDPCorrigirClassifContabilEspec::LerEmpresaAtiva() {
 
 void TVornDPCorrigirClassifContabilEspec::AntesConfigurar() {
     TVornDPCorrigirClassifContabil::AntesConfigurar();
+}
+
+void TVornDPCorrigirClassifContabilEspec::LiberarLadosSeConfigurada() {
     const auto empresa = EmpresaAtivaCCC(GetSessao());
     if (!fw::TnDMSQLDataSet(GetSessao().GetConexao())
              .PegarTemRegistro("CFGEMPRESACTB", "CODIGOEMPRESA", "CODIGOEMPRESA = :p", {Variant(empresa)}))
@@ -144,6 +147,7 @@ void TVornDPCorrigirClassifContabilEspec::AntesConfigurar() {
 void TVornDPCorrigirClassifContabilEspec::DepoisConfigurar() {
     LerEmpresaAtiva();
     TVornDPCorrigirClassifContabil::DepoisConfigurar();
+    LiberarLadosSeConfigurada();
     Param("pCoigoContGrupoAtivoPerm").SetFiltroExtra([] { return std::string("CLASSIFCONTA LIKE '1%'"); });
     Param("pContasAtivoExcluir").SetFiltroExtra([] { return std::string("CLASSIFCONTA LIKE '1%'"); });
     Param("pContasPassivoExcluir").SetFiltroExtra([] { return std::string("CLASSIFCONTA LIKE '2%'"); });
@@ -221,8 +225,8 @@ ListaContasCCC TVornDPCorrigirClassifContabilEspec::PegarContas(int chave,
         valores.emplace_back(FContaCtbLimite);
     }
     ListaContasCCC r;
-    for (const auto& l :
-         fw::ExecutarSQL(GetSessao().GetConexao(), sql + " ORDER BY CONTACTB", valores)->Linhas())
+    const auto rsLaco9 = fw::ExecutarSQL(GetSessao().GetConexao(), sql + " ORDER BY CONTACTB", valores);
+    for (const auto& l : rsLaco9->Linhas())
         r.push_back({l[0].AsInt64(), l[1].AsInt64(), l[2].IsNull() ? "" : l[2].AsString(),
                      l[3].IsNull() ? 0 : l[3].AsInt()});
     return r;
@@ -251,11 +255,9 @@ void TVornDPCorrigirClassifContabilEspec::ExcluirContas(const std::vector<std::s
             std::vector<Variant> valores{Variant(ContaPadrao)};
             const auto cond = CondicaoSubArvoreCCC("CLASSIFCONTA", classif.AsString(), valores);
             std::vector<std::int64_t> contas;
-            for (const auto& l :
-                 fw::ExecutarSQL(
-                     con, "SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa AND " + cond,
-                     valores)
-                     ->Linhas())
+            const auto rsLaco10 = fw::ExecutarSQL(
+                con, "SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa AND " + cond, valores);
+            for (const auto& l : rsLaco10->Linhas())
                 contas.push_back(l[0].AsInt64());
             if (!ContasEmUsoCCC(con, ContaPadrao, contas).empty()) throw fw::ENError("em uso");
             fw::ExecutarSQLDireto(con, "DELETE FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa AND " + cond,
@@ -304,11 +306,10 @@ void TVornDPCorrigirClassifContabilEspec::CarregarMascaras() {
 
 std::map<std::string, std::int64_t> TVornDPCorrigirClassifContabilEspec::ClassificacoesDoPlano() {
     std::map<std::string, std::int64_t> r;
-    for (const auto& l :
-         fw::ExecutarSQL(GetSessao().GetConexao(),
-                         "SELECT CLASSIFCONTA, CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :e",
-                         {Variant(ContaPadrao)})
-             ->Linhas())
+    const auto rsLaco11 = fw::ExecutarSQL(
+        GetSessao().GetConexao(), "SELECT CLASSIFCONTA, CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :e",
+        {Variant(ContaPadrao)});
+    for (const auto& l : rsLaco11->Linhas())
         if (!l[0].IsNull()) r.emplace(l[0].AsString(), l[1].AsInt64());
     return r;
 }

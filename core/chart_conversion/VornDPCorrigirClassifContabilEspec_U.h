@@ -31,6 +31,8 @@ protected:
 
 private:
     void LerEmpresaAtiva();
+    // A company with an accounting configuration may leave either side out.
+    void LiberarLadosSeConfigurada();
 
     std::int64_t FContaCtbLimite = 0;
 };

@@ -165,13 +165,13 @@ void TVornDPCorrigirClassifContabilPadrao::ExecutarProcesso() {
 
 void TVornDPCorrigirClassifContabilPadrao::CarregarEmpresas() {
     if (empresasCarregadas_) return;
-    for (const auto& l :
-         fw::ExecutarSQL(GetSessao().GetConexao(),
-                         "SELECT C.CODIGOEMPRESA, E.NOMEEMPRESA FROM CFGEMPRESACTB C JOIN EMPRESA E ON "
-                         "E.CODIGOEMPRESA = C.CODIGOEMPRESA WHERE C.CODIGOPADRAO = :pCodigoPadrao ORDER "
-                         "BY C.CODIGOEMPRESA",
-                         {Variant(ContaPadrao)})
-             ->Linhas())
+    const auto rsLaco4 =
+        fw::ExecutarSQL(GetSessao().GetConexao(),
+                        "SELECT C.CODIGOEMPRESA, E.NOMEEMPRESA FROM CFGEMPRESACTB C JOIN EMPRESA E ON "
+                        "E.CODIGOEMPRESA = C.CODIGOEMPRESA WHERE C.CODIGOPADRAO = :pCodigoPadrao ORDER "
+                        "BY C.CODIGOEMPRESA",
+                        {Variant(ContaPadrao)});
+    for (const auto& l : rsLaco4->Linhas())
         empresas_.push_back({l[0].AsInt(), l[1].IsNull() ? "" : l[1].AsString()});
     empresasCarregadas_ = true;
 }
@@ -197,13 +197,13 @@ void TVornDPCorrigirClassifContabilPadrao::ReclassificarPlanosEspec(const std::v
             }
             if (cond.empty()) continue;
             ListaContasCCC lista;
-            for (const auto& l :
-                 fw::ExecutarSQL(con,
-                                 "SELECT CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA FROM PLANOESPEC "
-                                 "WHERE CODIGOEMPRESA = :pEmpresa AND (" +
-                                     cond + ") ORDER BY CONTACTB",
-                                 valores)
-                     ->Linhas())
+            const auto rsLaco5 =
+                fw::ExecutarSQL(con,
+                                "SELECT CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA FROM PLANOESPEC "
+                                "WHERE CODIGOEMPRESA = :pEmpresa AND (" +
+                                    cond + ") ORDER BY CONTACTB",
+                                valores);
+            for (const auto& l : rsLaco5->Linhas())
                 lista.push_back({l[0].AsInt64(), l[1].AsInt64(), l[2].IsNull() ? "" : l[2].AsString(),
                                  l[3].IsNull() ? 0 : l[3].AsInt()});
             if (lista.empty()) continue;
@@ -254,13 +254,13 @@ ListaContasCCC TVornDPCorrigirClassifContabilPadrao::PegarContas(int chave,
     }
     if (cond.empty()) return {};
     ListaContasCCC r;
-    for (const auto& l :
-         fw::ExecutarSQL(GetSessao().GetConexao(),
-                         "SELECT CODIGOPADRAO, CONTACTB, CLASSIFCONTA, TIPOCONTA FROM PLANOPADRAO WHERE "
-                         "CODIGOPADRAO = :pCodigoPadrao AND (" +
-                             cond + ") ORDER BY CONTACTB",
-                         valores)
-             ->Linhas())
+    const auto rsLaco6 =
+        fw::ExecutarSQL(GetSessao().GetConexao(),
+                        "SELECT CODIGOPADRAO, CONTACTB, CLASSIFCONTA, TIPOCONTA FROM PLANOPADRAO WHERE "
+                        "CODIGOPADRAO = :pCodigoPadrao AND (" +
+                            cond + ") ORDER BY CONTACTB",
+                        valores);
+    for (const auto& l : rsLaco6->Linhas())
         r.push_back({l[0].AsInt64(), l[1].AsInt64(), l[2].IsNull() ? "" : l[2].AsString(),
                      l[3].IsNull() ? 0 : l[3].AsInt()});
     return r;
@@ -288,11 +288,9 @@ void TVornDPCorrigirClassifContabilPadrao::ExcluirContas(const std::vector<std::
             std::vector<Variant> valores{Variant(ContaPadrao)};
             const auto cond = CondicaoSubArvoreCCC("CLASSIFCONTA", classif.AsString(), valores);
             std::string codigosPadrao;
-            for (const auto& l :
-                 fw::ExecutarSQL(con,
-                                 "SELECT CONTACTB FROM PLANOPADRAO WHERE CODIGOPADRAO = :pPadrao AND " + cond,
-                                 valores)
-                     ->Linhas())
+            const auto rsLaco7 = fw::ExecutarSQL(
+                con, "SELECT CONTACTB FROM PLANOPADRAO WHERE CODIGOPADRAO = :pPadrao AND " + cond, valores);
+            for (const auto& l : rsLaco7->Linhas())
                 codigosPadrao += l[0].AsString() + ";";
             fw::ExecutarSQLDireto(con, "DELETE FROM PLANOPADRAO WHERE CODIGOPADRAO = :pPadrao AND " + cond,
                                   valores);
@@ -303,10 +301,9 @@ void TVornDPCorrigirClassifContabilPadrao::ExcluirContas(const std::vector<std::
                 std::vector<Variant> v{Variant(e.codigo)};
                 const auto filtro = fw::FiltroIntervaloVinculado("CONTACTB", codigosPadrao, v);
                 std::vector<std::int64_t> contas;
-                for (const auto& l :
-                     fw::ExecutarSQL(
-                         con, "SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa" + filtro, v)
-                         ->Linhas())
+                const auto rsLaco8 = fw::ExecutarSQL(
+                    con, "SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa" + filtro, v);
+                for (const auto& l : rsLaco8->Linhas())
                     contas.push_back(l[0].AsInt64());
                 if (contas.empty()) continue;
                 if (!ContasEmUsoCCC(con, e.codigo, contas).empty()) throw fw::ENError(falha);

@@ -10,6 +10,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
+#include "framework/siblings/DefinicaoColunas.h"
 
 #include <fmt/format.h>
 
@@ -150,7 +151,22 @@ std::vector<std::string> NomesColunasDPE(const fw::RowSet& rs) {
     return r;
 }
 
+// The complete descriptions the copy and the merge of accounts read and write; the company chart's register
+// completes the table.
+fw::TabelaDef PlanoEspecDescrDPE() {
+    using fw::irmaos::ColunaTabela;
+    using fw::irmaos::Obrigatoria;
+    return {.nome = "PLANOESPECDESCR",
+            .colunas = {Obrigatoria("CODIGOEMPRESA", fw::TipoColuna::Smallint),
+                        Obrigatoria("CONTACTB", fw::TipoColuna::Bigint),
+                        ColunaTabela("DESCRCOMPLCONTA", fw::TipoColuna::Memo)},
+            .chavePrimaria = {"CODIGOEMPRESA", "CONTACTB"},
+            .dono = false};
+}
+
 } // namespace
+
+static const fw::RegistrarTabela registroPlanoEspecDescrDPE{PlanoEspecDescrDPE()};
 
 TVornDPDuplicarPlanoEspec::TVornDPDuplicarPlanoEspec(fw::Sessao& s)
     : TnDMPowerParam(s, kDeclDPDuplicarPlanoEspec) {}
@@ -220,11 +236,11 @@ void TVornDPDuplicarPlanoEspec::GravaRegistros(const EmpresaUtilPlano& destino, 
     // The target's accounts, by code and by classification.
     std::map<std::int64_t, std::pair<int, std::string>> existentes;
     std::set<std::string> classifs;
-    for (const auto& l : fw::ExecutarSQL(con,
+    const auto rsLaco3 = fw::ExecutarSQL(con,
                                          "SELECT CONTACTB, TIPOCONTA, CLASSIFCONTA FROM PLANOESPEC WHERE "
                                          "CODIGOEMPRESA = :pCodigoEmpresa",
-                                         {alvo})
-                             ->Linhas()) {
+                                         {alvo});
+    for (const auto& l : rsLaco3->Linhas()) {
         existentes[l[0].AsInt64()] = {l[1].IsNull() ? 0 : l[1].AsInt(), l[2].IsNull() ? "" : l[2].AsString()};
         classifs.insert(l[2].IsNull() ? "" : l[2].AsString());
     }

@@ -163,7 +163,7 @@ void TVornDPTrocaPlanoPreVisualiza::ExecutarProcesso() {
             {"pDataFinal", data("pDataFinal", "31/12/2100")},
             {"pTipoConsultaBalancete", "1"},
             {"pQuebrarMovPeriodo", "0"},
-            {"pGerarCentroCusto", "1"},
+            {"pGerarCentroCusto", "0"},
             {"pImpSaldoZero", "0"},
             {"pTipoSaldoCtb", "0"},
             {"pRelacionarEstab", "0"},
@@ -175,7 +175,11 @@ void TVornDPTrocaPlanoPreVisualiza::ExecutarProcesso() {
         for (const auto& [alias, valor] : parametros)
             if (motor.TemParam(alias)) motor.Param(alias).SetValue(valor);
         motor.Executar();
-        if (auto* ds = motor.RetornaDataSet()) {
+        // The trial balance's own failures are the preview's.
+        const auto& m = motor.ControleMensagem();
+        for (int no : m.Filhos(fw::TnControleMensagem::Raiz))
+            if (m.GetNo(no).tipo == fw::TipoMensagem::Erro) MsgTree(0, m.GetNo(no).texto);
+        if (auto* ds = motor.RetornaDataSet(); ds != nullptr && ds->Active()) {
             for (ds->First(); !ds->Eof(); ds->Next()) {
                 const auto& codigo = ds->FieldByName("CodigoConta");
                 if (codigo.IsNull()) continue;
@@ -193,12 +197,12 @@ void TVornDPTrocaPlanoPreVisualiza::ExecutarProcesso() {
     // The standard chart.
     std::map<std::pair<int, std::int64_t>, ContaPadraoTPP> porConta;
     std::map<std::pair<int, std::string>, ContaPadraoTPP> porClassif;
-    for (const auto& l :
-         fw::ExecutarSQL(con,
-                         "SELECT CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA FROM PLANOPADRAO "
-                         "WHERE CODIGOPADRAO = :p ORDER BY 1",
-                         {Variant(padrao)})
-             ->Linhas()) {
+    const auto rsLaco2 =
+        fw::ExecutarSQL(con,
+                        "SELECT CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA FROM PLANOPADRAO "
+                        "WHERE CODIGOPADRAO = :p ORDER BY 1",
+                        {Variant(padrao)});
+    for (const auto& l : rsLaco2->Linhas()) {
         ContaPadraoTPP c{l[0].AsInt64(), l[1].IsNull() ? 1 : l[1].AsInt(),
                          l[2].IsNull() ? "" : l[2].AsString(), l[3].IsNull() ? "" : l[3].AsString()};
         porConta.emplace(std::make_pair(c.tipo, c.conta), c);

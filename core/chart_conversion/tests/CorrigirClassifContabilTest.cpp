@@ -42,8 +42,8 @@ protected:
     void Empresa(int e, std::int64_t deslocamento = 0) {
         Exec("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (:e, :n)",
              {e, "Empresa " + std::to_string(e)});
-        Exec("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, MASCGRUPO1, MASCGRUPO2) VALUES (:e, '9.9.9.99', "
-             "'9.9.9.99')",
+        Exec("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, MASCGRUPO1, MASCGRUPO2) VALUES (:e, '9.9.9.99.99', "
+             "'9.9.9.99.99')",
              {e});
         for (const auto& [c, t, k] : kPlanoCCT)
             Exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
@@ -94,7 +94,7 @@ const Linhas kEsperadoCCT{"1 1",          "2 2",      "11 1.1",       "12 1.2.2"
 TEST_F(CorrigirClassifContabilTest, PlanoDaEmpresa) {
     Empresa(1);
     Exec("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA) VALUES (1)");
-    sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", 1);
+    sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
     auto& p = Rodar("TVornDPCorrigirClassifContabilEspec", {{"pCodigoContabilAtivoNReali", "900"},
                                                             {"pClassifGrupoAtivoNReali", "1.2"},
                                                             {"pGruposAtivo", "12;13"},
@@ -102,8 +102,8 @@ TEST_F(CorrigirClassifContabilTest, PlanoDaEmpresa) {
                                                             {"pClassifGrupoPassivoNReali", "2.2"},
                                                             {"pGruposPassivo", "22"},
                                                             {"pCoigoContGrupoAtivoPerm", "13"},
-                                                            {"pContasAtivoExcluir", ""},
-                                                            {"pContasPassivoExcluir", ""}});
+                                                            {"pContasAtivoExcluir", "999"},
+                                                            {"pContasPassivoExcluir", "998"}});
     EXPECT_FALSE(p.ControleMensagem().TemErro()) << p.ControleMensagem().ParaTexto();
     EXPECT_EQ(Classif("PLANOESPEC", "CODIGOEMPRESA", 1), kEsperadoCCT);
     EXPECT_EQ(
@@ -121,9 +121,10 @@ TEST_F(CorrigirClassifContabilTest, RecusasELimiteDoPadrao) {
          "'1.2.02', 'DO PADRAO')");
     Exec("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO, CONTAFINAL) VALUES (3, 'Padrão', 5000)");
     Exec("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, CODIGOPADRAO) VALUES (1, 3)");
-    sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", 1);
-    const auto base = std::vector<std::pair<std::string, std::string>>{
-        {"pCoigoContGrupoAtivoPerm", "5013"}, {"pContasAtivoExcluir", ""}, {"pContasPassivoExcluir", ""}};
+    sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
+    const auto base = std::vector<std::pair<std::string, std::string>>{{"pCoigoContGrupoAtivoPerm", "5013"},
+                                                                       {"pContasAtivoExcluir", "999"},
+                                                                       {"pContasPassivoExcluir", "998"}};
     struct Caso {
         std::vector<std::pair<std::string, std::string>> valores;
         const char* mensagem;
@@ -161,29 +162,28 @@ TEST_F(CorrigirClassifContabilTest, RecusasELimiteDoPadrao) {
 TEST_F(CorrigirClassifContabilTest, ClassificacaoJaUsadaRecusada) {
     Empresa(1);
     Exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES (1, "
-         "50, 2, "
-         "'1.2.2.01', 'OCUPA')");
+         "50, 2, '1.4.2.01', 'OCUPA')");
     Exec("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA) VALUES (1)");
-    sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", 1);
+    sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
     auto& p = Rodar("TVornDPCorrigirClassifContabilEspec", {{"pCodigoContabilAtivoNReali", "900"},
-                                                            {"pClassifGrupoAtivoNReali", "1.2"},
+                                                            {"pClassifGrupoAtivoNReali", "1.4"},
                                                             {"pGruposAtivo", "12"},
                                                             {"pCoigoContGrupoAtivoPerm", "13"},
-                                                            {"pContasAtivoExcluir", ""},
-                                                            {"pContasPassivoExcluir", ""}});
+                                                            {"pContasAtivoExcluir", "999"},
+                                                            {"pContasPassivoExcluir", "998"}});
     EXPECT_NE(p.ControleMensagem().ParaTexto().find("Alterações canceladas"), std::string::npos);
     EXPECT_EQ(Consulta("SELECT CLASSIFCONTA FROM PLANOESPEC WHERE CONTACTB IN (12, 121) ORDER BY CONTACTB"),
               (Linhas{"1.2", "1.2.01"}));
 }
 
 // The standard chart and its two companies: the standard first, then each company in its own transaction;
-// the second company, whose shifted classification is taken, is rolled back alone and listed. A deletion
-// takes the standard's accounts from the companies, never a company's own account, and is refused where a
-// company has entries on the account.
+// the second company, whose shifted classification does not fit the mask, is rolled back alone and listed. A
+// deletion takes the standard's accounts from the companies, never a company's own account, and is refused
+// where a company has entries on the account.
 TEST_F(CorrigirClassifContabilTest, PlanoPadraoEEmpresas) {
     Exec("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO, CONTAFINAL, MASCGRUPO1, MASCGRUPO2) VALUES "
          "(3, "
-         "'Padrão', 5000, '9.9.9.99', '9.9.9.99')");
+         "'Padrão', 5000, '9.9.9.99.99', '9.9.9.99.99')");
     for (const auto& [c, t, k] : kPlanoCCT)
         Exec("INSERT INTO PLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
              "(3, :c, "
@@ -201,9 +201,10 @@ TEST_F(CorrigirClassifContabilTest, PlanoPadraoEEmpresas) {
              "1, '1.4', 'OUTRO'), (:e, 17, 1, '1.5', 'MAIS UM'), (:e, 6001, 2, '1.4.01', 'PROPRIA')",
              {e});
     }
+    // Company 2 has a level too deep for the standard's mask once shifted.
     Exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES (2, "
          "50, 2, "
-         "'1.2.2.01', 'OCUPA')");
+         "'1.3.01.01.01', 'FUNDO')");
     Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
          "TIPOLANCAMENTO, "
          "VALORLCTOCTB) VALUES (2, 1, 1, :d, 17, 'LN', 5)",
@@ -235,7 +236,8 @@ TEST_F(CorrigirClassifContabilTest, PlanoPadraoEEmpresas) {
         Consulta("SELECT CONTACTB, CLASSIFCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = 2 AND CONTACTB IN (12, "
                  "121, 221) ORDER BY 1"),
         (Linhas{"12 1.2", "121 1.2.01", "221 2.2.2.01"}));
-    EXPECT_NE(texto.find("Alterações canceladas: A classificação 1.2.2.01"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Alterações canceladas: A classificação \"1.2.3.01.01.01\""), std::string::npos)
+        << texto;
     EXPECT_NE(texto.find("000017: Exclusão cancelada, existem lançamentos referenciados na Empresa 000002 - "
                          "Empresa 2"),
               std::string::npos)

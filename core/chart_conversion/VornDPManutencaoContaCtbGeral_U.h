@@ -1,0 +1,49 @@
+#pragma once
+// "Manutenção de Contas Clientes e Fornecedores Geral": every analytic account of the client (or supplier)
+// part of a company chart kept in a person group, with the person it already belongs to, or a person proposed
+// from its description (the whole name, or phonetically word by word); the user confirms or changes the
+// person, and the save runs the single-account correction for every row proposed or changed.
+
+#include "framework/dm/TnDMPowerParam.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vorn {
+
+class TVornDPManutencaoContaCtbGeral : public fw::TnDMPowerParam {
+public:
+    explicit TVornDPManutencaoContaCtbGeral(fw::Sessao& s);
+
+    int CodigoEmpresa = 0;
+    int TipoConta = 1;
+    int TipoPesquisa = 1;
+    int TipoOperacao = 0;
+
+    std::string PegarVerificaSelecao() const override { return "CodigoEmpresa"; }
+
+    // Runs the correction for every row proposed or changed (style 1).
+    void SalvarRelacionamentos();
+
+protected:
+    void ValidarDado() override;
+    void ExecutarProcesso() override;
+    void DepoisConfigurar() override;
+
+private:
+    struct PessoaMCG {
+        int codigo = 0;
+        std::string nome;
+        std::int64_t conta = 0;
+        std::string chaveNome;
+    };
+    int Propor(const std::string& descricao) const;
+    void AplicarOperacao();
+
+    std::vector<PessoaMCG> pessoas_;
+    bool carregando_ = false;
+};
+
+} // namespace vorn
