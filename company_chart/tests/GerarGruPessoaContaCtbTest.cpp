@@ -388,20 +388,16 @@ TEST_F(GerarGruPessoaContaCtbTest, RepairGivesBranchesFreeCodes) {
               "Operação Concluída! Nenhuma Conta Contábil para Cliente/Fornecedor precisou ser corrigida.");
 }
 
-// Sharing one pair across head office and branches needs the account-maintenance process; without it the
-// repair is refused before anything changes.
-TEST_F(GerarGruPessoaContaCtbTest, SharedRepairIsRefusedWithoutTheMaintenanceProcess) {
+// Sharing one pair across head office and branches goes through the account-maintenance process, which is
+// registered now: the branch takes the head office's pair.
+TEST_F(GerarGruPessoaContaCtbTest, SharedRepairGoesThroughTheMaintenanceProcess) {
     Pessoa(1, 2, CnpjGerarGruPessoaTest("11222333", 1));
     Pessoa(2, 2, CnpjGerarGruPessoaTest("11222333", 2));
     Reserva(1, 1000, 5000);
     Reserva(2, 1001, 5001);
-    for (const char* mesmaConta : {"1", static_cast<const char*>(nullptr)}) {
-        Opcoes("0", mesmaConta);
-        EXPECT_NE(Executar("4").find("Nenhuma alteração foi feita."), std::string::npos);
-        EXPECT_EQ(Reservas(), (Textos{"1 1000 5000", "2 1001 5001"}));
-    }
-    Sql("DELETE FROM OPCAOSISTEMA");
-    EXPECT_NE(Executar("4").find("Nenhuma alteração foi feita."), std::string::npos);
+    Opcoes("0", "1");
+    EXPECT_EQ(Executar("4").find("Nenhuma alteração foi feita."), std::string::npos);
+    EXPECT_EQ(Reservas(), (Textos{"1 1000 5000", "2 1000 5000"}));
 }
 
 } // namespace

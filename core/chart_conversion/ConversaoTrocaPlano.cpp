@@ -342,12 +342,17 @@ bool ConversaoTrocaPlano::ResolverColisoes(const TnDadoTP& d, const std::string&
                 const auto natBase = rs->Valor(i, idNat).IsNull() ? 1 : rs->Valor(i, idNat).AsInt64();
                 const auto natureza = soma.Sign() == 0 ? natBase : (soma.Sign() > 0 ? 1 : -1);
                 auto [cond, par] = chaveDe(i);
-                par["NATTP"] = Variant(natureza);
-                par["VALTP"] = Variant(soma.Abs());
-                ExecutarTP(con_,
-                           fmt::format("UPDATE {} SET NATUREZASALDO = :NATTP, VALORSALDO = :VALTP WHERE {}",
-                                       t, cond),
-                           par);
+                if (excluirSaldoZerado_ && soma.Sign() == 0) {
+                    ExecutarTP(con_, fmt::format("DELETE FROM {} WHERE {}", t, cond), par);
+                } else {
+                    par["NATTP"] = Variant(natureza);
+                    par["VALTP"] = Variant(soma.Abs());
+                    ExecutarTP(
+                        con_,
+                        fmt::format("UPDATE {} SET NATUREZASALDO = :NATTP, VALORSALDO = :VALTP WHERE {}", t,
+                                    cond),
+                        par);
+                }
             } else if (d.OnKeyVialation == ColisaoTrocaPlano::JuntarSaldoSocietario) {
                 fw::Decimal deb, cred;
                 for (auto l = i; l < fim; ++l) {

@@ -38,6 +38,9 @@ public:
     // Rows of journal entries split.
     std::int64_t LinhasSeparadas() const { return separadas_; }
 
+    // Opening balances whose merge adds up to zero are deleted instead of kept at zero.
+    void SetExcluirSaldoZerado(bool valor) { excluirSaldoZerado_ = valor; }
+
     // Fills the pairs' temporary table (also for the caller's checks after the conversion).
     void CarregarPares(const std::vector<ParTrocaPlano>& pares);
 
@@ -59,6 +62,7 @@ private:
     int empresa_;
     fw::IProgresso* progresso_;
     bool temEstab_ = false;
+    bool excluirSaldoZerado_ = false;
     std::map<std::string, std::string> inconsistencias_;
     std::vector<std::string> alteradas_;
     std::int64_t separadas_ = 0;

@@ -191,6 +191,24 @@ FiltroDescritor FiltroDoDescritor(fw::Conexao& con, const TnDadoTP& d, int codig
     return {prefixo + "CODIGOESCRIT = :pFiltroTP", {{"PFILTROTP", rs->Valor(0, 0)}}};
 }
 
+std::vector<std::string> TabelasQueUsamContaTP(fw::Conexao& con, int codigoEmpresa, std::int64_t conta) {
+    std::vector<std::string> r;
+    for (const auto& d : DescritoresTrocaPlano()) {
+        if (!DescritorPresente(d)) continue;
+        const auto f = FiltroDoDescritor(con, d, codigoEmpresa);
+        if (f.condicao == "0 = 1") continue;
+        std::string colunas;
+        for (const auto& c : d.Campos)
+            colunas += fmt::format("{}{} = :pContaTP", colunas.empty() ? "" : " OR ", Maiusculas(c));
+        const auto rs = ConsultarTP(con,
+                                    fmt::format("SELECT 1 FROM {} WHERE {} AND ({}) LIMIT 1",
+                                                TabelaDescritor(d), f.condicao, colunas),
+                                    Juntar(f.valores, {{"PCONTATP", fw::Variant(conta)}}));
+        if (!rs->IsEmpty()) r.push_back(TabelaDescritor(d));
+    }
+    return r;
+}
+
 SumariosTrocaPlano::SumariosTrocaPlano(fw::Conexao& con, int codigoEmpresa)
     : con_(con), empresa_(codigoEmpresa) {}
 

@@ -66,6 +66,10 @@ struct FiltroDescritor {
 FiltroDescritor FiltroDoDescritor(fw::Conexao& con, const TnDadoTP& d, int codigoEmpresa,
                                   std::string_view alias = {});
 
+// The descriptor tables (upper case, in list order) with a row of the company naming the account in any of
+// their account columns: an account is deleted only when this is empty.
+std::vector<std::string> TabelasQueUsamContaTP(fw::Conexao& con, int codigoEmpresa, std::int64_t conta);
+
 // Statements of the swap bind their values by name (upper case): a statement takes the ones it names.
 std::int64_t ExecutarTP(fw::Conexao& con, std::string_view sql, const ParametrosTP& valores = {});
 std::unique_ptr<fw::RowSet> ConsultarTP(fw::Conexao& con, std::string_view sql,
