@@ -1,6 +1,7 @@
 #include "core/chart_conversion/VornDPManutencaoContaCtbGeral_U.h"
 
 #include "framework/accounting/Classificacao.h"
+#include "framework/accounting/TnDMContaCtbPessoa.h"
 #include "framework/base/ChaveFonetica.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
@@ -187,7 +188,10 @@ void TVornDPManutencaoContaCtbGeral::ExecutarProcesso() {
                           "A classificação para " + palavra +
                               " não está configurada nesta empresa!\r\nVerifique a configuração do "
                               "plano de contas.");
-    if (cfg[2].IsNull())
+    // The group whose reservations the correction reads: the standard chart's when the company follows it.
+    const auto grupoPadrao = fw::PegarGrupoPessoaEmpresa(con, CodigoEmpresa);
+    const Variant grupo = grupoPadrao.usaGrupoPadrao ? Variant(grupoPadrao.grupo) : cfg[2];
+    if (grupo.IsNull())
         throw fw::EnParam("pTipoConta",
                           "O grupo de pessoa não está configurado nesta empresa!\r\nVerifique a "
                           "configuração do plano de contas.");
@@ -201,7 +205,7 @@ void TVornDPManutencaoContaCtbGeral::ExecutarProcesso() {
                                     "G.CODIGOGRUPESSOA = :pCodigoGrupo ORDER BY P.INSCRFEDERAL, "
                                     "P.CODIGOPESSOA",
                                     coluna),
-                        {cfg[2]});
+                        {grupo});
     for (const auto& l : rsLaco1->Linhas()) {
         PessoaMCG p{
             l[0].AsInt(), l[1].IsNull() ? "" : l[1].AsString(), l[2].IsNull() ? 0 : l[2].AsInt64(), {}};
@@ -246,6 +250,8 @@ void TVornDPManutencaoContaCtbGeral::ExecutarProcesso() {
     ds.EnableControls();
     AplicarOperacao();
     ds.First();
+    // The result form, where there is one, makes the grid read-only or editable by the operation.
+    if (FindAction("nActConfigurarGrid") != nullptr) ExecutarAction("nActConfigurarGrid");
     Param("pTeveAlteracao").SetValue("0");
 }
 
@@ -278,6 +284,8 @@ void TVornDPManutencaoContaCtbGeral::SalvarRelacionamentos() {
     progresso.Iniciar(static_cast<std::int64_t>(linhas.size()), "Atualizando dados...");
     auto dm = fw::CriarDMNovo("TVornDPManutencaoContaCtb");
     auto& correcao = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    // No question per account: an existing reserved account takes the movement.
+    correcao.SetAutomatico(true);
     for (const auto& [conta, pessoa] : linhas) {
         correcao.Param("pCodigoEmpresa").SetAsInteger(CodigoEmpresa);
         correcao.Param("pContaCtb").SetAsInteger(conta);

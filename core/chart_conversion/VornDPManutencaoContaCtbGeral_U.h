@@ -23,6 +23,7 @@ public:
     int TipoOperacao = 0;
 
     std::string PegarVerificaSelecao() const override { return "CodigoEmpresa"; }
+    std::string GetFormClass() const override { return "TVornFPManutencaoContaCtbGeral"; }
 
     // Runs the correction for every row proposed or changed (style 1).
     void SalvarRelacionamentos();

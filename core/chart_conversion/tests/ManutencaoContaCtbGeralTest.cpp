@@ -26,11 +26,13 @@ class ManutencaoContaCtbGeralTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Exec("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa')");
-        Exec("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA) VALUES (1)");
+        Exec(
+            "INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO, CODIGOGRUPESSOA) VALUES (3, 'Padrão', 7)");
+        Exec("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, CODIGOPADRAO) VALUES (1, 3)");
         Exec("INSERT INTO CFGEMPRESAGEM (CODIGOEMPRESA, USAGRUPESSOAPADRAO) VALUES (1, '1')");
-        Exec("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, CLASSIFFORNEC, CODIGOGRUPESSOA) VALUES (1, "
-             "'2.1.01.001', "
-             "7)");
+        Exec("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, CLASSIFCLIENTE, CLASSIFFORNEC, CODIGOGRUPESSOA) "
+             "VALUES (1, "
+             "'1.1.03.001', '2.1.01.001', 7)");
         Exec("INSERT INTO GRUPESSOA (CODIGOGRUPESSOA, DESCRGRUPESSOA) VALUES (7, 'Grupo')");
         for (const auto& [p, nome, inscr, conta] :
              std::vector<std::tuple<int, const char*, const char*, int>>{
@@ -41,9 +43,10 @@ protected:
             Exec("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA, INSCRFEDERAL, TIPOINSCR) VALUES (:p, :n, :i, "
                  "2)",
                  {p, nome, inscr});
-            Exec("INSERT INTO GRUPESSOACONTACTB (CODIGOGRUPESSOA, CODIGOPESSOA, CONTACTBFOR) VALUES (7, :p, "
-                 ":c)",
-                 {p, conta ? Variant(conta) : Variant()});
+            Exec("INSERT INTO GRUPESSOACONTACTB (CODIGOGRUPESSOA, CODIGOPESSOA, CONTACTBCLI, CONTACTBFOR) "
+                 "VALUES (7, :p, "
+                 ":k, :c)",
+                 {p, 100 + p, conta ? Variant(conta) : Variant()});
         }
         for (const auto& [c, t, k, d] : std::vector<std::tuple<int, int, const char*, const char*>>{
                  {500, 1, "2.1.01", "FORNECEDORES"},
@@ -134,6 +137,26 @@ TEST_F(ManutencaoContaCtbGeralTest, ConsultarConfigurarEGrade) {
         std::exception);
     grade.Cancel();
     EXPECT_EQ(Grade(bloqueadas).front(), "501 1 0");
+}
+
+// Saving in configure mode corrects each proposed or changed row through the single-account correction: the
+// entries move to the person's reserved account and the wrong account leaves the chart; a row without a
+// person is left alone.
+TEST_F(ManutencaoContaCtbGeralTest, SalvarCorrigeLinhasPropostas) {
+    Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+         "TIPOLANCAMENTO, "
+         "VALORLCTOCTB) VALUES (1, 1, 1, :d, 600, 'LN', 10)",
+         {fw::Data{2024, 2, 1}});
+    auto& p = Rodar("2", "2");
+    p.ExecutarAction("ActSalvarProcesso");
+    EXPECT_FALSE(p.ControleMensagem().TemErro()) << p.ControleMensagem().ParaTexto();
+    const auto rs =
+        con.ExecuteQuery("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTACTB IN (502, "
+                         "505, 600) ORDER BY 1");
+    ASSERT_EQ(rs->RecordCount(), 1u);
+    EXPECT_EQ(rs->Valor(0, 0).AsInt64(), 502);
+    EXPECT_EQ(con.ExecuteQuery("SELECT CONTACTBDEB FROM LCTOCTB")->Valor(0, 0).AsInt64(), 501);
+    EXPECT_EQ(p.Param("pTeveAlteracao").GetAsString(), "0");
 }
 
 // A company without person groups, or without the supplier classification, is refused.
