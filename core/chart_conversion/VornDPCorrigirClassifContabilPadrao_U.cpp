@@ -60,7 +60,7 @@ std::vector<std::string> ListaCCP(const std::string& texto) {
     return r;
 }
 
-std::string Seis(std::int64_t n) {
+std::string SeisCCP(std::int64_t n) {
     return fw::PreencherEsquerda(std::to_string(n), 6, '0');
 }
 
@@ -142,10 +142,8 @@ void TVornDPCorrigirClassifContabilPadrao::ExecutarProcesso() {
         InserirContaCtb(ContaCtbPassivo, "1.9999", -1);
         tr.Confirmar();
     }
-    MsgTree(5, fmt::format("Nova Conta Inserida: {} - '{}' - 'NÃO CIRCULANTE'", ContaCtbAtivo,
-                           ClassifGrupoAtivo));
-    MsgTree(5, fmt::format("Nova Conta Inserida: {} - '{}' - 'NÃO CIRCULANTE'", ContaCtbPassivo,
-                           ClassifGrupoPassivo));
+    MsgTree(5, TextoNovaConta(ContaCtbAtivo, ClassifGrupoAtivo));
+    MsgTree(5, TextoNovaConta(ContaCtbPassivo, ClassifGrupoPassivo));
     const auto lado = [&](const char* titulo, const char* nome, const std::vector<std::string>& grupos,
                           const std::string& classif, const std::vector<std::string>& excluir) {
         progresso.Avancar(1, fmt::format("Atualizando Contas do {} - Plano Padrão", nome));
@@ -208,7 +206,7 @@ void TVornDPCorrigirClassifContabilPadrao::ReclassificarPlanosEspec(const std::v
                                  l[3].IsNull() ? 0 : l[3].AsInt()});
             if (lista.empty()) continue;
             if (noPlanos < 0) noPlanos = MsgTree(1, "Planos Específicos", no);
-            const int noEmpresa = MsgTree(1, Seis(e.codigo) + " - " + e.nome, noPlanos);
+            const int noEmpresa = MsgTree(1, SeisCCP(e.codigo) + " - " + e.nome, noPlanos);
             fw::Transacao tr(con);
             auto movidas = MoverContas(classifGrupo, lista, noEmpresa, e.codigo);
             GravarContas(lista);
@@ -282,7 +280,7 @@ void TVornDPCorrigirClassifContabilPadrao::ExcluirContas(const std::vector<std::
                                                                      {Variant(ContaPadrao), Variant(conta)});
         if (classif.IsNull()) continue;
         const int no = NoExcluidas();
-        std::string falha = Seis(conta) + ": Exclusão cancelada, existem lançamentos referenciados";
+        std::string falha = SeisCCP(conta) + ": Exclusão cancelada, existem lançamentos referenciados";
         try {
             fw::Transacao tr(con);
             std::vector<Variant> valores{Variant(ContaPadrao)};
@@ -295,8 +293,9 @@ void TVornDPCorrigirClassifContabilPadrao::ExcluirContas(const std::vector<std::
             fw::ExecutarSQLDireto(con, "DELETE FROM PLANOPADRAO WHERE CODIGOPADRAO = :pPadrao AND " + cond,
                                   valores);
             for (const auto& e : empresas_) {
-                falha = Seis(conta) + ": Exclusão cancelada, existem lançamentos referenciados na Empresa " +
-                        Seis(e.codigo) + " - " + e.nome;
+                falha = SeisCCP(conta) +
+                        ": Exclusão cancelada, existem lançamentos referenciados na Empresa " +
+                        SeisCCP(e.codigo) + " - " + e.nome;
                 // Only the accounts that came from the standard chart: the company's own ones stay.
                 std::vector<Variant> v{Variant(e.codigo)};
                 const auto filtro = fw::FiltroIntervaloVinculado("CONTACTB", codigosPadrao, v);
@@ -311,7 +310,7 @@ void TVornDPCorrigirClassifContabilPadrao::ExcluirContas(const std::vector<std::
                                       v);
             }
             tr.Confirmar();
-            MsgTree(5, Seis(conta) + ": Excluída com sucesso", no);
+            MsgTree(5, SeisCCP(conta) + ": Excluída com sucesso", no);
         } catch (const std::exception&) {
             MsgTree(1, falha, no);
         }

@@ -60,6 +60,10 @@ std::string TVornDPCorrigirClassifContabil::Formatar(const std::string& classif)
     return fw::FormatarClassificacaoDigitada(fw::MascaraDoGrupo(FMascaras, classif), classif);
 }
 
+std::string TVornDPCorrigirClassifContabil::TextoNovaConta(std::int64_t conta, const std::string& classif) {
+    return "Nova Conta Inserida: " + std::to_string(conta) + " - '" + classif + "' - 'NÃO CIRCULANTE'";
+}
+
 int TVornDPCorrigirClassifContabil::NoExcluidas() {
     if (noExcluidas_ < 0) noExcluidas_ = MsgTree(1, "Contas Excluídas");
     return noExcluidas_;
@@ -98,12 +102,8 @@ void TVornDPCorrigirClassifContabil::ExecutarProcesso() {
         if (AlteraPassivo) InserirContaCtb(ContaCtbPassivo, "1.9999", -1);
         tr.Confirmar();
     }
-    if (AlteraAtivo)
-        MsgTree(5, fmt::format("Nova Conta Inserida: {} - '{}' - 'NÃO CIRCULANTE'", ContaCtbAtivo,
-                               ClassifGrupoAtivo));
-    if (AlteraPassivo)
-        MsgTree(5, fmt::format("Nova Conta Inserida: {} - '{}' - 'NÃO CIRCULANTE'", ContaCtbPassivo,
-                               ClassifGrupoPassivo));
+    if (AlteraAtivo) MsgTree(5, TextoNovaConta(ContaCtbAtivo, ClassifGrupoAtivo));
+    if (AlteraPassivo) MsgTree(5, TextoNovaConta(ContaCtbPassivo, ClassifGrupoPassivo));
     const auto lado = [&](const char* titulo, const std::vector<std::string>& grupos,
                           const std::string& classif, const std::vector<std::string>& excluir) {
         const int no = MsgTree(1, titulo);

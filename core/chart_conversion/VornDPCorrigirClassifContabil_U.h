@@ -79,6 +79,7 @@ protected:
     void ReclassificarGrupoPermanente(ListaContasCCC& movidas);
 
     std::string Formatar(const std::string& classif) const;
+    static std::string TextoNovaConta(std::int64_t conta, const std::string& classif);
     // The node "Contas Excluídas", made on the first deletion of the run.
     int NoExcluidas();
 
