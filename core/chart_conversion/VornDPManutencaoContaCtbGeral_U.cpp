@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -137,33 +138,39 @@ void TVornDPManutencaoContaCtbGeral::ValidarDado() {
 
 int TVornDPManutencaoContaCtbGeral::Propor(const std::string& descricao) const {
     if (TipoPesquisa == 1) {
-        for (const auto& p : pessoas_)
-            if (p.nome == descricao) return p.codigo;
-        return 0;
+        const auto it = porNome_.find(descricao);
+        return it == porNome_.end() ? 0 : pessoas_[it->second].codigo;
     }
-    const auto chaves = ChavesPalavrasMCG(descricao);
-    int melhor = 0;
-    std::size_t pontos = 0;
-    for (const auto& p : pessoas_) {
-        // The filter: a word key longer than 2 letters found in the person's name key; none lets all in.
-        bool passa = true;
-        bool temTermo = false;
-        for (const auto& k : chaves)
-            if (k.size() > 2) {
-                if (!temTermo) passa = false;
-                temTermo = true;
-                passa = passa || p.chaveNome.find("." + k) != std::string::npos;
-            }
-        if (!passa) continue;
-        std::size_t soma = 0;
-        for (const auto& k : chaves)
-            if (!k.empty() && p.chaveNome.find("." + k) != std::string::npos) soma += k.size();
-        if (soma > pontos) {
-            pontos = soma;
-            melhor = p.codigo;
+    // "." + key found in a person's name key means one of its word keys begins with the key: the persons are
+    // found by a range of the sorted word keys, never by a walk over the whole group.
+    std::map<std::size_t, std::size_t> pontos;
+    std::set<std::size_t> filtradas;
+    bool temTermo = false;
+    for (const auto& k : ChavesPalavrasMCG(descricao)) {
+        if (k.empty()) continue;
+        const bool termo = k.size() > 2;
+        temTermo = temTermo || termo;
+        std::set<std::size_t> daChave;
+        for (auto it =
+                 std::lower_bound(palavras_.begin(), palavras_.end(), std::make_pair(k, std::size_t{0}));
+             it != palavras_.end() && it->first.compare(0, k.size(), k) == 0; ++it)
+            daChave.insert(it->second);
+        for (auto p : daChave) {
+            pontos[p] += k.size();
+            if (termo) filtradas.insert(p);
         }
     }
-    return melhor;
+    std::size_t melhor = 0;
+    int escolhida = 0;
+    // In the group's tax-number order: the earlier person wins a tie.
+    for (const auto& [indice, soma] : pontos) {
+        if (temTermo && !filtradas.count(indice)) continue;
+        if (soma > melhor) {
+            melhor = soma;
+            escolhida = pessoas_[indice].codigo;
+        }
+    }
+    return escolhida;
 }
 
 void TVornDPManutencaoContaCtbGeral::ExecutarProcesso() {
@@ -196,6 +203,8 @@ void TVornDPManutencaoContaCtbGeral::ExecutarProcesso() {
                           "O grupo de pessoa não está configurado nesta empresa!\r\nVerifique a "
                           "configuração do plano de contas.");
     pessoas_.clear();
+    palavras_.clear();
+    porNome_.clear();
     // The whole group, in tax-number order: the proposals and the existing relations read it all.
     std::unordered_map<std::int64_t, int> dono;
     const auto rsLaco1 =
@@ -207,12 +216,15 @@ void TVornDPManutencaoContaCtbGeral::ExecutarProcesso() {
                                     coluna),
                         {grupo});
     for (const auto& l : rsLaco1->Linhas()) {
-        PessoaMCG p{
-            l[0].AsInt(), l[1].IsNull() ? "" : l[1].AsString(), l[2].IsNull() ? 0 : l[2].AsInt64(), {}};
-        if (TipoPesquisa == 2) p.chaveNome = fw::ChaveNome(p.nome);
+        PessoaMCG p{l[0].AsInt(), l[1].IsNull() ? "" : l[1].AsString(), l[2].IsNull() ? 0 : l[2].AsInt64()};
+        if (TipoPesquisa == 2)
+            for (const auto& k : ChavesPalavrasMCG(p.nome))
+                if (!k.empty()) palavras_.emplace_back(k, pessoas_.size());
+        porNome_.emplace(p.nome, pessoas_.size());
         if (p.conta != 0) dono.emplace(p.conta, p.codigo);
         pessoas_.push_back(std::move(p));
     }
+    std::sort(palavras_.begin(), palavras_.end());
     const auto pai = fw::RetirarUltimoNivelClassificacao(classif.AsString());
     std::vector<Variant> valores{Variant(CodigoEmpresa), Variant(pai)};
     const auto contas =

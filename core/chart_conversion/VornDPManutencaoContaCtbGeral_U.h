@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -38,12 +39,15 @@ private:
         int codigo = 0;
         std::string nome;
         std::int64_t conta = 0;
-        std::string chaveNome;
     };
     int Propor(const std::string& descricao) const;
     void AplicarOperacao();
 
+    // The group's persons in tax-number order; their word keys sorted with the person's position; the first
+    // person of each name.
     std::vector<PessoaMCG> pessoas_;
+    std::vector<std::pair<std::string, std::size_t>> palavras_;
+    std::unordered_map<std::string, std::size_t> porNome_;
     bool carregando_ = false;
 };
 
