@@ -1,6 +1,6 @@
 #include "core/chart_conversion/VornDPLimparContaCtbPessoa_U.h"
 
-#include "entries/managerial_balances/SaldoCtbMensal.h"
+#include "core/chart_conversion/DescritoresTrocaPlano.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
 #include "framework/db/ErroBanco.h"
@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 
 namespace vorn {
 namespace {
@@ -77,6 +78,26 @@ constexpr const char* kItensObrigatoriosLCP[] = {"pPeriodoInicial", "pPeriodoFin
 
 std::string TabelaLCP(bool excluidos) {
     return excluidos ? "LCTOCTBEXCLUIDO" : "LCTOCTB";
+}
+
+// The company's accounts that another table still names (opening balances, budgets, configurations...): a
+// deletion would leave them pointing nowhere. Entries are the candidate query's own test; a person's
+// reservation names an account that may be created again.
+std::set<std::int64_t> ContasUsadasForaDosLancamentosLCP(fw::Conexao& con, int empresa) {
+    SumariosTrocaPlano sumarios(con, empresa);
+    std::set<std::int64_t> r;
+    const auto& descritores = DescritoresTrocaPlano();
+    for (std::size_t i = 0; i < descritores.size(); ++i) {
+        const auto& d = descritores[i];
+        const auto t = TabelaDescritor(d);
+        if (t == "LCTOCTB" || t == "LCTOCTBEXCLUIDO" || t == "PESSOACONTACTB" || !DescritorPresente(d))
+            continue;
+        for (std::size_t c = 0; c < d.Campos.size(); ++c) {
+            const auto& contas = sumarios.PegarSumario(i, c);
+            r.insert(contas.begin(), contas.end());
+        }
+    }
+    return r;
 }
 
 } // namespace
@@ -207,12 +228,17 @@ std::int64_t TVornDPLimparContaCtbPessoa::LimparContas(int empresa, int no) {
     }
     auto& progresso = Progresso();
     progresso.Iniciar(static_cast<std::int64_t>(rs->RecordCount()), "Excluindo Contas...");
+    const auto usadas = ContasUsadasForaDosLancamentosLCP(con, empresa);
     auto del = con.Preparar(
         "DELETE FROM PLANOESPEC WHERE CODIGOEMPRESA = :pCodigoEmpresa AND CONTACTB = :pContaCtb");
     std::int64_t count = 0;
     std::string mantidas;
     for (const auto& l : rs->Linhas()) {
         progresso.Avancar();
+        if (usadas.count(l[0].AsInt64())) {
+            mantidas += (mantidas.empty() ? "" : ", ") + l[0].AsString();
+            continue;
+        }
         try {
             fw::Savepoint sp(con);
             del->BindTodos({Variant(empresa), l[0]});

@@ -136,10 +136,15 @@ TEST_F(LimparContaCtbPessoaTest, NaoEContaPresaMantida) {
     Exec("CREATE TABLE TESTEPRESAPLANO (CODIGOEMPRESA SMALLINT, CONTACTB BIGINT, FOREIGN KEY (CODIGOEMPRESA, "
          "CONTACTB) REFERENCES PLANOESPEC (CODIGOEMPRESA, CONTACTB))");
     Exec("INSERT INTO TESTEPRESAPLANO VALUES (1, 11)");
+    // An opening balance keeps its account too: no table is left naming a removed account.
+    Exec("INSERT INTO IMPLSALDOCTB (CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, CONTACTB, "
+         "DATASALDO, "
+         "NATUREZASALDO, VALORSALDO) VALUES (1, 1, 0, 'LN', 12, :d, 1, 5)",
+         {fw::Data{2024, 1, 1}});
     auto& q = Rodar({{"pTipoPessoa", "1"}, {"pCodigoEmpresa", "1"}});
-    EXPECT_EQ(Contas(1), (Linhas{"11", "20", "21", "30"}));
-    EXPECT_EQ(Mensagens(q)[1], "  Contas mantidas por estarem relacionadas a outras tabelas: 11");
-    EXPECT_EQ(Mensagens(q)[2], "  Excluídas 2 contas");
+    EXPECT_EQ(Contas(1), (Linhas{"11", "12", "20", "21", "30"}));
+    EXPECT_EQ(Mensagens(q)[1], "  Contas mantidas por estarem relacionadas a outras tabelas: 11, 12");
+    EXPECT_EQ(Mensagens(q)[2], "  Excluídas 1 contas");
 }
 
 // Unification from January to March with windows of 10 days: three windows a month; the entries on client
