@@ -101,6 +101,6 @@ void PreencherDemoContasDuplicadasPessoas(fw::Conexao& con, const fw::OpcoesDemo
 } // namespace
 
 static const fw::RegistrarDemo demoContasDuplicadasPessoas{
-    "Contas duplicadas e contas de pessoas a relacionar", 250, &PreencherDemoContasDuplicadasPessoas};
+    "Contas duplicadas e contas de pessoas a relacionar", 251, &PreencherDemoContasDuplicadasPessoas};
 
 } // namespace vorn::demo

@@ -139,9 +139,16 @@ void TVornDPTrocaPlanoPreVisualiza::ExecutarProcesso() {
     // The relation file: company account, standard account, account type (by position).
     fw::TnClientDataSet relacao("cdsRelacaoPreVisualiza");
     fw::CarregarXML(relacao, ArquivoPreVisualiza(empresa, padrao));
-    if (relacao.Fields().size() < 6)
-        throw fw::ENError(
-            "O arquivo não é um relacionamento de troca de plano com os campos da pré-visualização.");
+    if (relacao.Fields().size() < 2)
+        throw fw::ENError("O arquivo não é um relacionamento de troca de plano.");
+    // The short relation file (the swap's own, without the account type) takes the type from the chart.
+    std::map<std::int64_t, int> tiposDoPlano;
+    if (relacao.Fields().size() < 6) {
+        const auto rsTipos = fw::ExecutarSQL(
+            con, "SELECT CONTACTB, TIPOCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = :e", {Variant(empresa)});
+        for (const auto& l : rsTipos->Linhas())
+            tiposDoPlano[l[0].AsInt64()] = l[1].IsNull() ? 2 : l[1].AsInt();
+    }
 
     // The trial balance of the period, first row per (type letter, account).
     std::map<std::pair<std::string, std::int64_t>, ValoresTPP> balancete;
@@ -217,7 +224,11 @@ void TVornDPTrocaPlanoPreVisualiza::ExecutarProcesso() {
         if (fs[0].IsNull() || fs[1].IsNull()) continue;
         const auto conta = fs[0].AsInt64();
         const auto nova = fs[1].AsInt64();
-        const int tipo = fs[5].IsNull() ? 2 : static_cast<int>(fs[5].AsInt64());
+        int tipo = 2;
+        if (fs.size() >= 6)
+            tipo = fs[5].IsNull() ? 2 : static_cast<int>(fs[5].AsInt64());
+        else if (const auto t = tiposDoPlano.find(conta); t != tiposDoPlano.end())
+            tipo = t->second;
         const std::string letra = tipo == 1 ? "S" : "A";
         const auto b = balancete.find({letra, conta});
         if (b == balancete.end()) continue;

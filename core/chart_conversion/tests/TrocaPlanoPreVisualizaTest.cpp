@@ -133,6 +133,19 @@ TEST_F(TrocaPlanoPreVisualizaTest, ContasAgrupadasEAncestrais) {
     EXPECT_EQ(Rodar({{"pDiretorioTemp", "outro/rel.xml"}}),
               (Linhas{"200 200 S [ PASSIVO] 0.00 150.00", "21 210 A [   CAPITAL] 0.00 150.00"}));
     EXPECT_TRUE(Rodar({{"pDataInicial", "01/01/2023"}, {"pDataFinal", "31/12/2023"}}).empty());
+    // The swap's own short file (no account type): the type comes from the company's chart.
+    fw::TnClientDataSet curto("cdsRelacionamento");
+    curto.AddField("ContaCtb", TipoCampo::Largeint);
+    curto.AddField("NovaContaCtb", TipoCampo::Largeint);
+    curto.AddField("CodigoEstab", TipoCampo::Smallint);
+    curto.CreateDataSet();
+    curto.Append();
+    curto.FieldByName("ContaCtb").SetValue(Variant(21));
+    curto.FieldByName("NovaContaCtb").SetValue(Variant(210));
+    curto.Post();
+    fw::SalvarXML(curto, fw::PegarPastaDados() / "outro" / "curto.xml");
+    EXPECT_EQ(Rodar({{"pDiretorioTemp", "outro/curto.xml"}}),
+              (Linhas{"200 200 S [ PASSIVO] 0.00 150.00", "21 210 A [   CAPITAL] 0.00 150.00"}));
 }
 
 // A path outside the data folder is refused.
