@@ -189,6 +189,19 @@ TEST_F(LimparContaCtbPessoaTest, UnificacaoPorJanelas) {
     }
 }
 
+// The period and the account are asked for only while a unification is chosen.
+TEST_F(LimparContaCtbPessoaTest, ItensDaUnificacao) {
+    auto& p = fw::CriarDMComo<TVornDPLimparContaCtbPessoa>("TVornDPLimparContaCtbPessoa", nullptr, "Itens");
+    EXPECT_FALSE(p.Param("pContaCtb").Requerido());
+    EXPECT_FALSE(p.Param("pPeriodoInicial").Habilitado());
+    p.Param("pUnificarContasPessoaFisica").SetValue("2");
+    EXPECT_TRUE(p.Param("pContaCtb").Requerido());
+    EXPECT_TRUE(p.Param("pPeriodoInicial").Habilitado());
+    EXPECT_TRUE(p.Param("pIntervaloDias").Habilitado());
+    p.Param("pUnificarContasPessoaFisica").SetValue("0");
+    EXPECT_FALSE(p.Param("pPeriodoFinal").Requerido());
+}
+
 // A final period before the initial one runs no window; the deletion still runs.
 TEST_F(LimparContaCtbPessoaTest, PeriodoInvertidoSemJanelas) {
     auto& p = Rodar({{"pTipoPessoa", "1"},
