@@ -156,6 +156,7 @@ void TVornDPCorrigirClassifContabilEspec::DepoisConfigurar() {
 void TVornDPCorrigirClassifContabilEspec::ValidarDado() {
     TVornDPCorrigirClassifContabil::ValidarDado();
     LerEmpresaAtiva();
+    if (ContaPadrao == 0) throw fw::ENError("Nenhuma empresa selecionada.");
     GetSessao().ExigirEmpresa(ContaPadrao);
     ContaCtbAtivo = fw::InteiroOuZero(Param("pCodigoContabilAtivoNReali").GetAsString());
     ContaCtbPassivo = fw::InteiroOuZero(Param("pCodigoContabilPassivoNReali").GetAsString());
@@ -185,6 +186,11 @@ void TVornDPCorrigirClassifContabilEspec::ValidarDado() {
     if (AlteraPassivo && GruposMudarPassivo.empty())
         throw fw::EnParam("pGruposPassivo",
                           "Grupos a alterar do Passivo é obrigatório ao inserir a conta para Passivo");
+}
+
+void TVornDPCorrigirClassifContabilEspec::ExecutarProcesso() {
+    TomarEmpresaDaExecucao(ContaPadrao);
+    TVornDPCorrigirClassifContabil::ExecutarProcesso();
 }
 
 void TVornDPCorrigirClassifContabilEspec::CarregarClassifGrupos() {

@@ -17,6 +17,7 @@ protected:
     void AntesConfigurar() override;
     void DepoisConfigurar() override;
     void ValidarDado() override;
+    void ExecutarProcesso() override;
 
     void CarregarClassifGrupos() override;
     void GravarContas(const ListaContasCCC& lista) override;
