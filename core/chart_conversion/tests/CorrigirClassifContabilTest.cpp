@@ -245,6 +245,43 @@ TEST_F(CorrigirClassifContabilTest, PlanoPadraoEEmpresas) {
     EXPECT_NE(texto.find("000016: Excluída com sucesso"), std::string::npos) << texto;
 }
 
+// A standard chart that no company uses: only the standard chart changes; a company without an accounting
+// configuration keeps every item of its panel required.
+TEST_F(CorrigirClassifContabilTest, PadraoSemEmpresasEEmpresaSemConfiguracao) {
+    Exec("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO, CONTAFINAL, MASCGRUPO1, MASCGRUPO2) VALUES "
+         "(4, "
+         "'Sozinho', 5000, '9.9.9.99.99', '9.9.9.99.99')");
+    for (const auto& [c, t, k] : kPlanoCCT)
+        Exec("INSERT INTO PLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
+             "(4, :c, "
+             ":t, :k, 'X')",
+             {c, t, k});
+    Empresa(1);
+    auto& p = Rodar("TVornDPCorrigirClassifContabilPadrao", {{"pCodigoPlanoPadrao", "4"},
+                                                             {"pCodigoContabilAtivoNReali", "900"},
+                                                             {"pClassifGrupoAtivoNReali", "1.2"},
+                                                             {"pGruposAtivo", "12;13"},
+                                                             {"pCodigoContabilPassivoNReali", "901"},
+                                                             {"pClassifGrupoPassivoNReali", "2.2"},
+                                                             {"pGruposPassivo", "22"},
+                                                             {"pCoigoContGrupoAtivoPerm", "13"},
+                                                             {"pContasAtivoExcluir", "15"},
+                                                             {"pContasPassivoExcluir", "998"}});
+    EXPECT_FALSE(p.ControleMensagem().TemErro()) << p.ControleMensagem().ParaTexto();
+    auto padrao = kEsperadoCCT;
+    padrao.erase(std::find(padrao.begin(), padrao.end(), "15 1.10"));
+    EXPECT_EQ(Classif("PLANOPADRAO", "CODIGOPADRAO", 4), padrao);
+    EXPECT_EQ(
+        Consulta("SELECT CLASSIFCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTACTB IN (12, 15) ORDER "
+                 "BY CONTACTB"),
+        (Linhas{"1.2", "1.10"}));
+    sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
+    auto& espec =
+        fw::CriarDMComo<fw::TnDMPowerParam>("TVornDPCorrigirClassifContabilEspec", nullptr, "Config");
+    for (const char* alias : {"pCodigoContabilAtivoNReali", "pGruposAtivo", "pClassifGrupoPassivoNReali"})
+        EXPECT_TRUE(espec.Param(alias).Requerido()) << alias;
+}
+
 TEST(NiveisCCCTest, RemoverTrocarESubArvore) {
     using B = TVornDPCorrigirClassifContabil;
     EXPECT_EQ(B::RemoverNivel("1.2.3.01.001", 3), "1.2.01.001");
