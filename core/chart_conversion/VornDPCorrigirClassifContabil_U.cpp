@@ -1,0 +1,194 @@
+#include "core/chart_conversion/VornDPCorrigirClassifContabil_U.h"
+
+#include "framework/accounting/Classificacao.h"
+#include "framework/base/Erros.h"
+#include "framework/base/Texto.h"
+#include "framework/dm/Registro.h"
+#include "framework/session/Dialogo.h"
+#include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <set>
+
+namespace vorn {
+
+const char* const kAvisoCorrigirClassifContabil =
+    "ATENÇÃO! \r\nEsta rotina tem o objetivo de auxiliar o usuário no procedimento de acertos nas "
+    "classificações do plano de contas, de acordo com as orientações da Lei 11.638/2007.\r\n Lembramos porém "
+    "que é de RESPONSABILIDADE DO USUÁRIO a conferência e o acerto definitivo em relação a estas "
+    "classificações.\r\n O plano de contas é uma tabela na qual a manutenção e implementação é de "
+    "responsabilidade do usuário.";
+
+bool NaSubArvoreCCC(const std::string& classif, const std::string& raiz) {
+    return classif == raiz || (classif.size() > raiz.size() && classif.compare(0, raiz.size(), raiz) == 0 &&
+                               classif[raiz.size()] == '.');
+}
+
+std::string CondicaoSubArvoreCCC(const std::string& coluna, const std::string& raiz,
+                                 std::vector<fw::Variant>& valores) {
+    const auto n = valores.size();
+    valores.emplace_back(raiz);
+    valores.emplace_back(raiz + ".%");
+    return fmt::format("({0} = :pArvore{1} OR {0} LIKE :pArvore{2})", coluna, n, n + 1);
+}
+
+TVornDPCorrigirClassifContabil::TVornDPCorrigirClassifContabil(fw::Sessao& s,
+                                                               const fw::DeclaracaoProcesso& declaracao)
+    : TnDMPowerParam(s, declaracao) {}
+
+std::string TVornDPCorrigirClassifContabil::RemoverNivel(const std::string& classif, std::size_t nivel) {
+    const auto partes = fw::StrToStrArray(classif, ".");
+    std::string r;
+    for (std::size_t i = 0; i < partes.size(); ++i)
+        if (i + 1 != nivel) r += (r.empty() ? "" : ".") + partes[i];
+    return r;
+}
+
+std::string TVornDPCorrigirClassifContabil::TrocarNivel(const std::string& classif, std::size_t nivel,
+                                                        const std::string& valor) {
+    auto partes = fw::StrToStrArray(classif, ".");
+    if (nivel >= 1 && nivel <= partes.size()) partes[nivel - 1] = valor;
+    std::string r;
+    for (std::size_t i = 0; i < partes.size(); ++i)
+        r += (i ? "." : "") + partes[i];
+    return r;
+}
+
+std::string TVornDPCorrigirClassifContabil::Formatar(const std::string& classif) const {
+    return fw::FormatarClassificacaoDigitada(fw::MascaraDoGrupo(FMascaras, classif), classif);
+}
+
+std::string TVornDPCorrigirClassifContabil::TextoNovaConta(std::int64_t conta, const std::string& classif) {
+    return "Nova Conta Inserida: " + std::to_string(conta) + " - '" + classif + "' - 'NÃO CIRCULANTE'";
+}
+
+int TVornDPCorrigirClassifContabil::NoExcluidas() {
+    if (noExcluidas_ < 0) noExcluidas_ = MsgTree(1, "Contas Excluídas");
+    return noExcluidas_;
+}
+
+void TVornDPCorrigirClassifContabil::AntesConfigurar() {
+    TnDMPowerParam::AntesConfigurar();
+}
+
+void TVornDPCorrigirClassifContabil::DepoisConfigurar() {
+    TnDMPowerParam::DepoisConfigurar();
+    for (const char* alias : {"pGruposAtivo", "pGruposPassivo"})
+        if (TemParam(alias)) Param(alias).SetFiltroExtra([this] { return DoDepoisCriarFiltro(); });
+    AlteraAtivo = true;
+    AlteraPassivo = true;
+}
+
+void TVornDPCorrigirClassifContabil::ExecutarProcesso() {
+    TnDMPowerParam::ExecutarProcesso();
+    if (fw::nMessageDlg("Tem certeza que deseja executar o processo?", fw::TipoDialogo::Confirmacao,
+                        {"Sim", "Não"}, "CorrigirClassifContabilConfirma") != 0) {
+        MsgTree(0, "Cancelado pelo usuário!");
+        return;
+    }
+    noExcluidas_ = -1;
+    struct Limpar {
+        TVornDPCorrigirClassifContabil& p;
+        ~Limpar() {
+            p.FClassifContas.clear();
+            p.classifCarregadas_ = false;
+        }
+    } limpar{*this};
+    {
+        fw::Transacao tr(GetSessao().GetConexao());
+        if (AlteraAtivo) InserirContaCtb(ContaCtbAtivo, "1.9998", 1);
+        if (AlteraPassivo) InserirContaCtb(ContaCtbPassivo, "1.9999", -1);
+        tr.Confirmar();
+    }
+    if (AlteraAtivo) MsgTree(5, TextoNovaConta(ContaCtbAtivo, ClassifGrupoAtivo));
+    if (AlteraPassivo) MsgTree(5, TextoNovaConta(ContaCtbPassivo, ClassifGrupoPassivo));
+    const auto lado = [&](const char* titulo, const std::vector<std::string>& grupos,
+                          const std::string& classif, const std::vector<std::string>& excluir) {
+        const int no = MsgTree(1, titulo);
+        auto lista = PegarContas(ContaPadrao, grupos);
+        if (!lista.empty()) ReclassificarContas(classif, lista, no);
+        ExcluirContas(excluir);
+    };
+    if (AlteraAtivo) lado("Contas Ativo", GruposMudarAtivo, ClassifGrupoAtivo, ContasAtivoExcluir);
+    if (AlteraPassivo) lado("Contas Passivo", GruposMudarPassivo, ClassifGrupoPassivo, ContasPassivoExcluir);
+    AtualizarContasCTB();
+    MsgTree(5, "Concluído");
+}
+
+void TVornDPCorrigirClassifContabil::ReclassificarContas(const std::string& classifGrupo,
+                                                         ListaContasCCC& lista, int no) {
+    try {
+        fw::Transacao tr(GetSessao().GetConexao());
+        auto movidas = MoverContas(classifGrupo, lista, no, ContaPadrao);
+        GravarContas(lista);
+        ReclassificarGrupoPermanente(movidas);
+        tr.Confirmar();
+    } catch (const std::exception& e) {
+        MsgTree(0, std::string("Alterações canceladas: ") + e.what());
+    }
+}
+
+ListaContasCCC TVornDPCorrigirClassifContabil::MoverContas(const std::string& classifGrupo,
+                                                           ListaContasCCC& lista, int no,
+                                                           std::int64_t chavePermanente) {
+    std::sort(lista.begin(), lista.end(), [](const auto& a, const auto& b) { return a.conta < b.conta; });
+    // The old permanent group's descendants, when the list holds it.
+    std::string permanente;
+    bool temPermanente = false;
+    const auto codigoPermanente = fw::Trim(CoigoContGrupoAtivoPerm);
+    for (const auto& c : lista)
+        if (!codigoPermanente.empty() && std::to_string(c.conta) == codigoPermanente &&
+            c.chave == chavePermanente) {
+            permanente = c.classif;
+            temPermanente = true;
+        }
+    CarregarMascaras();
+    ListaContasCCC movidas;
+    std::set<std::int64_t> daLista;
+    for (const auto& c : lista)
+        daLista.insert(c.conta);
+    const auto usadas = ClassificacoesDoPlano();
+    for (auto& c : lista) {
+        const auto niveis = fw::StrToStrArray(c.classif, ".");
+        auto texto = fw::PreencherDireita(fmt::format("Conta {}  Classificação antiga: {}",
+                                                      fw::PreencherEsquerda(std::to_string(c.conta), 6, '0'),
+                                                      c.classif),
+                                          60);
+        auto nova = classifGrupo;
+        for (std::size_t i = 1; i < niveis.size(); ++i)
+            nova += "." + niveis[i];
+        nova = Formatar(nova);
+        if (const auto u = usadas.find(nova); u != usadas.end() && !daLista.count(u->second))
+            throw fw::ENError(fmt::format("A classificação {} da conta {} já é usada pela conta {}.", nova,
+                                          c.conta, u->second));
+        const bool descendente = temPermanente && std::to_string(c.conta) != codigoPermanente &&
+                                 NaSubArvoreCCC(c.classif, permanente);
+        c.classif = nova;
+        if (descendente) movidas.push_back(c);
+        MsgTree(5, texto + " Nova Classificação: " + nova, no);
+    }
+    return movidas;
+}
+
+void TVornDPCorrigirClassifContabil::ReclassificarGrupoPermanente(ListaContasCCC& movidas) {
+    if (movidas.empty()) return;
+    std::sort(movidas.begin(), movidas.end(), [](const auto& a, const auto& b) { return a.conta < b.conta; });
+    for (auto& c : movidas)
+        c.classif = Formatar(RemoverNivel(c.classif, 3));
+    std::set<std::int64_t> feitas;
+    for (std::size_t i = 0; i < movidas.size(); ++i) {
+        const auto raiz = movidas[i].classif;
+        if (fw::StrToStrArray(raiz, ".").size() == 2 || feitas.count(movidas[i].conta)) continue;
+        PegarNovoNivel(raiz, std::to_string(movidas[i].chave));
+        for (auto& c : movidas) {
+            if (feitas.count(c.conta) || !NaSubArvoreCCC(c.classif, raiz)) continue;
+            c.classif = Formatar(TrocarNivel(c.classif, 3, FNovoNivel));
+            feitas.insert(c.conta);
+        }
+    }
+    GravarContas(movidas);
+}
+
+} // namespace vorn

@@ -1,0 +1,31 @@
+#pragma once
+// "Converter Plano Específico para Padrão" preview: the company's trial balance for a period regrouped under
+// the standard chart by the chart swap's relation file. Each standard account that receives company
+// accounts carries their summed balances; each synthetic standard account above them the totals of its
+// subtree. Nothing is written.
+
+#include "framework/base/Decimal.h"
+#include "framework/dm/TnDMPowerParam.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace vorn {
+
+class TVornDPTrocaPlanoPreVisualiza : public fw::TnDMPowerParam {
+public:
+    explicit TVornDPTrocaPlanoPreVisualiza(fw::Sessao& s);
+
+    // SaldoAnterior, Debito, Credito, Movimento, SaldoAtual.
+    using ValoresTPP = std::array<fw::Decimal, 5>;
+
+protected:
+    void ExecutarProcesso() override;
+
+private:
+    std::filesystem::path ArquivoPreVisualiza(int empresa, int padrao);
+};
+
+} // namespace vorn
