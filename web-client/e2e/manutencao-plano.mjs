@@ -1,6 +1,7 @@
 // End-to-end tests of the chart maintenance tools on the demonstration's company 10 (kept apart from the
 // others' figures): the supplier's account created outside its reserve moved onto the reserved code, its
-// entries following it; then the account planted in the standard chart's range moved above the range.
+// entries following it; then the account planted in the standard chart's range moved above the range. And the
+// demo standard chart duplicated with a new DVA structure (registered last: it adds a chart).
 
 import path from 'node:path';
 import { comSelecaoDevolvida } from './analitico.mjs';
@@ -69,5 +70,18 @@ export function registrarTestesManutencaoPlano({ teste, verificar, url, senha, f
     await limpar.getByText(/Alterada Conta Inválida: \d+ {2}Nova Conta: \d+ - CONTA CRIADA NA FAIXA DO PADRAO/).first().waitFor();
     verificar(!/TVorn|CODIGO[A-Z]/.test(await limpar.textContent()), 'no class or column names shown');
     await page.screenshot({ path: path.join(fotos, 'limpar-conta-padrao.png') });
+  });
+
+  teste('chart maintenance: the demo standard chart duplicated with a new DVA', async (page) => {
+    const vista = await abrir(page, 'actTVornDPDuplicarPlanoPadrao', 'TVornDPDuplicarPlanoPadrao', [['pCodigoPadrao', '1']]);
+    await vista.locator('select[data-param="pDVA"]').selectOption('2');
+    await vista.locator('fieldset[data-param="pListaDuplicar"] input[value="0"]').check();
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    await vista.getByText('Operação concluída!').first().waitFor({ timeout: 120000 });
+    const texto = await vista.textContent();
+    verificar(/Código do novo Plano Padrão: \d+/.test(texto), 'the new chart code is shown');
+    verificar(/Código da nova DVA: \d+/.test(texto), 'the new DVA structure code is shown');
+    verificar(!/TVorn|CODIGO[A-Z]/.test(texto), 'no class or column names shown');
+    await page.screenshot({ path: path.join(fotos, 'duplicar-plano-padrao.png') });
   });
 }
