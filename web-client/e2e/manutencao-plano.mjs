@@ -5,6 +5,7 @@
 
 import path from 'node:path';
 import { comSelecaoDevolvida } from './analitico.mjs';
+import { celulaGrade, digitarNaCelula, textoCelula } from './grades.mjs';
 import { abrirJanelaPrincipal } from './seguranca.mjs';
 
 const EMPRESA = 10;
@@ -70,6 +71,33 @@ export function registrarTestesManutencaoPlano({ teste, verificar, url, senha, f
     await limpar.getByText(/Alterada Conta Inválida: \d+ {2}Nova Conta: \d+ - CONTA CRIADA NA FAIXA DO PADRAO/).first().waitFor();
     verificar(!/TVorn|CODIGO[A-Z]/.test(await limpar.textContent()), 'no class or column names shown');
     await page.screenshot({ path: path.join(fotos, 'limpar-conta-padrao.png') });
+  });
+
+  // Persons 1 and 2 have client codes reserved in the group but no account in company 10's chart yet.
+  teste('chart maintenance: two client accounts created with their opening balances', async (page) => {
+    const vista = await abrir(page, 'actTVornDPCriarContaPessoaSaldo', 'TVornDPCriarContaPessoaSaldo', [
+      ['pCodigoEmpresa', String(EMPRESA)],
+      ['pCodigoEstab', '1'],
+      ['pPessoa', '1;2'],
+    ]);
+    await vista.locator('select[data-param="pTipoPessoa"]').selectOption('1');
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const grade = vista.locator('.resultado-editavel');
+    await grade.locator('.ag-row[row-index="1"]').first().waitFor({ timeout: 60000 });
+    const contas = [];
+    for (const [linha, valor] of [[0, '1500,00'], [1, '320,50']]) {
+      contas.push(Number((await textoCelula(grade, linha, 'ContaCtb')).replace(/\D/g, '')));
+      await digitarNaCelula(grade, linha, 'SaldoCtb', valor);
+    }
+    await celulaGrade(grade, 0, 'DescrConta').click();
+    const resposta = page.waitForResponse((r) => r.request().method() === 'POST' && /\/results\/nClientDataSet\/save$/.test(r.url()) && r.status() !== 409);
+    await grade.locator('button[data-acao="actGravar"]').click();
+    verificar((await resposta).status() === 200, 'saved');
+    await vista.getByText('Alterações salvas.').first().waitFor({ timeout: 60000 });
+    const plano = await contasDaEmpresa(page);
+    verificar(contas.every((c) => c > 0 && plano.includes(c)), `accounts ${contas} created in the chart`);
+    verificar(!/TVorn|CODIGO[A-Z]/.test(await vista.textContent()), 'no class or column names shown');
+    await page.screenshot({ path: path.join(fotos, 'contas-pessoa-saldo.png') });
   });
 
   teste('chart maintenance: the demo standard chart duplicated with a new DVA', async (page) => {
