@@ -206,6 +206,30 @@ std::vector<std::string> TabelasQueUsamContaTP(fw::Conexao& con, int codigoEmpre
                                     Juntar(f.valores, {{"PCONTATP", fw::Variant(conta)}}));
         if (!rs->IsEmpty()) r.push_back(TabelaDescritor(d));
     }
+    // Tables of the company the descriptors do not cover (so the conversion leaves them as they are): any
+    // column named as an account counts.
+    std::set<std::string> descritas;
+    for (const auto& d : DescritoresTrocaPlano())
+        descritas.insert(TabelaDescritor(d));
+    for (const auto& t : fw::RegistroEsquema::Instancia().Tabelas()) {
+        const auto tabela = Maiusculas(t.nome);
+        if (tabela == "PLANOESPEC" || descritas.count(tabela)) continue;
+        std::string colunas;
+        bool temEmpresa = false;
+        for (const auto& c : t.colunas) {
+            const auto nome = Maiusculas(c.nome);
+            temEmpresa = temEmpresa || nome == "CODIGOEMPRESA";
+            if (nome.rfind("CONTACTB", 0) == 0)
+                colunas += fmt::format("{}{} = :pContaTP", colunas.empty() ? "" : " OR ", nome);
+        }
+        if (!temEmpresa || colunas.empty()) continue;
+        const auto rs =
+            ConsultarTP(con,
+                        fmt::format("SELECT 1 FROM {} WHERE CODIGOEMPRESA = :pEmpresaTP AND ({}) LIMIT 1",
+                                    tabela, colunas),
+                        {{"PCONTATP", fw::Variant(conta)}, {"PEMPRESATP", fw::Variant(codigoEmpresa)}});
+        if (!rs->IsEmpty()) r.push_back(tabela);
+    }
     return r;
 }
 

@@ -66,8 +66,9 @@ struct FiltroDescritor {
 FiltroDescritor FiltroDoDescritor(fw::Conexao& con, const TnDadoTP& d, int codigoEmpresa,
                                   std::string_view alias = {});
 
-// The descriptor tables (upper case, in list order) with a row of the company naming the account in any of
-// their account columns: an account is deleted only when this is empty.
+// The tables (upper case) with a row of the company naming the account: the descriptors' account columns, in
+// list order, then any column named CONTACTB... of the other declared tables of the company (which the
+// conversion does not change). An account is deleted only when this is empty.
 std::vector<std::string> TabelasQueUsamContaTP(fw::Conexao& con, int codigoEmpresa, std::int64_t conta);
 
 // Statements of the swap bind their values by name (upper case): a statement takes the ones it names.

@@ -227,18 +227,24 @@ void TVornDPTransportarConfgPlanoConta::Demonstrativo(int tipo) {
         // The first digit of the classification names the group (1 when it is not a digit).
         const auto comparador = fw::TnUtilDemonstContabil::PegarComparador(tipo);
         std::string digitos;
+        std::vector<Variant> valoresGrupo;
         bool grupoUm = false;
         for (int i = 1; i <= 9; ++i) {
             const auto& v = destino.empty() ? Variant() : destino[static_cast<std::size_t>(i)];
             if (v.IsNull() || !comparador(static_cast<int>(v.AsInt64()))) continue;
-            digitos += fmt::format("{}'{}'", digitos.empty() ? "" : ", ", i);
+            digitos += fmt::format("{}:g{}", digitos.empty() ? "" : ", ", i);
+            valoresGrupo.emplace_back(std::to_string(i));
             grupoUm = grupoUm || i == 1;
         }
-        if (digitos.empty()) digitos = "''";
         const std::string d0 = plano(destino_);
-        const auto grupo = fmt::format(
-            "(SUBSTR({0}.CLASSIFCONTA, 1, 1) IN ({1}){2})", d0, digitos,
-            grupoUm ? fmt::format(" OR SUBSTR({}.CLASSIFCONTA, 1, 1) NOT BETWEEN '0' AND '9'", d0) : "");
+        const auto grupo =
+            digitos.empty()
+                ? std::string("0 = 1")
+                : fmt::format("(SUBSTR({0}.CLASSIFCONTA, 1, 1) IN ({1}){2})", d0, digitos,
+                              grupoUm ? fmt::format(" OR SUBSTR({}.CLASSIFCONTA, 1, 1) NOT BETWEEN "
+                                                    "'0' AND '9'",
+                                                    d0)
+                                      : "");
         const auto d = destino.empty() ? Variant() : destino[0];
         if (FTipoProcesso == 1 && (d.IsNull() || d.AsInt64() != c.AsInt64())) {
             Msg(TipoMensagem::Erro, fmt::format(fmt::runtime(msg::VornSTSCfgDemCtbDiferente), s));
@@ -261,13 +267,17 @@ void TVornDPTransportarConfgPlanoConta::Demonstrativo(int tipo) {
             fmt::format("(SELECT S.{0} FROM {1} S WHERE S.{2} = :o AND S.{3} = :c AND S.{0} IS NOT NULL "
                         "AND S.CONTACTB = {4}.CONTACTB)",
                         conta, plano(origem_), chave(origem_), codigo, d0);
-        const auto alteradas =
-            con.ExecuteDirect(fmt::format("UPDATE {0} SET {1} = {2}, DATAHORACADAST = :agora, CODIGOUSUARIO "
-                                          "= :usuario WHERE {3} = :d AND "
-                                          "{1} IS NULL AND EXISTS {2} AND {4}",
-                                          d0, conta, linha, chave(destino_), grupo),
-                              {Variant(origem_.codigo), c, Variant(fw::DataHora::Agora()),
-                               Variant(sessao.GetUsuario().codigo), Variant(destino_.codigo)});
+        const auto alteradas = con.ExecuteDirect(
+            fmt::format("UPDATE {0} SET {1} = {2}, DATAHORACADAST = :agora, CODIGOUSUARIO "
+                        "= :usuario WHERE {3} = :d AND "
+                        "{1} IS NULL AND EXISTS {2} AND {4}",
+                        d0, conta, linha, chave(destino_), grupo),
+            [&] {
+                fw::Valores v{Variant(origem_.codigo), c, Variant(fw::DataHora::Agora()),
+                              Variant(sessao.GetUsuario().codigo), Variant(destino_.codigo)};
+                v.insert(v.end(), valoresGrupo.begin(), valoresGrupo.end());
+                return v;
+            }());
         if (alteradas > 0)
             Msg(TipoMensagem::Sucesso, fmt::format(fmt::runtime(msg::VornSTSCfgDemCtbFim), s, alteradas));
         else

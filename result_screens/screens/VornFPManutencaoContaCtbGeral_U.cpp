@@ -23,7 +23,7 @@ public:
 
     void Configurar() override {
         TnTelaGradeUnica::Configurar();
-        Processo().AddAction("nActConfigurarGrid", "nActConfigurarGrid",
+        Processo().AddAction("nActConfigurarGrid", "Configurar Grade",
                              [this](fw::TnAction&) { nActConfigurarGridExecute(); });
     }
 

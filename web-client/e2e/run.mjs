@@ -50,6 +50,7 @@ import { comMenuRelido, pesquisarNaConsulta, prepararPagina, registrarTestesSegu
 import { registrarTestesTotais } from './totais.mjs';
 import { registrarTestesTelasResultado } from './telas-resultado.mjs';
 import { registrarTestesZeramento } from './zeramento.mjs';
+import { registrarTestesManutencaoPlano } from './manutencao-plano.mjs';
 import { registrarTestesNovoExercicio } from './novo-exercicio.mjs';
 import { registrarTestesIntegracaoFiscal } from './integracao-fiscal.mjs';
 import { registrarTestesOrcamento } from './orcamento.mjs';
@@ -523,6 +524,7 @@ const fecharPlataformaCartoes = registrarTestesCredenciamentoCartoes({ teste: te
 registrarTestesManutencaoLancamentos({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesAtualizarEmpresas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesZeramento({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+registrarTestesManutencaoPlano({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesConferenciaExtrato({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesImportacaoExtrato({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesConciliacaoManual({ teste: testeIndependente, verificar, url, senha, fotos });

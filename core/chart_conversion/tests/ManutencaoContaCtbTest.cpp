@@ -276,6 +276,20 @@ TEST_F(ManutencaoContaCtbTest, MotorNaTransacaoDoChamadorEFalha) {
     EXPECT_TRUE(p.ControleMensagem().TemErro());
     EXPECT_EQ(Estado(1), antes);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLESPGRHISTCTB WHERE CONTACTB = 300"), 1);
+    fw::DestruirDM("TVornDPManutencaoContaCtb");
+
+    // A table the conversion does not change still names the account: it is not deleted, nothing changes.
+    Exec("DELETE FROM PLESPGRHISTCTB");
+    Exec("INSERT INTO BANCOCONTA (CODIGOCONTABANCARIA, CODIGOEMPRESA, CODIGOESTAB, CONTACTB) VALUES (1, 1, "
+         "1, 400)");
+    auto& banco = Processo("400", "50", true);
+    try {
+        banco.Executar();
+        ADD_FAILURE() << "moveu a conta de um banco";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("BANCOCONTA"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Estado(1), antes);
 }
 
 } // namespace
