@@ -216,7 +216,7 @@ TEST_F(AuditoriaContabilTest, ChartChangeOpensThePreviousChartMaintenance) {
     EXPECT_EQ(pp.Param("pCompetencia").TentarData(), fw::Data(2025, 1, 1));
 }
 
-TEST_F(AuditoriaContabilTest, RenameAfterThePersonAndClassesNotRegistered) {
+TEST_F(AuditoriaContabilTest, RenameAfterThePersonAndFixingScreensOpened) {
     auto& p = Executada(
         {.sql =
              {"INSERT INTO GRUPESSOA (CODIGOGRUPESSOA, DESCRGRUPESSOA) VALUES (1, 'Grupo')",
@@ -240,15 +240,26 @@ TEST_F(AuditoriaContabilTest, RenameAfterThePersonAndClassesNotRegistered) {
             .AsString();
     };
     EXPECT_EQ(descricao(), "Fornecedores");
-    // The maintenance process is not built: the framework's error, nothing changed.
+    // The maintenance process opens on the finding; opening it changes nothing.
     dialogos_->Responder("TVornDPAuditoriaContabil.DescricaoConta", 1);
-    EXPECT_THROW(p.AbrirAchado(), fw::EClasseNaoRegistrada);
+    EXPECT_NO_THROW(p.AbrirAchado());
+    EXPECT_EQ(descricao(), "Fornecedores");
     dialogos_->Responder("TVornDPAuditoriaContabil.DescricaoConta", 0);
     p.AbrirAchado();
     EXPECT_EQ(descricao(), "Fornecedora Ltda");
-    // The merge of duplicated accounts is not built either.
+    // The merge of duplicated accounts opens on the finding and asks which account stays; giving up merges
+    // nothing.
+    const auto contas = [&] {
+        return fw::ExecutarSQL(sessao.GetConexao(), "SELECT COUNT(*) FROM PLANOESPEC")->Valor(0, 0).AsInt();
+    };
+    const auto antes = contas();
     Ir(ds, "Conta Contábil Duplicada");
-    EXPECT_THROW(p.AbrirAchado(), fw::EClasseNaoRegistrada);
+    dialogos_->ResponderLista("ArrumarContaCtbDuplicadaEscolha", std::nullopt);
+    try {
+        p.AbrirAchado();
+    } catch (const fw::EAbort&) {
+    }
+    EXPECT_EQ(contas(), antes);
 }
 
 } // namespace
