@@ -219,7 +219,11 @@ std::vector<std::string> TabelasQueUsamContaTP(fw::Conexao& con, int codigoEmpre
         for (const auto& c : t.colunas) {
             const auto nome = Maiusculas(c.nome);
             temEmpresa = temEmpresa || nome == "CODIGOEMPRESA";
-            if (nome.rfind("CONTACTB", 0) == 0)
+            // An account of the chart is a number: a text column so named holds another system's code (the
+            // ECD file's account of its relation table).
+            const bool numero = c.tipo == fw::TipoColuna::Bigint || c.tipo == fw::TipoColuna::Integer ||
+                                c.tipo == fw::TipoColuna::Smallint;
+            if (numero && nome.rfind("CONTACTB", 0) == 0)
                 colunas += fmt::format("{}{} = :pContaTP", colunas.empty() ? "" : " OR ", nome);
         }
         if (!temEmpresa || colunas.empty()) continue;
