@@ -46,11 +46,14 @@ const fw::DeclaracaoTela kDeclPaginaTela{
                   .caption = "Valor", .tipo = fw::TipoCampo::FMTBcd, .precisao = 18, .escala = 2}}},
 };
 
-// The same screen with the period among its selection's parameters.
-fw::DeclaracaoTela DeclPeriodoPaginaTela() {
-    auto d = kDeclPaginaTela;
-    d.verificaSelecao = "CodigoEmpresa;Data_MAIORIGUAL;Data_MENORIGUAL";
-    return d;
+// The same screen with the period among its selection's parameters (kept: the screen holds on to it).
+const fw::DeclaracaoTela& DeclPeriodoPaginaTela() {
+    static const auto declaracao = [] {
+        auto d = kDeclPaginaTela;
+        d.verificaSelecao = "CodigoEmpresa;Data_MAIORIGUAL;Data_MENORIGUAL";
+        return d;
+    }();
+    return declaracao;
 }
 
 struct OrdemBench {
