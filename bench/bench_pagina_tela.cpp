@@ -5,7 +5,9 @@
 //
 // - scrolling: pages at offsets spread over the whole table, the count of the query already known;
 // - first page: a new query, so the count and the page, against the bare count and the bare page;
-// - each ordered by the key and by the description descending, texts in the pt-BR collation (indexed).
+// - each ordered by the key and by the description descending, texts in the pt-BR collation (indexed);
+// - and by the key on a screen that selects a period (the entry grid's case): the year's dates selected,
+//   the dates indexed with the company as the entries' are.
 
 #include "bench/ApoioBench.h"
 #include "framework/db/Esquema.h"
@@ -29,30 +31,43 @@ const char* const kPalavrasPaginaTela[] = {"Água",     "agua",    "Ação",    
 const fw::DeclaracaoTela kDeclPaginaTela{
     .tabela = "BENCHPAGINA",
     .chave = "CODIGOEMPRESA;CODIGO",
-    .campos = {{.nome = "CODIGOEMPRESA",
-                .definicao = fw::TnFieldDefinicao{.caption = "Empresa", .tipo = fw::TipoCampo::Smallint}},
-               {.nome = "CODIGO",
-                .definicao = fw::TnFieldDefinicao{.caption = "Código", .tipo = fw::TipoCampo::Largeint}},
-               {.nome = "DESCRICAO",
-                .definicao = fw::TnFieldDefinicao{.caption = "Descrição",
-                                                  .tipo = fw::TipoCampo::String,
-                                                  .tamanho = 60}},
-               {.nome = "VALOR",
-                .definicao =
-                    fw::TnFieldDefinicao{
-                        .caption = "Valor", .tipo = fw::TipoCampo::FMTBcd, .precisao = 18, .escala = 2}}},
+    .campos =
+        {{.nome = "CODIGOEMPRESA",
+          .definicao = fw::TnFieldDefinicao{.caption = "Empresa", .tipo = fw::TipoCampo::Smallint}},
+         {.nome = "CODIGO",
+          .definicao = fw::TnFieldDefinicao{.caption = "Código", .tipo = fw::TipoCampo::Largeint}},
+         {.nome = "DESCRICAO",
+          .definicao =
+              fw::TnFieldDefinicao{.caption = "Descrição", .tipo = fw::TipoCampo::String, .tamanho = 60}},
+         {.nome = "DATA", .definicao = fw::TnFieldDefinicao{.caption = "Data", .tipo = fw::TipoCampo::Date}},
+         {.nome = "VALOR",
+          .definicao =
+              fw::TnFieldDefinicao{
+                  .caption = "Valor", .tipo = fw::TipoCampo::FMTBcd, .precisao = 18, .escala = 2}}},
 };
+
+// The same screen with the period among its selection's parameters (kept: the screen holds on to it).
+const fw::DeclaracaoTela& DeclPeriodoPaginaTela() {
+    static const auto declaracao = [] {
+        auto d = kDeclPaginaTela;
+        d.verificaSelecao = "CodigoEmpresa;Data_MAIORIGUAL;Data_MENORIGUAL";
+        return d;
+    }();
+    return declaracao;
+}
 
 struct OrdemBench {
     const char* nome;
     std::vector<fw::TnDMClientDataSet::OrdemPagina> ordem;
     std::string sqlOrdem;
+    bool periodo = false;
 };
 
 struct ContextoPaginaTela {
     bench::PastaTemporaria pasta;
     std::unique_ptr<fw::Sessao> sessao;
     std::unique_ptr<fw::TnDMClientDataSet> tela;
+    std::unique_ptr<fw::TnDMClientDataSet> telaPeriodo;
     bench::SQLite bare;
     std::size_t linhas = 0;
     std::vector<std::int64_t> offsets;
@@ -67,7 +82,8 @@ ContextoPaginaTela& CtxPaginaTela() {
 const std::vector<OrdemBench>& OrdensPaginaTela() {
     static const std::vector<OrdemBench> ordens{
         {"key", {}, "CODIGOEMPRESA, CODIGO"},
-        {"description desc", {{"DESCRICAO", true}}, "DESCRICAO COLLATE PTBR DESC, CODIGOEMPRESA, CODIGO"}};
+        {"description desc", {{"DESCRICAO", true}}, "DESCRICAO COLLATE PTBR DESC, CODIGOEMPRESA, CODIGO"},
+        {"key, a year selected", {}, "CODIGOEMPRESA, CODIGO", true}};
     return ordens;
 }
 
@@ -80,23 +96,30 @@ void PrepararPaginaTela() {
     fw::GarantirEsquema(con, {fw::TabelaDaTela(kDeclPaginaTela)});
     con.ExecuteDirect(
         "CREATE INDEX IX_BENCHPAGINA_DESCR ON BENCHPAGINA (DESCRICAO COLLATE PTBR, CODIGOEMPRESA, CODIGO)");
+    con.ExecuteDirect("CREATE INDEX IX_BENCHPAGINA_DATA ON BENCHPAGINA (CODIGOEMPRESA, DATA)");
     std::mt19937 gerador(20261214);
     con.StartTransaction();
     auto cmd = con.Preparar(
-        "INSERT INTO BENCHPAGINA (CODIGOEMPRESA, CODIGO, DESCRICAO, VALOR) VALUES (:pE, :pC, :pD, :pV)");
+        "INSERT INTO BENCHPAGINA (CODIGOEMPRESA, CODIGO, DESCRICAO, DATA, VALOR) VALUES (:pE, :pC, :pD, :pT, "
+        ":pV)");
+    const fw::Data inicio(2025, 1, 1);
     for (std::size_t i = 0; i < ctx.linhas; ++i) {
         cmd->Bind("pE", fw::Variant(kEmpresaPaginaTela));
         cmd->Bind("pC", fw::Variant(static_cast<std::int64_t>(i + 1)));
         cmd->Bind("pD", fw::Variant(fmt::format(
                             "{} {}", kPalavrasPaginaTela[gerador() % std::size(kPalavrasPaginaTela)],
                             gerador() % 100000)));
+        cmd->Bind("pT", fw::Variant(inicio.AddDias(static_cast<int>(gerador() % 365))));
         cmd->Bind("pV", fw::Variant(fw::Decimal::Parse(
                             fmt::format("{}.{:02}", gerador() % 100000, gerador() % 100))));
         cmd->Executar();
     }
     con.Commit();
     ctx.sessao->Selecao().SetParam("CodigoEmpresa", kEmpresaPaginaTela);
+    ctx.sessao->Selecao().SetParam("Data_MAIORIGUAL", fw::Variant(inicio));
+    ctx.sessao->Selecao().SetParam("Data_MENORIGUAL", fw::Variant(fw::Data(2025, 12, 31)));
     ctx.tela = std::make_unique<fw::TnDMClientDataSet>(*ctx.sessao, kDeclPaginaTela);
+    ctx.telaPeriodo = std::make_unique<fw::TnDMClientDataSet>(*ctx.sessao, DeclPeriodoPaginaTela());
     ctx.bare = bench::AbrirSQLiteComoCamada(arquivo);
     fw::RegistrarFuncoesSQLite(ctx.bare.get());
     const auto ultima = static_cast<std::int64_t>(ctx.linhas) - kLimitePaginaTela;
@@ -107,15 +130,27 @@ void PrepararPaginaTela() {
 void LerPaginaTela(const OrdemBench& o, std::int64_t offset) {
     auto& ctx = CtxPaginaTela();
     fw::EscopoSessao escopo(*ctx.sessao);
-    ctx.conferencia += ctx.tela->LerPagina({}, {}, o.ordem, offset, kLimitePaginaTela);
-    ctx.conferencia += static_cast<std::int64_t>(ctx.tela->CDS().RecordCount());
+    auto& tela = o.periodo ? *ctx.telaPeriodo : *ctx.tela;
+    ctx.conferencia += tela.LerPagina({}, {}, o.ordem, offset, kLimitePaginaTela);
+    ctx.conferencia += static_cast<std::int64_t>(tela.CDS().RecordCount());
 }
 
 // The screen's first page also sums its value column for the totals row: the bare side does the same.
-std::int64_t ContarBare() {
-    auto st = bench::PrepararSQLite(CtxPaginaTela().bare.get(),
-                                    "SELECT COUNT(*), SUM(VALOR) FROM BENCHPAGINA WHERE CODIGOEMPRESA = ?");
+// The period's condition and its bound dates, after the company.
+constexpr const char* kPeriodoPaginaTela = " AND DATA >= ? AND DATA <= ?";
+
+void LigarPeriodoPaginaTela(sqlite3_stmt* st) {
+    sqlite3_bind_text(st, 2, "2025-01-01", -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 3, "2025-12-31", -1, SQLITE_STATIC);
+}
+
+std::int64_t ContarBare(const OrdemBench& o) {
+    auto st = bench::PrepararSQLite(
+        CtxPaginaTela().bare.get(),
+        fmt::format("SELECT COUNT(*), SUM(VALOR) FROM BENCHPAGINA WHERE CODIGOEMPRESA = ?{}",
+                    o.periodo ? kPeriodoPaginaTela : ""));
     sqlite3_bind_int(st.get(), 1, kEmpresaPaginaTela);
+    if (o.periodo) LigarPeriodoPaginaTela(st.get());
     sqlite3_step(st.get());
     return sqlite3_column_int64(st.get(), 0);
 }
@@ -124,12 +159,15 @@ void LerPaginaBare(const OrdemBench& o, std::int64_t offset) {
     auto& ctx = CtxPaginaTela();
     auto st = bench::PrepararSQLite(
         ctx.bare.get(),
-        fmt::format("SELECT CODIGOEMPRESA, CODIGO, DESCRICAO, VALOR FROM BENCHPAGINA WHERE CODIGOEMPRESA = ? "
-                    "ORDER BY {} LIMIT ? OFFSET ?",
-                    o.sqlOrdem));
+        fmt::format(
+            "SELECT CODIGOEMPRESA, CODIGO, DESCRICAO, VALOR FROM BENCHPAGINA WHERE CODIGOEMPRESA = ?{} "
+            "ORDER BY {} LIMIT ? OFFSET ?",
+            o.periodo ? kPeriodoPaginaTela : "", o.sqlOrdem));
     sqlite3_bind_int(st.get(), 1, kEmpresaPaginaTela);
-    sqlite3_bind_int64(st.get(), 2, kLimitePaginaTela);
-    sqlite3_bind_int64(st.get(), 3, offset);
+    if (o.periodo) LigarPeriodoPaginaTela(st.get());
+    const int depois = o.periodo ? 4 : 2;
+    sqlite3_bind_int64(st.get(), depois, kLimitePaginaTela);
+    sqlite3_bind_int64(st.get(), depois + 1, offset);
     std::int64_t n = 0;
     while (sqlite3_step(st.get()) == SQLITE_ROW) {
         n += sqlite3_column_int64(st.get(), 1);
@@ -179,12 +217,13 @@ int RodarPaginaTela(int argc, char** argv) {
         bench::Registrar(
             fmt::format("first {} [bare]", o.nome), [] {},
             [&o] {
-                CtxPaginaTela().conferencia += ContarBare();
+                CtxPaginaTela().conferencia += ContarBare(o);
                 LerPaginaBare(o, 0);
             });
     }
     bench::RodarEImprimir(ImprimirPaginaTela);
     CtxPaginaTela().tela.reset();
+    CtxPaginaTela().telaPeriodo.reset();
     CtxPaginaTela().sessao.reset();
     return 0;
 }

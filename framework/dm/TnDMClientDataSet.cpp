@@ -57,6 +57,52 @@ std::string CondicaoEmpresasTela(std::string_view coluna, const std::set<std::in
     return fmt::format("{} IN ({})", coluna, lista);
 }
 
+// True when a page's rows go in the key's order, ascending: its order (asked, else declared) names the
+// key's first fields in turn, and the key completes it.
+bool PaginaNaOrdemDaChave(const std::vector<TnDMClientDataSet::OrdemPagina>& pedida,
+                          const std::string& declarada, const std::vector<std::string>& chave) {
+    std::vector<std::string> nomes;
+    for (const auto& o : pedida) {
+        if (o.descendente) return false;
+        nomes.push_back(o.campo);
+    }
+    if (pedida.empty()) nomes = SepararCampos(declarada);
+    if (nomes.size() > chave.size()) return false;
+    for (std::size_t i = 0; i < nomes.size(); ++i)
+        if (!MesmoTexto(nomes[i], chave[i])) return false;
+    return !chave.empty();
+}
+
+bool FaixaDaSelecaoPagina(std::string_view nome) {
+    for (const std::string_view sufixo : {"_MAIORIGUAL", "_MENORIGUAL"})
+        if (nome.size() > sufixo.size() && MesmoTexto(nome.substr(nome.size() - sufixo.size()), sufixo))
+            return true;
+    return false;
+}
+
+// The selection's condition as CondicaoSelecao writes it, with each range term marked as likely to hold.
+// SQLite keeps no statistics of a column's values, so it takes a range as narrow and, to use its index,
+// sorts every row in it; marked so, a page in the key's order walks the key's index and stops at the
+// page. Empty when the selection has no range (nothing to tell).
+std::string SelecaoComFaixasProvaveisPagina(const TnSelecao& selecao, const std::vector<std::string>& nomes,
+                                            std::string_view alias) {
+    std::string condicao;
+    std::vector<std::string> usados;
+    bool faixa = false;
+    std::vector<Variant> descartados;
+    for (const auto& nome : nomes) {
+        if (std::any_of(usados.begin(), usados.end(), [&](const auto& u) { return MesmoTexto(u, nome); }))
+            continue;
+        usados.push_back(nome);
+        const auto termo = selecao.CondicaoSelecao({nome}, alias, descartados);
+        const bool provavel = FaixaDaSelecaoPagina(nome);
+        faixa = faixa || provavel;
+        condicao += fmt::format("{}{}", condicao.empty() ? "" : " AND ",
+                                provavel ? fmt::format("likely({})", termo) : termo);
+    }
+    return faixa ? condicao : std::string();
+}
+
 const CampoTela* CampoDeclaradoTela(const DeclaracaoTela& d, std::string_view nome) {
     const auto it = std::find_if(d.campos.begin(), d.campos.end(),
                                  [&](const CampoTela& c) { return MesmoTexto(c.nome, nome); });
@@ -583,8 +629,10 @@ void TnDMClientDataSet::FetchRegistros(const std::string& filtro, std::string_vi
     Configurar();
     codigosPropostos_.clear(); // the rows are read again
     std::vector<Variant> todos;
-    std::string condicao = GetSessao().Selecao().CondicaoSelecao(SepararCampos(PegarVerificaSelecao()),
-                                                                 AliasDaTela(declaracao_), todos);
+    const auto nomesSelecao = SepararCampos(PegarVerificaSelecao());
+    std::string condicao =
+        GetSessao().Selecao().CondicaoSelecao(nomesSelecao, AliasDaTela(declaracao_), todos);
+    const auto fimSelecao = condicao.size();
     for (std::size_t i = 0; i < registroFixo_.size(); ++i) {
         condicao += fmt::format("{}{}.{} = :pRegistroFixo{}", condicao.empty() ? "" : " AND ",
                                 AliasDaTela(declaracao_), registroFixo_[i].first, i);
@@ -614,8 +662,27 @@ void TnDMClientDataSet::FetchRegistros(const std::string& filtro, std::string_vi
     for (const auto& coluna : envolvidas)
         fora += fmt::format("{}{}", fora.empty() ? "" : " AND ",
                             CondicaoEmpresasTela(fmt::format("VORNEMPRESAS.{}", coluna), *empresas, todos));
-    if (!fora.empty()) sql = fmt::format("SELECT * FROM ({}) VORNEMPRESAS WHERE {}", sql, fora);
-    if (paginaPedida_) PaginarConsulta(sql, todos);
+    const auto comEmpresas = [&](std::string consulta) {
+        return fora.empty() ? consulta
+                            : fmt::format("SELECT * FROM ({}) VORNEMPRESAS WHERE {}", consulta, fora);
+    };
+    sql = comEmpresas(std::move(sql));
+    if (paginaPedida_) {
+        // Counted as the query stands; the page itself read through the key's index (SQLite).
+        const auto consulta = SemOrdemFinal(sql);
+        PaginarConsulta(sql, todos);
+        const bool pelaChave = GetSessao().GetConexao().GetDialeto() == Dialeto::SQLite &&
+                               declaracao_.sql.empty() &&
+                               PaginaNaOrdemDaChave(paginaPedida_->ordem, declaracao_.ordem, CamposChave());
+        const auto selecaoPagina = pelaChave
+                                       ? SelecaoComFaixasProvaveisPagina(GetSessao().Selecao(), nomesSelecao,
+                                                                         AliasDaTela(declaracao_))
+                                       : std::string();
+        if (const auto onde = sql.find(consulta); !selecaoPagina.empty() && onde != std::string::npos)
+            sql.replace(onde, consulta.size(),
+                        SemOrdemFinal(comEmpresas(InserirSelecao(
+                            SqlDaTela(declaracao_), selecaoPagina + condicao.substr(fimSelecao)))));
+    }
     const bool tinhaOrdem = ultimaConsulta_ && !ultimaConsulta_->ordem.empty();
     cds_.Abrir(GetSessao().GetConexao(), sql, todos);
     ultimaConsulta_ = Consulta{filtro, std::string(ordem), valores};

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -429,6 +430,69 @@ TEST_F(DMLctoCtbGravacaoTest, ImportacaoNaoReleNaTransacaoOQueJaAchou) {
         EXPECT_GT(rastro.Vezes("SELECT TIPOCONTA FROM PLANOESPEC "), 2u);
     }
     fw::DestruirDMDefinitivo(dm);
+}
+
+// The entry grid's default order is the key: its page walks the key's index and stops at the page, where
+// SQLite took the period's range for a narrow one and sorted every entry in it for each page.
+TEST_F(DMLctoCtbGravacaoTest, PaginaNaOrdemDaChaveLidaPeloIndiceDaChave) {
+    auto& selecao = sessao.Selecao();
+    {
+        // Posted with April in the period; the grid then shows March alone.
+        selecao.SetParam("DataLctoCtb_MENORIGUAL", Variant(Data(2024, 4, 30)));
+        auto dm = fw::CriarDMNovo(fw::PegarNomeClasseLctoCtb());
+        auto& lcto = dynamic_cast<TVornDMLctoCtb&>(*dm);
+        lcto.SetImportacao(true);
+        lcto.Abrir();
+        auto& ds = lcto.CDS();
+        fw::Transacao importacao(con);
+        // Days out of order, some outside the selected March.
+        for (int i = 0; i < 40; ++i) {
+            ds.Append();
+            ds.FieldByName("DATALCTOCTB")
+                .SetValue(Variant(i % 5 == 4 ? Data(2024, 4, 2) : Data(2024, 3, 28 - i % 27)));
+            ds.FieldByName("CODIGOESTAB").SetValue(Variant(1));
+            ds.FieldByName("CONTACTBDEB").SetValue(Variant(i % 2 ? 11 : 12));
+            ds.FieldByName("CONTACTBCRED").SetValue(Variant(i % 2 ? 12 : 11));
+            ds.FieldByName("CODIGOHISTCTB").SetValue(Variant(1));
+            ds.FieldByName("VALORLCTOCTB").SetValue(Variant(fw::Decimal(100 + i)));
+            ds.Post();
+        }
+        lcto.Salvar();
+        importacao.Confirmar();
+        fw::DestruirDMDefinitivo(dm);
+        selecao.SetParam("DataLctoCtb_MENORIGUAL", Variant(Data(2024, 3, 31)));
+    }
+    const auto esperadas = fw::ExecutarSQL(con,
+                                           "SELECT CHAVELCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = 1 AND "
+                                           "DATALCTOCTB BETWEEN :a AND :b ORDER BY CHAVELCTOCTB",
+                                           {Variant(Data(2024, 3, 1)), Variant(Data(2024, 3, 31))});
+    ASSERT_EQ(esperadas->RecordCount(), 32u);
+    auto& dm = fw::CriarDMComo<TVornDMLctoCtb>(fw::PegarNomeClasseLctoCtb());
+    RastroSQLite rastro(con);
+    for (const std::int64_t offset : {0, 10, 30}) {
+        SCOPED_TRACE(offset);
+        EXPECT_EQ(dm.LerPagina({}, {}, {}, offset, 10), 32);
+        std::vector<std::int64_t> chaves, daPagina;
+        for (auto i = static_cast<std::size_t>(offset); i < std::min<std::size_t>(offset + 10, 32); ++i)
+            chaves.push_back(esperadas->Valor(i, 0).AsInt64());
+        dm.CDS().ForEach(
+            [&](fw::TnClientDataSet& d) { daPagina.push_back(d.FieldByName("CHAVELCTOCTB").AsInt64()); });
+        EXPECT_EQ(daPagina, chaves);
+    }
+    if (!rastro.Ativo()) return;
+    const auto pagina = std::find_if(rastro.sql.begin(), rastro.sql.end(), [](const std::string& s) {
+        return s.find("vorn_pagina") != std::string::npos;
+    });
+    ASSERT_NE(pagina, rastro.sql.end()) << rastro.Resumo();
+    // The driver's text numbers its parameters; the layer binds named ones in the order of the text.
+    const auto texto = std::regex_replace(*pagina, std::regex(R"(\?(\d+))"), ":p$1");
+    const auto plano = fw::ExecutarSQL(con, "EXPLAIN QUERY PLAN " + texto,
+                                       {Variant(1), Variant(Data(2024, 3, 1)), Variant(Data(2024, 3, 31)),
+                                        Variant(std::int64_t{10}), Variant(std::int64_t{0})});
+    std::string passos;
+    for (std::size_t i = 0; i < plano->RecordCount(); ++i)
+        passos += plano->Valor(i, 3).AsString() + "\n";
+    EXPECT_EQ(passos.find("TEMP B-TREE"), std::string::npos) << passos;
 }
 
 } // namespace
