@@ -24,39 +24,16 @@ fw::ItemParam GruposCCE(const char* alias, const char* caption, bool requerido =
 
 const fw::DeclaracaoProcesso kDeclDPCorrigirClassifContabilEspec{
     .caption = "Manutenção das Classificações Contábeis Plano Específico",
-    .itens = {{.alias = "pCodigoContabilAtivoNReali",
-               .caption = "Código contábil para Ativo Não Circulante",
-               .tipo = fw::TipoItemParam::Inteiro,
-               .requerido = true},
-              {.alias = "pClassifGrupoAtivoNReali",
-               .caption = "Classificação para grupo Ativo Não Circulante",
-               .requerido = true},
-              GruposCCE("pGruposAtivo", "Grupos a alterar"),
-              {.alias = "pCodigoContabilPassivoNReali",
-               .caption = "Código contábil para Passivo Não Circulante",
-               .tipo = fw::TipoItemParam::Inteiro,
-               .requerido = true},
-              {.alias = "pClassifGrupoPassivoNReali",
-               .caption = "Classificação para grupo Passivo Não Circulante",
-               .requerido = true},
-              GruposCCE("pGruposPassivo", "Grupos a alterar"),
-              {.alias = "pCoigoContGrupoAtivoPerm",
-               .caption = "Código Contábil do Grupo Ativo Permanente",
-               .dicionario = "CONTACTB",
-               .requerido = true},
-              GruposCCE("pContasAtivoExcluir", "Contas de Ativo a Excluir"),
-              GruposCCE("pContasPassivoExcluir", "Contas de Passivo a Excluir")},
+    .itens = ItensCorrigirClassifContabil(
+        [](const char* alias, const char* caption) { return GruposCCE(alias, caption); },
+        {.alias = "pCoigoContGrupoAtivoPerm",
+         .caption = "Código Contábil do Grupo Ativo Permanente",
+         .dicionario = "CONTACTB",
+         .requerido = true}),
     .menus = {{.categoria = "40 Utilitários\\100 Plano de Contas",
                .caption = "Manutenção das Classificações Contábeis Plano Específico",
                .ordem = 140}},
 };
-
-std::vector<std::string> ListaCCE(const std::string& texto) {
-    std::vector<std::string> r;
-    for (const auto& s : fw::StrToStrArray(texto, ";"))
-        if (!fw::Trim(s).empty()) r.push_back(fw::Trim(s));
-    return r;
-}
 
 } // namespace
 
@@ -160,13 +137,7 @@ void TVornDPCorrigirClassifContabilEspec::ValidarDado() {
     GetSessao().ExigirEmpresa(ContaPadrao);
     ContaCtbAtivo = fw::InteiroOuZero(Param("pCodigoContabilAtivoNReali").GetAsString());
     ContaCtbPassivo = fw::InteiroOuZero(Param("pCodigoContabilPassivoNReali").GetAsString());
-    ClassifGrupoAtivo = fw::Trim(Param("pClassifGrupoAtivoNReali").GetAsString());
-    ClassifGrupoPassivo = fw::Trim(Param("pClassifGrupoPassivoNReali").GetAsString());
-    GruposMudarAtivo = ListaCCE(Param("pGruposAtivo").GetAsString());
-    GruposMudarPassivo = ListaCCE(Param("pGruposPassivo").GetAsString());
-    ContasAtivoExcluir = ListaCCE(Param("pContasAtivoExcluir").GetAsString());
-    ContasPassivoExcluir = ListaCCE(Param("pContasPassivoExcluir").GetAsString());
-    CoigoContGrupoAtivoPerm = fw::Trim(Param("pCoigoContGrupoAtivoPerm").GetAsString());
+    LerListasPainel();
     if (ContaCtbAtivo == ContaCtbPassivo)
         throw fw::EnParam("pCodigoContabilAtivoNReali",
                           "As contas contábeis do ativo e do passivo não podem possuir o mesmo código!");

@@ -22,43 +22,25 @@ fw::ItemParam ContasCCP(const char* alias, const char* caption,
         .alias = alias, .caption = caption, .tipo = tipo, .dicionario = "CONTACTBPADRAO", .requerido = true};
 }
 
+std::vector<fw::ItemParam> ItensCorrigirClassifContabilPadrao() {
+    auto itens = ItensCorrigirClassifContabil(
+        [](const char* alias, const char* caption) { return ContasCCP(alias, caption); },
+        ContasCCP("pCoigoContGrupoAtivoPerm", "Código Contábil do Grupo Ativo Permanente",
+                  fw::TipoItemParam::Inteiro));
+    itens.insert(itens.begin(), {.alias = "pCodigoPlanoPadrao",
+                                 .caption = "Código do plano padrão",
+                                 .dicionario = "CODIGOPADRAO",
+                                 .requerido = true});
+    return itens;
+}
+
 const fw::DeclaracaoProcesso kDeclDPCorrigirClassifContabilPadrao{
     .caption = "Manutenção das Classificações Contábeis Plano Padrão",
-    .itens = {{.alias = "pCodigoPlanoPadrao",
-               .caption = "Código do plano padrão",
-               .dicionario = "CODIGOPADRAO",
-               .requerido = true},
-              {.alias = "pCodigoContabilAtivoNReali",
-               .caption = "Código contábil para Ativo Não Circulante",
-               .tipo = fw::TipoItemParam::Inteiro,
-               .requerido = true},
-              {.alias = "pClassifGrupoAtivoNReali",
-               .caption = "Classificação para grupo Ativo Não Circulante",
-               .requerido = true},
-              ContasCCP("pGruposAtivo", "Grupos a alterar"),
-              {.alias = "pCodigoContabilPassivoNReali",
-               .caption = "Código contábil para Passivo Não Circulante",
-               .tipo = fw::TipoItemParam::Inteiro,
-               .requerido = true},
-              {.alias = "pClassifGrupoPassivoNReali",
-               .caption = "Classificação para grupo Passivo Não Circulante",
-               .requerido = true},
-              ContasCCP("pGruposPassivo", "Grupos a alterar"),
-              ContasCCP("pCoigoContGrupoAtivoPerm", "Código Contábil do Grupo Ativo Permanente",
-                        fw::TipoItemParam::Inteiro),
-              ContasCCP("pContasAtivoExcluir", "Contas de Ativo a Excluir"),
-              ContasCCP("pContasPassivoExcluir", "Contas de Passivo a Excluir")},
+    .itens = ItensCorrigirClassifContabilPadrao(),
     .menus = {{.categoria = "40 Utilitários\\100 Plano de Contas",
                .caption = "Manutenção das Classificações Contábeis Plano Padrão",
                .ordem = 130}},
 };
-
-std::vector<std::string> ListaCCP(const std::string& texto) {
-    std::vector<std::string> r;
-    for (const auto& s : fw::StrToStrArray(texto, ";"))
-        if (!fw::Trim(s).empty()) r.push_back(fw::Trim(s));
-    return r;
-}
 
 std::string SeisCCP(std::int64_t n) {
     return fw::PreencherEsquerda(std::to_string(n), 6, '0');
@@ -95,13 +77,7 @@ void TVornDPCorrigirClassifContabilPadrao::ValidarDado() {
     ContaPadrao = Param("pCodigoPlanoPadrao").GetAsInteger();
     ContaCtbAtivo = Param("pCodigoContabilAtivoNReali").GetAsInt64();
     ContaCtbPassivo = Param("pCodigoContabilPassivoNReali").GetAsInt64();
-    ClassifGrupoAtivo = fw::Trim(Param("pClassifGrupoAtivoNReali").GetAsString());
-    ClassifGrupoPassivo = fw::Trim(Param("pClassifGrupoPassivoNReali").GetAsString());
-    GruposMudarAtivo = ListaCCP(Param("pGruposAtivo").GetAsString());
-    GruposMudarPassivo = ListaCCP(Param("pGruposPassivo").GetAsString());
-    ContasAtivoExcluir = ListaCCP(Param("pContasAtivoExcluir").GetAsString());
-    ContasPassivoExcluir = ListaCCP(Param("pContasPassivoExcluir").GetAsString());
-    CoigoContGrupoAtivoPerm = fw::Trim(Param("pCoigoContGrupoAtivoPerm").GetAsString());
+    LerListasPainel();
     if (ExisteContaCtb(ContaPadrao, ContaCtbAtivo))
         throw fw::EnParam(
             "pCodigoContabilAtivoNReali",

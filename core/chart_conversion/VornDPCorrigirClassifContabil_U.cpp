@@ -21,6 +21,48 @@ const char* const kAvisoCorrigirClassifContabil =
     "classificações.\r\n O plano de contas é uma tabela na qual a manutenção e implementação é de "
     "responsabilidade do usuário.";
 
+namespace {
+
+// A ";"-separated list of codes, blanks dropped.
+std::vector<std::string> ListaCodigosCCC(const std::string& texto) {
+    std::vector<std::string> r;
+    for (const auto& s : fw::StrToStrArray(texto, ";"))
+        if (!fw::Trim(s).empty()) r.push_back(fw::Trim(s));
+    return r;
+}
+
+fw::ItemParam CodigoGrupoCCC(const char* alias, const char* caption) {
+    return {.alias = alias, .caption = caption, .tipo = fw::TipoItemParam::Inteiro, .requerido = true};
+}
+
+fw::ItemParam ClassifGrupoCCC(const char* alias, const char* caption) {
+    return {.alias = alias, .caption = caption, .requerido = true};
+}
+
+} // namespace
+
+std::vector<fw::ItemParam> ItensCorrigirClassifContabil(ItemContasCCC contas, fw::ItemParam permanente) {
+    return {CodigoGrupoCCC("pCodigoContabilAtivoNReali", "Código contábil para Ativo Não Circulante"),
+            ClassifGrupoCCC("pClassifGrupoAtivoNReali", "Classificação para grupo Ativo Não Circulante"),
+            contas("pGruposAtivo", "Grupos a alterar"),
+            CodigoGrupoCCC("pCodigoContabilPassivoNReali", "Código contábil para Passivo Não Circulante"),
+            ClassifGrupoCCC("pClassifGrupoPassivoNReali", "Classificação para grupo Passivo Não Circulante"),
+            contas("pGruposPassivo", "Grupos a alterar"),
+            std::move(permanente),
+            contas("pContasAtivoExcluir", "Contas de Ativo a Excluir"),
+            contas("pContasPassivoExcluir", "Contas de Passivo a Excluir")};
+}
+
+void TVornDPCorrigirClassifContabil::LerListasPainel() {
+    ClassifGrupoAtivo = fw::Trim(Param("pClassifGrupoAtivoNReali").GetAsString());
+    ClassifGrupoPassivo = fw::Trim(Param("pClassifGrupoPassivoNReali").GetAsString());
+    GruposMudarAtivo = ListaCodigosCCC(Param("pGruposAtivo").GetAsString());
+    GruposMudarPassivo = ListaCodigosCCC(Param("pGruposPassivo").GetAsString());
+    ContasAtivoExcluir = ListaCodigosCCC(Param("pContasAtivoExcluir").GetAsString());
+    ContasPassivoExcluir = ListaCodigosCCC(Param("pContasPassivoExcluir").GetAsString());
+    CoigoContGrupoAtivoPerm = fw::Trim(Param("pCoigoContGrupoAtivoPerm").GetAsString());
+}
+
 bool NaSubArvoreCCC(const std::string& classif, const std::string& raiz) {
     return classif == raiz || (classif.size() > raiz.size() && classif.compare(0, raiz.size(), raiz) == 0 &&
                                classif[raiz.size()] == '.');

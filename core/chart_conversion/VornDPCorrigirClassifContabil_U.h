@@ -27,6 +27,13 @@ using ListaContasCCC = std::vector<ContaCCC>;
 // The warning shown above the panel.
 extern const char* const kAvisoCorrigirClassifContabil;
 
+// An item of codes of the variant's chart (its account lookup).
+using ItemContasCCC = fw::ItemParam (*)(const char* alias, const char* caption);
+// The panel items both variants share, in the panel's order: each side's new group code, its classification
+// and the groups to move under it, the old permanent group's account (`permanente`, the variant's own) and
+// the accounts to delete on each side.
+std::vector<fw::ItemParam> ItensCorrigirClassifContabil(ItemContasCCC contas, fw::ItemParam permanente);
+
 class TVornDPCorrigirClassifContabil : public fw::TnDMPowerParam {
 public:
     TVornDPCorrigirClassifContabil(fw::Sessao& s, const fw::DeclaracaoProcesso& declaracao);
@@ -55,6 +62,8 @@ protected:
     void AntesConfigurar() override;
     void DepoisConfigurar() override;
     void ExecutarProcesso() override;
+    // The shared items' classifications and code lists (the new groups' codes are each variant's to read).
+    void LerListasPainel();
 
     virtual void CarregarClassifGrupos() = 0;
     virtual void GravarContas(const ListaContasCCC& lista) = 0;
