@@ -20,6 +20,9 @@
 namespace vorn::ecd {
 namespace {
 
+// The file, company and period of the import this run of the wizard made.
+constexpr const char* kImportadoECDResult = "ImportacaoECDFeita";
+
 using fw::TipoCampo;
 using fw::Variant;
 
@@ -102,8 +105,21 @@ void TVornDPImportacaoECDResult::ExecutarProcesso() {
         Msg(fw::TipoMensagem::Informacao, fmt::format("Tempo gasto: {:02}:{:02}:{:02}", gasto.count() / 3600,
                                                       gasto.count() / 60 % 60, gasto.count() % 60));
     };
+    // A file goes in once per run of the wizard: this step shown again (after going back) shows the trial
+    // balance of what was written, never a second copy of the entries. Another file, company or period goes
+    // in.
+    auto& c = *FWizardControl;
+    const auto importacao =
+        fmt::format("{}|{}|{}|{}", c.GetParametro("pCaminhoArquivo"), c.GetParametro("pCodigoEmpresa"),
+                    c.GetParametro("pDataInicial"), c.GetParametro("pDataFinal"));
     try {
-        Importar();
+        if (c.TemParametro(kImportadoECDResult) && c.GetParametro(kImportadoECDResult) == importacao) {
+            Msg(fw::TipoMensagem::Informacao, "O arquivo já foi importado nesta execução do assistente: o "
+                                              "balancete mostra o que foi gravado.");
+        } else {
+            Importar();
+            if (!ControleMensagem().TemErro()) c.SetParametro(kImportadoECDResult, importacao);
+        }
         GerarBalancete();
     } catch (...) {
         tempoGasto();

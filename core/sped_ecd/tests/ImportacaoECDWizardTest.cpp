@@ -751,6 +751,15 @@ TEST_F(WizardImportacaoECDTest, PlanoDoArquivoDoInicioAoBalancete) {
     const auto [debitoArquivo, creditoArquivo] = TotaisI155();
     EXPECT_EQ(debito, debitoArquivo);
     EXPECT_EQ(credito, creditoArquivo);
+    // Back and forward again: the same file is not written a second time.
+    const auto lctos = Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 1");
+    ASSERT_TRUE(w.Voltar());
+    ASSERT_TRUE(w.Avancar());
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 1"), lctos);
+    auto& deNovo = dynamic_cast<TVornDPImportacaoECDResult&>(*w.Ativo().modulo);
+    EXPECT_NE(deNovo.ControleMensagem().ParaTexto().find("já foi importado nesta execução"),
+              std::string::npos);
+    EXPECT_GT(deNovo.BalanceteMovimento().RecordCount(), 0);
 
     fw::DestruirDM("TVornDPWizardImportacaoECD", "Teste");
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM REQUESTTEMP WHERE IDREQUEST = :i", {Variant(std::stoll(id))}), 0)
