@@ -188,7 +188,29 @@ TConferenciaDadosEqualsParams TVornDPConferenciaEquals::LerPainel() {
 void TVornDPConferenciaEquals::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
     conferencia_.Carregar(LerPainel());
+    MostrarColunasDoTipo();
     PreencherGrades();
+}
+
+// The card columns that fit the kind of movement: brands and payment forms but for advances, the rate
+// difference for sales, the bank of receipts, and of the three values those the kind has.
+void TVornDPConferenciaEquals::MostrarColunasDoTipo() {
+    const auto tipo = conferencia_.Params().TipoMovimento;
+    const bool vendas = tipo == TipoMovimentoEquals::Vendas;
+    const bool recebimentos = tipo == TipoMovimentoEquals::Recebimentos;
+    const bool antecipacao = tipo == TipoMovimentoEquals::Antecipacao;
+    auto& dados = Resultado(kResultadoDadosEquals);
+    const auto mostrar = [&](const char* campo, bool visivel) {
+        dados.FieldByName(campo).SetVisible(visivel);
+    };
+    mostrar("NOMEBANDEIRA", !antecipacao);
+    mostrar("DESCTIPOVENDA", !antecipacao);
+    mostrar("DIFERENCA", vendas);
+    mostrar("TAXA", !recebimentos);
+    mostrar("VALORBRUTO", !recebimentos);
+    mostrar("VALORLIQUIDO", !vendas);
+    for (const char* campo : {"BANCO", "AGENCIA", "CONTACORRENTE"})
+        mostrar(campo, recebimentos);
 }
 
 void TVornDPConferenciaEquals::Carregar() {

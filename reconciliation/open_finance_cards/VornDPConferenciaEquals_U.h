@@ -37,6 +37,7 @@ private:
     TConferenciaDadosEqualsParams LerPainel();
     void Carregar();
     void PreencherGrades();
+    void MostrarColunasDoTipo();
     // The positions of the rows marked in a grid (the grid keeps the conference's order).
     std::vector<std::size_t> Marcadas(const char* resultado);
 

@@ -329,6 +329,14 @@ TEST_F(ConferenciaEqualsTest, TelaGeraExcluiEMostraOsTotais) {
     Venda({.dia = 6, .bandeira = 9, .forma = 1, .bruto = "40.00", .taxa = "1.00"});
     p.Executar();
     auto& dados = p.Resultado(kResultadoDadosEquals);
+    // Sales show the rate difference and their gross value and fee, not the bank of receipts.
+    const auto visiveis = [&] {
+        std::string v;
+        for (const char* campo : {"NOMEBANDEIRA", "DIFERENCA", "VALORBRUTO", "TAXA", "VALORLIQUIDO", "BANCO"})
+            v += dados.FieldByName(campo).Visible() ? "1" : "0";
+        return v;
+    };
+    EXPECT_EQ(visiveis(), "111100");
     for (dados.First(); !dados.Eof(); dados.Next()) {
         dados.Edit();
         dados.FieldByName("SELECIONADO").SetValue(Variant(1));
@@ -367,6 +375,15 @@ TEST_F(ConferenciaEqualsTest, TelaGeraExcluiEMostraOsTotais) {
     EXPECT_EQ(Texto("select count(*) from LCTOCTB"), "0");
     EXPECT_EQ(Texto("select CONCILIADO from VENDASEQUALS order by DATALCTOFIS"), "0;0");
     EXPECT_EQ(lctos.RecordCount(), 0);
+    // Receipts: the bank and the net value; advances: no brand.
+    p.Param("pTipoMovimento").SetValue("1");
+    p.Param("pOperadora").SetValue("16");
+    p.Executar();
+    EXPECT_EQ(visiveis(), "100011");
+    p.Param("pTipoMovimento").SetValue("2");
+    p.Param("pOperadora").SetValue("15");
+    p.Executar();
+    EXPECT_EQ(visiveis(), "001110");
 }
 
 } // namespace
