@@ -47,30 +47,14 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     await tela.locator(':scope > .linha-aviso .aviso-tela, .aviso-tela', { hasText: 'Registro gravado' }).first().waitFor();
   }
 
-  // Answers every open notice matched by `aviso`, the top one first: two reads of rows at once stack two.
-  async function fecharAvisos(aviso) {
-    for (let i = 0; i < 10 && (await aviso.count()); i += 1)
-      await aviso.last().getByRole('button', { name: 'Ok' }).click({ timeout: 2000 }).catch(() => undefined);
-  }
-
-  // Waits for `alvo` while answering the notices a read of rows may ask meanwhile.
-  async function visivelRespondendo(alvo, aviso) {
-    for (let i = 0; i < 240 && !(await alvo.isVisible()); i += 1) {
-      if (await aviso.count()) await fecharAvisos(aviso);
-      else await new Promise((r) => setTimeout(r, 250));
-    }
-    await alvo.waitFor();
-  }
-
-  // `aviso`: a notice each read of the rows may ask (once or more), answered while they are read.
-  async function abrirAba(tela, classe, aviso = null) {
+  async function abrirAba(tela, classe) {
     const detalhe = tela.locator(`section.vista-tela[data-classe="${classe}"]`);
     if (!(await detalhe.isVisible())) {
       const abas = tela.locator('.abas-detalhes [role="tab"]');
       for (let i = 0; i < (await abas.count()) && !(await detalhe.isVisible()); i += 1) await abas.nth(i).click();
     }
     const contagem = detalhe.locator(':scope > .linha-aviso > .contagem-tela', { hasText: 'registro(s)' });
-    await (aviso ? visivelRespondendo(contagem, aviso) : contagem.waitFor());
+    await contagem.waitFor();
     const cabecalhos = await detalhe.locator('.ag-header-cell-text').allTextContents();
     verificar(semNomeInterno(cabecalhos), `column captions of ${classe}: ${cabecalhos}`);
     return detalhe;
@@ -113,6 +97,53 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     await page.screenshot({ path: path.join(fotos, 'planos-demonstracao.png') });
   });
 
+  teste('"Duplicar Plano" opens its process in a tab, where it is filled and run: the copy has the lines', async (page) => {
+    verificar(/^\d+$/.test(planoE2E), `the plan of the first test: "${planoE2E}"`);
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await abrirDoMenu(page, 'actTVornDMCfgDRE');
+    // Run before the plan gets its result line without items, whose notice each read of the lines would ask.
+    const planos = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]');
+    await planos.locator('.grade-tela .ag-row[row-index="0"]').first().waitFor();
+    // An empty plan under the same default mask takes the copy.
+    const descricao = `DRE E2E Cópia ${planoE2E}`;
+    await planos.getByRole('button', { name: 'Incluir', exact: true }).click();
+    await habilitado(page, 'TVornDMCfgDRE', 'DESCRDRE');
+    await preencher(planos, 'DESCRDRE', descricao);
+    await preencher(planos, 'TIPODEMONSTRACAO', '1');
+    await gravar(planos);
+    const linhaCopia = planos.locator('.grade-tela .ag-row', { hasText: descricao }).first();
+    const copia = (await linhaCopia.locator('.ag-cell[col-id="CODIGODRE"]').textContent()).trim();
+    const linhaDoPlano = (codigo) => planos.locator('.grade-tela .ag-row', { has: page.locator('.ag-cell[col-id="CODIGODRE"]', { hasText: new RegExp(`^${codigo}$`) }) }).first();
+    await linhaDoPlano(planoE2E).click();
+    const linhas = await abrirAba(planos, 'TVornDMDRE');
+    await linhas.getByRole('button', { name: 'Duplicar Plano', exact: true }).click();
+
+    // The process's own panel, editable, with its run button, as from the menu.
+    const vista = page.locator('section.vista-processo[data-classe="TVornDPDuplicarPlanoDRE"]').last();
+    await vista.waitFor();
+    for (const [param, valor] of [['pPlanoOrigem', planoE2E], ['pPlanoDestino', copia]]) {
+      const campo = vista.locator(`[data-param="${param}"]`);
+      verificar(await campo.isEditable(), `${param} editable`);
+      await campo.fill(valor);
+      await campo.press('Tab');
+    }
+    const rotulos = await vista.locator('.painel-parametros label').allTextContents();
+    verificar(semNomeInterno(rotulos), `panel captions: ${rotulos}`);
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    await vista.getByText('Demonstração duplicada.').first().waitFor({ timeout: 60000 });
+    await page.screenshot({ path: path.join(fotos, 'planos-demonstracao-duplicar.png') });
+
+    // The copy's lines, read in the plan register.
+    await abrirDoMenu(page, 'actTVornDMCfgDRE');
+    const outra = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]').last();
+    await outra.locator('.grade-tela .ag-row', { hasText: descricao }).first().click();
+    const copiadas = await abrirAba(outra, 'TVornDMDRE');
+    await copiadas.locator('.grade-tela .ag-row', { hasText: 'Deduções' }).first().waitFor();
+    const descricoes = await copiadas.locator('.grade-tela .ag-row [col-id="DESCRCONTADRE"]').allTextContents();
+    verificar(['Receita Bruta', 'Deduções'].every((d) => descricoes.some((t) => t.trim() === d)), `the copied lines: ${descricoes}`);
+  });
+
   teste('a result line saved without items is told so, and the lines read on', async (page) => {
     verificar(/^\d+$/.test(planoE2E), `the plan of the first test: "${planoE2E}"`);
     await page.setViewportSize({ width: 1600, height: 1000 });
@@ -136,58 +167,6 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     await linhas.locator('.grade-tela .ag-row', { hasText: descricao }).first().waitFor();
 
     await page.screenshot({ path: path.join(fotos, 'planos-demonstracao-aviso.png') });
-  });
-
-  teste('"Duplicar Plano" opens its process in a tab, where it is filled and run: the copy has the lines', async (page) => {
-    verificar(/^\d+$/.test(planoE2E), `the plan of the first test: "${planoE2E}"`);
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
-    await abrirDoMenu(page, 'actTVornDMCfgDRE');
-    // The plan's result line has no items: each read of its lines (and of the copy's) tells so.
-    // Answered before any action it blocks, and while the lines are awaited.
-    const aviso = page.getByRole('alertdialog').filter({ hasText: 'Fórmula de Cálculo' });
-    // Not waiting for the notice to go after answering: another read may ask again at once, and the action's
-    // next try answers that one too.
-    await page.addLocatorHandler(aviso, () => fecharAvisos(aviso), { noWaitAfter: true });
-    const planos = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]');
-    await planos.locator('.grade-tela .ag-row[row-index="0"]').first().waitFor();
-    // An empty plan under the same default mask takes the copy.
-    const descricao = `DRE E2E Cópia ${planoE2E}`;
-    await planos.getByRole('button', { name: 'Incluir', exact: true }).click();
-    await habilitado(page, 'TVornDMCfgDRE', 'DESCRDRE');
-    await preencher(planos, 'DESCRDRE', descricao);
-    await preencher(planos, 'TIPODEMONSTRACAO', '1');
-    await gravar(planos);
-    const linhaCopia = planos.locator('.grade-tela .ag-row', { hasText: descricao }).first();
-    const copia = (await linhaCopia.locator('.ag-cell[col-id="CODIGODRE"]').textContent()).trim();
-    const linhaDoPlano = (codigo) => planos.locator('.grade-tela .ag-row', { has: page.locator('.ag-cell[col-id="CODIGODRE"]', { hasText: new RegExp(`^${codigo}$`) }) }).first();
-    await linhaDoPlano(planoE2E).click();
-    const linhas = await abrirAba(planos, 'TVornDMDRE', aviso);
-    await linhas.getByRole('button', { name: 'Duplicar Plano', exact: true }).click();
-
-    // The process's own panel, editable, with its run button, as from the menu.
-    const vista = page.locator('section.vista-processo[data-classe="TVornDPDuplicarPlanoDRE"]').last();
-    await vista.waitFor();
-    for (const [param, valor] of [['pPlanoOrigem', planoE2E], ['pPlanoDestino', copia]]) {
-      const campo = vista.locator(`[data-param="${param}"]`);
-      verificar(await campo.isEditable(), `${param} editable`);
-      await campo.fill(valor);
-      await campo.press('Tab');
-    }
-    const rotulos = await vista.locator('.painel-parametros label').allTextContents();
-    verificar(semNomeInterno(rotulos), `panel captions: ${rotulos}`);
-    await vista.getByRole('button', { name: 'Executar' }).click();
-    await vista.getByText('Demonstração duplicada.').first().waitFor({ timeout: 60000 });
-    await page.screenshot({ path: path.join(fotos, 'planos-demonstracao-duplicar.png') });
-
-    // The copy's lines, read in the plan register.
-    await abrirDoMenu(page, 'actTVornDMCfgDRE');
-    const outra = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]').last();
-    await outra.locator('.grade-tela .ag-row', { hasText: descricao }).first().click();
-    const copiadas = await abrirAba(outra, 'TVornDMDRE', aviso);
-    await visivelRespondendo(copiadas.locator('.grade-tela .ag-row', { hasText: `Receita Líquida E2E ${planoE2E}` }).first(), aviso);
-    const descricoes = await copiadas.locator('.grade-tela .ag-row [col-id="DESCRCONTADRE"]').allTextContents();
-    verificar(['Receita Bruta', 'Deduções'].every((d) => descricoes.some((t) => t.trim() === d)), `the copied lines: ${descricoes}`);
   });
 
   teste('the statement-structure import asks before importing a structure again', async (page) => {
