@@ -84,21 +84,22 @@ async function abrirPeloMenu(page, topo, categoria, acao) {
   // The main window may read its menu again while it is open (after a run that changed what it shows), which
   // closes it: the walk then starts over.
   for (let tentativa = 0; tentativa < 4; tentativa += 1) {
-    if (await page.locator('.lista-menu.nivel-0').count()) {
-      await page.keyboard.press('Escape');
-      await page.locator('.lista-menu.nivel-0').waitFor({ state: 'detached', timeout: 5000 }).catch(() => {});
-    }
-    await page.getByRole('menubar').getByRole('menuitem', { name: topo, exact: true }).click();
-    if (categoria) {
-      // Two categories of the tree may share a name ("01 Cadastros" and "10 Cadastros" make one menu).
-      const categorias = page.locator('.lista-menu.nivel-0 > li > .item-menu', { hasText: categoria });
-      await categorias.first().waitFor({ timeout: 10000 }).catch(() => {});
-      for (let i = 0; i < (await categorias.count()) && !(await item.isVisible()); i += 1) await categorias.nth(i).hover();
-    }
-    // The menu read again between finding the entry and clicking it takes the entry away: the walk starts over.
+    // The menu read again between finding an entry and using it takes the entry away: the walk starts over.
     const ultima = tentativa === 3;
+    const espera = ultima ? {} : { timeout: 5000 };
     try {
-      await item.click(ultima ? {} : { timeout: 5000 });
+      if (await page.locator('.lista-menu.nivel-0').count()) {
+        await page.keyboard.press('Escape');
+        await page.locator('.lista-menu.nivel-0').waitFor({ state: 'detached', timeout: 5000 }).catch(() => {});
+      }
+      await page.getByRole('menubar').getByRole('menuitem', { name: topo, exact: true }).click(espera);
+      if (categoria) {
+        // Two categories of the tree may share a name ("01 Cadastros" and "10 Cadastros" make one menu).
+        const categorias = page.locator('.lista-menu.nivel-0 > li > .item-menu', { hasText: categoria });
+        await categorias.first().waitFor({ timeout: 10000 }).catch(() => {});
+        for (let i = 0; i < (await categorias.count()) && !(await item.isVisible()); i += 1) await categorias.nth(i).hover(espera);
+      }
+      await item.click(espera);
       return;
     } catch (e) {
       if (ultima) throw e;
