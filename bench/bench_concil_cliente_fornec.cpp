@@ -162,6 +162,7 @@ void ReabrirClienteFornec(BaseClienteFornec& b, int empresa) {
 void ConciliarPeloProcesso(BaseClienteFornec& b, int empresa) {
     fw::EscopoSessao escopo(*b.sessao);
     b.sessao->GetGlobais().Gravar("gCodigoEmpresaAtiva", std::to_string(empresa));
+    b.sessao->Selecao().SetParam("CodigoEmpresa", Variant(empresa));
     auto dono = fw::CriarDMNovo("TVornDPConcilClienteFornec");
     auto& p = dynamic_cast<vorn::TVornDPConcilClienteFornec&>(*dono);
     p.Param("pGrupo").SetValue("1;2");
@@ -178,7 +179,7 @@ std::string LadoBareClienteFornec(const char* conta, const char* flag, const cha
         "select P.CONTACTB as CONTA, substr(L.COMPLHIST, {3}) as DOCUMENTO, {2}L.VALORLCTOCTB "
         "as VALOR from LCTOCTB L join PLANOESPEC P on P.CODIGOEMPRESA = L.CODIGOEMPRESA and "
         "P.CONTACTB = L.{0} where L.CODIGOEMPRESA = :e and L.DATALCTOCTB <= :f and L.{1} = '0' "
-        "and P.CLASSIFCONTA in ('1.02', '2.02') and L.CODIGOHISTCTB in (3, 4)",
+        "and P.CLASSIFCONTA in ('1.02', '2.02')",
         conta, flag, sinal, kClienteFornecInicioDocumento);
 }
 
@@ -199,7 +200,7 @@ void ConciliarBare(BaseClienteFornec& b, int empresa) {
         b.marcados += con.ExecuteDirect(
             fmt::format(
                 "update LCTOCTB set {1} = '1' where CODIGOEMPRESA = :e and DATALCTOCTB <= :f and {1} = "
-                "'0' and CODIGOHISTCTB in (3, 4) and exists (select 1 from FECHADOSCLIENTEFORNEC F "
+                "'0' and exists (select 1 from FECHADOSCLIENTEFORNEC F "
                 "where F.CONTA = LCTOCTB.{0} and F.DOCUMENTO = substr(LCTOCTB.COMPLHIST, {2}))",
                 conta, flag, kClienteFornecInicioDocumento),
             valores);
