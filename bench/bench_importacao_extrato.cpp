@@ -287,9 +287,7 @@ std::string Estado(Base& b, const Arquivo& a) {
         {Variant(a.contaCtb)});
     std::string r;
     for (std::size_t c = 0; c < rs->QtdColunas(); ++c)
-        r += (c ? " " : "") + (rs->Valor(0, c).IsNull()
-                                   ? std::string("-")
-                                   : fw::Decimal::Parse(rs->Valor(0, c).AsString()).Normalized().ToString());
+        r += (c ? " " : "") + (rs->Valor(0, c).IsNull() ? std::string("-") : rs->Valor(0, c).AsString());
     return r;
 }
 
