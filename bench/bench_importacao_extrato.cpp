@@ -153,8 +153,8 @@ void Preencher(Base& b, std::size_t linhas) {
     con.ExecuteDirect("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB) VALUES (1, 1, "
                       "'Matriz', 'M')");
     con.ExecuteDirect(
-        "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES (1, "
-        "'2024-01-01', '2024-12-31')");
+        "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, DATAINICIALLCTOUSU, "
+        "DATAFINALLCTOUSU) VALUES (1, '2024-01-01', '2024-12-31', '2024-01-01', '2024-12-31')");
     auto conta = con.Preparar("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, "
                               "DESCRCONTA, NATURSALDO) VALUES (1, :c, :k, 2, :d, 1)");
     for (int c = 10; c < 20 + kContasOcupadas; ++c) {
