@@ -167,12 +167,18 @@ std::string ChaveFonetica(std::string_view texto) {
         std::string s = dobrado ? std::move(*dobrado) : DobrarTextoInvalidoCF(texto);
         TirarConectivosCF(s);
         JuntarDobradosCF(s);
-        std::string chave;
-        chave.reserve(s.size());
-        for (std::size_t i = 0; i < s.size(); ++i)
-            if (const char som = SomCF(s[i], i > 0 ? s[i - 1] : '\0', i + 1 < s.size() ? s[i + 1] : '\0'))
-                chave += som;
-        return chave;
+        // The key in place: a letter gives at most one sound, and its neighbours are read before they are
+        // written over.
+        std::size_t w = 0;
+        char anterior = '\0';
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const char atual = s[i];
+            const char som = SomCF(atual, anterior, i + 1 < s.size() ? s[i + 1] : '\0');
+            anterior = atual;
+            if (som) s[w++] = som;
+        }
+        s.resize(w);
+        return s;
     } catch (...) {
         return {};
     }
