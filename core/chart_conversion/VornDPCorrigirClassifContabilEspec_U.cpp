@@ -5,6 +5,7 @@
 #include "framework/base/Texto.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Registro.h"
+#include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
@@ -164,27 +165,13 @@ void TVornDPCorrigirClassifContabilEspec::ExecutarProcesso() {
     TVornDPCorrigirClassifContabil::ExecutarProcesso();
 }
 
-void TVornDPCorrigirClassifContabilEspec::CarregarClassifGrupos() {
-    FClassifContas.clear();
-    std::vector<std::string> grupos = GruposMudarAtivo;
-    grupos.insert(grupos.end(), GruposMudarPassivo.begin(), GruposMudarPassivo.end());
-    const fw::TnDMSQLDataSet sql(GetSessao().GetConexao());
-    for (const auto& g : grupos) {
-        const auto v =
-            sql.PegarValorCampo("PLANOESPEC", "CLASSIFCONTA", "CODIGOEMPRESA = :e AND CONTACTB = :c",
-                                {Variant(ContaPadrao), Variant(fw::InteiroOuZero(g))});
-        if (!v.IsNull()) FClassifContas[fw::InteiroOuZero(g)] = v.AsString();
-    }
-    classifCarregadas_ = true;
-}
-
 void TVornDPCorrigirClassifContabilEspec::GravarContas(const ListaContasCCC& lista) {
     GravarClassificacoesCCC(GetSessao().GetConexao(), "PLANOESPEC", "CODIGOEMPRESA", lista);
 }
 
 ListaContasCCC TVornDPCorrigirClassifContabilEspec::PegarContas(int chave,
                                                                 const std::vector<std::string>& grupos) {
-    if (!classifCarregadas_) CarregarClassifGrupos();
+    if (!classifCarregadas_) CarregarClassifGrupos("PLANOESPEC", "CODIGOEMPRESA");
     std::vector<Variant> valores{Variant(chave)};
     std::string cond;
     for (const auto& g : grupos) {

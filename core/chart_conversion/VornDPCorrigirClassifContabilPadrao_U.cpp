@@ -6,6 +6,7 @@
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Registro.h"
+#include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
 
@@ -153,7 +154,7 @@ void TVornDPCorrigirClassifContabilPadrao::CarregarEmpresas() {
 void TVornDPCorrigirClassifContabilPadrao::ReclassificarPlanosEspec(const std::vector<std::string>& grupos,
                                                                     const std::string& classifGrupo, int no) {
     if (empresas_.empty()) return;
-    if (!classifCarregadas_) CarregarClassifGrupos();
+    if (!classifCarregadas_) CarregarClassifGrupos("PLANOPADRAO", "CODIGOPADRAO");
     auto& con = GetSessao().GetConexao();
     int noPlanos = -1;
     for (const auto& e : empresas_) {
@@ -195,20 +196,6 @@ void TVornDPCorrigirClassifContabilPadrao::ReclassificarPlanosEspec(const std::v
     empresaAtual_ = 0;
 }
 
-void TVornDPCorrigirClassifContabilPadrao::CarregarClassifGrupos() {
-    FClassifContas.clear();
-    std::vector<std::string> grupos = GruposMudarAtivo;
-    grupos.insert(grupos.end(), GruposMudarPassivo.begin(), GruposMudarPassivo.end());
-    const fw::TnDMSQLDataSet sql(GetSessao().GetConexao());
-    for (const auto& g : grupos) {
-        const auto v =
-            sql.PegarValorCampo("PLANOPADRAO", "CLASSIFCONTA", "CODIGOPADRAO = :p AND CONTACTB = :c",
-                                {Variant(ContaPadrao), Variant(fw::InteiroOuZero(g))});
-        if (!v.IsNull()) FClassifContas[fw::InteiroOuZero(g)] = v.AsString();
-    }
-    classifCarregadas_ = true;
-}
-
 void TVornDPCorrigirClassifContabilPadrao::GravarContas(const ListaContasCCC& lista) {
     if (empresaAtual_ != 0)
         GravarClassificacoesCCC(GetSessao().GetConexao(), "PLANOESPEC", "CODIGOEMPRESA", lista);
@@ -218,7 +205,7 @@ void TVornDPCorrigirClassifContabilPadrao::GravarContas(const ListaContasCCC& li
 
 ListaContasCCC TVornDPCorrigirClassifContabilPadrao::PegarContas(int chave,
                                                                  const std::vector<std::string>& grupos) {
-    if (!classifCarregadas_) CarregarClassifGrupos();
+    if (!classifCarregadas_) CarregarClassifGrupos("PLANOPADRAO", "CODIGOPADRAO");
     std::vector<Variant> valores{Variant(chave)};
     std::string cond;
     for (const auto& g : grupos) {

@@ -17,7 +17,6 @@ protected:
     void ValidarDado() override;
     void ExecutarProcesso() override;
 
-    void CarregarClassifGrupos() override;
     void GravarContas(const ListaContasCCC& lista) override;
     ListaContasCCC PegarContas(int chave, const std::vector<std::string>& grupos) override;
     void InserirContaCtb(std::int64_t conta, const std::string& classif, int natureza) override;

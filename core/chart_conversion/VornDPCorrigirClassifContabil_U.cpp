@@ -3,6 +3,7 @@
 #include "framework/accounting/Classificacao.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
+#include "framework/db/RotinasSQL.h"
 #include "framework/dm/Registro.h"
 #include "framework/session/Dialogo.h"
 #include "framework/session/Sessao.h"
@@ -51,6 +52,20 @@ std::vector<fw::ItemParam> ItensCorrigirClassifContabil(ItemContasCCC contas, fw
             std::move(permanente),
             contas("pContasAtivoExcluir", "Contas de Ativo a Excluir"),
             contas("pContasPassivoExcluir", "Contas de Passivo a Excluir")};
+}
+
+void TVornDPCorrigirClassifContabil::CarregarClassifGrupos(const char* tabela, const char* colunaChave) {
+    FClassifContas.clear();
+    std::vector<std::string> grupos = GruposMudarAtivo;
+    grupos.insert(grupos.end(), GruposMudarPassivo.begin(), GruposMudarPassivo.end());
+    const fw::TnDMSQLDataSet sql(GetSessao().GetConexao());
+    const auto condicao = fmt::format("{} = :pChave AND CONTACTB = :pConta", colunaChave);
+    for (const auto& g : grupos) {
+        const auto v = sql.PegarValorCampo(tabela, "CLASSIFCONTA", condicao,
+                                           {fw::Variant(ContaPadrao), fw::Variant(fw::InteiroOuZero(g))});
+        if (!v.IsNull()) FClassifContas[fw::InteiroOuZero(g)] = v.AsString();
+    }
+    classifCarregadas_ = true;
 }
 
 void TVornDPCorrigirClassifContabil::LerListasPainel() {

@@ -65,7 +65,9 @@ protected:
     // The shared items' classifications and code lists (the new groups' codes are each variant's to read).
     void LerListasPainel();
 
-    virtual void CarregarClassifGrupos() = 0;
+    // The classifications of the chosen group accounts, read from the variant's chart (`tabela` keyed by
+    // `colunaChave`, both the variant's constants) into FClassifContas.
+    void CarregarClassifGrupos(const char* tabela, const char* colunaChave);
     virtual void GravarContas(const ListaContasCCC& lista) = 0;
     virtual ListaContasCCC PegarContas(int chave, const std::vector<std::string>& grupos) = 0;
     virtual void InserirContaCtb(std::int64_t conta, const std::string& classif, int natureza) = 0;

@@ -2,6 +2,14 @@
 
 #include "framework/base/Texto.h"
 
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+
 namespace fw {
 namespace {
 
@@ -22,18 +30,98 @@ bool EhVogalCF(char c) {
     return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U';
 }
 
+// A connective word with a blank on each side goes with the blank before it. In place: what is kept never
+// moves right.
 void TirarConectivosCF(std::string& s) {
-    for (std::string_view padrao : {" DA ", " DAS ", " DE ", " DI ", " DO ", " DOS ", " E "})
-        for (auto p = s.find(padrao); p != std::string::npos; p = s.find(padrao))
-            s.erase(p, padrao.size() - 1); // the trailing blank stays, to separate the next word
+    static constexpr std::string_view kConectivos[] = {"DA", "DAS", "DE", "DI", "DO", "DOS", "E"};
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        if (s[i] == ' ') {
+            const auto fim = s.find(' ', i + 1);
+            if (fim != std::string::npos &&
+                std::find(std::begin(kConectivos), std::end(kConectivos),
+                          std::string_view(s.data() + i + 1, fim - i - 1)) != std::end(kConectivos)) {
+                i = fim;
+                continue;
+            }
+        }
+        s[w++] = s[i++];
+    }
+    s.resize(w);
 }
 
+// Of a pair of equal characters the first goes and the comparison goes on after the second, so "AAA" keeps
+// two. In place.
 void JuntarDobradosCF(std::string& s) {
-    for (std::size_t p = 0; p + 1 < s.size(); ++p)
-        if (s[p] == s[p + 1]) s.erase(p, 1);
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (i + 1 < s.size() && s[i] == s[i + 1]) ++i;
+        s[w++] = s[i];
+    }
+    s.resize(w);
 }
 
-std::string SomCF(char c, char anterior, char proxima) {
+// The fold of U+0080..U+00FF, the range of Portuguese letters, worked out once.
+const std::array<char, 128>& DobrasLatin1CF() {
+    static const std::array<char, 128> tabela = [] {
+        std::array<char, 128> t{};
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const auto maiuscula =
+                static_cast<char32_t>(utf8proc_toupper(static_cast<std::int32_t>(0x80 + i)));
+            t[i] = maiuscula == U'Y' ? 'I' : DobrarCaractereCF(maiuscula);
+        }
+        return t;
+    }();
+    return tabela;
+}
+
+// The letters of a text folded to upper-case ASCII, one byte per character; nothing for text that is not
+// valid UTF-8.
+std::optional<std::string> DobrarTextoCF(std::string_view texto) {
+    std::string s;
+    s.reserve(texto.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(texto.data());
+    const auto* fim = p + texto.size();
+    while (p < fim) {
+        char32_t c = *p;
+        std::size_t n = 1;
+        if (c >= 0x80) {
+            n = (c >= 0xF0 && c <= 0xF4) ? 4 : (c >= 0xE0 && c < 0xF0) ? 3 : (c >= 0xC2 && c < 0xE0) ? 2 : 0;
+            if (n == 0 || static_cast<std::size_t>(fim - p) < n) return std::nullopt;
+            c &= 0xFF >> (n + 1);
+            for (std::size_t k = 1; k < n; ++k) {
+                if ((p[k] & 0xC0) != 0x80) return std::nullopt;
+                c = (c << 6) | (p[k] & 0x3F);
+            }
+            // Overlong forms, surrogates and code points past U+10FFFF.
+            if ((n == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) ||
+                (n == 4 && (c < 0x10000 || c > 0x10FFFF)))
+                return std::nullopt;
+        }
+        if (c < 0x80) {
+            const auto maiuscula = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            s += maiuscula == 'Y' ? 'I' : maiuscula;
+        } else if (c < 0x100) {
+            s += DobrasLatin1CF()[c - 0x80];
+        } else {
+            const auto maiuscula = static_cast<char32_t>(utf8proc_toupper(static_cast<std::int32_t>(c)));
+            s += maiuscula == U'Y' ? 'I' : DobrarCaractereCF(maiuscula);
+        }
+        p += n;
+    }
+    return s;
+}
+
+// The original path, for text with invalid bytes: each invalid byte becomes a blank as the general
+// upper-casing leaves it.
+std::string DobrarTextoInvalidoCF(std::string_view texto) {
+    std::string s;
+    for (char32_t c : ParaCodepoints(MaiusculaBR(texto)))
+        s += c == U'Y' ? 'I' : DobrarCaractereCF(c);
+    return s;
+}
+
+char SomCF(char c, char anterior, char proxima) {
     switch (c) {
     case 'B':
     case 'D':
@@ -47,27 +135,27 @@ std::string SomCF(char c, char anterior, char proxima) {
     case 'T':
     case 'V':
     case 'X':
-        return std::string(1, c);
+        return c;
     case 'C':
-        if (proxima == 'H') return "X";
-        if (proxima == 'A' || proxima == 'O' || proxima == 'U') return "K";
-        if (proxima == 'E' || proxima == 'I') return "S";
-        return {};
+        if (proxima == 'H') return 'X';
+        if (proxima == 'A' || proxima == 'O' || proxima == 'U') return 'K';
+        if (proxima == 'E' || proxima == 'I') return 'S';
+        return '\0';
     case 'G':
-        return proxima == 'E' ? "J" : "G";
+        return proxima == 'E' ? 'J' : 'G';
     case 'P':
-        return proxima == 'H' ? "F" : "P";
+        return proxima == 'H' ? 'F' : 'P';
     case 'Q':
-        return proxima == 'U' ? "K" : "Q";
+        return proxima == 'U' ? 'K' : 'Q';
     case 'S':
-        if (EhVogalCF(proxima)) return EhVogalCF(anterior) ? "Z" : "S";
-        return proxima == 'H' ? "X" : std::string();
+        if (EhVogalCF(proxima)) return EhVogalCF(anterior) ? 'Z' : 'S';
+        return proxima == 'H' ? 'X' : '\0';
     case 'W':
-        return "V";
+        return 'V';
     case 'Z':
-        return proxima == '\0' || proxima == ' ' ? "S" : "Z";
+        return proxima == '\0' || proxima == ' ' ? 'S' : 'Z';
     default:
-        return {};
+        return '\0';
     }
 }
 
@@ -75,15 +163,22 @@ std::string SomCF(char c, char anterior, char proxima) {
 
 std::string ChaveFonetica(std::string_view texto) {
     try {
-        std::string s;
-        for (char32_t c : ParaCodepoints(MaiusculaBR(texto)))
-            s += c == U'Y' ? 'I' : DobrarCaractereCF(c);
+        auto dobrado = DobrarTextoCF(texto);
+        std::string s = dobrado ? std::move(*dobrado) : DobrarTextoInvalidoCF(texto);
         TirarConectivosCF(s);
         JuntarDobradosCF(s);
-        std::string chave;
-        for (std::size_t i = 0; i < s.size(); ++i)
-            chave += SomCF(s[i], i > 0 ? s[i - 1] : '\0', i + 1 < s.size() ? s[i + 1] : '\0');
-        return chave;
+        // The key in place: a letter gives at most one sound, and its neighbours are read before they are
+        // written over.
+        std::size_t w = 0;
+        char anterior = '\0';
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const char atual = s[i];
+            const char som = SomCF(atual, anterior, i + 1 < s.size() ? s[i + 1] : '\0');
+            anterior = atual;
+            if (som) s[w++] = som;
+        }
+        s.resize(w);
+        return s;
     } catch (...) {
         return {};
     }
