@@ -76,10 +76,11 @@ std::vector<ContaWizardECD> PlanoWizardECD(std::size_t n) {
             }
         }
     const auto analiticas = n - contas.size();
+    std::vector<int> sob(terceiros.size(), 0);
     for (std::size_t a = 0; a < analiticas; ++a) {
-        const auto& sup = terceiros[a * terceiros.size() / analiticas];
-        const auto codigo = fmt::format("{}.{:04}", sup, a + 1);
-        contas.push_back({4, codigo, sup, "CONTA " + codigo});
+        const auto t = a * terceiros.size() / analiticas;
+        const auto codigo = fmt::format("{}.{:04}", terceiros[t], ++sob[t]);
+        contas.push_back({4, codigo, terceiros[t], "CONTA " + codigo});
     }
     return contas;
 }

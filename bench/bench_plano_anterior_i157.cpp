@@ -115,9 +115,9 @@ void CriarBaseI157(BaseI157& b) {
     const auto conta =
         con.Preparar("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, "
                      "DESCRCONTA, NATURSALDO) VALUES (1, :c, :t, :cl, :d, 1)");
-    conta->BindTodos({1, 1, "1", "ATIVO"});
+    conta->BindTodos({1, 1, std::string("1"), std::string("ATIVO")});
     conta->Executar();
-    conta->BindTodos({2, 1, "1.01", "CIRCULANTE"});
+    conta->BindTodos({2, 1, std::string("1.01"), std::string("CIRCULANTE")});
     conta->Executar();
     for (std::size_t i = 0; i < b.contas; ++i) {
         conta->BindTodos(
@@ -127,9 +127,9 @@ void CriarBaseI157(BaseI157& b) {
     t.Confirmar();
 }
 
-// The accounts, their balances and the file loaded; balances of 100.00 (150.00 for the accounts that get a
-// second row in the save) stand for the balance engine's, which is not what is measured.
-void CarregarI157(BaseI157& b) {
+// The accounts, their balances and the file loaded; balances of 100.00, the file's (150.00 for the accounts
+// that get a second row in the save), stand for the balance engine's, which is not what is measured.
+void CarregarI157(BaseI157& b, bool comSegundaLinha = false) {
     b.plano.reset();
     b.mensagens.Limpar();
     fw::EscopoSessao escopo(*b.sessao);
@@ -143,8 +143,11 @@ void CarregarI157(BaseI157& b) {
     b.plano->Validar(p);
     if (!b.plano->CarregarSemSugestoes(p)) throw std::runtime_error("the file was refused");
     std::size_t i = 0;
-    for (auto& c : b.plano->Contas())
-        if (!c.sintetica) c.saldo = fw::Decimal::Parse(i++ % 5 < 3 ? "150.00" : "100.00");
+    for (auto& c : b.plano->Contas()) {
+        if (c.sintetica) continue;
+        c.saldo = fw::Decimal::Parse(comSegundaLinha && i % 5 < 3 ? "150.00" : "100.00");
+        ++i;
+    }
     if (i != b.contas) throw std::runtime_error(fmt::format("{} analytic accounts loaded", i));
 }
 
@@ -186,7 +189,7 @@ void MatchingBareI157(BaseI157& b) {
 // the account's 150.00); what was stored before goes.
 void PrepararGravarI157(BaseI157& b) {
     b.sessao->GetConexao().ExecuteDirect("DELETE FROM PLANOESPECPLANOANTERIOR WHERE CODIGOEMPRESA = 1");
-    CarregarI157(b);
+    CarregarI157(b, true);
     fw::EscopoSessao escopo(*b.sessao);
     b.plano->SugerirContasAnteriores();
     auto& linhas = b.plano->Linhas();
