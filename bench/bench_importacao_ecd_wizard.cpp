@@ -149,6 +149,11 @@ void NovoBancoWizardECD(BancoWizardECD& b) {
                            "UTILCENTROCUSTO) VALUES (1, '2024-01-01', '2024-12-31', '0')");
         con->ExecuteDirect("UPDATE ESTAB SET INSCRFEDERAL = '11.222.333/0001-81' WHERE CODIGOEMPRESA = 1 "
                            "AND CODIGOESTAB = 1");
+        // The new chart's configuration names the group of clients and suppliers.
+        con->ExecuteDirect("DELETE FROM GRUPESSOA WHERE CODIGOGRUPESSOA = 1");
+        con->ExecuteDirect("INSERT INTO GRUPESSOA (CODIGOGRUPESSOA, DESCRGRUPESSOA, INTCONTACLIINI, "
+                           "INTCONTACLIFIM, INTCONTAFORINI, INTCONTAFORFIM) VALUES (1, 'Padrão', 100000, "
+                           "199999, 200000, 299999)");
         if (con->ExecuteQuery("SELECT 1 FROM HISTORICOCTB WHERE CODIGOHISTCTB = 0")->RecordCount() == 0)
             con->ExecuteDirect("INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) VALUES (0, 'Geral')");
         t.Confirmar();
