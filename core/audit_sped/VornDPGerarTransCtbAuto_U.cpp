@@ -17,8 +17,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace vorn {
@@ -103,7 +103,7 @@ public:
             std::vector<std::int64_t> novas;
             std::sort(grupo_.begin(), grupo_.end());
             for (const auto chave : grupo_)
-                if (atribuidas_.insert(chave).second) novas.push_back(chave);
+                if (atribuidas_.emplace(chave, transacoes_.size()).second) novas.push_back(chave);
             if (!novas.empty()) transacoes_.push_back(std::move(novas));
         } else {
             processo_.Msg(fw::TipoMensagem::Erro,
@@ -121,8 +121,7 @@ private:
     std::vector<std::int64_t> grupo_;
     fw::Decimal debito_;
     fw::Decimal credito_;
-    // Keys already given a transaction: hashed, as a period holds hundreds of thousands.
-    std::unordered_set<std::int64_t> atribuidas_;
+    std::map<std::int64_t, std::size_t> atribuidas_;
     std::vector<std::vector<std::int64_t>> transacoes_;
 };
 

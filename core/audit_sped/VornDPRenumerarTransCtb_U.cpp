@@ -97,14 +97,12 @@ void TVornDPRenumerarTransCtb::ExecutarProcesso() {
                 "Não houve Renumeração nos lançamentos, pois existem lançamentos sem transação!");
             return;
         }
-        // The period's numbers, ascending, each once: the n-th takes inicio + n. Only their count is needed
-        // here: the entries' walk below gives each its place.
-        const auto numeros =
-            con.ExecuteQuery("SELECT COUNT(DISTINCT TRANSCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = "
-                             ":pCodigoEmpresa AND DATALCTOCTB BETWEEN "
-                             ":pDataInicial AND :pDataFinal",
-                             periodo);
-        const auto quantos = numeros->Valor(0, 0).AsInt64();
+        // The period's numbers, ascending, each once: the n-th takes inicio + n.
+        const auto numeros = con.ExecuteQuery("SELECT DISTINCT TRANSCTB FROM LCTOCTB WHERE CODIGOEMPRESA = "
+                                              ":pCodigoEmpresa AND DATALCTOCTB BETWEEN "
+                                              ":pDataInicial AND :pDataFinal ORDER BY TRANSCTB",
+                                              periodo);
+        const auto quantos = static_cast<std::int64_t>(numeros->RecordCount());
         if (quantos > 0) {
             // A new number an entry after the period carries would make two transactions one.
             const auto depois =
