@@ -1,5 +1,6 @@
-// The demonstration's ECD file: the 2024 books of the retailer (company 4) as its former office delivered
-// them, in the data folder, for the ECD import screens.
+// The demonstration's ECD file: the books of the retailer (company 4) for its fiscal year, as its former
+// office delivered them, in the data folder, for the ECD import and previous-chart screens (which refuse a
+// file of another year than the company's).
 
 #include "core/sped_ecd/GeradorArquivoECD.h"
 #include "framework/db/RotinasSQL.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fmt/format.h>
 
 namespace vorn::ecd {
 namespace {
@@ -22,15 +24,24 @@ void PreencherDemoArquivoECD(fw::Conexao& con, const fw::OpcoesDemo& opcoes, std
     if (estab->RecordCount() == 0) return;
     auto cnpj = estab->Valor(0, 0).AsString();
     std::erase_if(cnpj, [](unsigned char c) { return !std::isdigit(c); });
-    const auto arquivo = opcoes.pastaDados / "ECD_Bento_Araujo_2024.txt";
+    // The company's fiscal year; without one, the calendar year the demonstration's companies are given.
+    const auto exercicio = fw::ExecutarSQL(
+        con, "SELECT DATAINICIALEXERC, DATAFINALEXERC FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = :pEmpresa",
+        {fw::Variant(kEmpresaDemoECD)});
+    const bool temExercicio =
+        exercicio->RecordCount() > 0 && !exercicio->Valor(0, 0).IsNull() && !exercicio->Valor(0, 1).IsNull();
+    const int ano = fw::Data::Hoje().Ano();
+    const auto inicio = temExercicio ? exercicio->Valor(0, 0).AsData() : fw::Data(ano, 1, 1);
+    const auto fim = temExercicio ? exercicio->Valor(0, 1).AsData() : fw::Data(ano, 12, 31);
+    const auto arquivo = opcoes.pastaDados / fmt::format("ECD_Bento_Araujo_{}.txt", inicio.Ano());
     const auto resumo = EscreverArquivoECD(arquivo, {.cnpj = cnpj,
                                                      .nome = estab->Valor(0, 1).AsString(),
-                                                     .inicio = fw::Data(2024, 1, 1),
-                                                     .fim = fw::Data(2024, 12, 31),
+                                                     .inicio = inicio,
+                                                     .fim = fim,
                                                      .contas = 32,
                                                      .centrosCusto = 4,
                                                      .linhasI250 = 900,
-                                                     .semente = 2024});
+                                                     .semente = static_cast<std::uint64_t>(inicio.Ano())});
     saida << "  " << arquivo.filename().string() << ": " << resumo.transacoes << " lançamentos\n";
 }
 

@@ -190,6 +190,12 @@ fw::Data PlanoAnteriorI157::DataGravacao() const {
 }
 
 void PlanoAnteriorI157::Carregar(const ParametrosI157& p) {
+    if (!CarregarSemSugestoes(p)) return;
+    if (p_.tipoProcessamento == 1 || !p_.arquivo.empty()) SugerirContasAnteriores();
+    VerificarContasAnterioresRepetidas();
+}
+
+bool PlanoAnteriorI157::CarregarSemSugestoes(const ParametrosI157& p) {
     p_ = p;
     CarregarInicioExercicio();
     if (p_.competencia.IsNull()) p_.competencia = inicioExercicio_;
@@ -209,11 +215,10 @@ void PlanoAnteriorI157::Carregar(const ParametrosI157& p) {
             CarregarContasArquivo();
         } catch (const fw::EAbort&) {
             // A file of another establishment: the reader listed why; the chart stays, nothing is proposed.
-            return;
+            return false;
         }
-        SugerirContasAnteriores();
     }
-    VerificarContasAnterioresRepetidas();
+    return true;
 }
 
 void PlanoAnteriorI157::CarregarContasEAnteriores() {
@@ -435,6 +440,10 @@ void PlanoAnteriorI157::SugerirContasAnteriores() {
     std::map<std::string, std::set<std::int64_t>> gravadas;
     for (const auto& l : linhas_)
         if (!l.contaAnterior.empty()) gravadas[l.contaAnterior].insert(l.conta);
+    // The first row of each account and file account, found without walking every row per candidate.
+    std::map<std::pair<std::int64_t, std::string>, std::size_t> primeiraLinha;
+    for (std::size_t i = 0; i < linhas_.size(); ++i)
+        primeiraLinha.try_emplace({linhas_[i].conta, linhas_[i].contaAnterior}, i);
     bool achouI150DaCompetencia = false;
     for (auto& conta : contas_) {
         if (!(conta.saldo > Decimal{})) continue;
@@ -447,12 +456,10 @@ void PlanoAnteriorI157::SugerirContasAnteriores() {
                                                               dataSaldoInicial_ >= per->second.inicio &&
                                                               dataSaldoInicial_ <= per->second.fim)
                     achouI150DaCompetencia = true;
-            auto it = std::ranges::find_if(linhas_, [&](const LinhaI157& l) {
-                return l.conta == conta.conta && l.contaAnterior == codigo;
-            });
+            const auto it = primeiraLinha.find({conta.conta, codigo});
             std::size_t i = 0;
-            if (it != linhas_.end()) {
-                i = static_cast<std::size_t>(it - linhas_.begin());
+            if (it != primeiraLinha.end()) {
+                i = it->second;
                 linhas_[i].novaNatureza = linhas_[i].natureza;
                 linhas_[i].novoValor = linhas_[i].valor;
             } else {
@@ -465,6 +472,7 @@ void PlanoAnteriorI157::SugerirContasAnteriores() {
                                      : (s == saldoI155_.end() ? Decimal{} : s->second);
                 linhas_.push_back(std::move(nova));
                 i = linhas_.size() - 1;
+                primeiraLinha.try_emplace({conta.conta, std::string{}}, i);
             }
             auto& l = linhas_[i];
             l.novaConta = codigo;
@@ -608,8 +616,17 @@ void PlanoAnteriorI157::Gravar() {
     };
     std::vector<Nova> novas;
     std::set<std::int64_t> contasComLinhas;
+    // Each account's rows in their order, grouped once.
+    std::map<std::int64_t, std::vector<const LinhaI157*>> porConta;
+    for (const auto& l : linhas_)
+        porConta[l.conta].push_back(&l);
+    for (auto& [conta, linhas] : porConta)
+        std::ranges::stable_sort(linhas, {}, &LinhaI157::sequencia);
     for (const auto& conta : contas_) {
-        for (const auto* cl : LinhasDaConta(conta.conta)) {
+        const auto daConta = porConta.find(conta.conta);
+        if (daConta == porConta.end()) continue;
+        const auto& linhas = daConta->second;
+        for (const auto* cl : linhas) {
             auto* l = const_cast<LinhaI157*>(cl);
             const auto novaConta = TrimOpcI157(l->novaConta);
             const auto codigo = novaConta.empty() ? fw::Trim(l->contaAnterior) : novaConta;
@@ -631,7 +648,6 @@ void PlanoAnteriorI157::Gravar() {
             novas.push_back(std::move(n));
             contasComLinhas.insert(conta.conta);
         }
-        const auto linhas = LinhasDaConta(conta.conta);
         if (!linhas.empty() && !SaldoConfereI157(CalcularSaldoLiquidoI157(linhas), conta))
             AvisarDiferencaSaldo(conta);
     }

@@ -83,6 +83,11 @@ public:
     void Validar(ParametrosI157& p);
     // Loads the accounts and the stored rows of the competence, reads the file when one applies and proposes.
     void Carregar(const ParametrosI157& p);
+    // Carregar's loading without its proposals: the accounts, the stored rows and the file. False when the
+    // file was refused (nothing to propose).
+    bool CarregarSemSugestoes(const ParametrosI157& p);
+    // Carregar's matching step: proposals by description from the file read, for the accounts with a balance.
+    void SugerirContasAnteriores();
 
     // After the user posted `linhas()[i]` (new or edited): checks the required values, marks it changed
     // and, with the file, drops the zero proposals of the same file account and completes the account.
@@ -127,7 +132,6 @@ private:
     void CarregarContasEAnteriores();
     void CarregarContasArquivo();
     void ValidarPeriodoI150(fw::Data inicio, fw::Data fim);
-    void SugerirContasAnteriores();
     void VerificarContasAnterioresRepetidas();
     void AvisarDiferencaSaldo(const ContaI157& conta);
     void RemoverSugestoesSemSaldo(std::size_t i);

@@ -349,7 +349,10 @@ TEST_F(GravadorECDTest, ArquivoDaDemonstracao) {
             std::ostringstream saida;
             demo.preencher(con, fw::OpcoesDemo{.pastaDados = pasta.Caminho()}, saida);
         }
-    const auto arquivo = pasta.Caminho() / "ECD_Bento_Araujo_2024.txt";
+    // Named after the retailer's fiscal year.
+    std::filesystem::path arquivo;
+    for (const auto& item : std::filesystem::directory_iterator(pasta.Caminho()))
+        if (item.path().filename().string().starts_with("ECD_Bento_Araujo_")) arquivo = item.path();
     ASSERT_TRUE(std::filesystem::exists(arquivo));
     TnConfigImpECD config;
     config.Arquivo = arquivo.string();
