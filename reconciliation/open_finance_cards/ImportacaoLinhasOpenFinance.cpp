@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 #include <unordered_set>
 
@@ -31,13 +32,22 @@ TVornImportacaoBancariaOpenFinanceLinhas::ProcessarImportacao(const ContaImporta
         SQLExistentes(), {fw::Variant(conta.empresa), fw::Variant(conta.estab), fw::Variant(conta.contaCtb),
                           fw::Variant(InicioPeriodo()), fw::Variant(FimPeriodo())});
     std::unordered_set<std::string> existentes;
-    for (std::size_t i = 0; i < rs->RecordCount(); ++i)
-        existentes.insert(ChaveExistente(*rs, i));
-    // Each date's last sequence, read once per date inside the transaction.
+    // Each date's last sequence: the period's dates from the rows just read, any other date read once inside
+    // the transaction.
     std::map<std::int32_t, int> ultimas;
+    const auto colData = rs->IndiceColuna("DATALCTO");
+    const auto colSeq = rs->IndiceColuna("SEQLCTO");
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+        existentes.insert(ChaveExistente(*rs, i));
+        const auto seq = rs->Valor(i, colSeq);
+        auto& ultima = ultimas[rs->Valor(i, colData).AsData().Serial()];
+        if (!seq.IsNull()) ultima = std::max(ultima, seq.AsInt());
+    }
+    const auto inicio = InicioPeriodo().Serial(), fim = FimPeriodo().Serial();
     const auto proximaSequencia = [&](fw::Data data) {
+        const bool lida = data.Serial() >= inicio && data.Serial() <= fim;
         auto [it, novo] = ultimas.try_emplace(data.Serial(), 0);
-        if (novo) {
+        if (novo && !lida) {
             const auto ultima = con.ExecuteQuery(
                 fmt::format(
                     "select max(SEQLCTO) from {} where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOESTAB = "
