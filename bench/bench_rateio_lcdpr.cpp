@@ -203,7 +203,7 @@ void AbrirProcesso(BaseRateio& b, std::size_t fontes) {
     p.Param("pGravarAoFazerRateio").SetValue("1");
     p.Executar();
     auto& l = p.CdsLancamentos();
-    if (l.RecordCount() != fontes)
+    if (static_cast<std::size_t>(l.RecordCount()) != fontes)
         throw std::runtime_error(
             fmt::format("{} source entries listed, {} expected", l.RecordCount(), fontes));
     for (l.First(); !l.Eof(); l.Next()) {
