@@ -224,7 +224,8 @@ void Ratear(BaseRateio& b) {
 std::string EstadoRateio(fw::Conexao& con) {
     std::string estado;
     const auto linhas = [&](const char* sql) {
-        for (const auto& l : fw::ExecutarSQL(con, sql)->Linhas()) {
+        const auto rs = fw::ExecutarSQL(con, sql);
+        for (const auto& l : rs->Linhas()) {
             for (const auto& v : l)
                 estado += (v.IsNull() ? std::string("-") : v.AsString()) + ";";
             estado += "\n";
