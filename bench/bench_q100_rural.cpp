@@ -4,8 +4,8 @@
 //
 // - `<db> 100000 entries`: the entries loaded with their Q100 data (one bound query into the list), then
 //   50,000 of them (every other one: half updates, half inserts) given their data and written in one
-//   transaction, against `[bare]`, the same select read through a bare command and the same 50,000 rows
-//   written by two bare prepared statements in one transaction;
+//   transaction, against `[bare]`, the same select (its joins and columns) read through a bare command into
+//   plain rows and the same 50,000 rows written by two bare prepared statements in one transaction;
 // - `<db> 10000 entries`: the same over the first 10,000 entries (5,000 written), for the growth.
 //
 // Before each pass the Q100 rows are put back as the fill left them (untimed); after it the rows written are
@@ -135,19 +135,47 @@ void Gerar(Base& b, int lancamentos) {
 
 void GerarBare(Base& b, int lancamentos) {
     auto& con = b.sessao->GetConexao();
+    // The loader's own select (the same joins and columns, the key range bound), every column read by type.
     auto leitura = con.Preparar(
-        "SELECT L.CHAVELCTOCTB, Q.CHAVELCTOCTB FROM LCTOCTB L LEFT JOIN LCTOCTBQ100 Q ON L.CODIGOEMPRESA = "
-        "Q.CODIGOEMPRESA AND L.CHAVELCTOCTB = Q.CHAVELCTOCTB JOIN HISTORICOCTB H ON L.CODIGOHISTCTB = "
-        "H.CODIGOHISTCTB JOIN ESTAB E ON L.CODIGOEMPRESA = E.CODIGOEMPRESA AND L.CODIGOESTAB = E.CODIGOESTAB "
-        "WHERE L.CODIGOEMPRESA = :e AND L.DATALCTOCTB BETWEEN :i AND :f AND L.CHAVELCTOCTB BETWEEN 1 AND :n "
-        "ORDER "
-        "BY L.CHAVELCTOCTB");
+        "SELECT L.CODIGOEMPRESA, L.CODIGOESTAB, L.CHAVELCTOCTB, L.DATALCTOCTB, L.CONTACTBDEB, "
+        "L.CONTACTBCRED, "
+        "L.VALORLCTOCTB, L.CODIGOHISTCTB, H.DESCRHISTCTB, L.COMPLHIST, L.CODIGOORIGLCTOCTB, Q.CHAVELCTOCTB, "
+        "Q.CODIGOIMOVEL, I.NOMEIMOVEL, Q.ORIGEMRECURSO, Q.CODIGOCONTABANCARIA, Q.TIPODOCUMENTO, "
+        "Q.TIPOLANCAMENTO, Q.CODIGOPESSOA, CFG.CODIGOGRUPESSOA, G.INTCONTACLIINI, G.INTCONTACLIFIM, "
+        "G.INTCONTAFORINI, G.INTCONTAFORFIM, {CONCAT({CONCAT(E.NOMEESTAB, '-')}, E.APELIDOESTAB)} FROM "
+        "LCTOCTB L "
+        "LEFT JOIN LCTOCTBQ100 Q ON L.CODIGOEMPRESA = Q.CODIGOEMPRESA AND L.CHAVELCTOCTB = Q.CHAVELCTOCTB "
+        "LEFT JOIN HISTORICOCTB H ON L.CODIGOHISTCTB = H.CODIGOHISTCTB LEFT JOIN IMOVEL I ON I.CODIGOIMOVEL "
+        "= "
+        "Q.CODIGOIMOVEL LEFT JOIN CFGPLANOESPEC CFG ON CFG.CODIGOEMPRESA = L.CODIGOEMPRESA LEFT JOIN "
+        "GRUPESSOA G "
+        "ON G.CODIGOGRUPESSOA = CFG.CODIGOGRUPESSOA JOIN ESTAB E ON L.CODIGOEMPRESA = E.CODIGOEMPRESA AND "
+        "L.CODIGOESTAB = E.CODIGOESTAB WHERE L.CODIGOEMPRESA = :e AND L.DATALCTOCTB BETWEEN :i AND :f AND "
+        "L.CHAVELCTOCTB BETWEEN 1 AND :n ORDER BY L.CODIGOEMPRESA, L.CHAVELCTOCTB");
     leitura->BindTodos({Variant(kEmpresa), Variant(fw::Data(2026, 3, 1)), Variant(fw::Data(2026, 3, 31)),
                         Variant(lancamentos)});
-    std::vector<std::pair<std::int64_t, bool>> linhas;
+    struct LinhaBare {
+        std::int64_t chave = 0;
+        bool existe = false;
+        std::int64_t numeros[15] = {};
+        fw::Data data;
+        fw::Decimal valor;
+        std::string textos[5];
+    };
+    std::vector<LinhaBare> linhas;
     leitura->Abrir();
-    while (leitura->Proximo())
-        linhas.emplace_back(leitura->GetInt64(0), !leitura->IsNull(1));
+    constexpr std::size_t kNumeros[] = {0, 1, 4, 5, 7, 12, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+    constexpr std::size_t kTextos[] = {8, 9, 13, 14, 24};
+    while (leitura->Proximo()) {
+        LinhaBare l{.chave = leitura->GetInt64(2), .existe = !leitura->IsNull(11)};
+        for (std::size_t i = 0; i < std::size(kNumeros); ++i)
+            if (!leitura->IsNull(kNumeros[i])) l.numeros[i] = leitura->GetInt64(kNumeros[i]);
+        for (std::size_t i = 0; i < std::size(kTextos); ++i)
+            if (!leitura->IsNull(kTextos[i])) l.textos[i] = leitura->GetTexto(kTextos[i]);
+        l.data = leitura->Valor(3).AsData();
+        l.valor = leitura->GetDecimal(6);
+        linhas.push_back(std::move(l));
+    }
     leitura->Fechar();
     con.StartTransaction();
     auto alterar =
@@ -158,9 +186,10 @@ void GerarBare(Base& b, int lancamentos) {
         con.Preparar("INSERT INTO LCTOCTBQ100 (CODIGOEMPRESA, CHAVELCTOCTB, ORIGEMRECURSO, CODIGOIMOVEL, "
                      "CODIGOCONTABANCARIA, TIPODOCUMENTO, CODIGOPESSOA, TIPOLANCAMENTO) VALUES (:e, :k, :o, "
                      ":i, :b, :d, :p, :t)");
-    for (const auto& [chave, existe] : linhas) {
+    for (const auto& linha : linhas) {
+        const auto chave = linha.chave;
         if (!Marcada(chave)) continue;
-        if (existe) {
+        if (linha.existe) {
             alterar->BindTodos({Variant("111"), Variant(1), Variant(7), Variant(2), Variant(3), Variant(2),
                                 Variant(kEmpresa), Variant(chave)});
             alterar->Executar();

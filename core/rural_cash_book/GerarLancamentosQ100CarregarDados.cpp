@@ -3,6 +3,7 @@
 #include "framework/accounting/FiltrosConta.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
+#include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
@@ -29,14 +30,6 @@ constexpr const char* kSqlLancamentosQ100 =
     "LEFT JOIN GRUPESSOA G ON G.CODIGOGRUPESSOA = CFG.CODIGOGRUPESSOA "
     "JOIN ESTAB E ON L.CODIGOEMPRESA = E.CODIGOEMPRESA AND L.CODIGOESTAB = E.CODIGOESTAB "
     "WHERE L.CODIGOEMPRESA = :pCodigoEmpresa AND L.DATALCTOCTB BETWEEN :pDataInicio AND :pDataFim";
-
-std::int64_t InteiroQ100(const fw::Variant& v) {
-    return v.IsNull() ? 0 : v.AsInt64();
-}
-
-std::string TextoQ100(const fw::Variant& v) {
-    return v.IsNull() ? std::string() : v.AsString();
-}
 
 std::int64_t NumeroParamQ100(const std::string& texto, const char* nome) {
     try {
@@ -79,53 +72,49 @@ TnCarregarDadosLancamentosQ100& TnCarregarDadosLancamentosQ100::CarregarLancamen
         valores.emplace_back(NumeroParamQ100(p.CodigoUsuario, "Usuário"));
     }
     sql += " ORDER BY L.CODIGOEMPRESA, L.CHAVELCTOCTB";
-    rs_ = fw::ExecutarSQLRO(con_, sql, valores);
+    cmd_ = fw::ExecutarSQLCursor(con_, sql, valores);
     return *this;
 }
 
+// Streams the rows into the list in the query's column order: a period may hold hundreds of thousands of
+// entries, which are not held twice.
 ListaDadosQ100 TnCarregarDadosLancamentosQ100::CarregarListaDados() {
     ListaDadosQ100 lista;
-    if (!rs_) return lista;
-    auto& rs = *rs_;
-    const auto col = [&](const char* nome) { return rs.IndiceColuna(nome); };
-    const auto iEmpresa = col("CODIGOEMPRESA"), iEstab = col("CODIGOESTAB"), iChave = col("CHAVELCTOCTB"),
-               iData = col("DATALCTOCTB"), iDeb = col("CONTACTBDEB"), iCred = col("CONTACTBCRED"),
-               iValor = col("VALORLCTOCTB"), iHist = col("CODIGOHISTCTB"), iDescr = col("DESCRHISTCTB"),
-               iCompl = col("COMPLHIST"), iQ100 = col("CHAVEQ100"), iImovel = col("CODIGOIMOVEL"),
-               iNomeImovel = col("NOMEIMOVEL"), iOrigem = col("ORIGEMRECURSO"),
-               iBanco = col("CODIGOCONTABANCARIA"), iDoc = col("TIPODOCUMENTO"),
-               iTipo = col("TIPOLANCAMENTO"), iPessoa = col("CODIGOPESSOA"), iGrupo = col("CODIGOGRUPESSOA"),
-               iCliIni = col("INTCONTACLIINI"), iCliFim = col("INTCONTACLIFIM"),
-               iForIni = col("INTCONTAFORINI"), iForFim = col("INTCONTAFORFIM"), iRazao = col("RAZAOSOCIAL");
-    for (std::size_t i = 0; i < rs.RecordCount(); ++i) {
-        const auto v = [&](std::size_t c) -> const fw::Variant& { return rs.Valor(i, c); };
-        TDadosQ100 d{.CODIGOEMPRESA = InteiroQ100(v(iEmpresa)),
-                     .CODIGOESTAB = InteiroQ100(v(iEstab)),
-                     .CHAVELCTOCTB = InteiroQ100(v(iChave)),
-                     .DATALCTOCTB = v(iData).IsNull() ? fw::Data{} : v(iData).AsData(),
-                     .CONTACTBDEB = InteiroQ100(v(iDeb)),
-                     .CONTACTBCRED = InteiroQ100(v(iCred)),
-                     .VALORLCTOCTB = v(iValor).IsNull() ? fw::Decimal{} : v(iValor).AsDecimal(),
-                     .CODIGOHISTCTB = InteiroQ100(v(iHist)),
-                     .DESCRHISTCTB = TextoQ100(v(iDescr)),
-                     .COMPLHIST = TextoQ100(v(iCompl)),
-                     .CHAVEQ100 = InteiroQ100(v(iQ100)),
-                     .CODIGOIMOVEL = InteiroQ100(v(iImovel)),
-                     .NOMEIMOVEL = TextoQ100(v(iNomeImovel)),
-                     .ORIGEMRECURSO = TextoQ100(v(iOrigem)),
-                     .CODIGOCONTABANCARIA = TextoQ100(v(iBanco)),
-                     .TIPODOCUMENTO = InteiroQ100(v(iDoc)),
-                     .TIPOLANCAMENTO = InteiroQ100(v(iTipo)),
-                     .CODIGOPESSOA = InteiroQ100(v(iPessoa)),
-                     .CODIGOGRUPESSOA = InteiroQ100(v(iGrupo)),
-                     .INTCONTACLIINI = InteiroQ100(v(iCliIni)),
-                     .INTCONTACLIFIM = InteiroQ100(v(iCliFim)),
-                     .INTCONTAFORINI = InteiroQ100(v(iForIni)),
-                     .INTCONTAFORFIM = InteiroQ100(v(iForFim)),
-                     .RAZAOSOCIAL = TextoQ100(v(iRazao))};
-        lista.insert_or_assign(d.CHAVELCTOCTB, std::move(d));
+    if (!cmd_) return lista;
+    auto& c = *cmd_;
+    const auto inteiro = [&c](std::size_t i) { return c.IsNull(i) ? std::int64_t{0} : c.GetInt64(i); };
+    const auto texto = [&c](std::size_t i) { return c.IsNull(i) ? std::string() : c.GetTexto(i); };
+    while (c.Proximo()) {
+        TDadosQ100 d{.CODIGOEMPRESA = inteiro(0),
+                     .CODIGOESTAB = inteiro(1),
+                     .CHAVELCTOCTB = inteiro(2),
+                     .DATALCTOCTB = c.IsNull(3) ? fw::Data{} : c.Valor(3).AsData(),
+                     .CONTACTBDEB = inteiro(4),
+                     .CONTACTBCRED = inteiro(5),
+                     .VALORLCTOCTB = c.IsNull(6) ? fw::Decimal{} : c.GetDecimal(6),
+                     .CODIGOHISTCTB = inteiro(7),
+                     .DESCRHISTCTB = texto(8),
+                     .COMPLHIST = texto(9),
+                     .CHAVEQ100 = inteiro(11),
+                     .CODIGOIMOVEL = inteiro(12),
+                     .NOMEIMOVEL = texto(13),
+                     .ORIGEMRECURSO = texto(14),
+                     .CODIGOCONTABANCARIA = c.IsNull(15) ? std::string() : c.Valor(15).AsString(),
+                     .TIPODOCUMENTO = inteiro(16),
+                     .TIPOLANCAMENTO = inteiro(17),
+                     .CODIGOPESSOA = inteiro(18),
+                     .CODIGOGRUPESSOA = inteiro(19),
+                     .INTCONTACLIINI = inteiro(20),
+                     .INTCONTACLIFIM = inteiro(21),
+                     .INTCONTAFORINI = inteiro(22),
+                     .INTCONTAFORFIM = inteiro(23),
+                     .RAZAOSOCIAL = texto(24)};
+        // The rows come by key: each goes at the end of the list.
+        const auto chave = d.CHAVELCTOCTB;
+        lista.insert_or_assign(lista.end(), chave, std::move(d));
     }
-    rs_.reset();
+    c.Fechar();
+    cmd_.reset();
     return lista;
 }
 

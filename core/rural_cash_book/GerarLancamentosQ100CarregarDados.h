@@ -3,7 +3,7 @@
 // values are all bound.
 
 #include "core/rural_cash_book/GerarLancamentosQ100Dados.h"
-#include "framework/db/RowSet.h"
+#include "framework/db/Comando.h"
 
 #include <memory>
 
@@ -25,7 +25,7 @@ public:
 private:
     fw::Conexao& con_;
     const TParamGerarQ100* params_ = nullptr;
-    std::unique_ptr<fw::RowSet> rs_;
+    std::unique_ptr<fw::Comando> cmd_;
 };
 
 } // namespace vorn

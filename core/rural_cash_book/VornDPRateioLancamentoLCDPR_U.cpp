@@ -185,6 +185,9 @@ TVornDPRateioLancamentoLCDPR::TVornDPRateioLancamentoLCDPR(fw::Sessao& s)
     for (const char* nome : {"CHAVELCTOCTBDET", "SEQ", "CODIGOIMOVEL", "RATEADO", "TEMALTERACAO", "ESTILO",
                              "CODIGOEMPRESACONTA", "DATALCTOCTB"})
         r.FieldByName(nome).SetVisible(false);
+    // The entries are listed by key; kept so, every source the engine answers is found by a binary search
+    // instead of a walk over the whole month.
+    l.SetIndexFieldNames("CHAVELCTOCTB");
     l.SetEvento(fw::Evento::BeforePost, [this](fw::TnClientDataSet& ds) { LancamentoAntesGravar(ds); });
     r.SetEvento(fw::Evento::BeforePost, [this](fw::TnClientDataSet& ds) { RateioAntesGravar(ds); });
 }
