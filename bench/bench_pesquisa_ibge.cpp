@@ -28,6 +28,7 @@
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/session/Sessao.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <sstream>
