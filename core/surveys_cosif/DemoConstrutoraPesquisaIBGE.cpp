@@ -58,7 +58,14 @@ void CriarEmpresaDemoConstrutora(fw::Conexao& con) {
                {"NUMEROFONE", 33524180},
                {"CODIGOATIVFEDERAL", "4120-4/00"},
                {"CODIGOTABFERIADO", 1}});
-    for (const char* tabela : {"CFGPLANOESPEC", "CFGEMPRESACTB", "CFGEMPRESAGEM"})
+    // Its own bookkeeping options, the standard chart of the model.
+    fw::ExecutarSQLDireto(
+        con,
+        "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, CODIGOPADRAO, UTILLOTE, INFORMAORIGEMLCTOCTB, "
+        "UTILCENTROCUSTO, DATAINICIALEXERC, DATAFINALEXERC) SELECT :e, CODIGOPADRAO, '0', '0', "
+        "'0', :i, :f FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = :m",
+        {e, fw::Data(2026, 1, 1), fw::Data(2026, 12, 31), kModeloDemoConstrutora});
+    for (const char* tabela : {"CFGPLANOESPEC", "CFGEMPRESAGEM"})
         fw::ExecutarSQLDireto(con,
                               fmt::format("INSERT INTO {0} (CODIGOEMPRESA{1}) SELECT :e{1} FROM {0} WHERE "
                                           "CODIGOEMPRESA = :m",
