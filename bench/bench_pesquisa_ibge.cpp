@@ -72,13 +72,13 @@ std::string DiaPesquisaIbge(bool pg, std::string_view dias) {
               : fmt::format("date('2024-01-01', ({}) || ' days')", dias);
 }
 
-// Formula F of a company with N analytic accounts (1001.. of debit nature, 2001.. of credit nature): four
+// Formula F of a company with N analytic accounts (10001.. of debit nature, 20001.. of credit nature): four
 // functions over accounts spread through the chart.
 std::string FormulaPesquisaIbge(int f, int contas) {
     const int metade = contas / 2;
     const auto conta = [&](int k) {
         const int i = (f * 7 + k * 131) % contas;
-        return i < metade ? 1001 + i : 2001 + (i - metade);
+        return i < metade ? 10001 + i : 20001 + (i - metade);
     };
     return fmt::format("SALDOATUAL({}) + MOVIMENTO({}) - DEBITO({}) + CREDITO({})", conta(0), conta(1),
                        conta(2), conta(3));
@@ -111,7 +111,7 @@ void PreencherEmpresaPesquisaIbge(fw::Conexao& con, bool pg, const TamanhoPesqui
         conta->Executar();
         for (int c = 1; c <= metade; ++c) {
             const auto classif = fmt::format("{}.{:04}", g, c);
-            conta->BindTodos({e, g * 1000 + c, classif, 2, "Conta " + classif});
+            conta->BindTodos({e, g * 10000 + c, classif, 2, "Conta " + classif});
             conta->Executar();
         }
     }
@@ -124,7 +124,7 @@ void PreencherEmpresaPesquisaIbge(fw::Conexao& con, bool pg, const TamanhoPesqui
         fmt::format("WITH RECURSIVE SEQ(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM SEQ WHERE I + 1 < {0}) "
                     "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
                     "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOORIGLCTOCTB) SELECT "
-                    "{1}, {2} + I, 1, {3}, 1001 + I % {4}, 2001 + (I * 7) % {4}, 1 + (I % 99991) / 100.0, "
+                    "{1}, {2} + I, 1, {3}, 10001 + I % {4}, 20001 + (I * 7) % {4}, 1 + (I % 99991) / 100.0, "
                     "'LN', '01' FROM SEQ",
                     n, e, primeira, DiaPesquisaIbge(pg, "I % 366"), metade));
     lote.Concluir();
