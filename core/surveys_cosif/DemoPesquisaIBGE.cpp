@@ -1,8 +1,9 @@
 // The demonstration's IBGE surveys: the retailer (company 4) answers the complete annual trade survey (PAC),
 // with formulas over its accounts for a few columns of the questionnaire; the accounting office (1) answers
 // the services survey (PAS), the food maker (2) the simplified and the metalworks (3) the complete industry
-// survey (PIA), each with the values the office adjusted from its working papers, so that every one of them
-// can write its file.
+// survey (PIA), the builder (11) the construction survey (PAIC) and the distributor (10) the simplified trade
+// survey, each with the values the office adjusted from its working papers, so that every one of them can
+// write its file.
 
 #include "core/surveys_cosif/VornGerarArqXmlCOSIF.h"
 #include "framework/base/Decimal.h"
@@ -75,6 +76,17 @@ const PesquisaDemoPesquisaIBGE kValoresDemoPesquisaIBGE[] = {
       {"040", "21750000.00"},
       {"059", "5480000.00"},
       {"105", "12"}}},
+    // The builder answers the construction survey.
+    {11,
+     4,
+     "PAIC",
+     {{"023", "8640000.00"},
+      {"024", "1275000.00"},
+      {"031", "2980000.00"},
+      {"038", "1870000.00"},
+      {"053", "3410000.00"},
+      {"066", "185000.00"},
+      {"092", "96000.00"}}},
     // The distributor of the chart maintenance.
     {10,
      2,
