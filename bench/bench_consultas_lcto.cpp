@@ -1,8 +1,8 @@
 // The entry consultations an accountant runs when the books do not close, on SQLite files:
 //
 // - differences per day ("Diferenças Gerais", detail "Saldo"): VORN_BENCH_ROWS entries (1,000,000 by default)
-//   of company 1 over a year and ten establishments, a few of them one-sided, and ten times fewer of company 2,
-//   the process run as a user runs it, against one bare grouped query of the same days through the driver
+//   of company 1 over a year and ten establishments, a few of them one-sided, and ten times fewer of company
+//   2, the process run as a user runs it, against one bare grouped query of the same days through the driver
 //   alone, keeping the days whose sides differ;
 // - restoring deleted entries ("Restaurar Selecionados" of "Lançamentos Contábeis Excluídos"): 10,000 logged
 //   entries of company 1 (and 1,000 of company 2), each with two cost-centre lines and every tenth with an
@@ -107,7 +107,8 @@ void CriarModeloConsultasLcto() {
             "NULL AND " +
             entre);
         con.ExecuteDirect(
-            "INSERT INTO LCTOATIVDIFERENC (CODIGOEMPRESA, CHAVELCTOCTB, CONTACTB, CODIGOATIVDIF, NATURLCTOCTB, "
+            "INSERT INTO LCTOATIVDIFERENC (CODIGOEMPRESA, CHAVELCTOCTB, CONTACTB, CODIGOATIVDIF, "
+            "NATURLCTOCTB, "
             "DATALCTOCTB, VALORLCTOATIV, ORIGEMDADO) SELECT CODIGOEMPRESA, CHAVELCTOCTB, CONTACTBDEB, 7, 1, "
             "DATALCTOCTB, VALORLCTOCTB, 1 FROM LCTOCTB WHERE CHAVELCTOCTB % 10 = 0 AND " +
             entre);
@@ -142,9 +143,8 @@ void DiferencasConsultasLcto(int empresa) {
     fw::EscopoSessao escopo(*ctx.sessao);
     auto dm = fw::CriarDMNovo("TVornDPDiferencaGeral");
     auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
-    p.AplicarTextos({{"pCodigoEmpresa", std::to_string(empresa)},
-                     {"pTipoDetalhe", "0"},
-                     {"pListaDiferencaZero", "0"}});
+    p.AplicarTextos(
+        {{"pCodigoEmpresa", std::to_string(empresa)}, {"pTipoDetalhe", "0"}, {"pListaDiferencaZero", "0"}});
     p.Executar();
     auto& ds = p.Resultado("nClientDataSet");
     fw::Decimal soma;
@@ -213,10 +213,10 @@ void RestaurarNuaConsultasLcto(int empresa) {
     auto& ctx = CtxConsultasLcto();
     auto& con = ctx.sessao->GetConexao();
     std::vector<std::string> sqls;
-    for (const auto& [tabela, log] : std::vector<std::pair<const char*, const char*>>{
-             {"LCTOCTB", "LCTOCTBEXCLUIDO"},
-             {"LCTOGER", "LCTOGEREXCLUIDO"},
-             {"LCTOATIVDIFERENC", "LCTOATIVDIFERENCEXCL"}})
+    for (const auto& [tabela, log] :
+         std::vector<std::pair<const char*, const char*>>{{"LCTOCTB", "LCTOCTBEXCLUIDO"},
+                                                          {"LCTOGER", "LCTOGEREXCLUIDO"},
+                                                          {"LCTOATIVDIFERENC", "LCTOATIVDIFERENCEXCL"}})
         sqls.push_back(fmt::format("INSERT INTO {} ({}) SELECT {} FROM {} WHERE IDLCTOCTBEXCL = ?", tabela,
                                    ListaColunasConsultasLcto(con, tabela, "CHAVELCTOCTB"),
                                    ListaColunasConsultasLcto(con, tabela, "?2"), log));
@@ -228,8 +228,9 @@ void RestaurarNuaConsultasLcto(int empresa) {
         inserts.push_back(PrepararSQLite(db.get(), sql));
     std::vector<std::int64_t> ids;
     {
-        auto st = PrepararSQLite(db.get(), "SELECT IDLCTOCTBEXCL FROM LCTOCTBEXCLUIDO WHERE CODIGOEMPRESA = ? "
-                                           "ORDER BY IDLCTOCTBEXCL");
+        auto st =
+            PrepararSQLite(db.get(), "SELECT IDLCTOCTBEXCL FROM LCTOCTBEXCLUIDO WHERE CODIGOEMPRESA = ? "
+                                     "ORDER BY IDLCTOCTBEXCL");
         sqlite3_bind_int(st.get(), 1, empresa);
         while (sqlite3_step(st.get()) == SQLITE_ROW)
             ids.push_back(sqlite3_column_int64(st.get(), 0));
@@ -264,18 +265,20 @@ void ContarRestauradosConsultasLcto(const std::string& lado, int empresa) {
     ctx.sessao = std::make_unique<fw::Sessao>(fw::Conexao::Abrir("sqlite:" + ctx.Banco().string()));
     auto& con = ctx.sessao->GetConexao();
     std::string texto;
-    for (const char* tabela : {"LCTOCTB", "LCTOGER", "LCTOATIVDIFERENC", "LCTOCTBEXCLUIDO", "LCTOGEREXCLUIDO"})
-        texto += fmt::format("{} {}  ", tabela,
-                             con.ExecuteQuery(fmt::format("SELECT COUNT(*) FROM {} WHERE CODIGOEMPRESA = {}",
-                                                          tabela, empresa))
-                                 ->Valor(0, 0)
-                                 .AsInt64());
-    texto += fmt::format("value {}", con.ExecuteQuery(fmt::format("SELECT SUM(VALORLCTOCTB) FROM LCTOCTB WHERE "
-                                                                  "CODIGOEMPRESA = {} AND COMPLHIST LIKE "
-                                                                  "'Complemento do lançamento 1000%'",
-                                                                  empresa))
-                                         ->Valor(0, 0)
-                                         .AsString());
+    for (const char* tabela :
+         {"LCTOCTB", "LCTOGER", "LCTOATIVDIFERENC", "LCTOCTBEXCLUIDO", "LCTOGEREXCLUIDO"})
+        texto += fmt::format(
+            "{} {}  ", tabela,
+            con.ExecuteQuery(fmt::format("SELECT COUNT(*) FROM {} WHERE CODIGOEMPRESA = {}", tabela, empresa))
+                ->Valor(0, 0)
+                .AsInt64());
+    texto +=
+        fmt::format("value {}", con.ExecuteQuery(fmt::format("SELECT SUM(VALORLCTOCTB) FROM LCTOCTB WHERE "
+                                                             "CODIGOEMPRESA = {} AND COMPLHIST LIKE "
+                                                             "'Complemento do lançamento 1000%'",
+                                                             empresa))
+                                    ->Valor(0, 0)
+                                    .AsString());
     ctx.contagens[lado] = texto;
 }
 
@@ -315,8 +318,9 @@ int RodarConsultasLcto(int argc, char** argv) {
             nome, [empresa] { ListarRestaurarConsultasLcto(empresa); }, [] { RestaurarConsultasLcto(); },
             false, [nome, empresa] { ContarRestauradosConsultasLcto(nome, empresa); });
         Registrar(
-            nome + " [bare]", [] { CopiarConsultasLcto(); }, [empresa] { RestaurarNuaConsultasLcto(empresa); },
-            false, [nome, empresa] { ContarRestauradosConsultasLcto(nome + " [bare]", empresa); });
+            nome + " [bare]", [] { CopiarConsultasLcto(); },
+            [empresa] { RestaurarNuaConsultasLcto(empresa); }, false,
+            [nome, empresa] { ContarRestauradosConsultasLcto(nome + " [bare]", empresa); });
     }
     RodarEImprimir(ImprimirConsultasLcto);
     CtxConsultasLcto().consulta.reset();

@@ -180,7 +180,8 @@ void EnviarTelasResultado(std::size_t linhas) {
     std::size_t enviadas = 0;
     for (const auto& publicado : fw::ResultadosPublicadosDo(*t.processo)) {
         auto& ds = *publicado.dados;
-        for (std::size_t offset = 0; offset < ds.RecordCount(); offset += kPaginaTelasResultado) {
+        for (std::size_t offset = 0; offset < static_cast<std::size_t>(ds.RecordCount());
+             offset += kPaginaTelasResultado) {
             auto pagina = fw::web::PaginaResultado(ds, offset, kPaginaTelasResultado);
             fw::web::AcrescentarEstilosTela(*t.processo, publicado.id, offset, pagina);
             if (publicado.grade) {
@@ -206,7 +207,8 @@ void SerializarTelasResultado(std::size_t linhas) {
         std::vector<const fw::TnField*> campos;
         for (const auto& f : ds.Fields())
             campos.push_back(&f);
-        for (std::size_t offset = 0; offset < ds.RecordCount(); offset += kPaginaTelasResultado) {
+        for (std::size_t offset = 0; offset < static_cast<std::size_t>(ds.RecordCount());
+             offset += kPaginaTelasResultado) {
             auto linhasJson = nlohmann::json::array();
             ds.ForEach(
                 [&](fw::TnClientDataSet&) {
