@@ -21,6 +21,7 @@
 #include "framework/messages/Dialogos.h"
 #include "framework/session/Sessao.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -90,8 +91,9 @@ void CriarModeloConsultasLcto() {
     fw::Transacao transacao(con);
     con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa'), (2, 'Beta')");
     con.ExecuteDirect(
-        "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, UTILCENTROCUSTO) VALUES "
-        "(1, '2024-01-01', '2024-12-31', '1'), (2, '2024-01-01', '2024-12-31', '1')");
+        "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, UTILCENTROCUSTO, "
+        "DATAINICIALLCTOUSU, DATAFINALLCTOUSU) VALUES (1, '2024-01-01', '2024-12-31', '1', '2024-01-01', "
+        "'2024-12-31'), (2, '2024-01-01', '2024-12-31', '1', '2024-01-01', '2024-12-31')");
     InserirLancamentosConsultasLcto(con, 1, 1, ctx.lancamentos);
     InserirLancamentosConsultasLcto(con, 2, 1, ctx.lancamentos / 10);
     const std::size_t inicioLog = 10'000'000;
@@ -200,10 +202,14 @@ void RestaurarConsultasLcto() {
     if (!p.ExecutarAction("nActRestaurarLctoExcl")) throw std::runtime_error("restore did not run");
 }
 
-std::string ListaColunasConsultasLcto(fw::Conexao& con, const char* tabela, const char* chave) {
+// The columns the table and its log share, the entry key replaced by `chave`.
+std::string ListaColunasConsultasLcto(fw::Conexao& con, const char* tabela, const char* log,
+                                      const char* chave) {
+    const auto doLog = fw::ColunasNoBanco(con, log);
     std::string lista;
     for (const auto& c : fw::ColunasNoBanco(con, tabela))
-        lista += (lista.empty() ? "" : ", ") + (c == "CHAVELCTOCTB" ? std::string(chave) : c);
+        if (std::find(doLog.begin(), doLog.end(), c) != doLog.end())
+            lista += (lista.empty() ? "" : ", ") + (c == "CHAVELCTOCTB" ? std::string(chave) : c);
     return lista;
 }
 
@@ -217,9 +223,9 @@ void RestaurarNuaConsultasLcto(int empresa) {
          std::vector<std::pair<const char*, const char*>>{{"LCTOCTB", "LCTOCTBEXCLUIDO"},
                                                           {"LCTOGER", "LCTOGEREXCLUIDO"},
                                                           {"LCTOATIVDIFERENC", "LCTOATIVDIFERENCEXCL"}})
-        sqls.push_back(fmt::format("INSERT INTO {} ({}) SELECT {} FROM {} WHERE IDLCTOCTBEXCL = ?", tabela,
-                                   ListaColunasConsultasLcto(con, tabela, "CHAVELCTOCTB"),
-                                   ListaColunasConsultasLcto(con, tabela, "?2"), log));
+        sqls.push_back(fmt::format("INSERT INTO {} ({}) SELECT {} FROM {} WHERE IDLCTOCTBEXCL = ?1", tabela,
+                                   ListaColunasConsultasLcto(con, tabela, log, "CHAVELCTOCTB"),
+                                   ListaColunasConsultasLcto(con, tabela, log, "?2"), log));
     ctx.sessao.reset();
     auto db = AbrirSQLiteComoCamada(ctx.Banco());
     ExecSQLite(db.get(), "BEGIN");

@@ -140,8 +140,7 @@ void PrepararTamanhoTelasResultado(std::size_t linhas) {
         throw std::runtime_error("the income statement's result screen is not registered");
     const auto porEmpresa = linhas / kEmpresasTelasResultado;
     t.consulta.Executar(
-        *t.processo, t.processo->Componente<fw::TnClientDataSet>("nClientDataSet"),
-        fmt::format("1-{}", kEmpresasTelasResultado),
+        *t.processo, t.processo->Resultado("nClientDataSet"), fmt::format("1..{}", kEmpresasTelasResultado),
         [&](int empresa) {
             auto& ds = t.consulta.NovoCds(empresa);
             PreencherEmpresaTelasResultado(ds, porEmpresa, empresa);
