@@ -12,6 +12,7 @@
 // what each side found or wrote.
 
 #include "bench/ApoioBench.h"
+#include "entries/journal/ChaveLctoCtb.h"
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
@@ -122,6 +123,10 @@ void CriarModeloConsultasLcto() {
         for (const char* tabela : {"LCTOGER", "LCTOATIVDIFERENC", "LCTOCTB"})
             con.ExecuteDirect(fmt::format("DELETE FROM {} WHERE {}", tabela, entre));
     }
+    // New keys follow the keys written here, as they follow the keys the program draws.
+    for (const int empresa : {1, 2})
+        con.AtualizarSequence(vorn::NomeSequenciaLctoCtb(empresa),
+                              static_cast<std::int64_t>(inicioLog) + 10'000);
     transacao.Confirmar();
     con.ExecuteDirect("ANALYZE");
 }
@@ -143,6 +148,10 @@ void CopiarConsultasLcto() {
 void DiferencasConsultasLcto(int empresa) {
     auto& ctx = CtxConsultasLcto();
     fw::EscopoSessao escopo(*ctx.sessao);
+    // Each run asks whether to look for the differences.
+    auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
+    dialogos->Responder("ProcurarDiferencasGerais", 0);
+    ctx.sessao->SetDialogos(std::move(dialogos));
     auto dm = fw::CriarDMNovo("TVornDPDiferencaGeral");
     auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
     p.AplicarTextos(
