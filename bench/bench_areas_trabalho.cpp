@@ -1,0 +1,198 @@
+// The six work areas' menus built for a user with 200 companies and rights controlled (half of the areas'
+// entries granted), on a SQLite file:
+//
+// - areas: each area as the browser asks for it: the area's own right, the area created by its class name,
+//   its page (title, description, colour, help link and the menu the user may open) written out as JSON;
+// - [bare]: one pass over the registered actions, each kept under its work area when the user's right allows
+//   it;
+// with the actions the installation registers, and again with nine times as many more registered (classes
+// of the benchmark, each with one entry in one of the areas). Both sides count the entries they kept (the
+// program prints them).
+
+#include "bench/ApoioBench.h"
+#include "framework/db/Esquema.h"
+#include "framework/dm/DeclaracaoProcesso.h"
+#include "framework/dm/EntradaMenu.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/MenuPrincipal.h"
+#include "framework/dm/Registro.h"
+#include "framework/dm/TnDMPowerParamAreaTrabalho.h"
+#include "framework/session/Sessao.h"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace bench;
+
+constexpr int kEmpresasAreasTrabalho = 200;
+constexpr int kUsuarioAreasTrabalho = 7;
+
+const std::array<const char*, 6> kAreasTrabalhoBench{
+    "TVornDPAreaTrabalhoConciliacaoBancaria", "TVornDPAreaTrabalhoConciliacaoCartao",
+    "TVornDPAreaTrabalhoEmprestimos",         "TVornDPAreaTrabalhoMoedaFuncional",
+    "TVornDPAreaTrabalhoProdutorRural",       "TVornDPAreaTrabalhoTCE"};
+
+const fw::DeclaracaoProcesso kDeclAreasTrabalhoBench{.caption = "Processo do benchmark"};
+
+class TVornDPBenchAreasTrabalho : public fw::TnDMPowerParam {
+public:
+    explicit TVornDPBenchAreasTrabalho(fw::Sessao& s) : TnDMPowerParam(s, kDeclAreasTrabalhoBench) {}
+};
+
+struct ContextoAreasTrabalho {
+    PastaTemporaria pasta;
+    std::unique_ptr<fw::Sessao> sessao;
+    std::deque<fw::RegistrarClasse<TVornDPBenchAreasTrabalho>> registros;
+    std::map<std::string, std::size_t> entradas;
+    std::map<std::string, std::size_t> acoes;
+    // JSON written by the areas' pages.
+    std::map<std::string, std::size_t> bytes;
+};
+
+ContextoAreasTrabalho& CtxAreasTrabalho() {
+    static ContextoAreasTrabalho ctx;
+    return ctx;
+}
+
+std::set<int> ModulosAreasTrabalho() {
+    return CtxAreasTrabalho().sessao->GetPersonalizacao().Modulos();
+}
+
+bool DaAreaTrabalhoBench(const fw::AcaoMenu& acao) {
+    for (const char* area : kAreasTrabalhoBench)
+        if (fw::MesmoNomeClasse(acao.classeAreaTrabalho, area)) return true;
+    return false;
+}
+
+// Every other entry of the areas granted, and the areas themselves.
+void ConcederAreasTrabalho() {
+    auto& direitos = CtxAreasTrabalho().sessao->Direitos();
+    bool conceder = true;
+    for (const auto& acao : fw::TodasAcoes(ModulosAreasTrabalho())) {
+        const bool area = std::any_of(kAreasTrabalhoBench.begin(), kAreasTrabalhoBench.end(),
+                                      [&](const char* a) { return fw::MesmoNomeClasse(acao.classe, a); });
+        if (area || (DaAreaTrabalhoBench(acao) && (conceder = !conceder))) direitos.Conceder(acao.nome);
+    }
+}
+
+void PrepararAreasTrabalho() {
+    auto& ctx = CtxAreasTrabalho();
+    ctx.sessao = std::make_unique<fw::Sessao>(
+        fw::Conexao::Abrir("sqlite:" + (ctx.pasta.Caminho() / "areas.db").string()));
+    auto& con = ctx.sessao->GetConexao();
+    fw::GarantirEsquema(con);
+    fw::Transacao transacao(con);
+    con.ExecuteDirect(fmt::format("WITH RECURSIVE SEQ(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM SEQ WHERE "
+                                  "I < {}) INSERT INTO EMPRESA "
+                                  "(CODIGOEMPRESA, NOMEEMPRESA) SELECT I, 'Empresa ' || I FROM SEQ",
+                                  kEmpresasAreasTrabalho));
+    con.ExecuteDirect(fmt::format("INSERT INTO USUARIOEMPRESA (CODIGOUSUARIO, CODIGOEMPRESA) SELECT {}, "
+                                  "CODIGOEMPRESA FROM EMPRESA",
+                                  kUsuarioAreasTrabalho));
+    transacao.Confirmar();
+    ctx.sessao->GetUsuario().codigo = kUsuarioAreasTrabalho;
+    ctx.sessao->Direitos().SetControlaDireitos(true);
+    ConcederAreasTrabalho();
+}
+
+// `quantidade` classes of the benchmark, one entry each, spread over the six areas.
+void RegistrarAcoesAreasTrabalho(std::size_t quantidade) {
+    auto& ctx = CtxAreasTrabalho();
+    for (std::size_t i = 0; i < quantidade; ++i) {
+        const auto classe = fmt::format("TVornDPBenchAreaTrabalho{}", i);
+        ctx.registros.emplace_back(
+            classe, "TnDMPowerParam",
+            fw::AcoesDasEntradas(
+                {{.categoria = fmt::format("{:02} Grupo {}\\", 10 + i % 7, i % 7),
+                  .caption = fmt::format("Tela do benchmark {}", i),
+                  .ordem = static_cast<int>(i),
+                  .classeAreaTrabalho = kAreasTrabalhoBench[i % kAreasTrabalhoBench.size()]}},
+                classe, ""));
+    }
+    ConcederAreasTrabalho();
+}
+
+std::size_t ContarEntradasAreasTrabalho(const nlohmann::json& no) {
+    std::size_t n =
+        no.contains("classe") && no["classe"].is_string() && !no["classe"].get<std::string>().empty() ? 1 : 0;
+    if (no.contains("itens"))
+        for (const auto& item : no["itens"])
+            n += ContarEntradasAreasTrabalho(item);
+    return n;
+}
+
+void MontarAreasTrabalho(const std::string& nome) {
+    auto& sessao = *CtxAreasTrabalho().sessao;
+    fw::EscopoSessao escopo(sessao);
+    std::size_t entradas = 0;
+    std::size_t bytes = 0;
+    for (const char* area : kAreasTrabalhoBench) {
+        if (!fw::ClassePermitida(sessao, area)) continue;
+        const auto dm = sessao.Servico<fw::Instancias>().CriarDMNovo(area);
+        const auto pagina = dynamic_cast<fw::TnDMPowerParamAreaTrabalho&>(*dm).PaginaArea();
+        entradas += ContarEntradasAreasTrabalho(pagina["menu"]);
+        bytes += pagina.dump().size();
+    }
+    CtxAreasTrabalho().entradas[nome] = entradas;
+    CtxAreasTrabalho().bytes[nome] = bytes;
+}
+
+void PassarAcoesAreasTrabalho(const std::string& nome) {
+    auto& sessao = *CtxAreasTrabalho().sessao;
+    std::map<std::string, std::vector<std::string>> porArea;
+    const auto acoes = fw::TodasAcoes(ModulosAreasTrabalho());
+    for (const auto& acao : acoes)
+        if (DaAreaTrabalhoBench(acao) && fw::AcaoPermitida(acao, sessao))
+            porArea[acao.classeAreaTrabalho].push_back(acao.caption);
+    std::size_t entradas = 0;
+    for (const auto& [area, captions] : porArea)
+        entradas += captions.size();
+    CtxAreasTrabalho().entradas[nome] = entradas;
+    CtxAreasTrabalho().acoes[nome] = acoes.size();
+}
+
+void ImprimirAreasTrabalho(const Coletor& coletor) {
+    std::vector<std::string> nomes;
+    for (const auto& [nome, acoes] : CtxAreasTrabalho().acoes)
+        nomes.push_back(nome.substr(0, nome.size() - std::string(" [bare]").size()));
+    ImprimirContraBare(coletor, "six work-area menus", nomes, 1.5);
+    for (const auto& [nome, entradas] : CtxAreasTrabalho().entradas)
+        fmt::print("{}: {} entries kept, {} actions registered, {} bytes of pages\n", nome, entradas,
+                   CtxAreasTrabalho().acoes[nome], CtxAreasTrabalho().bytes[nome]);
+}
+
+int RodarAreasTrabalho(int argc, char** argv) {
+    fw::ConfigurarMemoriaDoProcesso();
+    benchmark::Initialize(&argc, argv);
+    PrepararAreasTrabalho();
+    const auto instaladas = fw::TodasAcoes(ModulosAreasTrabalho()).size();
+    for (const int vezes : {1, 10}) {
+        const auto nome = fmt::format("menus over {}x the actions", vezes);
+        Registrar(
+            nome,
+            [vezes, instaladas] {
+                if (vezes == 10 && CtxAreasTrabalho().registros.empty())
+                    RegistrarAcoesAreasTrabalho(9 * instaladas);
+            },
+            [nome] { MontarAreasTrabalho(nome); });
+        Registrar(
+            nome + " [bare]", [] {}, [nome] { PassarAcoesAreasTrabalho(nome + " [bare]"); });
+    }
+    RodarEImprimir(ImprimirAreasTrabalho);
+    CtxAreasTrabalho().registros.clear();
+    CtxAreasTrabalho().sessao.reset();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return ExecutarPrograma("bench_areas_trabalho", argc, argv, RodarAreasTrabalho);
+}
