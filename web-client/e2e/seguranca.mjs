@@ -157,6 +157,19 @@ export function registrarTestesSeguranca({ teste, verificar, url, senha, fotos, 
   }
 
   // The form's row is the grid's selected row, and the grid shows it.
+  // A click on a row, then the form showing that row: waiting only for the form to match the selection could
+  // take the row selected before the click, when the click is handled late on a loaded machine.
+  async function escolherLinha(page, tela, n) {
+    const linha = linhasGrade(tela).nth(n);
+    const nome = await linha.locator('[col-id="NOMEPESSOA"]').textContent();
+    await linha.click();
+    await page.waitForFunction(
+      (o) => document.querySelector('section[data-classe="TNurexDMPessoa"] [data-campo="NOMEPESSOA"] input')?.value === o,
+      nome,
+    );
+    return formSegueGrade(page, tela);
+  }
+
   async function formSegueGrade(page, tela) {
     await page.waitForFunction(() => {
       const sel = document.querySelector('section[data-classe="TNurexDMPessoa"] .ag-row-selected [col-id="NOMEPESSOA"]');
@@ -215,8 +228,7 @@ export function registrarTestesSeguranca({ teste, verificar, url, senha, fotos, 
 
   teste('the current row follows the grid after a filter, a sort and a refresh', async (page) => {
     const tela = await abrirPessoas(page);
-    await linhasGrade(tela).nth(2).click();
-    const escolhida = await formSegueGrade(page, tela);
+    const escolhida = await escolherLinha(page, tela, 2);
     // A filter that leaves the chosen row out: the form shows a row the grid shows, never the old one.
     const filtro = tela.locator('.ag-floating-filter[col-id="NOMEPESSOA"] input');
     const outra = (await nomesNaGrade(page, tela)).find((n) => n !== escolhida && n.length > 3);
@@ -241,16 +253,14 @@ export function registrarTestesSeguranca({ teste, verificar, url, senha, fotos, 
     const primeira = (await nomesNaGrade(page, tela))[0];
     verificar((await formSegueGrade(page, tela)) === primeira, `after the sort: the first row ${primeira}`);
     // A refresh keeps the chosen row when the grid still shows it.
-    await linhasGrade(tela).nth(3).click();
-    const quarta = await formSegueGrade(page, tela);
+    const quarta = await escolherLinha(page, tela, 3);
     await tela.getByRole('button', { name: 'Atualizar', exact: true }).click();
     verificar((await formSegueGrade(page, tela)) === quarta, `after the refresh: ${quarta}`);
   });
 
   teste('the delete question names the record', async (page) => {
     const tela = await abrirPessoas(page);
-    await linhasGrade(tela).nth(1).click();
-    const nome = await formSegueGrade(page, tela);
+    const nome = await escolherLinha(page, tela, 1);
     const codigo = await tela.locator('[data-campo="CODIGOPESSOA"] input').inputValue();
     await tela.getByRole('button', { name: 'Excluir', exact: true }).click();
     const dialogo = page.getByRole('dialog');
