@@ -22,6 +22,7 @@
 #include <charconv>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 namespace vorn {
 namespace {
@@ -425,12 +426,19 @@ std::vector<std::int64_t> TVornDPConsultaLctoExcluido::Selecionados() {
     return ids;
 }
 
-void TVornDPConsultaLctoExcluido::RetirarDaGrade(std::int64_t id) {
-    auto& mestre = Resultado(kMestreLctoExcluido);
-    if (mestre.Locate("IDLCTOCTBEXCL", {Variant(id)})) mestre.Delete();
-    auto& detalhe = Resultado(kDetalheLctoExcluido);
-    while (detalhe.Locate("IDLCTOCTBEXCL", {Variant(id)}))
-        detalhe.Delete();
+// One pass over each grid: a search per entry made restoring thousands of entries quadratic.
+void TVornDPConsultaLctoExcluido::RetirarDaGrade(const std::vector<std::int64_t>& ids) {
+    const std::unordered_set<std::int64_t> retirar(ids.begin(), ids.end());
+    for (const char* grade : {kMestreLctoExcluido, kDetalheLctoExcluido}) {
+        auto& cds = Resultado(grade);
+        cds.First();
+        while (!cds.Eof()) {
+            if (retirar.contains(cds.FieldByName("IDLCTOCTBEXCL").AsInt64()))
+                cds.Delete();
+            else
+                cds.Next();
+        }
+    }
 }
 
 void TVornDPConsultaLctoExcluido::Erro(const std::string& texto) {
@@ -491,8 +499,7 @@ void TVornDPConsultaLctoExcluido::RestaurarSelecionados() {
                          fw::TextoErroParaUsuario(e)));
         return;
     }
-    for (const auto id : feitos)
-        RetirarDaGrade(id);
+    RetirarDaGrade(feitos);
     mestre.First();
     if (!feitos.empty())
         Msg(fw::TipoMensagem::Sucesso,
@@ -536,8 +543,7 @@ void TVornDPConsultaLctoExcluido::ExcluirSelecionados() {
                          fw::TextoErroParaUsuario(e)));
         return;
     }
-    for (const auto id : feitos)
-        RetirarDaGrade(id);
+    RetirarDaGrade(feitos);
     mestre.First();
 }
 

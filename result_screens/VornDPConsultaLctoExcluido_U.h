@@ -45,7 +45,7 @@ private:
     Filtro MontarFiltro();
     void Carregar(const std::string& sql, const std::vector<fw::Variant>& valores);
     std::vector<std::int64_t> Selecionados();
-    void RetirarDaGrade(std::int64_t id);
+    void RetirarDaGrade(const std::vector<std::int64_t>& ids);
     bool RestaurarUm(std::int64_t id, std::int64_t chaveAntiga);
     void Erro(const std::string& texto);
 

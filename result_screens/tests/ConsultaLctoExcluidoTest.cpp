@@ -230,6 +230,8 @@ TEST_F(ConsultaLctoExcluidoTest, RestoresUnderANewKeyWithItsLines) {
     ASSERT_TRUE(p.ExecutarAction("nActRestaurarLctoExcl"));
 
     EXPECT_EQ(Chaves(mestre), (Linhas{"103"}));
+    // The restored entry's cost-centre lines leave the lines grid with it.
+    EXPECT_EQ(p.Resultado("nClientDataSetMemDet").RecordCount(), 0);
     EXPECT_EQ(mestre.FieldByName("SELECIONADO").AsInt64(), 1);
     const auto erros = Erros(p);
     ASSERT_EQ(erros.size(), 1U) << erros[0] << " / " << erros[1];
