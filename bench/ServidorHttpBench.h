@@ -3,6 +3,8 @@
 // and a Content-Length body), answered 200 with the JSON the benchmark's handler gives for its method, target
 // and body, and its connection closed. It stops with the object.
 
+#include "framework/base/Texto.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -10,7 +12,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <fmt/format.h>
 #include <functional>
 #include <stdexcept>
@@ -62,12 +63,6 @@ private:
         }
     }
 
-    static std::string Minusculas(std::string t) {
-        for (auto& c : t)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return t;
-    }
-
     void Responder(int cliente) {
         std::string pedido;
         char bloco[65536];
@@ -78,7 +73,7 @@ private:
             if (lidos <= 0) return;
             pedido.append(bloco, static_cast<std::size_t>(lidos));
             if (fim == std::string::npos && (fim = pedido.find("\r\n\r\n")) != std::string::npos) {
-                const auto cabecalhos = Minusculas(pedido.substr(0, fim));
+                const auto cabecalhos = fw::MinusculaASCII(pedido.substr(0, fim));
                 const auto cl = cabecalhos.find("content-length:");
                 esperado = cl == std::string::npos ? 0 : std::stoul(cabecalhos.substr(cl + 15));
             }

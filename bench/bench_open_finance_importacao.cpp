@@ -14,8 +14,8 @@
 
 #include "bench/ApoioBench.h"
 #include "bench/BasesBench.h"
+#include "bench/ServidorHttpBench.h"
 #include "framework/base/Decimal.h"
-#include "framework/base/Texto.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
@@ -28,17 +28,10 @@
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiRequest_U.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiSQL_U.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <nlohmann/json.hpp>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <map>
 #include <optional>
-#include <thread>
 #include <unordered_set>
 
 namespace {
@@ -211,84 +204,34 @@ std::string RespostaBanco(int take, int total) {
     return nlohmann::json{{"success", true}, {"data", dados}, {"messages", nlohmann::json::array()}}.dump();
 }
 
-// A plain HTTP/1.1 server on 127.0.0.1 that reads each request whole (the bank request sends its body on a
-// GET) and answers the token and the page of the `take` asked, closing the connection after each answer.
+// The pages of every `take` the bank request asks for `total` transactions, also kept for the bare side.
+std::map<int, std::string> RespostasBanco(int total) {
+    std::map<int, std::string> respostas;
+    for (int take = vorn::TVornOpenFinanceApiRequestBuscarTransacoes::kTakeInicial;;
+         take += vorn::TVornOpenFinanceApiRequestBuscarTransacoes::kTakeAcrescimo) {
+        respostas[take] = RespostaBanco(take, total);
+        Ctx().respostasBanco[total].push_back(respostas[take]);
+        if (take >= total) break;
+    }
+    return respostas;
+}
+
+// The bank service on 127.0.0.1: the token, and the page of the `take` asked (the request sends its body on a
+// GET).
 class ServidorBanco {
 public:
-    explicit ServidorBanco(int total) {
-        for (int take = vorn::TVornOpenFinanceApiRequestBuscarTransacoes::kTakeInicial;;
-             take += vorn::TVornOpenFinanceApiRequestBuscarTransacoes::kTakeAcrescimo) {
-            respostas_[take] = RespostaBanco(take, total);
-            Ctx().respostasBanco[total].push_back(respostas_[take]);
-            if (take >= total) break;
-        }
-        escuta_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int um = 1;
-        ::setsockopt(escuta_, SOL_SOCKET, SO_REUSEADDR, &um, sizeof um);
-        sockaddr_in endereco{};
-        endereco.sin_family = AF_INET;
-        endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(escuta_, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 ||
-            ::listen(escuta_, 16) != 0)
-            throw std::runtime_error("the local server could not listen");
-        socklen_t tamanho = sizeof endereco;
-        ::getsockname(escuta_, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
-        porta_ = ntohs(endereco.sin_port);
-        thread_ = std::thread([this] { Atender(); });
-    }
-    ~ServidorBanco() {
-        parar_ = true;
-        thread_.join();
-        ::close(escuta_);
-    }
-    std::string Url() const { return fmt::format("http://127.0.0.1:{}", porta_); }
+    explicit ServidorBanco(int total)
+        : respostas_(RespostasBanco(total)),
+          servidor_([this](const std::string& metodo, const std::string& alvo, const std::string& corpo) {
+              return metodo == "POST" && alvo.rfind("/api/v1/autenticacao/token", 0) == 0
+                         ? std::string(R"({"success": true, "data": {"bearerToken": "tk"}})")
+                         : respostas_.at(nlohmann::json::parse(corpo).at("take").get<int>());
+          }) {}
+    std::string Url() const { return servidor_.Url(); }
 
 private:
-    void Atender() {
-        while (!parar_) {
-            pollfd p{.fd = escuta_, .events = POLLIN, .revents = 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            const int cliente = ::accept(escuta_, nullptr, nullptr);
-            if (cliente < 0) continue;
-            Responder(cliente);
-            ::close(cliente);
-        }
-    }
-    void Responder(int cliente) {
-        std::string pedido;
-        char bloco[65536];
-        std::size_t fim = std::string::npos;
-        std::size_t esperado = 0;
-        for (;;) {
-            const auto lidos = ::recv(cliente, bloco, sizeof bloco, 0);
-            if (lidos <= 0) return;
-            pedido.append(bloco, static_cast<std::size_t>(lidos));
-            if (fim == std::string::npos && (fim = pedido.find("\r\n\r\n")) != std::string::npos) {
-                const auto cabecalhos = fw::MinusculaASCII(pedido.substr(0, fim));
-                const auto cl = cabecalhos.find("content-length:");
-                esperado = cl == std::string::npos ? 0 : std::stoul(cabecalhos.substr(cl + 15));
-            }
-            if (fim != std::string::npos && pedido.size() >= fim + 4 + esperado) break;
-        }
-        const auto corpo = pedido.substr(fim + 4, esperado);
-        const std::string resposta = pedido.rfind("POST /api/v1/autenticacao/token", 0) == 0
-                                         ? std::string(R"({"success": true, "data": {"bearerToken": "tk"}})")
-                                         : respostas_.at(nlohmann::json::parse(corpo).at("take").get<int>());
-        const auto texto = fmt::format("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
-                                       "{}\r\nConnection: close\r\n\r\n{}",
-                                       resposta.size(), resposta);
-        for (std::size_t enviados = 0; enviados < texto.size();) {
-            const auto n = ::send(cliente, texto.data() + enviados, texto.size() - enviados, MSG_NOSIGNAL);
-            if (n <= 0) return;
-            enviados += static_cast<std::size_t>(n);
-        }
-    }
-
-    std::map<int, std::string> respostas_;
-    int escuta_ = -1;
-    int porta_ = 0;
-    std::atomic<bool> parar_{false};
-    std::thread thread_;
+    const std::map<int, std::string> respostas_;
+    bench::ServidorHttpBench servidor_;
 };
 
 std::map<int, std::unique_ptr<ServidorBanco>>& Servidores() {

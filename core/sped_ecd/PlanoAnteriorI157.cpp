@@ -191,7 +191,7 @@ fw::Data PlanoAnteriorI157::DataGravacao() const {
 
 void PlanoAnteriorI157::Carregar(const ParametrosI157& p) {
     if (!CarregarSemSugestoes(p)) return;
-    if (p_.tipoProcessamento == 1 || !p_.arquivo.empty()) SugerirContasAnteriores();
+    if (LeArquivo()) SugerirContasAnteriores();
     VerificarContasAnterioresRepetidas();
 }
 
@@ -210,7 +210,7 @@ bool PlanoAnteriorI157::CarregarSemSugestoes(const ParametrosI157& p) {
     arquivo_->EmptyDataSet();
     handler_.SetCdsArquivo(nullptr);
     CarregarContasEAnteriores();
-    if (p_.tipoProcessamento == 1 || !p_.arquivo.empty()) {
+    if (LeArquivo()) {
         try {
             CarregarContasArquivo();
         } catch (const fw::EAbort&) {
@@ -615,7 +615,6 @@ void PlanoAnteriorI157::Gravar() {
         Decimal valor;
     };
     std::vector<Nova> novas;
-    std::set<std::int64_t> contasComLinhas;
     // Each account's rows in their order, grouped once.
     std::map<std::int64_t, std::vector<const LinhaI157*>> porConta;
     for (const auto& l : linhas_)
@@ -646,7 +645,6 @@ void PlanoAnteriorI157::Gravar() {
                    .valor = l->novoValor && !l->novoValor->IsZero() ? *l->novoValor
                                                                     : l->valor.value_or(Decimal{})};
             novas.push_back(std::move(n));
-            contasComLinhas.insert(conta.conta);
         }
         if (!linhas.empty() && !SaldoConfereI157(CalcularSaldoLiquidoI157(linhas), conta))
             AvisarDiferencaSaldo(conta);

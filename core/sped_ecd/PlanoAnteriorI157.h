@@ -128,6 +128,8 @@ public:
     static void CamposDetalhe(fw::TnClientDataSet& ds);
 
 private:
+    // The run reads the ECD file: asked for, or processing type 1.
+    bool LeArquivo() const { return p_.tipoProcessamento == 1 || !p_.arquivo.empty(); }
     void CarregarInicioExercicio();
     void CarregarContasEAnteriores();
     void CarregarContasArquivo();
