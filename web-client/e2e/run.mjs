@@ -568,6 +568,9 @@ for (const t of escolhidos) {
   } catch (e) {
     falhas += 1;
     console.log(`FAIL ${t.nome}: ${e.message}`);
+    // A dialog left open tells what stopped the test (an error or a question of the server).
+    const dialogo = await page.locator('#dialogos').innerText({ timeout: 1000 }).catch(() => '');
+    if (dialogo.trim()) console.log(`     open dialog: ${dialogo.trim().replace(/\s+/g, ' ')}`);
     await page.screenshot({ path: path.join(fotos, `falha-${testes.indexOf(t) + 1}.png`) }).catch(() => {});
     // The later tests build on this one's state, unless they set up their own.
     dependentesParados = true;
