@@ -354,10 +354,11 @@ std::vector<TnDMClientDataSet*> ComDetalhes(TnDMClientDataSet& tela) {
     return todas;
 }
 
-// Reading the rows again would drop what the user changed and did not save.
+// Reading the rows again would drop what the user changed and did not save, and a row a detail began: the
+// detail's rows are read again for the master's row, and its typing would then land on another row.
 void ExigirSemAlteracoes(TnDMClientDataSet& tela) {
     for (auto* t : ComDetalhes(tela))
-        if (t->CDS().Active() && t->CDS().HouveAlteracoes())
+        if (t->CDS().Active() && (t->CDS().HouveAlteracoes() || (t != &tela && t->CDS().EmEdicao())))
             throw EWeb(409,
                        fmt::format("Há alterações não salvas em {}: grave ou cancele antes", t->Caption()));
 }
@@ -623,6 +624,8 @@ RespostaWeb LerLinhas(ContextoWeb& ctx, Alvo& alvo) {
     const auto filtro = FiltroPedido(ctx, tela, kReservados);
     ExigirSemAlteracoes(tela);
     if (&tela != &alvo.Mestre()) {
+        // A detail's rows are read again whole: a row it began would go.
+        ExigirForaDeEdicao(tela);
         tela.FetchRegistros(filtro.texto, {}, filtro.valores);
         OrdenarEmMemoria(tela.CDS(), ordem);
         auto pagina = Pagina(tela.CDS(), offset, limite);

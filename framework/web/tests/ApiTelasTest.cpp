@@ -590,6 +590,13 @@ TEST_F(ApiTelasTest, DetalheAlcancadoPeloMestre) {
     r = cliente_.Post(mestre + "/details/NurexDMEstab/insert");
     ASSERT_EQ(r.status, 200) << r.corpo;
     EXPECT_EQ(r.json["registro"]["CODIGOEMPRESA"], empresa);
+    // Reading the master's or the detail's rows again would drop the new row (and send what is typed next to
+    // another row): refused, and the row stays.
+    for (const auto& leitura : {mestre + "/rows", mestre + "/details/NurexDMEstab/rows"})
+        EXPECT_EQ(cliente_.Get(leitura).status, 409) << leitura;
+    EXPECT_EQ(cliente_.Get(mestre + "/details/NurexDMEstab").json["estado"], "insert");
+    ASSERT_EQ(cliente_.Post(mestre + "/details/NurexDMEstab/cancel").status, 200);
+    EXPECT_EQ(cliente_.Get(mestre + "/details/NurexDMEstab/rows").status, 200);
     EXPECT_EQ(cliente_.Get(mestre + "/details/TNurexDMPessoa").status, 404);
 }
 

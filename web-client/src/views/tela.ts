@@ -168,6 +168,9 @@ export class VistaTela implements Vista {
   private redesenhar = false;
   // The grid's reads under way: reading the rows moves the server's current row, which reloads the details.
   private readonly leiturasGrade = new Set<Promise<unknown>>();
+  // A grid read asked while a row is being typed here or in a detail waits for the edit's end: the server
+  // reads the detail's rows again under a read of the master's, which would drop that row.
+  private lerAposEdicao = false;
 
   constructor(
     private readonly api: ApiTela,
@@ -182,6 +185,7 @@ export class VistaTela implements Vista {
     this.el = h('section', { class: `vista-tela${posicionarMestre ? ' detalhe' : ''}`, 'aria-label': this.titulo, 'data-classe': def.classe });
     this.montar();
     this.aplicarEstado(def);
+    this.el.addEventListener('edicao-encerrada', () => this.lerSeAdiada());
     telasAbertas.add(this);
   }
 
@@ -475,7 +479,7 @@ export class VistaTela implements Vista {
   // row a detail began meanwhile: the detail's call waits for it.
   private async posicionar(): Promise<void> {
     await Promise.allSettled([...this.leiturasGrade]);
-    if (!this.selecionada || this.editando()) return;
+    if (!this.selecionada || this.temEdicao()) return;
     const filtro: Record<string, string> = { limit: '1' };
     for (const [campo, valor] of Object.entries(this.chaveDe(this.selecionada))) filtro[campo] = valor === null ? '' : String(valor);
     await this.lerLinhas(filtro);
@@ -490,6 +494,11 @@ export class VistaTela implements Vista {
     };
     return {
       getRows: (params) => {
+        if (this.temEdicao()) {
+          this.lerAposEdicao = true;
+          params.failCallback();
+          return;
+        }
         this.pedidoGrade = parametrosDaGrade(params, this.def.camposDefinicao);
         const pedido = { offset: params.startRow, limit: params.endRow - params.startRow, ...this.pedidoGrade };
         pendentes += 1;
@@ -505,7 +514,7 @@ export class VistaTela implements Vista {
               this.grade.redrawRows();
             }
             this.contagem.textContent = `${p.total} registro(s)`;
-            if (params.startRow === 0 && !this.editando()) this.seguirGrade();
+            if (params.startRow === 0 && !this.temEdicao()) this.seguirGrade();
           })
           .catch((e) => {
             params.failCallback();
@@ -522,6 +531,12 @@ export class VistaTela implements Vista {
     const somam = new Set([...Object.keys(totais?.somas ?? {}), totais?.natureza?.campo].map((c) => c?.toLowerCase()));
     const rotulo = this.grade.getColumnDefs()?.map((c) => (c as ColDef<Linha>).field).find((f) => f && !somam.has(f.toLowerCase()));
     this.rodape.mostrar(linhasDeTotais(totais, rotulo));
+  }
+
+  private lerSeAdiada(): void {
+    if (!this.lerAposEdicao || this.temEdicao()) return;
+    this.lerAposEdicao = false;
+    this.atualizarGrade();
   }
 
   atualizarGrade(): void {
@@ -649,8 +664,10 @@ export class VistaTela implements Vista {
     this.editores.forEach((e) => e.mostrarErro(''));
   }
 
+  // A row a detail began stays on its master's row: a grid read of the master that ends meanwhile moves
+  // nothing (the server refuses to read the detail's rows again under it).
   private mostrarLinha(linha: Linha): void {
-    if (this.editando()) return;
+    if (this.temEdicao()) return;
     this.selecionada = linha;
     this.preencher(linha);
     this.atualizarBotoes();
@@ -676,8 +693,11 @@ export class VistaTela implements Vista {
   // `somente`: the fields the server changed; the others keep what the user typed since the call left.
   private aplicarEstado(estado: EstadoTela | null, somente?: Linha): void {
     if (!estado) return;
+    const editava = this.editando();
     this.estado = estado;
     const editando = this.editando();
+    // The master hears it too (the event bubbles): a read of its grid may wait for this edit.
+    if (editava && !editando) this.el.dispatchEvent(new CustomEvent('edicao-encerrada', { bubbles: true }));
     // A key identifies the row being edited: only a new row takes one.
     const chaves = new Set(this.def.chave.map((c) => c.toLowerCase()));
     for (const [nome, campo] of Object.entries(estado.campos ?? {})) {
