@@ -88,9 +88,9 @@ export function registrarTestesMoedaFuncional({ teste, verificar, url, senha, fo
       const tela = page.locator('section.vista-tela[data-classe="TVornDMCfgVariacaoCambialEspec"]');
       await tela.waitFor();
       const linhas = tela.locator('.grade-tela .ag-row[row-index]');
-      await linhas.first().waitFor();
-      // The standard's rows copied into the company: one per revalued account.
-      verificar((await linhas.count()) >= 2, `rows: ${await linhas.count()}`);
+      // The standard's rows copied into the company, one per revalued account; the grid renders its rows in
+      // turns: the second one is awaited before counting.
+      await linhas.nth(1).waitFor();
       const cabecalhos = await tela.locator('.grade-tela .ag-header-cell-text').allTextContents();
       for (const caption of ['Conta Débito', 'Histórico Débito', 'Conta Crédito', 'Histórico Crédito'])
         verificar(cabecalhos.some((c) => c.trim() === caption), `column ${caption} in ${cabecalhos}`);
@@ -115,8 +115,9 @@ export function registrarTestesMoedaFuncional({ teste, verificar, url, senha, fo
         .waitFor();
       await page.screenshot({ path: path.join(fotos, 'cfg-variacao-cambial-erro.png') });
       await tela.getByRole('button', { name: 'Cancelar', exact: true }).click();
-      const antes = await linhas.count();
-      verificar(antes >= 2, 'the rows stay');
+      await tela.getByRole('button', { name: 'Gravar', exact: true, disabled: true }).waitFor();
+      // The rows stay.
+      await linhas.nth(1).waitFor();
     }),
   );
 
