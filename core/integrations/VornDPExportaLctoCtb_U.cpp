@@ -311,10 +311,8 @@ void TVornDPExportaLctoCtb::GerarLayoutVariavel(const std::filesystem::path& arq
     auto& con = GetSessao().GetConexao();
     std::vector<Variant> valores(kValoresPaginaExportaLctoCtb);
     const auto filtro = MontarFiltro(valores);
-    const std::vector<Variant> valoresFiltro(valores.begin() + kValoresPaginaExportaLctoCtb, valores.end());
-    const auto sqlPagina = "SELECT L.CHAVELCTOCTB FROM LCTOCTB L WHERE L.CODIGOEMPRESA = :pEmpresa AND "
-                           "L.CHAVELCTOCTB > :pUltima" +
-                           filtro + fmt::format(" ORDER BY L.CHAVELCTOCTB {{LIMIT({})}}", kLctosPorPagina);
+    std::vector<Variant> valoresLinhas{Variant(FCodigoEmpresa)};
+    valoresLinhas.insert(valoresLinhas.end(), valores.begin() + kValoresPaginaExportaLctoCtb, valores.end());
     const std::string colunasGer =
         FGerarLctoGer ? "G.NATURLCTOCTB, G.CODIGOCENTROCUSTO, G.VALORLCTOGER"
                       : "NULL AS NATURLCTOCTB, NULL AS CODIGOCENTROCUSTO, NULL AS VALORLCTOGER";
@@ -326,71 +324,66 @@ void TVornDPExportaLctoCtb::GerarLayoutVariavel(const std::filesystem::path& arq
         "SELECT L.CHAVELCTOCTB, L.CODIGOESTAB, L.DATALCTOCTB, L.CONTACTBDEB, L.CONTACTBCRED, "
         "L.VALORLCTOCTB, L.CODIGOHISTCTB, L.COMPLHIST, H.DESCRHISTCTB, " +
         colunasGer + " FROM LCTOCTB L LEFT JOIN HISTORICOCTB H ON H.CODIGOHISTCTB = L.CODIGOHISTCTB" +
-        juncaoGer +
-        " WHERE L.CODIGOEMPRESA = :pEmpresa AND L.CHAVELCTOCTB > :pUltima AND L.CHAVELCTOCTB <= "
-        ":pFimPagina" +
-        filtro +
+        juncaoGer + " WHERE L.CODIGOEMPRESA = :pEmpresa" + filtro +
         (FGerarLctoGer ? " ORDER BY L.CHAVELCTOCTB, G.NATURLCTOCTB DESC, G.CODIGOCENTROCUSTO"
                        : " ORDER BY L.CHAVELCTOCTB");
     Progresso().Iniciar(0, "Gerando arquivo de lançamentos...");
     std::int64_t lctos = 0;
+    // One read in the key's order, streamed: pages of keys made the database sort what was left of the
+    // period once per page when it chose the period's index.
     fw::GravarArquivoEmPartes(arquivo, [&](const fw::EscritorArquivo& escrever) {
-        std::int64_t ultima = -1;
-        for (;;) {
-            VerificarCancelamento();
-            std::vector<Variant> pagina{Variant(FCodigoEmpresa), Variant(ultima)};
-            pagina.insert(pagina.end(), valoresFiltro.begin(), valoresFiltro.end());
-            const auto chaves = fw::ExecutarSQL(con, sqlPagina, pagina);
-            if (chaves->RecordCount() == 0) break;
-            const auto fimPagina = chaves->Valor(chaves->RecordCount() - 1, 0).AsInt64();
-            std::vector<Variant> linhas{Variant(FCodigoEmpresa), Variant(ultima), Variant(fimPagina)};
-            linhas.insert(linhas.end(), valoresFiltro.begin(), valoresFiltro.end());
-            const auto rs = fw::ExecutarSQL(con, sqlLinhas, linhas);
-            std::string texto;
-            std::int64_t chaveAnterior = -1;
-            for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
-                auto v = [&](std::size_t c) -> const Variant& { return rs->Valor(i, c); };
-                const auto chave = v(0).AsInt64();
-                if (chave != chaveAnterior) {
-                    chaveAnterior = chave;
-                    ++lctos;
-                    std::string linha;
-                    if (FIncluirChaveLcto) linha += " " + std::to_string(chave) + ",";
-                    linha += " " + (FCodigoEstabDes.empty() ? v(1).AsString() : FCodigoEstabDes) + ",";
-                    const auto data = v(2).AsData();
-                    linha += fmt::format(" {:02d}{:02d}{:04d},", data.Dia(), data.Mes(), data.Ano());
-                    linha += " " + (v(3).IsNull() ? std::string("0") : v(3).AsString()) + ",";
-                    linha += " " + (v(4).IsNull() ? std::string("0") : v(4).AsString()) + ",";
-                    linha += " " + ValorArquivoExportaLctoCtb(v(5).AsDecimal()) + ",";
-                    if (FManterCodigoHistCtb) {
-                        linha += (v(6).IsNull() ? std::string("0") : v(6).AsString()) + ",";
-                        if (!v(7).IsNull()) linha += "\"" + TextoLinhaExportaLctoCtb(v(7).AsString()) + "\"";
-                    } else {
-                        linha += " 0,";
-                        if (!v(6).IsNull())
-                            linha += "\"" +
-                                     TextoLinhaExportaLctoCtb(
-                                         fw::MontarHist(v(8).IsNull() ? std::string{} : v(8).AsString(),
-                                                        v(7).IsNull() ? std::string{} : v(7).AsString())) +
-                                     "\"";
-                    }
-                    texto += linha + "\r\n";
-                }
-                if (!v(9).IsNull()) {
-                    const auto natureza = v(9).AsInt();
-                    texto += std::string("XX;") +
-                             (natureza == 1    ? "D,"
-                              : natureza == -1 ? "C,"
-                                               : "X,") +
-                             fw::PreencherEsquerda(v(10).AsString(), 10) + ", " +
-                             ValorArquivoExportaLctoCtb(v(11).AsDecimal()) + ",\r\n";
-                }
-            }
+        std::string texto;
+        const auto descarregar = [&] {
             escrever(fw::Utf8ParaCp1252(texto));
+            texto.clear();
             Progresso().Texto(fmt::format("Gerando arquivo de lançamentos... {} lançamento(s)", lctos));
-            ultima = fimPagina;
-            if (static_cast<int>(chaves->RecordCount()) < kLctosPorPagina) break;
+        };
+        const auto rs = fw::ExecutarSQLCursor(con, sqlLinhas, valoresLinhas);
+        std::int64_t chaveAnterior = -1;
+        VerificarCancelamento();
+        while (rs->Proximo()) {
+            const auto textoColuna = [&](std::size_t c) {
+                return rs->IsNull(c) ? std::string{} : rs->GetTexto(c);
+            };
+            const auto chave = rs->GetInt64(0);
+            if (chave != chaveAnterior) {
+                if (lctos > 0 && lctos % kLctosPorPagina == 0) {
+                    descarregar();
+                    VerificarCancelamento();
+                }
+                chaveAnterior = chave;
+                ++lctos;
+                std::string linha;
+                if (FIncluirChaveLcto) linha += " " + std::to_string(chave) + ",";
+                linha += " " + (FCodigoEstabDes.empty() ? textoColuna(1) : FCodigoEstabDes) + ",";
+                const auto data = rs->Valor(2).AsData();
+                linha += fmt::format(" {:02d}{:02d}{:04d},", data.Dia(), data.Mes(), data.Ano());
+                linha += " " + (rs->IsNull(3) ? std::string("0") : rs->GetTexto(3)) + ",";
+                linha += " " + (rs->IsNull(4) ? std::string("0") : rs->GetTexto(4)) + ",";
+                linha += " " + ValorArquivoExportaLctoCtb(rs->GetDecimal(5)) + ",";
+                if (FManterCodigoHistCtb) {
+                    linha += (rs->IsNull(6) ? std::string("0") : rs->GetTexto(6)) + ",";
+                    if (!rs->IsNull(7)) linha += "\"" + TextoLinhaExportaLctoCtb(rs->GetTexto(7)) + "\"";
+                } else {
+                    linha += " 0,";
+                    if (!rs->IsNull(6))
+                        linha += "\"" +
+                                 TextoLinhaExportaLctoCtb(fw::MontarHist(textoColuna(8), textoColuna(7))) +
+                                 "\"";
+                }
+                texto += linha + "\r\n";
+            }
+            if (!rs->IsNull(9)) {
+                const auto natureza = rs->GetInt64(9);
+                texto += std::string("XX;") +
+                         (natureza == 1    ? "D,"
+                          : natureza == -1 ? "C,"
+                                           : "X,") +
+                         fw::PreencherEsquerda(rs->GetTexto(10), 10) + ", " +
+                         ValorArquivoExportaLctoCtb(rs->GetDecimal(11)) + ",\r\n";
+            }
         }
+        descarregar();
     });
     OferecerArquivo(arquivo);
     if (lctos == 0) {

@@ -17,7 +17,7 @@ class TVornDPExportaLctoCtb : public fw::TnDMPowerParam {
 public:
     explicit TVornDPExportaLctoCtb(fw::Sessao& sessao);
 
-    // Entries read per query: the file is written page by page, so memory stays flat.
+    // Entries written to the file at a time: the rows are streamed, so memory stays flat.
     static constexpr int kLctosPorPagina = 5000;
 
 protected:
