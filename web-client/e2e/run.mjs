@@ -57,6 +57,7 @@ import { registrarTestesOrcamento } from './orcamento.mjs';
 import { registrarTestesMoedaFuncional } from './moeda-funcional.mjs';
 import { registrarTestesGrupoEmpresas } from './grupo-empresas.mjs';
 import { registrarTestesEmprestimos } from './emprestimos.mjs';
+import { registrarTestesTrocaPlano } from './troca-plano.mjs';
 import { registrarTestesContasPessoas } from './contas-pessoas.mjs';
 
 const url = process.env.VORN_URL;
@@ -536,6 +537,8 @@ registrarTestesConciliacaoBancaria({ teste: testeIndependente, verificar, url, s
 registrarTestesConciliacaoRazao({ teste: testeIndependente, verificar, url, senha, fotos });
 // Posts and deletes card entries of company 2 at the end of February.
 registrarTestesConferenciaCartao({ teste: testeIndependente, verificar, url, senha, fotos });
+// Swaps company 9's own chart for the standard chart (no other test reads that company).
+registrarTestesTrocaPlano({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 // Moves and merges supplier accounts of company 2 that only these utilities' demonstration made.
 registrarTestesContasPessoas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 
