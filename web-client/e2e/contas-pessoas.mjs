@@ -56,16 +56,23 @@ export function registrarTestesContasPessoas({ teste, verificar, url, senha, fot
   teste('chart utilities: the general maintenance proposes a person by the phonetic key and saves it', async (page) => {
     const vista = await abrir(page, 'actTVornDPManutencaoContaCtbGeral', [['pCodigoEmpresa', String(EMPRESA)]]);
     await vista.locator('select[data-param="pTipoConta"]').selectOption('1');
-    await vista.locator('select[data-param="pTipoPesquisa"]').selectOption('2');
     await vista.locator('select[data-param="pTipoOperacao"]').selectOption('2');
-    await vista.getByRole('button', { name: 'Executar' }).click();
-    const grade = vista.locator('.resultado-editavel');
-    await grade.locator('.ag-row[row-index="0"]').first().waitFor({ timeout: 60000 });
-    const indices = await grade.locator('.ag-row[row-index]').evaluateAll((ls) => [...new Set(ls.map((l) => Number(l.getAttribute('row-index'))))]);
-    let linhaVariante = -1;
-    for (const i of indices) {
-      if ((await textoCelula(grade, i, 'ContaCtb')) === CONTA_VARIANTE) linhaVariante = i;
-    }
+    const grade = vista.locator('.resultado-editavel:not([data-antigo])');
+    // Runs the proposal with a kind of search; answers the row of the account spelt another way.
+    const propor = async (pesquisa) => {
+      await vista.locator('select[data-param="pTipoPesquisa"]').selectOption(pesquisa);
+      // The run shows a new grid: the one shown so far is told apart.
+      await vista.locator('.resultado-editavel').evaluateAll((gs) => gs.forEach((g) => g.setAttribute('data-antigo', '')));
+      await vista.getByRole('button', { name: 'Executar' }).first().click();
+      await grade.locator('.ag-row[row-index="0"]').first().waitFor({ timeout: 60000 });
+      const indices = await grade.locator('.ag-row[row-index]').evaluateAll((ls) => [...new Set(ls.map((l) => Number(l.getAttribute('row-index'))))]);
+      for (const i of indices) if ((await textoCelula(grade, i, 'ContaCtb')) === CONTA_VARIANTE) return { linha: i, indices };
+      return { linha: -1, indices };
+    };
+    // By the whole name nobody is proposed: the description is not the person's name as registered.
+    const completa = await propor('1');
+    verificar(completa.linha >= 0 && (await textoCelula(grade, completa.linha, 'CodigoPessoa')) === '', 'no person by the whole name');
+    const { linha: linhaVariante, indices } = await propor('2');
     verificar(linhaVariante >= 0, `the account ${CONTA_VARIANTE} is listed`);
     // The description differs from the person's name (a letter doubled, no accents): the phonetic key finds it.
     verificar((await textoCelula(grade, linhaVariante, 'CodigoPessoa')) === PESSOA, `person ${PESSOA} proposed: ${await textoCelula(grade, linhaVariante, 'CodigoPessoa')}`);
