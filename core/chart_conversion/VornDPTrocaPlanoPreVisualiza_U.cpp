@@ -68,8 +68,11 @@ const fw::DeclaracaoProcesso kDeclDPTrocaPlanoPreVisualiza{
                ValorTPP("SaldoAtual", "Saldo Atual"),
                {.nome = "Style", .tipo = TipoCampo::Smallint}},
           .totaisGrade = false}},
+    // After the swap's own entry (order 20): the joined menu keeps one entry of a caption, and it must be the
+    // swap, which opens this preview; ordered first, the preview hid the swap from every menu.
     .menus = {{.categoria = "15 Utilitários\\100 Plano de Contas",
                .caption = "Converter Plano Específico para Padrão",
+               .ordem = 21,
                .controlaDireito = false}},
 };
 

@@ -57,6 +57,8 @@ import { registrarTestesOrcamento } from './orcamento.mjs';
 import { registrarTestesMoedaFuncional } from './moeda-funcional.mjs';
 import { registrarTestesGrupoEmpresas } from './grupo-empresas.mjs';
 import { registrarTestesEmprestimos } from './emprestimos.mjs';
+import { registrarTestesTrocaPlano } from './troca-plano.mjs';
+import { registrarTestesContasPessoas } from './contas-pessoas.mjs';
 
 const url = process.env.VORN_URL;
 const senha = process.env.VORN_SENHA;
@@ -535,6 +537,10 @@ registrarTestesConciliacaoBancaria({ teste: testeIndependente, verificar, url, s
 registrarTestesConciliacaoRazao({ teste: testeIndependente, verificar, url, senha, fotos });
 // Posts and deletes card entries of company 2 at the end of February.
 registrarTestesConferenciaCartao({ teste: testeIndependente, verificar, url, senha, fotos });
+// Swaps company 9's own chart for the standard chart (no other test reads that company).
+registrarTestesTrocaPlano({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+// Moves and merges supplier accounts of company 2 that only these utilities' demonstration made.
+registrarTestesContasPessoas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });

@@ -5,13 +5,17 @@
 #include "framework/base/Decimal.h"
 #include "framework/data/ArquivosCDS.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/dm/EntradaMenu.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/MenuPrincipal.h"
 #include "framework/dm/TnDMPowerParam.h"
+#include "framework/session/Personalizacao.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -154,6 +158,26 @@ TEST_F(TrocaPlanoPreVisualizaTest, ArquivoForaDaPastaRecusado) {
     p.AplicarTextos(
         {{"pCodigoEmpresa", "1"}, {"pCodigoPadrao", "5"}, {"pDiretorioTemp", "../../etc/passwd"}});
     EXPECT_ANY_THROW(p.Executar());
+}
+
+// The preview and the swap share their menu caption; the joined menu keeps one entry of a caption, and that
+// entry opens the swap (the preview is opened from it).
+TEST(TrocaPlanoPreVisualizaMenuTest, MenuUnidoAbreATroca) {
+    std::vector<std::string> nomes;
+    const std::function<void(const fw::NoMenu&)> procurar = [&](const fw::NoMenu& no) {
+        const auto ver = [&](const fw::AcaoMenu& a) {
+            if (a.caption == "Converter Plano Específico para Padrão") nomes.push_back(a.nome);
+        };
+        for (const auto& a : no.acoes)
+            ver(a);
+        for (const auto& [pai, filhas] : no.subAcoes)
+            for (const auto& a : filhas)
+                ver(a);
+        for (const auto& f : no.filhos)
+            procurar(f);
+    };
+    procurar(fw::MontarMenuUnido({static_cast<int>(fw::ModuloSistema::Vorn)}));
+    EXPECT_EQ(nomes, (std::vector<std::string>{"actTVornDPTrocaPlano"}));
 }
 
 } // namespace

@@ -1,0 +1,119 @@
+// End-to-end tests of two chart utilities on the demonstration's food company (2, person groups on), on
+// accounts only the demonstration of these utilities made: the supplier account described by a person's name
+// spelt another way related to that person by its phonetic key and moved onto the person's reserved
+// account; and the two "FRETES A PAGAR" accounts merged into one. Registered last: they change company 2's
+// supplier accounts.
+
+import path from 'node:path';
+import { comSelecaoDevolvida } from './analitico.mjs';
+import { digitarNaCelula, textoCelula } from './grades.mjs';
+import { abrirJanelaPrincipal } from './seguranca.mjs';
+
+const EMPRESA = 2;
+const CLASSIF_FORNECEDORES = '2.1.1.01.001';
+// "ANA BEATTRIZ OLIVEIRA LIMA": person 10, "Ana Beatriz Oliveira Lima", whose supplier account in the group is
+// 200010.
+const CONTA_VARIANTE = '290011';
+const PESSOA = '10';
+const RESERVA = 200010;
+const DUPLICADAS = [290001, 290002];
+
+// The company's accounts as the chart screen reads them, on the company's selection.
+async function contasDaEmpresa(page) {
+  return comSelecaoDevolvida(page, () =>
+    page.evaluate(async (empresa) => {
+      const sessao = await (await fetch('/api/session')).json();
+      const sel = await fetch('/api/selection', {
+        method: 'PUT',
+        headers: { 'Content-Type': 'application/json', 'X-CSRF-Token': sessao.csrf },
+        body: JSON.stringify({ empresa }),
+      });
+      if (!sel.ok) throw new Error(`selection: ${sel.status}`);
+      const resp = await fetch(`/api/screens/TVornDMPlanoEspec/rows?tag=e2e-contas-pessoas-${Date.now()}&limit=1000`, {
+        headers: { Accept: 'application/json' },
+      });
+      if (!resp.ok) throw new Error(`chart: ${resp.status} ${await resp.text()}`);
+      return ((await resp.json()).linhas ?? []).map((l) => Number(l.CONTACTB));
+    }, EMPRESA),
+  );
+}
+
+export function registrarTestesContasPessoas({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
+  async function abrir(page, acao, valores) {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await abrirPeloMenu(page, 'Utilitários', 'Plano de Contas', acao);
+    const vista = page.locator(`section.vista-processo[data-classe="${acao.replace(/^act/, '')}"]`);
+    await vista.waitFor();
+    for (const [param, valor] of valores) {
+      const campo = vista.locator(`[data-param="${param}"]`);
+      await campo.fill(valor);
+      await campo.press('Tab');
+    }
+    return vista;
+  }
+
+  teste('chart utilities: the general maintenance proposes a person by the phonetic key and saves it', async (page) => {
+    const vista = await abrir(page, 'actTVornDPManutencaoContaCtbGeral', [['pCodigoEmpresa', String(EMPRESA)]]);
+    await vista.locator('select[data-param="pTipoConta"]').selectOption('1');
+    await vista.locator('select[data-param="pTipoOperacao"]').selectOption('2');
+    const grade = vista.locator('.resultado-editavel:not([data-antigo])');
+    // Runs the proposal with a kind of search; answers the row of the account spelt another way.
+    const propor = async (pesquisa) => {
+      await vista.locator('select[data-param="pTipoPesquisa"]').selectOption(pesquisa);
+      // The run shows a new grid: the one shown so far is told apart.
+      await vista.locator('.resultado-editavel').evaluateAll((gs) => gs.forEach((g) => g.setAttribute('data-antigo', '')));
+      await vista.getByRole('button', { name: 'Executar' }).first().click();
+      await grade.locator('.ag-row[row-index="0"]').first().waitFor({ timeout: 60000 });
+      const indices = await grade.locator('.ag-row[row-index]').evaluateAll((ls) => [...new Set(ls.map((l) => Number(l.getAttribute('row-index'))))]);
+      for (const i of indices) if ((await textoCelula(grade, i, 'ContaCtb')) === CONTA_VARIANTE) return { linha: i, indices };
+      return { linha: -1, indices };
+    };
+    // By the whole name nobody is proposed: the description is not the person's name as registered.
+    const completa = await propor('1');
+    verificar(completa.linha >= 0 && (await textoCelula(grade, completa.linha, 'CodigoPessoa')) === '', 'no person by the whole name');
+    const { linha: linhaVariante, indices } = await propor('2');
+    verificar(linhaVariante >= 0, `the account ${CONTA_VARIANTE} is listed`);
+    // The description differs from the person's name (a letter doubled, no accents): the phonetic key finds it.
+    verificar((await textoCelula(grade, linhaVariante, 'CodigoPessoa')) === PESSOA, `person ${PESSOA} proposed: ${await textoCelula(grade, linhaVariante, 'CodigoPessoa')}`);
+    verificar((await textoCelula(grade, linhaVariante, 'DescrConta')) === 'ANA BEATTRIZ OLIVEIRA LIMA', 'the account keeps its description');
+    await page.screenshot({ path: path.join(fotos, 'manutencao-contas-geral.png') });
+    // Only this proposal is kept: the others are cleared, and the save corrects this one account.
+    for (const i of indices) {
+      if (i !== linhaVariante && (await textoCelula(grade, i, 'CodigoPessoa')) !== '') await digitarNaCelula(grade, i, 'CodigoPessoa', '');
+    }
+    await grade.locator('button[data-acao="ActSalvarProcesso"]').click();
+    await grade.getByText('Alterações salvas.').waitFor({ timeout: 120000 });
+    const contas = await contasDaEmpresa(page);
+    verificar(contas.includes(RESERVA) && !contas.includes(Number(CONTA_VARIANTE)), `the account moved to ${RESERVA}`);
+    // The other proposals were left as they were.
+    verificar(DUPLICADAS.every((c) => contas.includes(c)), 'the accounts not saved stay');
+    verificar(!/TVorn|CONTACTB|CODIGO[A-Z]/.test(await vista.textContent()), 'no class or column names shown');
+  });
+
+  teste('chart utilities: two duplicated accounts merged into the one chosen', async (page) => {
+    const vista = await abrir(page, 'actTVornDPArrumarContaCtbDuplicada', [
+      ['pCodigoEmpresa', String(EMPRESA)],
+      ['pClassifConta', CLASSIF_FORNECEDORES],
+      ['pDescrConta', 'FRETES A PAGAR'],
+    ]);
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const escolha = page.getByRole('dialog');
+    await escolha.getByText('Escolha a conta contábil válida:').waitFor({ timeout: 60000 });
+    const opcoes = await escolha.locator('select option').allTextContents();
+    verificar(
+      opcoes.length === 2 && DUPLICADAS.every((c, i) => opcoes[i].startsWith(`${c} - FRETES A PAGAR - ${CLASSIF_FORNECEDORES}`)),
+      `the two accounts offered: ${opcoes}`,
+    );
+    await escolha.locator('select').selectOption({ index: 0 });
+    await escolha.getByRole('button', { name: 'OK', exact: true }).click();
+    const confirmacao = page.getByRole('dialog', { name: 'Confirmação' });
+    await confirmacao.getByText(`Deseja realmente centralizar o movimento na conta contábil ${DUPLICADAS[0]}?`).waitFor();
+    await confirmacao.getByRole('button', { name: 'Sim', exact: true }).click();
+    await vista.getByText(`Movimento centralizado na conta contábil ${DUPLICADAS[0]}: 1 conta(s) apagada(s).`).waitFor({ timeout: 120000 });
+    const contas = await contasDaEmpresa(page);
+    verificar(contas.includes(DUPLICADAS[0]) && !contas.includes(DUPLICADAS[1]), `${DUPLICADAS[1]} merged into ${DUPLICADAS[0]}`);
+    verificar(!/TVorn|CONTACTB|CODIGO[A-Z]/.test(await vista.textContent()), 'no class or column names shown');
+    await page.screenshot({ path: path.join(fotos, 'contas-duplicadas.png') });
+  });
+}
