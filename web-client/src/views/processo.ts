@@ -159,7 +159,7 @@ const perguntarNaGrade = (p: PerguntaTela) =>
 
 const NUMERICOS_RESULTADO = new Set(['inteiro', 'numero']);
 
-function formatarCelula(valor: Valor, tipo: string): string {
+export function formatarCelula(valor: Valor, tipo: string): string {
   if (valor === null) return '';
   if (tipo === 'data' && typeof valor === 'string') return isoParaBr(valor.slice(0, 10));
   if (tipo === 'dataHora' && typeof valor === 'string') return isoParaBr(valor);
