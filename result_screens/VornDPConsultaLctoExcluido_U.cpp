@@ -124,7 +124,9 @@ const fw::DeclaracaoProcesso kDeclLctoExcluido{
                      TextoLctoExcluido("CODIGOORIGLCTOCTB", 20, "Origem"),
                      TextoLctoExcluido("TIPOLANCAMENTO", 20, "Tipo Lançamento"),
                      {.nome = "DATAEXCLUSAO", .tipo = TipoCampo::Date, .caption = "Data da Exclusão"},
-                     TextoLctoExcluido("USUARIOEXCLUSAO", 30, "Usuário da Exclusão")}},
+                     TextoLctoExcluido("USUARIOEXCLUSAO", 30, "Usuário da Exclusão")},
+          // A browser ticks "Selecionado" on the rows and runs the actions over them.
+          .edicao = fw::EdicaoResultado{}},
          {.nome = kDetalheLctoExcluido,
           .campos = {{.nome = "IDLCTOCTBEXCL", .tipo = TipoCampo::Largeint, .caption = "Chave"},
                      TextoLctoExcluido("NATURLCTOCTB", 10, "Natureza"),

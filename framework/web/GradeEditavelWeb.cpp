@@ -13,6 +13,7 @@
 #include "framework/dm/Instancias.h"
 #include "framework/dm/MarcasProcesso.h"
 #include "framework/dm/Registro.h"
+#include "framework/dm/TelasResultado.h"
 #include "framework/dm/TnAction.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
@@ -511,6 +512,9 @@ nlohmann::json PaginaGradePainel(TnDMPowerParam& processo) {
     pagina["edicao"] = EdicaoGradeEditavel(processo, grade->edicao, ds, 0, kLinhasGradeEditavel,
                                            PodeExcluirGradePainel(*grade));
     pagina["cartoes"] = CartoesGradeEditavel(grade->cartoes, ds);
+    // The result screen's rules for the rows (when rows may be added, what a new one starts with) follow
+    // each load and save, as the panel's values do.
+    if (const auto* tela = PrepararTelaResultado(processo)) pagina["tela"] = tela->Declaracao();
     return pagina;
 }
 

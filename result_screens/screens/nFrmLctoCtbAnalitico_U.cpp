@@ -76,6 +76,7 @@ nlohmann::json TnFrmLctoCtbAnalitico::Declaracao() const {
             {"executar", false},
             {"acrescentar", PodeAcrescentar()},
             {"valorNovaLinha", ValorNovaLinha()},
+            {"campoValor", "VALORLCTOCTB"},
             {"colunaDocumento", fw::Trim(TextoParamAnalitico(p, "pUsaDocumento")) == "1" ||
                                     fw::Trim(TextoParamAnalitico(p, "pUsaDocumento")) == "true"},
             {"acaoExcluirLinha", "ActionDeleteRegLcto"},

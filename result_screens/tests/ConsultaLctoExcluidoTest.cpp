@@ -13,6 +13,7 @@
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
+#include "framework/web/GradeEditavelWeb.h"
 #include "result_screens/VornDPConsultaLctoExcluido_U.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/SaldosCtbTeste.h"
@@ -252,6 +253,44 @@ TEST_F(ConsultaLctoExcluidoTest, RestoresUnderANewKeyWithItsLines) {
     // A new consultation no longer lists them.
     p.Executar();
     EXPECT_EQ(Chaves(mestre), (Linhas{"103"}));
+}
+
+// The browser's road: the rows come with "Selecionado" the only cell to type; the rows ticked are restored
+// by the action run over the grid as sent.
+TEST_F(ConsultaLctoExcluidoTest, TheBrowserTicksRowsAndRestoresThem) {
+    Excluido(1, 101, "2024-03-01", 10, 30, "100", "venda", true);
+    Excluido(1, 102, "2024-04-01", 10, 20, "250", "compra");
+    auto dm = Consulta({{"pCodigoEmpresa", "1"}});
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.Executar();
+    auto& mestre = p.Resultado("nClientDataSetMem");
+    nlohmann::json pagina = nlohmann::json::object();
+    fw::web::AcrescentarEdicaoResultado(p, "nClientDataSetMem", mestre, pagina);
+    ASSERT_TRUE(pagina.contains("edicao")) << pagina.dump();
+    EXPECT_EQ(pagina["edicao"]["editaveis"], nlohmann::json::array({"SELECIONADO"}));
+    std::set<std::string> acoes;
+    for (const auto& a : pagina["edicao"]["acoes"])
+        acoes.insert(a["nome"].get<std::string>());
+    EXPECT_EQ(acoes, (std::set<std::string>{"nActRestaurarLctoExcl", "nActExcluirLctoExcl",
+                                            "nActExcluirTodosLctoExcl"}));
+
+    // A column the run wrote is not the user's to change.
+    const auto recusada = fw::web::SalvarGradeResultado(
+        sessao, p, "nClientDataSetMem",
+        {{"acao", "nActRestaurarLctoExcl"},
+         {"linhas", {{{"linha", 0}, {"valores", {{"SELECIONADO", 1}, {"VALORLCTOCTB", "1"}}}}}}});
+    EXPECT_EQ(recusada.status, 422) << recusada.json.dump();
+    EXPECT_EQ(Contar("LCTOCTBEXCLUIDO"), 2);
+
+    const auto restaurada = fw::web::SalvarGradeResultado(
+        sessao, p, "nClientDataSetMem",
+        {{"acao", "nActRestaurarLctoExcl"}, {"linhas", {{{"linha", 0}, {"valores", {{"SELECIONADO", 1}}}}}}});
+    ASSERT_EQ(restaurada.status, 200) << restaurada.json.dump();
+    EXPECT_EQ(Chaves(mestre), (Linhas{"102"}));
+    EXPECT_EQ(restaurada.json["pagina"]["total"], 1);
+    EXPECT_EQ(Contar("LCTOCTB", "COMPLHIST = 'venda'"), 1);
+    EXPECT_EQ(Contar("LCTOGER"), 2);
+    EXPECT_EQ(Contar("LCTOCTBEXCLUIDO"), 1);
 }
 
 // A company the user may not see is refused, for the consultation and for a restore through the service.

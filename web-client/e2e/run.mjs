@@ -59,6 +59,7 @@ import { registrarTestesGrupoEmpresas } from './grupo-empresas.mjs';
 import { registrarTestesEmprestimos } from './emprestimos.mjs';
 import { registrarTestesTrocaPlano } from './troca-plano.mjs';
 import { registrarTestesContasPessoas } from './contas-pessoas.mjs';
+import { registrarTestesConsultasLancamentos } from './consultas-lancamentos.mjs';
 
 const url = process.env.VORN_URL;
 const senha = process.env.VORN_SENHA;
@@ -541,6 +542,8 @@ registrarTestesConferenciaCartao({ teste: testeIndependente, verificar, url, sen
 registrarTestesTrocaPlano({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 // Moves and merges supplier accounts of company 2 that only these utilities' demonstration made.
 registrarTestesContasPessoas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+// Restores one of company 2's deleted demo entries.
+registrarTestesConsultasLancamentos({ teste: testeIndependente, verificar, url, senha, fotos });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });

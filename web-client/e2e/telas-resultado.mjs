@@ -1,11 +1,14 @@
 // End-to-end tests of what the result screens declare beside the rows: the income statement of two demo
 // companies in one block each, in code order, whose account line opens that company's ledger on a double
 // click; the DMPL without its line printed only above zero while its total is zero; the indices as cards
-// and exported. Each puts back the session's selection.
+// and exported. Each puts back the session's selection. The analytic entry form takes a transaction row by
+// row until its difference is zero, each new row starting with the difference, and then takes no more; the
+// transaction is deleted at the end.
 
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { ferramentasDemonstracoes } from './demonstracoes.mjs';
+import { abrirJanelaPrincipal } from './seguranca.mjs';
 
 export function registrarTestesTelasResultado({ teste, verificar, url, senha, fotos, downloads }) {
   const { abrir, preencher, executar, baixar, naEmpresa } = ferramentasDemonstracoes({ verificar, url, senha, downloads });
@@ -65,4 +68,98 @@ export function registrarTestesTelasResultado({ teste, verificar, url, senha, fo
     const csv = await readFile(await baixar(page, bloco, 'csv'), 'utf8');
     verificar(csv.includes('Liquidez Corrente'), 'the CSV lists the ratio');
   }));
+  teste('result screens: the analytic entry form takes rows until the difference is zero, each starting with it', async (page) => {
+    await page.setViewportSize({ width: 1920, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    const contas = await page.evaluate(async () => {
+      const r = await fetch('/api/screens/TVornDCPlanoEspec/rows?TIPOCONTA=2&limit=2', { headers: { Accept: 'application/json' } });
+      const j = await r.json();
+      const i = j.campos ? j.campos.findIndex((c) => (c.nome ?? c) === 'CONTACTB') : -1;
+      return (j.linhas ?? []).map((l) => (Array.isArray(l) ? l[i] : l.CONTACTB));
+    });
+    verificar(contas.length === 2, `two analytic accounts: ${JSON.stringify(contas)}`);
+    await page.getByRole('menubar').getByRole('menuitem', { name: 'Movimentos', exact: true }).click();
+    await page.locator('.item-menu[data-acao="actTVornDPLctoCtbAnalitico"]').click();
+    const vista = page.locator('section.vista-processo[data-classe="TVornDPLctoCtbAnalitico"]').last();
+    await vista.waitFor();
+    const grade = vista.locator('[data-grade-painel] .resultado-editavel');
+    await grade.waitFor();
+    const painel = (alias) => vista.locator(`[data-param="${alias}"]`);
+    const celula = (linha, campo) => grade.locator(`.ag-row[row-index="${linha}"] .ag-cell[col-id="${campo}"]`);
+    const digitar = async (linha, campo, texto) => {
+      await celula(linha, campo).dblclick();
+      const editor = grade.locator('.ag-cell-inline-editing input');
+      await editor.fill(texto);
+      await editor.press('Enter');
+    };
+    const cartao = async (nome) => (await grade.locator(`[data-cartao="${nome}"] .valor-cartao`).textContent()).trim();
+    const novaLinha = grade.locator('button[data-acao="novaLinha"]');
+    const acrescentar = async (linha) => {
+      await novaLinha.click();
+      await grade.locator(`.ag-row[row-index="${linha}"]`).first().waitFor();
+      await page.keyboard.press('Escape');
+    };
+    // A save of an unbalanced transaction keeps its rows and tells the difference; a balanced one writes it.
+    const salvar = async (diferenca) => {
+      const resposta = page.waitForResponse((r) => r.request().method() === 'POST' && /\/grid\/save$/.test(r.url()));
+      await grade.locator('button[data-acao="ActSalvarLcto"]').click();
+      verificar((await resposta).status() === 200, 'the save answered');
+      if (diferenca) {
+        const aviso = page.getByRole('dialog').filter({ hasText: 'é preciso zerar a diferença' });
+        await aviso.getByRole('button', { name: 'OK' }).click();
+        await aviso.waitFor({ state: 'detached' });
+      }
+      await page.waitForFunction(
+        (d) => document.querySelector('section.vista-processo[data-classe="TVornDPLctoCtbAnalitico"] [data-cartao="Diferenca"] .valor-cartao')?.textContent.trim() === d,
+        diferenca ?? '0,00',
+        { timeout: 30000 },
+      );
+    };
+
+    await vista.locator('.botoes-painel button[data-acao="ActNovoLcto"]').click();
+    await page.waitForFunction(() => document.querySelector('section.vista-processo[data-classe="TVornDPLctoCtbAnalitico"] [data-param="pTransCtb"]')?.value === 'Nova...');
+    const hoje = new Date();
+    const data = `${String(hoje.getDate()).padStart(2, '0')}/${String(hoje.getMonth() + 1).padStart(2, '0')}/${hoje.getFullYear()}`;
+    const cabecalho = page.waitForResponse((r) => r.request().method() === 'PUT' && /\/params$/.test(r.url()));
+    await painel('pDataLctoCtb').fill(data);
+    await painel('pDataLctoCtb').press('Tab');
+    verificar((await cabecalho).status() === 200, 'the header date accepted');
+    await vista.locator('form.painel-parametros:not([aria-busy])').waitFor();
+
+    // The debit side alone: the difference is the whole amount.
+    await acrescentar(0);
+    await digitar(0, 'CONTACTBDEB', String(contas[0]));
+    await digitar(0, 'CODIGOHISTCTB', '1');
+    await digitar(0, 'VALORLCTOCTB', '500,00');
+    await salvar('500,00');
+    verificar((await cartao('Debito')) === '500,00' && (await cartao('Credito')) === '0,00', 'the debit card alone');
+    verificar(await novaLinha.isEnabled(), 'an unbalanced transaction takes another row');
+
+    // A new row starts with the difference; part of it credited leaves the rest.
+    await acrescentar(1);
+    verificar((await celula(1, 'VALORLCTOCTB').textContent()).trim() === '500,00', `the new row starts with the difference: ${await celula(1, 'VALORLCTOCTB').textContent()}`);
+    await digitar(1, 'CONTACTBCRED', String(contas[1]));
+    await digitar(1, 'CODIGOHISTCTB', '1');
+    await digitar(1, 'VALORLCTOCTB', '300,00');
+    await salvar('200,00');
+
+    // The last row takes the rest as it comes: the transaction balances, is numbered and takes no more rows.
+    await acrescentar(2);
+    verificar((await celula(2, 'VALORLCTOCTB').textContent()).trim() === '200,00', `the next row starts with the rest: ${await celula(2, 'VALORLCTOCTB').textContent()}`);
+    await digitar(2, 'CONTACTBCRED', String(contas[1]));
+    await digitar(2, 'CODIGOHISTCTB', '1');
+    await salvar();
+    await page.waitForFunction(() => /^\d+$/.test(document.querySelector('section.vista-processo[data-classe="TVornDPLctoCtbAnalitico"] [data-param="pTransCtb"]')?.value ?? ''));
+    verificar((await cartao('Debito')) === '500,00' && (await cartao('Credito')) === '500,00', 'debit and credit agree');
+    await novaLinha.and(page.locator(':disabled')).waitFor();
+    await page.screenshot({ path: path.join(fotos, 'analitico-diferenca-zerada.png') });
+
+    // The demo's books as they were: the whole transaction goes after its question.
+    await vista.locator('.botoes-painel button[data-acao="ActExcluirLcto"]').click();
+    await page.getByRole('dialog').getByRole('button', { name: 'Sim', exact: true }).click();
+    await grade.locator('.ag-row').first().waitFor({ state: 'detached' });
+    verificar((await cartao('Debito')) === '0,00', 'nothing left of the transaction');
+    await page.locator('.abas .aba-container').last().locator('.fechar-aba').click();
+    await vista.waitFor({ state: 'detached' });
+  });
 }

@@ -365,6 +365,16 @@ export interface PaginaResultado {
   documento?: { bandas: string[] };
   // The header bands of a published result's grid when it has no document.
   bandas?: string[];
+  // A panel's grid: its result screen's rules for the rows (the analytic entry form's, say).
+  tela?: RegrasTelaGrade;
+}
+// When rows may be added to a panel's grid and what a new one starts with: `acrescentar` false refuses new
+// rows once the grid holds saved ones; `campoValor` starts a new row with `valorNovaLinha`.
+export interface RegrasTelaGrade {
+  tipo?: string;
+  acrescentar?: boolean;
+  campoValor?: string;
+  valorNovaLinha?: string;
 }
 // A row sent to an editable result's save: a changed one by position, or a new one.
 export type LinhaEditada = { linha: number; valores?: Record<string, Valor>; excluir?: boolean } | { nova: true; valores: Record<string, Valor> };

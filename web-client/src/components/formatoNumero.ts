@@ -74,3 +74,8 @@ export function ehNaturezaCredito(valor: unknown): boolean {
   const t = String(valor ?? '').trim().toUpperCase();
   return t === 'C' || t === '-1';
 }
+
+// An amount without a display format, as the grids show it: pt-BR, two places at least.
+export function formatarNumeroBr(valor: number): string {
+  return valor.toLocaleString('pt-BR', { minimumFractionDigits: 2, maximumFractionDigits: 6 });
+}

@@ -10,7 +10,7 @@ import { mensagemDeErro } from './dialogo';
 import { dialogoConsulta } from './dialogoConsulta';
 import { lerData } from './datas';
 import { isoParaBr, lerNumero } from './editorCampo';
-import { formatarComFormato } from './formatoNumero';
+import { formatarComFormato, formatarNumeroBr } from './formatoNumero';
 import type { ColDef } from 'ag-grid-community';
 import { criarGrade, type GridApi } from './grade';
 import { mostrarCartoesResultado } from './totais';
@@ -66,6 +66,8 @@ function mostrarValor(valor: Valor, campo: CampoResultado): string {
   if (campo.formato && campo.tipo === 'numero' && (typeof valor === 'string' || typeof valor === 'number') && !Number.isNaN(Number(valor)))
     return formatarComFormato(valor, campo.formato, false);
   if (campo.tipo === 'data' && typeof valor === 'string') return isoParaBr(valor.slice(0, 10));
+  // An exact amount as the server sends it ("1234.50"); what the user typed and could not be read stays.
+  if (campo.tipo === 'numero' && valor !== '' && !Number.isNaN(Number(valor))) return formatarNumeroBr(Number(valor));
   return String(valor);
 }
 
@@ -80,6 +82,7 @@ export class GradeEditavel {
   private readonly estadoEl = h('span', { class: 'texto-progresso', role: 'status' });
   // What the last row action reported.
   private readonly mensagensEl = h('div', { class: 'mensagens-grade', 'aria-label': 'Mensagens da ação' });
+  private readonly novaLinhaBtn = h('button', { type: 'button', 'data-acao': 'novaLinha', onclick: () => this.novaLinha() }, 'Nova linha');
 
   constructor(
     private readonly campos: CampoResultado[],
@@ -103,7 +106,7 @@ export class GradeEditavel {
     }
     if (this.consultar && this.edicao.consultas?.length)
       botoes.push(h('button', { type: 'button', 'data-acao': 'consultarCelula', title: 'Pesquisar o valor da célula (F2)', onclick: () => void this.consultarCelula() }, 'Pesquisar'));
-    if (this.edicao.inserir) botoes.push(h('button', { type: 'button', 'data-acao': 'novaLinha', onclick: () => this.novaLinha() }, 'Nova linha'));
+    if (this.edicao.inserir) botoes.push(this.novaLinhaBtn);
     botoes.push(h('button', { type: 'button', 'data-acao': 'descartar', onclick: () => this.carregar(this.ultimaPagina) }, 'Desfazer alterações'));
     this.el = h('div', { class: 'resultado-editavel' }, this.cartoesEl, h('div', { class: 'acoes-tela', role: 'toolbar', 'aria-label': 'Ações da grade' }, botoes, this.estadoEl), this.erroEl, this.mensagensEl, this.gradeEl);
     this.criar();
@@ -211,6 +214,13 @@ export class GradeEditavel {
     this.grade.setGridOption('rowData', this.linhas);
     this.mostrarCartoes(pagina.cartoes ?? []);
     this.erroEl.textContent = '';
+    this.novaLinhaBtn.disabled = !this.podeAcrescentar();
+  }
+
+  // The screen's rule, as of the last load or save: a grid of saved rows it closes takes no more. An empty
+  // grid (a new transaction) takes its first rows.
+  private podeAcrescentar(): boolean {
+    return this.ultimaPagina.tela?.acrescentar !== false || !this.linhas.some((l) => l.linha !== null);
   }
 
   private mostrarCartoes(cartoes: CartaoResultado[]): void {
@@ -266,9 +276,15 @@ export class GradeEditavel {
   }
 
   private novaLinha(): void {
+    if (!this.podeAcrescentar()) return;
     const base = this.linhas[this.linhas.length - 1]?.valores ?? {};
     // A new row of the same transaction starts on the date of the others.
     const valores: Record<string, Valor> = Object.fromEntries(this.campos.map((c) => [c.nome, c.tipo === 'data' ? (base[c.nome] ?? null) : null]));
+    // And with the amount the screen gives it (the transaction's difference), while that is still the
+    // difference: rows typed and not saved yet change it.
+    const regras = this.ultimaPagina.tela;
+    if (regras?.acrescentar && regras.campoValor && regras.valorNovaLinha && regras.campoValor in valores && !this.linhas.some((l) => l.linha === null))
+      valores[regras.campoValor] = regras.valorNovaLinha;
     const linha: LinhaGrade = { valores, linha: null, estilo: 2, alterados: new Set(Object.keys(valores).filter((n) => valores[n] !== null)), excluir: false };
     this.linhas.push(linha);
     this.grade.setGridOption('rowData', this.linhas);

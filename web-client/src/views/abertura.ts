@@ -29,7 +29,7 @@ import { pedirAberturas } from '../components/pedidosAbertura';
 import { h } from '../dom';
 import { atalhoConfere } from '../modeloMenu';
 import type { Vista } from './janelaPrincipal';
-import { bandasDocumento, VistaProcesso } from './processo';
+import { bandasDocumento, formatarCelula, VistaProcesso } from './processo';
 import { VistaTela } from './tela';
 
 const perguntarAbertura = (p: PerguntaTela) => perguntar(p.texto, p.botoes, p.padrao, p.tipo);
@@ -41,9 +41,9 @@ function formatarCelulaAbertura(valor: Valor, campo: CampoResultado, linha: Reco
   if (valor === null) return '';
   if (campo.formato && NUMERICOS_ABERTURA.has(campo.tipo) && (typeof valor === 'string' || typeof valor === 'number'))
     return formatarComFormato(valor, campo.formato, campo.campoNatureza ? ehNaturezaCredito(linha[campo.campoNatureza]) : false);
-  if (campo.tipo === 'data' && typeof valor === 'string') return isoParaBr(valor.slice(0, 10));
-  if (campo.tipo === 'booleano') return valor ? 'Sim' : 'Não';
-  return String(valor);
+  // Exact decimals come as text ("1234.50"): shown as the process's own screen shows them.
+  const numero = campo.tipo === 'numero' && typeof valor === 'string' && valor.trim() !== '' && !Number.isNaN(Number(valor)) ? Number(valor) : valor;
+  return formatarCelula(numero, campo.tipo);
 }
 
 // The process's row actions on a result grid: buttons on the selected row (the bar answered, null without

@@ -9,7 +9,7 @@ import { criarGrade, type GridApi } from '../components/grade';
 import { GradeEditavel } from '../components/gradeEditavel';
 import { pedirAberturas } from '../components/pedidosAbertura';
 import { lerData } from '../components/datas';
-import { ehNaturezaCredito, formatarComFormato } from '../components/formatoNumero';
+import { ehNaturezaCredito, formatarComFormato, formatarNumeroBr } from '../components/formatoNumero';
 import { formatarDecimalTexto, linhasDeTotais, mostrarCartoesResultado, RodapeTotais } from '../components/totais';
 import { h, novoId } from '../dom';
 import { isoParaBr } from '../components/editorCampo';
@@ -159,13 +159,12 @@ const perguntarNaGrade = (p: PerguntaTela) =>
 
 const NUMERICOS_RESULTADO = new Set(['inteiro', 'numero']);
 
-function formatarCelula(valor: Valor, tipo: string): string {
+export function formatarCelula(valor: Valor, tipo: string): string {
   if (valor === null) return '';
   if (tipo === 'data' && typeof valor === 'string') return isoParaBr(valor.slice(0, 10));
   if (tipo === 'dataHora' && typeof valor === 'string') return isoParaBr(valor);
   if (tipo === 'booleano') return valor ? 'Sim' : 'Não';
-  if (typeof valor === 'number' && tipo === 'numero')
-    return valor.toLocaleString('pt-BR', { minimumFractionDigits: 2, maximumFractionDigits: 6 });
+  if (typeof valor === 'number' && tipo === 'numero') return formatarNumeroBr(valor);
   if (typeof valor === 'number' && tipo === 'inteiro') return String(valor);
   return String(valor);
 }
