@@ -1,6 +1,7 @@
 // End-to-end tests of the client against a running `vorn serve`, in Debian's chromium.
 // Environment: VORN_URL, VORN_SENHA (the admin's password), VORN_CHROMIUM, VORN_SCREENSHOTS, VORN_DOWNLOADS,
-// VORN_E2E_FILTRO (a regular expression: only the tests whose name it matches).
+// VORN_E2E_FILTRO (a regular expression: only the tests whose name it matches), VORN_E2E_PASTA_DADOS (the
+// server's data folder, where the demo writes its files).
 
 import { mkdir, readdir, readFile, rm } from 'node:fs/promises';
 import path from 'node:path';
@@ -57,6 +58,7 @@ import { registrarTestesOrcamento } from './orcamento.mjs';
 import { registrarTestesMoedaFuncional } from './moeda-funcional.mjs';
 import { registrarTestesGrupoEmpresas } from './grupo-empresas.mjs';
 import { registrarTestesEmprestimos } from './emprestimos.mjs';
+import { registrarTestesImportacaoECD } from './importacao-ecd.mjs';
 
 const url = process.env.VORN_URL;
 const senha = process.env.VORN_SENHA;
@@ -535,6 +537,9 @@ registrarTestesConciliacaoBancaria({ teste: testeIndependente, verificar, url, s
 registrarTestesConciliacaoRazao({ teste: testeIndependente, verificar, url, senha, fotos });
 // Posts and deletes card entries of company 2 at the end of February.
 registrarTestesConferenciaCartao({ teste: testeIndependente, verificar, url, senha, fotos });
+// The ECD imports: the wizard on company 12 (no other test reads it) and the older screen on company 4's
+// file, after the tests that read company 4's entries.
+registrarTestesImportacaoECD({ teste: testeIndependente, verificar, url, senha, fotos });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });
