@@ -217,6 +217,24 @@ export function registrarTestesImportacaoECD({ teste, verificar, url, senha, fot
       const total = Number(/\d+/.exec(await titulo.textContent())[0]);
       verificar(total === 40, `the file's accounts in the grid: ${total}`);
 
+      // "Sugerir classificação" (Ctrl+L on the desktop) on the row of the file's first cash account, once its
+      // superior has the company's cash classification: the next number under it.
+      const linhaDoCodigo = async (codigo) => {
+        for (let i = 0; i < total; i += 1) {
+          const linha = await mostrarLinha(grade, i);
+          if (((await linha.locator('[col-id="COD_CTA"]').textContent()) ?? '').trim() === codigo) return i;
+        }
+        throw new Error(`no row of ${codigo}`);
+      };
+      const superior = await linhaDoCodigo('1.01');
+      await digitarNaCelula(grade, superior, 'CLASSIFICACAO', '1.1.1.01');
+      const primeira = await linhaDoCodigo('1.01.0001');
+      await grade.locator(`.ag-row[row-index="${primeira}"] .ag-cell[col-id="CTA"]`).first().click();
+      await grade.locator('button[data-acao="actSugerirClassifConta"]').click();
+      await grade.locator('.texto-progresso', { hasText: 'Ação executada.' }).waitFor({ timeout: 60000 });
+      await mostrarLinha(grade, primeira);
+      await grade.locator(`.ag-row[row-index="${primeira}"] .ag-cell[col-id="CLASSIFICACAO"]`, { hasText: '1.1.1.01.004' }).first().waitFor();
+
       // Each analytic account related to the company's account of its group, typed in its cell.
       let relacionadas = 0;
       const usadas = { 1: 0, 2: 0, 3: 0, 4: 0 };
