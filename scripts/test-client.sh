@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end tests of the browser client: builds it, starts `vorn serve` on a fresh database in a temporary
 # folder (with the test module libraries) and drives Debian's chromium through the tests in web-client/e2e.
-# Screenshots go to build/screenshots/. Expects the C++ build done (scripts/build.sh).
+# Screenshots go to build/screenshots/ (VORN_SCREENSHOTS names another folder). Expects the C++ build done
+# (scripts/build.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -83,10 +84,11 @@ fi
 password=$(sed -n 's/.*[Uu]suário admin, senha \([^ (]*[^ (.,;]\).*/\1/p' "$work/server.log" | sed -n 1p)
 [[ -n $password ]] || { echo "no admin password in the server output" >&2; cat "$work/server.log" >&2; exit 1; }
 
-mkdir -p "$build_dir/screenshots"
+fotos=${VORN_SCREENSHOTS:-$build_dir/screenshots}
+mkdir -p "$fotos"
 status=0
-VORN_URL=$url VORN_SENHA=$password VORN_CHROMIUM=$chromium VORN_SCREENSHOTS=$build_dir/screenshots \
-  VORN_DOWNLOADS=$work/downloads VORN_E2E_PORTA_TRADUTOR=$porta_tradutor VORN_E2E_PORTA_KAF=$porta_kaf VORN_E2E_PORTA_OPENFINANCE=$porta_openfinance VORN_E2E_PORTA_CARTOES=$porta_cartoes \
+VORN_URL=$url VORN_SENHA=$password VORN_CHROMIUM=$chromium VORN_SCREENSHOTS=$fotos \
+  VORN_DOWNLOADS=$work/downloads VORN_E2E_PASTA_DADOS=$work/data VORN_E2E_PORTA_TRADUTOR=$porta_tradutor VORN_E2E_PORTA_KAF=$porta_kaf VORN_E2E_PORTA_OPENFINANCE=$porta_openfinance VORN_E2E_PORTA_CARTOES=$porta_cartoes \
   node web-client/e2e/run.mjs || status=$?
 
 # Its log is shown when a test failed.

@@ -250,9 +250,11 @@ void TVornDPImportarECD::CriarAcoes() {
         acao.SetAtalho(a.atalho);
         acao.SetImageIndex(a.imagem);
     }
-    for (const char* linha : {"actProximaNaoInformada", "actSugerirClassifExecute", "actSugerirClassifConta"})
+    // The import reads the relation off the grid: in the browser it runs over the grid's rows as typed, on
+    // the run that loaded them, as the suggestions do.
+    for (const char* linha :
+         {"actProximaNaoInformada", "actSugerirClassifExecute", "actSugerirClassifConta", "actImportar"})
         PublicarAcaoResultado(linha);
-    PublicarAcaoPainel("actImportar");
 }
 
 void TVornDPImportarECD::ValidarDado() {

@@ -1,6 +1,7 @@
 // End-to-end tests of the client against a running `vorn serve`, in Debian's chromium.
 // Environment: VORN_URL, VORN_SENHA (the admin's password), VORN_CHROMIUM, VORN_SCREENSHOTS, VORN_DOWNLOADS,
-// VORN_E2E_FILTRO (a regular expression: only the tests whose name it matches).
+// VORN_E2E_FILTRO (a regular expression: only the tests whose name it matches), VORN_E2E_PASTA_DADOS (the
+// server's data folder, where the demo writes its files).
 
 import { mkdir, readdir, readFile, rm } from 'node:fs/promises';
 import path from 'node:path';
@@ -60,6 +61,7 @@ import { registrarTestesEmprestimos } from './emprestimos.mjs';
 import { registrarTestesTrocaPlano } from './troca-plano.mjs';
 import { registrarTestesContasPessoas } from './contas-pessoas.mjs';
 import { registrarTestesConsultasLancamentos } from './consultas-lancamentos.mjs';
+import { registrarTestesImportacaoECD } from './importacao-ecd.mjs';
 
 const url = process.env.VORN_URL;
 const senha = process.env.VORN_SENHA;
@@ -544,6 +546,9 @@ registrarTestesTrocaPlano({ teste: testeIndependente, verificar, url, senha, fot
 registrarTestesContasPessoas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 // Restores one of company 2's deleted demo entries.
 registrarTestesConsultasLancamentos({ teste: testeIndependente, verificar, url, senha, fotos });
+// The ECD imports: the wizard on company 12 (no other test reads it) and the older screen on company 4's
+// file, after the tests that read company 4's entries.
+registrarTestesImportacaoECD({ teste: testeIndependente, verificar, url, senha, fotos });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });

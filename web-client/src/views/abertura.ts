@@ -119,7 +119,7 @@ export async function executarAcaoResultado(
   }
 }
 
-class VistaProcessoAberto implements Vista {
+export class VistaProcessoAberto implements Vista {
   readonly el: HTMLElement;
   readonly titulo: string;
   private grades: { destroy(): void }[] = [];

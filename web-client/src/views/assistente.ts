@@ -1,11 +1,13 @@
 // A wizard: its steps listed with the active one marked, the active step's own screen or process below, and
 // "Voltar" / "Avançar" ("Concluir" on the last step). The step's view is closed before the wizard moves, so
 // that its pending edits are decided as when its tab closes; a move the step refuses shows why and the same
-// step again.
+// step again. A process step the wizard ran as it showed it (its rows loaded, its import done) shows those rows
+// as an opened process does, their actions and saves going to the wizard's own step.
 
-import { ApiTela, apiAssistentes, comPerguntas, rotasDaAbertura, rotasDaClasse, type Assistente } from '../api';
+import { ApiTela, apiAberturas, apiAssistentes, comPerguntas, rotasDaAbertura, rotasDaClasse, type Assistente } from '../api';
 import { mensagemDeErro, mostrarErro, perguntar } from '../components/dialogo';
 import { h } from '../dom';
+import { VistaProcessoAberto } from './abertura';
 import type { Vista } from './janelaPrincipal';
 import { VistaProcesso } from './processo';
 import { VistaTela } from './tela';
@@ -35,10 +37,14 @@ export class VistaAssistente implements Vista {
       h('div', { class: 'corpo-assistente' }, this.passosEl, this.passoEl),
       h('div', { class: 'botoes-assistente', role: 'toolbar', 'aria-label': 'Navegação do assistente' }, this.voltarBtn, this.avancarBtn, this.concluirBtn),
     );
-    this.mostrar(estado);
+    // Not moved until its first step shows.
+    this.ocupado = true;
+    void this.mostrar(estado)
+      .catch(async (e) => mostrarErro(mensagemDeErro(e)))
+      .finally(() => (this.ocupado = false));
   }
 
-  private mostrar(estado: Assistente): void {
+  private async mostrar(estado: Assistente): Promise<void> {
     this.estado = estado;
     this.tituloEl.textContent = estado.titulo;
     this.tituloEl.hidden = !estado.titulo;
@@ -47,18 +53,23 @@ export class VistaAssistente implements Vista {
         h('li', { class: i === estado.ativo ? 'ativo' : i < estado.ativo ? 'feito' : '', 'aria-current': i === estado.ativo ? 'step' : undefined }, p.caption),
       ),
     );
-    const caption = estado.passos[estado.ativo]?.caption ?? '';
-    const p = estado.passo;
-    // A step's panel is the wizard's; a run of it is the class's, as from the menu.
-    this.passo =
-      p.tipo === 'tela'
-        ? new VistaTela(ApiTela.deClasse(p.classe, p.tag), p, caption)
-        : new VistaProcesso(p, caption, { ...rotasDaAbertura(p.id), executar: rotasDaClasse(p.classe).executar });
-    this.passoEl.replaceChildren(this.passo.el);
     const ultimo = estado.ativo >= estado.passos.length - 1;
     this.voltarBtn.disabled = estado.ativo === 0;
     this.avancarBtn.hidden = ultimo;
     this.concluirBtn.hidden = !ultimo;
+    this.passoEl.replaceChildren();
+    this.passo = await this.vistaDoPasso(estado);
+    this.passoEl.replaceChildren(this.passo.el);
+  }
+
+  private async vistaDoPasso(estado: Assistente): Promise<Vista> {
+    const caption = estado.passos[estado.ativo]?.caption ?? '';
+    const p = estado.passo;
+    if (p.tipo === 'tela') return new VistaTela(ApiTela.deClasse(p.classe, p.tag), p, caption);
+    const aberto = await apiAberturas.abrir(p.id);
+    if (aberto.tipo === 'processo' && aberto.resultados.some((r) => r.pagina.linhas.length > 0)) return new VistaProcessoAberto(aberto);
+    // A step's panel is the wizard's; a run of it is the class's, as from the menu.
+    return new VistaProcesso(p, caption, { ...rotasDaAbertura(p.id), executar: rotasDaClasse(p.classe).executar });
   }
 
   private async mover(direcao: 'voltar' | 'avancar'): Promise<void> {
@@ -82,7 +93,7 @@ export class VistaAssistente implements Vista {
         return;
       }
       // Refused or cancelled: the same step is handed out again.
-      this.mostrar(novo ?? (await apiAssistentes.passoAtivo(classe)));
+      await this.mostrar(novo ?? (await apiAssistentes.passoAtivo(classe)));
     } catch (e) {
       await mostrarErro(mensagemDeErro(e));
     } finally {
@@ -100,7 +111,7 @@ export class VistaAssistente implements Vista {
     ).catch(() => ({ fechado: true }));
     if (fechado && fechado.fechado !== false) return true;
     // The user chose to stay: the step is handed out again.
-    this.mostrar(await apiAssistentes.passoAtivo(classe));
+    await this.mostrar(await apiAssistentes.passoAtivo(classe));
     return false;
   }
 }
