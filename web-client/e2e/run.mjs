@@ -45,6 +45,7 @@ import { registrarTestesProcessosUsuario } from './processos-usuario.mjs';
 import { registrarTestesRateioGerencial } from './rateio-gerencial.mjs';
 import { registrarTestesSaldosGerenciais } from './saldos-gerenciais.mjs';
 import { registrarTestesSpedContabil } from './sped-contabil.mjs';
+import { registrarTestesPlanoAnterior } from './plano-anterior.mjs';
 import { registrarTestesConsultasGerenciais } from './consultas-gerenciais.mjs';
 import { comMenuRelido, pesquisarNaConsulta, prepararPagina, registrarTestesSeguranca, registrarTesteValores, selecionarEmpresa } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
@@ -454,7 +455,7 @@ teste('the standard chart opens from the toolbar button Padrão, its detail tabs
 
 registrarTestesSeguranca({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesExportacao({ teste: testeIndependente, verificar, url, downloads, abrirPeloMenu });
-registrarTestesSpedContabil({ teste: testeIndependente, verificar, url, senha, downloads, abrirPeloMenu });
+registrarTestesSpedContabil({ teste: testeIndependente, verificar, url, senha, fotos, downloads, abrirPeloMenu });
 registrarTesteValores({
   teste: testeIndependente,
   verificar,
@@ -535,6 +536,9 @@ registrarTestesConciliacaoBancaria({ teste: testeIndependente, verificar, url, s
 registrarTestesConciliacaoRazao({ teste: testeIndependente, verificar, url, senha, fotos });
 // Posts and deletes card entries of company 2 at the end of February.
 registrarTestesConferenciaCartao({ teste: testeIndependente, verificar, url, senha, fotos });
+
+// Saves previous-chart rows and a K915 text of company 4, each removed again at its end.
+registrarTestesPlanoAnterior({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });
