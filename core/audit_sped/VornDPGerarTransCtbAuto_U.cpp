@@ -176,21 +176,22 @@ TVornDPGerarTransCtbAuto::Candidatos TVornDPGerarTransCtbAuto::CarregarLctos() {
     };
     Candidatos c;
     c.zeramento = lados("AND L.CODIGOORIGLCTOCTB = 'ZZ' ", false);
-    if (FConcChaveOrigem)
-        c.chaveOrigem = lados("AND L.CHAVEORIGEM IS NOT NULL AND L.CODIGOORIGLCTOCTB <> 'ZZ' ", true);
-    const auto dobrados = con.ExecuteQuery("SELECT L.CHAVELCTOCTB, L.DATALCTOCTB " + base + semOrigem +
-                                               "AND L.CONTACTBDEB IS NOT NULL AND L.CONTACTBCRED IS NOT NULL "
-                                               "AND L.CODIGOORIGLCTOCTB <> 'ZZ' ORDER BY "
-                                               "L.DATALCTOCTB, L.CHAVELCTOCTB",
-                                           valores);
+    // Any other entry, one without an origin too.
+    const std::string foraEncerramento = "AND (L.CODIGOORIGLCTOCTB IS NULL OR L.CODIGOORIGLCTOCTB <> 'ZZ') ";
+    if (FConcChaveOrigem) c.chaveOrigem = lados("AND L.CHAVEORIGEM IS NOT NULL " + foraEncerramento, true);
+    const auto dobrados =
+        con.ExecuteQuery("SELECT L.CHAVELCTOCTB, L.DATALCTOCTB " + base + semOrigem +
+                             "AND L.CONTACTBDEB IS NOT NULL AND L.CONTACTBCRED IS NOT NULL " +
+                             foraEncerramento + "ORDER BY L.DATALCTOCTB, L.CHAVELCTOCTB",
+                         valores);
     for (std::size_t i = 0; i < dobrados->RecordCount(); ++i)
         c.dobrados.push_back(
             {.chave = dobrados->Valor(i, 0).AsInt64(), .data = dobrados->Valor(i, 1).AsData()});
     const auto simples = con.ExecuteQuery(
         "SELECT L.CHAVELCTOCTB, L.DATALCTOCTB, L.CONTACTBDEB, L.CONTACTBCRED, L.VALORLCTOCTB " + base +
-            semOrigem +
-            "AND L.CODIGOORIGLCTOCTB <> 'ZZ' AND (L.CONTACTBDEB IS NULL OR L.CONTACTBCRED IS NULL) ORDER BY "
-            "L.DATALCTOCTB, L.CODIGOUSUARIO, L.CHAVELCTOCTB",
+            semOrigem + foraEncerramento +
+            "AND (L.CONTACTBDEB IS NULL OR L.CONTACTBCRED IS NULL) ORDER BY L.DATALCTOCTB, L.CODIGOUSUARIO, "
+            "L.CHAVELCTOCTB",
         valores);
     for (std::size_t i = 0; i < simples->RecordCount(); ++i)
         c.simples.push_back({.chave = simples->Valor(i, 0).AsInt64(),

@@ -25,13 +25,20 @@ constexpr const char* kDiferencaTransCtbManu =
 constexpr const char* kAlteradosTransCtbManu =
     "Os lançamentos marcados foram alterados por outro usuário depois de listados. Liste-os novamente.";
 
+// The amount as the user reads it ("1.234,56"), in the browser as on the desktop.
+fw::CampoResultado ValorTransCtbManu() {
+    auto campo = fw::CampoValorResultado("ValorLctoCtb", "Valor");
+    campo.formato = "#,##0.00";
+    return campo;
+}
+
 std::vector<fw::CampoResultado> CamposGradeTransCtbManu() {
     return {{.nome = "ChaveLctoCtb", .tipo = fw::TipoCampo::Float, .caption = "Seqüencia"},
             {.nome = "DataLctoCtb",
              .tipo = fw::TipoCampo::Date,
              .caption = "Data",
              .formato = "dd/mm/yyyy - dddd"},
-            fw::CampoValorResultado("ValorLctoCtb", "Valor"),
+            ValorTransCtbManu(),
             {.nome = "ContaCtbDeb", .tipo = fw::TipoCampo::String, .tamanho = 100, .caption = "Débito"},
             {.nome = "ContaCtbCred", .tipo = fw::TipoCampo::String, .tamanho = 100, .caption = "Crédito"},
             {.nome = "ApelidoEstab", .tipo = fw::TipoCampo::String, .tamanho = 20, .caption = "Filial"},

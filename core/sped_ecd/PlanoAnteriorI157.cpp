@@ -379,7 +379,11 @@ void PlanoAnteriorI157::CarregarContasArquivo() {
             temReg150CompetAnteriorDataExercicio_ = true;
             saldoI155_[conta] = r.VL_SLD_FIN.AsDecimal();
         }
-        saldoI150_[conta] = regI150_;
+        // The account's period that holds the competence is kept: the file's later months must not hide it.
+        auto& periodo = saldoI150_[conta];
+        const bool temCompetencia = !periodo.inicio.IsNull() && dataSaldoInicial_ >= periodo.inicio &&
+                                    dataSaldoInicial_ <= periodo.fim;
+        if (!temCompetencia) periodo = regI150_;
     };
     const PastaLeituraI157 pasta;
     config.Arquivo = ArquivoECDParaLeitura(p_.arquivo, pasta.Caminho()).string();

@@ -116,9 +116,16 @@ void TVornDPGerarJustificativaRegK915eK935::DepoisConfigurar() {
     try {
         TnDMPowerParamTab::DepoisConfigurar();
         SetTemAlteracao(false);
+        // The selected company, else the active one; none leaves the item for the user.
         if (Param("pCodigoEmpresa").Vazio()) {
-            const auto g = GetSessao().GetGlobais().LerInteiro("gCodigoEmpresa", 0);
-            Param("pCodigoEmpresa").SetValue(std::to_string(g));
+            auto& sessao = GetSessao();
+            const auto selecionada =
+                sessao.Selecao().TemParam("CodigoEmpresa")
+                    ? fw::InteiroOuZero(sessao.Selecao().GetParam("CodigoEmpresa").AsString())
+                    : 0;
+            const auto empresa =
+                selecionada != 0 ? selecionada : sessao.GetGlobais().LerInteiro("gCodigoEmpresaAtiva", 0);
+            if (empresa != 0) Param("pCodigoEmpresa").SetValue(std::to_string(empresa));
         }
         const auto cfg =
             fw::ExecutarSQLRO(GetSessao().GetConexao(),

@@ -46,6 +46,7 @@ import { registrarTestesProcessosUsuario } from './processos-usuario.mjs';
 import { registrarTestesRateioGerencial } from './rateio-gerencial.mjs';
 import { registrarTestesSaldosGerenciais } from './saldos-gerenciais.mjs';
 import { registrarTestesSpedContabil } from './sped-contabil.mjs';
+import { registrarTestesPlanoAnterior } from './plano-anterior.mjs';
 import { registrarTestesConsultasGerenciais } from './consultas-gerenciais.mjs';
 import { comMenuRelido, pesquisarNaConsulta, prepararPagina, registrarTestesSeguranca, registrarTesteValores, selecionarEmpresa } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
@@ -459,7 +460,7 @@ teste('the standard chart opens from the toolbar button Padrão, its detail tabs
 
 registrarTestesSeguranca({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesExportacao({ teste: testeIndependente, verificar, url, downloads, abrirPeloMenu });
-registrarTestesSpedContabil({ teste: testeIndependente, verificar, url, senha, downloads, abrirPeloMenu });
+registrarTestesSpedContabil({ teste: testeIndependente, verificar, url, senha, fotos, downloads, abrirPeloMenu });
 registrarTesteValores({
   teste: testeIndependente,
   verificar,
@@ -549,6 +550,9 @@ registrarTestesConsultasLancamentos({ teste: testeIndependente, verificar, url, 
 // The ECD imports: the wizard on company 12 (no other test reads it) and the older screen on company 4's
 // file, after the tests that read company 4's entries.
 registrarTestesImportacaoECD({ teste: testeIndependente, verificar, url, senha, fotos });
+
+// Saves previous-chart rows and a K915 text of company 4, each removed again at its end.
+registrarTestesPlanoAnterior({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });

@@ -22,7 +22,8 @@ namespace {
 
 using fw::Variant;
 
-// An entry: day of March 2024, debit, credit (0: none), value, origin, origin key, user, stored number.
+// An entry: day of March 2024, debit, credit (0: none), value, origin (null: none), origin key, user, stored
+// number.
 struct LctoTransCtbAuto {
     int dia;
     int deb;
@@ -58,7 +59,7 @@ protected:
                 ":pUsuario)",
                 {Variant(++chave), Variant(fw::Data(2024, 3, l.dia)), l.deb ? Variant(l.deb) : Variant(),
                  l.cred ? Variant(l.cred) : Variant(), Variant(fw::Decimal::Parse(l.valor)),
-                 l.transacao ? Variant(l.transacao) : Variant(), Variant(l.origem),
+                 l.transacao ? Variant(l.transacao) : Variant(), l.origem ? Variant(l.origem) : Variant(),
                  l.chaveOrigem ? Variant(l.chaveOrigem) : Variant(), Variant(l.usuario)});
     }
 
@@ -163,6 +164,11 @@ TEST_F(GerarTransCtbAutoTest, GruposDosLancamentos) {
          {{5, 1, 0, "30.00", "FP", "X1"}, {5, 1, 2, "5.00", "FP", "X2"}, {5, 0, 2, "30.00", "FP", "X1"}},
          "0",
          "ABA",
+         {"Lançamentos contábeis alterados: 3", "Processo concluído!"}},
+        {"sem origem: numerados como os demais",
+         {{5, 1, 2, "10.00", nullptr}, {5, 1, 0, "20.00", nullptr}, {5, 0, 3, "20.00", nullptr}},
+         "1",
+         "ABB",
          {"Lançamentos contábeis alterados: 3", "Processo concluído!"}},
         {"encerramento do subperíodo num número só",
          {{31, 1, 0, "50.00", "ZZ"}, {31, 0, 2, "20.00", "ZZ"}, {30, 0, 4, "30.00", "ZZ"}},

@@ -165,5 +165,25 @@ TEST_F(JustificativaRegK915eK935Test, PlanoPadraoETipoK935) {
     Fechar();
 }
 
+// The panel opens on the selected company and its standard chart; with no company selected it leaves the
+// item empty, never company 0.
+TEST_F(JustificativaRegK915eK935Test, PainelComAEmpresaSelecionada) {
+    Executar("UPDATE CFGEMPRESACTB SET CODIGOPADRAO = 7 WHERE CODIGOEMPRESA = 1");
+    const auto abrirPainel = [](const char* nome) -> TVornDPGerarJustificativaRegK915eK935& {
+        return fw::CriarDMComo<TVornDPGerarJustificativaRegK915eK935>("TVornDPGerarJustificativaRegK915eK935",
+                                                                      nullptr, nome);
+    };
+    auto& sem = abrirPainel("SemSelecao");
+    EXPECT_EQ(sem.Param("pCodigoEmpresa").GetAsString(), "");
+    EXPECT_EQ(sem.Param("pPlanoPadrao").GetAsString(), "");
+    fw::DestruirDM("TVornDPGerarJustificativaRegK915eK935", "SemSelecao");
+
+    sessao.Selecao().SetParam("CodigoEmpresa", Variant(1));
+    auto& com = abrirPainel("ComSelecao");
+    EXPECT_EQ(com.Param("pCodigoEmpresa").GetAsString(), "1");
+    EXPECT_EQ(com.Param("pPlanoPadrao").GetAsString(), "7");
+    fw::DestruirDM("TVornDPGerarJustificativaRegK915eK935", "ComSelecao");
+}
+
 } // namespace
 } // namespace vorn::ecd

@@ -400,6 +400,23 @@ TEST_F(PlanoAnteriorI157Test, ParametrosModosEAvisos) {
         }
     }
     {
+        // The competence's I150 followed by a later month's: values from the competence, no warning.
+        std::string doisMeses(kArquivoI157);
+        doisMeses += "|I150|01022024|29022024|\n";
+        for (const char* codigo : {"111", "112", "113", "114", "21"})
+            doisMeses += fmt::format("|I155|{}||650,00|D|0|0|650,00|D|\n", codigo);
+        arquivo = pasta.Criar("ecd-dois-meses.txt", doisMeses);
+        fw::TnControleMensagem m;
+        PlanoAnteriorI157 p(sessao, m);
+        auto par = Param();
+        p.Validar(par);
+        p.Carregar(par);
+        EXPECT_EQ(p.Linhas()[IndiceLinha(p, 10, "111")].novoValor, Decimal::Parse("600.00"));
+        EXPECT_EQ(m.ParaTexto().find("não possui registro I150 da mesma competência"), std::string::npos)
+            << m.ParaTexto();
+        arquivo = pasta.Criar("ecd.txt", kArquivoI157);
+    }
+    {
         // Option 2 without an I150 of the month before the fiscal year: proposals at 0 and the warning.
         fw::TnControleMensagem m;
         PlanoAnteriorI157 p(sessao, m);
