@@ -59,6 +59,7 @@ import { registrarTestesGrupoEmpresas } from './grupo-empresas.mjs';
 import { registrarTestesEmprestimos } from './emprestimos.mjs';
 import { registrarTestesRateioRural } from './rateio-rural.mjs';
 import { registrarTestesAuditoriaLCDPR } from './auditoria-lcdpr.mjs';
+import { registrarTestesImovelRural } from './imovel-rural.mjs';
 
 const url = process.env.VORN_URL;
 const senha = process.env.VORN_SENHA;
@@ -537,6 +538,8 @@ registrarTestesConciliacaoBancaria({ teste: testeIndependente, verificar, url, s
 registrarTestesConciliacaoRazao({ teste: testeIndependente, verificar, url, senha, fotos });
 // Posts and deletes card entries of company 2 at the end of February.
 registrarTestesConferenciaCartao({ teste: testeIndependente, verificar, url, senha, fotos });
+// A rural property of its own with a partnership and an operation over it.
+registrarTestesImovelRural({ teste: testeIndependente, verificar, url, senha, fotos });
 // Merges the demo's duplicate rural properties and registers its pending partner; reads the farm's cash book.
 registrarTestesAuditoriaLCDPR({ teste: testeIndependente, verificar, url, senha, fotos });
 // Apportions a month three months back of the demo farm (company 2) and imports last month's two demo invoices.
