@@ -40,7 +40,7 @@ function lerDigitado(texto: string, campo: CampoResultado, escala?: number): Val
   if (campo.tipo === 'numero') return lerNumero(t, escala ?? 6).numero ?? t;
   if (campo.tipo === 'inteiro') return /^-?\d+$/.test(t) ? Number(t) : t;
   if (campo.tipo === 'data') return lerData(t).iso ?? t;
-  if (campo.tipo === 'booleano') return SIM_GRADE.test(t) ? true : NAO_GRADE.test(t) ? false : t;
+  if (campo.tipo === 'booleano' && !campo.opcoes?.length) return SIM_GRADE.test(t) ? true : NAO_GRADE.test(t) ? false : t;
   return t;
 }
 
@@ -164,7 +164,7 @@ export class GradeEditavel {
           editable: (p) => editavel(c.nome) && !!p.data && !p.data.excluir && !this.totalizadora(p.data),
           // A coded field is picked among its captions; the code is what is kept.
           ...(c.opcoes?.length ? { cellEditor: 'agSelectCellEditor', cellEditorParams: { values: c.opcoes.map((o) => o.valor) } } : {}),
-          ...(c.tipo === 'booleano' ? { cellEditor: 'agSelectCellEditor', cellEditorParams: { values: ['Sim', 'Não'] } } : {}),
+          ...(c.tipo === 'booleano' && !c.opcoes?.length ? { cellEditor: 'agSelectCellEditor', cellEditorParams: { values: ['Sim', 'Não'] } } : {}),
           valueGetter: (p) => p.data?.valores[c.nome] ?? null,
           valueSetter: (p) => this.alterar(p.data, c, String(p.newValue ?? '')),
           valueFormatter: (p) => mostrarValor((p.value as Valor) ?? null, c),
