@@ -123,12 +123,15 @@ export function registrarTestesRateioRural({ teste, verificar, url, senha, fotos
     verificar([...fontes.values()].some((f) => f.venda) && [...fontes.values()].some((f) => !f.venda), 'sales and purchases in the month');
     verificar((await enviar(page, lancamentos, 'CdsLancamentos', 'actGerarLctoContabil')) === 200, 'apportioned');
 
-    // The detail level: a sale gives the farm's share and one share per partner of the partnership property,
-    // a purchase one share of the farm; the shares of an entry add up to its value.
-    const detalhes = async (esperadas) => {
+    // The detail level: a sale gives the farm's share and one share per partner of the partnership property
+    // (two in the demo, three once its pending partner is registered), a purchase one share of the farm; the
+    // shares of an entry add up to its value. Awaited until the grid holds the shares of exactly those entries.
+    const detalhes = async (chaves) => {
       await page.waitForFunction(
-        (n) => new Set([...document.querySelectorAll('[data-resultado="CdsRateio"] .ag-row[row-index]')].map((r) => r.getAttribute('row-index'))).size === n,
-        esperadas,
+        (esperadas) =>
+          JSON.stringify([...new Set([...document.querySelectorAll('[data-resultado="CdsRateio"] .ag-row[row-index] .ag-cell[col-id="CHAVELCTOCTB"]')].map((c) => c.textContent.trim()))].sort()) ===
+          JSON.stringify(esperadas),
+        [...chaves].sort(),
         { timeout: 60000 },
       );
       const porFonte = new Map();
@@ -140,26 +143,24 @@ export function registrarTestesRateioRural({ teste, verificar, url, senha, fotos
       }
       return porFonte;
     };
-    const conferir = (porFonte, chaves) => {
-      for (const chave of chaves) {
+    const conferir = (porFonte) => {
+      for (const [chave, partes] of porFonte) {
         const f = fontes.get(chave);
-        const partes = porFonte.get(chave) ?? [];
         const soma = partes.reduce((s, p) => s + p.valor, 0n);
         verificar(soma === f.valor, `entry ${chave}: shares ${JSON.stringify(partes, (_, v) => (typeof v === 'bigint' ? String(v) : v))} add up to ${f.valor}`);
-        const imoveis = partes.map((p) => p.imovel).sort();
-        const esperados = f.venda ? ['Fazenda Santa Clara', 'Sítio Boa Esperança', 'Sítio Boa Esperança'] : ['Fazenda Santa Clara'];
-        verificar(JSON.stringify(imoveis) === JSON.stringify(esperados), `entry ${chave} properties: ${imoveis}`);
+        const imoveis = partes.map((p) => p.imovel);
+        const fazenda = imoveis.filter((n) => n === 'Fazenda Santa Clara').length;
+        const parceria = imoveis.filter((n) => n === 'Sítio Boa Esperança').length;
+        verificar(fazenda === 1 && parceria === imoveis.length - 1 && (f.venda ? parceria >= 2 : parceria === 0), `entry ${chave} properties: ${imoveis}`);
       }
     };
-    const vendas = [...fontes.values()].filter((f) => f.venda).length;
-    const total = vendas * 3 + (fontes.size - vendas);
-    conferir(await detalhes(total), [...fontes.keys()]);
+    conferir(await detalhes(fontes.keys()));
     await page.screenshot({ path: path.join(fotos, 'rateio-rural.png') });
     verificar((await enviar(page, lancamentos, 'CdsLancamentos', 'actGravar')) === 200, 'saved');
 
     // Listed again: every entry with its operation and its saved shares.
     await listar();
-    conferir(await detalhes(total), [...fontes.keys()]);
+    conferir(await detalhes(fontes.keys()));
     for (const [chave, f] of fontes) {
       const operacao = await textoCelula(lancamentos, f.linha, 'CODIGOOPERACAOLCDPR');
       verificar(operacao === (f.venda ? OPERACAO_VENDA : OPERACAO_COMPRA), `entry ${chave} saved with operation ${operacao}`);
@@ -170,9 +171,8 @@ export function registrarTestesRateioRural({ teste, verificar, url, senha, fotos
     await digitarNaCelula(lancamentos, excluida.linha, 'CODIGOOPERACAOLCDPR', '');
     verificar((await enviar(page, lancamentos, 'CdsLancamentos', 'actGravar', { pergunta: true })) === 200, 'deletion saved');
     await listar();
-    const restantes = await detalhes(total - 1);
-    verificar(!restantes.has(chaveExcluida), `the deleted apportionment of ${chaveExcluida} is gone`);
-    conferir(restantes, [...fontes.keys()].filter((c) => c !== chaveExcluida));
+    // The deleted apportionment is gone, the others stay.
+    conferir(await detalhes([...fontes.keys()].filter((c) => c !== chaveExcluida)));
     verificar((await textoCelula(lancamentos, excluida.linha, 'CODIGOOPERACAOLCDPR')) === '', 'the entry has no operation again');
   });
 
