@@ -538,8 +538,8 @@ registrarTestesConciliacaoBancaria({ teste: testeIndependente, verificar, url, s
 registrarTestesConciliacaoRazao({ teste: testeIndependente, verificar, url, senha, fotos });
 // Posts and deletes card entries of company 2 at the end of February.
 registrarTestesConferenciaCartao({ teste: testeIndependente, verificar, url, senha, fotos });
-// Apportions a month three months back of the demo farm (company 2) and imports last month's two demo invoices; before the audit registers the
-// partnership's pending partner.
+// Apportions a month three months back of the demo farm (company 2) and imports last month's two demo invoices;
+// before the audit registers the partnership's pending partner.
 registrarTestesRateioRural({ teste: testeIndependente, verificar, url, senha, fotos });
 // Merges the demo's duplicate rural properties and registers its pending partner; reads the farm's cash book.
 registrarTestesAuditoriaLCDPR({ teste: testeIndependente, verificar, url, senha, fotos });
