@@ -35,6 +35,9 @@ export function registrarTestesImovelRural({ teste, verificar, url, senha, fotos
     await tela.getByRole('button', { name: 'Gravar', exact: true, disabled: true }).first().waitFor();
     await tela.locator('.aviso-tela', { hasText: 'gravado' }).first().waitFor();
   };
+  // A detail of a record just saved is read again for it: it shows no rows before anything is typed in it
+  // (an insert started earlier is dropped by that reading).
+  const detalheVazio = (tela) => tela.locator(':scope > .linha-aviso > .contagem-tela', { hasText: /^0 registro/ }).waitFor();
   const valoresColuna = (tela, coluna) =>
     tela.locator(`.grade-tela .ag-row[row-index] .ag-cell[col-id="${coluna}"]`).evaluateAll((cs) => cs.map((c) => c.textContent.trim()));
   const abrir = async (page, topo, categorias, classe) => {
@@ -74,6 +77,7 @@ export function registrarTestesImovelRural({ teste, verificar, url, senha, fotos
     await doProdutor.locator('.abas-detalhes').getByRole('tab', { name: 'Imovel Rural do Estabelecimento', exact: true }).click();
     const estab = page.locator('section.vista-tela[data-classe="TVornDMImovelRuralEstab"]');
     await estab.waitFor();
+    await detalheVazio(estab);
     await incluir(page, estab, 'TVornDMImovelRuralEstab', 'CODIGOEMPRESA');
     await preencher(estab, [
       ['CODIGOEMPRESA', EMPRESA],
@@ -101,6 +105,7 @@ export function registrarTestesImovelRural({ teste, verificar, url, senha, fotos
     await contrato.locator('.abas-detalhes').getByRole('tab', { name: 'Percentual Participação Contraparte', exact: true }).click();
     const partes = page.locator('section.vista-tela[data-classe="TVornDMContratoExploracaoDet"]');
     await partes.waitFor();
+    await detalheVazio(partes);
     for (const pessoa of ['1', '2']) {
       await incluir(page, partes, 'TVornDMContratoExploracaoDet', 'CODIGOPESSOA');
       await preencher(partes, [
@@ -126,6 +131,7 @@ export function registrarTestesImovelRural({ teste, verificar, url, senha, fotos
     await operacao.locator('.abas-detalhes').getByRole('tab', { name: 'Rateio Entre Imóveis', exact: true }).click();
     const rateio = page.locator('section.vista-tela[data-classe="TVornDMOperacaoLCDPRRateio"]');
     await rateio.waitFor();
+    await detalheVazio(rateio);
     await incluir(page, rateio, 'TVornDMOperacaoLCDPRRateio', 'CODIGOIMOVEL');
     await preencher(rateio, [
       ['CODIGOIMOVEL', codigo],
