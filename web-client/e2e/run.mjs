@@ -63,6 +63,9 @@ import { registrarTestesTrocaPlano } from './troca-plano.mjs';
 import { registrarTestesContasPessoas } from './contas-pessoas.mjs';
 import { registrarTestesConsultasLancamentos } from './consultas-lancamentos.mjs';
 import { registrarTestesImportacaoECD } from './importacao-ecd.mjs';
+import { registrarTestesRateioRural } from './rateio-rural.mjs';
+import { registrarTestesAuditoriaLCDPR } from './auditoria-lcdpr.mjs';
+import { registrarTestesImovelRural } from './imovel-rural.mjs';
 
 const url = process.env.VORN_URL;
 const senha = process.env.VORN_SENHA;
@@ -553,6 +556,13 @@ registrarTestesImportacaoECD({ teste: testeIndependente, verificar, url, senha, 
 
 // Saves previous-chart rows and a K915 text of company 4, each removed again at its end.
 registrarTestesPlanoAnterior({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
+// Apportions a month three months back of the demo farm (company 2) and imports last month's two demo invoices;
+// before the audit registers the partnership's pending partner.
+registrarTestesRateioRural({ teste: testeIndependente, verificar, url, senha, fotos });
+// Merges the demo's duplicate rural properties and registers its pending partner; reads the farm's cash book.
+registrarTestesAuditoriaLCDPR({ teste: testeIndependente, verificar, url, senha, fotos });
+// A rural property of its own with a partnership and an operation over it.
+registrarTestesImovelRural({ teste: testeIndependente, verificar, url, senha, fotos });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });

@@ -12,6 +12,7 @@
 #include "framework/dm/Registro.h"
 #include "framework/net/TnHTTP.h"
 #include "framework/reports/DocumentoDemonstracao.h"
+#include "framework/session/Dialogo.h"
 #include "framework/siblings/AcessoUsuario.h"
 #include "framework/web/ExportacaoResultado.h"
 #include "tests/modulos/TesteProcesso/TesteProcesso.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -69,6 +71,34 @@ const RegistrarClasse<TTesteDPSelecaoWeb> regSelecaoWeb{
     "TTesteDPSelecaoWeb", "TnDMPowerParam", AcoesDoProcesso(DeclaracaoSelecaoWeb(), "TTesteDPSelecaoWeb")};
 
 constexpr const char* kProcessoSelecao = "/api/processes/TTesteDPSelecaoWeb";
+
+// A process whose checks ask a question before it runs.
+const DeclaracaoProcesso& DeclaracaoPerguntaValidacaoWeb() {
+    static const DeclaracaoProcesso declaracao{
+        .caption = "Processo que Pergunta ao Validar",
+        .menus = {{.categoria = "99 Testes", .caption = "Processo que Pergunta ao Validar"}},
+    };
+    return declaracao;
+}
+
+class TTesteDPPerguntaValidacaoWeb : public TnDMPowerParam {
+public:
+    explicit TTesteDPPerguntaValidacaoWeb(Sessao& sessao)
+        : TnDMPowerParam(sessao, DeclaracaoPerguntaValidacaoWeb()) {}
+
+protected:
+    void ValidarDado() override {
+        TnDMPowerParam::ValidarDado();
+        if (nMessageDlg("Gerar com a origem padrão?", TipoDialogo::Confirmacao, {"Sim", "Não"},
+                        "TestePerguntaValidacao.Origem") != 0)
+            throw ENError("Operação cancelada pelo Usuário.");
+    }
+    void ExecutarProcesso() override { MsgTree(TipoMensagem::Sucesso, "Gerado com a origem padrão"); }
+};
+
+const RegistrarClasse<TTesteDPPerguntaValidacaoWeb> regPerguntaValidacaoWeb{
+    "TTesteDPPerguntaValidacaoWeb", "TnDMPowerParam",
+    AcoesDoProcesso(DeclaracaoPerguntaValidacaoWeb(), "TTesteDPPerguntaValidacaoWeb")};
 
 // A result that ends with a total line of its own, and a second result of the same run that the grid sums.
 const DeclaracaoProcesso& DeclaracaoLinhaTotalWeb() {
@@ -569,6 +599,31 @@ TEST_F(ApiProcessosTest, JobPerguntaMensagensEResultados) {
         EXPECT_EQ(cliente.Get("/api/jobs/" + id + "/results/cdsNaoExiste").status, 404);
         EXPECT_EQ(cliente.Delete("/api/jobs/" + id).status, 200);
         EXPECT_EQ(cliente.Get("/api/jobs/" + id).status, 404);
+    }
+}
+
+// A question the checks ask before the run is asked by the run's job, which the browser answers; the answer
+// decides the run.
+TEST_F(ApiProcessosTest, PerguntaDaValidacaoFeitaPeloJob) {
+    auto cliente = servidor_.ClienteAdministrador();
+    for (const auto& [resposta, estado, mensagem] :
+         {std::tuple{0, "concluido", "Gerado com a origem padrão"},
+          std::tuple{1, "falhou", "Operação cancelada pelo Usuário."}}) {
+        SCOPED_TRACE(resposta);
+        const auto r = cliente.Post("/api/processes/TTesteDPPerguntaValidacaoWeb/run",
+                                    {{"params", nlohmann::json::object()}});
+        ASSERT_EQ(r.status, 202) << r.corpo;
+        const auto id = r.json.value("job", "");
+        const auto pergunta = Aguardar(cliente, id, Perguntando)["pergunta"];
+        EXPECT_EQ(pergunta["pergunta"]["id"], "TestePerguntaValidacao.Origem");
+        ASSERT_EQ(cliente
+                      .Post("/api/jobs/" + id + "/answer",
+                            {{"pergunta", pergunta["numero"]}, {"resposta", resposta}})
+                      .status,
+                  200);
+        const auto resumo = Aguardar(cliente, id, Terminou);
+        EXPECT_EQ(resumo["estado"], estado) << resumo.dump();
+        EXPECT_NE(resumo["mensagens"].dump().find(mensagem), std::string::npos) << resumo.dump();
     }
 }
 

@@ -40,8 +40,13 @@ function lerDigitado(texto: string, campo: CampoResultado, escala?: number): Val
   if (campo.tipo === 'numero') return lerNumero(t, escala ?? 6).numero ?? t;
   if (campo.tipo === 'inteiro') return /^-?\d+$/.test(t) ? Number(t) : t;
   if (campo.tipo === 'data') return lerData(t).iso ?? t;
+  if (campo.tipo === 'booleano' && !campo.opcoes?.length) return SIM_GRADE.test(t) ? true : NAO_GRADE.test(t) ? false : t;
   return t;
 }
+
+// A yes/no field shows "Sim"/"Não" and is picked among them.
+const SIM_GRADE = /^(sim|true|1)$/i;
+const NAO_GRADE = /^(não|nao|false|0)$/i;
 
 // An exact amount in units of its last place ("-12.5", 2 -> -1250n); null when it is no amount.
 function emUnidades(valor: Valor, escala: number): bigint | null {
@@ -68,6 +73,7 @@ function mostrarValor(valor: Valor, campo: CampoResultado): string {
   if (campo.tipo === 'data' && typeof valor === 'string') return isoParaBr(valor.slice(0, 10));
   // An exact amount as the server sends it ("1234.50"); what the user typed and could not be read stays.
   if (campo.tipo === 'numero' && valor !== '' && !Number.isNaN(Number(valor))) return formatarNumeroBr(Number(valor));
+  if (campo.tipo === 'booleano' && typeof valor === 'boolean') return valor ? 'Sim' : 'Não';
   return String(valor);
 }
 
@@ -161,6 +167,7 @@ export class GradeEditavel {
           editable: (p) => editavel(c.nome) && !!p.data && !p.data.excluir && !this.totalizadora(p.data),
           // A coded field is picked among its captions; the code is what is kept.
           ...(c.opcoes?.length ? { cellEditor: 'agSelectCellEditor', cellEditorParams: { values: c.opcoes.map((o) => o.valor) } } : {}),
+          ...(c.tipo === 'booleano' && !c.opcoes?.length ? { cellEditor: 'agSelectCellEditor', cellEditorParams: { values: ['Sim', 'Não'] } } : {}),
           valueGetter: (p) => p.data?.valores[c.nome] ?? null,
           valueSetter: (p) => this.alterar(p.data, c, String(p.newValue ?? '')),
           valueFormatter: (p) => mostrarValor((p.value as Valor) ?? null, c),
