@@ -1,12 +1,16 @@
 // End-to-end test of the fiscal integration and the ERP history relation in the browser, on the demo's
-// company 1: the F100/F525 rows of the demo's revenue month generated from the menu; the demo's ERP history
-// relation shown in its register and its code changed through the grid's button, then changed back.
+// company 1: one more revenue account configured with a demo product, then the F100/F525 rows of the demo's
+// revenue month generated from the menu; the demo's ERP history relation shown in its register and its code
+// changed through the grid's button, then changed back.
 
 import path from 'node:path';
 import { comSelecaoDevolvida } from './analitico.mjs';
-import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
+import { abrirJanelaPrincipal, pesquisarNaConsulta, selecionarEmpresa } from './seguranca.mjs';
 
 const EMPRESA_FISCAL = 1;
+// A revenue account the demo credits in its month but does not configure, and one of the demo's products.
+const CONTA_RECEITA = 'Venda de Mercadorias';
+const PRODUTO_RECEITA = '9001';
 
 export function registrarTestesIntegracaoFiscal({ teste, url, senha, fotos, abrirPeloMenu }) {
   async function preencher(vista, valores) {
@@ -17,11 +21,34 @@ export function registrarTestesIntegracaoFiscal({ teste, url, senha, fotos, abri
     }
   }
 
-  teste('fiscal integration: F100 rows of the demo month, an ERP history code changed', async (page) => {
+  teste('fiscal integration: a revenue account configured with a product, F100 rows of the demo month, an ERP history code changed', async (page) => {
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
     await comSelecaoDevolvida(page, async () => {
       await selecionarEmpresa(page, EMPRESA_FISCAL);
+
+      // One more revenue account with a product, found through the register's lookup by its description.
+      await abrirPeloMenu(page, 'Cadastros', 'Plano de Contas Específico', 'actTVornDMCfgIntegraCtbFiscal');
+      const cfg = page.locator('section.vista-tela[data-classe="TVornDMCfgIntegraCtbFiscal"]');
+      await cfg.waitFor();
+      await cfg.getByRole('button', { name: 'Incluir', exact: true }).click();
+      await page.waitForFunction(() => !document.querySelector('[data-classe="TVornDMCfgIntegraCtbFiscal"] [data-campo="CONTACTB"] input')?.disabled);
+      await cfg.locator('[data-campo="CONTACTB"] .botao-consulta').click();
+      const consulta = page.getByRole('dialog');
+      await pesquisarNaConsulta(consulta, CONTA_RECEITA);
+      await consulta
+        .locator('table.tabela-consulta tbody tr')
+        .filter({ has: page.locator('td', { hasText: new RegExp(`^${CONTA_RECEITA}$`) }) })
+        .first()
+        .dblclick();
+      await consulta.waitFor({ state: 'detached' });
+      await page.waitForFunction(() => /\d/.test(document.querySelector('[data-classe="TVornDMCfgIntegraCtbFiscal"] [data-campo="CONTACTB"] input')?.value ?? ''));
+      const produto = cfg.locator('[data-campo="CODIGOPRODUTO"] input');
+      await produto.fill(PRODUTO_RECEITA);
+      await produto.press('Tab');
+      await cfg.getByRole('button', { name: 'Gravar', exact: true }).click();
+      await cfg.locator('.aviso-tela', { hasText: 'Registro gravado' }).waitFor();
+      await page.screenshot({ path: path.join(fotos, 'integracao-fiscal-configuracao.png') });
 
       await abrirPeloMenu(page, 'Utilitários', 'Integração', 'actTVornDPIntegraCtbFiscal');
       const vista = page.locator('section.vista-processo[data-classe="TVornDPIntegraCtbFiscal"]');
