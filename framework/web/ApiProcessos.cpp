@@ -188,7 +188,11 @@ RespostaWeb ExecutarPelaRota(ContextoWeb& ctx) {
     if (const auto* params = ObjetoJsonMembro(ctx.pedido.Json(), "params"))
         processo.AplicarTextos(LerValores(*params, processo, arquivos));
     if (auto recusa = RecusaRequeridos(processo)) return std::move(*recusa);
-    processo.Validar();
+    try {
+        processo.Validar();
+    } catch (const EPerguntaSemResposta&) {
+        // Nobody can answer inside the request: the job validates again, asks and waits for the answer.
+    }
     const auto id = sessao.Servico<JobsWeb>().Iniciar(processo.NomeClasse(), ValoresDoJob(processo, arquivos),
                                                       ctx.servidor.prepararSessao, Preparo(ctx));
     return RespostaWeb::Json({{"job", id}}, 202);

@@ -1,7 +1,8 @@
 // End-to-end test of the fiscal integration and the ERP history relation in the browser, on the demo's
-// company 1: one more revenue account configured with a demo product, then the F100/F525 rows of the demo's
-// revenue month generated from the menu; the demo's ERP history relation shown in its register and its code
-// changed through the grid's button, then changed back.
+// company 1: the F100/F525 rows of the demo's revenue month generated from the menu; one more revenue account
+// configured with a demo product, after which the month generated again (the earlier rows replaced after the
+// question) holds more rows; the demo's ERP history relation shown in its register and its code changed
+// through the grid's button, then changed back.
 
 import path from 'node:path';
 import { comSelecaoDevolvida } from './analitico.mjs';
@@ -21,11 +22,29 @@ export function registrarTestesIntegracaoFiscal({ teste, url, senha, fotos, abri
     }
   }
 
-  teste('fiscal integration: a revenue account configured with a product, F100 rows of the demo month, an ERP history code changed', async (page) => {
+  teste('fiscal integration: F100 rows of the demo month, generated again with a revenue account configured with a product, an ERP history code changed', async (page) => {
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
     await comSelecaoDevolvida(page, async () => {
       await selecionarEmpresa(page, EMPRESA_FISCAL);
+
+      await abrirPeloMenu(page, 'Utilitários', 'Integração', 'actTVornDPIntegraCtbFiscal');
+      const vista = page.locator('section.vista-processo[data-classe="TVornDPIntegraCtbFiscal"]');
+      await vista.waitFor();
+      const tituloVista = await vista.getAttribute('aria-label');
+      await preencher(vista, [
+        ['pCodigoEmpresa', String(EMPRESA_FISCAL)],
+        ['pCodigoEstab', '1'],
+        ['pDataInicial', '01/01/2026'],
+        ['pDataFinal', '31/01/2026'],
+      ]);
+      const integrados = async () => {
+        const mensagem = vista.getByText(/Operação concluída! [1-9]\d* registros integrados/).first();
+        await mensagem.waitFor({ timeout: 120000 });
+        return Number(/(\d+) registros/.exec(await mensagem.textContent())[1]);
+      };
+      await vista.getByRole('button', { name: 'Executar' }).click();
+      const antes = await integrados();
 
       // One more revenue account with a product, found through the register's lookup by its description.
       await abrirPeloMenu(page, 'Cadastros', 'Plano de Contas Específico', 'actTVornDMCfgIntegraCtbFiscal');
@@ -50,17 +69,14 @@ export function registrarTestesIntegracaoFiscal({ teste, url, senha, fotos, abri
       await cfg.locator('.aviso-tela', { hasText: 'Registro gravado' }).waitFor();
       await page.screenshot({ path: path.join(fotos, 'integracao-fiscal-configuracao.png') });
 
-      await abrirPeloMenu(page, 'Utilitários', 'Integração', 'actTVornDPIntegraCtbFiscal');
-      const vista = page.locator('section.vista-processo[data-classe="TVornDPIntegraCtbFiscal"]');
-      await vista.waitFor();
-      await preencher(vista, [
-        ['pCodigoEmpresa', String(EMPRESA_FISCAL)],
-        ['pCodigoEstab', '1'],
-        ['pDataInicial', '01/01/2026'],
-        ['pDataFinal', '31/01/2026'],
-      ]);
+      // The month again: the earlier run's rows are replaced after the question, the new account's added.
+      await page.getByRole('tab', { name: tituloVista, exact: true }).click();
       await vista.getByRole('button', { name: 'Executar' }).click();
-      await vista.getByText(/Operação concluída! [1-9]\d* registros integrados/).first().waitFor({ timeout: 120000 });
+      const pergunta = page.getByRole('dialog').filter({ hasText: 'Já existem lançamentos integrados' });
+      await pergunta.getByRole('button', { name: 'Sim' }).click();
+      await pergunta.waitFor({ state: 'detached' });
+      const depois = await integrados();
+      if (!(depois > antes)) throw new Error(`rows after the account was configured: ${depois}, before: ${antes}`);
       await page.screenshot({ path: path.join(fotos, 'integracao-fiscal.png') });
 
       await abrirPeloMenu(page, 'Cadastros', null, 'actTVornDMRELACHISTORICOCTB');

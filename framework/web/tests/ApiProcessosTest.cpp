@@ -252,6 +252,35 @@ const RegistrarClasse<TTesteDPAbreNoClienteWeb> regAbreNoClienteWeb{
     "TTesteDPAbreNoClienteWeb", "TnDMPowerParam",
     AcoesDoProcesso(DeclaracaoAbreNoClienteWeb(), "TTesteDPAbreNoClienteWeb")};
 
+// Asks before running, while it validates: "Não" stops the run.
+const DeclaracaoProcesso& DeclaracaoPerguntaNaValidacaoWeb() {
+    static const DeclaracaoProcesso declaracao{
+        .caption = "Processo que Pergunta ao Validar",
+        .itens = {{.alias = "pDescricao", .caption = "Descrição"}},
+        .menus = {{.categoria = "99 Testes", .caption = "Processo que Pergunta ao Validar"}},
+    };
+    return declaracao;
+}
+
+class TTesteDPPerguntaNaValidacaoWeb : public TnDMPowerParam {
+public:
+    explicit TTesteDPPerguntaNaValidacaoWeb(Sessao& sessao)
+        : TnDMPowerParam(sessao, DeclaracaoPerguntaNaValidacaoWeb()) {}
+
+protected:
+    void ValidarDado() override {
+        TnDMPowerParam::ValidarDado();
+        if (nMessageDlg("Substituir o que já existe?", TipoDialogo::Confirmacao, {"Sim", "Não"},
+                        "TestePerguntaNaValidacao") != 0)
+            throw ENError("Operação Cancelada");
+    }
+    void ExecutarProcesso() override { Msg(TipoMensagem::Sucesso, "Substituído"); }
+};
+
+const RegistrarClasse<TTesteDPPerguntaNaValidacaoWeb> regPerguntaNaValidacaoWeb{
+    "TTesteDPPerguntaNaValidacaoWeb", "TnDMPowerParam",
+    AcoesDoProcesso(DeclaracaoPerguntaNaValidacaoWeb(), "TTesteDPPerguntaNaValidacaoWeb")};
+
 // The data folder of the test, put back at the end; made before the server, which stores files there.
 class PastaDadosTeste {
 public:
@@ -569,6 +598,32 @@ TEST_F(ApiProcessosTest, JobPerguntaMensagensEResultados) {
         EXPECT_EQ(cliente.Get("/api/jobs/" + id + "/results/cdsNaoExiste").status, 404);
         EXPECT_EQ(cliente.Delete("/api/jobs/" + id).status, 200);
         EXPECT_EQ(cliente.Get("/api/jobs/" + id).status, 404);
+    }
+}
+
+// A question asked while the panel's values are validated does not refuse the run: the job asks it and goes
+// on with the answer.
+TEST_F(ApiProcessosTest, PerguntaDaValidacaoFeitaPeloJob) {
+    auto cliente = servidor_.ClienteAdministrador();
+    struct Caso {
+        int resposta;
+        std::string estado, mensagem;
+    };
+    for (const auto& c : {Caso{0, "concluido", "Substituído"}, Caso{1, "falhou", "Operação Cancelada"}}) {
+        const auto r = cliente.Post("/api/processes/TTesteDPPerguntaNaValidacaoWeb/run",
+                                    {{"params", nlohmann::json::object()}});
+        ASSERT_EQ(r.status, 202) << r.corpo;
+        const auto id = r.json.value("job", "");
+        const auto pergunta = Aguardar(cliente, id, Perguntando)["pergunta"];
+        EXPECT_EQ(pergunta["pergunta"]["id"], "TestePerguntaNaValidacao");
+        ASSERT_EQ(cliente
+                      .Post("/api/jobs/" + id + "/answer",
+                            {{"pergunta", pergunta["numero"]}, {"resposta", c.resposta}})
+                      .status,
+                  200);
+        const auto resumo = Aguardar(cliente, id, Terminou);
+        EXPECT_EQ(resumo["estado"], c.estado) << resumo.dump();
+        EXPECT_NE(resumo["mensagens"].dump().find(c.mensagem), std::string::npos) << resumo.dump();
     }
 }
 
