@@ -66,6 +66,7 @@ import { registrarTestesImportacaoECD } from './importacao-ecd.mjs';
 import { registrarTestesRateioRural } from './rateio-rural.mjs';
 import { registrarTestesAuditoriaLCDPR } from './auditoria-lcdpr.mjs';
 import { registrarTestesImovelRural } from './imovel-rural.mjs';
+import { registrarTestesIntegracaoLumo } from './integracao-lumo.mjs';
 
 const url = process.env.VORN_URL;
 const senha = process.env.VORN_SENHA;
@@ -563,6 +564,8 @@ registrarTestesRateioRural({ teste: testeIndependente, verificar, url, senha, fo
 registrarTestesAuditoriaLCDPR({ teste: testeIndependente, verificar, url, senha, fotos });
 // A rural property of its own with a partnership and an operation over it.
 registrarTestesImovelRural({ teste: testeIndependente, verificar, url, senha, fotos });
+// Receives the demo Lumo database's January cash movements into company 2 (two new persons, their accounts).
+registrarTestesIntegracaoLumo({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });
