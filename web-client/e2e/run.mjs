@@ -58,6 +58,7 @@ import { registrarTestesMoedaFuncional } from './moeda-funcional.mjs';
 import { registrarTestesGrupoEmpresas } from './grupo-empresas.mjs';
 import { registrarTestesEmprestimos } from './emprestimos.mjs';
 import { registrarTestesAuditoriaContabil } from './auditoria-contabil.mjs';
+import { registrarTestesIntegracaoFolha } from './integracao-folha.mjs';
 
 const url = process.env.VORN_URL;
 const senha = process.env.VORN_SENHA;
@@ -538,6 +539,8 @@ registrarTestesConciliacaoRazao({ teste: testeIndependente, verificar, url, senh
 registrarTestesConferenciaCartao({ teste: testeIndependente, verificar, url, senha, fotos });
 // Completes the split of company 2's entry the demo left short (a finding of the accounting audit).
 registrarTestesAuditoriaContabil({ teste: testeIndependente, verificar, url, senha, fotos });
+// Posts the demo payroll file's entries of company 1 and deletes them; writes a MANAD file.
+registrarTestesIntegracaoFolha({ teste: testeIndependente, verificar, url, senha, fotos, downloads, abrirPeloMenu });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });
