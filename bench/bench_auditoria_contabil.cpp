@@ -1,17 +1,19 @@
 // The accounting audit, in a SQLite file and, with VORN_BENCH_DB, in a PostgreSQL schema of its own:
 //
 // - `<db> audit 1000000 entries`: `TVornDPAuditoriaContabil` run by name with the entry checks that read
-//   every entry of the year (1 synthetic accounts, 2 cost-centre split differences, 17 transaction dates,
-//   19 transaction debit/credit differences) over a company of 1,000,000 entries of 2024 and 400,000
-//   cost-centre lines with 5,000 accounts, against `[bare]`: the grouped queries that give the same
-//   findings, counted; both sides must count the same findings;
+//   every entry of the year (1 synthetic accounts, 2 cost-centre split differences, 7 synthetic cost centres,
+//   8 lines on accounts that are not split, 17 transaction dates, 19 transaction debit/credit differences)
+//   over a company of 1,000,000 entries of 2024 and 400,000 cost-centre lines with 5,000 accounts, against
+//   `[bare]`: the grouped queries that give the same findings, counted; both sides must count the same
+//   findings;
 // - `<db> all 30 checks 1000000 entries`: the same company audited with every code, 1 to 30 (no bare
 //   counterpart: the figure of the whole audit);
 // - the same at a tenth (a company of 100,000 entries and 40,000 lines), for the growth.
 //
 // Planted: one entry in a thousand debits a synthetic account; one split entry in 5,000 is 0,01 short on
-// its debit side (a finding of checks 2 and 19); one entry in 10,007 is numbered into the transaction of the
-// entry before it, a day earlier.
+// its debit side (a finding of checks 2 and 19), one in 8,000 has a line on a synthetic cost centre; one
+// entry in 30,000 has a credit line on an account that is not split; one entry in 10,007 is numbered into the
+// transaction of the entry before it, a day earlier.
 
 #include "bench/ApoioBench.h"
 #include "bench/BasesBench.h"
@@ -41,7 +43,7 @@ constexpr int kEmpresaAuditoriaPequena = 3002;
 // Account groups "1.01" .. "1.49" under "1"; the analytic accounts spread over them, 101 in each.
 constexpr int kGruposAuditoria = 49;
 constexpr int kAnaliticasAuditoria = 4950;
-constexpr const char* kChecagensComparadas = "1;2;17;19";
+constexpr const char* kChecagensComparadas = "1;2;7;8;17;19";
 
 struct Base {
     std::string nome;
@@ -96,13 +98,15 @@ void PreencherEmpresaAuditoria(fw::Conexao& con, int empresa) {
         valores += fmt::format(", '999', {}", n % 2 == 1 ? 1 : -1);
     }
     con.ExecuteDirect(fmt::format("INSERT INTO CFGCENTROCUSTO ({}) VALUES ({})", colunas, valores));
-    for (const int centro : {101, 102})
+    for (const auto& [centro, tipo] : {std::pair{100, 1}, std::pair{101, 2}, std::pair{102, 2}})
         con.ExecuteDirect("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, TIPOCENTROCUSTO, "
-                          "CLASSIFCENTROCUSTO, DESCRCENTROCUSTO) VALUES (:e, :c, 2, :cl, 'Centro')",
-                          {empresa, centro, std::to_string(centro)});
+                          "CLASSIFCENTROCUSTO, DESCRCENTROCUSTO) VALUES (:e, :c, :t, :cl, 'Centro')",
+                          {empresa, centro, tipo, std::to_string(centro)});
 }
 
-// `quantos` entries of 2024; one in five debits a split account of "1.01" and has its two cost-centre lines.
+// `quantos` entries of 2024; one in five debits a split account of "1.01" and has its two cost-centre lines
+// (one in 8,000 of those its first line on the synthetic cost centre); one in 30,000 splits its credit, on
+// an account that is not split.
 void PreencherLancamentosAuditoria(fw::Conexao& con, bool pg, int empresa, std::size_t quantos) {
     const auto data = pg ? std::string("DATE '2024-01-01' + (I % 366)")
                          : std::string("date('2024-01-01', (I % 366) || ' days')");
@@ -119,13 +123,15 @@ void PreencherLancamentosAuditoria(fw::Conexao& con, bool pg, int empresa, std::
                  quantos, empresa, data));
     con.ExecuteDirect(
         "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, CONTACTB, "
-        "DATALCTOCTB, VALORLCTOGER) SELECT CODIGOEMPRESA, CHAVELCTOCTB, 1, 101, CONTACTBDEB, DATALCTOCTB, "
+        "DATALCTOCTB, VALORLCTOGER) SELECT CODIGOEMPRESA, CHAVELCTOCTB, 1, CASE WHEN (CHAVELCTOCTB - 1) % "
+        "40000 = 0 THEN 100 ELSE 101 END, CONTACTBDEB, DATALCTOCTB, "
         "((100 + (CHAVELCTOCTB - 1) % 99991) / 2) / 100.0 FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND "
         "(CHAVELCTOCTB - 1) % 5 = 0 AND (CHAVELCTOCTB - 1) % 1000 <> 999 UNION ALL SELECT CODIGOEMPRESA, "
         "CHAVELCTOCTB, 1, 102, CONTACTBDEB, DATALCTOCTB, (100 + (CHAVELCTOCTB - 1) % 99991 - (100 + "
         "(CHAVELCTOCTB - 1) % 99991) / 2 - CASE WHEN (CHAVELCTOCTB - 1) % 25000 = 0 THEN 1 ELSE 0 END) / "
         "100.0 FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND (CHAVELCTOCTB - 1) % 5 = 0 AND (CHAVELCTOCTB - "
-        "1) % 1000 <> 999",
+        "1) % 1000 <> 999 UNION ALL SELECT CODIGOEMPRESA, CHAVELCTOCTB, -1, 101, CONTACTBCRED, DATALCTOCTB, "
+        "VALORLCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND (CHAVELCTOCTB - 1) % 30000 = 1",
         {empresa});
 }
 
@@ -209,6 +215,30 @@ std::string SqlRateioBare(const char* coluna, int natureza) {
         coluna, natureza, kPeriodoBare);
 }
 
+// Entry sides with a line on a synthetic cost centre (check 7).
+std::string SqlCentroSinteticoBare() {
+    return fmt::format(
+        "SELECT COUNT(*) FROM (SELECT DISTINCT LG.CHAVELCTOCTB, LG.NATURLCTOCTB FROM LCTOGER LG JOIN "
+        "CENTROCUSTO C ON C.CODIGOEMPRESA = LG.CODIGOEMPRESA AND C.CODIGOCENTROCUSTO = "
+        "LG.CODIGOCENTROCUSTO JOIN LCTOCTB L ON L.CODIGOEMPRESA = LG.CODIGOEMPRESA AND "
+        "L.CHAVELCTOCTB = LG.CHAVELCTOCTB WHERE C.TIPOCENTROCUSTO = 1 AND LG.CODIGOEMPRESA = "
+        ":e{}) X",
+        kPeriodoBare);
+}
+
+// Sides with cost-centre lines on an account that is not split (check 8).
+std::string SqlSemDistribuicaoBare(const char* coluna, int natureza) {
+    return fmt::format(
+        "SELECT COUNT(*) FROM LCTOCTB L JOIN (SELECT CHAVELCTOCTB FROM LCTOGER WHERE CODIGOEMPRESA = :e AND "
+        "NATURLCTOCTB = {1} GROUP BY CHAVELCTOCTB) G ON G.CHAVELCTOCTB = L.CHAVELCTOCTB LEFT JOIN PLANOESPEC "
+        "P "
+        "ON P.CODIGOEMPRESA = L.CODIGOEMPRESA AND P.CONTACTB = L.{0} WHERE L.CODIGOEMPRESA = :e{2} AND NOT "
+        "EXISTS (SELECT 1 FROM PLESPECCENCUS S JOIN PLANOESPEC PS ON PS.CODIGOEMPRESA = S.CODIGOEMPRESA AND "
+        "PS.CONTACTB = S.CONTACTB WHERE S.CODIGOEMPRESA = L.CODIGOEMPRESA AND COALESCE(P.CLASSIFCONTA, '') "
+        "LIKE PS.CLASSIFCONTA || '%')",
+        coluna, natureza, kPeriodoBare);
+}
+
 constexpr const char* kFiltroTransacaoBare =
     "{0}.CODIGOEMPRESA = :e AND {0}.TRANSCTB IS NOT NULL AND ({0}.CONTACTBDEB IS NOT NULL OR "
     "{0}.CONTACTBCRED IS NOT NULL) AND {0}.DATALCTOCTB BETWEEN :i AND :f AND {0}.TIPOLANCAMENTO IN ('LN', "
@@ -246,9 +276,11 @@ std::size_t AuditarBare(Base& b, std::size_t entradas) {
     const std::vector<Variant> valores{Variant(EmpresaAuditada(entradas)), Variant(fw::Data(2024, 1, 1)),
                                        Variant(fw::Data(2024, 12, 31))};
     std::size_t achados = 0;
-    for (const auto& sql : {SqlSinteticasBare("CONTACTBDEB"), SqlSinteticasBare("CONTACTBCRED"),
-                            SqlRateioBare("CONTACTBDEB", 1), SqlRateioBare("CONTACTBCRED", -1),
-                            SqlDataTransacaoBare(), SqlDiferencaTransacaoBare()})
+    for (const auto& sql :
+         {SqlSinteticasBare("CONTACTBDEB"), SqlSinteticasBare("CONTACTBCRED"),
+          SqlRateioBare("CONTACTBDEB", 1), SqlRateioBare("CONTACTBCRED", -1), SqlCentroSinteticoBare(),
+          SqlSemDistribuicaoBare("CONTACTBDEB", 1), SqlSemDistribuicaoBare("CONTACTBCRED", -1),
+          SqlDataTransacaoBare(), SqlDiferencaTransacaoBare()})
         achados += static_cast<std::size_t>(con.ExecuteQuery(sql, valores)->Valor(0, 0).AsInt64());
     return achados;
 }
@@ -261,7 +293,7 @@ void Imprimir(const Coletor& coletor) {
     for (const auto& b : ctx.bases)
         for (const auto n : {ctx.entradas, ctx.entradas / 10})
             nomes.push_back(fmt::format("{} audit {} entries", b->nome, n));
-    ImprimirContraBare(coletor, "entry checks 1, 2, 17, 19", nomes, 2.0);
+    ImprimirContraBare(coletor, "entry checks 1, 2, 7, 8, 17, 19", nomes, 2.0);
     for (const auto& b : ctx.bases)
         for (const auto n : {ctx.entradas, ctx.entradas / 10})
             if (const auto ms = coletor.Ms(fmt::format("{} all 30 checks {} entries", b->nome, n)))
