@@ -13,19 +13,16 @@ class TnAuditoriaContabilECDDataTransLctoCtb final : public IChecagemAuditoria {
 public:
     std::string Titulo() const override { return "Verificar Data da Transação do Lançamento Contábil"; }
     std::vector<AchadoAuditoria> Executar(const ContextoAuditoria& c) override {
-        constexpr const char* kFiltro =
-            "CODIGOEMPRESA = :pCodigoEmpresa and {0}.TRANSCTB is not null and ({0}.CONTACTBDEB is not null "
-            "or "
-            "{0}.CONTACTBCRED is not null) and {0}.DATALCTOCTB between :pDataInicial and :pDataFinal and "
-            "{0}.TIPOLANCAMENTO in ('LN', 'LS')";
+        // The transaction's first date comes with each entry in the one read of the year: a join back by
+        // transaction finds no index on its number alone and reads the year again for each transaction.
         const auto rs = TnAuditoriaContabilFuncoes::Consultar(
             c,
-            fmt::format(
-                "select L.CHAVELCTOCTB, L.DATALCTOCTB from LCTOCTB L join (select T.TRANSCTB, "
-                "min(T.DATALCTOCTB) DATATRANS from LCTOCTB T where T.{0} group by T.TRANSCTB) M on "
-                "M.TRANSCTB = L.TRANSCTB where L.{1} and L.DATALCTOCTB > M.DATATRANS order by L.TRANSCTB, "
-                "L.DATALCTOCTB, L.CHAVELCTOCTB",
-                fmt::format(kFiltro, "T"), fmt::format(kFiltro, "L")),
+            "select X.CHAVELCTOCTB, X.DATALCTOCTB from (select L.CHAVELCTOCTB, L.DATALCTOCTB, L.TRANSCTB, "
+            "min(L.DATALCTOCTB) over (partition by L.TRANSCTB) DATATRANS from LCTOCTB L where "
+            "L.CODIGOEMPRESA = :pCodigoEmpresa and L.TRANSCTB is not null and (L.CONTACTBDEB is not null or "
+            "L.CONTACTBCRED is not null) and L.DATALCTOCTB between :pDataInicial and :pDataFinal and "
+            "L.TIPOLANCAMENTO in ('LN', 'LS')) X where X.DATALCTOCTB > X.DATATRANS order by X.TRANSCTB, "
+            "X.DATALCTOCTB, X.CHAVELCTOCTB",
             {{"pCodigoEmpresa", fw::Variant(c.codigoEmpresa)},
              {"pDataInicial", fw::Variant(c.dataInicial)},
              {"pDataFinal", fw::Variant(c.dataFinal)}});

@@ -5,9 +5,15 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
+#include "framework/session/ExecucaoJob.h"
+#include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 
 namespace vorn::integracao {
+
+bool ArquivoEnviadoAindaSemCaminho(fw::Sessao& sessao) {
+    return fw::EhHttpExe() && !sessao.Servico<fw::JobAtual>().job;
+}
 
 EscopoEmpresaIntegracao::EscopoEmpresaIntegracao(fw::Sessao& sessao, int empresa) : sessao_(sessao) {
     auto& selecao = sessao_.Selecao();

@@ -17,6 +17,10 @@ class Sessao;
 
 namespace vorn::integracao {
 
+// True while the browser's panel is checked before its run: a file item then holds the id of a file the
+// browser sent, which the web layer has checked; the run itself sees the stored file's path.
+bool ArquivoEnviadoAindaSemCaminho(fw::Sessao& sessao);
+
 struct LoteIntegracao {
     int empresa = 0;
     std::int64_t codigo = 0;

@@ -13,6 +13,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/messages/TnJob.h"
 #include "framework/session/ExecucaoJob.h"
+#include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
@@ -26,6 +27,8 @@ namespace {
 
 using fw::Variant;
 
+constexpr const char* kArquivoPadraoArqMagnetico = "PREVI.TXT";
+
 const fw::DeclaracaoProcesso kDeclDPGerarArqMagnetico{
     .caption = "Portaria MPS/SRP 58/2005 - Previdência Social",
     .itens =
@@ -36,7 +39,7 @@ const fw::DeclaracaoProcesso kDeclDPGerarArqMagnetico{
          {.alias = "pArqDestino",
           .caption = "Unidade e caminho para gerar",
           .dicionario = "DICARQUIVOSALVAR",
-          .padrao = "PREVI.TXT",
+          .padrao = kArquivoPadraoArqMagnetico,
           .requerido = true},
          {.alias = "pIncluiChave",
           .caption = "Incluir numeração de chave?",
@@ -132,6 +135,15 @@ std::string TelefoneArqMagnetico(const Variant& ddd, const Variant& numero) {
 TVornDPGerarArqMagnetico::TVornDPGerarArqMagnetico(fw::Sessao& sessao)
     : TnDMPowerParam(sessao, kDeclDPGerarArqMagnetico) {}
 
+void TVornDPGerarArqMagnetico::DepoisConfigurar() {
+    TnDMPowerParam::DepoisConfigurar();
+    // The browser downloads the file from the job: there is no path to name.
+    if (fw::EhHttpExe()) {
+        Param("pArqDestino").SetVisivel(false);
+        Param("pArqDestino").SetRequerido(false);
+    }
+}
+
 void TVornDPGerarArqMagnetico::ValidarDado() {
     TnDMPowerParam::ValidarDado();
     empresa_ = fw::InteiroOuZero(fw::Trim(Param("pCodigoEmpresa").GetAsString()));
@@ -149,13 +161,16 @@ void TVornDPGerarArqMagnetico::ValidarDado() {
     const auto suframa = fw::Trim(Param("pNumSuframa").GetAsString());
     if (fw::LimparStrToInteger(suframa) != suframa || suframa.size() > 9)
         throw fw::EnParam("pNumSuframa", "Informe a inscrição na SUFRAMA com até nove dígitos.");
-    const auto texto = fw::Trim(Param("pArqDestino").GetAsString());
+    const auto& job = GetSessao().Servico<fw::JobAtual>();
+    auto texto = fw::Trim(Param("pArqDestino").GetAsString());
+    // A job names its file in its own folder; the item's name when none is given.
+    if (texto.empty() && job.job) texto = kArquivoPadraoArqMagnetico;
     const std::filesystem::path caminho(texto);
     if (texto.empty() || caminho.filename().empty())
         throw fw::EnParam("pArqDestino", "Informe o caminho do arquivo seguido do nome e extensão!");
     try {
-        if (const auto& atual = GetSessao().Servico<fw::JobAtual>(); atual.job)
-            arquivo_ = atual.pasta / fw::NomeArquivoSeguro(caminho.filename().string());
+        if (job.job)
+            arquivo_ = job.pasta / fw::NomeArquivoSeguro(caminho.filename().string());
         else
             arquivo_ = fw::CaminhoDentroDe(fw::PegarPastaDados(), caminho);
     } catch (const fw::ENError&) {

@@ -16,6 +16,7 @@ public:
     explicit TVornDPGerarArqMagnetico(fw::Sessao& sessao);
 
 protected:
+    void DepoisConfigurar() override;
     void ValidarDado() override;
     void ExecutarProcesso() override;
 

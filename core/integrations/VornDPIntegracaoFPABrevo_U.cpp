@@ -27,7 +27,10 @@ fw::DeclaracaoProcesso DeclaracaoIntegracaoFPABrevo() {
          .categoria = "05 Utilitários\\115 Integração",
          .caption = "Contabilidade\\Folha de Pagamento\\Outros Arquivos",
          .ordem = 5,
-         .controlaDireito = false}};
+         .controlaDireito = false,
+         // The job configuration's action: as a menu item it would take the place of the file import, whose
+         // entry has the same caption.
+         .criarMenu = false}};
     return d;
 }
 

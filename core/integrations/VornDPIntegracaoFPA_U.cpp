@@ -183,7 +183,8 @@ void TVornDPIntegracaoFPA::ValidarDado() {
             throw fw::EnParam("pArquivo",
                               "O caminho informado deve estar dentro da pasta de dados da instalação.");
         }
-        if (!std::filesystem::is_regular_file(arquivo))
+        if (!integracao::ArquivoEnviadoAindaSemCaminho(GetSessao()) &&
+            !std::filesystem::is_regular_file(arquivo))
             throw fw::EnParam("pArquivo", "Não foi possível encontrar este arquivo!");
     }
     empresaParam_ = 0;

@@ -114,7 +114,8 @@ void TVornDPIntegracaoLogix::ValidarDado() {
     if (fw::Trim(Param("pArquivo").GetAsString()).empty())
         throw fw::EnParam("pArquivo", "Não foi possível encontrar este arquivo!");
     arquivo_ = ArquivoLogix(Param("pArquivo").GetAsString(), "pArquivo");
-    if (!std::filesystem::is_regular_file(arquivo_))
+    if (!integracao::ArquivoEnviadoAindaSemCaminho(GetSessao()) &&
+        !std::filesystem::is_regular_file(arquivo_))
         throw fw::EnParam("pArquivo", "Não foi possível encontrar este arquivo!");
     arquivoHist_.clear();
     if (!fw::Trim(Param("pArquivoHist").GetAsString()).empty())

@@ -67,6 +67,8 @@ import { registrarTestesRateioRural } from './rateio-rural.mjs';
 import { registrarTestesAuditoriaLCDPR } from './auditoria-lcdpr.mjs';
 import { registrarTestesImovelRural } from './imovel-rural.mjs';
 import { registrarTestesIntegracaoLumo } from './integracao-lumo.mjs';
+import { registrarTestesAuditoriaContabil } from './auditoria-contabil.mjs';
+import { registrarTestesIntegracaoFolha } from './integracao-folha.mjs';
 
 const url = process.env.VORN_URL;
 const senha = process.env.VORN_SENHA;
@@ -566,6 +568,10 @@ registrarTestesAuditoriaLCDPR({ teste: testeIndependente, verificar, url, senha,
 registrarTestesImovelRural({ teste: testeIndependente, verificar, url, senha, fotos });
 // Receives the demo Lumo database's January cash movements into company 2 (two new persons, their accounts).
 registrarTestesIntegracaoLumo({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+// Completes the split of company 2's entry the demo left short (a finding of the accounting audit).
+registrarTestesAuditoriaContabil({ teste: testeIndependente, verificar, url, senha, fotos });
+// Posts the demo payroll file's entries of company 1 and deletes them; writes a MANAD file.
+registrarTestesIntegracaoFolha({ teste: testeIndependente, verificar, url, senha, fotos, downloads, abrirPeloMenu });
 
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });

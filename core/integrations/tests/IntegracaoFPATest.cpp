@@ -11,6 +11,7 @@
 #include "framework/dm/BibliotecasModulo.h"
 #include "framework/dm/ConfigParamJob.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/MenuPrincipal.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Excecoes.h"
@@ -23,7 +24,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <string>
@@ -625,6 +628,53 @@ TEST_F(IntegracaoFPATest, ArquivoMagneticoMANAD) {
         "9900|I001|1|\r\n9900|I005|1|\r\n9900|I050|6|\r\n9900|I150|2|\r\n9900|I200|4|\r\n9900|I250|1|\r\n"
         "9990|13|\r\n";
     EXPECT_EQ(lido, fw::Utf8ParaCp1252(esperado));
+}
+
+// The browser's road: the menu offers the file import, not the job variant of the same caption; a panel is
+// checked while its file item still holds the id of the file the browser sent (the run gets its path); the
+// MANAD file asks for no path.
+TEST_F(IntegracaoFPATest, NavegadorArquivoEnviadoEMANADSemCaminho) {
+    std::function<bool(const fw::NoMenu&, const std::string&)> contem = [&contem](const fw::NoMenu& no,
+                                                                                  const std::string& nome) {
+        return std::any_of(no.acoes.begin(), no.acoes.end(),
+                           [&nome](const auto& a) { return a.nome == nome; }) ||
+               std::any_of(no.filhos.begin(), no.filhos.end(),
+                           [&](const auto& f) { return contem(f, nome); });
+    };
+    for (const auto& menu : {fw::MontarMenuUnido({1}), fw::MontarMenuWeb({1})}) {
+        EXPECT_TRUE(contem(menu, "actTVornDPIntegracaoFPA"));
+        EXPECT_FALSE(contem(menu, "actTVornDPIntegracaoFPABrevo"));
+    }
+    fw::PtrDM dm;
+    const auto validar = [&dm](const char* classe,
+                               const std::vector<std::pair<std::string, std::string>>& textos) -> auto& {
+        dm = fw::CriarDMNovo(classe);
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.AplicarTextos(textos);
+        p.Validar();
+        return p;
+    };
+    const std::vector<std::pair<std::string, std::string>> fpa{{"pArquivo", "a1b2c3d4"},
+                                                               {"pFormatoArquivo", "1"},
+                                                               {"pCodigoEmpresa", "1"},
+                                                               {"pCodigoOrigLctoCtb", "FP"}};
+    const std::vector<std::pair<std::string, std::string>> manad{{"pCodigoEmpresa", "1"},
+                                                                 {"pDataInicial", "01/02/2024"},
+                                                                 {"pDataFinal", "29/02/2024"},
+                                                                 {"pCodigoMunicipio", "50308"}};
+    // On the desktop a file that is not there is refused, and the path is asked.
+    EXPECT_THROW(validar("TVornDPIntegracaoFPA", fpa), fw::EnParam);
+    EXPECT_TRUE(validar("TVornDPGerarArqMagnetico", manad).Param("pArqDestino").Visivel());
+    sessao.SetModo(fw::ModoExecucao::Web);
+    EXPECT_NO_THROW(validar("TVornDPIntegracaoFPA", fpa));
+    auto& magnetico = validar("TVornDPGerarArqMagnetico", manad);
+    EXPECT_FALSE(magnetico.Param("pArqDestino").Visivel());
+    EXPECT_FALSE(magnetico.Param("pArqDestino").Requerido());
+    // A path outside the data folder is refused on every road.
+    auto fora = fpa;
+    fora[0].second = "../fora.fpa";
+    EXPECT_THROW(validar("TVornDPIntegracaoFPA", fora), fw::EnParam);
+    sessao.SetModo(fw::ModoExecucao::Desktop);
 }
 
 } // namespace
