@@ -168,9 +168,12 @@ export function registrarTestesOrcamento({ teste, verificar, url, senha, fotos, 
     // Each row as drawn: its type and, per month, budget, realised and which of its cells are painted.
     // The demo's cost-centre entries of May and June, budgeted 10% under the realised in May and over in June:
     // months over and within budget on rows of both signs.
-    const linhas = await grade.locator('.ag-center-cols-container .ag-row[row-index]').evaluateAll((rows) =>
-      rows.map((r) => {
-        const celula = (c) => r.querySelector(`.ag-cell[col-id="${c}"]`);
+    // A row's cells may sit in more than one container of the grid (pinned and scrolled parts): gathered by index.
+    const linhas = await grade.locator('.ag-row[row-index]').evaluateAll((rows) => {
+      const porIndice = new Map();
+      for (const r of rows) porIndice.set(r.getAttribute('row-index'), [...(porIndice.get(r.getAttribute('row-index')) ?? []), r]);
+      return [...porIndice.values()].map((partes) => {
+        const celula = (c) => partes.map((r) => r.querySelector(`.ag-cell[col-id="${c}"]`)).find(Boolean);
         const meses = {};
         for (const mes of ['Maio', 'Junho'])
           meses[mes] = {
@@ -180,8 +183,8 @@ export function registrarTestesOrcamento({ teste, verificar, url, senha, fotos, 
             estilo: /estilo-grade-alertasintetico/.test(celula(`Saldo${mes}`)?.className ?? '') ? 'S' : 'A',
           };
         return { tipo: (celula('TipoConta')?.textContent ?? '').trim(), meses };
-      }),
-    );
+      });
+    });
     verificar(linhas.length > 0, 'rows drawn');
     let acima = 0;
     let abaixo = 0;
