@@ -127,7 +127,7 @@ int CriarPlanoDemoPlanoCOSIF(fw::Conexao& con) {
     const int e = kEmpresaDemoPlanoCOSIF;
     fw::Merge(con, "PLANOREFERENCIAL", {"CODIGOPLANOREFER"},
               {{"CODIGOPLANOREFER", kPlanoDemoPlanoCOSIF},
-               {"DESCRPLANOREFER", "Plano Contábil das Instituições Financeiras (COSIF)"},
+               {"DESCRPLANOREFER", "Plano COSIF - Instituições Financeiras"},
                {"MASCCLASSIF", "9.9.9.99.99-9"},
                {"TIPOPLANODECONTAS", kCosifDemoPlanoCOSIF}});
     fw::Merge(con, "CFGEMPRESACTBPLREFER", {"CODIGOEMPRESA", "CODIGOPLANOREFER"},
