@@ -3,7 +3,7 @@
 // from what the run published: the account columns in a band without caption, and one band per month of
 // "FLstPeriodo" captioned with the month, holding that month's budgeted, realised, balance and percentage.
 // The managerial form also highlights a month's balance and percentage where the realised value exceeds the
-// budget, in the synthetic style on synthetic rows.
+// budget, in the synthetic style on synthetic rows; its result screen lays the same grid out for the browser.
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -11,11 +11,13 @@
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/FormulariosAbertos.h"
+#include "framework/dm/TelasResultado.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnFrmPowerParam.h"
 #include "framework/dm/TnGerentecxGrid.h"
 #include "framework/dm/nDMcxStyles.h"
 #include "framework/session/Sessao.h"
+#include "result_screens/screens/TelaGradeUnica.h"
 
 #include <array>
 #include <memory>
@@ -41,6 +43,46 @@ fw::Decimal ValorConsultaOrcamento(const fw::TnClientDataSet& ds, const std::str
     return f->Value().AsDecimal();
 }
 
+// Lays the grid out in the account band and one band per month of the last run; gives the month field
+// names ("Marco" for March) of the bands.
+std::vector<std::string> BandasConsultaOrcamento(fw::TnGerentecxGrid& grade, fw::TnDMPowerParam& processo) {
+    std::vector<std::string> meses;
+    grade.LimparBandas();
+    grade.CriarBanda(kBandaContaConsultaOrcamento).caption.clear();
+    for (const char* campo : {"TipoConta", "ClassifDescricao"})
+        grade.SetarBandaField(kBandaContaConsultaOrcamento, campo);
+    if (!processo.TemObjeto("FLstPeriodo")) return meses;
+    for (const auto data : processo.GetObjeto<std::vector<fw::Data>>("FLstPeriodo")) {
+        // The process names a month's fields after the month without accents ("Marco").
+        const auto caption = fw::MesExtenso(data.Mes());
+        const auto mes = fw::ExcluiAcentos(caption);
+        const auto banda = "bnd" + mes;
+        grade.CriarBanda(banda, caption);
+        // The band names the month: each column keeps only its own caption.
+        for (const auto& [prefixo, rotulo] : kColunasMesConsultaOrcamento) {
+            grade.SetarBandaField(banda, prefixo + mes);
+            grade.SetColunaCaption(prefixo + mes, rotulo);
+        }
+        meses.push_back(mes);
+    }
+    return meses;
+}
+
+// A month's balance and percentage where the realised value exceeds the budget: the alert style, the
+// synthetic alert on synthetic rows.
+std::string EstiloCelulaConsultaOrcamento(const std::vector<std::string>& meses, fw::TnClientDataSet& ds,
+                                          std::string_view campo) {
+    for (const auto& mes : meses) {
+        if (campo != "Saldo" + mes && campo != "Percent" + mes) continue;
+        if (ValorConsultaOrcamento(ds, "Realizado" + mes) <= ValorConsultaOrcamento(ds, "Orcado" + mes))
+            return {};
+        const auto* tipo = ds.FindField("TipoConta");
+        const bool sintetica = tipo != nullptr && !tipo->IsNull() && tipo->Value().AsString() == "S";
+        return std::string(sintetica ? fw::nDMcxStyles::AlertaSintetico : fw::nDMcxStyles::Alerta);
+    }
+    return {};
+}
+
 class TVornFMConsultaOrcamento : public fw::TnFrmPowerParam {
 public:
     TVornFMConsultaOrcamento(fw::TnDMPowerParam& processo, bool gerencial)
@@ -55,8 +97,6 @@ private:
     bool gerencial_;
     // The month field names ("Marco" for March) of the last run's bands.
     std::vector<std::string> meses_;
-
-    std::string EstiloCelula(fw::TnClientDataSet& ds, std::string_view campo) const;
 };
 
 // The process outlives its forms: the action finds the form open at the time, if any.
@@ -74,43 +114,29 @@ void TVornFMConsultaOrcamento::FormCreate() {
 void TVornFMConsultaOrcamento::ConfigurarGrade() {
     auto* grade = GridResultado(kResultadoConsultaOrcamento);
     if (grade == nullptr) return;
-    auto& processo = Processo();
     grade->ConfigurarGridFields(true, true);
-    grade->LimparBandas();
-    meses_.clear();
-    grade->CriarBanda(kBandaContaConsultaOrcamento).caption.clear();
-    for (const char* campo : {"TipoConta", "ClassifDescricao"})
-        grade->SetarBandaField(kBandaContaConsultaOrcamento, campo);
-    if (processo.TemObjeto("FLstPeriodo"))
-        for (const auto data : processo.GetObjeto<std::vector<fw::Data>>("FLstPeriodo")) {
-            // The process names a month's fields after the month without accents ("Marco").
-            const auto caption = fw::MesExtenso(data.Mes());
-            const auto mes = fw::ExcluiAcentos(caption);
-            const auto banda = "bnd" + mes;
-            grade->CriarBanda(banda, caption);
-            // The band names the month: each column keeps only its own caption.
-            for (const auto& [prefixo, rotulo] : kColunasMesConsultaOrcamento) {
-                grade->SetarBandaField(banda, prefixo + mes);
-                grade->SetColunaCaption(prefixo + mes, rotulo);
-            }
-            meses_.push_back(mes);
-        }
+    meses_ = BandasConsultaOrcamento(*grade, Processo());
     if (gerencial_)
-        grade->SetDoOnGetCellStyle(
-            [this](fw::TnClientDataSet& ds, std::string_view campo) { return EstiloCelula(ds, campo); });
+        grade->SetDoOnGetCellStyle([this](fw::TnClientDataSet& ds, std::string_view campo) {
+            return EstiloCelulaConsultaOrcamento(meses_, ds, campo);
+        });
 }
 
-std::string TVornFMConsultaOrcamento::EstiloCelula(fw::TnClientDataSet& ds, std::string_view campo) const {
-    for (const auto& mes : meses_) {
-        if (campo != "Saldo" + mes && campo != "Percent" + mes) continue;
-        if (ValorConsultaOrcamento(ds, "Realizado" + mes) <= ValorConsultaOrcamento(ds, "Orcado" + mes))
-            return {};
-        const auto* tipo = ds.FindField("TipoConta");
-        const bool sintetica = tipo != nullptr && !tipo->IsNull() && tipo->Value().AsString() == "S";
-        return std::string(sintetica ? fw::nDMcxStyles::AlertaSintetico : fw::nDMcxStyles::Alerta);
+// The managerial consultation in the browser: the form's grid, its over-budget months painted.
+class TVornTelaConsultaOrcamentoGerencial : public TnTelaGradeUnica {
+public:
+    explicit TVornTelaConsultaOrcamentoGerencial(fw::TnDMPowerParam& processo)
+        : TnTelaGradeUnica(processo, kResultadoConsultaOrcamento) {}
+
+protected:
+    void ConfigurarGerente(fw::TnGerentecxGrid& grade) const override {
+        auto meses = BandasConsultaOrcamento(grade, Processo());
+        grade.SetDoOnGetCellStyle(
+            [meses = std::move(meses)](fw::TnClientDataSet& ds, std::string_view campo) {
+                return EstiloCelulaConsultaOrcamento(meses, ds, campo);
+            });
     }
-    return {};
-}
+};
 
 // The form serves the processes that name it as their result form.
 fw::FabricaForm FabricaConsultaOrcamento(std::string nome, bool gerencial) {
@@ -127,5 +153,10 @@ static const fw::RegistrarFormulario formConsultaOrcamentoContabil{
     "TVornFMConsultaOrcamentoContabil", FabricaConsultaOrcamento("TVornFMConsultaOrcamentoContabil", false)};
 static const fw::RegistrarFormulario formConsultaOrcamentoGerencial{
     "TVornFPConsultaOrcamentoGerencial", FabricaConsultaOrcamento("TVornFPConsultaOrcamentoGerencial", true)};
+static const fw::RegistrarTelaResultado telaConsultaOrcamentoGerencial{
+    "TVornFPConsultaOrcamentoGerencial",
+    [](fw::TnDMPowerParam& processo) -> std::unique_ptr<fw::TnTelaResultado> {
+        return std::make_unique<TVornTelaConsultaOrcamentoGerencial>(processo);
+    }};
 
 } // namespace vorn

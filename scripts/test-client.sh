@@ -83,11 +83,13 @@ if [[ -z $url ]]; then
 fi
 password=$(sed -n 's/.*[Uu]suário admin, senha \([^ (]*[^ (.,;]\).*/\1/p' "$work/server.log" | sed -n 1p)
 [[ -n $password ]] || { echo "no admin password in the server output" >&2; cat "$work/server.log" >&2; exit 1; }
+# The demo's accountant, who may act only on companies 1 and 2.
+password_contador=$(sed -n 's/.*[Uu]suário contador, senha \([^ (]*[^ (.,;]\).*/\1/p' "$work/server.log" | sed -n 1p)
 
 fotos=${VORN_SCREENSHOTS:-$build_dir/screenshots}
 mkdir -p "$fotos"
 status=0
-VORN_URL=$url VORN_SENHA=$password VORN_CHROMIUM=$chromium VORN_SCREENSHOTS=$fotos \
+VORN_URL=$url VORN_SENHA=$password VORN_SENHA_CONTADOR=$password_contador VORN_CHROMIUM=$chromium VORN_SCREENSHOTS=$fotos \
   VORN_DOWNLOADS=$work/downloads VORN_E2E_PASTA_DADOS=$work/data VORN_E2E_PORTA_TRADUTOR=$porta_tradutor VORN_E2E_PORTA_KAF=$porta_kaf VORN_E2E_PORTA_OPENFINANCE=$porta_openfinance VORN_E2E_PORTA_CARTOES=$porta_cartoes \
   node web-client/e2e/run.mjs || status=$?
 

@@ -10,6 +10,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/messages/TnJob.h"
 #include "framework/session/ExecucaoJob.h"
+#include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 #include "framework/session/TnConfig.h"
 
@@ -78,6 +79,15 @@ public:
     explicit TVornDPGerarArqXmlCOSIF(fw::Sessao& s) : TnDMPowerParam(s, kDeclDPGerarArqXmlCOSIF) {}
 
 protected:
+    void DepoisConfigurar() override {
+        TnDMPowerParam::DepoisConfigurar();
+        // The browser downloads the file from the job: there is no folder to name.
+        if (fw::EhHttpExe()) {
+            Param("pPastaDestino").SetVisivel(false);
+            Param("pPastaDestino").SetRequerido(false);
+        }
+    }
+
     void ValidarDado() override {
         TnDMPowerParam::ValidarDado();
         FAbortarGeracao = false;

@@ -1,8 +1,8 @@
 // The result forms of the budget-versus-actual consultations: after a run the accounting form shows a band
 // per month captioned with the month ("Março" over the "...Marco" fields) beside a band without caption for
 // the account, and lays itself out again on the next run; the managerial form highlights a month's balance
-// and percentage where the realised value exceeds the budget, in the synthetic style on synthetic rows.
-// SQLite and, with VORN_TEST_DB, PostgreSQL.
+// and percentage where the realised value exceeds the budget, in the synthetic style on synthetic rows, and
+// its result screen does the same for the browser. SQLite and, with VORN_TEST_DB, PostgreSQL.
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -10,6 +10,7 @@
 #include "framework/db/Conexao.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TelasResultado.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnFrmPowerParam.h"
 #include "framework/dm/TnGerentecxGrid.h"
@@ -148,6 +149,18 @@ TEST_F(ConsultaOrcamentoFormTest, GerencialDestacaOMesQuePassouDoOrcado) {
               (nlohmann::json{{"SaldoMarco", "AlertaSintetico"}, {"PercentMarco", "AlertaSintetico"}}));
     EXPECT_EQ(linhas[1].value("estilosCelula", nlohmann::json()), alerta);
     EXPECT_FALSE(linhas[2].contains("estilosCelula")) << linhas[2].dump();
+    // The browser's result screen lays the same grid out and paints the same cells.
+    auto* tela = fw::PrepararTelaResultado(p);
+    ASSERT_NE(tela, nullptr);
+    const auto* grade = tela->Grade("nClientDataSet");
+    ASSERT_NE(grade, nullptr);
+    EXPECT_EQ(Bandas(*grade), (std::vector<std::string>{"bndConta:", "bndMarco:Março", "bndAbril:Abril"}));
+    const auto naTela = grade->LinhasJson(0, 10)["linhas"];
+    ASSERT_EQ(naTela.size(), 3u);
+    for (std::size_t i = 0; i < naTela.size(); ++i)
+        EXPECT_EQ(naTela[i].value("estilosCelula", nlohmann::json()),
+                  linhas[i].value("estilosCelula", nlohmann::json()))
+            << i;
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // year: the month grid takes a March value on Caixa Geral (1.1.1.01.001), its group 1.1.1.01 shows the new
 // total at once, the save stores it and a new load shows both again (the old value is put back at the end);
 // the budget-versus-actual consultation from January to March lays out one set of columns per month, each
-// named after its month.
+// named after its month; the managerial one paints the balance and percentage of a month whose realised
+// value exceeds its budget in the alert style (the synthetic alert on synthetic rows), and no other month.
 
 import path from 'node:path';
 import { celulaGrade, digitarNaCelula, textoCelula } from './grades.mjs';
@@ -142,5 +143,63 @@ export function registrarTestesOrcamento({ teste, verificar, url, senha, fotos, 
     const cabecalhos = (await vista.locator('.grade-resultado .ag-header-cell-text').allTextContents()).map((c) => c.trim());
     verificar(cabecalhos.includes('Janeiro - Orçado') && !cabecalhos.some((c) => /^(Orcado|Saldo|Percent)/.test(c)), `headers: ${cabecalhos}`);
     await page.screenshot({ path: path.join(fotos, 'orcamento-consulta.png') });
+  });
+
+  teste('managerial budget versus actual: the months over budget painted in the alert style', async (page) => {
+    // Wide enough for every month's columns to be drawn at once.
+    await page.setViewportSize({ width: 3000, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    const ano = await selecionarEmpresa(page, EMPRESA);
+    await abrirPeloMenu(page, 'Consultas', null, 'actTVornDPConsultaOrcamentoGerencial');
+    const vista = page.locator('section.vista-processo[data-classe="TVornDPConsultaOrcamentoGerencial"]').last();
+    await vista.waitFor();
+    await preencher(vista, [
+      ['pCodigoEmpresa', String(EMPRESA)],
+      ['pDataInicialOrcado', `05/${ano}`],
+      ['pDataFinalOrcado', `06/${ano}`],
+      ['pDataInicialRealizado', `05/${ano}`],
+      ['pDataFinalRealizado', `06/${ano}`],
+      ['pTipoOrcamento', '1'],
+    ]);
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const grade = vista.locator('.grade-resultado');
+    const pintadas = grade.locator('.ag-cell.estilo-grade-alerta, .ag-cell.estilo-grade-alertasintetico');
+    await pintadas.first().waitFor({ timeout: 60000 });
+    // Each row as drawn: its type and, per month, budget, realised and which of its cells are painted.
+    // The demo's cost-centre entries of May and June, budgeted 10% under the realised in May and over in June:
+    // months over and within budget on rows of both signs.
+    // A row's cells may sit in more than one container of the grid (pinned and scrolled parts): gathered by index.
+    const linhas = await grade.locator('.ag-row[row-index]').evaluateAll((rows) => {
+      const porIndice = new Map();
+      for (const r of rows) porIndice.set(r.getAttribute('row-index'), [...(porIndice.get(r.getAttribute('row-index')) ?? []), r]);
+      return [...porIndice.values()].map((partes) => {
+        const celula = (c) => partes.map((r) => r.querySelector(`.ag-cell[col-id="${c}"]`)).find(Boolean);
+        const meses = {};
+        for (const mes of ['Maio', 'Junho'])
+          meses[mes] = {
+            orcado: celula(`Orcado${mes}`)?.textContent ?? '',
+            realizado: celula(`Realizado${mes}`)?.textContent ?? '',
+            pintadas: ['Saldo', 'Percent', 'Orcado', 'Realizado'].filter((p) => /estilo-grade-alerta/.test(celula(`${p}${mes}`)?.className ?? '')),
+            estilo: /estilo-grade-alertasintetico/.test(celula(`Saldo${mes}`)?.className ?? '') ? 'S' : 'A',
+          };
+        return { tipo: (celula('TipoConta')?.textContent ?? '').trim(), meses };
+      });
+    });
+    verificar(linhas.length > 0, 'rows drawn');
+    let acima = 0;
+    let abaixo = 0;
+    for (const l of linhas)
+      for (const [mes, m] of Object.entries(l.meses)) {
+        const excede = m.orcado.trim() !== '' && m.realizado.trim() !== '' && centavos(m.realizado) > centavos(m.orcado);
+        const esperadas = excede ? 'Saldo,Percent' : '';
+        verificar(m.pintadas.join(',') === esperadas, `${l.tipo} row, ${mes}: budget ${m.orcado}, realised ${m.realizado}, painted ${m.pintadas}`);
+        if (excede) {
+          acima += 1;
+          verificar(m.estilo === (l.tipo === 'S' ? 'S' : 'A'), `${l.tipo} row, ${mes}: the ${l.tipo === 'S' ? 'synthetic ' : ''}alert style`);
+        } else abaixo += 1;
+      }
+    verificar(acima > 0 && abaixo > 0, `months over (${acima}) and within (${abaixo}) budget`);
+    verificar(linhas.some((l) => l.tipo === 'S' && Object.values(l.meses).some((m) => m.pintadas.length)), 'a synthetic row painted');
+    await page.screenshot({ path: path.join(fotos, 'orcamento-gerencial-alerta.png') });
   });
 }

@@ -1,11 +1,32 @@
-// End-to-end test of the IBGE survey wizard: the demo's food maker (company 2) answers the simplified industry
-// survey; its parameters are typed, the values computed and shown, and the result step's file downloaded.
+// End-to-end tests of the IBGE surveys: the demo's food maker (company 2) answers the simplified industry
+// survey; its parameters are typed, the values computed and shown, and the result step's file downloaded. A
+// trading company without a survey (9) is configured for the simplified trade survey in the register, one
+// column given a formula over its sales account; the wizard computes it, naming the columns without a
+// formula, and the file carries the value. The configuration is removed at the end. The demo's credit
+// cooperative (13) writes its monthly COSIF balance document (4010) over its COSIF chart (2).
 
 import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu } from './seguranca.mjs';
 
-export function registrarTestesPesquisaIBGE({ teste, verificar, url, senha, downloads }) {
+// The trading company of the chart swap, which answers no survey in the demo, and the code of its sales
+// account (3.1.1.01.001 "Venda de Mercadorias") in its own chart: 3.800,00 credited in 2025.
+const EMPRESA_CONFIGURADA = 9;
+const CONTA_VENDAS = 500174;
+const PAC_SIMPLIFICADO = '2';
+
+// The wizard of the survey open on its first step; gives its view, a parameter by alias, and a wait for a step.
+async function abrirAssistente(page) {
+  await abrirPeloCaminhoDoMenu(page, 'Utilitários', [], 'actTVornDPWizardGerarDadosPesquisaIBGE');
+  const assistente = page.locator('section.vista-assistente').last();
+  await assistente.waitFor();
+  const passo = assistente.locator('.passo-assistente > section');
+  const param = (alias) => passo.locator(`[data-param="${alias}"]`);
+  const ativo = (caption) => assistente.locator('.passos-assistente li.ativo', { hasText: caption }).waitFor({ timeout: 60000 });
+  return { assistente, passo, param, ativo };
+}
+
+export function registrarTestesPesquisaIBGE({ teste, verificar, url, senha, fotos, downloads }) {
   teste('IBGE survey: the PIA simplified file of a demo company generated through the wizard and downloaded', async (page) => {
     await abrirJanelaPrincipal(page, url, senha);
     await abrirPeloCaminhoDoMenu(page, 'Utilitários', [], 'actTVornDPWizardGerarDadosPesquisaIBGE');
@@ -45,5 +66,148 @@ export function registrarTestesPesquisaIBGE({ teste, verificar, url, senha, down
     verificar(campos.length === 124, `124 fields, not ${campos.length}`);
     verificar(campos.slice(0, 4).join(';') === '57587199;0001;13;Vale Verde Alimentos Ltda', `identification: ${campos.slice(0, 4)}`);
     verificar(campos[62] === '8750000' && campos[107] === '0', `survey values: ${campos.slice(52, 108)}`);
+  });
+
+  teste('IBGE survey: a company configured in the register, its formula computed and the file downloaded', async (page) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await abrirPeloCaminhoDoMenu(page, 'Cadastros', [], 'actTVornDMCONFIGIBGE');
+    const tela = page.locator('section.vista-tela[data-classe="TVornDMCONFIGIBGE"]');
+    await tela.waitFor();
+    const gravar = async (t) => {
+      await t.getByRole('button', { name: 'Gravar', exact: true }).click();
+      await t.locator('.aviso-tela', { hasText: 'Registro gravado' }).waitFor();
+    };
+    try {
+      await tela.getByRole('button', { name: 'Incluir', exact: true }).click();
+      await page.waitForFunction(() => !document.querySelector('[data-campo="CODIGOEMPRESA"] input')?.disabled);
+      await tela.locator('[data-campo="CODIGOEMPRESA"] input').fill(String(EMPRESA_CONFIGURADA));
+      await tela.locator('[data-campo="CODIGOEMPRESA"] input').press('Tab');
+      await tela.locator('[data-campo="TIPOPESQUISA"] select').selectOption(PAC_SIMPLIFICADO);
+      await gravar(tela);
+
+      // Saving made one formula row per column of the survey; those that take a formula are listed (the
+      // number of employees, 001, is typed in the values grid), and one of them takes a formula.
+      await tela.locator('.abas-detalhes').getByRole('tab', { name: 'Configuração IBGE Detalhe', exact: true }).click();
+      const detalhe = page.locator('section.vista-tela[data-classe="TVornDMCONFIGIBGEDET"]');
+      await detalhe.waitFor();
+      await detalhe.locator(':scope > .linha-aviso > .contagem-tela', { hasText: /^4 registro/ }).waitFor();
+      const colunas = (await detalhe.locator('.grade-tela .ag-cell[col-id="CODIGOCOLUNAIBGE"]').allTextContents()).map((t) => t.trim());
+      verificar(colunas.join(',') === '023,024,025,026', `a formula row per column: ${colunas}`);
+      await detalhe.locator('.grade-tela .ag-row[row-index]', { hasText: '023' }).first().click();
+      await detalhe.getByRole('button', { name: 'Alterar', exact: true }).click();
+      const formula = detalhe.locator('[data-campo="FORMULA"]').locator('input, textarea').first();
+      await page.waitForFunction(() => {
+        const campo = document.querySelector('[data-campo="FORMULA"] input, [data-campo="FORMULA"] textarea');
+        return campo && !campo.disabled;
+      });
+      await formula.fill(`SALDOATUAL(${CONTA_VENDAS})`);
+      await formula.press('Tab');
+      await gravar(detalhe);
+
+      // The wizard computes the formula.
+      const { assistente, passo, param, ativo } = await abrirAssistente(page);
+      await ativo('Parâmetros');
+      await param('pCodigoEmpresa').fill(String(EMPRESA_CONFIGURADA));
+      await param('pCodigoEmpresa').press('Tab');
+      await param('pDataInicial').fill('01/01/2025');
+      await param('pDataFinal').fill('31/12/2025');
+      await param('pSituacaoCadastral3112').selectOption('01');
+      await param('pMudancasEstruturais').selectOption('00');
+      await page.waitForFunction(() => !document.querySelector('.passo-assistente [data-param="pClasseComercio"]')?.disabled);
+      await param('pClasseComercio').selectOption('2');
+      await param('pFormaTributEmpresa').selectOption('2');
+      await param('pPOS307').selectOption('00');
+      // The parameters' run computes the values of the survey's columns.
+      await passo.getByRole('button', { name: 'Executar' }).click();
+      await passo.locator('[role="treeitem"]', { hasText: '5 variável(is) IBGE calculada(s).' }).waitFor({ timeout: 120000 });
+      // A column without a formula is named in a warning, not silently zero.
+      await passo.locator('[role="treeitem"]', { hasText: 'Variável IBGE 024: fórmula não informada; valor considerado 0.' }).waitFor();
+      await assistente.getByRole('button', { name: 'Avançar' }).click();
+      // The values step shows its rows only after a run of its own, which the browser makes on a new instance
+      // outside the wizard: the adjusted values are typed on the desktop (left out here).
+      await ativo('Valores');
+      await assistente.getByRole('button', { name: 'Avançar' }).click();
+      await ativo('Resultado');
+
+      await passo.getByRole('button', { name: 'Executar' }).click();
+      const link = assistente.locator('ul.arquivos-job a', { hasText: 'PAC-Simplificado' }).first();
+      await link.waitFor({ timeout: 60000 });
+      await mkdir(downloads, { recursive: true });
+      const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+      const nome = download.suggestedFilename();
+      verificar(nome === `PAC-Simplificado-Empresa-${EMPRESA_CONFIGURADA}-Ano-2025.CSV`, `file name ${nome}`);
+      const arquivo = path.join(downloads, nome);
+      await download.saveAs(arquivo);
+      const texto = (await readFile(arquivo)).toString('utf8');
+      verificar(texto.endsWith('\r\n') && texto.indexOf('\n') === texto.length - 1, 'one line ended by CR LF');
+      const campos = texto.slice(0, -2).split(';');
+      verificar(campos.includes('3800'), `the formula's value in the file: ${campos}`);
+      await assistente.getByRole('button', { name: 'Cancelar' }).click().catch(() => {});
+    } catch (e) {
+      // The screen as the failure left it, before the configuration is removed.
+      await page.screenshot({ path: path.join(fotos, 'falha-pesquisa-ibge-configurada.png') });
+      throw e;
+    } finally {
+      // The company answers no survey again.
+      await abrirPeloCaminhoDoMenu(page, 'Cadastros', [], 'actTVornDMCONFIGIBGE');
+      await tela.waitFor();
+      const linhaEmpresa = tela.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index]', {
+        has: page.locator('.ag-cell[col-id="CODIGOEMPRESA"]', { hasText: new RegExp(`^${EMPRESA_CONFIGURADA}\\b`) }),
+      });
+      if (await linhaEmpresa.count()) {
+        await linhaEmpresa.first().click();
+        // The master's own button: the detail's comes after it.
+        await tela.getByRole('button', { name: 'Excluir', exact: true }).first().click();
+        const dialogo = page.getByRole('dialog');
+        await dialogo.getByRole('button', { name: 'Sim' }).click();
+        await dialogo.waitFor({ state: 'detached' });
+        await linhaEmpresa.first().waitFor({ state: 'detached' });
+      }
+    }
+  });
+
+  teste('COSIF: the credit cooperative\'s 4010 document of March written, validated and downloaded', async (page) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    await abrirPeloCaminhoDoMenu(page, 'Arquivos', [], 'actTVornDPGerarArqXmlCOSIF');
+    const vista = page.locator('section.vista-processo[data-classe="TVornDPGerarArqXmlCOSIF"]').last();
+    await vista.waitFor();
+    const campo = (alias) => vista.locator(`[data-param="${alias}"]`);
+    for (const [alias, valor] of [
+      ['pCodigoEmpresa', '13'],
+      ['pCodigoPlanoReferencial', '2'],
+    ]) {
+      await campo(alias).fill(valor);
+      await campo(alias).press('Tab');
+    }
+    await campo('pTipoArquivo').selectOption('1');
+    await page.waitForFunction(() => !document.querySelector('section.vista-processo [data-param="pCompetencia"]')?.disabled);
+    await campo('pCompetencia').fill('03/2026');
+    await campo('pCompetencia').press('Tab');
+    await campo('pTipoRemessa').selectOption('1');
+    if (await campo('pPastaDestino').isVisible()) {
+      await campo('pPastaDestino').fill('cosif');
+      await campo('pPastaDestino').press('Tab');
+    }
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const link = vista.locator('ul.arquivos-job a', { hasText: 'BACEN-4010-03-2026.xml' });
+    await link.waitFor({ timeout: 120000 });
+    const mensagens = (await vista.locator('[role="treeitem"]').allTextContents()).map((m) => m.trim());
+    verificar(mensagens.some((m) => m.includes('Arquivo gerado: BACEN-4010-03-2026.xml')), `messages: ${mensagens}`);
+    verificar(!mensagens.some((m) => /schema|XSD|inválid/i.test(m)), `valid against the schema: ${mensagens}`);
+    await mkdir(downloads, { recursive: true });
+    const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+    const arquivo = path.join(downloads, download.suggestedFilename());
+    await download.saveAs(arquivo);
+    const xml = (await readFile(arquivo)).toString('utf8');
+    verificar(xml.startsWith('<?xml version="1.0" encoding="UTF-8"?>'), `UTF-8 declaration: ${xml.slice(0, 60)}`);
+    verificar(/<documento codigoDocumento="4010" cnpj="26418753" dataBase="2026-03" tipoRemessa="I">/.test(xml), `the document: ${xml.slice(0, 200)}`);
+    const contas = [...xml.matchAll(/<conta codigoConta="(\d+)" saldo="(-?\d+\.\d\d)"\/>/g)].map((m) => ({ codigo: m[1], saldo: m[2] }));
+    verificar(contas.length > 0, `accounts: ${xml.slice(0, 400)}`);
+    // The COSIF codes of the chart, in order, none with a zero balance.
+    const codigos = contas.map((c) => c.codigo);
+    verificar(codigos.every((c) => /^\d{8}$/.test(c)) && JSON.stringify(codigos) === JSON.stringify([...codigos].sort()), `codes in order: ${codigos}`);
+    verificar(contas.every((c) => Number(c.saldo) !== 0), `no zero balance: ${contas.map((c) => c.saldo)}`);
   });
 }

@@ -510,7 +510,7 @@ registrarTestesDetalhesAnalitico({ teste: testeIndependente, verificar, url, sen
 registrarTestesLancamentoProgramado({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesProcessosUsuario({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesNotasExplicativas({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
-registrarTestesPesquisaIBGE({ teste: testeIndependente, verificar, url, senha, downloads });
+registrarTestesPesquisaIBGE({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 registrarTestesPlanosDemonstracao({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 // Opens a new fiscal year on the demo company kept for it; no other test reads that company.
 registrarTestesNovoExercicio({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
@@ -528,7 +528,7 @@ registrarTestesGrupoEmpresas({ teste: testeIndependente, verificar, url, senha, 
 // A contract of its own on the demo's loan company, with its plan, payment and entries.
 registrarTestesEmprestimos({ teste: testeIndependente, verificar, url, senha, fotos });
 // The rural producer's work area and its cash book; changes nothing.
-registrarTestesAreasTrabalho({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesAreasTrabalho({ teste: testeIndependente, verificar, url, senha, senhaContador: process.env.VORN_SENHA_CONTADOR, fotos });
 const fecharServicosFalsos = registrarTestesIdiomasAvisos({ teste: testeIndependente, verificar, url, senha, fotos });
 // The demo's Open Finance office; registers the second company's branch.
 const fecharFinanceiraFalsa = registrarTestesOpenFinance({ teste: testeIndependente, verificar, url, senha, fotos });
