@@ -102,6 +102,7 @@ public:
     void SetDoOnGetContentStyle(EstiloLinha fn) { estilo_ = std::move(fn); }
     // A style for single cells, over the row's.
     void SetDoOnGetCellStyle(EstiloCelula fn) { estiloCelula_ = std::move(fn); }
+    bool EstilizaLinhas() const { return estilo_ || estiloCelula_; }
 
     // ---- Rendering ----
     // See TnGerenteColunas::LinhasJson; the style callback names each row's style.

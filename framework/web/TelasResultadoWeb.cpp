@@ -16,8 +16,7 @@ void AcrescentarEstilosTela(const TnDMPowerParam& processo, std::string_view res
     const auto* grade = tela ? tela->Grade(resultado) : nullptr;
     if (grade == nullptr) return;
     // A grid that styles nothing costs the page nothing.
-    const auto declaracao = grade->ParaJson();
-    if (!declaracao.value("estiloPorLinha", false) && !declaracao.value("estiloPorCelula", false)) return;
+    if (!grade->EstilizaLinhas()) return;
     const auto linhas = pagina.contains("linhas") ? pagina["linhas"].size() : std::size_t{0};
     const auto declaradas = grade->LinhasJson(offset, linhas);
     auto estilos = nlohmann::json::array();
