@@ -401,8 +401,9 @@ RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo,
         return RespostaWeb::Json({{"message", fmt::format("A ação {} está desabilitada", TextoAcao(acao))}},
                                  409);
     SetResultadoSelecionado(processo, nome);
-    // A row action reports in the process's message tree (what it found, what it marked).
-    const auto arvoreAntes = acaoDeLinha ? processo.GetMsgTreeLista().ParaJson() : nlohmann::json();
+    // An action and the save report in the process's message tree (what they found, marked or changed, or why
+    // they changed nothing): "Alterações salvas." alone would hide it.
+    const auto arvoreAntes = processo.GetMsgTreeLista().ParaJson();
     try {
         acao.Execute();
     } catch (const EnField& e) {
@@ -415,11 +416,9 @@ RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo,
     AcrescentarEdicaoResultado(processo, nome, ds, pagina);
     nlohmann::json resposta{
         {"executada", true}, {"pagina", std::move(pagina)}, {"painel", PainelJson(processo)}};
-    if (acaoDeLinha) {
-        resposta["linhaAtual"] = linhaAtual;
-        auto arvore = processo.GetMsgTreeLista().ParaJson();
-        if (arvore != arvoreAntes && !arvore["nos"].empty()) resposta["arvoreMensagens"] = std::move(arvore);
-    }
+    if (acaoDeLinha) resposta["linhaAtual"] = linhaAtual;
+    auto arvore = processo.GetMsgTreeLista().ParaJson();
+    if (arvore != arvoreAntes && !arvore["nos"].empty()) resposta["arvoreMensagens"] = std::move(arvore);
     return RespostaWeb::Json(std::move(resposta));
 }
 

@@ -4,7 +4,7 @@
 // the group trial balance with its consolidated block first and no block of the group's third company.
 
 import path from 'node:path';
-import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu } from './seguranca.mjs';
+import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, selecionarEmpresa } from './seguranca.mjs';
 
 // The page loaded afresh and logged in as `login` (whoever was logged in leaves first).
 async function entrarComo(page, url, login, senha) {
@@ -50,7 +50,8 @@ export function registrarTestesAreasTrabalho({ teste, verificar, url, senha, sen
       verificar(empresas.join(',') === '1,2', `companies offered to the accountant: ${empresas}`);
       await dialogo.getByRole('button', { name: 'Cancelar' }).click();
       await dialogo.waitFor({ state: 'detached' });
-      const ano = Number(/Período: \d\d\/\d\d\/(\d{4})/.exec(await page.locator('#resumo-selecao').textContent())?.[1]);
+      // The group's screens ask for a selected company first, and this user's session may hold none.
+      const ano = await selecionarEmpresa(page, 1);
 
       await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Grupo de Empresas - Holding'], 'actTVornDPAreaTrabalhoMoedaFuncional');
       const area = page.locator('section.area-trabalho[data-classe="TVornDPAreaTrabalhoMoedaFuncional"]');

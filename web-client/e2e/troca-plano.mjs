@@ -100,6 +100,8 @@ export function registrarTestesTrocaPlano({ teste, verificar, url, senha, fotos,
     await pergunta.getByText('Existem contas que ainda precisam de relacionamento').waitFor();
     await pergunta.getByRole('button', { name: 'Sim', exact: true }).click();
     await grade.getByText('Alterações salvas.').waitFor({ timeout: 60000 });
+    // The save says why nothing was swapped.
+    await grade.locator('.mensagens-grade', { hasText: 'Existem contas que ainda precisam de relacionamento: nada foi alterado.' }).waitFor();
     await page.screenshot({ path: path.join(fotos, 'troca-plano-relacionamento.png') });
 
     // Read back from the file: the suggestions are there, the account left out still has none.
@@ -135,6 +137,7 @@ export function registrarTestesTrocaPlano({ teste, verificar, url, senha, fotos,
     await grade.locator('button[data-acao="ActSalvarProcesso"]').click();
     await grade.locator('.ag-row[row-index="4"] .ag-cell[col-id="ContaCtb"]', { hasText: /^5$/ }).first().waitFor({ timeout: 120000 });
     await grade.getByText('Alterações salvas.').waitFor();
+    await grade.locator('.mensagens-grade', { hasText: /Troca de plano concluída: \d+ conta\(s\) convertida\(s\)/ }).waitFor();
     verificar((await textoCelula(grade, 0, 'ContaCtb')) === '1', `the first title under its standard code: ${await textoCelula(grade, 0, 'ContaCtb')}`);
     verificar(!/TVorn|CONTACTB|CODIGO[A-Z]/.test(await vista.textContent()), 'no class or column names shown');
     await page.screenshot({ path: path.join(fotos, 'troca-plano.png') });

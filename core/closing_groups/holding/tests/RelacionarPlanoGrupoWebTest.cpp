@@ -96,8 +96,9 @@ TEST_F(RelacionarPlanoGrupoWebTest, CelulaDaContaDoGrupoConsultaOPlanoDaLinha) {
         EXPECT_EQ(cliente_.Get(c.caminho).status, c.status) << c.caminho;
 }
 
-// The audit's red rows reach the browser as style 4 and its message as the action's message tree; a pending
-// change paints as changed whatever its kind, so a cleared account is saved, not taken for a row to delete.
+// The audit's red rows reach the browser as style 4 and its message as the action's message tree (the save's
+// too); a pending change paints as changed whatever its kind, so a cleared account is saved, not taken for a
+// row to delete.
 TEST_F(RelacionarPlanoGrupoWebTest, AuditoriaMarcaAsLinhasEDizPorQue) {
     const auto job = cliente_.RodarAteConcluir(
         "TVornDPGrupoEmpresaRelacionarPlanoPadrao",
@@ -148,7 +149,8 @@ TEST_F(RelacionarPlanoGrupoWebTest, AuditoriaMarcaAsLinhasEDizPorQue) {
 
     p = enviar(nlohmann::json::object());
     EXPECT_EQ(p.estilo, (std::map<long long, int>{{100, 0}, {102, 0}}));
-    EXPECT_TRUE(p.mensagens.empty()) << "the save is not a row action";
+    // The save reports what it did, as an action does.
+    EXPECT_EQ(p.mensagens, std::vector<std::string>{"As alterações foram salvas com sucesso!"});
     EXPECT_EQ(relacionada(), 1);
 
     // Cleared: a pending delete of the relation, painted as a change; the save deletes it.
