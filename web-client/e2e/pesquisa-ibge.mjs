@@ -7,6 +7,7 @@
 
 import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
+import { digitarNaCelula } from './grades.mjs';
 import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu } from './seguranca.mjs';
 
 // The trading company of the chart swap, which answers no survey in the demo, and the code of its sales
@@ -66,6 +67,47 @@ export function registrarTestesPesquisaIBGE({ teste, verificar, url, senha, foto
     verificar(campos.length === 124, `124 fields, not ${campos.length}`);
     verificar(campos.slice(0, 4).join(';') === '57587199;0001;13;Vale Verde Alimentos Ltda', `identification: ${campos.slice(0, 4)}`);
     verificar(campos[62] === '8750000' && campos[107] === '0', `survey values: ${campos.slice(52, 108)}`);
+  });
+
+  teste('IBGE survey: a value adjusted in the wizard\'s values grid goes into the file', async (page) => {
+    await abrirJanelaPrincipal(page, url, senha);
+    const { assistente, passo, param, ativo } = await abrirAssistente(page);
+    await ativo('Parâmetros');
+    await param('pCodigoEmpresa').fill('2');
+    await param('pCodigoEmpresa').press('Tab');
+    await param('pDataInicial').fill('01/01/2025');
+    await param('pDataFinal').fill('31/12/2025');
+    await param('pSituacaoCadastral3112').selectOption('01');
+    await param('pMudancasEstruturais').selectOption('00');
+    await param('pFormaTributEmpresa').selectOption('3');
+    await param('pPOS307').selectOption('00');
+    await assistente.getByRole('button', { name: 'Avançar' }).click();
+    await ativo('Valores');
+
+    // The values of the company, one row per survey column (the demo's are typed, not computed): the one of
+    // 8.750.000 is adjusted and saved.
+    const grade = passo.locator('.resultado-editavel').first();
+    await grade.locator('.ag-row[row-index="0"]').first().waitFor({ timeout: 60000 });
+    const indice = await grade.locator('.ag-row[row-index] .ag-cell[col-id="VALORAJUSTADO"]').evaluateAll((cs) => {
+      const c = cs.find((x) => x.textContent.trim() === '8.750.000,00');
+      return c ? Number(c.closest('.ag-row').getAttribute('row-index')) : -1;
+    });
+    verificar(indice >= 0, 'the value 8.750.000,00 is listed');
+    await digitarNaCelula(grade, indice, 'VALORAJUSTADO', '8760000');
+    await grade.locator('button[data-acao="ActSalvarProcesso"]').click();
+    await grade.getByText('Alterações salvas.').waitFor();
+    await assistente.getByRole('button', { name: 'Avançar' }).click();
+    await ativo('Resultado');
+
+    await passo.getByRole('button', { name: 'Executar' }).click();
+    const link = assistente.locator('ul.arquivos-job a', { hasText: 'PIA-Simplificado' }).first();
+    await link.waitFor({ timeout: 60000 });
+    await mkdir(downloads, { recursive: true });
+    const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+    const arquivo = path.join(downloads, `ajustado-${download.suggestedFilename()}`);
+    await download.saveAs(arquivo);
+    const campos = (await readFile(arquivo)).toString('utf8').slice(0, -2).split(';');
+    verificar(campos[62] === '8760000', `the adjusted value in the file: ${campos[62]}`);
   });
 
   teste('IBGE survey: a company configured in the register, its formula computed and the file downloaded', async (page) => {
