@@ -8,33 +8,41 @@ import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu } from './seguranca.mjs';
 const AREA = 'Áreas de Trabalho';
 const CADASTROS = ['Produtor Rural', 'Cadastros'];
 
-export function registrarTestesContratosRurais({ teste, verificar, url, senha, fotos }) {
-  const preencher = async (tela, campos) => {
-    for (const [nome, valor] of campos) {
-      const select = tela.locator(`[data-campo="${nome}"] select`);
-      if (await select.count()) {
-        await select.selectOption({ label: valor });
-        continue;
-      }
-      const entrada = tela.locator(`[data-campo="${nome}"] input`).first();
-      await entrada.fill(valor);
-      await entrada.press('Tab');
+// Fields typed by name as a user types them: a list by its caption, the others typed and left with Tab.
+export async function preencherCampos(tela, campos) {
+  for (const [nome, valor] of campos) {
+    const select = tela.locator(`[data-campo="${nome}"] select`);
+    if (await select.count()) {
+      await select.selectOption({ label: valor });
+      continue;
     }
-  };
-  const incluir = async (page, tela, classe, campo) => {
-    await tela.getByRole('button', { name: 'Incluir', exact: true }).first().click();
-    await page.waitForFunction(
-      ([c, f]) => !document.querySelector(`section[data-classe="${c}"] [data-campo="${f}"] input, section[data-classe="${c}"] [data-campo="${f}"] select`)?.disabled,
-      [classe, campo],
-    );
-  };
-  // The save is over when the screen leaves its edit (the button turns off): the notice of an earlier save
-  // may still be shown.
-  const gravar = async (tela) => {
-    await tela.getByRole('button', { name: 'Gravar', exact: true }).first().click();
-    await tela.getByRole('button', { name: 'Gravar', exact: true, disabled: true }).first().waitFor();
-    await tela.locator('.aviso-tela', { hasText: 'gravado' }).first().waitFor();
-  };
+    const entrada = tela.locator(`[data-campo="${nome}"] input`).first();
+    await entrada.fill(valor);
+    await entrada.press('Tab');
+  }
+}
+
+// "Incluir", over once the screen's first field may be typed.
+export async function incluirNaTela(page, tela, classe, campo) {
+  await tela.getByRole('button', { name: 'Incluir', exact: true }).first().click();
+  await page.waitForFunction(
+    ([c, f]) => !document.querySelector(`section[data-classe="${c}"] [data-campo="${f}"] input, section[data-classe="${c}"] [data-campo="${f}"] select`)?.disabled,
+    [classe, campo],
+  );
+}
+
+// The save is over when the screen leaves its edit (the button turns off): the notice of an earlier save
+// may still be shown.
+export async function gravarTela(tela) {
+  await tela.getByRole('button', { name: 'Gravar', exact: true }).first().click();
+  await tela.getByRole('button', { name: 'Gravar', exact: true, disabled: true }).first().waitFor();
+  await tela.locator('.aviso-tela', { hasText: 'gravado' }).first().waitFor();
+}
+
+export function registrarTestesContratosRurais({ teste, verificar, url, senha, fotos }) {
+  const preencher = preencherCampos;
+  const incluir = incluirNaTela;
+  const gravar = gravarTela;
   const valoresColuna = (tela, coluna) =>
     tela.locator(`.grade-tela .ag-row[row-index] .ag-cell[col-id="${coluna}"]`).evaluateAll((cs) => cs.map((c) => c.textContent.trim()));
 

@@ -4,37 +4,16 @@
 // the captions and fields the user sees; the property has a code and a name of its own.
 
 import path from 'node:path';
+import { gravarTela, incluirNaTela, preencherCampos } from './contratos-rurais.mjs';
 import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu } from './seguranca.mjs';
 
 const EMPRESA = '2';
 const FAZENDA = '3';
 
 export function registrarTestesImovelRural({ teste, verificar, url, senha, fotos }) {
-  const preencher = async (tela, campos) => {
-    for (const [nome, valor] of campos) {
-      const select = tela.locator(`[data-campo="${nome}"] select`);
-      if (await select.count()) {
-        await select.selectOption({ label: valor });
-        continue;
-      }
-      const entrada = tela.locator(`[data-campo="${nome}"] input`).first();
-      await entrada.fill(valor);
-      await entrada.press('Tab');
-    }
-  };
-  const incluir = async (page, tela, classe, campo) => {
-    await tela.getByRole('button', { name: 'Incluir', exact: true }).first().click();
-    await page.waitForFunction(
-      ([c, f]) => !document.querySelector(`section[data-classe="${c}"] [data-campo="${f}"] input, section[data-classe="${c}"] [data-campo="${f}"] select`)?.disabled,
-      [classe, campo],
-    );
-  };
-  // The save is over when the screen leaves its edit (the button turns off).
-  const gravar = async (tela) => {
-    await tela.getByRole('button', { name: 'Gravar', exact: true }).first().click();
-    await tela.getByRole('button', { name: 'Gravar', exact: true, disabled: true }).first().waitFor();
-    await tela.locator('.aviso-tela', { hasText: 'gravado' }).first().waitFor();
-  };
+  const preencher = preencherCampos;
+  const incluir = incluirNaTela;
+  const gravar = gravarTela;
   // A detail of a record just saved is read again for it: it shows no rows before anything is typed in it
   // (an insert started earlier is dropped by that reading).
   const detalheVazio = (tela) => tela.locator(':scope > .linha-aviso > .contagem-tela', { hasText: /^0 registro/ }).waitFor();

@@ -27,41 +27,46 @@ async function abrirAssistente(page) {
   return { assistente, passo, param, ativo };
 }
 
+// The wizard on company 2 (PIA simplified, 2025) brought to its "Valores" step.
+async function assistentePIAEmValores(page) {
+  const etapas = await abrirAssistente(page);
+  const { assistente, param, ativo } = etapas;
+  await ativo('Parâmetros');
+  await param('pCodigoEmpresa').fill('2');
+  await param('pCodigoEmpresa').press('Tab');
+  await param('pDataInicial').fill('01/01/2025');
+  await param('pDataFinal').fill('31/12/2025');
+  await param('pSituacaoCadastral3112').selectOption('01');
+  await param('pMudancasEstruturais').selectOption('00');
+  await param('pFormaTributEmpresa').selectOption('3');
+  await param('pPOS307').selectOption('00');
+  await assistente.getByRole('button', { name: 'Avançar' }).click();
+  await ativo('Valores');
+  return etapas;
+}
+
+// The result step run from its panel writes the file as the run's download: saved under its name after
+// `prefixo`, it gives that name and the text.
+async function baixarArquivoPIA(page, { assistente, passo }, downloads, prefixo = '') {
+  await passo.getByRole('button', { name: 'Executar' }).click();
+  const link = assistente.locator('ul.arquivos-job a', { hasText: 'PIA-Simplificado' }).first();
+  await link.waitFor({ timeout: 60000 });
+  await mkdir(downloads, { recursive: true });
+  const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+  const nome = download.suggestedFilename();
+  const arquivo = path.join(downloads, `${prefixo}${nome}`);
+  await download.saveAs(arquivo);
+  return { nome, texto: (await readFile(arquivo)).toString('utf8') };
+}
+
 export function registrarTestesPesquisaIBGE({ teste, verificar, url, senha, fotos, downloads }) {
   teste('IBGE survey: the PIA simplified file of a demo company generated through the wizard and downloaded', async (page) => {
     await abrirJanelaPrincipal(page, url, senha);
-    await abrirPeloCaminhoDoMenu(page, 'Utilitários', [], 'actTVornDPWizardGerarDadosPesquisaIBGE');
-    const assistente = page.locator('section.vista-assistente').last();
-    await assistente.waitFor();
-    const passo = assistente.locator('.passo-assistente > section');
-    const param = (alias) => passo.locator(`[data-param="${alias}"]`);
-    const ativo = (caption) => assistente.locator('.passos-assistente li.ativo', { hasText: caption }).waitFor({ timeout: 60000 });
-
-    await ativo('Parâmetros');
-    await param('pCodigoEmpresa').fill('2');
-    await param('pCodigoEmpresa').press('Tab');
-    await param('pDataInicial').fill('01/01/2025');
-    await param('pDataFinal').fill('31/12/2025');
-    await param('pSituacaoCadastral3112').selectOption('01');
-    await param('pMudancasEstruturais').selectOption('00');
-    await param('pFormaTributEmpresa').selectOption('3');
-    await param('pPOS307').selectOption('00');
-    await assistente.getByRole('button', { name: 'Avançar' }).click();
-    await ativo('Valores');
-    await assistente.getByRole('button', { name: 'Avançar' }).click();
-    await ativo('Resultado');
-
-    // The result step run from its panel writes the file as the run's download.
-    await passo.getByRole('button', { name: 'Executar' }).click();
-    const link = assistente.locator('ul.arquivos-job a', { hasText: 'PIA-Simplificado' }).first();
-    await link.waitFor({ timeout: 60000 });
-    await mkdir(downloads, { recursive: true });
-    const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
-    const nome = download.suggestedFilename();
+    const etapas = await assistentePIAEmValores(page);
+    await etapas.assistente.getByRole('button', { name: 'Avançar' }).click();
+    await etapas.ativo('Resultado');
+    const { nome, texto } = await baixarArquivoPIA(page, etapas, downloads);
     verificar(nome === 'PIA-Simplificado-Empresa-2-Ano-2025.CSV', `file name ${nome}`);
-    const arquivo = path.join(downloads, nome);
-    await download.saveAs(arquivo);
-    const texto = (await readFile(arquivo)).toString('utf8');
     verificar(texto.endsWith('\r\n') && texto.indexOf('\n') === texto.length - 1, 'one line ended by CR LF');
     const campos = texto.slice(0, -2).split(';');
     verificar(campos.length === 124, `124 fields, not ${campos.length}`);
@@ -71,18 +76,8 @@ export function registrarTestesPesquisaIBGE({ teste, verificar, url, senha, foto
 
   teste('IBGE survey: a value adjusted in the wizard\'s values grid goes into the file', async (page) => {
     await abrirJanelaPrincipal(page, url, senha);
-    const { assistente, passo, param, ativo } = await abrirAssistente(page);
-    await ativo('Parâmetros');
-    await param('pCodigoEmpresa').fill('2');
-    await param('pCodigoEmpresa').press('Tab');
-    await param('pDataInicial').fill('01/01/2025');
-    await param('pDataFinal').fill('31/12/2025');
-    await param('pSituacaoCadastral3112').selectOption('01');
-    await param('pMudancasEstruturais').selectOption('00');
-    await param('pFormaTributEmpresa').selectOption('3');
-    await param('pPOS307').selectOption('00');
-    await assistente.getByRole('button', { name: 'Avançar' }).click();
-    await ativo('Valores');
+    const etapas = await assistentePIAEmValores(page);
+    const { assistente, passo, ativo } = etapas;
 
     // The values of the company, one row per survey column (the demo's are typed, not computed): the one of
     // 8.750.000 is adjusted and saved.
@@ -99,14 +94,8 @@ export function registrarTestesPesquisaIBGE({ teste, verificar, url, senha, foto
     await assistente.getByRole('button', { name: 'Avançar' }).click();
     await ativo('Resultado');
 
-    await passo.getByRole('button', { name: 'Executar' }).click();
-    const link = assistente.locator('ul.arquivos-job a', { hasText: 'PIA-Simplificado' }).first();
-    await link.waitFor({ timeout: 60000 });
-    await mkdir(downloads, { recursive: true });
-    const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
-    const arquivo = path.join(downloads, `ajustado-${download.suggestedFilename()}`);
-    await download.saveAs(arquivo);
-    const campos = (await readFile(arquivo)).toString('utf8').slice(0, -2).split(';');
+    const { texto } = await baixarArquivoPIA(page, etapas, downloads, 'ajustado-');
+    const campos = texto.slice(0, -2).split(';');
     verificar(campos[62] === '8760000', `the adjusted value in the file: ${campos[62]}`);
   });
 
