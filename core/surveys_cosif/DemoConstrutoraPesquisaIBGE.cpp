@@ -3,9 +3,9 @@
 // standard chart as the metalworks does (its configuration and the standard's accounts copied from it), with
 // a year of entries. Its survey answers are given with the other companies' ones.
 
+#include "core/surveys_cosif/DemoEmpresaModelo.h"
 #include "entries/journal/DemoLancamentos.h"
 #include "framework/base/Data.h"
-#include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/DemoModulos.h"
@@ -22,14 +22,6 @@ constexpr int kEmpresaDemoConstrutora = 11;
 // The company whose configuration and standard accounts it copies.
 constexpr int kModeloDemoConstrutora = 3;
 constexpr int kLucroPresumidoDemoConstrutora = 2;
-
-// Every column of `tabela` but the company, for copying the model's rows.
-std::string ColunasDemoConstrutora(fw::Conexao& con, const char* tabela) {
-    std::string colunas;
-    for (const auto& c : fw::ColunasNoBanco(con, tabela))
-        if (c != "CODIGOEMPRESA") colunas += ", " + c;
-    return colunas;
-}
 
 void CriarEmpresaDemoConstrutora(fw::Conexao& con) {
     const int e = kEmpresaDemoConstrutora;
@@ -59,26 +51,7 @@ void CriarEmpresaDemoConstrutora(fw::Conexao& con) {
                {"CODIGOATIVFEDERAL", "4120-4/00"},
                {"CODIGOTABFERIADO", 1}});
     // Its own bookkeeping options, the standard chart of the model.
-    fw::ExecutarSQLDireto(
-        con,
-        "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, CODIGOPADRAO, UTILLOTE, INFORMAORIGEMLCTOCTB, "
-        "UTILCENTROCUSTO, DATAINICIALEXERC, DATAFINALEXERC) SELECT :e, CODIGOPADRAO, '0', '0', "
-        "'0', :i, :f FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = :m",
-        {e, fw::Data(2026, 1, 1), fw::Data(2026, 12, 31), kModeloDemoConstrutora});
-    for (const char* tabela : {"CFGPLANOESPEC", "CFGEMPRESAGEM"})
-        fw::ExecutarSQLDireto(con,
-                              fmt::format("INSERT INTO {0} (CODIGOEMPRESA{1}) SELECT :e{1} FROM {0} WHERE "
-                                          "CODIGOEMPRESA = :m",
-                                          tabela, ColunasDemoConstrutora(con, tabela)),
-                              {e, kModeloDemoConstrutora});
-    fw::ExecutarSQLDireto(
-        con,
-        fmt::format("INSERT INTO PLANOESPEC (CODIGOEMPRESA{0}) SELECT :e{0} FROM PLANOESPEC WHERE "
-                    "CODIGOEMPRESA = :m AND CONTACTB IN (SELECT P.CONTACTB FROM PLANOPADRAO P "
-                    "JOIN CFGEMPRESACTB C ON C.CODIGOPADRAO = P.CODIGOPADRAO WHERE "
-                    "C.CODIGOEMPRESA = :m)",
-                    ColunasDemoConstrutora(con, "PLANOESPEC")),
-        {e, kModeloDemoConstrutora});
+    CopiarPlanoDoModeloDemo(con, e, kModeloDemoConstrutora, 2026);
 }
 
 void PreencherDemoConstrutora(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {

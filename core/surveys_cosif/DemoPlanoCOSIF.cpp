@@ -3,9 +3,9 @@
 // accounts copied from it), with a year of entries, and the COSIF referential chart its accounts are related
 // to, so that the 4010 and 4016 documents have balances to show.
 
+#include "core/surveys_cosif/DemoEmpresaModelo.h"
 #include "entries/journal/DemoLancamentos.h"
 #include "framework/base/Data.h"
-#include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/DemoModulos.h"
@@ -63,14 +63,6 @@ const ContaDemoPlanoCOSIF kContasDemoPlanoCOSIF[] = {
     {25, "8.1.9.99.00-2", 2, "Outras Despesas Operacionais", {"4.", "5.", "6."}},
 };
 
-// Every column of `tabela` but the company, for copying the model's rows.
-std::string ColunasDemoPlanoCOSIF(fw::Conexao& con, const char* tabela) {
-    std::string colunas;
-    for (const auto& c : fw::ColunasNoBanco(con, tabela))
-        if (c != "CODIGOEMPRESA") colunas += ", " + c;
-    return colunas;
-}
-
 void CriarEmpresaDemoPlanoCOSIF(fw::Conexao& con) {
     const int e = kEmpresaDemoPlanoCOSIF;
     fw::Merge(con, "EMPRESA", {"CODIGOEMPRESA"},
@@ -99,26 +91,7 @@ void CriarEmpresaDemoPlanoCOSIF(fw::Conexao& con) {
                {"CODIGOATIVFEDERAL", "6424-7/03"},
                {"CODIGOTABFERIADO", 1}});
     // Its own bookkeeping options, the standard chart of the model.
-    fw::ExecutarSQLDireto(
-        con,
-        "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, CODIGOPADRAO, UTILLOTE, INFORMAORIGEMLCTOCTB, "
-        "UTILCENTROCUSTO, DATAINICIALEXERC, DATAFINALEXERC) SELECT :e, CODIGOPADRAO, '0', '0', "
-        "'0', :i, :f FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = :m",
-        {e, fw::Data(2026, 1, 1), fw::Data(2026, 12, 31), kModeloDemoPlanoCOSIF});
-    for (const char* tabela : {"CFGPLANOESPEC", "CFGEMPRESAGEM"})
-        fw::ExecutarSQLDireto(con,
-                              fmt::format("INSERT INTO {0} (CODIGOEMPRESA{1}) SELECT :e{1} FROM {0} WHERE "
-                                          "CODIGOEMPRESA = :m",
-                                          tabela, ColunasDemoPlanoCOSIF(con, tabela)),
-                              {e, kModeloDemoPlanoCOSIF});
-    fw::ExecutarSQLDireto(
-        con,
-        fmt::format("INSERT INTO PLANOESPEC (CODIGOEMPRESA{0}) SELECT :e{0} FROM PLANOESPEC WHERE "
-                    "CODIGOEMPRESA = :m AND CONTACTB IN (SELECT P.CONTACTB FROM PLANOPADRAO P "
-                    "JOIN CFGEMPRESACTB C ON C.CODIGOPADRAO = P.CODIGOPADRAO WHERE "
-                    "C.CODIGOEMPRESA = :m)",
-                    ColunasDemoPlanoCOSIF(con, "PLANOESPEC")),
-        {e, kModeloDemoPlanoCOSIF});
+    CopiarPlanoDoModeloDemo(con, e, kModeloDemoPlanoCOSIF, 2026);
 }
 
 // The COSIF chart, the cooperative's use of it and the relation of each of its analytic accounts; answers
