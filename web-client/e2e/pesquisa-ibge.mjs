@@ -155,8 +155,7 @@ export function registrarTestesPesquisaIBGE({ teste, verificar, url, senha, foto
       // A column without a formula is named in a warning, not silently zero.
       await passo.locator('[role="treeitem"]', { hasText: 'Variável IBGE 024: fórmula não informada; valor considerado 0.' }).waitFor();
       await assistente.getByRole('button', { name: 'Avançar' }).click();
-      // The values step shows its rows only after a run of its own, which the browser makes on a new instance
-      // outside the wizard: the adjusted values are typed on the desktop (left out here).
+      // The values step (adjusting them is its own step above).
       await ativo('Valores');
       await assistente.getByRole('button', { name: 'Avançar' }).click();
       await ativo('Resultado');

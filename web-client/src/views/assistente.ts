@@ -44,7 +44,10 @@ export class VistaAssistente implements Vista {
       .finally(() => (this.ocupado = false));
   }
 
+  // The step is marked active once its view is there: a move asked while it loads would be dropped.
   private async mostrar(estado: Assistente): Promise<void> {
+    this.passoEl.replaceChildren();
+    const passo = await this.vistaDoPasso(estado);
     this.estado = estado;
     this.tituloEl.textContent = estado.titulo;
     this.tituloEl.hidden = !estado.titulo;
@@ -57,9 +60,8 @@ export class VistaAssistente implements Vista {
     this.voltarBtn.disabled = estado.ativo === 0;
     this.avancarBtn.hidden = ultimo;
     this.concluirBtn.hidden = !ultimo;
-    this.passoEl.replaceChildren();
-    this.passo = await this.vistaDoPasso(estado);
-    this.passoEl.replaceChildren(this.passo.el);
+    this.passo = passo;
+    this.passoEl.replaceChildren(passo.el);
   }
 
   private async vistaDoPasso(estado: Assistente): Promise<Vista> {
