@@ -6,7 +6,7 @@
 import http from 'node:http';
 import path from 'node:path';
 import { digitarNaCelula, textoCelula } from './grades.mjs';
-import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, selecionarEmpresa } from './seguranca.mjs';
+import { abrirAssistentePeloMenu, abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, selecionarEmpresa } from './seguranca.mjs';
 
 // The demo's second company's branch (Ribeirão Preto), not credentialed by the demo.
 const CNPJ_FILIAL = '57.587.199/0002-02';
@@ -54,10 +54,7 @@ export function registrarTestesCredenciamentoCartoes({ teste, verificar, url, se
     estado.pedidos = [];
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
-    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Conciliação de Cartão', 'Cadastros'], 'actTVornDPWizardCredenciamentoEquals');
-    const assistente = page.locator('section.vista-assistente').last();
-    await assistente.waitFor();
-    const passos = (await assistente.locator('.passos-assistente li').allTextContents()).map((c) => c.trim());
+    const { assistente, passos } = await abrirAssistentePeloMenu(page, 'Áreas de Trabalho', ['Conciliação de Cartão', 'Cadastros'], 'actTVornDPWizardCredenciamentoEquals');
     verificar(JSON.stringify(passos) === JSON.stringify(['Credenciamento de Empresas', 'Consulta Adquirentes']), `steps: ${passos}`);
     const vista = assistente.locator('.passo-assistente > section');
     await vista.waitFor();

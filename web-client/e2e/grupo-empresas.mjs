@@ -11,7 +11,7 @@
 import path from 'node:path';
 import { celulaGrade, digitarNaCelula, textoCelula } from './grades.mjs';
 import { ferramentasDemonstracoes } from './demonstracoes.mjs';
-import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, pesquisarNaConsulta } from './seguranca.mjs';
+import { abrirAssistentePeloMenu, abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, pesquisarNaConsulta } from './seguranca.mjs';
 
 const PLANO_PADRAO = 1;
 const PLANO_GRUPO = 1;
@@ -181,11 +181,7 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
   teste('set-up wizard: its six steps walked forward and back, each showing its own screen', async (page) => {
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
-    await abrirPeloCaminhoDoMenu(page, 'Wizard', [], 'actTVornDPWizardGrupoEmpHolding');
-    const assistente = page.locator('section.vista-assistente').last();
-    await assistente.waitFor();
-    const passos = assistente.locator('.passos-assistente li');
-    const captions = (await passos.allTextContents()).map((c) => c.trim());
+    const { assistente, passos: captions } = await abrirAssistentePeloMenu(page, 'Wizard', [], 'actTVornDPWizardGrupoEmpHolding');
     const esperados = ['Plano de Contas', 'Grupo Empresarial', 'Relacionar Plano Padrão', 'Relacionar Plano Específico', 'Configurar Demonstrações', 'Definição de Contas'];
     verificar(JSON.stringify(captions) === JSON.stringify(esperados), `the steps in order: ${captions}`);
     verificar(await assistente.locator('h2.titulo-vista').first().isHidden(), 'no title text');

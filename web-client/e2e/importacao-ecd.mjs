@@ -8,7 +8,7 @@ import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { comSelecaoDevolvida } from './analitico.mjs';
 import { digitarNaCelula } from './grades.mjs';
-import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu } from './seguranca.mjs';
+import { abrirAssistentePeloMenu, abrirJanelaPrincipal, abrirPeloCaminhoDoMenu } from './seguranca.mjs';
 
 const EMPRESA_WIZARD = 12;
 const ARQUIVO_WIZARD = 'ECD_Novo_Rumo_2024.txt';
@@ -113,10 +113,7 @@ export function registrarTestesImportacaoECD({ teste, verificar, url, senha, fot
     verificar(movimento.size === 16 && debitoArquivo > 0, `the file's I155 accounts: ${movimento.size}`);
     await comSelecaoDevolvida(page, async () => {
       await selecionar(page, EMPRESA_WIZARD, '01/01/2024', '31/12/2024');
-      await abrirPeloCaminhoDoMenu(page, 'Arquivos', [], 'actTVornDPWizardImportacaoECD');
-      const assistente = page.locator('section.vista-assistente').last();
-      await assistente.waitFor();
-      const passos = (await assistente.locator('.passos-assistente li').allTextContents()).map((c) => c.trim());
+      const { assistente, passos } = await abrirAssistentePeloMenu(page, 'Arquivos', [], 'actTVornDPWizardImportacaoECD');
       const esperados = ['Configurar Importação da ECD', 'Relacionar Plano de Contas', 'Conferir Dados Importados'];
       verificar(JSON.stringify(passos) === JSON.stringify(esperados), `steps: ${passos}`);
       const passo = assistente.locator('.passo-assistente > section');

@@ -11,7 +11,7 @@
 import http from 'node:http';
 import path from 'node:path';
 import { celulaGrade, digitarNaCelula, textoCelula } from './grades.mjs';
-import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, comMenuRelido } from './seguranca.mjs';
+import { abrirAssistentePeloMenu, abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, comMenuRelido } from './seguranca.mjs';
 
 // The demo's second company's branch (Ribeirão Preto), not registered by the demo.
 const CNPJ_FILIAL = '57.587.199/0002-02';
@@ -150,10 +150,7 @@ export function registrarTestesOpenFinance({ teste, verificar, url, senha, fotos
     estado.conectores = [];
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
-    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Conciliação Bancária e Financeira', 'Configurações'], 'actTVornDPWizardOpenFinanceCadastros');
-    const assistente = page.locator('section.vista-assistente').last();
-    await assistente.waitFor();
-    const passos = (await assistente.locator('.passos-assistente li').allTextContents()).map((c) => c.trim());
+    const { assistente, passos } = await abrirAssistentePeloMenu(page, 'Áreas de Trabalho', ['Conciliação Bancária e Financeira', 'Configurações'], 'actTVornDPWizardOpenFinanceCadastros');
     verificar(JSON.stringify(passos) === JSON.stringify(['Cadastro Empresas', 'Consulta de Bancos Ativos']), `steps: ${passos}`);
     const vista = assistente.locator('.passo-assistente > section');
     await vista.waitFor();

@@ -77,6 +77,16 @@ export async function abrirPeloCaminhoDoMenu(page, topo, categorias, acao) {
   }
 }
 
+// Opens a wizard from the menu and answers its section and its steps' captions, read once the first step is
+// shown (the list is drawn with the step's view, not before).
+export async function abrirAssistentePeloMenu(page, topo, categorias, acao) {
+  await abrirPeloCaminhoDoMenu(page, topo, categorias, acao);
+  const assistente = page.locator('section.vista-assistente').last();
+  await assistente.locator('.passos-assistente li[aria-current="step"]').waitFor({ timeout: 60000 });
+  const passos = (await assistente.locator('.passos-assistente li').allTextContents()).map((c) => c.trim());
+  return { assistente, passos };
+}
+
 // Runs a step after which the main window reads its menu again (a save, a change of a screen's state), and
 // waits for the new menu bar.
 export async function comMenuRelido(page, passo) {
