@@ -4,6 +4,7 @@
 // the group trial balance with its consolidated block first and no block of the group's third company.
 
 import path from 'node:path';
+import { titulosDosBlocos } from './grades.mjs';
 import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, selecionarEmpresa } from './seguranca.mjs';
 
 // The page loaded afresh and logged in as `login` (whoever was logged in leaves first).
@@ -95,7 +96,7 @@ export function registrarTestesAreasTrabalho({ teste, verificar, url, senha, sen
         await page.screenshot({ path: path.join(fotos, 'falha-area-trabalho-holding.png') });
         throw new Error(`${e.message}; messages: ${await vista.locator('[role="treeitem"]').allTextContents()}`);
       });
-      const titulos = (await blocos.locator('h3').allTextContents()).map((t) => t.trim());
+      const titulos = await titulosDosBlocos(blocos);
       verificar(titulos[0]?.startsWith('Saldo Consolidado'), `the consolidated block first: ${titulos}`);
       const membros = titulos.slice(1).map((t) => Number(/^Empresa (\d+)/.exec(t)?.[1]));
       verificar(membros.join(',') === '1,2', `then companies 1 and 2 only: ${titulos}`);

@@ -10,7 +10,7 @@ import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { comSelecaoDevolvida } from './analitico.mjs';
-import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
+import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, selecionarEmpresa } from './seguranca.mjs';
 import { centavos } from './totais.mjs';
 
 const executarDemonstracoes = promisify(execFile);
@@ -46,14 +46,7 @@ async function semOpcoesDeColunas(vista) {
 
 // Cadastros > Demonstrações Contábeis > Demonstrações (or the categories named) > the action.
 export async function abrirCadastroDemonstracoes(page, acao, categorias = ['Demonstrações Contábeis', 'Demonstrações']) {
-  await page.getByRole('menubar').getByRole('menuitem', { name: 'Cadastros', exact: true }).click();
-  const item = page.locator(`.item-menu[data-acao="${acao}"]`);
-  for (const nome of categorias) {
-    const lista = page.locator('.lista-menu > li > .item-menu', { hasText: nome });
-    await lista.first().waitFor();
-    for (let i = 0; i < (await lista.count()) && !(await item.isVisible()); i += 1) await lista.nth(i).hover();
-  }
-  await item.click();
+  await abrirPeloCaminhoDoMenu(page, 'Cadastros', categorias, acao);
 }
 
 // A cell of an editable result grid typed and the grid saved through its "actGravar"; the save answers 200

@@ -17,6 +17,14 @@ export async function digitarNaCelula(grade, linha, campo, valor) {
   await editor.press('Enter');
 }
 
+// The titles of a finished run's published blocks: the blocks are placed together when the run ends and
+// each gets its title when its own page comes, so every block's title is awaited before they are read.
+export async function titulosDosBlocos(blocos) {
+  const n = await blocos.count();
+  for (let i = 0; i < n; i += 1) await blocos.nth(i).locator('h3').waitFor();
+  return (await blocos.locator('h3').allTextContents()).map((t) => t.trim());
+}
+
 export function registrarTestesGrades({ teste, verificar, url, senha, fotos }) {
   // The main window loaded afresh at 1280 wide, logged in, no screen open.
   async function inicio(page) {

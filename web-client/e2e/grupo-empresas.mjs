@@ -9,7 +9,7 @@
 // puts back what it changed.
 
 import path from 'node:path';
-import { celulaGrade, digitarNaCelula, textoCelula } from './grades.mjs';
+import { celulaGrade, digitarNaCelula, textoCelula, titulosDosBlocos } from './grades.mjs';
 import { ferramentasDemonstracoes } from './demonstracoes.mjs';
 import { abrirAssistentePeloMenu, abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, pesquisarNaConsulta } from './seguranca.mjs';
 
@@ -402,7 +402,7 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
     await vista.getByRole('button', { name: 'Executar' }).click();
     const blocos = vista.locator('.bloco-resultado[data-publicado]');
     await blocos.first().locator('.ag-row[row-index="0"]').waitFor({ timeout: 120000 });
-    const titulos = (await blocos.locator('h3').allTextContents()).map((t) => t.trim());
+    const titulos = await titulosDosBlocos(blocos);
     verificar(titulos[0]?.startsWith('Saldo Consolidado') && titulos.slice(1).every((t) => /^Empresa \d+/.test(t)), `the group first, then its members: ${titulos}`);
     const figuras = (await blocos.first().locator('.ag-cell[col-id="Saldo"]').allTextContents()).map((t) => t.trim());
     verificar(figuras.some((t) => /\d,\d\d/.test(t) && t !== '0,00'), `the group's lines have figures: ${figuras.slice(0, 10)}`);
@@ -424,7 +424,7 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
     await vista.getByRole('button', { name: 'Executar' }).click();
     const blocos = vista.locator('.bloco-resultado[data-publicado]');
     await blocos.first().locator('.ag-row[row-index="0"]').waitFor({ timeout: 120000 });
-    const titulos = (await blocos.locator('h3').allTextContents()).map((t) => t.trim());
+    const titulos = await titulosDosBlocos(blocos);
     verificar(titulos.length >= 3 && titulos[0].startsWith('Saldo Consolidado') && titulos.slice(1).every((t) => /^Empresa \d+/.test(t)), `a block per key: ${titulos}`);
     const cabecalhos = (await blocos.first().locator('.ag-header-cell-text').allTextContents()).map((c) => c.trim());
     verificar(cabecalhos.includes('Eliminação/Ajustes Débito') && !cabecalhos.some((c) => /^[A-Z][a-z]+[A-Z]/.test(c)), `the group's captions: ${cabecalhos}`);
@@ -467,7 +467,7 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
     await vista.getByRole('button', { name: 'Executar' }).click();
     const blocos = vista.locator('.bloco-resultado[data-publicado]');
     await blocos.first().locator('.ag-row[row-index="0"]').waitFor({ timeout: 120000 });
-    const titulos = (await blocos.locator('h3').allTextContents()).map((t) => t.trim());
+    const titulos = await titulosDosBlocos(blocos);
     verificar(titulos.length >= 3 && titulos[0].startsWith('Saldo Consolidado') && titulos.slice(1).every((t) => /^Empresa \d+/.test(t)), `a block per key: ${titulos}`);
     const cabecalhos = (await blocos.first().locator('.ag-header-cell-text').allTextContents()).map((c) => c.trim());
     const periodos = cabecalhos.filter((c) => c.startsWith('Período de '));

@@ -4,18 +4,11 @@
 
 import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { abrirJanelaPrincipal } from './seguranca.mjs';
+import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu } from './seguranca.mjs';
 
 export function registrarTestesNotasExplicativas({ teste, verificar, url, senha, fotos, downloads }) {
   async function abrirNotas(page) {
-    await page.getByRole('menubar').getByRole('menuitem', { name: 'Cadastros', exact: true }).click();
-    const item = page.locator('.item-menu[data-acao="actTVornDMNotaExplica"]');
-    for (const nome of ['Demonstrações Contábeis', 'Notas Explicativas']) {
-      const categorias = page.locator('.lista-menu > li > .item-menu', { hasText: nome });
-      await categorias.first().waitFor();
-      for (let i = 0; i < (await categorias.count()) && !(await item.isVisible()); i += 1) await categorias.nth(i).hover();
-    }
-    await item.click();
+    await abrirPeloCaminhoDoMenu(page, 'Cadastros', ['Demonstrações Contábeis', 'Notas Explicativas'], 'actTVornDMNotaExplica');
     const tela = page.locator('section.vista-tela[data-classe="TVornDMNotaExplica"]');
     await tela.locator('.grade-tela .ag-row[row-index="0"]').waitFor();
     return tela;

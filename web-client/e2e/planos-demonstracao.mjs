@@ -6,21 +6,12 @@
 // Plano", run from the tab it opens; and the cash-flow balances' document downloaded.
 
 import path from 'node:path';
-import { ferramentasDemonstracoes, semNomeInterno } from './demonstracoes.mjs';
+import { abrirCadastroDemonstracoes, ferramentasDemonstracoes, semNomeInterno } from './demonstracoes.mjs';
 import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 
 export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha, fotos, downloads }) {
   const { baixar, textoPDF, textoXLSX } = ferramentasDemonstracoes({ verificar, url, senha, downloads });
-  async function abrirDoMenu(page, acao, caminho = ['Demonstrações Contábeis', 'Demonstrações']) {
-    await page.getByRole('menubar').getByRole('menuitem', { name: 'Cadastros', exact: true }).click();
-    const item = page.locator(`.item-menu[data-acao="${acao}"]`);
-    for (const nome of caminho) {
-      const categorias = page.locator('.lista-menu > li > .item-menu', { hasText: nome });
-      await categorias.first().waitFor();
-      for (let i = 0; i < (await categorias.count()) && !(await item.isVisible()); i += 1) await categorias.nth(i).hover();
-    }
-    await item.click();
-  }
+  const abrirDoMenu = abrirCadastroDemonstracoes;
 
   async function preencher(tela, campo, valor) {
     const select = tela.locator(`[data-campo="${campo}"] select`);

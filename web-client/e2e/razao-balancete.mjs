@@ -5,7 +5,7 @@
 
 import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
+import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, selecionarEmpresa } from './seguranca.mjs';
 
 // Company 4 of the demo keeps no cost centres: every entry debits one account and credits another.
 const EMPRESA = 4;
@@ -188,14 +188,7 @@ export function registrarTestesRazaoBalancete({ teste, verificar, url, senha, fo
   // filter line offers "Sintética", which brings the synthetic accounts above the accounts found.
   teste('the chart lookup lists the synthetic accounts above a match when "Sintética" is "Sim"', async (page) => {
     await entrar(page);
-    await page.getByRole('menubar').getByRole('menuitem', { name: 'Cadastros', exact: true }).click();
-    let lista = page.locator('.lista-menu.nivel-0');
-    for (const [i, categoria] of ['Plano de Contas Específico', 'Consultas'].entries()) {
-      await lista.locator(':scope > li > .item-menu', { has: page.locator('.caption-item', { hasText: new RegExp(`^${categoria}$`) }) }).first().hover();
-      lista = page.locator(`.lista-menu.nivel-${i + 1}`);
-      await lista.waitFor();
-    }
-    await lista.locator(':scope > li > .item-menu[data-acao="actTVornDCPlanoEspecFiltro"]').click();
+    await abrirPeloCaminhoDoMenu(page, 'Cadastros', ['Plano de Contas Específico', 'Consultas'], 'actTVornDCPlanoEspecFiltro');
     const tela = page.locator('section.vista-tela[data-classe="TVornDCPlanoEspecFiltro"]');
     await tela.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index="0"]').waitFor();
     const sintetica = tela.getByLabel('Sintética', { exact: true });

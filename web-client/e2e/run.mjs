@@ -1,7 +1,7 @@
 // End-to-end tests of the client against a running `vorn serve`, in Debian's chromium.
 // Environment: VORN_URL, VORN_SENHA (the admin's password), VORN_CHROMIUM, VORN_SCREENSHOTS, VORN_DOWNLOADS,
 // VORN_E2E_FILTRO (a regular expression: only the tests whose name it matches), VORN_E2E_PASTA_DADOS (the
-// server's data folder, where the demo writes its files).
+// server's data folder, where the demo writes its files), VORN_E2E_PARTE and VORN_E2E_PARTES (below).
 
 import { mkdir, readdir, readFile, rm } from 'node:fs/promises';
 import path from 'node:path';
@@ -82,6 +82,22 @@ if (!url || !senha) {
 class Falha extends Error {}
 function verificar(condicao, mensagem) {
   if (!condicao) throw new Falha(mensagem);
+}
+
+// VORN_E2E_PARTE (from 0) of VORN_E2E_PARTES: this process runs one share of the tests, each share against a
+// server and demonstration of its own, so shares run side by side. A share is a run of consecutive tests, so
+// that the order the tests below rely on holds within it; a test that builds on the one before it stays in
+// that one's share.
+const partes = Math.max(1, Number(process.env.VORN_E2E_PARTES ?? 1));
+const parte = Number(process.env.VORN_E2E_PARTE ?? 0);
+function parteDosTestes(lista) {
+  if (partes <= 1) return lista;
+  const inicio = (i) => {
+    let k = Math.round((lista.length * i) / partes);
+    while (k > 0 && k < lista.length && !lista[k].independente) k += 1;
+    return k;
+  };
+  return lista.slice(inicio(parte), inicio(parte + 1));
 }
 
 const testes = [];
@@ -585,13 +601,14 @@ page.on('console', (m) => {
   if ((m.type() === 'error' || m.type() === 'warning') && !m.text().startsWith('Failed to load resource')) errosPagina.push(m.text());
 });
 await mkdir(fotos, { recursive: true });
-for (const nome of await readdir(fotos)) if (nome.startsWith('falha-')) await rm(path.join(fotos, nome));
+// A share run beside others leaves the old failures' pictures to the script that started them all.
+if (partes <= 1) for (const nome of await readdir(fotos)) if (nome.startsWith('falha-')) await rm(path.join(fotos, nome));
 
 let falhas = 0;
 let dependentesParados = false;
 // VORN_E2E_FILTRO (a regular expression) runs only the tests whose name it matches.
 const filtro = process.env.VORN_E2E_FILTRO ? new RegExp(process.env.VORN_E2E_FILTRO) : null;
-const escolhidos = filtro ? testes.filter((x) => filtro.test(x.nome)) : testes;
+const escolhidos = parteDosTestes(filtro ? testes.filter((x) => filtro.test(x.nome)) : testes);
 for (const t of escolhidos) {
   if (dependentesParados && !t.independente) {
     console.log(`skip ${t.nome} (an earlier test failed)`);

@@ -65,7 +65,8 @@ export async function abrirPeloCaminhoDoMenu(page, topo, categorias, acao) {
       await page.getByRole('menubar').getByRole('menuitem', { name: topo, exact: true }).click(espera);
       let lista = page.locator('.lista-menu.nivel-0');
       for (const [i, categoria] of categorias.entries()) {
-        await lista.locator(':scope > li > .item-menu', { has: page.locator('.caption-item', { hasText: new RegExp(`^${categoria}$`) }) }).first().hover(espera);
+        // A category, not an entry of the same caption.
+        await lista.locator(':scope > li > .item-menu[aria-haspopup="true"]', { has: page.locator('.caption-item', { hasText: new RegExp(`^${categoria}$`) }) }).first().hover(espera);
         lista = page.locator(`.lista-menu.nivel-${i + 1}`);
         await lista.waitFor(espera);
       }
