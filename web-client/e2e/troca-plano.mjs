@@ -54,7 +54,7 @@ export function registrarTestesTrocaPlano({ teste, verificar, url, senha, fotos,
     return { titulo, lancamentos };
   }
 
-  teste('chart swap: relation suggested, saved and read back, previewed, swapped; the ledger under the new code', async (page) => {
+  teste('chart swap: relation suggested, downloaded, saved and read back, previewed twice in the company\'s block, swapped; the ledger under the new code', async (page) => {
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
     await selecionarEmpresa(page, EMPRESA);
