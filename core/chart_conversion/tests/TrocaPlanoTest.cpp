@@ -487,6 +487,64 @@ TEST_F(TrocaPlanoTest, CadeiaSemParENaoSeparados) {
     t.Confirmar();
 }
 
+// Key collisions of account 13 moving onto 12, which holds rows already, per table's handler: opening
+// balances merged by signed amount (the larger side's nature), a referential link both hold kept once, the
+// old account's rows of a calculation or cost-centre relation the new one has deleted; the rest moves.
+TEST_F(TrocaPlanoTest, ColisoesResolvidasPelaTabela) {
+    struct Caso {
+        const char* nome;
+        std::string inserir;
+        std::string consultar;
+        Linhas depois;
+    };
+    const std::string saldos =
+        "INSERT INTO IMPLSALDOCTB (CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, "
+        "CONTACTB, DATASALDO, NATUREZASALDO, VALORSALDO) VALUES ";
+    const std::string lerSaldos = "SELECT CONTACTB, NATUREZASALDO, VALORSALDO FROM IMPLSALDOCTB";
+    const std::vector<Caso> casos{
+        {"opposite natures",
+         saldos + "(1, 1, 0, 'LN', 12, '2024-01-01', 1, 100), (1, 1, 0, 'LN', 13, "
+                  "'2024-01-01', -1, 30)",
+         lerSaldos,
+         {"12 1 70.00"}},
+        {"the moving side larger",
+         saldos + "(1, 1, 0, 'LN', 12, '2024-01-01', 1, 30), (1, 1, 0, 'LN', 13, "
+                  "'2024-01-01', -1, 100)",
+         lerSaldos,
+         {"12 -1 70.00"}},
+        {"equal natures",
+         saldos + "(1, 1, 0, 'LN', 12, '2024-01-01', 1, 100), (1, 1, 0, 'LN', 13, "
+                  "'2024-01-01', 1, 30)",
+         lerSaldos,
+         {"12 1 130.00"}},
+        {"referential links",
+         "INSERT INTO PLANOESPECPLANOREFER (CODIGOEMPRESA, CONTACTB, CODIGOPLANOREFER, "
+         "CODIGOCONTA) VALUES (1, 12, 1, 900), (1, 13, 1, 900), (1, 13, 1, 901)",
+         "SELECT CONTACTB, CODIGOPLANOREFER, CODIGOCONTA FROM PLANOESPECPLANOREFER ORDER BY 3",
+         {"12 1 900", "12 1 901"}},
+        {"calculated accounts",
+         "INSERT INTO CALCPLANOESPEC (CODIGOEMPRESA, CONTACTB, CONTACTBCALC, OPERACAO) "
+         "VALUES (1, 12, 5, 1), (1, 13, 5, 2), (1, 13, 6, 2)",
+         "SELECT CONTACTB, CONTACTBCALC, OPERACAO FROM CALCPLANOESPEC ORDER BY 2",
+         {"12 5 1", "12 6 2"}},
+        {"cost-centre relations",
+         "INSERT INTO PLESPECCENCUSRELAC (CODIGOEMPRESA, CONTACTB, CODIGOCENTROCUSTO) "
+         "VALUES (1, 12, 7), (1, 13, 7), (1, 13, 8)",
+         "SELECT CONTACTB, CODIGOCENTROCUSTO FROM PLESPECCENCUSRELAC ORDER BY 2",
+         {"12 7", "12 8"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        fw::Transacao t(*con);
+        Exec(caso.inserir);
+        ConversaoTrocaPlano c(*con, 1);
+        c.Executar({{13, 12, std::nullopt}});
+        EXPECT_TRUE(c.Inconsistencias().empty());
+        EXPECT_EQ(Consulta(caso.consultar), caso.depois);
+        t.Desfazer();
+    }
+}
+
 // Lines split only where their two sides end in different establishments, each copied once, the copy keyed
 // by the entry sequence; a line whose sides go to one establishment moves whole.
 TEST_F(TrocaPlanoTest, SeparacaoPorFilial) {
