@@ -135,9 +135,21 @@ std::filesystem::path TVornDPTrocaPlanoPreVisualiza::ArquivoPreVisualiza(int emp
 
 void TVornDPTrocaPlanoPreVisualiza::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
-    auto& con = GetSessao().GetConexao();
-    const int empresa = Param("pCodigoEmpresa").GetAsInteger();
     const int padrao = Param("pCodigoPadrao").GetAsInteger();
+    // A file outside the data folder stops the run before any company is read.
+    if (const auto texto = fw::Trim(Param("pDiretorioTemp").GetAsString()); !texto.empty())
+        fw::CaminhoDentroDe(fw::PegarPastaDados(), texto);
+    FResultados.Executar(*this, Resultado("cdsPreVisualiza"), Param("pCodigoEmpresa").GetAsString(),
+                         [this, padrao](int empresa) { ExecutarEmpresa(empresa, padrao); });
+    FResultados.Publicar(*this);
+    // A preview that found nothing says so, and shows no tab.
+    if (FResultados.Atual() == nullptr)
+        MsgTree(fw::TipoMensagem::Aviso, "Nenhuma conta relacionada tem saldo ou movimento no período.");
+}
+
+// The company's preview into the declared result, then into its own result when it has rows.
+void TVornDPTrocaPlanoPreVisualiza::ExecutarEmpresa(int empresa, int padrao) {
+    auto& con = GetSessao().GetConexao();
 
     // The relation file: company account, standard account, account type (by position).
     fw::TnClientDataSet relacao("cdsRelacaoPreVisualiza");
@@ -305,6 +317,7 @@ void TVornDPTrocaPlanoPreVisualiza::ExecutarProcesso() {
     }
     ds.EnableControls();
     ds.First();
+    if (!ds.IsEmpty()) CopiarParaResultadoConsulta(ds, FResultados.NovoCds(empresa));
 }
 
 static const fw::RegistrarClasse<TVornDPTrocaPlanoPreVisualiza> regDPTrocaPlanoPreVisualiza{

@@ -10,6 +10,7 @@
 #include "framework/dm/TnActAbrirProcesso.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
+#include "framework/session/ExecucaoJob.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
@@ -164,12 +165,21 @@ TVornDPTrocaPlano::TVornDPTrocaPlano(fw::Sessao& s) : TnDMPowerParam(s, kDeclDPT
          [this] { nActAuditarRelacionamentoExecute(); });
     AddAction(std::make_unique<AcaoPreVisualizarTrocaPlano>(*this));
     PublicarAcaoResultado("nActPreVisualizarBalancete");
+    AddAction("Salvarconfiguraes1", "Salvar configurações", [this](fw::TnAction& a) {
+        const auto arquivo = Salvarconfiguraes1Click();
+        a.SetArquivoEntrega({arquivo, arquivo.filename().string()});
+    });
+    PublicarAcaoResultado("Salvarconfiguraes1");
 }
 
 void TVornDPTrocaPlano::DepoisConfigurar() {
     TnDMPowerParam::DepoisConfigurar();
     if (auto* salvar = FindAction("ActSalvarProcesso"))
-        salvar->SetOnExecute([this](fw::TnAction&) { ExecutarTrocaPlano(); });
+        salvar->SetOnExecute([this](fw::TnAction& a) {
+            ExecutarTrocaPlano();
+            if (inconsistencias_)
+                a.SetArquivoEntrega({*inconsistencias_, inconsistencias_->filename().string()});
+        });
     if (auto* cancelar = FindAction("ActCancelarProcesso"))
         cancelar->SetOnExecute([this](fw::TnAction&) { ReiniciarConfiguracoes(); });
     Param("pTeveAlteracao").SetValue("0");
@@ -194,6 +204,9 @@ void TVornDPTrocaPlano::ExecutarProcesso() {
     if (!arquivo.empty()) {
         CarregarRelacionamento(fw::CaminhoDentroDe(fw::PegarPastaDados(), arquivo));
         ExecutarTrocaPlano();
+        if (auto* job = GetSessao().Servico<fw::JobAtual>().job; job && inconsistencias_)
+            job->AdicionarArquivo(
+                {inconsistencias_->filename().string(), *inconsistencias_, "text/plain; charset=utf-8"});
         return;
     }
     const auto proprio = NomeArquivoRelacionamento();
@@ -458,6 +471,7 @@ bool TVornDPTrocaPlano::ExecutarTrocaPlano() {
     if (codigoEmpresa_ == 0) return false;
     auto linhas = LinhasDaGrade();
     ultima_ = {};
+    inconsistencias_.reset();
     if (std::any_of(linhas.begin(), linhas.end(),
                     [](const auto& l) { return l.TipoConta == 2 && !l.NovaContaCtb; })) {
         const int r = fw::nMessageDlg("Existem contas que ainda precisam de relacionamento. Deseja salvar as "
@@ -490,16 +504,32 @@ void TVornDPTrocaPlano::GravarInconsistencias(const std::vector<std::string>& li
     std::string texto;
     for (const auto& l : linhas)
         texto += "\r\n" + l;
-    const auto arquivo = fw::PegarDirTempUsuario() / "TrocaPlanoInconsistencias.txt";
+    const auto arquivo = PastaArquivosUsuario() / "TrocaPlanoInconsistencias.txt";
     {
         std::ofstream f(arquivo, std::ios::binary | std::ios::trunc);
         f << texto;
+        if (!f) throw fw::ENError("Não foi possível gravar o arquivo TrocaPlanoInconsistencias.txt.");
     }
+    inconsistencias_ = arquivo;
+    // A job's file is a download named by its id: the browser is told its name, never the server's folder.
+    const bool web = GetSessao().Servico<fw::JobAtual>().job != nullptr;
     const int no =
         MsgTree(0, "Operação cancelada! Foram encontradas inconsistências... Verifique o arquivo de log: " +
-                       arquivo.string());
+                       (web ? arquivo.filename().string() : arquivo.string()));
     for (const auto& l : linhas)
         MsgTree(0, l, no);
+}
+
+// In the web mode the job's own folder: another user's swap never writes over, nor serves, this one's files.
+std::filesystem::path TVornDPTrocaPlano::PastaArquivosUsuario() {
+    const auto& atual = GetSessao().Servico<fw::JobAtual>();
+    return atual.job ? atual.pasta : fw::PegarDirTempUsuario();
+}
+
+std::filesystem::path TVornDPTrocaPlano::Salvarconfiguraes1Click() {
+    const auto arquivo = PastaArquivosUsuario() / NomeArquivoRelacionamento().filename();
+    SalvarRelacionamento(arquivo, false);
+    return arquivo;
 }
 
 void TVornDPTrocaPlano::ReiniciarConfiguracoes() {

@@ -36,6 +36,11 @@ public:
     // The swap of the grid's relations; false when nothing was written.
     bool ExecutarTrocaPlano();
     const ResultadoTrocaPlano& UltimaTroca() const { return ultima_; }
+    // "TrocaPlanoInconsistencias.txt" of the last swap that listed collisions; none otherwise.
+    const std::optional<std::filesystem::path>& ArquivoInconsistencias() const { return inconsistencias_; }
+    // "Salvar configurações": the short relation file of the grid, among the files the run leaves its user
+    // (the job's folder in the web mode), offered for download.
+    std::filesystem::path Salvarconfiguraes1Click();
 
 protected:
     void ValidarDado() override;
@@ -48,6 +53,7 @@ private:
     std::vector<LinhaRelacaoTP> LinhasDaGrade();
     std::filesystem::path PastaEmpresa();
     void GravarInconsistencias(const std::vector<std::string>& linhas);
+    std::filesystem::path PastaArquivosUsuario();
 
     int codigoEmpresa_ = 0;
     int codigoPadrao_ = 0;
@@ -55,6 +61,7 @@ private:
     std::vector<int> estabs_;
     bool podeInserir_ = false;
     ResultadoTrocaPlano ultima_;
+    std::optional<std::filesystem::path> inconsistencias_;
 };
 
 } // namespace vorn

@@ -1067,10 +1067,8 @@ RespostaWeb ExecutarAcao(ContextoWeb& ctx, Alvo& alvo) {
             auto json = EstadoTela(alvo.tela);
             json["executada"] = executou;
             // A file the action made is offered by id only.
-            if (const auto& arquivo = acao->ArquivoEntregue(); executou && arquivo)
-                json["arquivo"] = {{"id", ctx.GetSessao().Servico<ArquivosWeb>().Publicar(
-                                              arquivo->caminho, arquivo->nome, "application/octet-stream")},
-                                   {"nome", arquivo->nome}};
+            if (auto arquivo = ArquivoEntregueJson(ctx.GetSessao(), *acao); executou && !arquivo.is_null())
+                json["arquivo"] = std::move(arquivo);
             return RespostaWeb::Json(std::move(json));
         });
     });

@@ -8,6 +8,7 @@
 #include "framework/base/Aleatorio.h"
 #include "framework/base/Arquivos.h"
 #include "framework/base/Erros.h"
+#include "framework/dm/TnAction.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/RotasWeb.h"
 #include "framework/web/SessoesWeb.h"
@@ -158,6 +159,13 @@ const ArquivoWeb* ArquivosWeb::Achar(std::string_view id) const {
 
 void ArquivosWeb::Esquecer(std::string_view id) {
     if (const auto it = arquivos_.find(id); it != arquivos_.end() && it->second.enviado) arquivos_.erase(it);
+}
+
+nlohmann::json ArquivoEntregueJson(Sessao& sessao, const TnAction& acao) {
+    const auto& arquivo = acao.ArquivoEntregue();
+    if (!arquivo) return nullptr;
+    return {{"id", sessao.Servico<ArquivosWeb>().Publicar(arquivo->caminho, arquivo->nome, kTipoBinario)},
+            {"nome", arquivo->nome}};
 }
 
 } // namespace fw::web

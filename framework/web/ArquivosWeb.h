@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
 namespace fw {
 class Sessao;
-}
+class TnAction;
+} // namespace fw
 
 namespace fw::web {
 
@@ -54,5 +56,10 @@ private:
     bool pastaCriada_ = false;
     std::map<std::string, ArquivoWeb, std::less<>> arquivos_;
 };
+
+// {"id", "nome"} of the file the action's last run made for the user to take (TnAction::ArquivoEntregue),
+// published in the session's store; null when it made none. Screen and result actions answer it as
+// "arquivo", which the browser offers as a download.
+nlohmann::json ArquivoEntregueJson(Sessao& sessao, const TnAction& acao);
 
 } // namespace fw::web

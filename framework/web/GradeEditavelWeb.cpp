@@ -21,6 +21,7 @@
 #include "framework/rules/ExpressaoRegra.h"
 #include "framework/session/Sessao.h"
 #include "framework/web/AberturasWeb.h"
+#include "framework/web/ArquivosWeb.h"
 #include "framework/web/DireitosWeb.h"
 #include "framework/web/ExportacaoResultado.h"
 #include "framework/web/PerguntasWeb.h"
@@ -419,6 +420,9 @@ RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo,
     if (acaoDeLinha) resposta["linhaAtual"] = linhaAtual;
     auto arvore = processo.GetMsgTreeLista().ParaJson();
     if (arvore != arvoreAntes && !arvore["nos"].empty()) resposta["arvoreMensagens"] = std::move(arvore);
+    // A file the action or the save made (a list of what it found) is offered by id only.
+    if (auto arquivo = ArquivoEntregueJson(sessao, acao); !arquivo.is_null())
+        resposta["arquivo"] = std::move(arquivo);
     return RespostaWeb::Json(std::move(resposta));
 }
 

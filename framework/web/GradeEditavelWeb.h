@@ -16,6 +16,8 @@
 //        "linhaAtual", the row the action left the cursor on (null for none), and, when the action changed
 //        the process's message tree, "arvoreMensagens" ({"temErro", "nos"}, as a run's summary). Either way
 //        the process learns which of its results the call came from (MarcasProcesso.h, ResultadoSelecionado);
+//        a file the save or the action made for the user to take adds "arquivo": {"id", "nome"} (the id of
+//        GET /api/files/{id}, see ArquivosWeb.h);
 //        "edicao"'s "estilos": 0 unchanged, 1 changed, 2 new, 3 deleted, 4 marked by a check
 // A field outside the editable ones, a deletion or a new row the result does not allow, a row the module
 // will not edit, an amount with more places than its decimal field keeps (never rounded), or a value the

@@ -68,7 +68,7 @@ public:
     const Aba* AbaDaEmpresa(int empresa) const;
     // "Empresa 7 - Nome" + the member's ending; the name part is left out when the establishment 1 of the
     // company has no trade name.
-    std::string CaptionAba(int empresa) const;
+    virtual std::string CaptionAba(int empresa) const;
 
     // A double click on a row of a company's tab (its grid is on the row); false when nothing opened.
     bool DuploClique(int empresa, int recNo, std::string_view campo);

@@ -564,7 +564,7 @@ registrarTestesConciliacaoRazao({ teste: testeIndependente, verificar, url, senh
 // Posts and deletes card entries of company 2 at the end of February.
 registrarTestesConferenciaCartao({ teste: testeIndependente, verificar, url, senha, fotos });
 // Swaps company 9's own chart for the standard chart (no other test reads that company).
-registrarTestesTrocaPlano({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
+registrarTestesTrocaPlano({ teste: testeIndependente, verificar, url, senha, fotos, downloads, abrirPeloMenu });
 // Moves and merges supplier accounts of company 2 that only these utilities' demonstration made.
 registrarTestesContasPessoas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 // Restores one of company 2's deleted demo entries.

@@ -1,8 +1,10 @@
 // End-to-end test of the chart swap on the demonstration's company 9 (on a chart of its own, the standard
 // chart's accounts under codes 500000 higher, no other test reads it): the relation grid filled by the
-// suggestions, saved with one account left unrelated and read back from its file, the preview of the trial
-// balance under the standard codes, the swap, and an account's ledger under its new code.
+// suggestions, downloaded as a relation file, saved with one account left unrelated and read back from its
+// file, the preview of the trial balance under the standard codes in the company's block (run twice), the
+// swap, and an account's ledger under its new code.
 
+import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { digitarNaCelula, textoCelula } from './grades.mjs';
 import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
@@ -15,7 +17,7 @@ const CONTA_NOVA = '9';
 // The grid's row of "Fundo Fixo de Caixa" (1.1.1.01.002), left unrelated in the saved file.
 const LINHA_SEM_PAR = 5;
 
-export function registrarTestesTrocaPlano({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
+export function registrarTestesTrocaPlano({ teste, verificar, url, senha, fotos, downloads, abrirPeloMenu }) {
   // The ledger of an account over the company's year of entries: its heading, and its entries (key and other
   // side) in their order.
   async function razao(page, conta) {
@@ -52,7 +54,7 @@ export function registrarTestesTrocaPlano({ teste, verificar, url, senha, fotos,
     return { titulo, lancamentos };
   }
 
-  teste('chart swap: relation suggested, saved and read back, previewed, swapped; the ledger under the new code', async (page) => {
+  teste('chart swap: relation suggested, downloaded, saved and read back, previewed twice in the company\'s block, swapped; the ledger under the new code', async (page) => {
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
     await selecionarEmpresa(page, EMPRESA);
@@ -93,8 +95,22 @@ export function registrarTestesTrocaPlano({ teste, verificar, url, senha, fotos,
     verificar((await novaConta(4)) === '5', `Caixa Geral suggested as 5: ${await novaConta(4)}`);
     verificar((await textoCelula(grade, 0, 'TipoContaDes')) === 'S' && (await novaConta(0)) === '', 'a title takes no suggestion');
 
-    // One account left without its pair: the save asks whether to keep the relations for later, and keeps them.
+    // One account left without its pair; the relations as typed so far are downloaded as a relation file.
     await digitarNaCelula(grade, LINHA_SEM_PAR, 'NovaContaCtb', '');
+    await grade.locator('button[data-acao="Salvarconfiguraes1"]').click();
+    const link = grade.locator('.mensagens-grade ul.arquivos-job a').first();
+    await link.waitFor({ timeout: 60000 });
+    await mkdir(downloads, { recursive: true });
+    const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+    const destino = path.join(downloads, `troca-plano-${download.suggestedFilename()}`);
+    await download.saveAs(destino);
+    const xml = await readFile(destino, 'utf8');
+    verificar(download.suggestedFilename() === `${EMPRESA}_${PADRAO}.xml`, `the relation file's name: ${download.suggestedFilename()}`);
+    verificar(/<DATAPACKET/.test(xml) && xml.includes(`ContaCtb="${CONTA_ANTIGA}" NovaContaCtb="${CONTA_NOVA}"`), 'a data packet with the relations');
+    const semPar = await textoCelula(grade, LINHA_SEM_PAR, 'ContaCtb');
+    verificar(!xml.includes(`ContaCtb="${semPar}"`), `the account left out (${semPar}) is not in it`);
+
+    // The save asks whether to keep the relations for later, and keeps them.
     await grade.locator('button[data-acao="ActSalvarProcesso"]').click();
     const pergunta = page.getByRole('dialog');
     await pergunta.getByText('Existem contas que ainda precisam de relacionamento').waitFor();
@@ -115,9 +131,17 @@ export function registrarTestesTrocaPlano({ teste, verificar, url, senha, fotos,
     const previa = page.locator('section.vista-processo[data-classe="TVornDPTrocaPlanoPreVisualiza"]');
     await previa.waitFor();
     verificar((await previa.locator('[data-param="pCodigoEmpresa"]').inputValue()) === String(EMPRESA), 'the preview is the company\'s');
-    await previa.getByRole('button', { name: 'Executar' }).first().click();
-    const resultado = previa.locator('.bloco-resultado').first();
-    await resultado.locator('.ag-row[row-index="0"]').first().waitFor({ timeout: 60000 });
+    // The company's block, run twice: the second run's rows replace the first's.
+    let resultado;
+    for (let vez = 0; vez < 2; vez += 1) {
+      await previa.locator('.bloco-resultado').evaluateAll((bs) => bs.forEach((b) => b.setAttribute('data-antigo', '')));
+      await previa.getByRole('button', { name: 'Executar' }).first().click();
+      resultado = previa.locator('.bloco-resultado[data-publicado]:not([data-antigo])').first();
+      await resultado.locator('.ag-row[row-index="0"]').first().waitFor({ timeout: 60000 });
+      verificar((await previa.locator('.bloco-resultado[data-publicado]').count()) === 1, 'one block for the company');
+      const titulo = (await resultado.locator('h3').textContent()).trim();
+      verificar(titulo.startsWith(`Empresa ${EMPRESA} - Gama Comércio Ltda`), `the company's block: ${titulo}`);
+    }
     const linhaPrevia = async (conta) => {
       const linha = resultado.locator('.ag-row[row-index]', { has: page.locator(`.ag-cell[col-id="NovaContaCtb"]`, { hasText: new RegExp(`^${conta}$`) }) }).first();
       await linha.waitFor();

@@ -394,6 +394,8 @@ export interface RespostaSalvarResultado {
   linhaAtual?: number | null;
   // The process's message tree as a row action left it (the audit's finding), when the action changed it.
   arvoreMensagens?: { temErro: boolean; nos: NoMensagem[] };
+  // A file the save or the action made for the user to take.
+  arquivo?: { id: string; nome: string };
 }
 
 export class ApiError extends Error {

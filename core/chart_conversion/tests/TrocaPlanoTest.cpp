@@ -9,6 +9,7 @@
 #include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Erros.h"
+#include "framework/base/Texto.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RowSet.h"
 #include "tests/support/BancoTeste.h"
@@ -17,9 +18,12 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vorn {
@@ -226,6 +230,130 @@ TEST_F(TrocaPlanoTest, TrocaCompletaPreservaMovimentoESaldos) {
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(*con);
 }
 
+// A value for a column of a row built for any declared table: the company's codes, the same small value per
+// type for every other column that needs one, so that a row and the row its foreign key names agree; dates,
+// amounts and flags always (the entry triggers read them), other columns only where required.
+Variant ValorLinhaTP(const fw::ColunaDef& c, bool chave) {
+    const auto n = fw::MaiusculaBR(c.nome);
+    if (n == "CODIGOEMPRESA" || n == "CODIGOESTAB" || n == "CODIGOESCRIT") return Variant(1);
+    if (n == "TIPOLANCAMENTO") return Variant("LN");
+    using fw::TipoColuna;
+    switch (c.tipo) {
+    case TipoColuna::Date:
+        return Variant(fw::Data{2024, 3, 5});
+    case TipoColuna::DateTime:
+        return Variant(fw::DataHora(fw::Data{2024, 3, 5}));
+    case TipoColuna::Decimal:
+        return Variant(Decimal::Parse("1"));
+    case TipoColuna::Boolean:
+        return Variant(false);
+    case TipoColuna::Blob:
+        return Variant();
+    default:
+        break;
+    }
+    if (!chave && !c.notNull) return Variant();
+    if (c.tipo == TipoColuna::Texto || c.tipo == TipoColuna::Memo) return Variant("A");
+    return Variant(1);
+}
+
+// Inserts one row of `t` with the values given and ValorLinhaTP's for the rest, after the rows its foreign
+// keys name (when missing).
+void InserirLinhaTP(fw::Conexao& con, const fw::TabelaDef& t, const std::map<std::string, Variant>& dados,
+                    int nivel = 0) {
+    ASSERT_LT(nivel, 6) << t.nome;
+    std::map<std::string, Variant> linha;
+    for (const auto& c : t.colunas) {
+        const auto n = fw::MaiusculaBR(c.nome);
+        const bool chave =
+            std::find(t.chavePrimaria.begin(), t.chavePrimaria.end(), c.nome) != t.chavePrimaria.end();
+        const auto it = dados.find(n);
+        linha[n] = it != dados.end() ? it->second : ValorLinhaTP(c, chave);
+    }
+    for (const auto& fk : t.chavesEstrangeiras) {
+        const auto* pai = fw::RegistroEsquema::Instancia().Achar(fk.tabelaRef);
+        if (!pai) continue;
+        const auto& colunasPai = fk.colunasRef.empty() ? pai->chavePrimaria : fk.colunasRef;
+        std::map<std::string, Variant> chavePai;
+        std::string onde;
+        std::vector<Variant> valores;
+        for (std::size_t i = 0; i < fk.colunas.size() && i < colunasPai.size(); ++i) {
+            const auto& v = linha[fw::MaiusculaBR(fk.colunas[i])];
+            if (v.IsNull()) break;
+            chavePai[fw::MaiusculaBR(colunasPai[i])] = v;
+            onde += fmt::format("{}{} = :p{}", onde.empty() ? "" : " AND ", colunasPai[i], i);
+            valores.push_back(v);
+        }
+        if (chavePai.size() != fk.colunas.size()) continue;
+        if (con.ExecuteQuery(fmt::format("SELECT 1 FROM {} WHERE {}", pai->nome, onde), valores)->IsEmpty())
+            InserirLinhaTP(con, *pai, chavePai, nivel + 1);
+    }
+    std::string colunas, marcas;
+    std::vector<Variant> valores;
+    for (const auto& [n, v] : linha) {
+        colunas += (colunas.empty() ? "" : ", ") + n;
+        marcas += fmt::format("{}:v{}", marcas.empty() ? "" : ", ", valores.size());
+        valores.push_back(v);
+    }
+    con.ExecuteDirect(fmt::format("INSERT INTO {} ({}) VALUES ({})", t.nome, colunas, marcas), valores);
+}
+
+// A row of the company naming old accounts in every account column of every descriptor table (the stored
+// balances come from its entry); after the swap no descriptor table, nor any other table of the company,
+// holds an old code, and each converted column holds the new ones.
+TEST_F(TrocaPlanoTest, NenhumaTabelaGuardaCodigoAntigo) {
+    const auto& reg = fw::RegistroEsquema::Instancia();
+    InserirLinhaTP(*con, *reg.Achar("ESCRITORIO"),
+                   {{"CODIGOESCRIT", Variant(1)}, {"CODIGOEMPRESA", Variant(1)}});
+    const auto& lista = DescritoresTrocaPlano();
+    std::vector<const TnDadoTP*> preenchidos;
+    for (std::size_t i = kPrimeiroDescritorConversao; i < lista.size(); ++i) {
+        const auto& d = lista[i];
+        if (!DescritorPresente(d)) continue;
+        SCOPED_TRACE(d.Tabela);
+        // The first account column names 11, the others 12.
+        std::map<std::string, Variant> contas;
+        for (std::size_t c = 0; c < d.Campos.size(); ++c)
+            contas[fw::MaiusculaBR(d.Campos[c])] = Variant(c == 0 ? 11 : 12);
+        InserirLinhaTP(*con, *reg.Achar(TabelaDescritor(d)), contas);
+        preenchidos.push_back(&d);
+    }
+    ASSERT_FALSE(preenchidos.empty());
+    AvancarSequencia();
+    auto rel = Relacao();
+    rel[1].CodigoEstab.reset();
+    const auto r = ExecutarTrocaPlano(*con, 1, 5, rel);
+    ASSERT_TRUE(r.Concluida()) << (r.inconsistencias.empty() ? "" : r.inconsistencias.front());
+    GarantirSaldosCtb(*con, 1);
+    for (const auto& d : lista) {
+        if (!DescritorPresente(d)) continue;
+        const auto f = FiltroDoDescritor(*con, d, 1);
+        for (std::size_t c = 0; c < d.Campos.size(); ++c) {
+            const auto coluna = fw::MaiusculaBR(d.Campos[c]);
+            SCOPED_TRACE(TabelaDescritor(d) + "." + coluna);
+            std::set<std::int64_t> valores;
+            const auto rs =
+                ConsultarTP(*con,
+                            fmt::format("SELECT DISTINCT {0} FROM {1} WHERE {2} AND {0} IS NOT NULL", coluna,
+                                        TabelaDescritor(d), f.condicao),
+                            f.valores);
+            for (const auto& l : rs->Linhas())
+                valores.insert(l[0].AsInt64());
+            const bool preenchido =
+                std::find(preenchidos.begin(), preenchidos.end(), &d) != preenchidos.end();
+            if (preenchido)
+                EXPECT_EQ(valores, (std::set<std::int64_t>{c == 0 ? 110 : 120}));
+            else
+                EXPECT_TRUE(!valores.count(11) && !valores.count(12));
+        }
+    }
+    for (const std::int64_t velha : {11, 12})
+        EXPECT_EQ(TabelasQueUsamContaTP(*con, 1, velha), std::vector<std::string>{}) << velha;
+    // The rebuild reads the entries only: the opening balance's stored rows are left out of it.
+    Exec("DELETE FROM IMPLSALDOCTB");
+    fw::teste::EsperarSaldosCtbIguaisAoRecalculo(*con);
+}
+
 // A row still without a new account stops the swap before anything is written.
 TEST_F(TrocaPlanoTest, ContaSemRelacionamentoNaoGravaNada) {
     auto rel = Relacao();
@@ -235,25 +363,40 @@ TEST_F(TrocaPlanoTest, ContaSemRelacionamentoNaoGravaNada) {
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1"), Linhas{"6"});
 }
 
-// A collision of a table that may hold one row per account is listed once per pair and undoes everything.
+// A collision of a table that may hold one row per account is listed once per pair, however often the pair
+// collides (the definitions of two account types), and undoes everything.
 TEST_F(TrocaPlanoTest, InconsistenciaDesfazTudo) {
+    const auto linha = [](const char* tabela) {
+        return fmt::format(
+            "Tabela: {:<30} | Conta anterior:       \"13\" | Conta nova:      \"120\" | Ocorreram problemas "
+            "de "
+            "registros duplicados! Para esta tabela não podem existir vários registros com a mesma Nova "
+            "Conta... Verifique o relacionamento do Plano Específico para Padrão.",
+            fmt::format("\"{}\"", tabela));
+    };
+    const std::vector<std::pair<const char*, const char*>> casos{
+        {"PLESPECCENCUS", "INSERT INTO PLESPECCENCUS (CODIGOEMPRESA, CONTACTB) VALUES (1, 12), (1, 13)"},
+        {"DEFPLANOESPEC", "INSERT INTO DEFPLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA) VALUES (1, 12, 1), "
+                          "(1, 12, 2), (1, 13, 1), (1, 13, 2)"}};
     Lcto(1, 1, 11, 12, "100");
-    Exec("INSERT INTO PLESPECCENCUS (CODIGOEMPRESA, CONTACTB) VALUES (1, 12), (1, 13)");
+    AvancarSequencia();
     const auto antes =
         Consulta("SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB ORDER BY 1, 2, 3");
-    AvancarSequencia();
-    const auto r = ExecutarTrocaPlano(*con, 1, 5, Relacao());
-    ASSERT_EQ(r.inconsistencias.size(), 1u);
-    EXPECT_EQ(
-        r.inconsistencias[0],
-        "Tabela: \"PLESPECCENCUS\"                | Conta anterior:       \"13\" | Conta nova:      \"120\" "
-        "| "
-        "Ocorreram problemas de registros duplicados! Para esta tabela não podem existir vários registros "
-        "com a mesma Nova Conta... Verifique o relacionamento do Plano Específico para Padrão.");
-    EXPECT_EQ(Consulta("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 ORDER BY 1"),
-              (Linhas{"1", "11", "12", "13", "14", "15"}));
-    EXPECT_EQ(Consulta("SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB ORDER BY 1, 2, 3"), antes);
-    EXPECT_EQ(Consulta("SELECT CODIGOPADRAO FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1"), Linhas{"-"});
+    for (const auto& [tabela, linhas] : casos) {
+        SCOPED_TRACE(tabela);
+        Exec("DELETE FROM PLESPECCENCUS");
+        Exec("DELETE FROM DEFPLANOESPEC");
+        Exec(linhas);
+        const auto r = ExecutarTrocaPlano(*con, 1, 5, Relacao());
+        EXPECT_EQ(r.inconsistencias, std::vector<std::string>{linha(tabela)});
+        EXPECT_EQ(Consulta("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 ORDER BY 1"),
+                  (Linhas{"1", "11", "12", "13", "14", "15"}));
+        EXPECT_EQ(Consulta("SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB ORDER BY 1, 2, 3"),
+                  antes);
+        EXPECT_EQ(Consulta(fmt::format("SELECT DISTINCT CONTACTB FROM {} ORDER BY 1", tabela)),
+                  (Linhas{"12", "13"}));
+        EXPECT_EQ(Consulta("SELECT CODIGOPADRAO FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1"), Linhas{"-"});
+    }
 }
 
 // A failure in the middle of the conversion (a collision no handler resolves) leaves the database as it was.
@@ -269,6 +412,61 @@ TEST_F(TrocaPlanoTest, FalhaNoMeioDesfazTudo) {
     EXPECT_FALSE(con->InTransaction());
     EXPECT_EQ(Consulta("SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB ORDER BY 1, 2, 3"), antes);
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1"), Linhas{"6"});
+}
+
+// An old account that would still be used once the swap ends is never deleted: the swap fails naming it
+// and its table, and nothing stays written.
+TEST_F(TrocaPlanoTest, ContaAindaUsadaRecusaAExclusao) {
+    struct Caso {
+        const char* nome;
+        std::function<void(std::vector<LinhaRelacaoTP>&)> preparar;
+        const char* citada;
+    };
+    const std::vector<Caso> casos{
+        {"a title with records left without relation",
+         [this](std::vector<LinhaRelacaoTP>& rel) {
+             Exec("INSERT INTO PLANOESPECIDIOMA (CODIGOEMPRESA, CONTACTB, CODIGOIDIOMA, DESCRCONTA) VALUES "
+                  "(1, 1, 1, 'ASSETS')");
+             rel[0].NovaContaCtb.reset();
+             rel[0].TemRegistro = true;
+         },
+         "1 (PLANOESPECIDIOMA)"},
+        {"an account posted to after the grid was read",
+         [this](std::vector<LinhaRelacaoTP>&) { Lcto(2, 1, 15, 12, "7"); }, "15 (LCTOCTB)"},
+        {"an account related to no account (code 0)",
+         [this](std::vector<LinhaRelacaoTP>& rel) {
+             Lcto(2, 1, 13, 12, "7");
+             rel[3].NovaContaCtb = 0;
+         },
+         "13 (LCTOCTB)"},
+    };
+    AvancarSequencia();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Exec("DELETE FROM PLANOESPECIDIOMA");
+        Exec("DELETE FROM LCTOCTB");
+        Lcto(1, 1, 11, 12, "100");
+        auto rel = Relacao();
+        caso.preparar(rel);
+        const auto antes =
+            Consulta("SELECT CHAVELCTOCTB, CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB "
+                     "ORDER BY 1");
+        try {
+            ExecutarTrocaPlano(*con, 1, 5, rel);
+            ADD_FAILURE() << "the swap went through";
+        } catch (const fw::ENError& e) {
+            const std::string texto = e.what();
+            EXPECT_EQ(texto.rfind("Deletando contas desnecessárias.\r\n", 0), 0u) << texto;
+            EXPECT_NE(texto.find(caso.citada), std::string::npos) << texto;
+        }
+        EXPECT_FALSE(con->InTransaction());
+        EXPECT_EQ(
+            Consulta("SELECT CHAVELCTOCTB, CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB ORDER BY 1"),
+            antes);
+        EXPECT_EQ(Consulta("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 ORDER BY 1"),
+                  (Linhas{"1", "11", "12", "13", "14", "15"}));
+        EXPECT_EQ(Consulta("SELECT CODIGOPADRAO FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1"), Linhas{"-"});
+    }
 }
 
 // The conversion alone: a chain A to B, B to C in a keyed table; an old code without a pair stays; a line
@@ -287,6 +485,64 @@ TEST_F(TrocaPlanoTest, CadeiaSemParENaoSeparados) {
     EXPECT_EQ(Consulta("SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB"), Linhas{"2 12 13"});
     EXPECT_EQ(c.TabelasAlteradas(), (std::vector<std::string>{"LCTOCTB", "PLANOESPECIDIOMA"}));
     t.Confirmar();
+}
+
+// Key collisions of account 13 moving onto 12, which holds rows already, per table's handler: opening
+// balances merged by signed amount (the larger side's nature), a referential link both hold kept once, the
+// old account's rows of a calculation or cost-centre relation the new one has deleted; the rest moves.
+TEST_F(TrocaPlanoTest, ColisoesResolvidasPelaTabela) {
+    struct Caso {
+        const char* nome;
+        std::string inserir;
+        std::string consultar;
+        Linhas depois;
+    };
+    const std::string saldos =
+        "INSERT INTO IMPLSALDOCTB (CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, "
+        "CONTACTB, DATASALDO, NATUREZASALDO, VALORSALDO) VALUES ";
+    const std::string lerSaldos = "SELECT CONTACTB, NATUREZASALDO, VALORSALDO FROM IMPLSALDOCTB";
+    const std::vector<Caso> casos{
+        {"opposite natures",
+         saldos + "(1, 1, 0, 'LN', 12, '2024-01-01', 1, 100), (1, 1, 0, 'LN', 13, "
+                  "'2024-01-01', -1, 30)",
+         lerSaldos,
+         {"12 1 70.00"}},
+        {"the moving side larger",
+         saldos + "(1, 1, 0, 'LN', 12, '2024-01-01', 1, 30), (1, 1, 0, 'LN', 13, "
+                  "'2024-01-01', -1, 100)",
+         lerSaldos,
+         {"12 -1 70.00"}},
+        {"equal natures",
+         saldos + "(1, 1, 0, 'LN', 12, '2024-01-01', 1, 100), (1, 1, 0, 'LN', 13, "
+                  "'2024-01-01', 1, 30)",
+         lerSaldos,
+         {"12 1 130.00"}},
+        {"referential links",
+         "INSERT INTO PLANOESPECPLANOREFER (CODIGOEMPRESA, CONTACTB, CODIGOPLANOREFER, "
+         "CODIGOCONTA) VALUES (1, 12, 1, 900), (1, 13, 1, 900), (1, 13, 1, 901)",
+         "SELECT CONTACTB, CODIGOPLANOREFER, CODIGOCONTA FROM PLANOESPECPLANOREFER ORDER BY 3",
+         {"12 1 900", "12 1 901"}},
+        {"calculated accounts",
+         "INSERT INTO CALCPLANOESPEC (CODIGOEMPRESA, CONTACTB, CONTACTBCALC, OPERACAO) "
+         "VALUES (1, 12, 5, 1), (1, 13, 5, 2), (1, 13, 6, 2)",
+         "SELECT CONTACTB, CONTACTBCALC, OPERACAO FROM CALCPLANOESPEC ORDER BY 2",
+         {"12 5 1", "12 6 2"}},
+        {"cost-centre relations",
+         "INSERT INTO PLESPECCENCUSRELAC (CODIGOEMPRESA, CONTACTB, CODIGOCENTROCUSTO) "
+         "VALUES (1, 12, 7), (1, 13, 7), (1, 13, 8)",
+         "SELECT CONTACTB, CODIGOCENTROCUSTO FROM PLESPECCENCUSRELAC ORDER BY 2",
+         {"12 7", "12 8"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        fw::Transacao t(*con);
+        Exec(caso.inserir);
+        ConversaoTrocaPlano c(*con, 1);
+        c.Executar({{13, 12, std::nullopt}});
+        EXPECT_TRUE(c.Inconsistencias().empty());
+        EXPECT_EQ(Consulta(caso.consultar), caso.depois);
+        t.Desfazer();
+    }
 }
 
 // Lines split only where their two sides end in different establishments, each copied once, the copy keyed
@@ -324,6 +580,80 @@ TEST_F(TrocaPlanoTest, SeparacaoRecusadaComRegistrosVinculados) {
         EXPECT_NE(std::string(e.what()).find("LCTOCTBQ100"), std::string::npos) << e.what();
     }
     EXPECT_EQ(Consulta("SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB"), Linhas{"1 11 12"});
+}
+
+// The corporate balances belong to a sibling module: declared here as it declares them, so that their
+// descriptors take part.
+fw::TabelaDef SaldoSocietarioTP(std::string nome) {
+    using fw::TipoColuna;
+    return {.nome = std::move(nome),
+            .colunas = {{.nome = "CODIGOEMPRESA", .tipo = TipoColuna::Smallint, .notNull = true},
+                        {.nome = "CODIGOESTAB", .tipo = TipoColuna::Smallint, .notNull = true},
+                        {.nome = "CONTACTB", .tipo = TipoColuna::Bigint, .notNull = true},
+                        {.nome = "DATASALDO", .tipo = TipoColuna::Date, .notNull = true},
+                        {.nome = "VALORDEB", .tipo = TipoColuna::Decimal, .tamanho = 18, .escala = 2},
+                        {.nome = "VALORCRED", .tipo = TipoColuna::Decimal, .tamanho = 18, .escala = 2}},
+            .chavePrimaria = {"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "DATASALDO"}};
+}
+
+// Registered before the fixture's database is made.
+struct TabelasSocietariasTP {
+    fw::RegistrarTabela saldo{SaldoSocietarioTP("SALDOCTBSOCIETARIO")};
+    fw::RegistrarTabela mensal{SaldoSocietarioTP("SALDOCTBSOCIETARIOMENSAL")};
+};
+
+class TrocaPlanoSocietarioTest : private TabelasSocietariasTP, public TrocaPlanoTest {};
+
+// Corporate balances of two old accounts meeting under N: a row of the same establishment and date adds its
+// debits and credits to N's and goes; the others move to N (to the target establishment when the pair names
+// one, merging there). No row is left under an old code.
+TEST_F(TrocaPlanoSocietarioTest, SaldosSocietariosSomadosSobANova) {
+    struct Caso {
+        const char* nome;
+        std::vector<ParTrocaPlano> pares;
+        Linhas depois;
+    };
+    // 11 and 13 go to 12, which stays.
+    const std::vector<Caso> casos{
+        {"same establishment",
+         {{11, 12, std::nullopt}, {13, 12, std::nullopt}},
+         {"1 12 5 151.00 32.00", "1 12 6 5.00 0.00", "2 12 5 7.00 0.00"}},
+        {"to establishment 2",
+         {{11, 12, 2}},
+         {"1 13 5 1.00 2.00", "2 12 5 157.00 30.00", "2 12 6 5.00 0.00"}},
+    };
+    for (const char* tabela : {"SALDOCTBSOCIETARIO", "SALDOCTBSOCIETARIOMENSAL"})
+        for (const auto& caso : casos) {
+            SCOPED_TRACE(fmt::format("{}: {}", tabela, caso.nome));
+            Exec(fmt::format("DELETE FROM {}", tabela));
+            for (auto [estab, conta, dia, deb, cred] :
+                 std::vector<std::tuple<int, int, int, const char*, const char*>>{{1, 11, 5, "100", "10"},
+                                                                                  {1, 11, 6, "5", "0"},
+                                                                                  {2, 11, 5, "7", "0"},
+                                                                                  {1, 13, 5, "1", "2"},
+                                                                                  {1, 12, 5, "50", "20"},
+                                                                                  {2, 12, 5, "50", "20"}}) {
+                // N's row of establishment 2 only where the case moves A there.
+                if (estab == 2 && conta == 12 && !caso.pares.front().CodigoEstab) continue;
+                if (estab == 1 && conta == 12 && caso.pares.front().CodigoEstab) continue;
+                Exec(fmt::format("INSERT INTO {} (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, VALORDEB, "
+                                 "VALORCRED) VALUES (1, :e, :c, :d, :v, :w)",
+                                 tabela),
+                     {estab, conta, fw::Data{2024, 3, dia}, Decimal::Parse(deb), Decimal::Parse(cred)});
+            }
+            fw::Transacao t(*con);
+            ConversaoTrocaPlano c(*con, 1);
+            c.Executar(caso.pares);
+            t.Confirmar();
+            Linhas r;
+            auto rs = con->ExecuteQuery(fmt::format(
+                "SELECT CODIGOESTAB, CONTACTB, DATASALDO, VALORDEB, VALORCRED FROM {} ORDER BY 1, 2, 3",
+                tabela));
+            for (const auto& l : rs->Linhas())
+                r.push_back(fmt::format("{} {} {} {} {}", l[0].AsInt64(), l[1].AsInt64(), l[2].AsData().Dia(),
+                                        l[3].AsString(), l[4].AsString()));
+            EXPECT_EQ(r, caso.depois);
+        }
 }
 
 // An old client account related to a synthetic standard account takes the person's registered client

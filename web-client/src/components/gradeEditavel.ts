@@ -3,7 +3,7 @@
 // deleted); a refusal is shown on its row and field, and the rows stay as typed. Value cards above the grid
 // show the server's sums, read again with every save.
 
-import { ApiError, valorDe, type PaginaConsulta, type CampoResultado, type CelulaSelecionada, type CartaoResultado, type EdicaoResultado, type LinhaEditada, type PaginaResultado, type RespostaSalvarResultado, type Valor } from '../api';
+import { api, ApiError, valorDe, type PaginaConsulta, type CampoResultado, type CelulaSelecionada, type CartaoResultado, type EdicaoResultado, type LinhaEditada, type PaginaResultado, type RespostaSalvarResultado, type Valor } from '../api';
 import { h } from '../dom';
 import { arvoreMensagens } from './arvoreMensagens';
 import { mensagemDeErro } from './dialogo';
@@ -369,6 +369,9 @@ export class GradeEditavel {
       this.estadoEl.textContent = acao ? 'Ação executada.' : 'Alterações salvas.';
       const nos = resposta.arvoreMensagens?.nos ?? [];
       if (nos.length) this.mensagensEl.replaceChildren(arvoreMensagens(nos));
+      // A file the save or the action made for the user (a list of what it found, a saved configuration).
+      const arquivo = resposta.arquivo;
+      if (arquivo) this.mensagensEl.append(h('ul', { class: 'arquivos-job' }, h('li', {}, h('a', { href: api.arquivoUrl(arquivo.id), download: arquivo.nome }, arquivo.nome))));
       return true;
     } catch (e) {
       if (this.destruida()) return false;
