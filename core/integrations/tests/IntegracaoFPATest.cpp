@@ -257,6 +257,24 @@ TEST_F(IntegracaoFPATest, ArquivoBalanceadoEmUmaTransacaoComLinhasGerenciais) {
     EXPECT_NE(mensagens.find("3 lançamento(s) integrado(s)."), std::string::npos) << mensagens;
 }
 
+// Format 3 (the establishment of the panel, the value in cents) and the fixed-width lines post as format 1
+// does; a blank last line, also of blanks, is skipped.
+TEST_F(IntegracaoFPATest, FormatoTresELarguraFixaComUltimaLinhaEmBranco) {
+    const std::vector<std::tuple<int, std::string, std::string>> casos{
+        {kFormatoSemFilial, "31/01/2024;1101;2201;150000;12;Folha\r\n\r\n",
+         "1 1101/2201 1500.00 h12 [Folha] l"},
+        {kFormatoComFilial, "0131/01/2024      1101      2201       1500.00Salarios\r\n   \r\n",
+         "1 1101/2201 1500.00 h0 [Salarios] l"},
+    };
+    for (const auto& [formato, conteudo, esperado] : casos) {
+        SCOPED_TRACE(conteudo);
+        con.ExecuteDirect("DELETE FROM LCTOCTB");
+        ASSERT_EQ(Importar(conteudo, formato), "") << mensagens;
+        EXPECT_EQ(Lctos(), std::vector<std::string>{esperado}) << mensagens;
+        EXPECT_NE(mensagens.find("1 lançamento(s) integrado(s)."), std::string::npos) << mensagens;
+    }
+}
+
 TEST_F(IntegracaoFPATest, ErrosCancelamOLoteInteiro) {
     std::string noveBoas;
     for (int i = 0; i < 9; ++i)
