@@ -1,4 +1,6 @@
-// A demonstration month exported in the integration layout (layout 0, without keys) and imported into an
+// The demonstration's integration files go through their imports: the payroll file posts its first company
+// and cancels the second's unbalanced day; the outside ERP's pair posts one entry with its history. A
+// demonstration month exported in the integration layout (layout 0, without keys) and imported into an
 // empty company gives the same entries and cost-centre lines. Company 2 splits its entries over cost
 // centres; its month with the most cost-centre lines goes to company 20, a copy of its configuration, chart
 // and cost centres without entries. The layout has no accents and writes a missing history as 0: the copy
@@ -30,13 +32,13 @@
 namespace vorn {
 namespace {
 
-const std::filesystem::path kPastaModulosDemoIdaEVolta =
+const std::filesystem::path kPastaModulosDemoArquivosIntegracao =
     std::filesystem::path(VORN_PASTA_MODULOS_TESTE).parent_path() / "modulos";
 
-constexpr int kEmpresaOrigemIdaEVolta = 2;
-constexpr int kEmpresaVaziaIdaEVolta = 20;
+constexpr int kEmpresaOrigemArquivosIntegracao = 2;
+constexpr int kEmpresaVaziaArquivosIntegracao = 20;
 
-class DemoIntegracaoIdaEVoltaTest : public ::testing::Test {
+class DemoArquivosIntegracaoTest : public ::testing::Test {
 protected:
     fw::Conexao& Con() { return sessao_.GetConexao(); }
 
@@ -52,23 +54,23 @@ protected:
                 fmt::format("INSERT INTO {0} (CODIGOEMPRESA{1}) SELECT :e{1} FROM {0} WHERE "
                             "CODIGOEMPRESA = :m",
                             tabela, colunas),
-                {kEmpresaVaziaIdaEVolta, kEmpresaOrigemIdaEVolta});
+                {kEmpresaVaziaArquivosIntegracao, kEmpresaOrigemArquivosIntegracao});
         }
     }
 
-    struct MesIdaEVolta {
+    struct MesExportado {
         fw::Data inicio, fim;
         int linhasGerenciais = 0;
     };
 
     // Company 2's month with the most cost-centre lines.
-    MesIdaEVolta MesComMaisRateios() {
+    MesExportado MesComMaisRateios() {
         const auto rs =
             fw::ExecutarSQL(Con(),
                             "SELECT L.DATALCTOCTB FROM LCTOGER G JOIN LCTOCTB L ON L.CODIGOEMPRESA = "
                             "G.CODIGOEMPRESA AND L.CHAVELCTOCTB = G.CHAVELCTOCTB WHERE "
                             "G.CODIGOEMPRESA = :e",
-                            {kEmpresaOrigemIdaEVolta});
+                            {kEmpresaOrigemArquivosIntegracao});
         std::map<std::pair<int, int>, int> porMes;
         for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
             const auto d = rs->Valor(i, 0).AsData();
@@ -126,16 +128,17 @@ protected:
     // Members end in reverse: the sessions' modules before the libraries.
     fw::teste::PastaTemporaria pasta_;
     fw::teste::PastaDadosTeste dados_{pasta_.Caminho()};
-    fw::BibliotecasModulo bibliotecas_ = fw::CarregarBibliotecas(kPastaModulosDemoIdaEVolta, "npmVorn");
+    fw::BibliotecasModulo bibliotecas_ =
+        fw::CarregarBibliotecas(kPastaModulosDemoArquivosIntegracao, "npmVorn");
     fw::teste::BancoDemoTeste banco_{fw::teste::PreparoDemoCompleta(2000)};
     fw::Sessao sessao_{banco_.Conectar()};
     fw::EscopoSessao escopo_{sessao_};
 };
 
-TEST_F(DemoIntegracaoIdaEVoltaTest, MesExportadoEImportadoNumaEmpresaVazia) {
+TEST_F(DemoArquivosIntegracaoTest, MesExportadoEImportadoNumaEmpresaVazia) {
     const auto [inicio, fim, linhasGerenciais] = MesComMaisRateios();
     ASSERT_GE(linhasGerenciais, 3);
-    const auto origem = Lancamentos(kEmpresaOrigemIdaEVolta, inicio, fim);
+    const auto origem = Lancamentos(kEmpresaOrigemArquivosIntegracao, inicio, fim);
     ASSERT_GT(origem.size(), 10u);
     const auto mensagensExportar = Executar("TVornDPExportaLctoCtb", {{"pCodigoEmpresa", "2"},
                                                                       {"pCodigoEstab", "1..99"},
@@ -150,8 +153,40 @@ TEST_F(DemoIntegracaoIdaEVoltaTest, MesExportadoEImportadoNumaEmpresaVazia) {
                                                                      {"pCodigoEmpresa", "20"},
                                                                      {"pCodigoEstab", "1"},
                                                                      {"pCodigoOrigLctoCtb", "FP"}});
-    EXPECT_EQ(Lancamentos(kEmpresaVaziaIdaEVolta, inicio, fim), origem)
+    EXPECT_EQ(Lancamentos(kEmpresaVaziaArquivosIntegracao, inicio, fim), origem)
         << mensagensExportar << mensagensImportar;
+}
+
+TEST_F(DemoArquivosIntegracaoTest, ArquivosDaDemonstracaoImportados) {
+    const auto antes = Con()
+                           .ExecuteQuery("SELECT MAX(CHAVELCTOCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = 1")
+                           ->Valor(0, 0)
+                           .AsInt64();
+    const auto folha = Executar("TVornDPIntegracaoFPA", {{"pArquivo", "Integracao_Folha_Demo.fpa"},
+                                                         {"pFormatoArquivo", "2"},
+                                                         {"pCodigoEmpresa", "1"},
+                                                         {"pCodigoOrigLctoCtb", "FP"}});
+    EXPECT_NE(folha.find("3 lançamento(s) integrado(s)."), std::string::npos) << folha;
+    EXPECT_NE(folha.find("Existe uma diferença de 9150.00 D - 9105.00 C = 45.00"), std::string::npos)
+        << folha;
+    EXPECT_NE(folha.find("Operação Cancelada!"), std::string::npos) << folha;
+    const auto logix = Executar("TVornDPIntegracaoLogix", {{"pArquivo", "Logix_Lancamentos_Demo.txt"},
+                                                           {"pArquivoHist", "Logix_Historicos_Demo.txt"},
+                                                           {"pCodigoEmpresa", "1"},
+                                                           {"pCodigoEstab", "1"}});
+    const auto novos = fw::ExecutarSQL(Con(),
+                                       "SELECT CODIGOORIGLCTOCTB, VALORLCTOCTB, COMPLHIST FROM LCTOCTB WHERE "
+                                       "CODIGOEMPRESA = 1 AND CHAVELCTOCTB > :k ORDER BY CHAVELCTOCTB",
+                                       {antes});
+    std::vector<std::string> linhas;
+    for (std::size_t i = 0; i < novos->RecordCount(); ++i)
+        linhas.push_back(fmt::format(
+            "{} {} [{}]", novos->Valor(i, 0).AsString(), novos->Valor(i, 1).AsDecimal().Rescale(2).ToString(),
+            novos->Valor(i, 2).IsNull() ? std::string{} : novos->Valor(i, 2).AsString()));
+    EXPECT_EQ(linhas, (std::vector<std::string>{"FP 3500.00 [Salários do mês]", "FP 420.00 [INSS do mês]",
+                                                "FP 420.00 [INSS a recolher]",
+                                                "IP 1250.00 [Provisão de férias do mês]", "IP 1250.00 []"}))
+        << folha << logix;
 }
 
 } // namespace
