@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 namespace vorn {
 namespace {
 
@@ -24,16 +26,6 @@ std::string CampoPartidaSimples(const std::string& valor, std::size_t largura, b
         throw fw::ENError(fmt::format("Lançamento {}: o campo {} ({}) não cabe em {} posições do arquivo.",
                                       chave, campo, valor, largura));
     return direita ? fw::PreencherEsquerda(valor, largura) : fw::PreencherDireita(valor, largura);
-}
-
-std::string SelectPartidaSimples(const char* tipo, const char* coluna, const std::string& filtro) {
-    return fmt::format(
-        "SELECT L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.VALORLCTOCTB, {} TIPOLCTO, "
-        "P.CLASSIFCONTA, L.CODIGOHISTCTB, L.COMPLHIST, H.DESCRHISTCTB FROM LCTOCTB L JOIN PLANOESPEC P "
-        "ON P.CODIGOEMPRESA = L.CODIGOEMPRESA AND P.CONTACTB = L.{} LEFT JOIN HISTORICOCTB H ON "
-        "H.CODIGOHISTCTB = L.CODIGOHISTCTB WHERE L.CODIGOEMPRESA = :pEmpresa AND L.CHAVELCTOCTB > "
-        ":pUltima AND L.CHAVELCTOCTB <= :pFimPagina{}",
-        tipo, coluna, filtro);
 }
 
 } // namespace
@@ -59,42 +51,46 @@ std::string TVornDPExportaLctoCtbPartidaSimples::MontarRegistro(
 
 std::int64_t TVornDPExportaLctoCtbPartidaSimples::Executar(fw::Conexao& con,
                                                            const std::function<void()>& porPagina) {
-    const auto sqlPagina = "SELECT L.CHAVELCTOCTB FROM LCTOCTB L WHERE L.CODIGOEMPRESA = :pEmpresa AND "
-                           "L.CHAVELCTOCTB > :pUltima" +
-                           FFiltroLctoCtb +
-                           fmt::format(" ORDER BY L.CHAVELCTOCTB {{LIMIT({})}}", kLctosPorPagina);
-    const auto sqlLados = SelectPartidaSimples("'D'", "CONTACTBDEB", FFiltroLctoCtb) + " UNION ALL " +
-                          SelectPartidaSimples("'C'", "CONTACTBCRED", FFiltroLctoCtb) + " ORDER BY 2, 5 DESC";
+    // Each side whose account the chart holds is a record, the debit first.
+    const auto sql =
+        "SELECT L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.VALORLCTOCTB, D.CONTACTB, "
+        "D.CLASSIFCONTA, C.CONTACTB, C.CLASSIFCONTA, L.CODIGOHISTCTB, L.COMPLHIST, H.DESCRHISTCTB "
+        "FROM LCTOCTB L LEFT JOIN PLANOESPEC D ON D.CODIGOEMPRESA = L.CODIGOEMPRESA AND "
+        "D.CONTACTB = L.CONTACTBDEB LEFT JOIN PLANOESPEC C ON C.CODIGOEMPRESA = L.CODIGOEMPRESA "
+        "AND C.CONTACTB = L.CONTACTBCRED LEFT JOIN HISTORICOCTB H ON H.CODIGOHISTCTB = "
+        "L.CODIGOHISTCTB WHERE L.CODIGOEMPRESA = :pEmpresa" +
+        FFiltroLctoCtb + " ORDER BY L.CHAVELCTOCTB";
+    std::vector<Variant> valores{Variant(FCodigoEmpresa)};
+    valores.insert(valores.end(), FValoresFiltro.begin(), FValoresFiltro.end());
     std::int64_t registros = 0;
+    // One read in the key's order, streamed: pages of keys made the database sort what was left of the
+    // period once per page when it chose the period's index.
     fw::GravarArquivoEmPartes(FArquivoDestino, [&](const fw::EscritorArquivo& escrever) {
-        std::int64_t ultima = -1;
-        for (;;) {
-            if (porPagina) porPagina();
-            std::vector<Variant> pagina{Variant(FCodigoEmpresa), Variant(ultima)};
-            pagina.insert(pagina.end(), FValoresFiltro.begin(), FValoresFiltro.end());
-            const auto chaves = fw::ExecutarSQL(con, sqlPagina, pagina);
-            if (chaves->RecordCount() == 0) break;
-            const auto fimPagina = chaves->Valor(chaves->RecordCount() - 1, 0).AsInt64();
-            // Both selects name the same placeholders, bound once in order of first appearance.
-            std::vector<Variant> valores{Variant(FCodigoEmpresa), Variant(ultima), Variant(fimPagina)};
-            valores.insert(valores.end(), FValoresFiltro.begin(), FValoresFiltro.end());
-            const auto rs = fw::ExecutarSQL(con, sqlLados, valores);
-            std::string texto;
-            for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
-                auto v = [&](std::size_t c) -> const Variant& { return rs->Valor(i, c); };
-                const auto hist = fw::MontarHist(v(8).IsNull() ? std::string{} : v(8).AsString(),
-                                                 v(7).IsNull() ? std::string{} : v(7).AsString());
-                texto +=
-                    MontarRegistro(FCodEmpresaDest.empty() ? v(0).AsString() : FCodEmpresaDest,
-                                   v(1).AsInt64(), v(2).AsData(), v(5).AsString(), v(4).AsString().front(),
-                                   v(6).IsNull() ? std::string{} : v(6).AsString(), hist, v(3).AsDecimal()) +
-                    "\r\n";
+        if (porPagina) porPagina();
+        const auto rs = fw::ExecutarSQLCursor(con, sql, valores);
+        const auto texto = [&](std::size_t c) { return rs->IsNull(c) ? std::string{} : rs->GetTexto(c); };
+        std::string parte;
+        std::int64_t lctos = 0;
+        while (rs->Proximo()) {
+            const auto chave = rs->GetInt64(1);
+            const auto data = rs->Valor(2).AsData();
+            const auto valor = rs->GetDecimal(3);
+            const auto empresa = FCodEmpresaDest.empty() ? texto(0) : FCodEmpresaDest;
+            const auto hist = fw::MontarHist(texto(10), texto(9));
+            for (const auto& [tipo, conta] :
+                 {std::pair{'D', std::size_t{4}}, std::pair{'C', std::size_t{6}}}) {
+                if (rs->IsNull(conta)) continue;
+                parte += MontarRegistro(empresa, chave, data, texto(conta + 1), tipo, texto(8), hist, valor) +
+                         "\r\n";
                 ++registros;
             }
-            escrever(fw::Utf8ParaCp1252(texto));
-            ultima = fimPagina;
-            if (static_cast<int>(chaves->RecordCount()) < kLctosPorPagina) break;
+            if (++lctos % kLctosPorPagina == 0) {
+                escrever(fw::Utf8ParaCp1252(parte));
+                parte.clear();
+                if (porPagina) porPagina();
+            }
         }
+        escrever(fw::Utf8ParaCp1252(parte));
     });
     return registros;
 }

@@ -20,14 +20,13 @@ namespace vorn {
 
 class TVornDPExportaLctoCtbPartidaSimples {
 public:
-    // Entry keys per page: each page is one query of both sides.
+    // Entries written per part of the file; `porPagina` runs between parts.
     static constexpr int kLctosPorPagina = 5000;
     // The history text is cut to this many characters, in a field one wider.
     static constexpr std::size_t kMaxHistCompl = 120;
 
     std::filesystem::path FArquivoDestino;
-    // Conditions after "WHERE L.CODIGOEMPRESA = :pEmpresa AND L.CHAVELCTOCTB > :pUltima" (the first three
-    // placeholders are the company, the last key and the page's end), every value bound in FValoresFiltro.
+    // Conditions after "WHERE L.CODIGOEMPRESA = :pEmpresa", every value bound in FValoresFiltro.
     std::string FFiltroLctoCtb;
     std::vector<fw::Variant> FValoresFiltro;
     int FCodigoEmpresa = 0;

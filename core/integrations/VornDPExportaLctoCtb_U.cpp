@@ -137,8 +137,8 @@ const fw::DeclaracaoProcesso kDeclDPExportaLctoCtb{
                .ordem = 20}},
 };
 
-// Placeholders of the paged queries before the filter's: company, last key, end of the page.
-constexpr std::size_t kValoresPaginaExportaLctoCtb = 3;
+// Placeholders of the export's query before the filter's: the company.
+constexpr std::size_t kValoresAntesFiltroExportaLctoCtb = 1;
 
 std::string ValorArquivoExportaLctoCtb(const fw::Decimal& v) {
     return v.Rescale(2).ToString();
@@ -202,7 +202,7 @@ void TVornDPExportaLctoCtb::ValidarDado() {
         throw fw::EnParam("pArquivoDestino", "Informe o caminho do arquivo seguido do nome e extensão!");
     }
     // Every filter is read now, so a wrong one is refused on its item before anything is written.
-    std::vector<Variant> valores(kValoresPaginaExportaLctoCtb);
+    std::vector<Variant> valores(kValoresAntesFiltroExportaLctoCtb);
     MontarFiltro(valores);
 }
 
@@ -284,9 +284,9 @@ void TVornDPExportaLctoCtb::ExecutarProcesso() {
     if (FLayout == 0) return GerarLayoutVariavel(FArquivoDestino);
     TVornDPExportaLctoCtbPartidaSimples simples;
     simples.FArquivoDestino = FArquivoDestino;
-    std::vector<Variant> valores(kValoresPaginaExportaLctoCtb);
+    std::vector<Variant> valores(kValoresAntesFiltroExportaLctoCtb);
     simples.FFiltroLctoCtb = MontarFiltro(valores);
-    simples.FValoresFiltro.assign(valores.begin() + kValoresPaginaExportaLctoCtb, valores.end());
+    simples.FValoresFiltro.assign(valores.begin() + kValoresAntesFiltroExportaLctoCtb, valores.end());
     simples.FCodigoEmpresa = FCodigoEmpresa;
     simples.FCodEmpresaDest = FCodEmpresaDest;
     simples.FIncluirChaveLcto = FIncluirChaveLcto;
@@ -309,10 +309,11 @@ void TVornDPExportaLctoCtb::OferecerArquivo(const std::filesystem::path& arquivo
 
 void TVornDPExportaLctoCtb::GerarLayoutVariavel(const std::filesystem::path& arquivo) {
     auto& con = GetSessao().GetConexao();
-    std::vector<Variant> valores(kValoresPaginaExportaLctoCtb);
+    std::vector<Variant> valores(kValoresAntesFiltroExportaLctoCtb);
     const auto filtro = MontarFiltro(valores);
     std::vector<Variant> valoresLinhas{Variant(FCodigoEmpresa)};
-    valoresLinhas.insert(valoresLinhas.end(), valores.begin() + kValoresPaginaExportaLctoCtb, valores.end());
+    valoresLinhas.insert(valoresLinhas.end(), valores.begin() + kValoresAntesFiltroExportaLctoCtb,
+                         valores.end());
     const std::string colunasGer =
         FGerarLctoGer ? "G.NATURLCTOCTB, G.CODIGOCENTROCUSTO, G.VALORLCTOGER"
                       : "NULL AS NATURLCTOCTB, NULL AS CODIGOCENTROCUSTO, NULL AS VALORLCTOGER";

@@ -181,6 +181,7 @@ void TVornDPIntegracaoLogix::JuntarHistoricos(const std::filesystem::path& arqui
     Progresso().Texto("Junta Históricos e Lançamentos...");
     integracao::LerLinhasArquivoIntegracao(arquivo, [&](std::size_t numero,
                                                         std::optional<std::string> linha) {
+        if (numero % 1000 == 0) VerificarCancelamento();
         if (!linha) {
             ++erros;
             MsgTree(fw::TipoMensagem::Erro, fmt::format("Histórico, linha {}: linha longa demais.", numero),
@@ -300,6 +301,9 @@ void TVornDPIntegracaoLogix::ExecutarProcesso() {
         transacao.Confirmar();
         Progresso().Avancar(2);
     } catch (const fw::EnOperacaoCancelada&) {
+        // "Cancelar" pressed: nothing was saved.
+        MsgTree(fw::TipoMensagem::Erro, "Operação Cancelada!", no);
+        GetMsgTreeLista().MarcarFalha(no);
         throw;
     } catch (const fw::EnParam&) {
         GetMsgTreeLista().MarcarFalha(no);

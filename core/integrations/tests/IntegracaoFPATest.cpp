@@ -15,6 +15,7 @@
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/messages/Progresso.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/DemoTeste.h"
@@ -28,6 +29,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 
 #include <string>
 #include <tuple>
@@ -184,6 +186,28 @@ protected:
         return erro;
     }
 
+    // Runs the Logix import of the entry and history files; answers the error raised, empty when none.
+    std::string ImportarLogix(const std::string& lancamentos, const std::string& historicos) {
+        pasta.Criar("logix.txt", lancamentos);
+        pasta.Criar("logix_hist.txt", historicos);
+        auto dm = fw::CriarDMNovo("TVornDPIntegracaoLogix");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.Param("pArquivo").SetValue("logix.txt");
+        p.Param("pArquivoHist").SetValue("logix_hist.txt");
+        p.Param("pCodigoEmpresa").SetValue("1");
+        p.Param("pCodigoEstab").SetValue("1");
+        processo = &p;
+        std::string erro;
+        try {
+            p.Executar();
+        } catch (const std::exception& e) {
+            erro = e.what();
+        }
+        processo = nullptr;
+        mensagens = p.GetMsgTreeLista().ParaTexto();
+        return erro;
+    }
+
     std::vector<std::string> Lctos() {
         const auto rs = con.ExecuteQuery("SELECT CODIGOEMPRESA, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, "
                                          "CODIGOHISTCTB, COMPLHIST, CODIGOLOTECTB FROM LCTOCTB ORDER BY "
@@ -207,6 +231,8 @@ protected:
     fw::teste::PastaTemporaria pasta;
     std::filesystem::path pastaAnterior;
     std::string mensagens;
+    // The process while ImportarLogix runs it.
+    fw::TnDMPowerParam* processo = nullptr;
 };
 
 const std::string kArquivoBomFPA = "1,31/01/2024,1101,2201,1500.00,12,Salarios de janeiro\r\n"
@@ -229,6 +255,24 @@ TEST_F(IntegracaoFPATest, ArquivoBalanceadoEmUmaTransacaoComLinhasGerenciais) {
     EXPECT_EQ(ger->Valor(0, 2).AsInt(), 1101);
     EXPECT_EQ(ger->Valor(1, 3).AsDecimal().Rescale(2).ToString(), "500.00");
     EXPECT_NE(mensagens.find("3 lançamento(s) integrado(s)."), std::string::npos) << mensagens;
+}
+
+// Format 3 (the establishment of the panel, the value in cents) and the fixed-width lines post as format 1
+// does; a blank last line, also of blanks, is skipped.
+TEST_F(IntegracaoFPATest, FormatoTresELarguraFixaComUltimaLinhaEmBranco) {
+    const std::vector<std::tuple<int, std::string, std::string>> casos{
+        {kFormatoSemFilial, "31/01/2024;1101;2201;150000;12;Folha\r\n\r\n",
+         "1 1101/2201 1500.00 h12 [Folha] l"},
+        {kFormatoComFilial, "0131/01/2024      1101      2201       1500.00Salarios\r\n   \r\n",
+         "1 1101/2201 1500.00 h0 [Salarios] l"},
+    };
+    for (const auto& [formato, conteudo, esperado] : casos) {
+        SCOPED_TRACE(conteudo);
+        con.ExecuteDirect("DELETE FROM LCTOCTB");
+        ASSERT_EQ(Importar(conteudo, formato), "") << mensagens;
+        EXPECT_EQ(Lctos(), std::vector<std::string>{esperado}) << mensagens;
+        EXPECT_NE(mensagens.find("1 lançamento(s) integrado(s)."), std::string::npos) << mensagens;
+    }
 }
 
 TEST_F(IntegracaoFPATest, ErrosCancelamOLoteInteiro) {
@@ -499,16 +543,7 @@ std::string LinhaLogixFPA(int numero, const char* conta, const char* data, const
 
 TEST_F(IntegracaoFPATest, ImportaLogixComHistoricosEContaAusente) {
     auto importar = [&](const std::string& lancamentos, const std::string& historicos) {
-        pasta.Criar("logix.txt", lancamentos);
-        pasta.Criar("logix_hist.txt", historicos);
-        auto dm = fw::CriarDMNovo("TVornDPIntegracaoLogix");
-        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
-        p.Param("pArquivo").SetValue("logix.txt");
-        p.Param("pArquivoHist").SetValue("logix_hist.txt");
-        p.Param("pCodigoEmpresa").SetValue("1");
-        p.Param("pCodigoEstab").SetValue("1");
-        p.Executar();
-        mensagens = p.GetMsgTreeLista().ParaTexto();
+        ASSERT_EQ(ImportarLogix(lancamentos, historicos), "") << mensagens;
     };
     const std::string historicos = "1|CON|202402|1|10|1|1|Folha\n1|CON|202402|1|10|1|2|de\n\n"
                                    "1|CON|202402|1|10|1|3|fevereiro\n1|CON|202402|1|10|9|1|sem lançamento\n";
@@ -547,51 +582,134 @@ TEST_F(IntegracaoFPATest, ImportaLogixComHistoricosEContaAusente) {
         << mensagens;
 }
 
-// Company 1 with a result group, an accountant and three months of entries; the file written by hand from
-// the published layout.
-TEST_F(IntegracaoFPATest, ArquivoMagneticoMANAD) {
-    std::string colunas = "CODIGOEMPRESA", valores = "1";
-    for (int g = 1; g <= 9; ++g) {
-        colunas += fmt::format(", TIPOGRUPO{0}, NATURGRUPO{0}", g);
-        valores += fmt::format(", {}, {}", g <= 2 ? g : 3, g == 1 ? 1 : -1);
+// A progress that presses the run's "Cancelar" when it shows the stage `etapa`.
+class ProgressoQueCancelaNaEtapa : public fw::ProgressoMemoria {
+public:
+    ProgressoQueCancelaNaEtapa(std::string etapa, fw::TnDMPowerParam* const& processo)
+        : etapa_(std::move(etapa)), processo_(processo) {}
+    void Texto(std::string texto) override {
+        if (texto == etapa_ && processo_) processo_->ExecutarAction("ActCancelarProcesso");
+        ProgressoMemoria::Texto(std::move(texto));
     }
-    con.ExecuteDirect("DELETE FROM CFGPLANOESPEC WHERE CODIGOEMPRESA = 1");
-    con.ExecuteDirect(fmt::format("INSERT INTO CFGPLANOESPEC ({}) VALUES ({})", colunas, valores));
-    con.ExecuteDirect(
-        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
-        "(1, 3, 1, '3', 'Receitas')");
-    con.ExecuteDirect(
-        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
-        "(1, 3101, 2, '3.01', 'Vendas')");
-    con.ExecuteDirect(
-        "INSERT INTO CONTADOR (CODIGOCONT, NOMECONT, TIPOINSCR, INSCRFEDERAL, NUMEROREG, DDDFONE, "
-        "NUMEROFONE, NUMEROFAX, EMAIL) VALUES (5, 'Ana Contadora', 1, '123.456.789-09', 'SP-1234/O', 0, "
-        "32851400, 0, 'ana@exemplo.com.br')");
-    con.ExecuteDirect("DELETE FROM CFGEMPRESAGEM WHERE CODIGOEMPRESA = 1");
-    con.ExecuteDirect("INSERT INTO CFGEMPRESAGEM (CODIGOEMPRESA, CONTADORRESPCNPJ) VALUES (1, 5)");
-    ASSERT_EQ(Importar("1,31/01/2024,1101,2201,1500.00,1,a\n1,15/02/2024,1101,3101,200.00,1,b\n"
-                       "1,10/03/2024,2201,1101,50.00,1,c\n"),
-              "")
-        << mensagens;
-    con.ExecuteDirect("UPDATE LCTOCTB SET TIPOLANCAMENTO = 'LS' WHERE VALORLCTOCTB = 50");
+
+private:
+    std::string etapa_;
+    fw::TnDMPowerParam* const& processo_;
+};
+
+// 1,500 lines of one-sided entries in pairs, more than the reader's stretch between two looks at the cancel
+// flag; with `recusada`, that line's value does not read.
+std::string LancamentosLogixFPA(int recusada = 0) {
+    std::string texto;
+    for (int i = 1; i <= 1500; ++i)
+        texto += LinhaLogixFPA((i + 1) / 2, i % 2 ? "1101" : "2201", "100224", i == recusada ? "x" : "10.00",
+                               i % 2 ? 'D' : 'C');
+    return texto;
+}
+
+TEST_F(IntegracaoFPATest, CancelarParaAImportacaoLogix) {
+    const auto anterior = sessao.GetFabricaProgresso();
+    const std::string historicos = "1|CON|202402|1|10|1|1|Folha\n";
+    // Pressed while the entries are read, the run stops before line 1,200 (refused) is reached; pressed
+    // while the histories are joined, it stops before the posting.
+    const std::vector<std::tuple<std::string, std::string>> casos{
+        {"Carrega Lançamentos Contábeis...", LancamentosLogixFPA(1200)},
+        {"Junta Históricos e Lançamentos...", LancamentosLogixFPA()},
+    };
+    for (const auto& [etapa, lancamentos] : casos) {
+        SCOPED_TRACE(etapa);
+        sessao.SetFabricaProgresso(
+            [&, etapa = etapa] { return std::make_unique<ProgressoQueCancelaNaEtapa>(etapa, processo); });
+        EXPECT_EQ(ImportarLogix(lancamentos, historicos), fw::EnOperacaoCancelada().what());
+        EXPECT_TRUE(Lctos().empty());
+        EXPECT_NE(mensagens.find("Operação Cancelada!"), std::string::npos) << mensagens;
+        EXPECT_EQ(mensagens.find("Linha 1200"), std::string::npos) << mensagens;
+    }
+    // Not pressed, the same file posts every line.
+    sessao.SetFabricaProgresso(anterior);
+    ASSERT_EQ(ImportarLogix(LancamentosLogixFPA(), historicos), "") << mensagens;
+    EXPECT_EQ(Lctos().size(), 1500u);
+}
+
+// The lines of a MANAD file whose record types are among `tipos`, each ended by CR LF.
+std::string RegistrosMANAD(const std::string& texto, const std::set<std::string>& tipos) {
+    std::string r;
+    for (const auto& linha : fw::StrToStrArray(texto, "\r\n"))
+        if (tipos.count(linha.substr(0, linha.find('|')))) r += linha + "\r\n";
+    return r;
+}
+
+// The history text of standard history 1 with `complemento`, as the entries of the MANAD tests carry it.
+std::string HistoricoMANAD(fw::Conexao& con, const std::string& complemento) {
+    return fw::MontarHist(con.ExecuteQuery("SELECT DESCRHISTCTB FROM HISTORICOCTB WHERE CODIGOHISTCTB = 1")
+                              ->Valor(0, 0)
+                              .AsString(),
+                          complemento);
+}
+
+// Companies 1 and 2 with group 1 an asset, group 2 a liability and the others result groups; company 1 has a
+// revenue account 3101 and accountant 5 answering for it, and three months of entries: 1,500.00 on 31/01,
+// 200.00 of revenue on 15/02 and 50.00 back on 10/03.
+class ArquivoMagneticoTest : public IntegracaoFPATest {
+protected:
+    void SetUp() override {
+        IntegracaoFPATest::SetUp();
+        std::string colunas = "CODIGOEMPRESA", valores = ":e";
+        for (int g = 1; g <= 9; ++g) {
+            colunas += fmt::format(", TIPOGRUPO{0}, NATURGRUPO{0}", g);
+            valores += fmt::format(", {}, {}", g <= 2 ? g : 3, g == 1 ? 1 : -1);
+        }
+        con.ExecuteDirect("DELETE FROM CFGPLANOESPEC");
+        for (const int empresa : {1, 2})
+            fw::ExecutarSQLDireto(
+                con, fmt::format("INSERT INTO CFGPLANOESPEC ({}) VALUES ({})", colunas, valores), {empresa});
+        con.ExecuteDirect(
+            "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
+            "(1, 3, 1, '3', 'Receitas')");
+        con.ExecuteDirect(
+            "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
+            "(1, 3101, 2, '3.01', 'Vendas')");
+        con.ExecuteDirect(
+            "INSERT INTO CONTADOR (CODIGOCONT, NOMECONT, TIPOINSCR, INSCRFEDERAL, NUMEROREG, DDDFONE, "
+            "NUMEROFONE, NUMEROFAX, EMAIL) VALUES (5, 'Ana Contadora', 1, '123.456.789-09', 'SP-1234/O', 0, "
+            "32851400, 0, 'ana@exemplo.com.br')");
+        con.ExecuteDirect("DELETE FROM CFGEMPRESAGEM");
+        con.ExecuteDirect("INSERT INTO CFGEMPRESAGEM (CODIGOEMPRESA, CONTADORRESPCNPJ) VALUES (1, 5)");
+        ASSERT_EQ(Importar("1,31/01/2024,1101,2201,1500.00,1,a\n1,15/02/2024,1101,3101,200.00,1,b\n"
+                           "1,10/03/2024,2201,1101,50.00,1,c\n"),
+                  "")
+            << mensagens;
+    }
+
+    // Writes the file with `p`: company 1 from 01/02/2024 to 31/03/2024 into manad/PREVI.TXT, unless `itens`
+    // say otherwise; answers its text in UTF-8, the run's messages in `mensagens`.
+    std::string GerarMANAD(fw::TnDMPowerParam& p,
+                           const std::vector<std::pair<std::string, std::string>>& itens) {
+        std::vector<std::pair<std::string, std::string>> todos{{"pCodigoEmpresa", "1"},
+                                                               {"pCodigoEstab", ""},
+                                                               {"pDataInicial", "01/02/2024"},
+                                                               {"pDataFinal", "31/03/2024"},
+                                                               {"pArqDestino", "manad/PREVI.TXT"},
+                                                               {"pIncluiChave", "0"},
+                                                               {"pCodigoMunicipio", "50308"}};
+        todos.insert(todos.end(), itens.begin(), itens.end());
+        for (const auto& [alias, valor] : todos)
+            p.Param(alias).SetValue(valor);
+        std::filesystem::remove(pasta.Caminho() / "manad" / "PREVI.TXT");
+        p.Executar();
+        mensagens = p.GetMsgTreeLista().ParaTexto();
+        std::ifstream f(pasta.Caminho() / "manad" / "PREVI.TXT", std::ios::binary);
+        return fw::Cp1252ParaUtf8(std::string{std::istreambuf_iterator<char>(f), {}});
+    }
+};
+
+// The whole file of company 1, written by hand from the published layout; an entry of type "LS" or "LF" is
+// listed but moves no balance.
+TEST_F(ArquivoMagneticoTest, ArquivoDaEmpresaPeloLeiautePublicado) {
     auto dm = fw::CriarDMNovo("TVornDPGerarArqMagnetico");
     auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
-    for (const auto& [alias, valor] :
-         std::vector<std::pair<std::string, std::string>>{{"pCodigoEmpresa", "1"},
-                                                          {"pDataInicial", "01/02/2024"},
-                                                          {"pDataFinal", "31/03/2024"},
-                                                          {"pArqDestino", "manad/PREVI.TXT"},
-                                                          {"pIncluiChave", "0"},
-                                                          {"pCodigoMunicipio", "3550308"}})
-        p.Param(alias).SetValue(valor);
-    EXPECT_THROW(p.Executar(), fw::EnParam);
-    p.Param("pCodigoMunicipio").SetValue("50308");
-    ASSERT_NO_THROW(p.Executar()) << p.GetMsgTreeLista().ParaTexto();
-    std::ifstream f(pasta.Caminho() / "manad" / "PREVI.TXT", std::ios::binary);
-    const std::string lido{std::istreambuf_iterator<char>(f), {}};
-    const auto hist1 = con.ExecuteQuery("SELECT DESCRHISTCTB FROM HISTORICOCTB WHERE CODIGOHISTCTB = 1")
-                           ->Valor(0, 0)
-                           .AsString();
+    EXPECT_THROW(GerarMANAD(p, {{"pCodigoMunicipio", "3550308"}}), fw::EnParam);
+    const auto hist = [&](const char* complemento) { return HistoricoMANAD(con, complemento); };
     const std::string esperado =
         "0000|Exatta Assessoria "
         "Contábil|48082027000105||||SP||50308||000000000|0|01022024|31032024|002|61|2|\r\n"
@@ -610,16 +728,16 @@ TEST_F(IntegracaoFPATest, ArquivoMagneticoMANAD) {
         "I150|11101|15022024|1500.00|D|200.00|0.00|1700.00|D|\r\n"
         "I150|33101|15022024|0.00|C|0.00|200.00|200.00|C|\r\n"
         "I200|15022024|11101||33101|200.00|D|||N|" +
-        fw::MontarHist(hist1, "b") +
+        hist("b") +
         "|\r\n"
         "I200|15022024|33101||11101|200.00|C|||N|" +
-        fw::MontarHist(hist1, "b") +
+        hist("b") +
         "|\r\n"
         "I200|10032024|22201||11101|50.00|D|||N|" +
-        fw::MontarHist(hist1, "c") +
+        hist("c") +
         "|\r\n"
         "I200|10032024|11101||22201|50.00|C|||N|" +
-        fw::MontarHist(hist1, "c") +
+        hist("c") +
         "|\r\n"
         "I250|31032024|33101|200.00|C|\r\n"
         "I990|16|\r\n"
@@ -627,7 +745,127 @@ TEST_F(IntegracaoFPATest, ArquivoMagneticoMANAD) {
         "9900|0000|1|\r\n9900|0001|1|\r\n9900|0050|1|\r\n9900|0100|1|\r\n9900|0990|1|\r\n"
         "9900|I001|1|\r\n9900|I005|1|\r\n9900|I050|6|\r\n9900|I150|2|\r\n9900|I200|4|\r\n9900|I250|1|\r\n"
         "9990|13|\r\n";
-    EXPECT_EQ(lido, fw::Utf8ParaCp1252(esperado));
+    for (const char* tipo : {"LS", "LF"}) {
+        SCOPED_TRACE(tipo);
+        fw::ExecutarSQLDireto(con, "UPDATE LCTOCTB SET TIPOLANCAMENTO = :t WHERE VALORLCTOCTB = 50", {tipo});
+        EXPECT_EQ(GerarMANAD(p, {}), esperado) << mensagens;
+    }
+}
+
+// One instance of the process runs every case in turn, so each run starts from empty working data.
+TEST_F(ArquivoMagneticoTest, CasosDoLeiaute) {
+    const auto hist = [&](const char* complemento) { return HistoricoMANAD(con, complemento); };
+    const std::vector<std::pair<std::string, std::string>> fevereiro{{"pDataFinal", "29/02/2024"}};
+    const std::vector<std::pair<std::string, std::string>> empresa2Fevereiro{{"pCodigoEmpresa", "2"},
+                                                                             {"pDataFinal", "29/02/2024"}};
+    struct Caso {
+        std::string nome;
+        std::string preparo; // SQL run before the case
+        std::vector<std::pair<std::string, std::string>> itens;
+        std::set<std::string> tipos; // the records compared; every record when empty
+        std::string esperado;
+        std::string aviso; // a message the run must give
+    };
+    const std::vector<Caso> casos{
+        {"empresa sem movimento: I990 conta I001, I005, I050 e ele mesmo",
+         "",
+         empresa2Fevereiro,
+         {},
+         "0000|Vale Verde Alimentos - "
+         "Matriz|57587199000113||||SP||50308||000000000|0|01022024|29022024|002|61|"
+         "2|\r\n"
+         "0001|0|\r\n"
+         "0050|" +
+             std::string(6, '|') + "01022024|29022024|" + std::string(10, '|') +
+             "\r\n"
+             "0100|Vorn Contabilidade||01022024|29022024||||||\r\n"
+             "0990|0005|\r\n"
+             "I001|1|\r\n"
+             "I005|G||\r\n"
+             "I050|01022024|1|S|1|1||Conta|\r\n"
+             "I050|01022024|1|A|2|11101|1|Conta|\r\n"
+             "I050|01022024|2|S|1|2||Conta|\r\n"
+             "I050|01022024|2|A|2|22201|2|Conta|\r\n"
+             "I990|7|\r\n"
+             "9000|0|\r\n"
+             "9900|0000|1|\r\n9900|0001|1|\r\n9900|0050|1|\r\n9900|0100|1|\r\n9900|0990|1|\r\n"
+             "9900|I001|1|\r\n9900|I005|1|\r\n9900|I050|4|\r\n9900|I150|0|\r\n9900|I200|0|\r\n"
+             "9900|I250|0|\r\n"
+             "9990|13|\r\n",
+         ""},
+        // Each balance date opens from the previous one's closing; a later period from the earlier one's.
+        {"fevereiro e março num arquivo",
+         "",
+         {},
+         {"I150", "I250"},
+         "I150|11101|15022024|1500.00|D|200.00|0.00|1700.00|D|\r\n"
+         "I150|33101|15022024|0.00|C|0.00|200.00|200.00|C|\r\n"
+         "I150|11101|10032024|1700.00|D|0.00|50.00|1650.00|D|\r\n"
+         "I150|22201|10032024|1500.00|C|50.00|0.00|1450.00|C|\r\n"
+         "I250|31032024|33101|200.00|C|\r\n",
+         ""},
+        {"fevereiro",
+         "",
+         fevereiro,
+         {"I150", "I250"},
+         "I150|11101|15022024|1500.00|D|200.00|0.00|1700.00|D|\r\n"
+         "I150|33101|15022024|0.00|C|0.00|200.00|200.00|C|\r\n"
+         "I250|29022024|33101|200.00|C|\r\n",
+         ""},
+        {"março abre do fechamento de fevereiro",
+         "",
+         {{"pDataInicial", "01/03/2024"}},
+         {"I150", "I250"},
+         "I150|11101|10032024|1700.00|D|0.00|50.00|1650.00|D|\r\n"
+         "I150|22201|10032024|1500.00|C|50.00|0.00|1450.00|C|\r\n",
+         ""},
+        {"encerramento de origem ZZ e a chave incluída",
+         "UPDATE LCTOCTB SET CODIGOORIGLCTOCTB = 'ZZ' WHERE VALORLCTOCTB = 50",
+         {{"pIncluiChave", "1"}},
+         {"I200"},
+         "I200|15022024|11101||33101|200.00|D||2|N|" + hist("b") +
+             "|\r\n"
+             "I200|15022024|33101||11101|200.00|C||2|N|" +
+             hist("b") +
+             "|\r\n"
+             "I200|10032024|22201||11101|50.00|D||3|E|" +
+             hist("c") +
+             "|\r\n"
+             "I200|10032024|11101||22201|50.00|C||3|E|" +
+             hist("c") + "|\r\n",
+         ""},
+        {"telefone com DDD e fax sem DDD",
+         "UPDATE CONTADOR SET DDDFONE = 11, NUMEROFONE = 32851400, DDDFAX = 0, NUMEROFAX = 32851401",
+         {},
+         {"0050"},
+         "0050|Ana Contadora||12345678909|||SP1234O|01022024|31032024||||||||1132851400|32851401|"
+         "ana@exemplo.com.br|\r\n",
+         ""},
+        {"telefone zero com DDD e fax com DDD",
+         "UPDATE CONTADOR SET DDDFONE = 11, NUMEROFONE = 0, DDDFAX = 11, NUMEROFAX = 32851401",
+         {},
+         {"0050"},
+         "0050|Ana Contadora||12345678909|||SP1234O|01022024|31032024|||||||||1132851401|"
+         "ana@exemplo.com.br|\r\n",
+         ""},
+        {"empresa sem o estabelecimento 1",
+         "DELETE FROM ESTAB WHERE CODIGOEMPRESA = 2 AND CODIGOESTAB = 1",
+         empresa2Fevereiro,
+         {"0000"},
+         "0000|Vale Verde Alimentos - Ribeirão "
+         "Preto|57587199000202||||SP||50308||000000000|0|01022024|29022024|002|61|2|\r\n",
+         "A empresa não tem o estabelecimento 1: o arquivo identifica o estabelecimento 2."},
+    };
+    auto dm = fw::CriarDMNovo("TVornDPGerarArqMagnetico");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (!c.preparo.empty()) con.ExecuteDirect(c.preparo);
+        const auto texto = GerarMANAD(p, c.itens);
+        EXPECT_EQ(c.tipos.empty() ? texto : RegistrosMANAD(texto, c.tipos), c.esperado) << mensagens;
+        if (!c.aviso.empty()) EXPECT_NE(mensagens.find(c.aviso), std::string::npos) << mensagens;
+        if (c.aviso.empty()) EXPECT_EQ(mensagens.find("estabelecimento 1"), std::string::npos) << mensagens;
+    }
 }
 
 // The browser's road: the menu offers the file import, not the job variant of the same caption; a panel is
