@@ -78,7 +78,7 @@ protected:
         return nlohmann::json::parse(r.corpo).value("id", std::string());
     }
 
-    // Runs the import of the upload: the job's summary and the files of its invoices.
+    // Runs the import of the upload: the job's summary and the access keys of the invoices listed.
     std::pair<std::string, std::set<std::string>> Importar(const std::string& id) {
         const auto job =
             cliente_.RodarAteConcluir("TVornDPImportacaoNFeLCDPR", {{"pDataInicial", "01/02/2031"},
@@ -91,11 +91,11 @@ protected:
         EXPECT_EQ(notas.status, 200) << notas.corpo;
         std::size_t coluna = 0;
         for (std::size_t i = 0; i < notas.json["campos"].size(); ++i)
-            if (notas.json["campos"][i]["nome"] == "ARQUIVO") coluna = i;
-        std::set<std::string> arquivos;
+            if (notas.json["campos"][i]["nome"] == "CHAVEACESSO") coluna = i;
+        std::set<std::string> chaves;
         for (const auto& linha : notas.json["linhas"])
-            arquivos.insert(linha[coluna].get<std::string>());
-        return {resumo.corpo, arquivos};
+            chaves.insert(linha[coluna].get<std::string>());
+        return {resumo.corpo, chaves};
     }
 
     DadosWebNFe dados_;
@@ -105,12 +105,12 @@ protected:
 
 TEST_F(ImportacaoNFeLCDPRWebTest, ArquivoOuZipComOsNomesDoUsuario) {
     const auto id = Enviar("nota%20de%20fevereiro.xml", NotaWeb(kImportada, "1"));
-    const auto [resumo, arquivos] = Importar(id);
+    const auto [resumo, chaves] = Importar(id);
     EXPECT_NE(resumo.find(fmt::format("nota de fevereiro.xml: a NF-e {} já foi importada.", kImportada)),
               std::string::npos)
         << resumo;
     EXPECT_EQ(resumo.find(id), std::string::npos) << resumo;
-    EXPECT_TRUE(arquivos.empty());
+    EXPECT_TRUE(chaves.empty());
 
     // Several invoices in one zip, read in one run.
     const auto& pasta = dados_.Pasta();
@@ -119,9 +119,8 @@ TEST_F(ImportacaoNFeLCDPRWebTest, ArquivoOuZipComOsNomesDoUsuario) {
                             pasta.Criar("lote/nfe-3.xml", NotaWeb(kNova2, "3")),
                             pasta.Criar("lote/nfe-1.xml", NotaWeb(kImportada, "1"))});
     const auto idZip = Enviar("notas de fevereiro.zip", fw::teste::PastaTemporaria::Ler(zip));
-    const auto [resumoZip, arquivosZip] = Importar(idZip);
-    EXPECT_EQ(arquivosZip, (std::set<std::string>{"nfe-2.xml (notas de fevereiro.zip)",
-                                                  "nfe-3.xml (notas de fevereiro.zip)"}));
+    const auto [resumoZip, chavesZip] = Importar(idZip);
+    EXPECT_EQ(chavesZip, (std::set<std::string>{kNova1, kNova2}));
     EXPECT_NE(resumoZip.find(
                   fmt::format("nfe-1.xml (notas de fevereiro.zip): a NF-e {} já foi importada.", kImportada)),
               std::string::npos)

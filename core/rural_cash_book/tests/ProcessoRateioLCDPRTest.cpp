@@ -249,6 +249,7 @@ TEST_F(ProcessoRateioLCDPRTest, LimiteDoUsuarioPerguntadoUmaVezPorEmpresaFilialE
          "CODIGOEMPRESA = 1");
     Exec("UPDATE CFGEMPRESACTB SET DATAINICIALLCTOUSU = '2026-03-01', DATAFINALLCTOUSU = '2026-03-15' WHERE "
          "CODIGOEMPRESA = 2");
+    Exec("INSERT INTO USUARIO (CODIGOUSUARIO, NOMEUSUARIO) VALUES (5, 'lancador')");
     sessao.GetUsuario().administrador = false;
     sessao.GetUsuario().codigo = 5;
     sessao.Direitos().SetControlaDireitos(true);
