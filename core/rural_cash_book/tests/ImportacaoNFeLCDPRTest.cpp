@@ -169,6 +169,15 @@ protected:
     void Escrever(const char* nome, const std::string& texto) {
         std::ofstream(pasta_ / nome, std::ios::binary) << texto;
     }
+    // The current invoice as an expense (debit 40, credit 10, history 1, operation 1).
+    static void Comprar(fw::TnClientDataSet& n) {
+        n.Edit();
+        n.FieldByName("CONTACTBDEB").SetValue(fw::Variant(40));
+        n.FieldByName("CONTACTBCRED").SetValue(fw::Variant(10));
+        n.FieldByName("CODIGOHISTCTB").SetValue(fw::Variant(1));
+        n.FieldByName("CODIGOOPERACAOLCDPR").SetValue(fw::Variant(1));
+        n.Post();
+    }
     TVornDPImportacaoNFeLCDPR& Abrir() {
         dono_ = fw::CriarDMNovo("TVornDPImportacaoNFeLCDPR");
         auto& p = dynamic_cast<TVornDPImportacaoNFeLCDPR&>(*dono_);
@@ -199,15 +208,8 @@ TEST_F(ImportacaoNFeLCDPRTest, PastaGravacaoEReimportacao) {
     EXPECT_EQ(mensagens.find("a.xml -"), std::string::npos) << mensagens;
     // Nothing is inserted while reading.
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM PESSOA"), 3);
-    for (n.First(); !n.Eof(); n.Next()) {
-        if (n.FieldByName("ARQUIVO").AsString() == "c.xml") continue;
-        n.Edit();
-        n.FieldByName("CONTACTBDEB").SetValue(fw::Variant(40));
-        n.FieldByName("CONTACTBCRED").SetValue(fw::Variant(10));
-        n.FieldByName("CODIGOHISTCTB").SetValue(fw::Variant(1));
-        n.FieldByName("CODIGOOPERACAOLCDPR").SetValue(fw::Variant(1));
-        n.Post();
-    }
+    for (n.First(); !n.Eof(); n.Next())
+        if (n.FieldByName("ARQUIVO").AsString() != "c.xml") Comprar(n);
     p.GerarRateio();
     ASSERT_EQ(p.RateioNotas().RecordCount(), 4u);
     p.Salvar();
@@ -329,14 +331,8 @@ TEST_F(ImportacaoNFeLCDPRTest, ZipComVariasNotas) {
                                  "falso.zip: o arquivo zip não pôde ser lido."})
         EXPECT_NE(mensagens.find(esperada), std::string::npos) << esperada << "\n" << mensagens;
 
-    for (n.First(); !n.Eof(); n.Next()) {
-        n.Edit();
-        n.FieldByName("CONTACTBDEB").SetValue(fw::Variant(40));
-        n.FieldByName("CONTACTBCRED").SetValue(fw::Variant(10));
-        n.FieldByName("CODIGOHISTCTB").SetValue(fw::Variant(1));
-        n.FieldByName("CODIGOOPERACAOLCDPR").SetValue(fw::Variant(1));
-        n.Post();
-    }
+    for (n.First(); !n.Eof(); n.Next())
+        Comprar(n);
     p.GerarRateio();
     p.Salvar();
     EXPECT_FALSE(p.ControleMensagem().TemErro()) << p.ControleMensagem().ParaTexto();
