@@ -120,7 +120,7 @@ std::variant<NotaNFe, RecusaNFe> LeitorNFeLCDPR::LerArquivo(const std::filesyste
     std::error_code erro;
     const auto tamanho = std::filesystem::file_size(arquivo, erro);
     if (erro) return RecusaNFe{"o arquivo não pôde ser lido."};
-    if (tamanho > kTamanhoMaximo) return RecusaNFe{"o arquivo é maior que 5 MB e não é uma NF-e."};
+    if (tamanho > kTamanhoMaximo) return RecusaTamanho();
     std::ifstream in(arquivo, std::ios::binary);
     if (!in) return RecusaNFe{"o arquivo não pôde ser lido."};
     std::string texto((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -128,7 +128,7 @@ std::variant<NotaNFe, RecusaNFe> LeitorNFeLCDPR::LerArquivo(const std::filesyste
 }
 
 std::variant<NotaNFe, RecusaNFe> LeitorNFeLCDPR::LerTexto(std::string texto) {
-    if (texto.size() > kTamanhoMaximo) return RecusaNFe{"o arquivo é maior que 5 MB e não é uma NF-e."};
+    if (texto.size() > kTamanhoMaximo) return RecusaTamanho();
     if (texto.rfind("\xEF\xBB\xBF", 0) == 0) texto.erase(0, 3);
     // Invoices never declare a DOCTYPE: a file that does is not read at all (no entity is ever expanded).
     if (texto.find("<!DOCTYPE") != std::string::npos || texto.find("<!ENTITY") != std::string::npos)

@@ -57,6 +57,8 @@ public:
 
     static std::variant<NotaNFe, RecusaNFe> LerArquivo(const std::filesystem::path& arquivo);
     static std::variant<NotaNFe, RecusaNFe> LerTexto(std::string texto);
+    // The refusal of a file over kTamanhoMaximo.
+    static RecusaNFe RecusaTamanho() { return {"o arquivo é maior que 5 MB e não é uma NF-e."}; }
 };
 
 } // namespace vorn

@@ -5,6 +5,7 @@
 #include "framework/base/Arquivos.h"
 #include "framework/base/Log.h"
 #include "framework/base/Texto.h"
+#include "framework/base/Zip.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
@@ -20,7 +21,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <functional>
+#include <optional>
 
 namespace vorn {
 namespace {
@@ -267,51 +270,33 @@ void TVornDPImportacaoNFeLCDPR::CarregarArquivos(const std::vector<std::filesyst
     carregando_ = true;
     Notas().EmptyDataSet();
     RateioNotas().EmptyDataSet();
-    const auto documento = DocumentoEstab();
-    int grupoIgnorados = -1;
-    int grupoDivergentes = -1;
-    std::map<std::string, std::string> chavesDaPasta;
+    LeituraNotas leitura{.documento = DocumentoEstab()};
     Progresso().Iniciar(static_cast<std::int64_t>(arquivos.size()), "Lendo os arquivos XML...");
-    int seq = 0;
     try {
         for (const auto& arquivo : arquivos) {
-            ++seq;
             Progresso().Avancar();
             const auto nome = arquivo.filename().string();
-            auto lido = LeitorNFeLCDPR::LerArquivo(arquivo);
-            std::string motivo;
-            if (const auto* recusa = std::get_if<RecusaNFe>(&lido)) {
-                motivo = recusa->motivo;
-            } else {
-                const auto& nota = std::get<NotaNFe>(lido);
-                if (NotaImportada(nota.chaveAcesso))
-                    motivo = fmt::format("a NF-e {} já foi importada.", nota.chaveAcesso);
-                else if (auto it = chavesDaPasta.find(nota.chaveAcesso); it != chavesDaPasta.end())
-                    motivo = fmt::format("a NF-e {} já está no arquivo {}.", nota.chaveAcesso, it->second);
-            }
-            if (!motivo.empty()) {
-                if (grupoIgnorados < 0)
-                    grupoIgnorados = MsgTree(fw::TipoMensagem::Titulo, "Arquivos ignorados na importação:");
-                MsgTree(fw::TipoMensagem::Aviso, nome + ": " + motivo, grupoIgnorados);
+            if (!EhZipNFe(arquivo)) {
+                CarregarNota(leitura, nome, LeitorNFeLCDPR::LerArquivo(arquivo));
                 continue;
             }
-            NotaCarregada carregada{.nota = std::get<NotaNFe>(std::move(lido)), .arquivo = nome};
-            chavesDaPasta[carregada.nota.chaveAcesso] = nome;
-            AdicionarNota(seq, carregada);
-            const auto emit = DigitosDocNFe(carregada.nota.emitente.CPFCNPJ);
-            const auto dest = DigitosDocNFe(carregada.nota.destinatario.CPFCNPJ);
-            if (documento != emit && documento != dest) {
-                if (grupoDivergentes < 0)
-                    grupoDivergentes =
-                        MsgTree(fw::TipoMensagem::Aviso, "Arquivos XMLs processados com "
-                                                         "Emitente/Destinatário divergente com a "
-                                                         "Empresa selecionada.");
-                MsgTree(fw::TipoMensagem::Aviso,
-                        fmt::format("{} - Emitente: {} - Destinatário: {}.", nome,
-                                    carregada.nota.emitente.CPFCNPJ, carregada.nota.destinatario.CPFCNPJ),
-                        grupoDivergentes);
+            // Each invoice of a zip is read as a file of the folder, named by the archive's name for it.
+            bool naNota = false;
+            try {
+                fw::PercorrerMembros(arquivo, LeitorNFeLCDPR::kTamanhoMaximo,
+                                     [&](const std::string& membro, std::optional<std::string> bytes) {
+                                         naNota = true;
+                                         CarregarNota(leitura, fmt::format("{} ({})", membro, nome),
+                                                      bytes ? LeitorNFeLCDPR::LerTexto(std::move(*bytes))
+                                                            : LeitorNFeLCDPR::RecusaTamanho());
+                                         naNota = false;
+                                     });
+            } catch (const fw::ENError& e) {
+                // Only the archive's own failure is this file's; an invoice's is the run's.
+                if (naNota) throw;
+                fw::Log::Erro("Importação NF-e LCDPR: {}: {}", nome, e.what());
+                CarregarNota(leitura, nome, RecusaNFe{"o arquivo zip não pôde ser lido."});
             }
-            notas_[seq] = std::move(carregada);
         }
     } catch (...) {
         carregando_ = false;
@@ -323,6 +308,53 @@ void TVornDPImportacaoNFeLCDPR::CarregarArquivos(const std::vector<std::filesyst
     SetTemAlteracao(false);
     if (notas_.empty())
         MsgTree(fw::TipoMensagem::Aviso, "Nenhuma NF-e foi encontrada nos arquivos informados.");
+}
+
+// Read by its first bytes, as a zip without the extension is still one; a ".zip" that is not one is told.
+bool TVornDPImportacaoNFeLCDPR::EhZipNFe(const std::filesystem::path& arquivo) {
+    if (fw::MesmoTexto(arquivo.extension().string(), ".zip")) return true;
+    std::ifstream in(arquivo, std::ios::binary);
+    char inicio[4] = {};
+    return in.read(inicio, sizeof inicio) && std::string_view(inicio, sizeof inicio) == "PK\x03\x04";
+}
+
+// Every file counts in the invoices' sequence, also one that is skipped.
+void TVornDPImportacaoNFeLCDPR::CarregarNota(LeituraNotas& leitura, const std::string& nome,
+                                             std::variant<NotaNFe, RecusaNFe> lido) {
+    const int seq = ++leitura.seq;
+    std::string motivo;
+    if (const auto* recusa = std::get_if<RecusaNFe>(&lido)) {
+        motivo = recusa->motivo;
+    } else {
+        const auto& nota = std::get<NotaNFe>(lido);
+        if (NotaImportada(nota.chaveAcesso))
+            motivo = fmt::format("a NF-e {} já foi importada.", nota.chaveAcesso);
+        else if (auto it = leitura.chaves.find(nota.chaveAcesso); it != leitura.chaves.end())
+            motivo = fmt::format("a NF-e {} já está no arquivo {}.", nota.chaveAcesso, it->second);
+    }
+    if (!motivo.empty()) {
+        if (leitura.grupoIgnorados < 0)
+            leitura.grupoIgnorados = MsgTree(fw::TipoMensagem::Titulo, "Arquivos ignorados na importação:");
+        MsgTree(fw::TipoMensagem::Aviso, nome + ": " + motivo, leitura.grupoIgnorados);
+        return;
+    }
+    NotaCarregada carregada{.nota = std::get<NotaNFe>(std::move(lido)), .arquivo = fw::CortarUTF8(nome, 255)};
+    leitura.chaves[carregada.nota.chaveAcesso] = nome;
+    AdicionarNota(seq, carregada);
+    const auto emit = DigitosDocNFe(carregada.nota.emitente.CPFCNPJ);
+    const auto dest = DigitosDocNFe(carregada.nota.destinatario.CPFCNPJ);
+    if (leitura.documento != emit && leitura.documento != dest) {
+        if (leitura.grupoDivergentes < 0)
+            leitura.grupoDivergentes =
+                MsgTree(fw::TipoMensagem::Aviso, "Arquivos XMLs processados com "
+                                                 "Emitente/Destinatário divergente com a "
+                                                 "Empresa selecionada.");
+        MsgTree(fw::TipoMensagem::Aviso,
+                fmt::format("{} - Emitente: {} - Destinatário: {}.", nome, carregada.nota.emitente.CPFCNPJ,
+                            carregada.nota.destinatario.CPFCNPJ),
+                leitura.grupoDivergentes);
+    }
+    notas_[seq] = std::move(carregada);
 }
 
 void TVornDPImportacaoNFeLCDPR::AdicionarNota(int seq, const NotaCarregada& c) {

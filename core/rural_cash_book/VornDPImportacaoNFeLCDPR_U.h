@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace vorn {
@@ -25,7 +26,8 @@ public:
     fw::TnClientDataSet& RateioNotas() { return Resultado(kRateio); }
     std::string GetFormClass() const override { return "TVornFMImportacaoNFeLCDPR"; }
 
-    // Reads the files given (the web's uploads), in this order, as a folder's listing would be.
+    // Reads the files given (the web's uploads), in this order, as a folder's listing would be; a zip's
+    // invoices are read as files of the folder, in the archive's order.
     void CarregarArquivos(const std::vector<std::filesystem::path>& arquivos);
     // "Gerar Rateio": apportions the edited invoices into the detail grid.
     void GerarRateio();
@@ -43,6 +45,18 @@ private:
         std::string arquivo;
     };
 
+    // What the reading of one run keeps between its files.
+    struct LeituraNotas {
+        std::string documento;
+        int seq = 0;
+        int grupoIgnorados = -1;
+        int grupoDivergentes = -1;
+        // Access key -> the file that brought it.
+        std::map<std::string, std::string> chaves;
+    };
+
+    static bool EhZipNFe(const std::filesystem::path& arquivo);
+    void CarregarNota(LeituraNotas& leitura, const std::string& nome, std::variant<NotaNFe, RecusaNFe> lido);
     void AdicionarNota(int seq, const NotaCarregada& nota);
     std::string DocumentoEstab();
     bool NotaImportada(const std::string& chaveAcesso);

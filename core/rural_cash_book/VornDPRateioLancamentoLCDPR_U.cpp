@@ -589,6 +589,7 @@ void TVornDPRateioLancamentoLCDPR::ValidarDataLancamento(int empresa, int estab,
     // The user's window is asked once per company, establishment and date.
     const auto chave = fmt::format("{};{};{}", empresa, estab, data.ToISO());
     if (!limitesVerificados_.insert(chave).second) return;
+    ++consultasLimite_;
     fw::TnUtilCtbLimiteUsuario limite(GetSessao());
     if (!limite.VerificarLimiteUsuario(empresa, estab, data))
         throw fw::EnField(campo, limite.GetMsgDataForaDoLimite());
@@ -618,6 +619,7 @@ void TVornDPRateioLancamentoLCDPR::ValidarRateio() {
     tipoConta_.clear();
     empresaExercicio_ = -1;
     limitesVerificados_.clear();
+    consultasLimite_ = 0;
     usuarioLimitado_ = fw::TnUtilCtbLimiteUsuario(GetSessao()).UsuarioLimitado();
     auto& r = CdsRateio();
     if (r.EmEdicao()) r.Post();
@@ -734,6 +736,7 @@ TVornDPRateioLancamentoLCDPR::ItensDoMotor(const std::string& origem) {
     auto& l = CdsLancamentos();
     usuarioLimitado_ = fw::TnUtilCtbLimiteUsuario(GetSessao()).UsuarioLimitado();
     limitesVerificados_.clear();
+    consultasLimite_ = 0;
     empresaExercicio_ = -1;
     std::set<std::int64_t> comResultado;
     for (const auto& lcto : Rateio().LstLancamento()) {

@@ -48,6 +48,9 @@ public:
     void ReplicarParaTodos(const std::string& campo, const std::string& filtro = {});
     // Reloads, discarding unsaved work.
     void CarregarDados();
+    // How often the last check of the rows asked the user's posting window: once per company,
+    // establishment and date, and never for a user who is not limited.
+    int ConsultasLimiteUsuario() const { return consultasLimite_; }
 
 protected:
     void ValidarDado() override;
@@ -102,6 +105,7 @@ private:
     std::optional<std::pair<fw::Data, fw::Data>> exercicio_;
     int empresaExercicio_ = -1;
     std::set<std::string> limitesVerificados_;
+    int consultasLimite_ = 0;
     std::map<std::string, int> tipoConta_;
     bool usuarioLimitado_ = false;
     int rodadaFalhas_ = 0;

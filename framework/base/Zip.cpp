@@ -6,6 +6,7 @@
 #include <array>
 #include <fmt/format.h>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <set>
 #include <zip.h>
@@ -61,7 +62,8 @@ std::vector<Membro> Membros(zip_t* za, const fs::path& arquivo) {
     return membros;
 }
 
-std::string LerMembro(zip_t* za, const Membro& membro) {
+// The member's bytes; none once they pass `limiteBytes`, read no further.
+std::optional<std::string> LerMembroAte(zip_t* za, const Membro& membro, std::uint64_t limiteBytes) {
     std::unique_ptr<zip_file_t, FechaMembro> f(zip_fopen_index(za, membro.indice, 0));
     if (!f)
         throw ENError(
@@ -74,9 +76,14 @@ std::string LerMembro(zip_t* za, const Membro& membro) {
             throw ENError(fmt::format("Não foi possível ler \"{}\" do arquivo zip: {}", membro.nome,
                                       zip_file_strerror(f.get())));
         if (n == 0) break;
+        if (bytes.size() + static_cast<std::uint64_t>(n) > limiteBytes) return std::nullopt;
         bytes.append(bloco.data(), static_cast<std::size_t>(n));
     }
     return bytes;
+}
+
+std::string LerMembro(zip_t* za, const Membro& membro) {
+    return *LerMembroAte(za, membro, std::numeric_limits<std::uint64_t>::max());
 }
 
 // Absolute names, drive letters and ".." parts, with either separator, could write outside the folder.
@@ -187,6 +194,14 @@ std::vector<std::string> ListarMembros(const fs::path& zip) {
     for (auto& m : Membros(za.get(), zip))
         nomes.push_back(std::move(m.nome));
     return nomes;
+}
+
+void PercorrerMembros(
+    const fs::path& zip, std::uint64_t limiteBytes,
+    const std::function<void(const std::string& nome, std::optional<std::string> bytes)>& cada) {
+    auto za = Abrir(zip, ZIP_RDONLY);
+    for (const auto& m : Membros(za.get(), zip))
+        if (!m.EhPasta()) cada(m.nome, LerMembroAte(za.get(), m, limiteBytes));
 }
 
 void ExtrairTudo(const fs::path& zip, const fs::path& pastaDestino) {

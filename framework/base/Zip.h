@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +31,15 @@ std::string ExtrairMembroUnico(const std::filesystem::path& zip, const std::file
 
 // The names of every entry, folders included, in archive order.
 std::vector<std::string> ListarMembros(const std::filesystem::path& zip);
+
+// Calls `cada` with the archive's name and the bytes of every file of the archive (folders left out), in
+// archive order, one file in memory at a time. A file that unpacks to more than `limiteBytes`, whatever size
+// the archive declares, comes without bytes, so that the caller can name it and go on. Throws ENError when
+// the archive cannot be read. The name is the archive's own: pass it through NomeArquivoSeguro before making
+// a path of it.
+void PercorrerMembros(
+    const std::filesystem::path& zip, std::uint64_t limiteBytes,
+    const std::function<void(const std::string& nome, std::optional<std::string> bytes)>& cada);
 
 // Writes every entry under pastaDestino (created when missing). Throws ENError, before writing anything,
 // when an entry name is absolute or has a ".." part, or would land outside the folder.

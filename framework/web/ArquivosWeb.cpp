@@ -73,6 +73,15 @@ std::string ExtensaoArquivoWeb(const std::string& nome) {
     return simples ? ext : std::string();
 }
 
+// The stored copy keeps the user's name, in a folder of its own id: a reader that tells a file's kind by
+// its extension, and a message that names the file, see the user's. A name too long for a file system gives
+// way to the id with the name's plain extension.
+std::string NomeGuardado(const ArquivoWeb& arquivo) {
+    constexpr std::size_t kMaiorNomeGuardado = 200;
+    return arquivo.nome.size() <= kMaiorNomeGuardado ? arquivo.nome
+                                                     : arquivo.id + ExtensaoArquivoWeb(arquivo.nome);
+}
+
 std::string LerArquivo(const std::filesystem::path& caminho) {
     std::ifstream in(caminho, std::ios::binary);
     if (!in) throw ENError("Arquivo não disponível");
@@ -89,6 +98,8 @@ RespostaWeb Enviar(ContextoWeb& ctx) {
              sessaoWeb, {sessaoWeb.Id(), arquivo.id, arquivo.caminho, ctx.pedido.corpo.size()})) {
         std::error_code ec;
         std::filesystem::remove(antigo.caminho, ec);
+        // Its id's folder, now empty.
+        std::filesystem::remove(antigo.caminho.parent_path(), ec);
         if (antigo.sessao == sessaoWeb.Id()) arquivos.Esquecer(antigo.id);
     }
     return RespostaWeb::Json(
@@ -133,7 +144,10 @@ ArquivoWeb ArquivosWeb::Guardar(std::string_view nome, std::string_view bytes) {
         return par.second.enviado && !std::filesystem::exists(par.second.caminho);
     });
     ArquivoWeb arquivo{IdAleatorio(), NomeExibicao(nome), {}, kTipoBinario, true};
-    arquivo.caminho = Pasta() / (arquivo.id + ExtensaoArquivoWeb(arquivo.nome));
+    const auto pasta = Pasta() / arquivo.id;
+    if (!ValidarForcarDir(pasta))
+        throw ENError(fmt::format("Não foi possível criar a pasta {}", pasta.string()));
+    arquivo.caminho = pasta / NomeGuardado(arquivo);
     GravarConteudoEmArquivo(arquivo.caminho, bytes);
     return arquivos_.emplace(arquivo.id, arquivo).first->second;
 }

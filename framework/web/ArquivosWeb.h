@@ -37,9 +37,10 @@ public:
     ArquivosWeb(const ArquivosWeb&) = delete;
     ArquivosWeb& operator=(const ArquivosWeb&) = delete;
 
-    // Stores the bytes under a new id, the stored copy named by the id and the name's plain extension (a
-    // reader that tells the kind by it sees the user's); the name keeps only what is safe as one file name
-    // ("arquivo" when nothing is left). Raises ENError when the file cannot be written.
+    // Stores the bytes under a new id, the stored copy in a folder of the id's and named as the user named it
+    // (a reader that tells the kind by the extension, and a message naming the file, see the user's; a name
+    // over 200 bytes gives way to the id and the name's plain extension); the name keeps only what is safe
+    // as one file name ("arquivo" when nothing is left). Raises ENError when the file cannot be written.
     ArquivoWeb Guardar(std::string_view nome, std::string_view bytes);
     // Serves a file made on the server (a job's) by id; the same path keeps its id.
     std::string Publicar(const std::filesystem::path& caminho, std::string nome, std::string tipoConteudo);

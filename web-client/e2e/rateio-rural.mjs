@@ -1,9 +1,11 @@
 // End-to-end tests of the rural producer's apportionment on the demo farm (company 2, establishment 3): a month
 // of the farm's cash entries given their operations, split over the properties and partners, reviewed on the
 // detail level, saved, and one apportionment deleted; then the two NF-e invoices the demo leaves in its data
-// folder imported, one file per run, each apportioned and saved, and the second upload of one refused.
+// folder uploaded together in a zip, imported in one run, apportioned and saved, and one of them sent again
+// refused by the name the user gave it.
 
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { digitarNaCelula, textoCelula } from './grades.mjs';
 import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, selecionarEmpresa } from './seguranca.mjs';
 
@@ -44,6 +46,49 @@ function notaDemo(dia, serie, numero, produto, valor) {
       `<UF>SP</UF></enderDest></dest><det nItem="1"><prod><cProd>1</cProd><xProd>${produto}</xProd></prod></det>` +
       `<total><ICMSTot><vProd>${valor}</vProd><vNF>${valor}</vNF></ICMSTot></total></infNFe></NFe><protNFe versao="4.00"/></nfeProc>`,
   };
+}
+
+// A zip of the files as they are (stored, UTF-8 names), as any archiver writes one.
+function zipArmazenado(arquivos) {
+  const partes = [];
+  const centrais = [];
+  let deslocamento = 0;
+  for (const [nome, texto] of arquivos) {
+    const n = Buffer.from(nome, 'utf8');
+    const dados = Buffer.from(texto, 'utf8');
+    const crc = zlib.crc32(dados);
+    const local = Buffer.alloc(30);
+    local.writeUInt32LE(0x04034b50, 0);
+    local.writeUInt16LE(20, 4);
+    local.writeUInt16LE(0x0800, 6);
+    local.writeUInt16LE(0x21, 12);
+    local.writeUInt32LE(crc, 14);
+    local.writeUInt32LE(dados.length, 18);
+    local.writeUInt32LE(dados.length, 22);
+    local.writeUInt16LE(n.length, 26);
+    const central = Buffer.alloc(46);
+    central.writeUInt32LE(0x02014b50, 0);
+    central.writeUInt16LE(20, 4);
+    central.writeUInt16LE(20, 6);
+    central.writeUInt16LE(0x0800, 8);
+    central.writeUInt16LE(0x21, 14);
+    central.writeUInt32LE(crc, 16);
+    central.writeUInt32LE(dados.length, 20);
+    central.writeUInt32LE(dados.length, 24);
+    central.writeUInt16LE(n.length, 28);
+    central.writeUInt32LE(deslocamento, 42);
+    partes.push(local, n, dados);
+    centrais.push(central, n);
+    deslocamento += local.length + n.length + dados.length;
+  }
+  const diretorio = Buffer.concat(centrais);
+  const fim = Buffer.alloc(22);
+  fim.writeUInt32LE(0x06054b50, 0);
+  fim.writeUInt16LE(arquivos.length, 8);
+  fim.writeUInt16LE(arquivos.length, 10);
+  fim.writeUInt32LE(diretorio.length, 12);
+  fim.writeUInt32LE(deslocamento, 16);
+  return Buffer.concat([...partes, diretorio, fim]);
 }
 
 export function registrarTestesRateioRural({ teste, verificar, url, senha, fotos }) {
@@ -176,7 +221,7 @@ export function registrarTestesRateioRural({ teste, verificar, url, senha, fotos
     verificar((await textoCelula(lancamentos, excluida.linha, 'CODIGOOPERACAOLCDPR')) === '', 'the entry has no operation again');
   });
 
-  teste('NF-e import into the rural cash book: the two demo invoices apportioned and saved, a second upload refused', async (page) => {
+  teste('NF-e import into the rural cash book: the two demo invoices in one zip apportioned and saved, one sent again refused by its name', async (page) => {
     await page.setViewportSize({ width: 2400, height: 1400 });
     await abrirJanelaPrincipal(page, url, senha);
     await selecionarEmpresa(page, EMPRESA);
@@ -193,41 +238,49 @@ export function registrarTestesRateioRural({ teste, verificar, url, senha, fotos
     ]);
     const notas = vista.locator('[data-resultado="nClientDataSet"] .resultado-editavel');
     const rateio = vista.locator('[data-resultado="nClientDataSetDet"] .resultado-editavel');
-    const enviarArquivo = async (nome, xml) => {
+    const enviarArquivo = async (nome, bytes, mimeType) => {
       const arquivo = vista.locator('[data-param="pArquivo"]').locator('xpath=..').locator('input[type="file"]');
-      await arquivo.setInputFiles({ name: nome, mimeType: 'application/xml', buffer: Buffer.from(xml, 'utf8') });
+      await arquivo.setInputFiles({ name: nome, mimeType, buffer: bytes });
       await vista.locator('.estado-arquivo', { hasText: nome }).waitFor();
       await executar(page, vista);
     };
     const arquivos = [
-      ['nfe_racao.xml', notaDemo(dia, '456711000456710', '45671', 'Ração para gado leiteiro 40 kg', '3840.00'), '384000'],
-      ['nfe_sal_mineral.xml', notaDemo(dia, '456721000456725', '45672', 'Sal mineral 25 kg', '1276.50'), '127650'],
+      ['nfe_racao.xml', notaDemo(dia, '456711000456710', '45671', 'Ração para gado leiteiro 40 kg', '3840.00'), 384000n],
+      ['nfe_sal_mineral.xml', notaDemo(dia, '456721000456725', '45672', 'Sal mineral 25 kg', '1276.50'), 127650n],
     ];
-    for (const [nome, nota, centavos] of arquivos) {
-      await enviarArquivo(nome, nota.xml);
-      await notas.locator('.ag-row[row-index="0"]').first().waitFor({ timeout: 60000 });
-      verificar((await indicesLinhas(notas)).length === 1, `${nome}: one invoice`);
-      verificar((await textoCelula(notas, 0, 'CHAVEACESSO')) === nota.chave, `${nome}: access key ${await textoCelula(notas, 0, 'CHAVEACESSO')}`);
-      verificar(centavosRateio(await textoCelula(notas, 0, 'VALOR')) === BigInt(centavos), `${nome}: value ${await textoCelula(notas, 0, 'VALOR')}`);
-      verificar((await textoCelula(notas, 0, 'NOMEEMITENTE')).endsWith('Cooperativa Agroindustrial Ribeirão'), `${nome}: the supplier`);
-      // The purchase paid from the farm's cash, by the supplies operation.
-      await digitarNaCelula(notas, 0, 'CONTACTBDEB', CONTA_INSUMOS);
-      await digitarNaCelula(notas, 0, 'CONTACTBCRED', CONTA_CAIXA);
-      await digitarNaCelula(notas, 0, 'CODIGOHISTCTB', HISTORICO_PAGAMENTO);
-      await digitarNaCelula(notas, 0, 'CODIGOOPERACAOLCDPR', OPERACAO_COMPRA);
-      verificar((await enviar(page, notas, 'nClientDataSet', 'actGerarRateioNFe')) === 200, `${nome}: apportioned`);
-      await rateio.locator('.ag-row[row-index="0"]').first().waitFor({ timeout: 60000 });
-      verificar((await textoCelula(rateio, 0, 'NOMEIMOVEL')) === 'Fazenda Santa Clara', `${nome}: the farm's share`);
-      verificar(centavosRateio(await textoCelula(rateio, 0, 'VALOR')) === BigInt(centavos), `${nome}: the share's value`);
-      if (nome === arquivos[0][0]) await page.screenshot({ path: path.join(fotos, 'importacao-nfe-rural.png') });
-      verificar((await enviar(page, notas, 'nClientDataSet', 'actGravar')) === 200, `${nome}: saved`);
-      // The saved invoice leaves the list.
-      await notas.locator('.ag-row[row-index]').first().waitFor({ state: 'detached', timeout: 60000 });
-    }
 
-    // The first invoice sent again is refused by its access key.
-    await enviarArquivo(arquivos[0][0], arquivos[0][1].xml);
-    await vista.getByText(`a NF-e ${arquivos[0][1].chave} já foi importada.`).first().waitFor();
+    // Both invoices in one zip: one run lists them in the archive's order.
+    await enviarArquivo('notas-do-mes.zip', zipArmazenado(arquivos.map(([nome, nota]) => [nome, nota.xml])), 'application/zip');
+    await notas.locator('.ag-row[row-index="1"]').first().waitFor({ timeout: 60000 });
+    verificar((await indicesLinhas(notas)).length === 2, 'two invoices listed');
+    for (const [i, [nome, nota, centavos]] of arquivos.entries()) {
+      verificar((await textoCelula(notas, i, 'CHAVEACESSO')) === nota.chave, `${nome}: access key ${await textoCelula(notas, i, 'CHAVEACESSO')}`);
+      verificar(centavosRateio(await textoCelula(notas, i, 'VALOR')) === centavos, `${nome}: value ${await textoCelula(notas, i, 'VALOR')}`);
+      verificar((await textoCelula(notas, i, 'NOMEEMITENTE')).endsWith('Cooperativa Agroindustrial Ribeirão'), `${nome}: the supplier`);
+      // The purchase paid from the farm's cash, by the supplies operation.
+      await digitarNaCelula(notas, i, 'CONTACTBDEB', CONTA_INSUMOS);
+      await digitarNaCelula(notas, i, 'CONTACTBCRED', CONTA_CAIXA);
+      await digitarNaCelula(notas, i, 'CODIGOHISTCTB', HISTORICO_PAGAMENTO);
+      await digitarNaCelula(notas, i, 'CODIGOOPERACAOLCDPR', OPERACAO_COMPRA);
+    }
+    verificar((await enviar(page, notas, 'nClientDataSet', 'actGerarRateioNFe')) === 200, 'apportioned');
+    // Each invoice all to the farm: one share of its whole value.
+    await rateio.locator('.ag-row[row-index="1"]').first().waitFor({ timeout: 60000 });
+    const partes = [];
+    for (const i of await indicesLinhas(rateio)) {
+      verificar((await textoCelula(rateio, i, 'NOMEIMOVEL')) === 'Fazenda Santa Clara', `share ${i}: the farm's`);
+      partes.push(centavosRateio(await textoCelula(rateio, i, 'VALOR')));
+    }
+    verificar(JSON.stringify(partes.map(String).sort()) === JSON.stringify(arquivos.map(([, , c]) => String(c)).sort()), `the shares: ${partes}`);
+    await page.screenshot({ path: path.join(fotos, 'importacao-nfe-rural.png') });
+    verificar((await enviar(page, notas, 'nClientDataSet', 'actGravar')) === 200, 'saved');
+    // The saved invoices leave the list.
+    await notas.locator('.ag-row[row-index]').first().waitFor({ state: 'detached', timeout: 60000 });
+
+    // The first invoice sent again alone is refused by its access key, naming the file as the user named it.
+    const [nome, nota] = arquivos[0];
+    await enviarArquivo(nome, Buffer.from(nota.xml, 'utf8'), 'application/xml');
+    await vista.getByText(`${nome}: a NF-e ${nota.chave} já foi importada.`).first().waitFor();
     verificar((await indicesLinhas(notas)).length === 0, 'nothing listed again');
   });
 }

@@ -8,13 +8,16 @@
 #include "core/rural_cash_book/VornDPImportacaoNFeLCDPR_U.h"
 #include "core/rural_cash_book/tests/BaseRateioLCDPRTeste.h"
 #include "framework/base/Arquivos.h"
+#include "framework/base/Zip.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/messages/ControleMensagem.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include <unistd.h>
 
@@ -166,6 +169,15 @@ protected:
     void Escrever(const char* nome, const std::string& texto) {
         std::ofstream(pasta_ / nome, std::ios::binary) << texto;
     }
+    // The current invoice as an expense (debit 40, credit 10, history 1, operation 1).
+    static void Comprar(fw::TnClientDataSet& n) {
+        n.Edit();
+        n.FieldByName("CONTACTBDEB").SetValue(fw::Variant(40));
+        n.FieldByName("CONTACTBCRED").SetValue(fw::Variant(10));
+        n.FieldByName("CODIGOHISTCTB").SetValue(fw::Variant(1));
+        n.FieldByName("CODIGOOPERACAOLCDPR").SetValue(fw::Variant(1));
+        n.Post();
+    }
     TVornDPImportacaoNFeLCDPR& Abrir() {
         dono_ = fw::CriarDMNovo("TVornDPImportacaoNFeLCDPR");
         auto& p = dynamic_cast<TVornDPImportacaoNFeLCDPR&>(*dono_);
@@ -196,15 +208,8 @@ TEST_F(ImportacaoNFeLCDPRTest, PastaGravacaoEReimportacao) {
     EXPECT_EQ(mensagens.find("a.xml -"), std::string::npos) << mensagens;
     // Nothing is inserted while reading.
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM PESSOA"), 3);
-    for (n.First(); !n.Eof(); n.Next()) {
-        if (n.FieldByName("ARQUIVO").AsString() == "c.xml") continue;
-        n.Edit();
-        n.FieldByName("CONTACTBDEB").SetValue(fw::Variant(40));
-        n.FieldByName("CONTACTBCRED").SetValue(fw::Variant(10));
-        n.FieldByName("CODIGOHISTCTB").SetValue(fw::Variant(1));
-        n.FieldByName("CODIGOOPERACAOLCDPR").SetValue(fw::Variant(1));
-        n.Post();
-    }
+    for (n.First(); !n.Eof(); n.Next())
+        if (n.FieldByName("ARQUIVO").AsString() != "c.xml") Comprar(n);
     p.GerarRateio();
     ASSERT_EQ(p.RateioNotas().RecordCount(), 4u);
     p.Salvar();
@@ -244,8 +249,18 @@ TEST_F(ImportacaoNFeLCDPRTest, PastaGravacaoEReimportacao) {
     EXPECT_EQ(p.Notas().RecordCount(), 2u);
 }
 
-// An abandoned import leaves no person behind; a CPF issuer becomes a natural person when saved.
+// An abandoned import leaves no person behind; a CPF issuer becomes a natural person when saved, with the
+// state of the XML as it is written (a quote included: it is bound, never part of the statement).
 TEST_F(ImportacaoNFeLCDPRTest, PessoaFisicaSoAoGravar) {
+    {
+        ModeloNFe outra;
+        outra.chave = "35260311222333000181550010000012361000012347";
+        outra.destinatario = "<CNPJ>44555666000177</CNPJ>";
+        outra.emitente = "<CPF>12345678909</CPF>";
+        auto texto = TextoNFe(outra);
+        texto.replace(texto.find("<UF>SP</UF>"), 11, "<UF>S'</UF>");
+        Escrever("c.xml", texto);
+    }
     {
         auto& p = Abrir();
         ASSERT_EQ(p.Notas().RecordCount(), 3u);
@@ -264,6 +279,8 @@ TEST_F(ImportacaoNFeLCDPRTest, PessoaFisicaSoAoGravar) {
     p.Salvar();
     EXPECT_FALSE(p.ControleMensagem().TemErro()) << p.ControleMensagem().ParaTexto();
     EXPECT_EQ(Contar("SELECT TIPOINSCR FROM PESSOA WHERE INSCRFEDERAL LIKE '123.456.789%'"), 1);
+    EXPECT_EQ(Valor("SELECT SIGLAESTADO FROM PESSOA WHERE INSCRFEDERAL LIKE '123.456.789%'").AsString(),
+              "S'");
     // Only a credit account: the invoice's own entry has no debit side.
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CONTACTBDEB IS NULL AND CONTACTBCRED = 10"), 1);
     // A folder outside the installation's data folder is never listed.
@@ -274,6 +291,61 @@ TEST_F(ImportacaoNFeLCDPRTest, PessoaFisicaSoAoGravar) {
     } catch (const fw::EnParam& e) {
         EXPECT_EQ(e.Item(), "pDiretorio");
     }
+}
+
+// The browser's several invoices come in a zip: each file of it is read as a file of the folder and named
+// by the archive's name for it; a file that is no invoice or too large is listed, a ".zip" that is not one is
+// told, and an invoice sent again in a zip is refused naming it.
+TEST_F(ImportacaoNFeLCDPRTest, ZipComVariasNotas) {
+    auto& p = Abrir();
+    const auto origem = dados_ / "origem";
+    std::filesystem::create_directories(origem);
+    std::vector<std::filesystem::path> membros;
+    for (const auto& [nome, texto] : std::vector<std::pair<std::string, std::string>>{
+             {"a.xml", TextoNFe(ModeloNFe{})},
+             {"leia-me.txt", "notas de março"},
+             {"grande.xml", std::string(6 << 20, ' ')},
+             {"c.xml", [] {
+                  ModeloNFe c;
+                  c.chave = "35260311222333000181550010000012371000012348";
+                  return TextoNFe(c);
+              }()}}) {
+        std::ofstream(origem / nome, std::ios::binary) << texto;
+        membros.push_back(origem / nome);
+    }
+    const auto zip = dados_ / "notas.zip";
+    fw::CompressLista(zip, membros);
+    const auto falso = dados_ / "falso.zip";
+    std::ofstream(falso, std::ios::binary) << "isto não é um zip";
+
+    p.ControleMensagem().Limpar();
+    p.CarregarArquivos({zip, falso});
+    auto& n = p.Notas();
+    std::vector<std::string> arquivos;
+    for (n.First(); !n.Eof(); n.Next())
+        arquivos.push_back(n.FieldByName("ARQUIVO").AsString());
+    EXPECT_EQ(arquivos, (std::vector<std::string>{"a.xml (notas.zip)", "c.xml (notas.zip)"}));
+    const auto mensagens = p.ControleMensagem().ParaTexto();
+    for (const char* esperada : {"leia-me.txt (notas.zip): o arquivo não é um XML válido.",
+                                 "grande.xml (notas.zip): o arquivo é maior que 5 MB",
+                                 "falso.zip: o arquivo zip não pôde ser lido."})
+        EXPECT_NE(mensagens.find(esperada), std::string::npos) << esperada << "\n" << mensagens;
+
+    for (n.First(); !n.Eof(); n.Next())
+        Comprar(n);
+    p.GerarRateio();
+    p.Salvar();
+    EXPECT_FALSE(p.ControleMensagem().TemErro()) << p.ControleMensagem().ParaTexto();
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM NFEIMPORTADALCDPR WHERE ARQUIVO LIKE '%(notas.zip)'"), 2);
+
+    p.ControleMensagem().Limpar();
+    p.CarregarArquivos({zip});
+    EXPECT_EQ(p.Notas().RecordCount(), 0u);
+    const auto segunda = p.ControleMensagem().ParaTexto();
+    EXPECT_NE(segunda.find(
+                  "a.xml (notas.zip): a NF-e 35260311222333000181550010000012341000012345 já foi importada."),
+              std::string::npos)
+        << segunda;
 }
 
 } // namespace

@@ -7,9 +7,13 @@
 #include "core/rural_cash_book/VornDPRateioLancamentoLCDPR_U.h"
 #include "core/rural_cash_book/tests/BaseRateioLCDPRTeste.h"
 #include "entries/managerial_balances/SaldoCtbMensal.h"
+#include "framework/accounting/MensagensConfiguracaoCtb.h"
+#include "framework/accounting/TnUtilCtbLimiteUsuario.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/messages/ControleMensagem.h"
 #include "tests/support/SaldosCtbTeste.h"
+
+#include <fmt/format.h>
 
 #include <string>
 
@@ -233,6 +237,57 @@ TEST_F(ProcessoRateioLCDPRTest, RecusasAntesDeGravar) {
     const auto perguntas = Dialogos().Feitas().size();
     p.ValidarOrigemLctoCtb();
     EXPECT_EQ(Dialogos().Feitas().size(), perguntas);
+}
+
+// A user without the full entry right posts only inside each company's window. Before saving, the window is
+// asked once per company, establishment and date of the rows (8 rows, 6 of them distinct), the first row
+// outside it refused on the entry date; a user with the right is never asked.
+TEST_F(ProcessoRateioLCDPRTest, LimiteDoUsuarioPerguntadoUmaVezPorEmpresaFilialEData) {
+    Lancamento(90003, "2026-03-10", 10, 30, "300.00");
+    Lancamento(90004, "2026-03-20", 10, 30, "400.00");
+    Exec("UPDATE CFGEMPRESACTB SET DATAINICIALLCTOUSU = '2026-03-01', DATAFINALLCTOUSU = '2026-03-31' WHERE "
+         "CODIGOEMPRESA = 1");
+    Exec("UPDATE CFGEMPRESACTB SET DATAINICIALLCTOUSU = '2026-03-01', DATAFINALLCTOUSU = '2026-03-15' WHERE "
+         "CODIGOEMPRESA = 2");
+    Exec("INSERT INTO USUARIO (CODIGOUSUARIO, NOMEUSUARIO) VALUES (5, 'lancador')");
+    sessao.GetUsuario().administrador = false;
+    sessao.GetUsuario().codigo = 5;
+    sessao.Direitos().SetControlaDireitos(true);
+    auto& p = Abrir();
+    for (const std::int64_t chave : {90001, 90002, 90003, 90004})
+        Marcar(p, chave, fw::Variant(1));
+    p.GerarRateio();
+    ASSERT_EQ(p.CdsRateio().RecordCount(), 8u);
+    // Rows in key order: 90001 asks (1, 1, 10/03) and (2, 2, 10/03), 90002 the two of 12/03, 90003 none,
+    // 90004 (1, 1, 20/03) and then (2, 2, 20/03), outside company 2's window.
+    try {
+        p.Salvar();
+        FAIL() << "sem recusa";
+    } catch (const fw::EnField& e) {
+        EXPECT_EQ(e.Campo(), "DATALCTOCTB");
+        EXPECT_EQ(std::string(e.what()), fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoLimiteUsu),
+                                                     "01/03/2026", "15/03/2026"));
+    }
+    EXPECT_EQ(p.ConsultasLimiteUsuario(), 6);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 4);
+
+    // Without 90004 the six rows of four keys pass and are saved.
+    Marcar(p, 90004, fw::Variant());
+    ASSERT_EQ(p.CdsRateio().RecordCount(), 6u);
+    p.Salvar();
+    EXPECT_FALSE(p.ControleMensagem().TemErro()) << p.ControleMensagem().ParaTexto();
+    EXPECT_EQ(p.ConsultasLimiteUsuario(), 4);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR"), 6);
+
+    // The full right: no window is asked, and 90004 is saved outside company 2's.
+    sessao.Direitos().Conceder(fw::kDireitoLctoCtb);
+    Marcar(p, 90004, fw::Variant(1));
+    p.GerarRateio();
+    p.Salvar();
+    EXPECT_FALSE(p.ControleMensagem().TemErro()) << p.ControleMensagem().ParaTexto();
+    EXPECT_EQ(p.ConsultasLimiteUsuario(), 0);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR WHERE CHAVELCTOCTB = 90004"), 2);
+    ConferirSaldos();
 }
 
 // A source whose detail is refused is told in the message tree and leaves nothing; the other is saved in the

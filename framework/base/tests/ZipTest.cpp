@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace fw {
 namespace {
@@ -176,6 +178,27 @@ TEST(ZipTest, ExtrairMembroUnicoParaNoLimite) {
     CompressLista(dois, {grande, pasta.Criar("b.txt", "b")});
     EXPECT_THROW(ExtrairMembroUnico(dois, pasta.Caminho() / "x.txt", 10'000'000), ENError);
     EXPECT_FALSE(fs::exists(pasta.Caminho() / "x.txt"));
+}
+
+// Every file in archive order, folders left out; one that unpacks past the limit comes without bytes and the
+// next ones still come.
+TEST(ZipTest, PercorrerMembrosComLimite) {
+    PastaTemporaria pasta;
+    const auto zip = pasta.Caminho() / "varios.zip";
+    CompressLista(zip, {pasta.Criar("a.xml", "<a/>"), pasta.Criar("grande.xml", std::string(2'000'000, '0')),
+                        pasta.Criar("sub/b.xml", "<b/>")});
+    std::vector<std::pair<std::string, std::optional<std::string>>> lidos;
+    const auto ler = [&lidos](const std::string& nome, std::optional<std::string> bytes) {
+        lidos.emplace_back(nome, std::move(bytes));
+    };
+    PercorrerMembros(zip, 1'000'000, ler);
+    using Lidos = std::vector<std::pair<std::string, std::optional<std::string>>>;
+    EXPECT_EQ(lidos, (Lidos{{"a.xml", "<a/>"}, {"grande.xml", std::nullopt}, {"b.xml", "<b/>"}}));
+
+    lidos.clear();
+    PercorrerMembros(pasta.Criar("com-pasta.zip", ZipArmazenado({{"p/", ""}, {"p/x.xml", "x"}})), 10, ler);
+    EXPECT_EQ(lidos, (Lidos{{"p/x.xml", "x"}}));
+    EXPECT_THROW(PercorrerMembros(pasta.Criar("nao-zip.zip", "isto não é um zip"), 10, ler), ENError);
 }
 
 } // namespace

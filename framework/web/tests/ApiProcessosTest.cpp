@@ -976,15 +976,28 @@ TEST_F(ApiProcessosTest, ArquivoEnviadoComoParametroEArquivoDoJob) {
         EXPECT_EQ(r.status, 404) << caminho;
     }
 
-    // The stored copy keeps a plain extension, so that a reader that tells a file's kind by it (a bank
-    // statement's ".ofx") sees the user's; anything else is left off.
-    for (const auto& [nome, extensao] : std::vector<std::pair<std::string, std::string>>{
-             {"extrato.OFX", ".OFX"}, {"sem-extensao", ""}, {"a.t%20x", ""}, {"b.extensaolonga", ""}}) {
-        const auto guardado = Enviar(cliente, nome, "z").json["id"].get<std::string>() + extensao;
+    // The stored copy keeps the user's name in a folder of its id, so that a reader that tells a file's kind
+    // by its extension (a bank statement's ".ofx") and a message naming the file see the user's; a name too
+    // long for a file system keeps only its plain extension.
+    const std::string longo(230, 'n');
+    struct Caso {
+        std::string nome;
+        std::string guardado;
+        bool doId; // the id, then `guardado`
+    };
+    for (const auto& c : std::vector<Caso>{{"extrato.OFX", "extrato.OFX", false},
+                                           {"sem-extensao", "sem-extensao", false},
+                                           {"a.t%20x", "a.t x", false},
+                                           {"..%2Fnota.xml", "_nota.xml", false},
+                                           {longo + ".xml", ".xml", true},
+                                           {longo + ".extensaolonga", "", true}}) {
+        const auto idGuardado = Enviar(cliente, c.nome, "z").json["id"].get<std::string>();
+        const auto guardado = c.doId ? idGuardado + c.guardado : c.guardado;
         bool achado = false;
         for (const auto& e : std::filesystem::recursive_directory_iterator(dados_.Caminho() / "web-arquivos"))
-            achado = achado || e.path().filename() == guardado;
-        EXPECT_TRUE(achado) << nome;
+            achado = achado ||
+                     (e.path().parent_path().filename() == idGuardado && e.path().filename() == guardado);
+        EXPECT_TRUE(achado) << c.nome;
     }
 
     // The session's files go with it.
