@@ -1,5 +1,6 @@
 #include "core/sped_ecd/VornDPImportacaoECDResult_U.h"
 
+#include "core/sped_ecd/EtapaAvulsaImportacaoECD.h"
 #include "core/sped_ecd/VornImportacaoECDInterfaces_U.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
@@ -41,6 +42,7 @@ fw::CampoResultado ValorImportacaoECDResult(const char* nome, const char* captio
 
 const fw::DeclaracaoProcesso kDeclDPImportacaoECDResult{
     .caption = "Conferir Dados Importados",
+    .itens = {ItemNumeroImportacaoECD()},
     .resultados =
         {{.nome = kGradeImportacaoECDResult,
           .campos =
@@ -96,8 +98,11 @@ void TVornDPImportacaoECDResult::DepoisConfigurar() {
 
 void TVornDPImportacaoECDResult::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
-    if (!FWizardControl)
-        throw fw::ENError("Esta etapa é executada pelo assistente \"Importar ECD - SPED Contábil\".");
+    if (FWizardControl) return ImportarEConferir();
+    ExecutarImportacaoAvulsaECD(*this, FWizardControl, [this] { ImportarEConferir(); });
+}
+
+void TVornDPImportacaoECDResult::ImportarEConferir() {
     const auto inicio = std::chrono::steady_clock::now();
     const auto tempoGasto = [&] {
         const auto gasto =

@@ -225,8 +225,9 @@ double TVornImportacaoECDRelacionamentoContaSinteticaPlanoEspec::ContaInicial(fw
 double TVornImportacaoECDRelacionamentoContaSinteticaPlanoPadrao::ContaInicial(fw::Conexao& con,
                                                                                int empresa) {
     const int padrao = fw::InteiroOuZero(FWizardControl->GetParametro("pCodigoPadrao"));
+    // The range's last number is still the standard chart's own.
     return std::max(TnImpECDFuncoes::ProximaContaSemGrupoPessoa(con, empresa),
-                    TnImpECDFuncoes::GetContaFinalCfgPlanoPadrao(con, padrao));
+                    TnImpECDFuncoes::GetContaFinalCfgPlanoPadrao(con, padrao) + 1);
 }
 
 } // namespace vorn::ecd
