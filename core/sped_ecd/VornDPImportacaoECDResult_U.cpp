@@ -2,6 +2,7 @@
 
 #include "core/sped_ecd/EtapaAvulsaImportacaoECD.h"
 #include "core/sped_ecd/VornImportacaoECDInterfaces_U.h"
+#include "core/sped_ecd/VornImportacaoECDRelacionamento_U.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
@@ -147,6 +148,8 @@ void TVornDPImportacaoECDResult::Importar() {
         completa->CarregarDataSet(*relacao);
     else
         completa->CriarDataSet();
+    // Every road here (the wizard, the step run alone) meets the relation's rule before anything is written.
+    if (TemContaAnaliticaSemRelacionamentoECD(completa->DataSet())) throw fw::ENError(kSemRelacionamentoECD);
     fw::TnFraProgresso progresso(Progresso());
     progresso.MostrarTexto("Processando Relacionamento Conta Sintética...");
     auto sinteticas = fabrica->RelacionamentoContaSintetica(c);

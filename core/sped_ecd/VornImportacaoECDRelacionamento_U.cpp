@@ -40,6 +40,15 @@ std::size_t GrupoRelacionamentoECD(const std::string& classificacao) {
 
 } // namespace
 
+bool TemContaAnaliticaSemRelacionamentoECD(fw::TnClientDataSet& ds) {
+    if (ds.IsEmpty()) return false;
+    const fw::PosicaoPreservada posicao(ds);
+    for (ds.First(); !ds.Eof(); ds.Next())
+        if (ds.FieldByName("Ind_Cta").AsString() == "2" && NumeroRelacionamentoECD(ds.FieldByName("ContaCtb")) == 0)
+            return true;
+    return false;
+}
+
 // ---- Relation of the file's accounts ----
 
 IRelacionamentoPlano& TVornImportacaoECDRelacionamentoPlano::DataSet(fw::TnClientDataSet& ds) {
@@ -108,7 +117,7 @@ IRelacionamentoPlano& TVornImportacaoECDRelacionamentoPlano::Gravar() {
 
 IRelacionamentoPlano& TVornImportacaoECDRelacionamentoPlano::Validar() {
     if (FPossuiRegistroSemPreenchimento)
-        throw fw::ENError("Existem contas contábeis sem relacionamento. Verifique!");
+        throw fw::ENError(kSemRelacionamentoECD);
     return *this;
 }
 

@@ -48,7 +48,7 @@ std::vector<std::string> CamposCsvImportacaoECDRun(const std::string& linha) {
 
 class ImportacaoECDWizardRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void Demo() {
         const auto demo = linha_.Vorn({"demo", "--entries", "20"});
         ASSERT_EQ(demo.codigo, 0) << demo.erros << demo.saida;
         for (const auto& e : std::filesystem::recursive_directory_iterator(linha_.Pasta().Caminho()))
@@ -66,11 +66,36 @@ protected:
         return linha_.Vorn(antes);
     }
 
-    std::vector<std::string> Parametros() const {
+    std::vector<std::string> Parametros(const std::filesystem::path& arquivo) const {
         return {"pCodigoEmpresa=12",        "pCodigoEstab=1",         "pDataInicial=01/01/2024",
                 "pDataFinal=31/12/2024",    "pImportarLctos=0",       "pImplantarSaldos=0",
                 "pImportarPlanoEspec=1",    "pImportarDadosPlanoAnterior=2",
-                "pCaminhoArquivo=" + arquivo_.string()};
+                "pCaminhoArquivo=" + arquivo.string()};
+    }
+
+    // The import number the parameters step told.
+    static std::string Numero(const std::string& saida) {
+        const std::string marca = "pNumeroImportacao=";
+        const auto inicio = saida.find(marca);
+        if (inicio == std::string::npos) return {};
+        const auto fim = saida.find_first_not_of("0123456789", inicio + marca.size());
+        return saida.substr(inicio + marca.size(), fim - inicio - marca.size());
+    }
+
+    // The demo's file with an analytic account whose superior is not in the file.
+    std::filesystem::path ArquivoComContaSemSuperior() const {
+        const auto caminho = linha_.Pasta().Caminho() / "sem_superior.txt";
+        std::ifstream entrada(arquivo_, std::ios::binary);
+        std::ofstream saida(caminho, std::ios::binary);
+        std::string linha;
+        bool posta = false;
+        while (std::getline(entrada, linha)) {
+            saida << linha << "\n";
+            if (posta || !linha.starts_with("|I050|")) continue;
+            saida << "|I050|01012024|01|A|3|9.01.0001|9.01|SEM SUPERIOR|" << (linha.ends_with('\r') ? "\r\n" : "\n");
+            posta = true;
+        }
+        return caminho;
     }
 
     std::int64_t Contar(const std::string& sql) const {
@@ -116,17 +141,31 @@ protected:
 };
 
 TEST_F(ImportacaoECDWizardRunTest, CadaEtapaPelaLinhaDeComando) {
-    const auto parcial = Run("TVornDPImportacaoECDParams", Parametros());
+    ASSERT_NO_FATAL_FAILURE(Demo());
+    // An account out of the chart stays unrelated: neither a later step nor skipping one imports the file.
+    const auto semSuperior = Run("TVornDPImportacaoECDParams", Parametros(ArquivoComContaSemSuperior()));
+    ASSERT_EQ(semSuperior.codigo, 0) << semSuperior.erros << semSuperior.saida;
+    const auto numeroSemSuperior = Numero(semSuperior.saida);
+    ASSERT_FALSE(numeroSemSuperior.empty()) << semSuperior.saida;
+    for (const char* etapa : {"TVornDPImportacaoECDResult", "TVornDPImportacaoECDRelacConta"}) {
+        SCOPED_TRACE(etapa);
+        const auto r = Run(etapa, {"pNumeroImportacao=" + numeroSemSuperior});
+        EXPECT_EQ(r.codigo, 1) << r.erros << r.saida;
+        EXPECT_NE(r.erros.find("Existem contas contábeis sem relacionamento. Verifique!"), std::string::npos)
+            << r.erros;
+    }
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 12"), 0);
+
+    // The whole file: its chart replaces the one just built, after the question.
+    const auto parcial = Run("TVornDPImportacaoECDParams", Parametros(arquivo_),
+                             {"--answer", "ImportacaoECDExcluirPlano=0"});
     ASSERT_EQ(parcial.codigo, 0) << parcial.erros << parcial.saida;
     EXPECT_NE(parcial.saida.find("Plano de contas do arquivo carregado: 24 contas."), std::string::npos)
         << parcial.saida;
     const std::string marca = "pNumeroImportacao=";
-    const auto inicio = parcial.saida.find(marca);
-    ASSERT_NE(inicio, std::string::npos) << parcial.saida;
-    const auto numero = parcial.saida.substr(
-        inicio + marca.size(), parcial.saida.find_first_not_of("0123456789", inicio + marca.size()) -
-                                   inicio - marca.size());
+    const auto numero = Numero(parcial.saida);
     ASSERT_FALSE(numero.empty()) << parcial.saida;
+    EXPECT_NE(numero, numeroSemSuperior);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 12"), 24) << "the chart of the file";
 
     const auto relacao = Run("TVornDPImportacaoECDRelacConta", {marca + numero}, {"--result", "cdsRelacionamento"});
@@ -167,7 +206,8 @@ TEST_F(ImportacaoECDWizardRunTest, NumeroDaImportacaoRecusado) {
     };
     const std::vector<Caso> casos{
         {"TVornDPImportacaoECDRelacConta", {}, "pNumeroImportacao: Informe o número da importação"},
-        {"TVornDPImportacaoECDResult", {"pNumeroImportacao=abc"}, "pNumeroImportacao: Informe o número"},
+        {"TVornDPImportacaoECDResult", {"pNumeroImportacao=0"}, "pNumeroImportacao: Informe o número"},
+        {"TVornDPImportacaoECDResult", {"pNumeroImportacao=abc"}, "pNumeroImportacao: Número da Importação: "},
         {"TVornDPImportacaoECDResult", {"pNumeroImportacao=987654"},
          "pNumeroImportacao: Importação número 987654 não encontrada"},
     };
@@ -177,7 +217,6 @@ TEST_F(ImportacaoECDWizardRunTest, NumeroDaImportacaoRecusado) {
         EXPECT_EQ(r.codigo, 2) << r.erros << r.saida;
         EXPECT_NE(r.erros.find(caso.mensagem), std::string::npos) << r.erros;
     }
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 12"), 0);
 }
 
 } // namespace

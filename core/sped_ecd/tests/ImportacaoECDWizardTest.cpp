@@ -778,6 +778,22 @@ protected:
             p.Param(k).SetValue(v);
     }
 
+    // What the first two steps leave for the result step.
+    void ParametrosDoResultado(fw::TnDMPowerParamWizard& w) {
+        for (const auto& [k, v] :
+             std::vector<std::pair<std::string, std::string>>{{"pCodigoEmpresa", "1"},
+                                                              {"pCodigoEstab", "1"},
+                                                              {"pDataInicial", "01/01/2024"},
+                                                              {"pDataFinal", "31/12/2024"},
+                                                              {"pImportarLctos", "0"},
+                                                              {"pImplantarSaldos", "0"},
+                                                              {"pImportarPlanoEspec", "1"},
+                                                              {"pCodigoPadrao", "-1"},
+                                                              {"pImportarDadosPlanoAnterior", "2"},
+                                                              {"pCaminhoArquivo", arquivo}})
+            w.SetParametro(k, v);
+    }
+
     // Debit and credit totals of the file's I155 lines.
     std::pair<fw::Decimal, fw::Decimal> TotaisI155() {
         std::ifstream entrada(arquivo);
@@ -1055,22 +1071,50 @@ TEST_F(WizardImportacaoECDTest, PassoDeResultadoSemLinhas) {
     auto& w = Wizard();
     auto& resultado =
         dynamic_cast<TVornDPImportacaoECDResult&>(*const_cast<fw::PassoWizard&>(w.Passos().back()).modulo);
-    for (const auto& [k, v] :
-         std::vector<std::pair<std::string, std::string>>{{"pCodigoEmpresa", "1"},
-                                                          {"pCodigoEstab", "1"},
-                                                          {"pDataInicial", "01/01/2024"},
-                                                          {"pDataFinal", "31/12/2024"},
-                                                          {"pImportarLctos", "0"},
-                                                          {"pImplantarSaldos", "0"},
-                                                          {"pImportarPlanoEspec", "1"},
-                                                          {"pCodigoPadrao", "-1"},
-                                                          {"pImportarDadosPlanoAnterior", "2"},
-                                                          {"pCaminhoArquivo", arquivo}})
-        w.SetParametro(k, v);
+    ParametrosDoResultado(w);
     // No relation rows at all: both engine steps run, and every line of the file is refused as unrelated.
     EXPECT_THROW(resultado.Show(), fw::ENError);
     EXPECT_EQ(resultado.BalanceteMovimento().RecordCount(), 0);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 1"), 0);
+    fw::DestruirDM("TVornDPWizardImportacaoECD", "Teste");
+}
+
+// Rows that never passed the relation step (a step run alone skipped it) are refused before anything is
+// written: no account under the synthetic account, no entry.
+TEST_F(WizardImportacaoECDTest, PassoDeResultadoRecusaContaSemRelacionamento) {
+    Configuracao("9.9.99.999");
+    Conta(10, 1, "1.1.01");
+    auto& w = Wizard();
+    auto& resultado =
+        dynamic_cast<TVornDPImportacaoECDResult&>(*const_cast<fw::PassoWizard&>(w.Passos().back()).modulo);
+    ParametrosDoResultado(w);
+    fw::TnClientDataSet linhas;
+    ImportacaoECDFactory()->DataSetECD(linhas)->CriarCampos();
+    linhas.CreateDataSet();
+    for (const auto& [codigo, conta] : {std::pair{"1.01.0001", Variant(10)}, {"1.01.0002", Variant()}}) {
+        linhas.Append();
+        for (const auto& [campo, valor] : {std::pair{"CodigoEmpresa", Variant(1)},
+                                           {"CodigoEstab", Variant(1)},
+                                           {"Cod_Cta", Variant(codigo)},
+                                           {"Cod_Cta_Sup", Variant("1.01")},
+                                           {"Ind_Cta", Variant("2")},
+                                           {"Cta", Variant("CONTA")},
+                                           {"ContaCtb", conta},
+                                           {"Operacao", Variant(1)},
+                                           {"CodigoPadrao", Variant(-1)}})
+            linhas.FieldByName(campo).SetValue(valor);
+        linhas.Post();
+    }
+    w.SetParametro("idrequest", std::to_string(fw::TnUtilRequestTemp(con).SaveTempData(linhas)));
+    try {
+        resultado.Show();
+        ADD_FAILURE() << "imported";
+    } catch (const fw::ENError& e) {
+        EXPECT_STREQ(e.what(), "Existem contas contábeis sem relacionamento. Verifique!");
+    }
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1"), 1);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 1"), 0);
+    EXPECT_EQ(resultado.BalanceteMovimento().RecordCount(), 0);
     fw::DestruirDM("TVornDPWizardImportacaoECD", "Teste");
 }
 
