@@ -18,13 +18,15 @@ namespace {
 constexpr std::int64_t kValidadeMsImportacaoAvulsaECD = 24LL * 60 * 60 * 1000;
 
 void ExigirLoteImportacaoAvulsaECD(fw::TnDMPowerParam& etapa) {
-    if (etapa.GetSessao().Modo() != fw::ModoExecucao::Lote) throw fw::ENError(kSomenteAssistenteImportacaoECD);
+    if (etapa.GetSessao().Modo() != fw::ModoExecucao::Lote)
+        throw fw::ENError(kSomenteAssistenteImportacaoECD);
 }
 
 // The control lent to the step for the length of the run.
 class EmprestimoControleECD {
 public:
-    EmprestimoControleECD(fw::IWizardControl*& controle, fw::IWizardControl& emprestado) : controle_(controle) {
+    EmprestimoControleECD(fw::IWizardControl*& controle, fw::IWizardControl& emprestado)
+        : controle_(controle) {
         controle_ = &emprestado;
     }
     ~EmprestimoControleECD() { controle_ = nullptr; }

@@ -44,7 +44,8 @@ bool TemContaAnaliticaSemRelacionamentoECD(fw::TnClientDataSet& ds) {
     if (ds.IsEmpty()) return false;
     const fw::PosicaoPreservada posicao(ds);
     for (ds.First(); !ds.Eof(); ds.Next())
-        if (ds.FieldByName("Ind_Cta").AsString() == "2" && NumeroRelacionamentoECD(ds.FieldByName("ContaCtb")) == 0)
+        if (ds.FieldByName("Ind_Cta").AsString() == "2" &&
+            NumeroRelacionamentoECD(ds.FieldByName("ContaCtb")) == 0)
             return true;
     return false;
 }
@@ -116,8 +117,7 @@ IRelacionamentoPlano& TVornImportacaoECDRelacionamentoPlano::Gravar() {
 }
 
 IRelacionamentoPlano& TVornImportacaoECDRelacionamentoPlano::Validar() {
-    if (FPossuiRegistroSemPreenchimento)
-        throw fw::ENError(kSemRelacionamentoECD);
+    if (FPossuiRegistroSemPreenchimento) throw fw::ENError(kSemRelacionamentoECD);
     return *this;
 }
 

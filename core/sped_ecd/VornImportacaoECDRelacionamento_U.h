@@ -9,7 +9,8 @@
 
 namespace vorn::ecd {
 
-inline constexpr const char* kSemRelacionamentoECD = "Existem contas contábeis sem relacionamento. Verifique!";
+inline constexpr const char* kSemRelacionamentoECD =
+    "Existem contas contábeis sem relacionamento. Verifique!";
 
 // Whether an analytic row of the working dataset has no company account.
 bool TemContaAnaliticaSemRelacionamentoECD(fw::TnClientDataSet& ds);

@@ -42,8 +42,8 @@ std::shared_ptr<TnClientDataSet> ControleWizardAvulso::GetDataSet(std::string_vi
 namespace {
 
 // One row per parameter, in the request store's dataset form.
-std::unique_ptr<TnClientDataSet>
-DataSetControleWizardAvulso(const std::map<std::string, std::pair<std::string, std::string>, std::less<>>& p) {
+std::unique_ptr<TnClientDataSet> DataSetControleWizardAvulso(
+    const std::map<std::string, std::pair<std::string, std::string>, std::less<>>& p) {
     auto ds = std::make_unique<TnClientDataSet>();
     ds->AddField(kChaveControleWizardAvulso, TipoCampo::String, 100);
     ds->AddField(kValorControleWizardAvulso, TipoCampo::Memo);

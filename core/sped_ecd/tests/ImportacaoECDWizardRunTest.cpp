@@ -3,8 +3,8 @@
 // its ECD file, over the build's module libraries and the test's database (SQLite, or PostgreSQL with
 // VORN_TEST_DB).
 
-#include "framework/base/Texto.h"
 #include "framework/base/Decimal.h"
+#include "framework/base/Texto.h"
 #include "framework/base/Variant.h"
 #include "framework/db/Conexao.h"
 #include "tests/support/LinhaComandoTeste.h"
@@ -20,7 +20,8 @@
 namespace {
 
 // The program and the module libraries beside this binary, as the build lays them out.
-const std::filesystem::path kBinImportacaoECDRun = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+const std::filesystem::path kBinImportacaoECDRun =
+    std::filesystem::read_symlink("/proc/self/exe").parent_path();
 
 // An amount of the file ("1234,56") or of the CSV ("1.234,56").
 fw::Decimal ValorImportacaoECDRun(std::string texto) {
@@ -67,9 +68,14 @@ protected:
     }
 
     std::vector<std::string> Parametros(const std::filesystem::path& arquivo) const {
-        return {"pCodigoEmpresa=12",        "pCodigoEstab=1",         "pDataInicial=01/01/2024",
-                "pDataFinal=31/12/2024",    "pImportarLctos=0",       "pImplantarSaldos=0",
-                "pImportarPlanoEspec=1",    "pImportarDadosPlanoAnterior=2",
+        return {"pCodigoEmpresa=12",
+                "pCodigoEstab=1",
+                "pDataInicial=01/01/2024",
+                "pDataFinal=31/12/2024",
+                "pImportarLctos=0",
+                "pImplantarSaldos=0",
+                "pImportarPlanoEspec=1",
+                "pImportarDadosPlanoAnterior=2",
                 "pCaminhoArquivo=" + arquivo.string()};
     }
 
@@ -92,7 +98,8 @@ protected:
         while (std::getline(entrada, linha)) {
             saida << linha << "\n";
             if (posta || !linha.starts_with("|I050|")) continue;
-            saida << "|I050|01012024|01|A|3|9.01.0001|9.01|SEM SUPERIOR|" << (linha.ends_with('\r') ? "\r\n" : "\n");
+            saida << "|I050|01012024|01|A|3|9.01.0001|9.01|SEM SUPERIOR|"
+                  << (linha.ends_with('\r') ? "\r\n" : "\n");
             posta = true;
         }
         return caminho;
@@ -157,8 +164,8 @@ TEST_F(ImportacaoECDWizardRunTest, CadaEtapaPelaLinhaDeComando) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 12"), 0);
 
     // The whole file: its chart replaces the one just built, after the question.
-    const auto parcial = Run("TVornDPImportacaoECDParams", Parametros(arquivo_),
-                             {"--answer", "ImportacaoECDExcluirPlano=0"});
+    const auto parcial =
+        Run("TVornDPImportacaoECDParams", Parametros(arquivo_), {"--answer", "ImportacaoECDExcluirPlano=0"});
     ASSERT_EQ(parcial.codigo, 0) << parcial.erros << parcial.saida;
     EXPECT_NE(parcial.saida.find("Plano de contas do arquivo carregado: 24 contas."), std::string::npos)
         << parcial.saida;
@@ -166,12 +173,16 @@ TEST_F(ImportacaoECDWizardRunTest, CadaEtapaPelaLinhaDeComando) {
     const auto numero = Numero(parcial.saida);
     ASSERT_FALSE(numero.empty()) << parcial.saida;
     EXPECT_NE(numero, numeroSemSuperior);
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 12"), 24) << "the chart of the file";
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 12"), 24)
+        << "the chart of the file";
 
-    const auto relacao = Run("TVornDPImportacaoECDRelacConta", {marca + numero}, {"--result", "cdsRelacionamento"});
+    const auto relacao =
+        Run("TVornDPImportacaoECDRelacConta", {marca + numero}, {"--result", "cdsRelacionamento"});
     ASSERT_EQ(relacao.codigo, 0) << relacao.erros << relacao.saida;
-    EXPECT_NE(relacao.saida.find("ATIVO OPERACIONAIS"), std::string::npos) << "the rows shown" << relacao.saida;
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM RELACPLANOECD WHERE CODIGOEMPRESA = 12 AND CODIGOPADRAO = -1"), 24);
+    EXPECT_NE(relacao.saida.find("ATIVO OPERACIONAIS"), std::string::npos)
+        << "the rows shown" << relacao.saida;
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM RELACPLANOECD WHERE CODIGOEMPRESA = 12 AND CODIGOPADRAO = -1"),
+              24);
 
     const auto csv = linha_.Pasta().Caminho() / "balancete.csv";
     const auto resultado = Run("TVornDPImportacaoECDResult", {marca + numero},
@@ -207,8 +218,11 @@ TEST_F(ImportacaoECDWizardRunTest, NumeroDaImportacaoRecusado) {
     const std::vector<Caso> casos{
         {"TVornDPImportacaoECDRelacConta", {}, "pNumeroImportacao: Informe o número da importação"},
         {"TVornDPImportacaoECDResult", {"pNumeroImportacao=0"}, "pNumeroImportacao: Informe o número"},
-        {"TVornDPImportacaoECDResult", {"pNumeroImportacao=abc"}, "pNumeroImportacao: Número da Importação: "},
-        {"TVornDPImportacaoECDResult", {"pNumeroImportacao=987654"},
+        {"TVornDPImportacaoECDResult",
+         {"pNumeroImportacao=abc"},
+         "pNumeroImportacao: Número da Importação: "},
+        {"TVornDPImportacaoECDResult",
+         {"pNumeroImportacao=987654"},
          "pNumeroImportacao: Importação número 987654 não encontrada"},
     };
     for (const auto& caso : casos) {

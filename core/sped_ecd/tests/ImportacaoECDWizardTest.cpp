@@ -653,13 +653,15 @@ TEST(DataSetECDTest, OsDezesseteCamposEOsSomenteLeitura) {
     const auto tipo = [](TipoCampo t) {
         return t == TipoCampo::Integer ? "inteiro" : t == TipoCampo::Float ? "número" : "texto";
     };
-    const std::vector<std::string> esperados{
-        "CodigoEmpresa inteiro 0", "CodigoEstab inteiro 0",     "Ordem inteiro 0",
-        "Nivel número 0",          "Cod_Cta texto 100",         "Cod_Cta_Sup texto 100",
-        "Ind_Cta texto 1",         "Cta texto 100",             "Classificacao texto 30",
-        "NaturezaConta inteiro 0", "ContaCtb número 0",         "Operacao inteiro 0",
-        "Cod_Agl texto 50",        "ControleStyle inteiro 0",   "ContaCtbOriginal número 0",
-        "CodigoPadrao número 0",   "GravouPlanoEspec inteiro 0"};
+    const std::vector<std::string> esperados{"CodigoEmpresa inteiro 0",   "CodigoEstab inteiro 0",
+                                             "Ordem inteiro 0",           "Nivel número 0",
+                                             "Cod_Cta texto 100",         "Cod_Cta_Sup texto 100",
+                                             "Ind_Cta texto 1",           "Cta texto 100",
+                                             "Classificacao texto 30",    "NaturezaConta inteiro 0",
+                                             "ContaCtb número 0",         "Operacao inteiro 0",
+                                             "Cod_Agl texto 50",          "ControleStyle inteiro 0",
+                                             "ContaCtbOriginal número 0", "CodigoPadrao número 0",
+                                             "GravouPlanoEspec inteiro 0"};
     // A dataset that had other fields keeps exactly these.
     fw::TnClientDataSet ds;
     ds.AddField("Outro", TipoCampo::String, 10);
@@ -671,9 +673,10 @@ TEST(DataSetECDTest, OsDezesseteCamposEOsSomenteLeitura) {
         campos.push_back(fmt::format("{} {} {}", f.Nome(), tipo(f.Tipo()), f.Tamanho()));
     EXPECT_EQ(campos, esperados);
 
-    const std::string somenteLeitura = "CodigoEmpresa;CodigoEstab;Ordem;Nivel;Cod_Cta;Cod_Cta_Sup;Ind_Cta;Cta;"
-                                       "Classificacao;NaturezaConta;{}Operacao;Cod_Agl;ControleStyle;"
-                                       "ContaCtbOriginal;";
+    const std::string somenteLeitura =
+        "CodigoEmpresa;CodigoEstab;Ordem;Nivel;Cod_Cta;Cod_Cta_Sup;Ind_Cta;Cta;"
+        "Classificacao;NaturezaConta;{}Operacao;Cod_Agl;ControleStyle;"
+        "ContaCtbOriginal;";
     for (const bool contaCtb : {true, false}) {
         SCOPED_TRACE(contaCtb ? "the chart came from the file" : "related by hand");
         ImportacaoECDFactory()->DataSetECD(ds)->CamposSomenteLeitura(contaCtb);
@@ -703,7 +706,8 @@ TEST_F(RelacionamentoECDTest, RelacoesDeUmPlanoNuncaVistasPeloOutro) {
         return Linhas("SELECT CODIGOPADRAO, CONTACTBARQUIVO, CONTACTBESPEC FROM RELACPLANOECD WHERE "
                       "CODIGOEMPRESA = 1 ORDER BY CODIGOPADRAO, CONTACTBARQUIVO");
     };
-    EXPECT_EQ(guardadas(), (std::vector<std::string>{"-1 A1 'x'; -- 11", "-1 A2 11", "7 A1 'x'; -- 12", "7 A2 12"}));
+    EXPECT_EQ(guardadas(),
+              (std::vector<std::string>{"-1 A1 'x'; -- 11", "-1 A2 11", "7 A1 'x'; -- 12", "7 A2 12"}));
 
     // The relation step's load applies the relations of its own chart only.
     struct Caso {
@@ -713,20 +717,22 @@ TEST_F(RelacionamentoECDTest, RelacoesDeUmPlanoNuncaVistasPeloOutro) {
     for (const auto& caso : {Caso{"-1", "11"}, Caso{"7", "12"}, Caso{"8", "-"}}) {
         SCOPED_TRACE(caso.padrao);
         ControleTesteECD c;
-        for (const auto& [k, v] : {std::pair{"pCodigoEmpresa", "1"}, {"pCodigoEstab", "1"}, {"pCodigoPadrao", caso.padrao}})
+        for (const auto& [k, v] :
+             {std::pair{"pCodigoEmpresa", "1"}, {"pCodigoEstab", "1"}, {"pCodigoPadrao", caso.padrao}})
             c.SetParametro(k, v);
         auto linhas = Linhas3(0, 0, caso.padrao);
         c.SetParametro("idrequest", std::to_string(fw::TnUtilRequestTemp(con).SaveTempData(*linhas)));
-        auto& relacao =
-            fw::CriarDMComo<TVornDPImportacaoECDRelacConta>("TVornDPImportacaoECDRelacConta", nullptr, "Teste");
+        auto& relacao = fw::CriarDMComo<TVornDPImportacaoECDRelacConta>("TVornDPImportacaoECDRelacConta",
+                                                                        nullptr, "Teste");
         relacao.SetControl(&c);
         relacao.Carregar();
         auto& grade = relacao.Relacionamento();
         for (const char* arquivo : {"A1 'x'; --", "A2"}) {
             ASSERT_TRUE(grade.Locate("Cod_Cta", {Variant(arquivo)}));
             for (const char* campo : {"ContaCtb", "ContaCtbOriginal"})
-                EXPECT_EQ(grade.FieldByName(campo).IsNull() ? std::string("-")
-                                                            : std::to_string(grade.FieldByName(campo).AsInt64()),
+                EXPECT_EQ(grade.FieldByName(campo).IsNull()
+                              ? std::string("-")
+                              : std::to_string(grade.FieldByName(campo).AsInt64()),
                           caso.conta)
                     << arquivo << " " << campo;
         }
@@ -736,7 +742,8 @@ TEST_F(RelacionamentoECDTest, RelacoesDeUmPlanoNuncaVistasPeloOutro) {
 
     // Saving under the standard chart changes its own rows only.
     gravar("7", 13);
-    EXPECT_EQ(guardadas(), (std::vector<std::string>{"-1 A1 'x'; -- 11", "-1 A2 11", "7 A1 'x'; -- 13", "7 A2 13"}));
+    EXPECT_EQ(guardadas(),
+              (std::vector<std::string>{"-1 A1 'x'; -- 11", "-1 A2 11", "7 A1 'x'; -- 13", "7 A2 13"}));
 }
 
 // ---- The wizard end to end ----
@@ -859,19 +866,22 @@ TEST_F(WizardImportacaoECDTest, PlanoDoArquivoDoInicioAoBalancete) {
 }
 
 // The company adopts standard chart 7; each group's first analytic account of the file is suggested by its
-// description, the others are related to the synthetic account "g.1.01" and get accounts of their own under it.
+// description, the others are related to the synthetic account "g.1.01" and get accounts of their own under
+// it.
 TEST_F(WizardImportacaoECDTest, PlanoPadraoDoInicioAoBalancete) {
-    std::string colunas = "CODIGOPADRAO, DESCRPLANO, CONTAINICIAL, CONTAFINAL", valores = "7, 'Padrão', 1, 5000";
+    std::string colunas = "CODIGOPADRAO, DESCRPLANO, CONTAINICIAL, CONTAFINAL",
+                valores = "7, 'Padrão', 1, 5000";
     for (int n = 1; n <= 9; ++n) {
         colunas += fmt::format(", MASCGRUPO{0}, NATURGRUPO{0}, TIPOGRUPO{0}", n);
         valores += fmt::format(", '9.9.99.999', {}, {}", n % 2 == 1 ? 1 : -1, fw::demo::TipoGrupoDemo(n));
     }
     con.ExecuteDirect(fmt::format("INSERT INTO CFGPLANOPADRAO ({}) VALUES ({})", colunas, valores));
     const auto padrao = [&](int conta, int tipo, const std::string& classif, const std::string& descr) {
-        con.ExecuteDirect("INSERT INTO PLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, "
-                          "TIPOCONTACALC, NATURSALDO) VALUES (7, :c, :t, :cl, :d, 1, :n)",
-                          {Variant(conta), Variant(tipo), Variant(classif), Variant(descr),
-                           Variant(classif[0] == '1' || classif[0] == '3' ? 1 : -1)});
+        con.ExecuteDirect(
+            "INSERT INTO PLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, "
+            "TIPOCONTACALC, NATURSALDO) VALUES (7, :c, :t, :cl, :d, 1, :n)",
+            {Variant(conta), Variant(tipo), Variant(classif), Variant(descr),
+             Variant(classif[0] == '1' || classif[0] == '3' ? 1 : -1)});
     };
     // The file's analytic accounts by group ("|I050|data|natureza|A|nível|código|superior|nome|").
     std::map<int, std::vector<std::string>> analiticas;
@@ -921,7 +931,8 @@ TEST_F(WizardImportacaoECDTest, PlanoPadraoDoInicioAoBalancete) {
         grade.Post();
         relacao.ReplicarParaContasIrmas();
         ASSERT_TRUE(grade.Locate("Cta", {Variant(nomes.front())}));
-        EXPECT_EQ(grade.FieldByName("ContaCtb").AsInt64(), g * 1000 + 121) << "a related sibling keeps its own";
+        EXPECT_EQ(grade.FieldByName("ContaCtb").AsInt64(), g * 1000 + 121)
+            << "a related sibling keeps its own";
     }
     EXPECT_TRUE(relacao.TemAlteracaoPendente());
 
@@ -930,10 +941,11 @@ TEST_F(WizardImportacaoECDTest, PlanoPadraoDoInicioAoBalancete) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM RELACPLANOECD WHERE CODIGOEMPRESA = 1 AND CODIGOPADRAO = -1"), 0);
     // Each file account related to "g.1.01" has an account of its own there, numbered after the standard
     // chart's range, with its group's nature.
-    EXPECT_EQ(Linhas("SELECT DISTINCT P.CLASSIFCONTA, P.NATURSALDO FROM RELACPLANOECD R JOIN PLANOESPEC P ON "
-                     "P.CODIGOEMPRESA = R.CODIGOEMPRESA AND P.CONTACTB = R.CONTACTBESPEC WHERE R.CODIGOEMPRESA "
-                     "= 1 AND R.CODIGOPADRAO = 7 AND P.CONTACTB > 5000 ORDER BY P.CLASSIFCONTA"),
-              (std::vector<std::string>{"1.1.01.001 1", "2.1.01.001 -1", "3.1.01.001 1", "4.1.01.001 -1"}));
+    EXPECT_EQ(
+        Linhas("SELECT DISTINCT P.CLASSIFCONTA, P.NATURSALDO FROM RELACPLANOECD R JOIN PLANOESPEC P ON "
+               "P.CODIGOEMPRESA = R.CODIGOEMPRESA AND P.CONTACTB = R.CONTACTBESPEC WHERE R.CODIGOEMPRESA "
+               "= 1 AND R.CODIGOPADRAO = 7 AND P.CONTACTB > 5000 ORDER BY P.CLASSIFCONTA"),
+        (std::vector<std::string>{"1.1.01.001 1", "2.1.01.001 -1", "3.1.01.001 1", "4.1.01.001 -1"}));
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTACTB > 5000"), 4);
     EXPECT_GT(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 1"), 0);
     auto& resultado = dynamic_cast<TVornDPImportacaoECDResult&>(*w.Ativo().modulo);
