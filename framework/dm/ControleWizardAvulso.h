@@ -1,7 +1,7 @@
 #pragma once
-// The control of a wizard step run alone (the command line runs one step at a time): the shared parameters
-// and datasets a wizard would hold, and the parameters kept in the request store between the runs of one
-// wizard's steps, under a number of their own.
+// What a wizard's steps share: parameters and datasets by name (ASCII case ignored). The wizard keeps one; a
+// step run alone (the command line runs one step at a time) gets its own, whose parameters are kept in the
+// request store between the runs of one wizard's steps, under a number of their own.
 
 #include "framework/db/Conexao.h"
 #include "framework/dm/IWizard.h"

@@ -801,6 +801,19 @@ protected:
             w.SetParametro(k, v);
     }
 
+    // Debit and credit totals of the trial balance's analytic accounts (without their cost-centre rows).
+    static std::pair<fw::Decimal, fw::Decimal> TotaisBalancete(TVornDPImportacaoECDResult& resultado) {
+        auto& balancete = resultado.BalanceteMovimento();
+        fw::Decimal debito, credito;
+        for (balancete.First(); !balancete.Eof(); balancete.Next())
+            if (balancete.FieldByName("TipoConta").AsString() != "S" &&
+                balancete.FieldByName("CodigoCentroCusto").IsNull()) {
+                debito = debito + balancete.FieldByName("Debito").Value().AsDecimal();
+                credito = credito + balancete.FieldByName("Credito").Value().AsDecimal();
+            }
+        return {debito, credito};
+    }
+
     // Debit and credit totals of the file's I155 lines.
     std::pair<fw::Decimal, fw::Decimal> TotaisI155() {
         std::ifstream entrada(arquivo);
@@ -839,17 +852,7 @@ TEST_F(WizardImportacaoECDTest, PlanoDoArquivoDoInicioAoBalancete) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM RELACPLANOECD WHERE CODIGOEMPRESA = 1 AND CODIGOPADRAO = -1"), 16);
     EXPECT_GT(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 1"), 0);
     auto& resultado = dynamic_cast<TVornDPImportacaoECDResult&>(*w.Ativo().modulo);
-    auto& balancete = resultado.BalanceteMovimento();
-    fw::Decimal debito, credito;
-    for (balancete.First(); !balancete.Eof(); balancete.Next())
-        if (balancete.FieldByName("TipoConta").AsString() != "S" &&
-            balancete.FieldByName("CodigoCentroCusto").IsNull()) {
-            debito = debito + balancete.FieldByName("Debito").Value().AsDecimal();
-            credito = credito + balancete.FieldByName("Credito").Value().AsDecimal();
-        }
-    const auto [debitoArquivo, creditoArquivo] = TotaisI155();
-    EXPECT_EQ(debito, debitoArquivo);
-    EXPECT_EQ(credito, creditoArquivo);
+    EXPECT_EQ(TotaisBalancete(resultado), TotaisI155()) << "the file's I155 debits and credits";
     // Back and forward again: the same file is not written a second time.
     const auto lctos = Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 1");
     ASSERT_TRUE(w.Voltar());
@@ -950,17 +953,7 @@ TEST_F(WizardImportacaoECDTest, PlanoPadraoDoInicioAoBalancete) {
     EXPECT_GT(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 1"), 0);
     auto& resultado = dynamic_cast<TVornDPImportacaoECDResult&>(*w.Ativo().modulo);
     EXPECT_FALSE(resultado.ControleMensagem().TemErro()) << resultado.ControleMensagem().ParaTexto();
-    auto& balancete = resultado.BalanceteMovimento();
-    fw::Decimal debito, credito;
-    for (balancete.First(); !balancete.Eof(); balancete.Next())
-        if (balancete.FieldByName("TipoConta").AsString() != "S" &&
-            balancete.FieldByName("CodigoCentroCusto").IsNull()) {
-            debito = debito + balancete.FieldByName("Debito").Value().AsDecimal();
-            credito = credito + balancete.FieldByName("Credito").Value().AsDecimal();
-        }
-    const auto [debitoArquivo, creditoArquivo] = TotaisI155();
-    EXPECT_EQ(debito, debitoArquivo);
-    EXPECT_EQ(credito, creditoArquivo);
+    EXPECT_EQ(TotaisBalancete(resultado), TotaisI155()) << "the file's I155 debits and credits";
     EXPECT_TRUE(w.PodeFechar()) << "nothing pending";
     fw::DestruirDM("TVornDPWizardImportacaoECD", "Teste");
 }
