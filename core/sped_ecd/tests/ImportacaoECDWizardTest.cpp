@@ -768,37 +768,32 @@ protected:
         return fw::CriarDMComo<fw::TnDMPowerParamWizard>("TVornDPWizardImportacaoECD", nullptr, "Teste");
     }
 
+    // The first step's panel as the user fills it.
+    std::vector<std::pair<std::string, std::string>> ValoresPainel(const std::string& planoEspec) const {
+        return {{"pCodigoEmpresa", "1"},
+                {"pCodigoEstab", "1"},
+                {"pDataInicial", "01/01/2024"},
+                {"pDataFinal", "31/12/2024"},
+                {"pImportarLctos", "0"},
+                {"pImplantarSaldos", "0"},
+                {"pAtualizarCadastroHist", "0"},
+                {"pImportarDadosPlanoAnterior", "2"},
+                {"pImportarPlanoEspec", planoEspec},
+                {"pDefinirMascara", "0"},
+                {"pCaminhoArquivo", arquivo}};
+    }
+
     void Painel(fw::TnDMPowerParamWizard& w, const std::string& planoEspec) {
         auto& p = dynamic_cast<fw::TnDMPowerParam&>(*w.Ativo().modulo);
-        for (const auto& [k, v] :
-             std::vector<std::pair<std::string, std::string>>{{"pCodigoEmpresa", "1"},
-                                                              {"pCodigoEstab", "1"},
-                                                              {"pDataInicial", "01/01/2024"},
-                                                              {"pDataFinal", "31/12/2024"},
-                                                              {"pImportarLctos", "0"},
-                                                              {"pImplantarSaldos", "0"},
-                                                              {"pAtualizarCadastroHist", "0"},
-                                                              {"pImportarDadosPlanoAnterior", "2"},
-                                                              {"pImportarPlanoEspec", planoEspec},
-                                                              {"pDefinirMascara", "0"},
-                                                              {"pCaminhoArquivo", arquivo}})
+        for (const auto& [k, v] : ValoresPainel(planoEspec))
             p.Param(k).SetValue(v);
     }
 
-    // What the first two steps leave for the result step.
+    // What the first two steps leave for the result step of a chart built from the file.
     void ParametrosDoResultado(fw::TnDMPowerParamWizard& w) {
-        for (const auto& [k, v] :
-             std::vector<std::pair<std::string, std::string>>{{"pCodigoEmpresa", "1"},
-                                                              {"pCodigoEstab", "1"},
-                                                              {"pDataInicial", "01/01/2024"},
-                                                              {"pDataFinal", "31/12/2024"},
-                                                              {"pImportarLctos", "0"},
-                                                              {"pImplantarSaldos", "0"},
-                                                              {"pImportarPlanoEspec", "1"},
-                                                              {"pCodigoPadrao", "-1"},
-                                                              {"pImportarDadosPlanoAnterior", "2"},
-                                                              {"pCaminhoArquivo", arquivo}})
+        for (const auto& [k, v] : ValoresPainel("1"))
             w.SetParametro(k, v);
+        w.SetParametro("pCodigoPadrao", "-1");
     }
 
     // Debit and credit totals of the trial balance's analytic accounts (without their cost-centre rows).
