@@ -1079,6 +1079,30 @@ TEST_F(WizardImportacaoECDTest, PassoDeResultadoSemLinhas) {
     fw::DestruirDM("TVornDPWizardImportacaoECD", "Teste");
 }
 
+// Outside batch mode a step belongs to its wizard: run alone it refuses before anything is read or written.
+TEST_F(WizardImportacaoECDTest, EtapaForaDoAssistenteSoEmLote) {
+    for (const char* classe :
+         {"TVornDPImportacaoECDParams", "TVornDPImportacaoECDRelacConta", "TVornDPImportacaoECDResult"}) {
+        SCOPED_TRACE(classe);
+        auto& etapa = fw::CriarDMComo<fw::TnDMPowerParam>(classe, nullptr, "Teste");
+        if (std::string_view(classe) == "TVornDPImportacaoECDParams")
+            for (const auto& [k, v] : ValoresPainel("1"))
+                etapa.Param(k).SetValue(v);
+        else
+            etapa.Param("pNumeroImportacao").SetValue("1");
+        try {
+            etapa.Executar();
+            ADD_FAILURE() << "ran";
+        } catch (const fw::ENError& e) {
+            EXPECT_STREQ(e.what(),
+                         "Esta etapa é executada pelo assistente \"Importar ECD - SPED Contábil\".");
+        }
+        fw::DestruirDM(classe, "Teste");
+    }
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1"), 0);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM REQUESTTEMP"), 0);
+}
+
 // Rows that never passed the relation step (a step run alone skipped it) are refused before anything is
 // written: no account under the synthetic account, no entry.
 TEST_F(WizardImportacaoECDTest, PassoDeResultadoRecusaContaSemRelacionamento) {
