@@ -14,7 +14,7 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
-#include "framework/dm/IWizard.h"
+#include "framework/dm/ControleWizardAvulso.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/session/Sessao.h"
 #include "framework/siblings/DemoIrmaos.h"
@@ -31,26 +31,7 @@ constexpr std::size_t kContasWizardECD = 20'000;
 constexpr double kAlvoWizardECD = 1.5;
 
 // The wizard's shared parameters, as its steps keep them.
-class ControleBenchWizardECD : public fw::IWizardControl {
-public:
-    std::string GetParametro(std::string_view chave) const override {
-        const auto it = p_.find(fw::MaiusculaASCII(chave));
-        return it == p_.end() ? std::string() : it->second;
-    }
-    void SetParametro(std::string_view chave, std::string valor) override {
-        p_[fw::MaiusculaASCII(chave)] = std::move(valor);
-    }
-    bool TemParametro(std::string_view chave) const override {
-        return p_.contains(fw::MaiusculaASCII(chave));
-    }
-    void RemoverParametro(std::string_view chave) override { p_.erase(fw::MaiusculaASCII(chave)); }
-    void SetDataSet(std::string_view, std::shared_ptr<fw::TnClientDataSet>) override {}
-    std::shared_ptr<fw::TnClientDataSet> GetDataSet(std::string_view) const override { return nullptr; }
-    void ProximoPasso() override {}
-
-private:
-    std::map<std::string, std::string> p_;
-};
+using ControleBenchWizardECD = fw::ControleWizardAvulso;
 
 struct ContaWizardECD {
     int nivel;

@@ -1,6 +1,7 @@
 #include "core/sped_ecd/VornDPImportacaoECDParams_U.h"
 
 #include "core/sped_ecd/ArquivoECD.h"
+#include "core/sped_ecd/EtapaAvulsaImportacaoECD.h"
 #include "core/sped_ecd/VornImportacaoECDInterfaces_U.h"
 #include "framework/base/Data.h"
 #include "framework/base/Texto.h"
@@ -143,8 +144,15 @@ std::string TVornDPImportacaoECDParams::ArquivoParaLeitura() {
 
 void TVornDPImportacaoECDParams::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
-    if (!FWizardControl)
-        throw fw::ENError("Esta etapa é executada pelo assistente \"Importar ECD - SPED Contábil\".");
+    if (FWizardControl) return ImportarParcial();
+    ExecutarNovaImportacaoAvulsaECD(*this, FWizardControl, [this](fw::ControleWizardAvulso& c) {
+        ImportarParcial();
+        // The later runs read the file as given: the import unpacks a zip again.
+        c.SetParametro("pCaminhoArquivo", Param("pCaminhoArquivo").GetAsString());
+    });
+}
+
+void TVornDPImportacaoECDParams::ImportarParcial() {
     DisplayParamsSave();
     auto& c = *FWizardControl;
     c.RemoverParametro("PossuiMovimentacaoPlanoEspec");

@@ -1,5 +1,6 @@
 #include "core/sped_ecd/VornDPImportacaoECDRelacConta_U.h"
 
+#include "core/sped_ecd/EtapaAvulsaImportacaoECD.h"
 #include "core/sped_ecd/VornImportacaoECDFuncoes_U.h"
 #include "core/sped_ecd/VornImportacaoECDInterfaces_U.h"
 #include "core/sped_ecd/VornImportacaoECDSql_U.h"
@@ -41,6 +42,15 @@ fw::CampoResultado OcultoImportacaoECDRelacConta(const char* nome, TipoCampo tip
 const fw::DeclaracaoProcesso kDeclDPImportacaoECDRelacConta{
     .caption = "Relacionar Plano de Contas",
     .itens = {{.alias = "pTeveAlteracao",
+               .tipo = fw::TipoItemParam::SimNao,
+               .dicionario = "DICSIMNAO",
+               .padrao = "0",
+               .visivel = false,
+               .salvar = false},
+              ItemNumeroImportacaoECD(),
+              // Run alone, the relations are suggested by description when asked.
+              {.alias = "pSugerirRelacionamento",
+               .caption = "Sugerir Relacionamento",
                .tipo = fw::TipoItemParam::SimNao,
                .dicionario = "DICSIMNAO",
                .padrao = "0",
@@ -123,6 +133,18 @@ fw::TnClientDataSet& TVornDPImportacaoECDRelacConta::Relacionamento() const {
 
 void TVornDPImportacaoECDRelacConta::SetControl(fw::IWizardControl* controle) {
     FWizardControl = controle;
+}
+
+// In the wizard the step works as it is shown and left; run alone it loads, suggests when asked, and moves
+// on as the wizard's next button does.
+void TVornDPImportacaoECDRelacConta::ExecutarProcesso() {
+    TnDMPowerParam::ExecutarProcesso();
+    if (FWizardControl) return;
+    ExecutarImportacaoAvulsaECD(*this, FWizardControl, [this] {
+        Carregar();
+        if (Param("pSugerirRelacionamento").GetAsString() == "1") SugerirRelacionamento();
+        DoNextItem();
+    });
 }
 
 void TVornDPImportacaoECDRelacConta::DepoisConfigurar() {
@@ -338,11 +360,13 @@ void TVornDPImportacaoECDRelacConta::ReplicarParaContasIrmas() {
 }
 
 void TVornDPImportacaoECDRelacConta::Salvar() {
-    Param("pTeveAlteracao").SetValue("0");
     auto servico = ImportacaoECDFactory()->RelacionamentoPlano();
     servico->DataSet(Relacionamento());
     if (FWizardControl) servico->WizardControl(*FWizardControl);
-    servico->Gravar().Validar();
+    servico->Gravar();
+    // Stored: the rows the save itself marked are no change of the user's.
+    Param("pTeveAlteracao").SetValue("0");
+    servico->Validar();
 }
 
 void TVornDPImportacaoECDRelacConta::Descartar() {
@@ -375,8 +399,7 @@ void TVornDPImportacaoECDRelacConta::Hide() {
 }
 
 void TVornDPImportacaoECDRelacConta::DoNextItem() {
-    if (!FWizardControl)
-        throw fw::ENError("Esta etapa é executada pelo assistente \"Importar ECD - SPED Contábil\".");
+    if (!FWizardControl) throw fw::ENError(kSomenteAssistenteImportacaoECD);
     Salvar();
     auto& c = *FWizardControl;
     auto& con = GetSessao().GetConexao();

@@ -2,7 +2,8 @@
 // Second step of the ECD import wizard ("Relacionar Plano de Contas"): one row per account of the file with
 // the company account it is related to. The user relates by hand, has relations suggested by description,
 // copies a relation to the sibling accounts, saves or discards. Moving on stores the relations, refuses
-// while an analytic account of the file is unrelated and writes the rows back for the last step.
+// while an analytic account of the file is unrelated and writes the rows back for the last step. Run alone
+// (`vorn run`) it does the same on the import `pNumeroImportacao` names.
 
 #include "framework/dm/IWizard.h"
 #include "framework/dm/TnDMPowerParam.h"
@@ -36,6 +37,7 @@ public:
     void Descartar();
 
 protected:
+    void ExecutarProcesso() override;
     void DepoisConfigurar() override;
 
 private:

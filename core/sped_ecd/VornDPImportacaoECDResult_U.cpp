@@ -1,6 +1,8 @@
 #include "core/sped_ecd/VornDPImportacaoECDResult_U.h"
 
+#include "core/sped_ecd/EtapaAvulsaImportacaoECD.h"
 #include "core/sped_ecd/VornImportacaoECDInterfaces_U.h"
+#include "core/sped_ecd/VornImportacaoECDRelacionamento_U.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
@@ -41,6 +43,7 @@ fw::CampoResultado ValorImportacaoECDResult(const char* nome, const char* captio
 
 const fw::DeclaracaoProcesso kDeclDPImportacaoECDResult{
     .caption = "Conferir Dados Importados",
+    .itens = {ItemNumeroImportacaoECD()},
     .resultados =
         {{.nome = kGradeImportacaoECDResult,
           .campos =
@@ -96,8 +99,11 @@ void TVornDPImportacaoECDResult::DepoisConfigurar() {
 
 void TVornDPImportacaoECDResult::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
-    if (!FWizardControl)
-        throw fw::ENError("Esta etapa é executada pelo assistente \"Importar ECD - SPED Contábil\".");
+    if (FWizardControl) return ImportarEConferir();
+    ExecutarImportacaoAvulsaECD(*this, FWizardControl, [this] { ImportarEConferir(); });
+}
+
+void TVornDPImportacaoECDResult::ImportarEConferir() {
     const auto inicio = std::chrono::steady_clock::now();
     const auto tempoGasto = [&] {
         const auto gasto =
@@ -142,6 +148,8 @@ void TVornDPImportacaoECDResult::Importar() {
         completa->CarregarDataSet(*relacao);
     else
         completa->CriarDataSet();
+    // Every road here (the wizard, the step run alone) meets the relation's rule before anything is written.
+    if (TemContaAnaliticaSemRelacionamentoECD(completa->DataSet())) throw fw::ENError(kSemRelacionamentoECD);
     fw::TnFraProgresso progresso(Progresso());
     progresso.MostrarTexto("Processando Relacionamento Conta Sintética...");
     auto sinteticas = fabrica->RelacionamentoContaSintetica(c);

@@ -1,7 +1,8 @@
 #pragma once
 // Last step of the ECD import wizard ("Conferir Dados Importados"): on showing, the accounts the relation
 // asks for under synthetic accounts are created, the whole file is imported with the relation rows, and the
-// movement trial balance of the period is shown unless the import reported an error.
+// movement trial balance of the period is shown unless the import reported an error. Run alone (`vorn run`)
+// it does the same on the import `pNumeroImportacao` names.
 
 #include "framework/dm/IWizard.h"
 #include "framework/dm/TnDMPowerParam.h"
@@ -22,6 +23,7 @@ protected:
     void ExecutarProcesso() override;
 
 private:
+    void ImportarEConferir();
     void Importar();
     void GerarBalancete();
 

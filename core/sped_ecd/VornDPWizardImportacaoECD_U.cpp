@@ -2,8 +2,8 @@
 // import and its trial balance. The steps share the wizard's parameters and the relation rows kept in the
 // request store under "idrequest", removed when the wizard really closes.
 
+#include "core/sped_ecd/EtapaAvulsaImportacaoECD.h"
 #include "core/sped_ecd/VornDPImportacaoECDRelacConta_U.h"
-#include "framework/base/Data.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/dm/Registro.h"
@@ -17,8 +17,6 @@ namespace vorn::ecd {
 namespace {
 
 constexpr const char* kClasseDPWizardImportacaoECD = "TVornDPWizardImportacaoECD";
-// Relation rows untouched this long belong to a run the user left.
-constexpr std::int64_t kValidadeMsWizardImportacaoECD = 24LL * 60 * 60 * 1000;
 
 const fw::DeclaracaoProcesso kDeclDPWizardImportacaoECD{
     .caption = "Importar ECD Sped Contábil",
@@ -33,8 +31,7 @@ public:
     std::string GetTituloWizard() const override { return "Importar ECD - SPED Contábil"; }
 
     void DataModuleCreate() override {
-        fw::TnUtilRequestTemp(GetSessao().GetConexao())
-            .ExcluirExpirados(fw::DataHora::Agora().AddMilissegundos(-kValidadeMsWizardImportacaoECD));
+        ExcluirImportacoesExpiradasECD(GetSessao().GetConexao());
         TnDMPowerParamWizard::DataModuleCreate();
     }
 

@@ -40,6 +40,16 @@ std::size_t GrupoRelacionamentoECD(const std::string& classificacao) {
 
 } // namespace
 
+bool TemContaAnaliticaSemRelacionamentoECD(fw::TnClientDataSet& ds) {
+    if (ds.IsEmpty()) return false;
+    const fw::PosicaoPreservada posicao(ds);
+    for (ds.First(); !ds.Eof(); ds.Next())
+        if (ds.FieldByName("Ind_Cta").AsString() == "2" &&
+            NumeroRelacionamentoECD(ds.FieldByName("ContaCtb")) == 0)
+            return true;
+    return false;
+}
+
 // ---- Relation of the file's accounts ----
 
 IRelacionamentoPlano& TVornImportacaoECDRelacionamentoPlano::DataSet(fw::TnClientDataSet& ds) {
@@ -107,8 +117,7 @@ IRelacionamentoPlano& TVornImportacaoECDRelacionamentoPlano::Gravar() {
 }
 
 IRelacionamentoPlano& TVornImportacaoECDRelacionamentoPlano::Validar() {
-    if (FPossuiRegistroSemPreenchimento)
-        throw fw::ENError("Existem contas contábeis sem relacionamento. Verifique!");
+    if (FPossuiRegistroSemPreenchimento) throw fw::ENError(kSemRelacionamentoECD);
     return *this;
 }
 
@@ -225,8 +234,9 @@ double TVornImportacaoECDRelacionamentoContaSinteticaPlanoEspec::ContaInicial(fw
 double TVornImportacaoECDRelacionamentoContaSinteticaPlanoPadrao::ContaInicial(fw::Conexao& con,
                                                                                int empresa) {
     const int padrao = fw::InteiroOuZero(FWizardControl->GetParametro("pCodigoPadrao"));
+    // The range's last number is still the standard chart's own.
     return std::max(TnImpECDFuncoes::ProximaContaSemGrupoPessoa(con, empresa),
-                    TnImpECDFuncoes::GetContaFinalCfgPlanoPadrao(con, padrao));
+                    TnImpECDFuncoes::GetContaFinalCfgPlanoPadrao(con, padrao) + 1);
 }
 
 } // namespace vorn::ecd

@@ -9,6 +9,12 @@
 
 namespace vorn::ecd {
 
+inline constexpr const char* kSemRelacionamentoECD =
+    "Existem contas contábeis sem relacionamento. Verifique!";
+
+// Whether an analytic row of the working dataset has no company account.
+bool TemContaAnaliticaSemRelacionamentoECD(fw::TnClientDataSet& ds);
+
 class TVornImportacaoECDRelacionamentoPlano final : public IRelacionamentoPlano {
 public:
     static std::shared_ptr<IRelacionamentoPlano> New() {

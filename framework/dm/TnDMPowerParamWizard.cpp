@@ -132,29 +132,27 @@ void TnDMPowerParamWizard::ProximoPasso() {
 // ---- Shared parameters and datasets ----
 
 std::string TnDMPowerParamWizard::GetParametro(std::string_view chave) const {
-    const auto it = parametros_.find(DobrarNome(chave));
-    return it == parametros_.end() ? std::string() : it->second.second;
+    return partilhado_.GetParametro(chave);
 }
 
 void TnDMPowerParamWizard::SetParametro(std::string_view chave, std::string valor) {
-    parametros_.insert_or_assign(DobrarNome(chave), std::pair{std::string(chave), std::move(valor)});
+    partilhado_.SetParametro(chave, std::move(valor));
 }
 
 bool TnDMPowerParamWizard::TemParametro(std::string_view chave) const {
-    return parametros_.count(DobrarNome(chave)) > 0;
+    return partilhado_.TemParametro(chave);
 }
 
 void TnDMPowerParamWizard::RemoverParametro(std::string_view chave) {
-    if (const auto it = parametros_.find(DobrarNome(chave)); it != parametros_.end()) parametros_.erase(it);
+    partilhado_.RemoverParametro(chave);
 }
 
 void TnDMPowerParamWizard::SetDataSet(std::string_view nome, std::shared_ptr<TnClientDataSet> ds) {
-    datasets_.insert_or_assign(DobrarNome(nome), std::move(ds));
+    partilhado_.SetDataSet(nome, std::move(ds));
 }
 
 std::shared_ptr<TnClientDataSet> TnDMPowerParamWizard::GetDataSet(std::string_view nome) const {
-    const auto it = datasets_.find(DobrarNome(nome));
-    return it == datasets_.end() ? nullptr : it->second;
+    return partilhado_.GetDataSet(nome);
 }
 
 } // namespace fw

@@ -13,6 +13,7 @@
 // shows the first step. Avancar runs the active step's DoNextItem, hides it and shows the next; an error
 // in either keeps the wizard where it was.
 
+#include "framework/dm/ControleWizardAvulso.h"
 #include "framework/dm/IWizard.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
@@ -94,9 +95,8 @@ private:
     std::size_t ativo_ = 0;
     bool iniciado_ = false;
     bool navegando_ = false;
-    // Folded key -> (key as written, value).
-    std::map<std::string, std::pair<std::string, std::string>, std::less<>> parametros_;
-    std::map<std::string, std::shared_ptr<TnClientDataSet>, std::less<>> datasets_;
+    // What the steps share.
+    ControleWizardAvulso partilhado_;
 };
 
 } // namespace fw

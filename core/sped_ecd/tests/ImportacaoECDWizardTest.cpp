@@ -18,9 +18,11 @@
 #include "framework/data/TnField.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/BibliotecasModulo.h"
+#include "framework/dm/ControleWizardAvulso.h"
 #include "framework/dm/IWizard.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParamWizard.h"
+#include "framework/dm/TnUtilRequestTemp.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -45,26 +47,7 @@ namespace {
 using fw::Variant;
 
 // The wizard's shared parameters, as a step sees them.
-class ControleTesteECD : public fw::IWizardControl {
-public:
-    std::string GetParametro(std::string_view chave) const override {
-        const auto it = p_.find(fw::MaiusculaASCII(chave));
-        return it == p_.end() ? std::string() : it->second;
-    }
-    void SetParametro(std::string_view chave, std::string valor) override {
-        p_[fw::MaiusculaASCII(chave)] = std::move(valor);
-    }
-    bool TemParametro(std::string_view chave) const override {
-        return p_.contains(fw::MaiusculaASCII(chave));
-    }
-    void RemoverParametro(std::string_view chave) override { p_.erase(fw::MaiusculaASCII(chave)); }
-    void SetDataSet(std::string_view, std::shared_ptr<fw::TnClientDataSet>) override {}
-    std::shared_ptr<fw::TnClientDataSet> GetDataSet(std::string_view) const override { return nullptr; }
-    void ProximoPasso() override {}
-
-private:
-    std::map<std::string, std::string> p_;
-};
+using ControleTesteECD = fw::ControleWizardAvulso;
 
 std::string ArquivoTesteECD(const std::vector<std::string>& linhasBlocoI) {
     std::string texto = "|0000|LECD|01012024|31122024|EMPRESA LTDA|11222333000181|SP|1|3550308||0|0|1|0|\n"
@@ -663,6 +646,106 @@ TEST_F(RelacionamentoECDTest, FalhaDeixaAsLinhasComoEstavam) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1"), 2);
 }
 
+// ---- The working dataset and the stored relations ----
+
+TEST(DataSetECDTest, OsDezesseteCamposEOsSomenteLeitura) {
+    using fw::TipoCampo;
+    const auto tipo = [](TipoCampo t) {
+        return t == TipoCampo::Integer ? "inteiro" : t == TipoCampo::Float ? "número" : "texto";
+    };
+    const std::vector<std::string> esperados{"CodigoEmpresa inteiro 0",   "CodigoEstab inteiro 0",
+                                             "Ordem inteiro 0",           "Nivel número 0",
+                                             "Cod_Cta texto 100",         "Cod_Cta_Sup texto 100",
+                                             "Ind_Cta texto 1",           "Cta texto 100",
+                                             "Classificacao texto 30",    "NaturezaConta inteiro 0",
+                                             "ContaCtb número 0",         "Operacao inteiro 0",
+                                             "Cod_Agl texto 50",          "ControleStyle inteiro 0",
+                                             "ContaCtbOriginal número 0", "CodigoPadrao número 0",
+                                             "GravouPlanoEspec inteiro 0"};
+    // A dataset that had other fields keeps exactly these.
+    fw::TnClientDataSet ds;
+    ds.AddField("Outro", TipoCampo::String, 10);
+    ds.CreateDataSet();
+    ImportacaoECDFactory()->DataSetECD(ds)->CriarCampos();
+    ds.CreateDataSet();
+    std::vector<std::string> campos;
+    for (const auto& f : ds.Fields())
+        campos.push_back(fmt::format("{} {} {}", f.Nome(), tipo(f.Tipo()), f.Tamanho()));
+    EXPECT_EQ(campos, esperados);
+
+    const std::string somenteLeitura =
+        "CodigoEmpresa;CodigoEstab;Ordem;Nivel;Cod_Cta;Cod_Cta_Sup;Ind_Cta;Cta;"
+        "Classificacao;NaturezaConta;{}Operacao;Cod_Agl;ControleStyle;"
+        "ContaCtbOriginal;";
+    for (const bool contaCtb : {true, false}) {
+        SCOPED_TRACE(contaCtb ? "the chart came from the file" : "related by hand");
+        ImportacaoECDFactory()->DataSetECD(ds)->CamposSomenteLeitura(contaCtb);
+        std::string lidos;
+        for (const auto& f : ds.Fields())
+            if (f.ReadOnly()) lidos += f.Nome() + ";";
+        EXPECT_EQ(lidos, fmt::format(fmt::runtime(somenteLeitura), contaCtb ? "ContaCtb;" : ""));
+    }
+}
+
+// A relation of the company-chart import (-1) is never read or changed by a standard-chart import of the same
+// company, establishment and file account, and the reverse.
+TEST_F(RelacionamentoECDTest, RelacoesDeUmPlanoNuncaVistasPeloOutro) {
+    Configuracao("9.9.99.999");
+    Conta(10, 1, "1.1.01");
+    for (int conta : {11, 12, 13})
+        Conta(conta, 2, fmt::format("1.1.01.00{}", conta - 10));
+    const auto gravar = [&](const std::string& padrao, double conta) {
+        ControleTesteECD c;
+        c.SetParametro("pCodigoPadrao", padrao);
+        auto ds = Linhas3(conta, conta, padrao);
+        ImportacaoECDFactory()->RelacionamentoPlano()->DataSet(*ds).WizardControl(c).Gravar();
+    };
+    gravar("-1", 11);
+    gravar("7", 12);
+    const auto guardadas = [&] {
+        return Linhas("SELECT CODIGOPADRAO, CONTACTBARQUIVO, CONTACTBESPEC FROM RELACPLANOECD WHERE "
+                      "CODIGOEMPRESA = 1 ORDER BY CODIGOPADRAO, CONTACTBARQUIVO");
+    };
+    EXPECT_EQ(guardadas(),
+              (std::vector<std::string>{"-1 A1 'x'; -- 11", "-1 A2 11", "7 A1 'x'; -- 12", "7 A2 12"}));
+
+    // The relation step's load applies the relations of its own chart only.
+    struct Caso {
+        const char* padrao;
+        const char* conta;
+    };
+    for (const auto& caso : {Caso{"-1", "11"}, Caso{"7", "12"}, Caso{"8", "-"}}) {
+        SCOPED_TRACE(caso.padrao);
+        ControleTesteECD c;
+        for (const auto& [k, v] :
+             {std::pair{"pCodigoEmpresa", "1"}, {"pCodigoEstab", "1"}, {"pCodigoPadrao", caso.padrao}})
+            c.SetParametro(k, v);
+        auto linhas = Linhas3(0, 0, caso.padrao);
+        c.SetParametro("idrequest", std::to_string(fw::TnUtilRequestTemp(con).SaveTempData(*linhas)));
+        auto& relacao = fw::CriarDMComo<TVornDPImportacaoECDRelacConta>("TVornDPImportacaoECDRelacConta",
+                                                                        nullptr, "Teste");
+        relacao.SetControl(&c);
+        relacao.Carregar();
+        auto& grade = relacao.Relacionamento();
+        for (const char* arquivo : {"A1 'x'; --", "A2"}) {
+            ASSERT_TRUE(grade.Locate("Cod_Cta", {Variant(arquivo)}));
+            for (const char* campo : {"ContaCtb", "ContaCtbOriginal"})
+                EXPECT_EQ(grade.FieldByName(campo).IsNull()
+                              ? std::string("-")
+                              : std::to_string(grade.FieldByName(campo).AsInt64()),
+                          caso.conta)
+                    << arquivo << " " << campo;
+        }
+        relacao.SetControl(nullptr);
+        fw::DestruirDM("TVornDPImportacaoECDRelacConta", "Teste");
+    }
+
+    // Saving under the standard chart changes its own rows only.
+    gravar("7", 13);
+    EXPECT_EQ(guardadas(),
+              (std::vector<std::string>{"-1 A1 'x'; -- 11", "-1 A2 11", "7 A1 'x'; -- 13", "7 A2 13"}));
+}
+
 // ---- The wizard end to end ----
 
 class WizardImportacaoECDTest : public ImportacaoECDWizardTest {
@@ -685,21 +768,45 @@ protected:
         return fw::CriarDMComo<fw::TnDMPowerParamWizard>("TVornDPWizardImportacaoECD", nullptr, "Teste");
     }
 
+    // The first step's panel as the user fills it.
+    std::vector<std::pair<std::string, std::string>> ValoresPainel(const std::string& planoEspec) const {
+        return {{"pCodigoEmpresa", "1"},
+                {"pCodigoEstab", "1"},
+                {"pDataInicial", "01/01/2024"},
+                {"pDataFinal", "31/12/2024"},
+                {"pImportarLctos", "0"},
+                {"pImplantarSaldos", "0"},
+                {"pAtualizarCadastroHist", "0"},
+                {"pImportarDadosPlanoAnterior", "2"},
+                {"pImportarPlanoEspec", planoEspec},
+                {"pDefinirMascara", "0"},
+                {"pCaminhoArquivo", arquivo}};
+    }
+
     void Painel(fw::TnDMPowerParamWizard& w, const std::string& planoEspec) {
         auto& p = dynamic_cast<fw::TnDMPowerParam&>(*w.Ativo().modulo);
-        for (const auto& [k, v] :
-             std::vector<std::pair<std::string, std::string>>{{"pCodigoEmpresa", "1"},
-                                                              {"pCodigoEstab", "1"},
-                                                              {"pDataInicial", "01/01/2024"},
-                                                              {"pDataFinal", "31/12/2024"},
-                                                              {"pImportarLctos", "0"},
-                                                              {"pImplantarSaldos", "0"},
-                                                              {"pAtualizarCadastroHist", "0"},
-                                                              {"pImportarDadosPlanoAnterior", "2"},
-                                                              {"pImportarPlanoEspec", planoEspec},
-                                                              {"pDefinirMascara", "0"},
-                                                              {"pCaminhoArquivo", arquivo}})
+        for (const auto& [k, v] : ValoresPainel(planoEspec))
             p.Param(k).SetValue(v);
+    }
+
+    // What the first two steps leave for the result step of a chart built from the file.
+    void ParametrosDoResultado(fw::TnDMPowerParamWizard& w) {
+        for (const auto& [k, v] : ValoresPainel("1"))
+            w.SetParametro(k, v);
+        w.SetParametro("pCodigoPadrao", "-1");
+    }
+
+    // Debit and credit totals of the trial balance's analytic accounts (without their cost-centre rows).
+    static std::pair<fw::Decimal, fw::Decimal> TotaisBalancete(TVornDPImportacaoECDResult& resultado) {
+        auto& balancete = resultado.BalanceteMovimento();
+        fw::Decimal debito, credito;
+        for (balancete.First(); !balancete.Eof(); balancete.Next())
+            if (balancete.FieldByName("TipoConta").AsString() != "S" &&
+                balancete.FieldByName("CodigoCentroCusto").IsNull()) {
+                debito = debito + balancete.FieldByName("Debito").Value().AsDecimal();
+                credito = credito + balancete.FieldByName("Credito").Value().AsDecimal();
+            }
+        return {debito, credito};
     }
 
     // Debit and credit totals of the file's I155 lines.
@@ -740,17 +847,7 @@ TEST_F(WizardImportacaoECDTest, PlanoDoArquivoDoInicioAoBalancete) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM RELACPLANOECD WHERE CODIGOEMPRESA = 1 AND CODIGOPADRAO = -1"), 16);
     EXPECT_GT(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 1"), 0);
     auto& resultado = dynamic_cast<TVornDPImportacaoECDResult&>(*w.Ativo().modulo);
-    auto& balancete = resultado.BalanceteMovimento();
-    fw::Decimal debito, credito;
-    for (balancete.First(); !balancete.Eof(); balancete.Next())
-        if (balancete.FieldByName("TipoConta").AsString() != "S" &&
-            balancete.FieldByName("CodigoCentroCusto").IsNull()) {
-            debito = debito + balancete.FieldByName("Debito").Value().AsDecimal();
-            credito = credito + balancete.FieldByName("Credito").Value().AsDecimal();
-        }
-    const auto [debitoArquivo, creditoArquivo] = TotaisI155();
-    EXPECT_EQ(debito, debitoArquivo);
-    EXPECT_EQ(credito, creditoArquivo);
+    EXPECT_EQ(TotaisBalancete(resultado), TotaisI155()) << "the file's I155 debits and credits";
     // Back and forward again: the same file is not written a second time.
     const auto lctos = Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 1");
     ASSERT_TRUE(w.Voltar());
@@ -764,6 +861,96 @@ TEST_F(WizardImportacaoECDTest, PlanoDoArquivoDoInicioAoBalancete) {
     fw::DestruirDM("TVornDPWizardImportacaoECD", "Teste");
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM REQUESTTEMP WHERE IDREQUEST = :i", {Variant(std::stoll(id))}), 0)
         << "a real close removes the relation rows";
+}
+
+// The company adopts standard chart 7; each group's first analytic account of the file is suggested by its
+// description, the others are related to the synthetic account "g.1.01" and get accounts of their own under
+// it.
+TEST_F(WizardImportacaoECDTest, PlanoPadraoDoInicioAoBalancete) {
+    std::string colunas = "CODIGOPADRAO, DESCRPLANO, CONTAINICIAL, CONTAFINAL",
+                valores = "7, 'Padrão', 1, 5000";
+    for (int n = 1; n <= 9; ++n) {
+        colunas += fmt::format(", MASCGRUPO{0}, NATURGRUPO{0}, TIPOGRUPO{0}", n);
+        valores += fmt::format(", '9.9.99.999', {}, {}", n % 2 == 1 ? 1 : -1, fw::demo::TipoGrupoDemo(n));
+    }
+    con.ExecuteDirect(fmt::format("INSERT INTO CFGPLANOPADRAO ({}) VALUES ({})", colunas, valores));
+    const auto padrao = [&](int conta, int tipo, const std::string& classif, const std::string& descr) {
+        con.ExecuteDirect(
+            "INSERT INTO PLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, "
+            "TIPOCONTACALC, NATURSALDO) VALUES (7, :c, :t, :cl, :d, 1, :n)",
+            {Variant(conta), Variant(tipo), Variant(classif), Variant(descr),
+             Variant(classif[0] == '1' || classif[0] == '3' ? 1 : -1)});
+    };
+    // The file's analytic accounts by group ("|I050|data|natureza|A|nível|código|superior|nome|").
+    std::map<int, std::vector<std::string>> analiticas;
+    {
+        std::ifstream entrada(arquivo);
+        std::string linha;
+        while (std::getline(entrada, linha)) {
+            const auto campos = fw::StrToStrArray(linha, "|");
+            if (campos.size() > 8 && campos[1] == "I050" && campos[4] == "A")
+                analiticas[campos[6][0] - '0'].push_back(campos[8]);
+        }
+    }
+    ASSERT_EQ(analiticas.size(), 4u);
+    for (const auto& [g, nomes] : analiticas) {
+        padrao(g * 1000, 1, std::to_string(g), fmt::format("GRUPO {}", g));
+        padrao(g * 1000 + 100, 1, fmt::format("{}.1", g), "CIRCULANTE");
+        padrao(g * 1000 + 110, 1, fmt::format("{}.1.01", g), "DISPONIVEL");
+        padrao(g * 1000 + 120, 1, fmt::format("{}.1.02", g), "OUTROS");
+        padrao(g * 1000 + 121, 2, fmt::format("{}.1.02.001", g), nomes.front());
+    }
+    // The range's last number is the standard chart's: new accounts come after it.
+    padrao(5000, 2, "4.1.02.002", "RESERVA");
+
+    auto& w = Wizard();
+    Painel(w, "0");
+    dynamic_cast<fw::TnDMPowerParam&>(*w.Ativo().modulo).Param("pCodigoPadrao").SetValue("7");
+    ASSERT_TRUE(w.Avancar()) << "parameters, the standard chart adopted";
+    EXPECT_EQ(Linhas("SELECT CODIGOPADRAO FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1"),
+              (std::vector<std::string>{"7"}));
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1"), 21);
+    EXPECT_EQ(w.GetParametro("pCodigoPadrao"), "7");
+    auto& relacao = dynamic_cast<TVornDPImportacaoECDRelacConta&>(*w.Ativo().modulo);
+    auto& grade = relacao.Relacionamento();
+    EXPECT_EQ(grade.RecordCount(), 16);
+    EXPECT_FALSE(grade.FieldByName("ContaCtb").ReadOnly()) << "related by the user";
+    EXPECT_THROW(w.Avancar(), fw::ENError) << "nothing related yet";
+
+    relacao.SugerirRelacionamento();
+    for (const auto& [g, nomes] : analiticas) {
+        SCOPED_TRACE(g);
+        ASSERT_TRUE(grade.Locate("Cta", {Variant(nomes.front())}));
+        EXPECT_EQ(grade.FieldByName("ContaCtb").AsInt64(), g * 1000 + 121) << "by description";
+        // The other accounts of the group under its synthetic account, through "Duplicar Irmãs".
+        ASSERT_TRUE(grade.Locate("Cta", {Variant(nomes.back())}));
+        grade.Edit();
+        grade.FieldByName("ContaCtb").SetValue(Variant(g * 1000 + 110));
+        grade.Post();
+        relacao.ReplicarParaContasIrmas();
+        ASSERT_TRUE(grade.Locate("Cta", {Variant(nomes.front())}));
+        EXPECT_EQ(grade.FieldByName("ContaCtb").AsInt64(), g * 1000 + 121)
+            << "a related sibling keeps its own";
+    }
+    EXPECT_TRUE(relacao.TemAlteracaoPendente());
+
+    ASSERT_TRUE(w.Avancar()) << "relations stored, accounts under the synthetic accounts, the import";
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM RELACPLANOECD WHERE CODIGOEMPRESA = 1 AND CODIGOPADRAO = 7"), 8);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM RELACPLANOECD WHERE CODIGOEMPRESA = 1 AND CODIGOPADRAO = -1"), 0);
+    // Each file account related to "g.1.01" has an account of its own there, numbered after the standard
+    // chart's range, with its group's nature.
+    EXPECT_EQ(
+        Linhas("SELECT DISTINCT P.CLASSIFCONTA, P.NATURSALDO FROM RELACPLANOECD R JOIN PLANOESPEC P ON "
+               "P.CODIGOEMPRESA = R.CODIGOEMPRESA AND P.CONTACTB = R.CONTACTBESPEC WHERE R.CODIGOEMPRESA "
+               "= 1 AND R.CODIGOPADRAO = 7 AND P.CONTACTB > 5000 ORDER BY P.CLASSIFCONTA"),
+        (std::vector<std::string>{"1.1.01.001 1", "2.1.01.001 -1", "3.1.01.001 1", "4.1.01.001 -1"}));
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTACTB > 5000"), 4);
+    EXPECT_GT(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 1"), 0);
+    auto& resultado = dynamic_cast<TVornDPImportacaoECDResult&>(*w.Ativo().modulo);
+    EXPECT_FALSE(resultado.ControleMensagem().TemErro()) << resultado.ControleMensagem().ParaTexto();
+    EXPECT_EQ(TotaisBalancete(resultado), TotaisI155()) << "the file's I155 debits and credits";
+    EXPECT_TRUE(w.PodeFechar()) << "nothing pending";
+    fw::DestruirDM("TVornDPWizardImportacaoECD", "Teste");
 }
 
 TEST_F(WizardImportacaoECDTest, RegrasDoPainelEParametrosDoAssistente) {
@@ -884,22 +1071,74 @@ TEST_F(WizardImportacaoECDTest, PassoDeResultadoSemLinhas) {
     auto& w = Wizard();
     auto& resultado =
         dynamic_cast<TVornDPImportacaoECDResult&>(*const_cast<fw::PassoWizard&>(w.Passos().back()).modulo);
-    for (const auto& [k, v] :
-         std::vector<std::pair<std::string, std::string>>{{"pCodigoEmpresa", "1"},
-                                                          {"pCodigoEstab", "1"},
-                                                          {"pDataInicial", "01/01/2024"},
-                                                          {"pDataFinal", "31/12/2024"},
-                                                          {"pImportarLctos", "0"},
-                                                          {"pImplantarSaldos", "0"},
-                                                          {"pImportarPlanoEspec", "1"},
-                                                          {"pCodigoPadrao", "-1"},
-                                                          {"pImportarDadosPlanoAnterior", "2"},
-                                                          {"pCaminhoArquivo", arquivo}})
-        w.SetParametro(k, v);
+    ParametrosDoResultado(w);
     // No relation rows at all: both engine steps run, and every line of the file is refused as unrelated.
     EXPECT_THROW(resultado.Show(), fw::ENError);
     EXPECT_EQ(resultado.BalanceteMovimento().RecordCount(), 0);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 1"), 0);
+    fw::DestruirDM("TVornDPWizardImportacaoECD", "Teste");
+}
+
+// Outside batch mode a step belongs to its wizard: run alone it refuses before anything is read or written.
+TEST_F(WizardImportacaoECDTest, EtapaForaDoAssistenteSoEmLote) {
+    for (const char* classe :
+         {"TVornDPImportacaoECDParams", "TVornDPImportacaoECDRelacConta", "TVornDPImportacaoECDResult"}) {
+        SCOPED_TRACE(classe);
+        auto& etapa = fw::CriarDMComo<fw::TnDMPowerParam>(classe, nullptr, "Teste");
+        if (std::string_view(classe) == "TVornDPImportacaoECDParams")
+            for (const auto& [k, v] : ValoresPainel("1"))
+                etapa.Param(k).SetValue(v);
+        else
+            etapa.Param("pNumeroImportacao").SetValue("1");
+        try {
+            etapa.Executar();
+            ADD_FAILURE() << "ran";
+        } catch (const fw::ENError& e) {
+            EXPECT_STREQ(e.what(),
+                         "Esta etapa é executada pelo assistente \"Importar ECD - SPED Contábil\".");
+        }
+        fw::DestruirDM(classe, "Teste");
+    }
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1"), 0);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM REQUESTTEMP"), 0);
+}
+
+// Rows that never passed the relation step (a step run alone skipped it) are refused before anything is
+// written: no account under the synthetic account, no entry.
+TEST_F(WizardImportacaoECDTest, PassoDeResultadoRecusaContaSemRelacionamento) {
+    Configuracao("9.9.99.999");
+    Conta(10, 1, "1.1.01");
+    auto& w = Wizard();
+    auto& resultado =
+        dynamic_cast<TVornDPImportacaoECDResult&>(*const_cast<fw::PassoWizard&>(w.Passos().back()).modulo);
+    ParametrosDoResultado(w);
+    fw::TnClientDataSet linhas;
+    ImportacaoECDFactory()->DataSetECD(linhas)->CriarCampos();
+    linhas.CreateDataSet();
+    for (const auto& [codigo, conta] : {std::pair{"1.01.0001", Variant(10)}, {"1.01.0002", Variant()}}) {
+        linhas.Append();
+        for (const auto& [campo, valor] : {std::pair{"CodigoEmpresa", Variant(1)},
+                                           {"CodigoEstab", Variant(1)},
+                                           {"Cod_Cta", Variant(codigo)},
+                                           {"Cod_Cta_Sup", Variant("1.01")},
+                                           {"Ind_Cta", Variant("2")},
+                                           {"Cta", Variant("CONTA")},
+                                           {"ContaCtb", conta},
+                                           {"Operacao", Variant(1)},
+                                           {"CodigoPadrao", Variant(-1)}})
+            linhas.FieldByName(campo).SetValue(valor);
+        linhas.Post();
+    }
+    w.SetParametro("idrequest", std::to_string(fw::TnUtilRequestTemp(con).SaveTempData(linhas)));
+    try {
+        resultado.Show();
+        ADD_FAILURE() << "imported";
+    } catch (const fw::ENError& e) {
+        EXPECT_STREQ(e.what(), "Existem contas contábeis sem relacionamento. Verifique!");
+    }
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1"), 1);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 1"), 0);
+    EXPECT_EQ(resultado.BalanceteMovimento().RecordCount(), 0);
     fw::DestruirDM("TVornDPWizardImportacaoECD", "Teste");
 }
 
