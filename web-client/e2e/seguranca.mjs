@@ -7,6 +7,11 @@ import path from 'node:path';
 // The browser's "leave the page?" question: left (accepted) unless a test wants to stay and counts it.
 const saida = { ficar: false, perguntas: 0 };
 export function prepararPagina(page) {
+  // A wait on the page's state is checked every 50 ms, not on every animation frame (Playwright's default),
+  // which keeps the page drawing frames for as long as it waits: on a small machine that is CPU the browser
+  // takes from the server it waits on. A wait that must catch a passing state still asks for 'raf'.
+  const esperarFuncao = page.waitForFunction.bind(page);
+  page.waitForFunction = (funcao, argumento, opcoes = {}) => esperarFuncao(funcao, argumento, { polling: 50, ...opcoes });
   page.on('dialog', async (d) => {
     if (d.type() !== 'beforeunload') return;
     saida.perguntas += 1;
