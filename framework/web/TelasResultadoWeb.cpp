@@ -15,21 +15,30 @@ void AcrescentarEstilosTela(const TnDMPowerParam& processo, std::string_view res
     const auto* tela = TelaResultadoDo(processo);
     const auto* grade = tela ? tela->Grade(resultado) : nullptr;
     if (grade == nullptr) return;
-    // A grid that styles nothing costs the page nothing.
-    if (!grade->EstilizaLinhas()) return;
+    // A grid that styles and refuses nothing costs the page nothing.
+    if (!grade->EstilizaLinhas() && !grade->TemRegrasLinha()) return;
     const auto linhas = pagina.contains("linhas") ? pagina["linhas"].size() : std::size_t{0};
     const auto declaradas = grade->LinhasJson(offset, linhas);
     auto estilos = nlohmann::json::array();
     auto celulas = nlohmann::json::array();
+    auto regras = nlohmann::json::array();
     bool algum = false;
+    bool recusada = false;
     for (const auto& linha : declaradas["linhas"]) {
         estilos.push_back(linha.value("estilo", nlohmann::json()));
         celulas.push_back(linha.value("estilosCelula", nlohmann::json()));
         algum = algum || linha.contains("estilo") || linha.contains("estilosCelula");
+        auto regra = nlohmann::json::object();
+        for (const char* marca : {"editavel", "focavel", "expandivel"})
+            if (linha.contains(marca)) regra[marca] = linha[marca];
+        recusada = recusada || !regra.empty();
+        regras.push_back(regra.empty() ? nlohmann::json() : std::move(regra));
     }
-    if (!algum) return;
-    pagina["estilos"] = std::move(estilos);
-    pagina["estilosCelula"] = std::move(celulas);
+    if (algum) {
+        pagina["estilos"] = std::move(estilos);
+        pagina["estilosCelula"] = std::move(celulas);
+    }
+    if (recusada) pagina["regrasLinha"] = std::move(regras);
 }
 
 } // namespace fw::web

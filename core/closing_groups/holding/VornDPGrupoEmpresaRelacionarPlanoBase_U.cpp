@@ -234,8 +234,7 @@ void TVornDPGrupoEmpresaRelacionarPlanoBase::Carregar() {
 void TVornDPGrupoEmpresaRelacionarPlanoBase::ChecarLinhaEditada(fw::TnClientDataSet& ds) {
     if (ds.State() != fw::EstadoDataSet::Edit) return;
     const auto tipo = TipoAlteracaoDaLinha(ds);
-    const auto& pode = ds.FieldByName("PodeAlterar");
-    if (!pode.IsNull() && pode.AsInteger() == 0 && tipo != TTipoAlteracaoRelacao::Nenhuma) {
+    if (RelacaoNaoEditavel(ds) && tipo != TTipoAlteracaoRelacao::Nenhuma) {
         ds.Cancel();
         throw fw::EnField("GrupoEmpCodigoConta", kMsgRelacionarContaNaoEditavel);
     }

@@ -23,11 +23,9 @@ IRelacionarPlanoOperacoes& TnGrupoEmpPlanoReplicarParaIrmas::Executar(fw::TnClie
     {
         const fw::PosicaoPreservada posicao(dataSet);
         for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
-            const auto& pode = dataSet.FieldByName("PodeAlterar");
             // Accounts whose relation belongs to the standard chart are left as they are.
             if (dataSet.FieldByName("ContaCtb").Value() == FContaCtb ||
-                dataSet.FieldByName("Classif").AsString() != FClassif ||
-                (!pode.IsNull() && pode.AsInteger() == 0))
+                dataSet.FieldByName("Classif").AsString() != FClassif || RelacaoNaoEditavel(dataSet))
                 continue;
             dataSet.Edit();
             fw::GravarAutomatico(dataSet.FieldByName("GrupoEmpCodigoConta"), FContaGrupoEmp);
