@@ -2,7 +2,7 @@
 // related in the standard chart (PodeAlterar 0) can be neither focused nor edited. The process refuses
 // their change all the same; the screen keeps the user from starting it.
 
-#include "core/closing_groups/holding/VornGrupoEmpresaRelacionarPlanoInterfaces_U.h"
+#include "framework/accounting/PlanoConsolidado.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnGerentecxGrid.h"
 #include "result_screens/screens/TelaGradeUnica.h"
@@ -19,7 +19,9 @@ public:
 
 protected:
     void ConfigurarGerente(fw::TnGerentecxGrid& grid) const override {
-        const auto podeAlterar = [](fw::TnClientDataSet& ds) { return !RelacaoNaoEditavel(ds); };
+        const auto podeAlterar = [](fw::TnClientDataSet& ds) {
+            return !fw::RelacaoPlanoGrupoNaoEditavel(ds);
+        };
         grid.SetDoOnPodeFocar(podeAlterar);
         grid.SetDoOnPodeEditar(podeAlterar);
     }

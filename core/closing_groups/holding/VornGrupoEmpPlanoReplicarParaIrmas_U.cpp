@@ -1,5 +1,6 @@
 #include "core/closing_groups/holding/VornGrupoEmpPlanoReplicarParaIrmas_U.h"
 
+#include "framework/accounting/PlanoConsolidado.h"
 #include "framework/base/Erros.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
@@ -25,7 +26,8 @@ IRelacionarPlanoOperacoes& TnGrupoEmpPlanoReplicarParaIrmas::Executar(fw::TnClie
         for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
             // Accounts whose relation belongs to the standard chart are left as they are.
             if (dataSet.FieldByName("ContaCtb").Value() == FContaCtb ||
-                dataSet.FieldByName("Classif").AsString() != FClassif || RelacaoNaoEditavel(dataSet))
+                dataSet.FieldByName("Classif").AsString() != FClassif ||
+                fw::RelacaoPlanoGrupoNaoEditavel(dataSet))
                 continue;
             dataSet.Edit();
             fw::GravarAutomatico(dataSet.FieldByName("GrupoEmpCodigoConta"), FContaGrupoEmp);

@@ -1,5 +1,6 @@
 #include "core/closing_groups/holding/VornGrupoEmpPlanoSugerirRelacionamento_U.h"
 
+#include "framework/accounting/PlanoConsolidado.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
 #include "framework/db/RotinasSQL.h"
@@ -26,7 +27,7 @@ IRelacionarPlanoOperacoes& TnGrupoEmpPlanoSugerirRelacionamento::Executar(fw::Tn
     for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
         // Accounts whose relation belongs to the standard chart are left as they are.
         if (dataSet.FieldByName("TipoConta").AsInteger() != 2 || ContaGrupoDaLinha(dataSet) != 0 ||
-            RelacaoNaoEditavel(dataSet))
+            fw::RelacaoPlanoGrupoNaoEditavel(dataSet))
             continue;
         const auto it = porClassif.find(dataSet.FieldByName("Classif").AsString());
         if (it == porClassif.end()) continue;

@@ -40,11 +40,6 @@ int EstiloRelacaoDaLinha(const fw::TnClientDataSet& ds) {
     return EstiloRelacao(ds.FieldByName("TipoConta").AsInteger(), pode.IsNull() ? 1 : pode.AsInteger());
 }
 
-bool RelacaoNaoEditavel(const fw::TnClientDataSet& ds) {
-    const auto& pode = ds.FieldByName("PodeAlterar");
-    return !pode.IsNull() && pode.AsInteger() == 0;
-}
-
 int SituacaoRelacao(TTipoAlteracaoRelacao tipo, int estilo) {
     if (tipo != TTipoAlteracaoRelacao::Nenhuma) return 1;
     return estilo == kEstiloAuditoria ? kEstiloAuditoria : 0;

@@ -49,8 +49,6 @@ TTipoAlteracaoRelacao TipoAlteracaoRelacao(std::int64_t atual, std::int64_t orig
 // The row's own style: 1 synthetic not editable, 2 synthetic editable, 3 analytic not editable, 0 analytic.
 int EstiloRelacao(int tipoConta, int podeAlterar);
 int EstiloRelacaoDaLinha(const fw::TnClientDataSet& ds);
-// The current row's relation belongs to the standard chart (PodeAlterar 0; empty allows a change).
-bool RelacaoNaoEditavel(const fw::TnClientDataSet& ds);
 // The audit's mark in ControlaStyle: an analytic account to relate, painted red.
 inline constexpr int kEstiloAuditoria = 4;
 // How the browser paints a row (the grid's style field SituacaoLinha): 1 a pending change of any kind, else
