@@ -46,10 +46,10 @@ bool ContaAnaliticaFPLctoOrcamentoCtbGer(fw::TnClientDataSet& ds) {
 }
 
 // The row's company keeps cost centres (its configuration read through the session's cache).
-bool EmpresaUsaCentroCustoFPLctoOrcamentoCtbGer(fw::TnClientDataSet& ds) {
+bool EmpresaUsaCentroCustoFPLctoOrcamentoCtbGer(fw::Sessao& sessao, fw::TnClientDataSet& ds) {
     const auto* empresa = ds.FindField("CODIGOEMPRESA");
     if (empresa == nullptr || empresa->IsNull()) return false;
-    const auto cfg = fw::ControleCTB().GetCFGEmpresaCtb(empresa->AsInteger());
+    const auto cfg = sessao.Servico<fw::TnUtilCtb>().GetCFGEmpresaCtb(empresa->AsInteger());
     return cfg && cfg->UsaCentroCusto();
 }
 
@@ -114,8 +114,9 @@ void TVornFPLctoOrcamentoCtbGer::ConfigurarContas(fw::TnGerentecxGrid& contas) {
     contas.SetDoubleClickCelulaGrid(
         [this](fw::TnClientDataSet&, const std::string&) { ExecutarAcaoProcesso(kAcaoLctoCtb); });
     contas.SetDoOnPodeEditar(ContaAnaliticaFPLctoOrcamentoCtbGer);
-    contas.SetDoOnPodeExpandir([](fw::TnClientDataSet& ds) {
-        return ContaAnaliticaFPLctoOrcamentoCtbGer(ds) && EmpresaUsaCentroCustoFPLctoOrcamentoCtbGer(ds);
+    contas.SetDoOnPodeExpandir([&sessao = Processo().GetSessao()](fw::TnClientDataSet& ds) {
+        return ContaAnaliticaFPLctoOrcamentoCtbGer(ds) &&
+               EmpresaUsaCentroCustoFPLctoOrcamentoCtbGer(sessao, ds);
     });
 }
 
