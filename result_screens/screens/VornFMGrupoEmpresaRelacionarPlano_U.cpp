@@ -8,14 +8,21 @@
 #include "result_screens/screens/TelaGradeUnica.h"
 
 #include <memory>
+#include <string>
 
 namespace vorn {
 namespace {
 
+// The relation processes name their grid after the chart kind; "dataset" for a process that declares none.
+std::string ResultadoRelacionarPlano(const fw::TnDMPowerParam& p) {
+    const auto& resultados = p.Declaracao().resultados;
+    return resultados.empty() ? std::string("dataset") : resultados.front().nome;
+}
+
 class TVornFMGrupoEmpresaRelacionarPlano : public TnTelaGradeUnica {
 public:
     explicit TVornFMGrupoEmpresaRelacionarPlano(fw::TnDMPowerParam& p)
-        : TnTelaGradeUnica(p, p.Declaracao().resultados.front().nome) {}
+        : TnTelaGradeUnica(p, ResultadoRelacionarPlano(p)) {}
 
 protected:
     void ConfigurarGerente(fw::TnGerentecxGrid& grid) const override {
