@@ -1,5 +1,6 @@
 #include "framework/web/TelasResultadoWeb.h"
 
+#include "framework/data/TnClientDataSet.h"
 #include "framework/dm/TelasResultado.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnGerentecxGrid.h"
@@ -15,8 +16,10 @@ void AcrescentarEstilosTela(const TnDMPowerParam& processo, std::string_view res
     const auto* tela = TelaResultadoDo(processo);
     const auto* grade = tela ? tela->Grade(resultado) : nullptr;
     if (grade == nullptr) return;
-    // A grid that styles and refuses nothing costs the page nothing.
+    // A grid that styles and refuses nothing costs the page nothing; a row still being typed (a save's
+    // action left it so) is not walked: the marks come with the next page.
     if (!grade->EstilizaLinhas() && !grade->TemRegrasLinha()) return;
+    if (grade->DataSet().EmEdicao()) return;
     const auto linhas = pagina.contains("linhas") ? pagina["linhas"].size() : std::size_t{0};
     const auto declaradas = grade->LinhasJson(offset, linhas);
     auto estilos = nlohmann::json::array();
