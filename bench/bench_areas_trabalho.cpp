@@ -3,13 +3,17 @@
 //
 // - areas: each area as the browser asks for it: the area's own right, the area created by its class name,
 //   its page (title, description, colour, help link and the menu the user may open) written out as JSON;
-// - [bare]: one pass over the registered actions, each kept under its work area when the user's right allows
-//   it;
+// - [bare]: one pass over the registered actions that learns each class's right (one of its controlled
+// actions
+//   granted, or none controlled) and each area's members, then the same entries the pages keep: the members
+//   of the areas that list the actions naming them, the items of the two areas that list their own menus
+//   (their trees read once before the runs), each while its class is registered and the user may open it;
 // with the actions the installation registers, and again with nine times as many more registered (classes
 // of the benchmark, each with one entry in one of the areas). Both sides count the entries they kept (the
-// program prints them).
+// program prints them, and stops when they differ).
 
 #include "bench/ApoioBench.h"
+#include "framework/base/Texto.h"
 #include "framework/db/Esquema.h"
 #include "framework/dm/DeclaracaoProcesso.h"
 #include "framework/dm/EntradaMenu.h"
@@ -17,6 +21,7 @@
 #include "framework/dm/MenuPrincipal.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDMPowerParamAreaTrabalho.h"
+#include "framework/dm/TnMenu.h"
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
@@ -24,7 +29,9 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -39,7 +46,17 @@ const std::array<const char*, 6> kAreasTrabalhoBench{
     "TVornDPAreaTrabalhoEmprestimos",         "TVornDPAreaTrabalhoMoedaFuncional",
     "TVornDPAreaTrabalhoProdutorRural",       "TVornDPAreaTrabalhoTCE"};
 
+// The areas whose menu is their own tree of classes rather than the actions naming them.
+const std::array<const char*, 2> kAreasMenuProprioBench{"TVornDPAreaTrabalhoConciliacaoBancaria",
+                                                        "TVornDPAreaTrabalhoTCE"};
+
 const fw::DeclaracaoProcesso kDeclAreasTrabalhoBench{.caption = "Processo do benchmark"};
+
+// An item of an area's own menu, its parent's position in the list (-1 at the top) before it.
+struct ItemMenuBench {
+    std::string classe;
+    int pai = -1;
+};
 
 class TVornDPBenchAreasTrabalho : public fw::TnDMPowerParam {
 public:
@@ -54,6 +71,8 @@ struct ContextoAreasTrabalho {
     std::map<std::string, std::size_t> acoes;
     // JSON written by the areas' pages.
     std::map<std::string, std::size_t> bytes;
+    // The own menus, in tree order.
+    std::map<std::string, std::vector<ItemMenuBench>> menusProprios;
 };
 
 ContextoAreasTrabalho& CtxAreasTrabalho() {
@@ -69,6 +88,28 @@ bool DaAreaTrabalhoBench(const fw::AcaoMenu& acao) {
     for (const char* area : kAreasTrabalhoBench)
         if (fw::MesmoNomeClasse(acao.classeAreaTrabalho, area)) return true;
     return false;
+}
+
+bool TemMenuProprioBench(std::string_view area) {
+    return std::any_of(kAreasMenuProprioBench.begin(), kAreasMenuProprioBench.end(),
+                       [&](const char* a) { return fw::MesmoNomeClasse(area, a); });
+}
+
+void AchatarMenuBench(const fw::TnMenu& no, int pai, std::vector<ItemMenuBench>& itens) {
+    for (const auto& item : no.Itens()) {
+        itens.push_back({.classe = item->Classe(), .pai = pai});
+        AchatarMenuBench(*item, static_cast<int>(itens.size()) - 1, itens);
+    }
+}
+
+void LerMenusPropriosAreasTrabalho() {
+    auto& ctx = CtxAreasTrabalho();
+    fw::EscopoSessao escopo(*ctx.sessao);
+    for (const char* area : kAreasMenuProprioBench) {
+        const auto dm = ctx.sessao->Servico<fw::Instancias>().CriarDMNovo(area);
+        const auto menu = dynamic_cast<fw::TnDMPowerParamAreaTrabalho&>(*dm).MontarMenuArea();
+        AchatarMenuBench(*menu, -1, ctx.menusProprios[area]);
+    }
 }
 
 // Every other entry of the areas granted, and the areas themselves.
@@ -100,6 +141,7 @@ void PrepararAreasTrabalho() {
     ctx.sessao->GetUsuario().codigo = kUsuarioAreasTrabalho;
     ctx.sessao->Direitos().SetControlaDireitos(true);
     ConcederAreasTrabalho();
+    LerMenusPropriosAreasTrabalho();
 }
 
 // `quantidade` classes of the benchmark, one entry each, spread over the six areas.
@@ -144,16 +186,55 @@ void MontarAreasTrabalho(const std::string& nome) {
     CtxAreasTrabalho().bytes[nome] = bytes;
 }
 
+// The class an action opens, as the areas' menus name it: the action's name without "act".
+std::string ClasseDaAcaoBench(const fw::AcaoMenu& acao) {
+    return acao.nome.size() > 3 && fw::MesmoTexto(std::string_view(acao.nome).substr(0, 3), "act")
+               ? acao.nome.substr(3)
+               : acao.nome;
+}
+
+struct DireitoClasseBench {
+    bool controlada = false;
+    bool concedida = false;
+};
+
 void PassarAcoesAreasTrabalho(const std::string& nome) {
     auto& sessao = *CtxAreasTrabalho().sessao;
+    std::unordered_map<std::string, DireitoClasseBench> direitos;
     std::map<std::string, std::vector<std::string>> porArea;
     const auto acoes = fw::TodasAcoes(ModulosAreasTrabalho());
-    for (const auto& acao : acoes)
-        if (DaAreaTrabalhoBench(acao) && fw::AcaoPermitida(acao, sessao))
-            porArea[acao.classeAreaTrabalho].push_back(acao.caption);
+    for (const auto& acao : acoes) {
+        auto& direito = direitos[fw::DobrarNome(acao.classe)];
+        if (acao.controlaDireito) {
+            direito.controlada = true;
+            direito.concedida = direito.concedida || fw::AcaoPermitida(acao, sessao);
+        }
+        if (DaAreaTrabalhoBench(acao))
+            porArea[fw::DobrarNome(acao.classeAreaTrabalho)].push_back(ClasseDaAcaoBench(acao));
+    }
+    const auto abre = [&](const std::string& classe) {
+        if (fw::AcharClasse(classe) == nullptr) return false;
+        const auto it = direitos.find(fw::DobrarNome(classe));
+        return it == direitos.end() || !it->second.controlada || it->second.concedida;
+    };
     std::size_t entradas = 0;
-    for (const auto& [area, captions] : porArea)
-        entradas += captions.size();
+    for (const char* area : kAreasTrabalhoBench) {
+        if (!abre(area)) continue;
+        if (!TemMenuProprioBench(area)) {
+            for (const auto& classe : porArea[fw::DobrarNome(area)])
+                entradas += abre(classe) ? 1 : 0;
+            continue;
+        }
+        // An item left out takes the items under it.
+        const auto& itens = CtxAreasTrabalho().menusProprios[area];
+        std::vector<bool> mantidos(itens.size());
+        for (std::size_t i = 0; i < itens.size(); ++i) {
+            const auto& item = itens[i];
+            const bool paiMantido = item.pai < 0 || mantidos[static_cast<std::size_t>(item.pai)];
+            mantidos[i] = paiMantido && (item.classe.empty() || abre(item.classe));
+            entradas += mantidos[i] && !item.classe.empty() ? 1 : 0;
+        }
+    }
     CtxAreasTrabalho().entradas[nome] = entradas;
     CtxAreasTrabalho().acoes[nome] = acoes.size();
 }
@@ -163,9 +244,15 @@ void ImprimirAreasTrabalho(const Coletor& coletor) {
     for (const auto& [nome, acoes] : CtxAreasTrabalho().acoes)
         nomes.push_back(nome.substr(0, nome.size() - std::string(" [bare]").size()));
     ImprimirContraBare(coletor, "six work-area menus", nomes, 1.5);
-    for (const auto& [nome, entradas] : CtxAreasTrabalho().entradas)
+    auto& ctx = CtxAreasTrabalho();
+    for (const auto& [nome, entradas] : ctx.entradas)
         fmt::print("{}: {} entries kept, {} actions registered, {} bytes of pages\n", nome, entradas,
-                   CtxAreasTrabalho().acoes[nome], CtxAreasTrabalho().bytes[nome]);
+                   ctx.acoes[nome], ctx.bytes[nome]);
+    // The ratio means nothing unless both sides kept the same entries.
+    for (const auto& nome : nomes)
+        if (ctx.entradas[nome] != ctx.entradas[nome + " [bare]"])
+            throw std::runtime_error(fmt::format("{}: the pages kept {} entries, the bare pass {}", nome,
+                                                 ctx.entradas[nome], ctx.entradas[nome + " [bare]"]));
 }
 
 int RodarAreasTrabalho(int argc, char** argv) {

@@ -1,8 +1,10 @@
 // The result form of the budget month grid: the account rows with a band per month, synthetic rows drawn as
 // totals, and under them the level of the account's cost-centre rows with the same bands and the month
-// totals in its footer. A double click opens the fill dialog of the row clicked; "ActTipoLancamento" opens
-// it for the grid being worked on.
+// totals in its footer ("Totais" under the cost centre). Only analytic accounts are edited, and only those
+// of a company that keeps cost centres open their cost-centre level. A double click opens the fill dialog of
+// the row clicked; "ActTipoLancamento" opens it for the grid being worked on.
 
+#include "framework/accounting/TnUtilCtb.h"
 #include "framework/base/Formato.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
@@ -35,6 +37,20 @@ constexpr int kMesesFPLctoOrcamentoCtbGer = 12;
 // The process names a month's cell after the month in capitals without accents ("SALDO_MARCO").
 std::string CampoMesFPLctoOrcamentoCtbGer(int mes) {
     return "SALDO_" + fw::MaiusculaASCII(fw::ExcluiAcentos(fw::MesExtenso(mes)));
+}
+
+// An empty kind counts as synthetic.
+bool ContaAnaliticaFPLctoOrcamentoCtbGer(fw::TnClientDataSet& ds) {
+    const auto* tipo = ds.FindField("TIPOCONTA");
+    return tipo != nullptr && !tipo->IsNull() && tipo->AsString() == "A";
+}
+
+// The row's company keeps cost centres (its configuration read through the session's cache).
+bool EmpresaUsaCentroCustoFPLctoOrcamentoCtbGer(fw::Sessao& sessao, fw::TnClientDataSet& ds) {
+    const auto* empresa = ds.FindField("CODIGOEMPRESA");
+    if (empresa == nullptr || empresa->IsNull()) return false;
+    const auto cfg = sessao.Servico<fw::TnUtilCtb>().GetCFGEmpresaCtb(empresa->AsInteger());
+    return cfg && cfg->UsaCentroCusto();
 }
 
 // A band per month captioned with the month, over that month's cell.
@@ -97,6 +113,11 @@ void TVornFPLctoOrcamentoCtbGer::ConfigurarContas(fw::TnGerentecxGrid& contas) {
     });
     contas.SetDoubleClickCelulaGrid(
         [this](fw::TnClientDataSet&, const std::string&) { ExecutarAcaoProcesso(kAcaoLctoCtb); });
+    contas.SetDoOnPodeEditar(ContaAnaliticaFPLctoOrcamentoCtbGer);
+    contas.SetDoOnPodeExpandir([&sessao = Processo().GetSessao()](fw::TnClientDataSet& ds) {
+        return ContaAnaliticaFPLctoOrcamentoCtbGer(ds) &&
+               EmpresaUsaCentroCustoFPLctoOrcamentoCtbGer(sessao, ds);
+    });
 }
 
 // The cost-centre rows move from their own tab to the level under their account.
@@ -114,6 +135,7 @@ void TVornFPLctoOrcamentoCtbGer::ConfigurarCentros(fw::TnGerentecxGrid& contas) 
     for (int m = 1; m <= kMesesFPLctoOrcamentoCtbGer; ++m)
         somados += (m > 1 ? ";" : "") + CampoMesFPLctoOrcamentoCtbGer(m);
     centros.CriarColunasSomatorias(somados);
+    centros.SetTextoRodape("CODIGOCENTROCUSTO", "Totais");
     centros.SetNavegadorVisivel(true);
     centros.SetDoubleClickCelulaGrid(
         [this](fw::TnClientDataSet&, const std::string&) { ExecutarAcaoProcesso(kAcaoLctoGer); });

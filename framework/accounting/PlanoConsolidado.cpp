@@ -2,6 +2,8 @@
 
 #include "framework/accounting/CfgPlanoEspec.h"
 #include "framework/accounting/VersoesEmpresa.h"
+#include "framework/data/TnClientDataSet.h"
+#include "framework/data/TnField.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/session/Sessao.h"
@@ -69,6 +71,11 @@ std::vector<int> GetListaEmpresaGrupoEmpresarial(Conexao& con, int grupo, Data d
     for (const auto& linha : rs->Linhas())
         empresas.push_back(linha[0].AsInt());
     return empresas;
+}
+
+bool RelacaoPlanoGrupoNaoEditavel(const TnClientDataSet& ds) {
+    const auto& pode = ds.FieldByName("PodeAlterar");
+    return !pode.IsNull() && pode.AsInteger() == 0;
 }
 
 } // namespace fw

@@ -1,7 +1,8 @@
 #pragma once
 // The group charts of business groups as consolidation reads them: the balance nature (1 or -1) of the
 // account groups 3 to 9 of each chart, read once per session and again after any session saved the chart's
-// header (LimparCfg), and the member companies of a business group on a date.
+// header (LimparCfg), and the member companies of a business group on a date; and which rows of a chart's
+// relation to a group chart may change.
 
 #include "framework/base/Data.h"
 
@@ -16,6 +17,11 @@ namespace fw {
 
 class Conexao;
 class Sessao;
+class TnClientDataSet;
+
+// The relation grid's current row keeps its relation in the standard chart (PodeAlterar 0; empty allows a
+// change): the relation processes refuse its change and their screen its edit.
+bool RelacaoPlanoGrupoNaoEditavel(const TnClientDataSet& ds);
 
 class TnPlanoConsolidado {
 public:

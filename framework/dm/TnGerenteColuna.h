@@ -1,6 +1,6 @@
 #pragma once
 // One column of a grid over a dataset field: its caption, visibility, width, band, read-only flag and the
-// footer total it shows.
+// footer total (or text) it shows.
 
 #include <string>
 #include <string_view>
@@ -23,6 +23,8 @@ struct TnGerenteColuna {
     // The band the column sits under in a banded grid; empty for none.
     std::string banda;
     TipoTotalizador totalizador = TipoTotalizador::Nenhum;
+    // Shown in the column's footer instead of a total ("Totais" beside the totals of a grid).
+    std::string textoRodape;
 };
 
 } // namespace fw

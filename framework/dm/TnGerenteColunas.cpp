@@ -112,6 +112,10 @@ nlohmann::json TnGerenteColunas::TotaisJson() const {
     auto totais = nlohmann::json::object();
     if (!ds_->Active()) return totais;
     for (const auto& c : colunas_) {
+        if (!c.textoRodape.empty()) {
+            totais[c.campo] = c.textoRodape;
+            continue;
+        }
         Variant valor;
         switch (c.totalizador) {
         case TipoTotalizador::Nenhum:
@@ -140,8 +144,8 @@ nlohmann::json TnGerenteColunas::TotaisJson() const {
 }
 
 nlohmann::json TnGerenteColunas::LinhasJson(std::size_t offset, std::size_t quantidade,
-                                            const EstiloLinha& estilo,
-                                            const EstiloCelula& estiloCelula) const {
+                                            const EstiloLinha& estilo, const EstiloCelula& estiloCelula,
+                                            const CompletarLinha& completar) const {
     nlohmann::json resultado{{"offset", offset}, {"total", 0}, {"linhas", nlohmann::json::array()}};
     TnClientDataSet& ds = *ds_;
     if (!ds.Active()) return resultado;
@@ -173,6 +177,7 @@ nlohmann::json TnGerenteColunas::LinhasJson(std::size_t offset, std::size_t quan
                         celulas[campo->Nome()] = std::move(nome);
                 if (!celulas.empty()) linha["estilosCelula"] = std::move(celulas);
             }
+            if (completar) completar(d, linha);
             linhas.push_back(std::move(linha));
         },
         offset, quantidade);
@@ -188,6 +193,7 @@ nlohmann::json TnGerenteColunas::ParaJson() const {
         if (c.requerido) json["requerido"] = true;
         if (!c.banda.empty()) json["banda"] = c.banda;
         if (c.totalizador != TipoTotalizador::Nenhum) json["totalizador"] = NomeTotalizador(c.totalizador);
+        if (!c.textoRodape.empty()) json["textoRodape"] = c.textoRodape;
         lista.push_back(std::move(json));
     }
     return lista;

@@ -22,6 +22,8 @@ public:
     using EstiloLinha = std::function<std::string(TnClientDataSet&)>;
     // The style name of one cell of the dataset's current row; empty for none.
     using EstiloCelula = std::function<std::string(TnClientDataSet&, std::string_view campo)>;
+    // Adds what else a row declares to its JSON, the dataset on that row.
+    using CompletarLinha = std::function<void(TnClientDataSet&, nlohmann::json& linha)>;
 
     // The dataset must outlive the columns.
     explicit TnGerenteColunas(TnClientDataSet& ds) : ds_(&ds) {}
@@ -53,18 +55,20 @@ public:
     std::vector<std::string> CamposVisiveis() const;
 
     // The columns' footer totals over the visible rows: {campo: valor}; Media is the sum over the count of
-    // values, Null when there are none.
+    // values, Null when there are none. A column with a footer text shows that text instead.
     nlohmann::json TotaisJson() const;
 
     // Rows offset..offset+quantidade-1 of the dataset's view: {"offset", "total", "linhas": [{"recNo",
-    // "valores": {campo: valor}, "estilo"?, "estilosCelula"?: {campo: estilo}}]}. Every column's field goes
+    // "valores": {campo: valor}, "estilo"?, "estilosCelula"?: {campo: estilo}, what `completar` adds}]}.
+    // Every column's field goes
     // in the values. The dataset's cursor walks the rows and comes back to where it was; an inactive dataset
     // gives no rows. Raises ENError while the dataset is editing, since walking would post or drop the edit.
     nlohmann::json LinhasJson(std::size_t offset, std::size_t quantidade, const EstiloLinha& estilo = {},
-                              const EstiloCelula& estiloCelula = {}) const;
+                              const EstiloCelula& estiloCelula = {},
+                              const CompletarLinha& completar = {}) const;
 
     // [{"campo", "caption", "visivel", "largura"?, "somenteLeitura"?, "requerido"?, "banda"?,
-    // "totalizador"?}]
+    // "totalizador"?, "textoRodape"?}]
     nlohmann::json ParaJson() const;
 
     // What a user may change: [{"campo", "visivel", "largura"}] in column order.

@@ -44,6 +44,10 @@ void TnGerentecxGrid::ConfigurarTotalizadorRodape(std::string_view campo, TipoTo
     colunas_.Coluna(campo).totalizador = tipo;
 }
 
+void TnGerentecxGrid::SetTextoRodape(std::string_view campo, std::string texto) {
+    colunas_.Coluna(campo).textoRodape = std::move(texto);
+}
+
 void TnGerentecxGrid::LimparBandas() {
     bandas_.clear();
     for (const auto& c : colunas_.Todas())
@@ -137,7 +141,15 @@ bool TnGerentecxGrid::DuploCliqueCelula(int recNo, std::string_view campo) {
 }
 
 nlohmann::json TnGerentecxGrid::LinhasJson(std::size_t offset, std::size_t quantidade) const {
-    return colunas_.LinhasJson(offset, quantidade, estilo_, estiloCelula_);
+    TnGerenteColunas::CompletarLinha regras;
+    if (TemRegrasLinha())
+        regras = [this](TnClientDataSet& ds, nlohmann::json& linha) {
+            for (const auto& [regra, marca] :
+                 {std::pair{&podeEditar_, "editavel"}, std::pair{&podeFocar_, "focavel"},
+                  std::pair{&podeExpandir_, "expandivel"}})
+                if (*regra && !(*regra)(ds)) linha[marca] = false;
+        };
+    return colunas_.LinhasJson(offset, quantidade, estilo_, estiloCelula_, regras);
 }
 
 nlohmann::json TnGerentecxGrid::LayoutJson() const {
@@ -196,6 +208,7 @@ void TnGerentecxGrid::CompletarJson(nlohmann::json& json) const {
     if (!camposMestre_.empty()) json["ligacao"] = {{"mestre", camposMestre_}, {"detalhe", camposDetalhe_}};
     if (estilo_) json["estiloPorLinha"] = true;
     if (estiloCelula_) json["estiloPorCelula"] = true;
+    if (TemRegrasLinha()) json["regrasPorLinha"] = true;
     if (duploClique_) json["duploClique"] = true;
 }
 

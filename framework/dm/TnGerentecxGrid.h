@@ -24,6 +24,8 @@ public:
     using EstiloCelula = TnGerenteColunas::EstiloCelula;
     // The dataset is on the clicked row.
     using DuploClique = std::function<void(TnClientDataSet&, const std::string& campo)>;
+    // Whether the dataset's current row may be edited, focused or have its detail level opened.
+    using RegraLinha = std::function<bool(TnClientDataSet&)>;
 
     struct Banda {
         std::string nome;
@@ -61,6 +63,8 @@ public:
     void CriarColunasSomatorias(std::string_view campos);
     // Nenhum removes the column's total.
     void ConfigurarTotalizadorRodape(std::string_view campo, TipoTotalizador tipo);
+    // A text the column's footer shows instead of its total; empty shows the total again.
+    void SetTextoRodape(std::string_view campo, std::string texto);
 
     // ---- Bands ----
     void LimparBandas();
@@ -103,9 +107,16 @@ public:
     // A style for single cells, over the row's.
     void SetDoOnGetCellStyle(EstiloCelula fn) { estiloCelula_ = std::move(fn); }
     bool EstilizaLinhas() const { return estilo_ || estiloCelula_; }
+    // Rows a rule refuses are marked in LinhasJson ("editavel", "focavel", "expandivel": false); without a
+    // rule every row may.
+    void SetDoOnPodeEditar(RegraLinha fn) { podeEditar_ = std::move(fn); }
+    void SetDoOnPodeFocar(RegraLinha fn) { podeFocar_ = std::move(fn); }
+    void SetDoOnPodeExpandir(RegraLinha fn) { podeExpandir_ = std::move(fn); }
+    bool TemRegrasLinha() const { return podeEditar_ || podeFocar_ || podeExpandir_; }
 
     // ---- Rendering ----
-    // See TnGerenteColunas::LinhasJson; the style callback names each row's style.
+    // See TnGerenteColunas::LinhasJson; the style callback names each row's style, the row rules mark the
+    // rows they refuse.
     nlohmann::json LinhasJson(std::size_t offset, std::size_t quantidade) const;
     nlohmann::json RodapeJson() const { return colunas_.TotaisJson(); }
 
@@ -139,6 +150,9 @@ private:
     DuploClique duploClique_;
     EstiloLinha estilo_;
     EstiloCelula estiloCelula_;
+    RegraLinha podeEditar_;
+    RegraLinha podeFocar_;
+    RegraLinha podeExpandir_;
 };
 
 } // namespace fw

@@ -27,6 +27,7 @@
 #include "framework/web/PerguntasWeb.h"
 #include "framework/web/ProcessosWeb.h"
 #include "framework/web/RotasWeb.h"
+#include "framework/web/TelasResultadoWeb.h"
 #include "framework/web/TelasWebJson.h"
 
 #include <fmt/format.h>
@@ -414,6 +415,8 @@ RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo,
     // A row action may move the cursor (a search): the browser goes to that row.
     const auto linhaAtual = ds.RecNo() > 0 ? nlohmann::json(ds.RecNo() - 1) : nlohmann::json();
     auto pagina = PaginaResultado(ds, 0, kLinhasGradeEditavel, declaracao.totaisGrade, declaracao.sinteticas);
+    // The rows the screen refuses an edit stay refused after the save.
+    AcrescentarEstilosTela(processo, nome, 0, pagina);
     AcrescentarEdicaoResultado(processo, nome, ds, pagina);
     nlohmann::json resposta{
         {"executada", true}, {"pagina", std::move(pagina)}, {"painel", PainelJson(processo)}};

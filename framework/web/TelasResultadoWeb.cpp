@@ -1,5 +1,6 @@
 #include "framework/web/TelasResultadoWeb.h"
 
+#include "framework/data/TnClientDataSet.h"
 #include "framework/dm/TelasResultado.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnGerentecxGrid.h"
@@ -15,21 +16,32 @@ void AcrescentarEstilosTela(const TnDMPowerParam& processo, std::string_view res
     const auto* tela = TelaResultadoDo(processo);
     const auto* grade = tela ? tela->Grade(resultado) : nullptr;
     if (grade == nullptr) return;
-    // A grid that styles nothing costs the page nothing.
-    if (!grade->EstilizaLinhas()) return;
+    // A grid that styles and refuses nothing costs the page nothing; a row still being typed (a save's
+    // action left it so) is not walked: the marks come with the next page.
+    if (!grade->EstilizaLinhas() && !grade->TemRegrasLinha()) return;
+    if (grade->DataSet().EmEdicao()) return;
     const auto linhas = pagina.contains("linhas") ? pagina["linhas"].size() : std::size_t{0};
     const auto declaradas = grade->LinhasJson(offset, linhas);
     auto estilos = nlohmann::json::array();
     auto celulas = nlohmann::json::array();
+    auto regras = nlohmann::json::array();
     bool algum = false;
+    bool recusada = false;
     for (const auto& linha : declaradas["linhas"]) {
         estilos.push_back(linha.value("estilo", nlohmann::json()));
         celulas.push_back(linha.value("estilosCelula", nlohmann::json()));
         algum = algum || linha.contains("estilo") || linha.contains("estilosCelula");
+        auto regra = nlohmann::json::object();
+        for (const char* marca : {"editavel", "focavel", "expandivel"})
+            if (linha.contains(marca)) regra[marca] = linha[marca];
+        recusada = recusada || !regra.empty();
+        regras.push_back(regra.empty() ? nlohmann::json() : std::move(regra));
     }
-    if (!algum) return;
-    pagina["estilos"] = std::move(estilos);
-    pagina["estilosCelula"] = std::move(celulas);
+    if (algum) {
+        pagina["estilos"] = std::move(estilos);
+        pagina["estilosCelula"] = std::move(celulas);
+    }
+    if (recusada) pagina["regrasLinha"] = std::move(regras);
 }
 
 } // namespace fw::web

@@ -1,6 +1,7 @@
 #pragma once
 // What a process's result screen (TelasResultado.h) adds to the web answers: its declaration beside the
-// panel or the job's summary, and the style of each row (and cell) on a page of a result it configured.
+// panel or the job's summary, and the style and rules of each row (and cell) on a page of a result it
+// configured.
 
 #include <cstddef>
 #include <nlohmann/json.hpp>
@@ -16,7 +17,8 @@ namespace fw::web {
 void AcrescentarDeclaracaoTela(const TnDMPowerParam& processo, nlohmann::json& json);
 // On a page of `resultado` (PaginaResultado, from `offset`): "estilos" (one name or null per row) and
 // "estilosCelula" (per row, an object of field to style, or null) when the screen configured a grid over it
-// with a style.
+// with a style; "regrasLinha" (per row, {"editavel"?, "focavel"?, "expandivel"?: false} or null) when it
+// refuses some rows an edit, the focus or their detail.
 void AcrescentarEstilosTela(const TnDMPowerParam& processo, std::string_view resultado, std::size_t offset,
                             nlohmann::json& pagina);
 

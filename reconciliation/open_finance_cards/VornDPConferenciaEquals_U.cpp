@@ -4,13 +4,16 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
 #include "framework/dm/AberturaLctoCtb.h"
+#include "framework/dm/ConferenciaDadosEquals.h"
 #include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/MarcasProcesso.h"
 #include "framework/dm/Registro.h"
+#include "framework/dm/TelasResultado.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include <fmt/format.h>
@@ -190,32 +193,40 @@ void TVornDPConferenciaEquals::ExecutarProcesso() {
     conferencia_.Carregar(LerPainel());
     MostrarColunasDoTipo();
     PreencherGrades();
+    InformarTela();
 }
 
-// The card columns that fit the kind of movement: brands and payment forms but for advances, the rate
-// difference for sales, the bank of receipts, and of the three values those the kind has.
+// The card columns that fit the kind of movement, for every grid over the result.
 void TVornDPConferenciaEquals::MostrarColunasDoTipo() {
-    const auto tipo = conferencia_.Params().TipoMovimento;
-    const bool vendas = tipo == TipoMovimentoEquals::Vendas;
-    const bool recebimentos = tipo == TipoMovimentoEquals::Recebimentos;
-    const bool antecipacao = tipo == TipoMovimentoEquals::Antecipacao;
     auto& dados = Resultado(kResultadoDadosEquals);
-    const auto mostrar = [&](const char* campo, bool visivel) {
+    for (const auto& [campo, visivel] :
+         fw::ColunasTipoMovimentoEquals(static_cast<int>(conferencia_.Params().TipoMovimento)))
         dados.FieldByName(campo).SetVisible(visivel);
-    };
-    mostrar("NOMEBANDEIRA", !antecipacao);
-    mostrar("DESCTIPOVENDA", !antecipacao);
-    mostrar("DIFERENCA", vendas);
-    mostrar("TAXA", !recebimentos);
-    mostrar("VALORBRUTO", !recebimentos);
-    mostrar("VALORLIQUIDO", !vendas);
-    for (const char* campo : {"BANCO", "AGENCIA", "CONTACORRENTE"})
-        mostrar(campo, recebimentos);
+}
+
+// The screen's boxes and card columns, when the process has its screen.
+void TVornDPConferenciaEquals::InformarTela() {
+    auto* tela = dynamic_cast<fw::IFPConferenciaDadosEquals*>(fw::TelaResultadoDo(*this));
+    if (tela == nullptr) return;
+    const auto tipo = conferencia_.Params().TipoMovimento;
+    tela->MostrarValoresBrutoLiquido(tipo != TipoMovimentoEquals::Recebimentos);
+    tela->ConfigurarColunasTipoMovimento(static_cast<int>(tipo));
+    const auto& cartao = conferencia_.TotaisCartao();
+    tela->SetValorBrutoEquals(cartao.bruto);
+    // Receipts show their total in the middle box.
+    tela->SetValorTaxaEquals(tipo == TipoMovimentoEquals::Recebimentos ? cartao.liquido : cartao.taxa);
+    tela->SetValorLiquidoEquals(cartao.liquido);
+    const auto& contabeis = conferencia_.TotaisContabeis();
+    tela->SetValorTotalLctosContabeis(contabeis.bruto);
+    tela->SetValorTaxaLctosContabeis(tipo == TipoMovimentoEquals::Recebimentos ? contabeis.bruto
+                                                                               : contabeis.taxa);
+    tela->SetValorLiquidoLctosContabeis(contabeis.liquido);
 }
 
 void TVornDPConferenciaEquals::Carregar() {
     conferencia_.Carregar(conferencia_.Params());
     PreencherGrades();
+    InformarTela();
 }
 
 void TVornDPConferenciaEquals::PreencherGrades() {
@@ -317,35 +328,24 @@ void TVornDPConferenciaEquals::AbrirLcto() {
                              fmt::format("O lançamento {} não foi encontrado.", l.chave));
 }
 
+// The screen's boxes as the browser's cards: receipts show only their total.
 std::vector<fw::CartaoCalculado> TVornDPConferenciaEquals::CartoesCalculados(std::string_view nome) const {
     const bool recebimentos = conferencia_.Params().TipoMovimento == TipoMovimentoEquals::Recebimentos;
-    if (nome == kResultadoDadosEquals) {
-        const auto& t = conferencia_.TotaisCartao();
-        if (recebimentos)
-            return {{.nome = "EqualsValorBruto",
-                     .titulo = "Total Recebimentos",
-                     .valor = ValorCartaoConfEquals(t.liquido)}};
-        return {
-            {.nome = "EqualsValorBruto", .titulo = "Valor Bruto", .valor = ValorCartaoConfEquals(t.bruto)},
-            {.nome = "EqualsValorTaxa", .titulo = "Valor Taxa", .valor = ValorCartaoConfEquals(t.taxa)},
-            {.nome = "EqualsValorLiquido",
-             .titulo = "Valor Líquido",
-             .valor = ValorCartaoConfEquals(t.liquido)}};
-    }
-    if (nome == kResultadoLctosEquals) {
-        const auto& t = conferencia_.TotaisContabeis();
-        if (recebimentos)
-            return {{.nome = "LctoContabilTotal",
-                     .titulo = "Total Recebimentos",
-                     .valor = ValorCartaoConfEquals(t.bruto)}};
-        return {
-            {.nome = "LctoContabilTotal", .titulo = "Venda Total", .valor = ValorCartaoConfEquals(t.bruto)},
-            {.nome = "LctoContabilTaxa", .titulo = "Valor Taxa", .valor = ValorCartaoConfEquals(t.taxa)},
-            {.nome = "LctoContabilLiquido",
-             .titulo = "Venda Líquido",
-             .valor = ValorCartaoConfEquals(t.liquido)}};
-    }
-    return {};
+    const bool dados = nome == kResultadoDadosEquals;
+    if (!dados && nome != kResultadoLctosEquals) return {};
+    const auto& t = dados ? conferencia_.TotaisCartao() : conferencia_.TotaisContabeis();
+    const auto& caixas = dados ? fw::kCaixasDadosEquals : fw::kCaixasLctosContabeis;
+    const std::array<const char*, 3> nomes =
+        dados ? std::array{"EqualsValorBruto", "EqualsValorTaxa", "EqualsValorLiquido"}
+              : std::array{"LctoContabilTotal", "LctoContabilTaxa", "LctoContabilLiquido"};
+    const auto cartao = [&](std::size_t i, std::string_view titulo, const fw::Decimal& valor) {
+        return fw::CartaoCalculado{.nome = nomes[i],
+                                   .titulo = std::string(titulo),
+                                   .valor = ValorCartaoConfEquals(valor),
+                                   .formato = std::string(fw::kFormatoValorConferenciaEquals)};
+    };
+    if (recebimentos) return {cartao(0, fw::kCaixaTotalRecebimentosEquals, dados ? t.liquido : t.bruto)};
+    return {cartao(0, caixas[0], t.bruto), cartao(1, caixas[1], t.taxa), cartao(2, caixas[2], t.liquido)};
 }
 
 static const fw::RegistrarClasse<TVornDPConferenciaEquals> regDPConferenciaEquals{

@@ -8,6 +8,7 @@
 #include "reconciliation/open_finance_cards/ConferenciaEquals.h"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,7 @@ public:
     void AbrirLcto();
 
     std::vector<fw::CartaoCalculado> CartoesCalculados(std::string_view nome) const override;
+    std::string GetFormClass() const override { return "TVornFPConferenciaEquals"; }
 
 protected:
     void ExecutarProcesso() override;
@@ -38,6 +40,7 @@ private:
     void Carregar();
     void PreencherGrades();
     void MostrarColunasDoTipo();
+    void InformarTela();
     // The positions of the rows marked in a grid (the grid keeps the conference's order).
     std::vector<std::size_t> Marcadas(const char* resultado);
 

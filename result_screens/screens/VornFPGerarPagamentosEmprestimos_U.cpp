@@ -3,15 +3,16 @@
 // the database and come back whenever the grid is laid out again.
 
 #include "result_screens/screens/VornFPGerarPagamentosEmprestimos_U.h"
-#include "framework/data/TnClientDataSet.h"
 #include "framework/dm/GradesUsuario.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnGerentecxGrid.h"
+#include "result_screens/screens/GerenteGradeUsuario.h"
 
 namespace vorn {
 namespace {
 
 constexpr const char* kResultadoPagamentosEmprestimos = "nClientDataSet";
+constexpr const char* kSufixoGradePagamentosEmprestimos = "DadosPagamento";
 
 } // namespace
 
@@ -21,18 +22,13 @@ TVornFPGerarPagamentosEmprestimos::TVornFPGerarPagamentosEmprestimos(fw::TnDMPow
 TVornFPGerarPagamentosEmprestimos::~TVornFPGerarPagamentosEmprestimos() = default;
 
 std::string TVornFPGerarPagamentosEmprestimos::NomeGerente() const {
-    return Processo().NomeClasse() + "DadosPagamento";
+    return Processo().NomeClasse() + kSufixoGradePagamentosEmprestimos;
 }
 
 fw::TnGerentecxGrid& TVornFPGerarPagamentosEmprestimos::Gerente() const {
-    auto& dados = Processo().Resultado(kResultadoPagamentosEmprestimos);
-    if (!FGerenteGridDadosPagamentos || &FGerenteGridDadosPagamentos->DataSet() != &dados)
-        FGerenteGridDadosPagamentos = std::make_unique<fw::TnGerentecxGrid>(NomeGerente(), dados);
-    auto& grade = *FGerenteGridDadosPagamentos;
+    auto& grade = GerenteGradeUsuario(FGerenteGridDadosPagamentos, Processo(),
+                                      kResultadoPagamentosEmprestimos, kSufixoGradePagamentosEmprestimos);
     grade.SetCaption("Pagamentos");
-    grade.ConfigurarGridFields(true, true);
-    grade.ColumnAutoWidth(true);
-    fw::RestaurarLayoutUsuario(Processo().GetSessao(), grade);
     return grade;
 }
 

@@ -1,8 +1,10 @@
 // The result form of the budget month grid: a band per month over the account rows and over the level of
-// cost-centre rows beneath them (with the month totals in its footer), synthetic rows drawn as totals, and
-// the double clicks and "ActTipoLancamento" opening the fill dialog of the grid being worked on. SQLite and,
-// with VORN_TEST_DB, PostgreSQL.
+// cost-centre rows beneath them (with "Totais" and the month totals in its footer), synthetic rows drawn as
+// totals, which rows are edited and open their cost-centre level, and the double clicks and
+// "ActTipoLancamento" opening the fill dialog of the grid being worked on. SQLite and, with VORN_TEST_DB,
+// PostgreSQL.
 
+#include "framework/accounting/TnUtilCtb.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Json.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,12 +136,44 @@ TEST_F(LctoOrcamentoFormTest, UmaBandaPorMesNasContasENosCentros) {
     Carregar();
     EXPECT_EQ(fw::JsonParaVariant(centros.RodapeJson()["SALDO_MARCO"]).AsDecimal(), Decimal::Parse("40"))
         << centros.RodapeJson().dump();
+    EXPECT_EQ(centros.RodapeJson()["CODIGOCENTROCUSTO"], "Totais") << centros.RodapeJson().dump();
     // Synthetic rows are drawn as totals; analytic ones plainly.
     const auto linhas = contas->LinhasJson(0, 10)["linhas"];
     ASSERT_EQ(linhas.size(), 3u);
     for (const auto& linha : linhas) {
         const bool sintetica = linha["valores"]["TIPOCONTA"] == "S";
         EXPECT_EQ(linha.value("estilo", ""), sintetica ? "Total" : "") << linha.dump();
+    }
+}
+
+// A synthetic account is neither edited nor opens its cost centres; an analytic one is edited, and opens
+// them only while its company keeps cost centres ("1"; "0" or empty does not).
+TEST_F(LctoOrcamentoFormTest, SoAnaliticasEditamEAbremCentrosDeEmpresaComCentro) {
+    auto& form = Carregar();
+    auto& contas = *form.GridResultado("CDSLctoCtb");
+    struct Caso {
+        std::optional<std::string> utilCentroCusto;
+        // "conta:editável:expansível" per row.
+        std::vector<std::string> linhas;
+    };
+    const std::vector<Caso> casos{
+        {"1", {"1:nao:nao", "3:sim:sim", "6:sim:sim"}},
+        {"0", {"1:nao:nao", "3:sim:nao", "6:sim:nao"}},
+        {std::nullopt, {"1:nao:nao", "3:sim:nao", "6:sim:nao"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.utilCentroCusto.value_or("vazio"));
+        Exec("UPDATE CFGEMPRESACTB SET UTILCENTROCUSTO = :u WHERE CODIGOEMPRESA = 1",
+             {caso.utilCentroCusto ? Variant(*caso.utilCentroCusto) : Variant()});
+        fw::TnUtilCtb::NotificarAlteracao(1);
+        std::vector<std::string> linhas;
+        const auto json = contas.LinhasJson(0, 10);
+        for (const auto& linha : json["linhas"]) {
+            const auto marca = [&](const char* regra) { return linha.value(regra, true) ? "sim" : "nao"; };
+            linhas.push_back(linha["valores"]["CONTACTB"].dump() + ":" + marca("editavel") + ":" +
+                             marca("expandivel"));
+        }
+        EXPECT_EQ(linhas, caso.linhas);
     }
 }
 

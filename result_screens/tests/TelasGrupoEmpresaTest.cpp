@@ -1,6 +1,7 @@
 // The company-group result screens over a small process of the test: the tabs by company code with the
-// consolidated one first, their captions and dataset names, the balance sheet's bands by model, and a later
-// run that drops a company. SQLite and, with VORN_TEST_DB, PostgreSQL.
+// consolidated one first, their captions and dataset names, the balance sheet's bands by model, a later
+// run that drops a company, and the chart relation's rows that may not be focused or edited. SQLite and,
+// with VORN_TEST_DB, PostgreSQL.
 
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/DeclaracaoProcesso.h"
@@ -9,6 +10,7 @@
 #include "framework/dm/TnGerentecxGrid.h"
 #include "framework/dm/nDMcxStyles.h"
 #include "framework/session/Sessao.h"
+#include "framework/web/TelasResultadoWeb.h"
 #include "result_screens/screens/TelaAbasGrupo.h"
 #include "tests/support/BancoTeste.h"
 
@@ -36,6 +38,20 @@ public:
 
 private:
     std::string form_;
+};
+
+// The chart relation's grid as the relation processes publish it: the account and whether its relation may
+// change here.
+const fw::DeclaracaoProcesso kDeclRelacionarPlanoTeste{
+    .caption = "Relacionar plano de teste",
+    .resultados = {{.nome = "dataset",
+                    .campos = {{.nome = "ContaCtb", .tipo = fw::TipoCampo::Largeint},
+                               {.nome = "PodeAlterar", .tipo = fw::TipoCampo::Smallint}}}}};
+
+class TVornDPRelacionarPlanoTeste : public fw::TnDMPowerParam {
+public:
+    explicit TVornDPRelacionarPlanoTeste(fw::Sessao& s) : TnDMPowerParam(s, kDeclRelacionarPlanoTeste) {}
+    std::string GetFormClass() const override { return "TVornFMGrupoEmpresaRelacionarPlano"; }
 };
 
 class TelasGrupoEmpresaTest : public ::testing::Test {
@@ -170,6 +186,37 @@ TEST_F(TelasGrupoEmpresaTest, BalancoPintaAsSinteticasDeCadaLadoComoTotal) {
     const auto& celulas = linhas["linhas"][0]["estilosCelula"];
     EXPECT_EQ(celulas.value("AtivoSaldo", ""), fw::nDMcxStyles::Total) << linhas.dump();
     EXPECT_EQ(celulas.value("PassivoSaldo", ""), "") << linhas.dump();
+}
+
+// A relation kept in the standard chart (PodeAlterar 0) can be neither focused nor edited; 1 and empty can.
+// The browser's page carries the refusal beside the rows.
+TEST_F(TelasGrupoEmpresaTest, RelacionarPlanoRecusaAsContasDoPlanoPadrao) {
+    TVornDPRelacionarPlanoTeste relacao(sessao);
+    relacao.DataModuleCreate();
+    auto* tela = fw::PrepararTelaResultado(relacao);
+    ASSERT_NE(tela, nullptr);
+    auto& ds = relacao.Resultado("dataset");
+    const std::vector<std::pair<int, fw::Variant>> contas{{1, fw::Variant(1)}, {2, fw::Variant(0)}, {3, {}}};
+    for (const auto& [conta, pode] : contas) {
+        ds.Append();
+        ds.FieldByName("ContaCtb").SetValue(fw::Variant(conta));
+        ds.FieldByName("PodeAlterar").SetValue(pode);
+        ds.Post();
+    }
+    const auto* grade = tela->Grade("dataset");
+    ASSERT_NE(grade, nullptr);
+    const auto linhas = grade->LinhasJson(0, 10)["linhas"];
+    ASSERT_EQ(linhas.size(), 3u);
+    for (const auto& linha : linhas) {
+        const bool recusada = linha["valores"]["PodeAlterar"] == 0;
+        EXPECT_EQ(linha.value("editavel", true), !recusada) << linha.dump();
+        EXPECT_EQ(linha.value("focavel", true), !recusada) << linha.dump();
+    }
+    nlohmann::json pagina{{"linhas", nlohmann::json::array({1, 2, 3})}};
+    fw::web::AcrescentarEstilosTela(relacao, "dataset", 0, pagina);
+    EXPECT_EQ(pagina["regrasLinha"],
+              (nlohmann::json{nullptr, {{"editavel", false}, {"focavel", false}}, nullptr}))
+        << pagina.dump();
 }
 
 TEST_F(TelasGrupoEmpresaTest, DemonstracoesEscondemCampoStyle) {

@@ -1,6 +1,7 @@
 // End-to-end test of the card-data conference on the demo's credentialed head office (company 2): the second
-// half of February's Cielo sales, not posted yet, two of them marked and their entries made, then one entry
-// marked and deleted, which takes its sale's entries and opens the sale again. Found by captions and fields.
+// half of February's Cielo sales, not posted yet, beside their entries; two of them marked and their entries
+// made, then one entry marked and deleted, which takes its sale's entries and opens the sale again. Found by
+// captions and fields.
 
 import path from 'node:path';
 import { abrirJanelaPrincipal, abrirPeloTeclado, selecionarEmpresa } from './seguranca.mjs';
@@ -38,6 +39,14 @@ export function registrarTestesConferenciaCartao({ teste, verificar, url, senha,
     // Two days of two brands and two payment forms, none posted.
     await esperarLinhas(vista, 'CdsDadosEquals', 8);
     await esperarLinhas(vista, 'CdsLctosContabeis', 0);
+    // The card rows and the entries side by side, each under its title and its boxes.
+    await vista.locator('.titulo-painel-lado-a-lado', { hasText: 'Vendas / Recebimentos / Antecipações' }).waitFor();
+    await vista.locator('.titulo-painel-lado-a-lado', { hasText: 'Lançamentos Contábeis' }).waitFor();
+    const esquerda = await vista.locator('.bloco-resultado[data-resultado="CdsDadosEquals"]').boundingBox();
+    const direita = await vista.locator('.bloco-resultado[data-resultado="CdsLctosContabeis"]').boundingBox();
+    verificar(esquerda && direita && esquerda.x + esquerda.width <= direita.x + 1 && Math.abs(esquerda.y - direita.y) < 2, `side by side: ${JSON.stringify([esquerda, direita])}`);
+    const caixas = await vista.locator('.bloco-resultado[data-resultado="CdsLctosContabeis"] .cartoes-resultado').textContent();
+    verificar(['Vendas Total', 'Valor Taxa', 'Vendas Líquido'].every((c) => caixas.includes(c)), `entry boxes: ${caixas}`);
     const dados = vista.locator('.bloco-resultado[data-resultado="CdsDadosEquals"] .resultado-editavel');
     const cabecalhos = await dados.locator('.ag-header-cell[col-id]').allTextContents();
     verificar(cabecalhos.some((c) => c.includes('Valor Bruto')) && !cabecalhos.some((c) => /^[A-Z]{6,}$/.test(c.trim())), `columns: ${cabecalhos}`);

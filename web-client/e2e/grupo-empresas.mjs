@@ -2,7 +2,8 @@
 // imported from standard chart 1): the relation of the standard chart to the group chart (a group account
 // picked with "Pesquisar" and with F2 in its cell, saved, read again), the question asked when the screen
 // closes with edits not saved ("Cancelar" keeps it, "Não" drops them, "Sim" saves), a company chart's
-// account audited, given the suggested group account and saved, an elimination whose owner company is
+// account audited, given the suggested group account and saved, an account related in the standard chart
+// closed to typing, an elimination whose owner company is
 // looked up among the group's members and its counterpart's value to eliminate listed, the group chart's
 // statement lines saved, the set-up wizard walked through its steps, the group's consolidated balances in
 // monthly slots, its trial balance, balance sheet, consolidated DRE and statements over two periods. Each test
@@ -19,6 +20,8 @@ const GRUPO = 1;
 // A customer account of company 2's own chart: the standard chart does not have it.
 const EMPRESA_PLANO_PROPRIO = 2;
 const CONTA_PROPRIA = 100001;
+// An analytic account company 2 takes from its standard chart (1.1.1.01.001): its relation is the standard's.
+const CONTA_DO_PADRAO = 5;
 // The group account of its classification (1.1.2.01.001 "Clientes Diversos"), imported from the standard chart.
 const CONTA_GRUPO_SUGERIDA = 25;
 const CADASTROS_HOLDING = ['Grupo de Empresas - Holding', 'Cadastros'];
@@ -285,6 +288,27 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
     await digitar(grade, 0, 'GrupoEmpCodigoConta', original);
     await salvar(page, grade);
     verificar((await texto(grade, 0, 'GrupoEmpCodigoConta')) === original, 'the demo relation is back');
+    await fecharAba(page);
+  });
+
+  teste('company chart relation: an account related in the standard chart takes no edit, the company\'s own does', async (page) => {
+    const vista = await abrirComPainel(page, 'Áreas de Trabalho', CADASTROS_HOLDING, 'TVornDPGrupoEmpresaRelacionarPlanoEspecifico', [
+      ['pCodigoEmpresa', String(EMPRESA_PLANO_PROPRIO)],
+      ['pCodigoPlanoGrupoEmp', String(PLANO_GRUPO)],
+      ['pContaCtb', `${CONTA_DO_PADRAO};${CONTA_PROPRIA}`],
+    ]);
+    await vista.getByRole('button', { name: 'Executar' }).click();
+    const grade = vista.locator('.resultado-editavel');
+    await grade.locator('.ag-row[row-index="1"]').first().waitFor({ timeout: 60000 });
+    const contas = [await texto(grade, 0, 'ContaCtb'), await texto(grade, 1, 'ContaCtb')];
+    const linhaDo = (conta) => contas.indexOf(String(conta));
+    verificar(linhaDo(CONTA_DO_PADRAO) >= 0 && linhaDo(CONTA_PROPRIA) >= 0, `both accounts listed: ${contas}`);
+    const editavel = async (conta) => /\bcelula-editavel\b/.test((await celula(grade, linhaDo(conta), 'GrupoEmpCodigoConta').getAttribute('class')) ?? '');
+    verificar(!(await editavel(CONTA_DO_PADRAO)), 'the standard chart\'s account is not open to typing');
+    verificar(await editavel(CONTA_PROPRIA), 'the company\'s own account is');
+    // A double click on the closed cell opens no editor.
+    await celula(grade, linhaDo(CONTA_DO_PADRAO), 'GrupoEmpCodigoConta').dblclick();
+    verificar((await grade.locator('.ag-cell-inline-editing').count()) === 0, 'no editor on the standard chart\'s account');
     await fecharAba(page);
   });
 

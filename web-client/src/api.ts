@@ -367,6 +367,13 @@ export interface PaginaResultado {
   bandas?: string[];
   // A panel's grid: its result screen's rules for the rows (the analytic entry form's, say).
   tela?: RegrasTelaGrade;
+  // Per row of the page, what its result screen refuses it (an edit, say); null: nothing.
+  regrasLinha?: (RegrasLinha | null)[];
+}
+export interface RegrasLinha {
+  editavel?: boolean;
+  focavel?: boolean;
+  expandivel?: boolean;
 }
 // When rows may be added to a panel's grid and what a new one starts with: `acrescentar` false refuses new
 // rows once the grid holds saved ones; `campoValor` starts a new row with `valorNovaLinha`.

@@ -2,6 +2,7 @@
 
 #include "core/closing_groups/holding/VornGrupoEmpPlanoGravarRelacionamento_U.h"
 #include "core/closing_groups/holding/VornGrupoEmpresaRelacionarPlanoFactory_U.h"
+#include "framework/accounting/PlanoConsolidado.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
@@ -234,8 +235,7 @@ void TVornDPGrupoEmpresaRelacionarPlanoBase::Carregar() {
 void TVornDPGrupoEmpresaRelacionarPlanoBase::ChecarLinhaEditada(fw::TnClientDataSet& ds) {
     if (ds.State() != fw::EstadoDataSet::Edit) return;
     const auto tipo = TipoAlteracaoDaLinha(ds);
-    const auto& pode = ds.FieldByName("PodeAlterar");
-    if (!pode.IsNull() && pode.AsInteger() == 0 && tipo != TTipoAlteracaoRelacao::Nenhuma) {
+    if (fw::RelacaoPlanoGrupoNaoEditavel(ds) && tipo != TTipoAlteracaoRelacao::Nenhuma) {
         ds.Cancel();
         throw fw::EnField("GrupoEmpCodigoConta", kMsgRelacionarContaNaoEditavel);
     }

@@ -34,6 +34,7 @@ public:
     // Checks and saves the pending rows; false when the save failed (the edits stay pending).
     bool SalvarRelacionamento();
     void Gravar() { actGravarExecute(); }
+    std::string GetFormClass() const override { return "TVornFMGrupoEmpresaRelacionarPlano"; }
 
 protected:
     void ValidarDado() override;

@@ -1,5 +1,6 @@
 #include "core/closing_groups/holding/VornGrupoEmpPlanoReplicarParaIrmas_U.h"
 
+#include "framework/accounting/PlanoConsolidado.h"
 #include "framework/base/Erros.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
@@ -23,11 +24,10 @@ IRelacionarPlanoOperacoes& TnGrupoEmpPlanoReplicarParaIrmas::Executar(fw::TnClie
     {
         const fw::PosicaoPreservada posicao(dataSet);
         for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
-            const auto& pode = dataSet.FieldByName("PodeAlterar");
             // Accounts whose relation belongs to the standard chart are left as they are.
             if (dataSet.FieldByName("ContaCtb").Value() == FContaCtb ||
                 dataSet.FieldByName("Classif").AsString() != FClassif ||
-                (!pode.IsNull() && pode.AsInteger() == 0))
+                fw::RelacaoPlanoGrupoNaoEditavel(dataSet))
                 continue;
             dataSet.Edit();
             fw::GravarAutomatico(dataSet.FieldByName("GrupoEmpCodigoConta"), FContaGrupoEmp);

@@ -1,5 +1,6 @@
 #include "core/closing_groups/holding/VornGrupoEmpPlanoSugerirRelacionamento_U.h"
 
+#include "framework/accounting/PlanoConsolidado.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
 #include "framework/db/RotinasSQL.h"
@@ -10,14 +11,6 @@
 #include <vector>
 
 namespace vorn {
-namespace {
-
-bool NaoEditavelSugerirRelacionamento(const fw::TnClientDataSet& ds) {
-    const auto& pode = ds.FieldByName("PodeAlterar");
-    return !pode.IsNull() && pode.AsInteger() == 0;
-}
-
-} // namespace
 
 IRelacionarPlanoOperacoes& TnGrupoEmpPlanoSugerirRelacionamento::Executar(fw::TnClientDataSet& dataSet) {
     // The analytic group accounts by classification, in description order.
@@ -34,7 +27,7 @@ IRelacionarPlanoOperacoes& TnGrupoEmpPlanoSugerirRelacionamento::Executar(fw::Tn
     for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
         // Accounts whose relation belongs to the standard chart are left as they are.
         if (dataSet.FieldByName("TipoConta").AsInteger() != 2 || ContaGrupoDaLinha(dataSet) != 0 ||
-            NaoEditavelSugerirRelacionamento(dataSet))
+            fw::RelacaoPlanoGrupoNaoEditavel(dataSet))
             continue;
         const auto it = porClassif.find(dataSet.FieldByName("Classif").AsString());
         if (it == porClassif.end()) continue;

@@ -356,7 +356,7 @@ TEST_F(ConferenciaEqualsTest, TelaGeraExcluiEMostraOsTotais) {
     EXPECT_EQ(lctos.RecordCount(), 2);
     const auto cartoes = p.CartoesCalculados(kResultadoLctosEquals);
     ASSERT_EQ(cartoes.size(), 3u);
-    EXPECT_EQ(cartoes[0].titulo, "Venda Total");
+    EXPECT_EQ(cartoes[0].titulo, "Vendas Total");
     EXPECT_EQ(cartoes[0].valor, "100.00");
     // The deletion asks first; "Não" keeps everything.
     lctos.First();

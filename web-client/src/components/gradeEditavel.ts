@@ -29,6 +29,8 @@ interface LinhaGrade {
   erroCampo?: string;
   // The key of the row this one totals into, if any.
   pai?: Valor;
+  // The result screen refuses the row an edit.
+  fixa?: boolean;
 }
 
 // What the user typed, as the server reads it: "1.234,56" -> "1234.56", "05/01/2031" -> "2031-01-05". An
@@ -129,6 +131,11 @@ export class GradeEditavel {
     return !!chave && this.totalizadoras.has(String(linha.valores[chave]));
   }
 
+  // Whether the row's cells take what is typed.
+  private aberta(linha: LinhaGrade): boolean {
+    return !linha.excluir && !linha.fixa && !this.totalizadora(linha);
+  }
+
   // A typed amount's difference added to the rows that total it, up the chain; shown, never sent.
   private totalizar(linha: LinhaGrade, campo: CampoResultado, anterior: Valor): void {
     const totalizacao = this.edicao.totalizacao;
@@ -164,7 +171,7 @@ export class GradeEditavel {
           headerName: c.caption || c.nome,
           hide: c.visivel === false,
           ...(NUMERICOS_EDITAVEL.has(c.tipo) ? { width: 140, type: 'rightAligned' } : { flex: 1, minWidth: 140 }),
-          editable: (p) => editavel(c.nome) && !!p.data && !p.data.excluir && !this.totalizadora(p.data),
+          editable: (p) => editavel(c.nome) && !!p.data && this.aberta(p.data),
           // A coded field is picked among its captions; the code is what is kept.
           ...(c.opcoes?.length ? { cellEditor: 'agSelectCellEditor', cellEditorParams: { values: c.opcoes.map((o) => o.valor) } } : {}),
           ...(c.tipo === 'booleano' && !c.opcoes?.length ? { cellEditor: 'agSelectCellEditor', cellEditorParams: { values: ['Sim', 'Não'] } } : {}),
@@ -172,7 +179,7 @@ export class GradeEditavel {
           valueSetter: (p) => this.alterar(p.data, c, String(p.newValue ?? '')),
           valueFormatter: (p) => mostrarValor((p.value as Valor) ?? null, c),
           cellClassRules: {
-            'celula-editavel': (p) => editavel(c.nome) && !!p.data && !p.data.excluir && !this.totalizadora(p.data),
+            'celula-editavel': (p) => editavel(c.nome) && !!p.data && this.aberta(p.data),
             'celula-erro': (p) => p.data?.erroCampo?.toUpperCase() === c.nome.toUpperCase(),
           },
         })),
@@ -216,6 +223,7 @@ export class GradeEditavel {
       alterados: new Set<string>(),
       excluir: Number(this.edicao.estilos[i] ?? 0) === 3,
       pai: this.edicao.totalizacao?.pais[i] ?? null,
+      fixa: pagina.regrasLinha?.[i]?.editavel === false,
     }));
     this.totalizadoras = new Set(this.linhas.map((l) => l.pai).filter((v) => v !== null && v !== undefined && v !== '').map(String));
     this.grade.setGridOption('rowData', this.linhas);

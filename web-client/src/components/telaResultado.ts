@@ -17,11 +17,20 @@ interface PeriodoCartao {
   resultado: string;
 }
 
+// A panel of a screen of panels side by side: its title, its result and what the screen declares of it.
+export interface PainelTelaResultado {
+  nome: string;
+  titulo: string;
+  resultado: string;
+  duploClique?: string;
+}
+
 export interface TelaResultado {
   tipo?: string;
   resultado?: string;
   duploClique?: string;
   abas?: AbaTelaResultado[];
+  paineis?: PainelTelaResultado[];
   // The indices screen: its cards, three periods to a row.
   cartoes?: { linhas: PeriodoCartao[][] };
 }

@@ -14,7 +14,7 @@ import { formatarDecimalTexto, linhasDeTotais, mostrarCartoesResultado, RodapeTo
 import { h, novoId } from '../dom';
 import { isoParaBr } from '../components/editorCampo';
 import { executarAcaoResultado, ligarAcoesResultado } from './abertura';
-import { cartoesIndices, ligarTelaResultado, type TelaResultado } from '../components/telaResultado';
+import { cartoesIndices, ligarTelaResultado, type PainelTelaResultado, type TelaResultado } from '../components/telaResultado';
 import { atalhoConfere } from '../modeloMenu';
 import type { Vista } from './janelaPrincipal';
 
@@ -517,7 +517,15 @@ export class VistaProcesso implements Vista {
     this.tela = (resumo as ResumoJob & { tela?: TelaResultado }).tela;
     if (publicados.length > 1) for (const r of this.painel.resultados) this.mostrarDocumentosDeTodas(resumo.id, r.nome);
     for (const p of publicados) this.mostrarResultado(resumo.id, p.id, p.caption, p.acoesDe ?? '');
-    if (!publicados.length) for (const r of this.painel.resultados) this.mostrarResultado(resumo.id, r.nome);
+    if (!publicados.length && this.tela?.tipo === 'ladoALado' && this.tela.paineis?.length) this.mostrarLadoALado(resumo.id, this.tela.paineis);
+    else if (!publicados.length) for (const r of this.painel.resultados) this.mostrarResultado(resumo.id, r.nome);
+  }
+
+  // A screen of panels side by side (the card conference's): each panel's title over its result's block.
+  private mostrarLadoALado(job: string, paineis: PainelTelaResultado[]): void {
+    const colunas = paineis.map((p) => h('div', { class: 'painel-lado-a-lado', 'data-painel': p.nome }, h('h3', { class: 'titulo-painel-lado-a-lado' }, p.titulo)));
+    this.resultado.append(h('div', { class: 'resultados-lado-a-lado' }, colunas));
+    paineis.forEach((p, i) => this.mostrarResultado(job, p.resultado, undefined, undefined, colunas[i]));
   }
 
   private mostrarDocumentosDeTodas(job: string, nome: string): void {
@@ -545,9 +553,9 @@ export class VistaProcesso implements Vista {
   }
 
   // The block is placed now, so that blocks keep their order whichever page comes first.
-  private mostrarResultado(job: string, nome: string, caption?: string, acoesDe?: string): void {
+  private mostrarResultado(job: string, nome: string, caption?: string, acoesDe?: string, onde: HTMLElement = this.resultado): void {
     const bloco = h('div', { class: 'bloco-resultado', 'data-resultado': nome, 'data-publicado': caption ? '' : undefined });
-    this.resultado.append(bloco);
+    onde.append(bloco);
     void this.preencherResultado(bloco, job, nome, caption, acoesDe);
   }
 
