@@ -1,8 +1,8 @@
 // The demonstration's previous chart: the retailer (company 4) took a new chart with its new office at the
 // start of its fiscal year. The former office's ECD of the year before, kept in the data folder, has the
-// former chart: the balance-sheet accounts under the new chart's descriptions in capitals and the former
-// numeric codes, ending that year with the balances the retailer opened this one with, except that the
-// general cash was then two accounts. The maintenance, run over that file as its screen runs it ("Conforme
+// former chart: the posting accounts under the new chart's descriptions in capitals and the former numeric
+// codes, ending that year with the balances the retailer opened this one with, except that the
+// general cash was then two accounts, both named after it. The maintenance, run over that file as its screen runs it ("Conforme
 // saldo final do I155"), stores the two former cash accounts for the general cash (I157) and leaves the
 // other proposals to the accountant; the general cash also has the K935 justification.
 
@@ -31,8 +31,8 @@ namespace {
 
 constexpr int kEmpresaDemoI157 = 4;
 constexpr int kEstabDemoI157 = 1;
-// The former chart's branch cash, merged into the general cash by the new chart.
-constexpr const char* kCaixaFilialCentroI157 = "CAIXA FILIAL CENTRO";
+// The former chart's cash of the branch downtown, merged into the general cash by the new chart.
+constexpr const char* kCaixaFilialCentroI157 = "CAIXA GERAL - FILIAL CENTRO";
 constexpr int kParteCaixaFilialCentroI157 = 30; // per cent of the general cash
 
 // The file the maintenance reads, of the year before the fiscal year.
@@ -41,12 +41,34 @@ std::filesystem::path ArquivoPlanoAnteriorI157(const fw::OpcoesDemo& opcoes, fw:
            fmt::format("ECD_Plano_Anterior_Bento_Araujo_{}.txt", inicioExercicio.Ano() - 1);
 }
 
-// The former chart from the accounts and opening balances the maintenance loads: every balance-sheet posting
-// account, numbered per group in classification order ("1010001"), grouped under its third-level title; the
-// general cash (the first posting account) split in two.
-std::vector<ContaArquivoECD> PlanoAnteriorDemoI157(const std::vector<ContaI157>& contas,
+// The file's group of a chart group: assets and debit memorandum accounts, liabilities and equity and credit
+// memorandum accounts, revenue, and the costs, expenses and result accounts; 0 for none.
+int GrupoArquivoI157(char grupo) {
+    switch (grupo) {
+    case '1':
+    case '8':
+        return 1;
+    case '2':
+    case '9':
+        return 2;
+    case '3':
+        return 3;
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// The former chart from the accounts and opening balances the maintenance loads: every posting account,
+// numbered per group in classification order ("1010001"), grouped under its third-level title; the general
+// cash (the first posting account) split in two.
+std::vector<ContaPlanoGeradoECD> PlanoAnteriorDemoI157(const std::vector<ContaI157>& contas,
                                                    std::int64_t caixa) {
-    std::vector<ContaArquivoECD> plano;
+    std::vector<ContaPlanoGeradoECD> plano;
     std::map<int, int> numeros;
     const auto incluir = [&](int grupo, std::string descricao, std::string aglutinacao,
                              std::int64_t centavos) {
@@ -58,8 +80,8 @@ std::vector<ContaArquivoECD> PlanoAnteriorDemoI157(const std::vector<ContaI157>&
     };
     for (const auto& c : contas) {
         if (c.sintetica || c.classificacao.empty()) continue;
-        const int grupo = c.classificacao[0] - '0';
-        if (grupo != 1 && grupo != 2) continue;
+        const int grupo = GrupoArquivoI157(c.classificacao[0]);
+        if (grupo == 0) continue;
         const auto centavos = (c.saldo * fw::Decimal(100)).ToInt64() * c.natureza;
         const auto titulo = c.classificacao.substr(0, std::min<std::size_t>(5, c.classificacao.size()));
         if (c.conta != caixa) {
@@ -73,22 +95,15 @@ std::vector<ContaArquivoECD> PlanoAnteriorDemoI157(const std::vector<ContaI157>&
     return plano;
 }
 
-// The proposal of the general cash accepted and its second former account typed, as the accountant does on
-// the screen; the other accounts' proposals are not saved.
-void GravarCaixaGeralI157(PlanoAnteriorI157& manutencao, std::int64_t caixa, const ContaArquivoECD& filial) {
+// The proposals of the general cash accepted, as the accountant does on the screen; the other accounts'
+// proposals are left for later.
+void GravarCaixaGeralI157(PlanoAnteriorI157& manutencao, std::int64_t caixa) {
     auto& linhas = manutencao.Linhas();
     for (std::size_t i = linhas.size(); i-- > 0;)
         if (linhas[i].conta != caixa) manutencao.ExcluirLinha(i);
-    const auto proposta = std::ranges::find_if(linhas, [](const LinhaI157& l) { return l.novaConta.has_value(); });
-    if (proposta == linhas.end()) throw fw::ENError("Plano anterior da demonstração: caixa geral sem proposta");
-    manutencao.PostarLinha(static_cast<std::size_t>(proposta - linhas.begin()));
-    auto segunda = manutencao.NovaLinha(caixa);
-    segunda.novaConta = filial.codigo;
-    segunda.novaDescr = filial.descricao;
-    segunda.novaClassif = filial.aglutinacao;
-    segunda.novoValor = fw::Decimal::FromRaw(filial.saldoFinal, 2);
-    linhas.push_back(std::move(segunda));
-    manutencao.PostarLinha(linhas.size() - 1);
+    if (linhas.size() != 2) throw fw::ENError("Plano anterior da demonstração: o caixa geral sem as duas propostas");
+    for (std::size_t i = 0; i < linhas.size(); ++i)
+        manutencao.PostarLinha(i);
     manutencao.Gravar();
 }
 
@@ -124,8 +139,9 @@ void PreencherDemoPlanoAnteriorI157(fw::Conexao& con, const fw::OpcoesDemo& opco
     manutencao.Validar(p);
     manutencao.Carregar(p);
     const auto plano = PlanoAnteriorDemoI157(manutencao.Contas(), caixa);
-    const auto filial = std::ranges::find(plano, std::string(kCaixaFilialCentroI157), &ContaArquivoECD::descricao);
-    if (filial == plano.end()) return;
+    if (std::ranges::find(plano, std::string(kCaixaFilialCentroI157), &ContaPlanoGeradoECD::descricao) ==
+        plano.end())
+        return;
 
     auto cnpj = estab->Valor(0, 0).AsString();
     std::erase_if(cnpj, [](unsigned char c) { return !std::isdigit(c); });
@@ -147,7 +163,7 @@ void PreencherDemoPlanoAnteriorI157(fw::Conexao& con, const fw::OpcoesDemo& opco
         p.arquivo = arquivo;
         manutencao.Validar(p);
         manutencao.Carregar(p);
-        GravarCaixaGeralI157(manutencao, caixa, *filial);
+        GravarCaixaGeralI157(manutencao, caixa);
         if (mensagens.TemErro() || mensagens.QuantidadeAvisos() > 0)
             throw fw::ENError("Plano anterior da demonstração:\n" + mensagens.ParaTexto());
         saida << "  plano anterior (I157): conta " << caixa << " com 2 contas anteriores\n";

@@ -145,7 +145,7 @@ private:
 ResumoArquivoECD EscreverArquivoECD(const std::filesystem::path& arquivo, const OpcoesArquivoECD& opcoes) {
     OpcoesArquivoECD o = opcoes;
     if (!o.plano.empty()) o.contas = static_cast<int>(o.plano.size());
-    const bool planoValido = std::ranges::all_of(o.plano, [](const ContaArquivoECD& c) {
+    const bool planoValido = std::ranges::all_of(o.plano, [](const ContaPlanoGeradoECD& c) {
         return c.grupo >= 1 && c.grupo <= 4 && !c.codigo.empty();
     });
     if (o.contas < (o.plano.empty() ? 4 : 2) || !planoValido || o.fim < o.inicio)

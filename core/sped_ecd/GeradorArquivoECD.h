@@ -17,7 +17,7 @@ namespace vorn::ecd {
 
 // An analytic account of a chart given whole, with the balance it ends the file with (cents, debit positive);
 // the file's entries move it, and its opening balance is what that end leaves.
-struct ContaArquivoECD {
+struct ContaPlanoGeradoECD {
     std::string codigo;
     std::string descricao;
     // 1 assets, 2 liabilities, 3 revenue, 4 expenses.
@@ -40,7 +40,7 @@ struct OpcoesArquivoECD {
     std::size_t linhasI250 = 400;
     std::uint64_t semente = 1;
     // The chart's analytic accounts; when given, they take the place of `contas`.
-    std::vector<ContaArquivoECD> plano;
+    std::vector<ContaPlanoGeradoECD> plano;
 };
 
 struct ResumoArquivoECD {
