@@ -3,19 +3,26 @@
 // each establishment its general journal, with a quarterly FCONT option; the retailer (company 4), whose ECD
 // files the import screens read, keeps them centralized, says its chart changed (its previous chart is kept
 // for the I157), and has a yearly FCONT option. The retailer's last month of entries is left without
-// transaction numbers, for the automatic numbering.
+// transaction numbers, for the automatic numbering; the rest of their year's entries are numbered by it.
 
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/DemoModulos.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
+#include "framework/dm/TnDMPowerParam.h"
+#include "framework/base/Erros.h"
+#include "framework/messages/ControleMensagem.h"
+#include "framework/messages/Dialogos.h"
 #include "framework/session/Sessao.h"
 #include "framework/session/Usuario.h"
 
 #include <fmt/format.h>
 
 #include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -100,12 +107,30 @@ void DigitarOpcaoFCONT(const OpcaoSpedDemo& o, fw::Data inicio) {
     tela.Salvar();
 }
 
-void DeixarUltimoMesSemTransacao(fw::Conexao& con, std::ostream& saida) {
+// The entries of the period without a transaction number numbered by the automatic numbering.
+void NumerarTransacoes(int empresa, fw::Data inicio, fw::Data fim, std::ostream& saida) {
+    if (fim < inicio) return;
+    auto modulo = fw::CriarDMNovo("TVornDPGerarTransCtbAuto");
+    auto& processo = dynamic_cast<fw::TnDMPowerParam&>(*modulo);
+    processo.AplicarTextos({{"pCodigoEmpresa", std::to_string(empresa)},
+                            {"pDataInicial", inicio.ToString()},
+                            {"pDataFinal", fim.ToString()}});
+    processo.Executar();
+    const auto& mensagens = processo.GetMsgTreeLista();
+    if (mensagens.TemErro()) throw fw::ENError("Opções do SPED da demonstração:\n" + mensagens.ParaTexto());
+    saida << fmt::format("  empresa {}: transações numeradas de {} a {}\n", empresa, inicio.ToString(),
+                         fim.ToString());
+}
+
+// The retailer's entries numbered up to its last month, which waits for the numbering.
+void DeixarUltimoMesSemTransacao(fw::Sessao& sessao, fw::Data inicio, std::ostream& saida) {
+    auto& con = sessao.GetConexao();
     const fw::Variant empresa(kEmpresaSemTransacaoOpcaoSped);
     const auto ultimo =
         fw::ExecutarSQL(con, "SELECT MAX(DATALCTOCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = :e", {empresa});
     if (ultimo->Valor(0, 0).IsNull()) return;
     const auto mes = ultimo->Valor(0, 0).AsData().PrimeiroDiaMes();
+    NumerarTransacoes(kEmpresaSemTransacaoOpcaoSped, inicio, mes.AddDias(-1), saida);
     const auto limpos = fw::ExecutarSQLDireto(
         con, "UPDATE LCTOCTB SET TRANSCTB = NULL WHERE CODIGOEMPRESA = :e AND DATALCTOCTB BETWEEN :i AND :f",
         {empresa, fw::Variant(mes), fw::Variant(mes.UltimoDiaMes())});
@@ -117,6 +142,12 @@ void PreencherDemoOpcaoSped(fw::Conexao& con, const fw::OpcoesDemo&, std::ostrea
     fw::Sessao sessao(con, fw::ModoExecucao::Lote);
     fw::EscopoSessao escopo(sessao);
     sessao.GetUsuario() = fw::Usuario{.codigo = 1, .nome = "admin", .administrador = true};
+    auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
+    // The numbering asks once per run: the industrial company's and the retailer's.
+    for (int i = 0; i < 2; ++i)
+        dialogos->Responder("GerarTransCtbAutoConfirma", 0);
+    sessao.SetDialogos(std::move(dialogos));
+    std::optional<fw::Data> inicioSemTransacao;
     for (const auto& o : kOpcoesSpedDemo) {
         const fw::Variant empresa(o.empresa);
         if (fw::ExecutarSQL(con, "SELECT COUNT(*) FROM ESTAB WHERE CODIGOEMPRESA = :e", {empresa})
@@ -135,8 +166,13 @@ void PreencherDemoOpcaoSped(fw::Conexao& con, const fw::OpcoesDemo&, std::ostrea
         saida << fmt::format("  empresa {}: opção do SPED de {} ({}) e do FCONT ({})\n", o.empresa,
                              inicio.ToString(), o.tipoEscrituracao == 1 ? "centralizada" : "descentralizada",
                              o.periodoFCONT == 1 ? "anual" : "trimestral");
+        // Entries posted before the option (the year's closing among them) take their numbers now.
+        if (o.empresa == kEmpresaSemTransacaoOpcaoSped)
+            inicioSemTransacao = inicio;
+        else
+            NumerarTransacoes(o.empresa, inicio, fw::Data(ano, 12, 31), saida);
     }
-    DeixarUltimoMesSemTransacao(con, saida);
+    if (inicioSemTransacao) DeixarUltimoMesSemTransacao(sessao, *inicioSemTransacao, saida);
 }
 
 } // namespace

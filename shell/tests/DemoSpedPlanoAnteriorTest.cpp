@@ -110,16 +110,23 @@ TEST_F(DemoSpedPlanoAnteriorTest, OpcoesDasEmpresasEMesSemTransacao) {
                      "tttttttdd"),
               (std::vector<std::string>{fmt::format("3 2 1 1 1 1 1 {} {}", inicio, fim),
                                         fmt::format("4 1 1 1 0 0 0 {} {}", inicio, fim)}));
-    // The retailer's last month waits for the numbering: none of its entries has a transaction number.
+    // The numbering numbered the industrial company's year and the retailer's up to its last month, whose
+    // entries all wait for it.
     const auto ultimo = fw::ExecutarSQL(Con(), "SELECT MAX(DATALCTOCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = 4")
                             ->Valor(0, 0)
                             .AsData();
-    const auto mes = fw::ExecutarSQL(Con(),
-                                     "SELECT COUNT(*), COUNT(TRANSCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = 4 AND "
-                                     "DATALCTOCTB >= :i",
-                                     {ultimo.PrimeiroDiaMes()});
-    EXPECT_GT(mes->Valor(0, 0).AsInt64(), 10);
-    EXPECT_EQ(mes->Valor(0, 1).AsInt64(), 0);
+    const auto semNumero = [&](int empresa, fw::Data de, fw::Data ate) {
+        return fw::ExecutarSQL(Con(),
+                               "SELECT COUNT(*) - COUNT(TRANSCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND "
+                               "DATALCTOCTB BETWEEN :i AND :f",
+                               {empresa, de, ate})
+            ->Valor(0, 0)
+            .AsInt64();
+    };
+    const auto mes = ultimo.PrimeiroDiaMes();
+    EXPECT_EQ(semNumero(3, fw::Data(ano, 1, 1), fw::Data(ano, 12, 31)), 0);
+    EXPECT_EQ(semNumero(4, fw::Data(ano, 1, 1), mes.AddDias(-1)), 0);
+    EXPECT_GT(semNumero(4, mes, ultimo), 10);
 }
 
 TEST_F(DemoSpedPlanoAnteriorTest, ArquivoDoPlanoAnteriorPropoeOsSaldosDeAbertura) {
