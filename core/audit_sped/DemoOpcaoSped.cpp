@@ -5,13 +5,13 @@
 // for the I157), and has a yearly FCONT option. The retailer's last month of entries is left without
 // transaction numbers, for the automatic numbering; the rest of their year's entries are numbered by it.
 
+#include "framework/base/Erros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/DemoModulos.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
-#include "framework/base/Erros.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/session/Sessao.h"

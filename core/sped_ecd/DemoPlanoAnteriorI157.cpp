@@ -1,10 +1,10 @@
 // The demonstration's previous chart: the retailer (company 4) took a new chart with its new office at the
 // start of its fiscal year. The former office's ECD of the year before, kept in the data folder, has the
 // former chart: the posting accounts under the new chart's descriptions in capitals and the former numeric
-// codes, ending that year with the balances the retailer opened this one with, except that the
-// general cash was then two accounts, both named after it. The maintenance, run over that file as its screen runs it ("Conforme
-// saldo final do I155"), stores the two former cash accounts for the general cash (I157) and leaves the
-// other proposals to the accountant; the general cash also has the K935 justification.
+// codes, ending that year with the balances the retailer opened this one with, except that the general cash
+// was then two accounts, both named after it. The maintenance, run over that file as its screen runs it
+// ("Conforme saldo final do I155"), stores the two former cash accounts for the general cash (I157) and
+// leaves the other proposals to the accountant; the general cash also has the K935 justification.
 
 #include "core/sped_ecd/GeradorArquivoECD.h"
 #include "core/sped_ecd/PlanoAnteriorI157.h"
@@ -67,7 +67,7 @@ int GrupoArquivoI157(char grupo) {
 // numbered per group in classification order ("1010001"), grouped under its third-level title; the general
 // cash (the first posting account) split in two.
 std::vector<ContaPlanoGeradoECD> PlanoAnteriorDemoI157(const std::vector<ContaI157>& contas,
-                                                   std::int64_t caixa) {
+                                                       std::int64_t caixa) {
     std::vector<ContaPlanoGeradoECD> plano;
     std::map<int, int> numeros;
     const auto incluir = [&](int grupo, std::string descricao, std::string aglutinacao,
@@ -101,7 +101,8 @@ void GravarCaixaGeralI157(PlanoAnteriorI157& manutencao, std::int64_t caixa) {
     auto& linhas = manutencao.Linhas();
     for (std::size_t i = linhas.size(); i-- > 0;)
         if (linhas[i].conta != caixa) manutencao.ExcluirLinha(i);
-    if (linhas.size() != 2) throw fw::ENError("Plano anterior da demonstração: o caixa geral sem as duas propostas");
+    if (linhas.size() != 2)
+        throw fw::ENError("Plano anterior da demonstração: o caixa geral sem as duas propostas");
     for (std::size_t i = 0; i < linhas.size(); ++i)
         manutencao.PostarLinha(i);
     manutencao.Gravar();
@@ -111,14 +112,16 @@ void PreencherDemoPlanoAnteriorI157(fw::Conexao& con, const fw::OpcoesDemo& opco
     const fw::Valores empresa{fw::Variant(kEmpresaDemoI157)};
     const auto cfg = fw::ExecutarSQL(
         con, "SELECT DATAINICIALEXERC FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = :pEmpresa", empresa);
-    const auto estab = fw::ExecutarSQL(con,
-                                       "SELECT INSCRFEDERAL, NOMEESTABCOMPLETO FROM ESTAB WHERE CODIGOEMPRESA "
-                                       "= :pEmpresa AND CODIGOESTAB = :pEstab",
-                                       {fw::Variant(kEmpresaDemoI157), fw::Variant(kEstabDemoI157)});
-    const auto primeira = fw::ExecutarSQL(con,
-                                          "SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa AND "
-                                          "TIPOCONTA = 2 ORDER BY CLASSIFCONTA, CONTACTB",
-                                          empresa);
+    const auto estab =
+        fw::ExecutarSQL(con,
+                        "SELECT INSCRFEDERAL, NOMEESTABCOMPLETO FROM ESTAB WHERE CODIGOEMPRESA "
+                        "= :pEmpresa AND CODIGOESTAB = :pEstab",
+                        {fw::Variant(kEmpresaDemoI157), fw::Variant(kEstabDemoI157)});
+    const auto primeira =
+        fw::ExecutarSQL(con,
+                        "SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa AND "
+                        "TIPOCONTA = 2 ORDER BY CLASSIFCONTA, CONTACTB",
+                        empresa);
     if (cfg->RecordCount() == 0 || cfg->Valor(0, 0).IsNull() || estab->RecordCount() == 0 ||
         primeira->RecordCount() == 0)
         return;
@@ -132,10 +135,8 @@ void PreencherDemoPlanoAnteriorI157(fw::Conexao& con, const fw::OpcoesDemo& opco
     sessao.Selecao().SetParam("CodigoEstab", fw::Variant(kEstabDemoI157));
     fw::TnControleMensagem mensagens;
     PlanoAnteriorI157 manutencao(sessao, mensagens);
-    ParametrosI157 p{.empresa = kEmpresaDemoI157,
-                     .estab = kEstabDemoI157,
-                     .competencia = inicio,
-                     .tipoProcessamento = 2};
+    ParametrosI157 p{
+        .empresa = kEmpresaDemoI157, .estab = kEstabDemoI157, .competencia = inicio, .tipoProcessamento = 2};
     manutencao.Validar(p);
     manutencao.Carregar(p);
     const auto plano = PlanoAnteriorDemoI157(manutencao.Contas(), caixa);

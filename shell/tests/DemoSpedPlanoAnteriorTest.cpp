@@ -1,11 +1,10 @@
-// The demonstration's SPED options and previous chart. The industrial company (3) and the retailer (4) opt for
-// the SPED ECD and the FCONT from the first day of the entries' year, as the option caches answer, and the
-// others do not; the retailer's last month waits for the transaction numbering. The retailer's former-chart
-// ECD of the year before, read by the maintenance with its final balances, proposes for each account the
-// retailer opened its year with a balance in the former account of its description, at that balance (among
-// the other accounts whose descriptions hold or are held by it); the general cash keeps the two former
-// accounts the demonstration stored for it. SQLite and, with VORN_TEST_DB,
-// PostgreSQL.
+// The demonstration's SPED options and previous chart. The industrial company (3) and the retailer (4) opt
+// for the SPED ECD and the FCONT from the first day of the entries' year, as the option caches answer, and
+// the others do not; the retailer's last month waits for the transaction numbering. The retailer's
+// former-chart ECD of the year before, read by the maintenance with its final balances, proposes for each
+// account the retailer opened its year with a balance in the former account of its description, at that
+// balance (among the other accounts whose descriptions hold or are held by it); the general cash keeps the
+// two former accounts the demonstration stored for it. SQLite and, with VORN_TEST_DB, PostgreSQL.
 
 #include "framework/accounting/TnUtilFCONT.h"
 #include "framework/accounting/TnUtilSPEDContabil.h"
@@ -29,8 +28,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorn {
@@ -52,7 +51,7 @@ protected:
             for (std::size_t c = 0; c < rs->QtdColunas(); ++c) {
                 const auto& v = rs->Valor(i, c);
                 const char tipo = c < tipos.size() ? tipos[c] : 't';
-                linha += (c == 0 ? "" : " ") + (v.IsNull()     ? std::string("-")
+                linha += (c == 0 ? "" : " ") + (v.IsNull()    ? std::string("-")
                                                 : tipo == 'd' ? v.AsData().ToString()
                                                 : tipo == 'v' ? v.AsDecimal().Rescale(2).ToString()
                                                               : v.AsString());
@@ -63,7 +62,8 @@ protected:
     }
 
     int AnoDosLancamentos(int empresa) {
-        return fw::ExecutarSQL(Con(), "SELECT MAX(DATALCTOCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = :e", {empresa})
+        return fw::ExecutarSQL(Con(), "SELECT MAX(DATALCTOCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = :e",
+                               {empresa})
             ->Valor(0, 0)
             .AsData()
             .Ano();
@@ -94,22 +94,23 @@ TEST_F(DemoSpedPlanoAnteriorTest, OpcoesDasEmpresasEMesSemTransacao) {
     }
     const auto inicio = fw::Data(ano, 1, 1).ToString();
     const auto fim = fw::Data(ano, 12, 31).ToString();
-    EXPECT_EQ(Linhas("SELECT O.CODIGOEMPRESA, O.TIPOESCRITURACAO, D.CODIGOESTAB, D.FORMAESCRITURACAO, "
-                     "D.DATAINIGER, D.DATAFIMGER, D.HOUVEMUDANCAPLANOCONTA, D.NUMORDESCRITDIAGER, "
-                     "D.NATURESCRITDIAGER FROM OPCAOSPEDCTB O JOIN OPCAOSPEDCTBDET D ON D.CODIGOEMPRESA = "
-                     "O.CODIGOEMPRESA AND D.DATAOPCAO = O.DATAOPCAO AND D.TIPOESCRITURACAO = "
-                     "O.TIPOESCRITURACAO ORDER BY O.CODIGOEMPRESA, D.CODIGOESTAB",
-                     "ttttddttt"),
-              (std::vector<std::string>{
-                  fmt::format("3 2 1 G {} {} 0 {} Diário Geral", inicio, fim, ano - 2018),
-                  fmt::format("3 2 2 G {} {} 0 {} Diário Geral", inicio, fim, ano - 2018),
-                  fmt::format("4 1 1 G {} {} 1 {} Diário Geral", inicio, fim, ano - 2018)}));
-    EXPECT_EQ(Linhas("SELECT CODIGOEMPRESA, PERIODOFCONT, FORMATRIBUTACAO, FORMATRIBUTTRIM1, FORMATRIBUTTRIM2, "
-                     "FORMATRIBUTTRIM3, FORMATRIBUTTRIM4, DATAINICIAL, DATAFINAL FROM OPCAOFCONT ORDER BY "
-                     "CODIGOEMPRESA",
-                     "tttttttdd"),
-              (std::vector<std::string>{fmt::format("3 2 1 1 1 1 1 {} {}", inicio, fim),
-                                        fmt::format("4 1 1 1 0 0 0 {} {}", inicio, fim)}));
+    EXPECT_EQ(
+        Linhas("SELECT O.CODIGOEMPRESA, O.TIPOESCRITURACAO, D.CODIGOESTAB, D.FORMAESCRITURACAO, "
+               "D.DATAINIGER, D.DATAFIMGER, D.HOUVEMUDANCAPLANOCONTA, D.NUMORDESCRITDIAGER, "
+               "D.NATURESCRITDIAGER FROM OPCAOSPEDCTB O JOIN OPCAOSPEDCTBDET D ON D.CODIGOEMPRESA = "
+               "O.CODIGOEMPRESA AND D.DATAOPCAO = O.DATAOPCAO AND D.TIPOESCRITURACAO = "
+               "O.TIPOESCRITURACAO ORDER BY O.CODIGOEMPRESA, D.CODIGOESTAB",
+               "ttttddttt"),
+        (std::vector<std::string>{fmt::format("3 2 1 G {} {} 0 {} Diário Geral", inicio, fim, ano - 2018),
+                                  fmt::format("3 2 2 G {} {} 0 {} Diário Geral", inicio, fim, ano - 2018),
+                                  fmt::format("4 1 1 G {} {} 1 {} Diário Geral", inicio, fim, ano - 2018)}));
+    EXPECT_EQ(
+        Linhas("SELECT CODIGOEMPRESA, PERIODOFCONT, FORMATRIBUTACAO, FORMATRIBUTTRIM1, FORMATRIBUTTRIM2, "
+               "FORMATRIBUTTRIM3, FORMATRIBUTTRIM4, DATAINICIAL, DATAFINAL FROM OPCAOFCONT ORDER BY "
+               "CODIGOEMPRESA",
+               "tttttttdd"),
+        (std::vector<std::string>{fmt::format("3 2 1 1 1 1 1 {} {}", inicio, fim),
+                                  fmt::format("4 1 1 1 0 0 0 {} {}", inicio, fim)}));
     // The numbering numbered the industrial company's year and the retailer's up to its last month, whose
     // entries all wait for it.
     const auto ultimo = fw::ExecutarSQL(Con(), "SELECT MAX(DATALCTOCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = 4")
@@ -130,9 +131,10 @@ TEST_F(DemoSpedPlanoAnteriorTest, OpcoesDasEmpresasEMesSemTransacao) {
 }
 
 TEST_F(DemoSpedPlanoAnteriorTest, ArquivoDoPlanoAnteriorPropoeOsSaldosDeAbertura) {
-    const auto inicio = fw::ExecutarSQL(Con(), "SELECT DATAINICIALEXERC FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 4")
-                            ->Valor(0, 0)
-                            .AsData();
+    const auto inicio =
+        fw::ExecutarSQL(Con(), "SELECT DATAINICIALEXERC FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 4")
+            ->Valor(0, 0)
+            .AsData();
     const auto nome = fmt::format("ECD_Plano_Anterior_Bento_Araujo_{}.txt", inicio.Ano() - 1);
     ASSERT_TRUE(std::filesystem::exists(fw::PegarPastaDados() / nome)) << nome;
     // The general cash's two former accounts, stored the day before the fiscal year.
@@ -195,7 +197,8 @@ TEST_F(DemoSpedPlanoAnteriorTest, ArquivoDoPlanoAnteriorPropoeOsSaldosDeAbertura
         }
         const auto esperada =
             fmt::format("{} {} {} nova", fw::MaiusculaBR(descricao), natureza, saldo.Rescale(2).ToString());
-        EXPECT_NE(std::ranges::find(daConta, esperada), daConta.end()) << fmt::format("{}", fmt::join(daConta, "; "));
+        EXPECT_NE(std::ranges::find(daConta, esperada), daConta.end())
+            << fmt::format("{}", fmt::join(daConta, "; "));
     }
     EXPECT_GT(comSaldo, 20);
 }
