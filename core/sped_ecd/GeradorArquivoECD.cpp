@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -43,7 +44,10 @@ class SorteioECD {
 public:
     explicit SorteioECD(const OpcoesArquivoECD& o) : opcoes_(o), rng_(o.semente) {}
 
-    int Grupo(int conta) const { return conta * 4 / opcoes_.contas; }
+    int Grupo(int conta) const {
+        return opcoes_.plano.empty() ? conta * 4 / opcoes_.contas
+                                     : opcoes_.plano[static_cast<std::size_t>(conta)].grupo - 1;
+    }
 
     // The lines of the next transaction.
     std::vector<LinhaGerada> Transacao() {
@@ -79,8 +83,19 @@ private:
     std::mt19937_64 rng_;
 };
 
-std::string CodigoConta(const SorteioECD& s, int conta) {
+std::string CodigoConta(const OpcoesArquivoECD& o, const SorteioECD& s, int conta) {
+    if (!o.plano.empty()) return o.plano[static_cast<std::size_t>(conta)].codigo;
     return fmt::format("{}.01.{:04}", s.Grupo(conta) + 1, conta + 1);
+}
+
+std::string DescricaoConta(const OpcoesArquivoECD& o, const SorteioECD& s, int conta) {
+    if (!o.plano.empty()) return o.plano[static_cast<std::size_t>(conta)].descricao;
+    return fmt::format("{} {}", kGruposECD[static_cast<std::size_t>(s.Grupo(conta))], conta + 1);
+}
+
+std::string AglutinacaoConta(const OpcoesArquivoECD& o, const SorteioECD& s, int conta) {
+    if (!o.plano.empty()) return o.plano[static_cast<std::size_t>(conta)].aglutinacao;
+    return fmt::format("{}.{}", s.Grupo(conta) + 1, conta + 1);
 }
 
 // Writes the lines and counts them per register for block 9.
@@ -127,8 +142,14 @@ private:
 
 } // namespace
 
-ResumoArquivoECD EscreverArquivoECD(const std::filesystem::path& arquivo, const OpcoesArquivoECD& o) {
-    if (o.contas < 4 || o.fim < o.inicio) throw fw::ENError("Opções do arquivo ECD inválidas");
+ResumoArquivoECD EscreverArquivoECD(const std::filesystem::path& arquivo, const OpcoesArquivoECD& opcoes) {
+    OpcoesArquivoECD o = opcoes;
+    if (!o.plano.empty()) o.contas = static_cast<int>(o.plano.size());
+    const bool planoValido = std::ranges::all_of(o.plano, [](const ContaPlanoGeradoECD& c) {
+        return c.grupo >= 1 && c.grupo <= 4 && !c.codigo.empty();
+    });
+    if (o.contas < (o.plano.empty() ? 4 : 2) || !planoValido || o.fim < o.inicio)
+        throw fw::ENError("Opções do arquivo ECD inválidas");
     const int meses = (o.fim.Ano() - o.inicio.Ano()) * 12 + o.fim.Mes() - o.inicio.Mes() + 1;
     const int dias = o.fim.Serial() - o.inicio.Serial() + 1;
 
@@ -171,9 +192,9 @@ ResumoArquivoECD EscreverArquivoECD(const std::filesystem::path& arquivo, const 
                                     g + 1, g + 1, kGruposECD[g]));
         for (int c = 0; c < o.contas; ++c) {
             if (sorteio.Grupo(c) != g) continue;
-            e.Linha("I050", fmt::format("{}|{}|A|3|{}|{}.01|{} {}", DataECD(o.inicio), kNaturezasECD[g],
-                                        CodigoConta(sorteio, c), g + 1, kGruposECD[g], c + 1));
-            e.Linha("I052", fmt::format("|{}.{}", g + 1, c + 1));
+            e.Linha("I050", fmt::format("{}|{}|A|3|{}|{}.01|{}", DataECD(o.inicio), kNaturezasECD[g],
+                                        CodigoConta(o, sorteio, c), g + 1, DescricaoConta(o, sorteio, c)));
+            e.Linha("I052", "|" + AglutinacaoConta(o, sorteio, c));
         }
     }
     for (std::size_t h = 0; h < kHistoricosECD.size(); ++h)
@@ -181,8 +202,13 @@ ResumoArquivoECD EscreverArquivoECD(const std::filesystem::path& arquivo, const 
     for (int c = 0; c < o.centrosCusto; ++c)
         e.Linha("I100", fmt::format("{}|CC{:03}|CENTRO DE CUSTO {}", DataECD(o.inicio), c + 1, c + 1));
 
-    // Balances from zero at the start, month by month.
+    // Balances from zero at the start, month by month; a chart given starts where its end balances ask.
     std::vector<std::int64_t> saldo(static_cast<std::size_t>(o.contas), 0);
+    for (std::size_t c = 0; c < o.plano.size(); ++c) {
+        saldo[c] = o.plano[c].saldoFinal;
+        for (const auto& mes : movimento)
+            saldo[c] -= mes[c][0] - mes[c][1];
+    }
     for (int m = 0; m < meses; ++m) {
         const auto primeiro = m == 0 ? o.inicio : o.inicio.PrimeiroDiaMes().IncMonth(m);
         const auto ultimo = m == meses - 1 ? o.fim : primeiro.UltimoDiaMes();
@@ -192,7 +218,7 @@ ResumoArquivoECD EscreverArquivoECD(const std::filesystem::path& arquivo, const 
             auto& s = saldo[static_cast<std::size_t>(c)];
             const auto inicial = s;
             s += deb - cred;
-            e.Linha("I155", fmt::format("{}||{}|{}|{}|{}|{}|{}", CodigoConta(sorteio, c),
+            e.Linha("I155", fmt::format("{}||{}|{}|{}|{}|{}|{}", CodigoConta(o, sorteio, c),
                                         ValorECD(std::abs(inicial)), inicial < 0 ? "C" : "D", ValorECD(deb),
                                         ValorECD(cred), ValorECD(std::abs(s)), s < 0 ? "C" : "D"));
         }
@@ -206,7 +232,7 @@ ResumoArquivoECD EscreverArquivoECD(const std::filesystem::path& arquivo, const 
             if (l.debito) total += l.centavos;
         e.Linha("I200", fmt::format("{}|{}|{}|N", t + 1, DataECD(dataDa(t)), ValorECD(total)));
         for (const auto& l : linhas) {
-            e.Linha("I250", fmt::format("{}|{}|{}|{}||{}|DOC {}|", CodigoConta(sorteio, l.conta),
+            e.Linha("I250", fmt::format("{}|{}|{}|{}||{}|DOC {}|", CodigoConta(o, sorteio, l.conta),
                                         l.centro < 0 ? std::string() : fmt::format("CC{:03}", l.centro + 1),
                                         ValorECD(l.centavos), l.debito ? "D" : "C", l.historico + 1, t + 1));
             ++resumo.linhasI250;

@@ -11,8 +11,21 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vorn::ecd {
+
+// An analytic account of a chart given whole, with the balance it ends the file with (cents, debit positive);
+// the file's entries move it, and its opening balance is what that end leaves.
+struct ContaPlanoGeradoECD {
+    std::string codigo;
+    std::string descricao;
+    // 1 assets, 2 liabilities, 3 revenue, 4 expenses.
+    int grupo = 1;
+    // The I052 agglutination code.
+    std::string aglutinacao;
+    std::int64_t saldoFinal = 0;
+};
 
 struct OpcoesArquivoECD {
     std::string cnpj;
@@ -26,6 +39,8 @@ struct OpcoesArquivoECD {
     // I250 lines, about: a transaction has two or three.
     std::size_t linhasI250 = 400;
     std::uint64_t semente = 1;
+    // The chart's analytic accounts; when given, they take the place of `contas`.
+    std::vector<ContaPlanoGeradoECD> plano;
 };
 
 struct ResumoArquivoECD {
@@ -34,7 +49,8 @@ struct ResumoArquivoECD {
     std::size_t linhasI250 = 0;
 };
 
-// The file's analytic account codes are "g.01.nnnn" (g the group 1 to 4), its cost centres "CCnnn".
+// Without a chart given, the file's analytic account codes are "g.01.nnnn" (g the group 1 to 4), described
+// by group and number; the cost centres are "CCnnn".
 ResumoArquivoECD EscreverArquivoECD(const std::filesystem::path& arquivo, const OpcoesArquivoECD& opcoes);
 
 } // namespace vorn::ecd

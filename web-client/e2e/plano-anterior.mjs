@@ -1,8 +1,10 @@
-// End-to-end tests of the ECD's previous chart (I157) and justification texts on the demo's retailer (company 4):
-// the maintenance proposes, from the demo's ECD file uploaded by the browser, the file's account of the same
-// description for the petty cash; the proposal is saved and found stored on reopening without a file. A K915
-// text of exactly 20 characters is written in the justification grid, read again by a new run, then cleared.
-// Each run starts on a fresh demo database; no other test reads the retailer's previous chart or its K915 texts.
+// End-to-end tests of the ECD's previous chart (I157) and justification texts on the demo's retailer (company 4),
+// whose chart changed at the start of its fiscal year: the maintenance proposes, from the former office's ECD of
+// the year before (the demo's file, uploaded as it is, read by its final balances), the former account of the same
+// description for the retailer's bank account; the proposal is saved and found stored on reopening without a
+// file. A K915 text of exactly 20 characters is written in the justification grid, read again by a new run, then
+// cleared. Each run starts on a fresh demo database; no other test reads the retailer's previous chart or its
+// K915 texts.
 
 import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
@@ -14,10 +16,14 @@ const CLASSE_K915 = 'TVornDPGerarJustificativaRegK915eK935';
 // Exactly the 20 characters other than blanks the layout asks of a justification.
 const TEXTO_K915 = 'Ajuste de consolidação';
 const CONTA_K915 = '1.1.1.01.002 Fundo Fixo de Caixa';
+// An account the retailer opened its year with a balance in, without previous-chart rows, and its former
+// account's description in the file.
+const CONTA_I157 = 'Banco do Brasil S.A.';
+const DESCRICAO_ARQUIVO = 'BANCO DO BRASIL S.A.';
 
-// The demo's ECD file of the retailer, as the demo wrote it in the server's data folder.
+// The demo's former-chart ECD of the retailer, as the demo wrote it in the server's data folder.
 async function arquivoECDDaDemo(pasta, ano) {
-  const nome = `ECD_Bento_Araujo_${ano}.txt`;
+  const nome = `ECD_Plano_Anterior_Bento_Araujo_${ano - 1}.txt`;
   const procurar = async (dir, nivel) => {
     for (const e of await readdir(dir, { withFileTypes: true }).catch(() => [])) {
       const caminho = path.join(dir, e.name);
@@ -32,18 +38,13 @@ async function arquivoECDDaDemo(pasta, ano) {
   return { nome, caminho: await procurar(pasta, 0) };
 }
 
-// The demo's file as the step uploads it: its fourth asset account named as the retailer's petty cash ("Fundo
-// Fixo de Caixa", an account with a balance and no previous-chart rows) and numbered as the former chart's
-// accounts are (1010004): the demo's file names its accounts by group and number, which no account of the
-// chart matches, and codes them with dots, which a previous-chart row cannot keep.
-const CONTA_ARQUIVO = '1010004';
-const DESCRICAO_ARQUIVO = 'FUNDO FIXO DE CAIXA';
-function comFundoFixo(conteudo) {
-  const texto = conteudo
-    .toString('latin1')
-    .replace(/^(\|I050\|\d{8}\|01\|A\|3\|1\.01\.0004\|1\.01\|)[^|\r\n]*\|/m, `$1${DESCRICAO_ARQUIVO}|`)
-    .replaceAll('|1.01.0004|', `|${CONTA_ARQUIVO}|`);
-  return Buffer.from(texto, 'latin1');
+// The code of the file's analytic account of a description (its I050 line).
+function codigoNoArquivo(conteudo, descricao) {
+  for (const linha of conteudo.toString('utf8').split(/\r?\n/)) {
+    const campos = linha.split('|');
+    if (campos[1] === 'I050' && campos[4] === 'A' && campos[8] === descricao) return campos[6];
+  }
+  return undefined;
 }
 
 export function registrarTestesPlanoAnterior({ teste, verificar, url, senha, fotos, downloads }) {
@@ -68,18 +69,23 @@ export function registrarTestesPlanoAnterior({ teste, verificar, url, senha, fot
     let { vista, ano } = await abrirManutencao(page);
     const ecd = await arquivoECDDaDemo(path.dirname(downloads), ano);
     verificar(ecd.caminho, `the demo's ${ecd.nome} is in the server's data folder`);
+    const conteudo = await readFile(ecd.caminho);
+    const contaArquivo = codigoNoArquivo(conteudo, DESCRICAO_ARQUIVO);
+    verificar(/^\d+$/.test(contaArquivo ?? ''), `the file's former account of the bank: ${contaArquivo}`);
     const arquivo = vista.locator('[data-param="pArquivo"]').locator('xpath=..').locator('input[type="file"]');
-    await arquivo.setInputFiles({ name: ecd.nome, mimeType: 'text/plain', buffer: comFundoFixo(await readFile(ecd.caminho)) });
+    await arquivo.setInputFiles({ name: ecd.nome, mimeType: 'text/plain', buffer: conteudo });
     await vista.locator('.estado-arquivo', { hasText: ecd.nome }).waitFor();
+    // The file is of the year before: its final balances.
+    await vista.locator('[data-param="pSugerirValores"]').selectOption('2');
     await vista.getByRole('button', { name: 'Executar' }).click();
     await vista.getByText('Contas do arquivo carregadas!').waitFor({ timeout: 60000 });
     let { contas, detalhe } = grades(vista);
-    await contas.locator('.ag-row[row-index]', { hasText: 'Fundo Fixo de Caixa' }).first().click();
+    await contas.locator('.ag-row[row-index]', { hasText: CONTA_I157 }).first().click();
 
-    // The file's account of the same description is proposed for the petty cash, under its number.
+    // The file's account of the same description is proposed for the bank account, under its number.
     const proposta = detalhe.locator('.ag-row[row-index]', { has: page.locator('.ag-cell[col-id="NOVADESCRCONTAANTERIOR"]', { hasText: DESCRICAO_ARQUIVO }) }).first();
     await proposta.waitFor();
-    verificar((await celulaDe(proposta, 'NOVACONTACTBANTERIOR').textContent()).trim() === CONTA_ARQUIVO, 'the file account proposed');
+    verificar((await celulaDe(proposta, 'NOVACONTACTBANTERIOR').textContent()).trim() === contaArquivo, 'the file account proposed');
     verificar((await celulaDe(proposta, '__estado').textContent()).trim() === 'Alterada', 'the proposal waits to be saved');
     const titulos = (await detalhe.locator('.ag-header-cell-text').allTextContents()).map((t) => t.trim());
     verificar(titulos.includes('Descrição Sugerida') && !titulos.some((t) => /^[A-Z]{6,}$/.test(t)), `captions: ${titulos}`);
@@ -89,15 +95,15 @@ export function registrarTestesPlanoAnterior({ teste, verificar, url, senha, fot
     await detalhe.getByText('Alterações salvas.').waitFor();
     await page.screenshot({ path: path.join(fotos, 'plano-anterior-i157.png') });
 
-    // Reopened without a file: the stored row of the petty cash is the file's account.
+    // Reopened without a file: the stored row of the bank account is the file's account.
     ({ vista } = await abrirManutencao(page));
     await vista.locator('[data-param="pTipoProcessamento"]').selectOption('2');
     await vista.getByRole('button', { name: 'Executar' }).click();
     ({ contas, detalhe } = grades(vista));
-    await contas.locator('.ag-row[row-index]', { hasText: 'Fundo Fixo de Caixa' }).first().click();
+    await contas.locator('.ag-row[row-index]', { hasText: CONTA_I157 }).first().click();
     const gravada = detalhe.locator('.ag-row[row-index]', { has: page.locator('.ag-cell[col-id="DESCRCONTAANTERIOR"]', { hasText: DESCRICAO_ARQUIVO }) }).first();
     await gravada.waitFor({ timeout: 60000 });
-    verificar((await celulaDe(gravada, 'CONTACTBANTERIOR').textContent()).trim() === CONTA_ARQUIVO, 'the previous account stored');
+    verificar((await celulaDe(gravada, 'CONTACTBANTERIOR').textContent()).trim() === contaArquivo, 'the previous account stored');
     verificar((await celulaDe(gravada, '__estado').textContent()).trim() === '', 'nothing left to save');
   });
 
