@@ -26,6 +26,7 @@ import { registrarTestesImportacaoExtrato } from './importacao-extrato.mjs';
 import { registrarTestesIdiomasAvisos } from './idiomas-avisos.mjs';
 import { registrarTestesOpenFinance } from './open-finance.mjs';
 import { registrarTestesCredenciamentoCartoes } from './credenciamento-cartoes.mjs';
+import { fecharPlataformaCartoes } from './plataforma-cartoes.mjs';
 import { registrarTestesPaineis } from './paineis.mjs';
 import { registrarTestesPesquisaIBGE } from './pesquisa-ibge.mjs';
 import { registrarTestesRazaoBalancete } from './razao-balancete.mjs';
@@ -548,7 +549,7 @@ registrarTestesAreasTrabalho({ teste: testeIndependente, verificar, url, senha, 
 const fecharServicosFalsos = registrarTestesIdiomasAvisos({ teste: testeIndependente, verificar, url, senha, fotos });
 // The demo's Open Finance office; registers the second company's branch.
 const fecharFinanceiraFalsa = registrarTestesOpenFinance({ teste: testeIndependente, verificar, url, senha, fotos });
-const fecharPlataformaCartoes = registrarTestesCredenciamentoCartoes({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesCredenciamentoCartoes({ teste: testeIndependente, verificar, url, senha, fotos });
 // Last two: they change entries of companies 1 and 4 (maintenance deletes demo entries; the closing opens the next posting window).
 registrarTestesManutencaoLancamentos({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesAtualizarEmpresas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
