@@ -117,23 +117,27 @@ TEST_F(IntegracaoDadosEqualsRunTest, ImportaODiaPelaLinhaDeComando) {
         EXPECT_EQ((r.saida + r.erros).find(segredo), std::string::npos) << segredo;
 }
 
-TEST_F(IntegracaoDadosEqualsRunTest, DadosGuardadosSoSaoSubstituidosComResposta) {
+// Run unattended, a second import of the day replaces its rows; once the day has entries it is refused and
+// its rows kept.
+TEST_F(IntegracaoDadosEqualsRunTest, OutraLeituraSubstituiODiaMasNaoUmDiaConciliado) {
     ASSERT_EQ(Importar().codigo, 0);
     servidor_.Rota(
         "GET", "/raiox/api/parceiro/taxas/dia",
         {.corpo = R"({"taxas": [{"data": "2026-03-02", "id": 15, "nome": "Cielo", "produtos": [{"id":
                    1, "subcategorias": [{"id": 3, "valorTotal": 80, "valor": 78, "valorComissao": 2}]}]}]})"});
-    // Unanswered, the question stops the run naming its id; the default answer ("Não") cancels it.
-    const auto semResposta = Importar();
-    EXPECT_NE(semResposta.codigo, 0);
-    EXPECT_NE((semResposta.saida + semResposta.erros).find("TVornDPIntegracaoDadosEquals.Substituir"),
-              std::string::npos)
-        << semResposta.erros << semResposta.saida;
-    EXPECT_NE(Importar({"--yes"}).codigo, 0);
-    EXPECT_EQ(Vendas().size(), 2u);
-
-    const auto r = Importar({"--answer", "TVornDPIntegracaoDadosEquals.Substituir=0"});
+    const auto r = Importar();
     ASSERT_EQ(r.codigo, 0) << r.erros << r.saida;
+    EXPECT_EQ(Vendas(), std::vector<std::string>{"15|3|1|80.00|2.00|78.00"});
+
+    linha_.Banco().Conectar()->ExecuteDirect(
+        "INSERT INTO VENDASEQUALSCTB (CODIGOEMPRESA, CODIGOESTAB, DATALCTOFIS, CODIGOOPERADORA, ORIGEM, "
+        "CHAVELCTOCTB, CODIGOBANDEIRA, TIPOVENDA) VALUES (1, 1, '2026-03-02', 15, 0, 900, 3, 1)");
+    servidor_.Rota("GET", "/raiox/api/parceiro/taxas/dia", {.corpo = kVendasIntegracaoRun});
+    const auto conciliado = Importar();
+    EXPECT_NE(conciliado.codigo, 0) << conciliado.saida;
+    EXPECT_NE((conciliado.saida + conciliado.erros).find("já possui conciliação contábil gravada"),
+              std::string::npos)
+        << conciliado.erros << conciliado.saida;
     EXPECT_EQ(Vendas(), std::vector<std::string>{"15|3|1|80.00|2.00|78.00"});
 }
 
