@@ -13,6 +13,7 @@ const IMPORTACAO = 'TVornDPIntegracaoDadosEquals';
 const MONITOR = 'TVornDPDadosIntegradosEquals';
 // The demo's credentialed establishment: its platform code and CNPJ digits.
 const CODIGO_PLATAFORMA = 900123;
+const CNPJ_DIGITOS = '57587199000113';
 const DIA_IMPORTADO = '2026-03-02';
 
 // Cielo's sales of the day: two brands of credit and debit, one brand's credit in two rows summed.
@@ -103,10 +104,15 @@ export function registrarTestesConferenciaCartao({ teste, verificar, url, senha,
     await abrirJanelaPrincipal(page, url, senha);
     await selecionarEmpresa(page, 2);
 
-    // The monitor, then its "Nova Integração": the day's sales of the head office.
+    // The monitor run: the day not imported yet. Then its "Nova Integração": the day's sales of the head office.
     await abrirPeloTeclado(page, 'Áreas de Trabalho', ['Conciliação de Cartão'], `act${MONITOR}`);
     const monitor = page.locator(`section.vista-processo[data-classe="${MONITOR}"]`);
     await monitor.waitFor();
+    const statusDoMonitor = monitor.locator('.bloco-resultado[data-resultado="nClientDataSet"]');
+    await monitor.getByRole('button', { name: 'Executar' }).click();
+    await statusDoMonitor.locator('.cabecalho-resultado h3', { hasText: 'linha(s)' }).waitFor({ timeout: 60000 });
+    const linhasDoDia = statusDoMonitor.locator('.ag-row[row-index]', { hasText: '02/03/2026' });
+    verificar((await linhasDoDia.count()) === 0, 'the day is not in the monitor before its import');
     await monitor.getByRole('button', { name: 'Nova Integração' }).click();
     const importacao = page.locator(`section.vista-processo[data-classe="${IMPORTACAO}"]`);
     await importacao.waitFor();
@@ -119,13 +125,14 @@ export function registrarTestesConferenciaCartao({ teste, verificar, url, senha,
     await importacao.getByText('Vendas processadas: 5').first().waitFor({ timeout: 60000 });
     const vendas = plataforma.pedidos.find((p) => p.caminho === '/raiox/api/parceiro/taxas/dia');
     verificar(vendas?.parametros.get('dataInicio') === DIA_IMPORTADO && vendas.parametros.get('dataFim') === DIA_IMPORTADO, `window asked: ${vendas?.parametros}`);
-    verificar(vendas.cabecalhos.authorization === 'Basic e2e-cartoes-basic' && vendas.cabecalhos.cliente === '57587199000101', `credential and client: ${JSON.stringify(vendas.cabecalhos)}`);
+    verificar(vendas.cabecalhos.authorization === 'Basic e2e-cartoes-basic' && vendas.cabecalhos.cliente === CNPJ_DIGITOS, `credential and client: ${JSON.stringify(vendas.cabecalhos)}`);
 
-    // The monitor read again shows the day finished (status 3) for the establishment.
+    // The monitor run again: the day finished (status 3) for the establishment.
     await abrirPeloTeclado(page, 'Áreas de Trabalho', ['Conciliação de Cartão'], `act${MONITOR}`);
-    const linhaDoDia = monitor.locator('.ag-row[row-index]', { hasText: '02/03/2026' });
-    await linhaDoDia.filter({ has: page.locator('.ag-cell[col-id="CODIGOSTATUS"]', { hasText: /^\s*3\s*$/ }) }).first().waitFor({ timeout: 60000 });
-    verificar((await linhaDoDia.first().locator('.ag-cell[col-id="DESCRICAOSTATUS"]').textContent()).includes('Integração Concluída'), 'the day\'s status text');
+    await monitor.getByRole('button', { name: 'Executar' }).click();
+    await linhasDoDia.filter({ has: page.locator('.ag-cell[col-id="CODIGOSTATUS"]', { hasText: /^\s*3\s*$/ }) }).first().waitFor({ timeout: 60000 });
+    const descricao = await linhasDoDia.first().locator('.ag-cell[col-id="DESCRICAOSTATUS"]').textContent();
+    verificar(descricao.includes('Integração Concluída'), `the day's status: ${descricao}`);
     await page.screenshot({ path: path.join(fotos, 'monitor-cartoes.png') });
 
     // Two brands of two payment forms: four card rows of the day.
