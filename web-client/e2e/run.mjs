@@ -562,7 +562,8 @@ registrarTestesGerarLancamentosAntigo({ teste: testeIndependente, verificar, url
 registrarTestesConciliacaoBancaria({ teste: testeIndependente, verificar, url, senha, fotos });
 // Marks sides of company 1's January entries: the bank account's and the customers'.
 registrarTestesConciliacaoRazao({ teste: testeIndependente, verificar, url, senha, fotos });
-// Posts and deletes card entries of company 2 at the end of February.
+// Posts and deletes card entries of company 2 at the end of February; imports 2 March from the fake card
+// platform and posts and deletes entries of that day.
 registrarTestesConferenciaCartao({ teste: testeIndependente, verificar, url, senha, fotos });
 // Swaps company 9's own chart for the standard chart (no other test reads that company).
 registrarTestesTrocaPlano({ teste: testeIndependente, verificar, url, senha, fotos, downloads, abrirPeloMenu });
