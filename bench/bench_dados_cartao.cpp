@@ -181,8 +181,10 @@ void ImportarRecebimentosBare(Base& b, int n) {
     std::map<ChaveRecebimentoBare, SomaRecebimentoBare> somas;
     std::int32_t diaAnterior = 0;
     int seq = 0;
-    for (const auto& pagina : Ctx().paginas.at(n))
-        for (const auto& item : nlohmann::json::parse(pagina).at("list")) {
+    for (const auto& texto : Ctx().paginas.at(n)) {
+        // Kept in a variable: a range-for over a member of a temporary reads a destroyed object.
+        const auto pagina = nlohmann::json::parse(texto);
+        for (const auto& item : pagina.at("list")) {
             const auto data = fw::Data::Parse(item.at("data").get<std::string>().substr(0, 10));
             auto conta = TextoJsonBare(item.at("contaCorrente"));
             conta.erase(0, conta.find_first_not_of('0'));
@@ -196,6 +198,7 @@ void ImportarRecebimentosBare(Base& b, int n) {
             s.seq = seq;
             s.valor = fw::RoundValor(s.valor + fw::Decimal::FromDouble(item.at("valor").get<double>()));
         }
+    }
     auto& con = b.sessao->GetConexao();
     fw::Transacao t(con);
     con.ExecuteDirect(
