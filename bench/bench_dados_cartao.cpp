@@ -9,7 +9,7 @@
 // - `<db> card entries N`: the entries of N sales rows made by the conference (`ConferenciaEquals::Gerar`:
 //   three entries a row from the configured accounting table, a savepoint per row, relation rows and the
 //   row's flag), against `[bare]`: the same entries saved by the journal-entry module in import mode alone
-//   (batches of 1,000). N = 2,000 (6,000 entries) and 1,000.
+//   (batches of about 1,000, each ending where its sides balance). N = 2,000 (6,000 entries) and 1,000.
 // - `<db> conference load`: the conference screen (`TVornDPConferenciaEquals`) run over a year of 10,000
 // sales
 //   rows and the 30,000 entries made from them (both grids filled), against `[bare]`: its two queries (the
@@ -181,8 +181,10 @@ void ImportarRecebimentosBare(Base& b, int n) {
     std::map<ChaveRecebimentoBare, SomaRecebimentoBare> somas;
     std::int32_t diaAnterior = 0;
     int seq = 0;
-    for (const auto& pagina : Ctx().paginas.at(n))
-        for (const auto& item : nlohmann::json::parse(pagina).at("list")) {
+    for (const auto& texto : Ctx().paginas.at(n)) {
+        // Kept in a variable: a range-for over a member of a temporary reads a destroyed object.
+        const auto pagina = nlohmann::json::parse(texto);
+        for (const auto& item : pagina.at("list")) {
             const auto data = fw::Data::Parse(item.at("data").get<std::string>().substr(0, 10));
             auto conta = TextoJsonBare(item.at("contaCorrente"));
             conta.erase(0, conta.find_first_not_of('0'));
@@ -196,6 +198,7 @@ void ImportarRecebimentosBare(Base& b, int n) {
             s.seq = seq;
             s.valor = fw::RoundValor(s.valor + fw::Decimal::FromDouble(item.at("valor").get<double>()));
         }
+    }
     auto& con = b.sessao->GetConexao();
     fw::Transacao t(con);
     con.ExecuteDirect(
@@ -281,6 +284,9 @@ void ImportarLctosPeloModulo(Base& b, int n) {
     lcto.Abrir();
     auto& ds = lcto.CDS();
     std::size_t pendentes = 0;
+    // The module refuses a save whose days do not balance: a batch ends only where its sides do (a fee's
+    // debit and credit are two one-sided entries).
+    fw::Decimal saldo;
     for (const auto& l : lctos) {
         ds.Append();
         const auto definir = [&ds](const char* campo, const Variant& v) {
@@ -297,7 +303,9 @@ void ImportarLctosPeloModulo(Base& b, int n) {
         definir("TIPOLANCAMENTO", Variant("LN"));
         definir("CODIGOORIGLCTOCTB", Variant("CC"));
         ds.Post();
-        if (++pendentes == kLoteModuloCartao) {
+        if (!l[2].IsNull()) saldo += l[4].AsDecimal();
+        if (!l[3].IsNull()) saldo -= l[4].AsDecimal();
+        if (++pendentes >= kLoteModuloCartao && saldo.IsZero()) {
             lcto.Salvar();
             pendentes = 0;
         }

@@ -60,6 +60,7 @@ export VORN_OPENFINANCE_NOMEESCRITORIO="Exatta Assessoria Contábil"
 # The card-receivables platform's partner API and webhook credentials.
 export VORN_APIEQUALS_USUARIO=e2e-cartoes-usuario
 export VORN_APIEQUALS_SENHA=e2e-cartoes-senha
+export VORN_APIEQUALS_AUTHORIZATION_BASIC=e2e-cartoes-basic
 export VORN_APIEQUALS_WEBHOOKREGISTRO=e2e-webhook-registro
 export VORN_APIEQUALS_WEBHOOKCANCELAMENTO=e2e-webhook-cancelamento
 

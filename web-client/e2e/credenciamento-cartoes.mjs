@@ -3,9 +3,9 @@
 // sends the demo's second company's branch and shows the registration code the platform gave it; then
 // "Relacionamento Vendas" keeps a row for all brands of an acquirer.
 
-import http from 'node:http';
 import path from 'node:path';
 import { digitarNaCelula, textoCelula } from './grades.mjs';
+import { plataformaCartoes } from './plataforma-cartoes.mjs';
 import { abrirAssistentePeloMenu, abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, selecionarEmpresa } from './seguranca.mjs';
 
 // The demo's second company's branch (Ribeirão Preto), not credentialed by the demo.
@@ -14,33 +14,12 @@ const CNPJ_FILIAL_DIGITOS = '57587199000202';
 const CODIGO_PLATAFORMA = 4567;
 const EMPRESA = 2;
 
-function iniciarPlataformaFalsa(porta, estado) {
-  const servidor = http.createServer((pedido, resposta) => {
-    let corpo = '';
-    pedido.setEncoding('utf8');
-    pedido.on('data', (parte) => (corpo += parte));
-    pedido.on('end', () => {
-      const caminho = new URL(pedido.url, 'http://127.0.0.1').pathname;
-      estado.pedidos.push({ metodo: pedido.method, caminho, corpo, autorizacao: pedido.headers.authorization });
-      let status = 200;
-      let dados = { success: true };
-      if (caminho === '/api/token') dados = { access_token: 'e2e-token-cartoes' };
-      else if (caminho === `/api/establishment/${CNPJ_FILIAL_DIGITOS}/status`) dados = { equalsClientId: null };
-      else if (caminho === '/api/sales-order') {
-        status = 201;
-        dados = { credenciamentoId: CODIGO_PLATAFORMA };
-      } else if (!caminho.startsWith('/webhook/')) status = 404;
-      resposta.writeHead(status, { 'Content-Type': 'application/json; charset=utf-8' });
-      resposta.end(JSON.stringify(dados));
-    });
-  });
-  return new Promise((pronto) => servidor.listen(porta, '127.0.0.1', () => pronto(servidor)));
-}
-
 export function registrarTestesCredenciamentoCartoes({ teste, verificar, url, senha, fotos }) {
-  const porta = Number(process.env.VORN_E2E_PORTA_CARTOES);
-  const estado = { pedidos: [] };
-  let servidor = null;
+  // The branch's status on the platform (not registered yet) and the order that registers it.
+  const rotas = {
+    [`GET /api/establishment/${CNPJ_FILIAL_DIGITOS}/status`]: () => ({ dados: { equalsClientId: null } }),
+    'POST /api/sales-order': () => ({ status: 201, dados: { credenciamentoId: CODIGO_PLATAFORMA } }),
+  };
 
   const linhaDoCnpj = async (grade) => {
     const linha = grade.locator('.ag-row[row-index]', { hasText: CNPJ_FILIAL }).first();
@@ -50,8 +29,7 @@ export function registrarTestesCredenciamentoCartoes({ teste, verificar, url, se
   const semNomesDeCampo = (textos) => !textos.some((c) => /^[A-Z_]{4,}$|^Codigo|^Cnpj|^Nome[A-Z]|^email|^Gravar$/.test(c));
 
   teste('card platform: a demo branch credentialed up to its code, then a sales row for all brands', async (page) => {
-    if (!servidor) servidor = await iniciarPlataformaFalsa(porta, estado);
-    estado.pedidos = [];
+    const estado = await plataformaCartoes(rotas);
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
     const { assistente, passos } = await abrirAssistentePeloMenu(page, 'Áreas de Trabalho', ['Conciliação de Cartão', 'Cadastros'], 'actTVornDPWizardCredenciamentoEquals');
@@ -115,8 +93,4 @@ export function registrarTestesCredenciamentoCartoes({ teste, verificar, url, se
     verificar(semNomesDeCampo(rotulos), `no field names: ${rotulos}`);
     await page.screenshot({ path: path.join(fotos, 'relacionamento-vendas-cartoes.png') });
   });
-
-  return async () => {
-    if (servidor) await new Promise((r) => servidor.close(r));
-  };
 }

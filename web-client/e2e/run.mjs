@@ -26,6 +26,7 @@ import { registrarTestesImportacaoExtrato } from './importacao-extrato.mjs';
 import { registrarTestesIdiomasAvisos } from './idiomas-avisos.mjs';
 import { registrarTestesOpenFinance } from './open-finance.mjs';
 import { registrarTestesCredenciamentoCartoes } from './credenciamento-cartoes.mjs';
+import { fecharPlataformaCartoes } from './plataforma-cartoes.mjs';
 import { registrarTestesPaineis } from './paineis.mjs';
 import { registrarTestesPesquisaIBGE } from './pesquisa-ibge.mjs';
 import { registrarTestesRazaoBalancete } from './razao-balancete.mjs';
@@ -548,7 +549,7 @@ registrarTestesAreasTrabalho({ teste: testeIndependente, verificar, url, senha, 
 const fecharServicosFalsos = registrarTestesIdiomasAvisos({ teste: testeIndependente, verificar, url, senha, fotos });
 // The demo's Open Finance office; registers the second company's branch.
 const fecharFinanceiraFalsa = registrarTestesOpenFinance({ teste: testeIndependente, verificar, url, senha, fotos });
-const fecharPlataformaCartoes = registrarTestesCredenciamentoCartoes({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesCredenciamentoCartoes({ teste: testeIndependente, verificar, url, senha, fotos });
 // Last two: they change entries of companies 1 and 4 (maintenance deletes demo entries; the closing opens the next posting window).
 registrarTestesManutencaoLancamentos({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesAtualizarEmpresas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
@@ -561,7 +562,8 @@ registrarTestesGerarLancamentosAntigo({ teste: testeIndependente, verificar, url
 registrarTestesConciliacaoBancaria({ teste: testeIndependente, verificar, url, senha, fotos });
 // Marks sides of company 1's January entries: the bank account's and the customers'.
 registrarTestesConciliacaoRazao({ teste: testeIndependente, verificar, url, senha, fotos });
-// Posts and deletes card entries of company 2 at the end of February.
+// Posts and deletes card entries of company 2 at the end of February; imports 2 March from the fake card
+// platform and posts and deletes entries of that day.
 registrarTestesConferenciaCartao({ teste: testeIndependente, verificar, url, senha, fotos });
 // Swaps company 9's own chart for the standard chart (no other test reads that company).
 registrarTestesTrocaPlano({ teste: testeIndependente, verificar, url, senha, fotos, downloads, abrirPeloMenu });
