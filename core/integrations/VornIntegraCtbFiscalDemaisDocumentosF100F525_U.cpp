@@ -4,6 +4,7 @@
 #include "core/integrations/VornIntegraCtbFiscalTipos_U.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/LeituraEmLotes.h"
 #include "framework/db/RowSet.h"
 
 namespace vorn {
@@ -63,42 +64,32 @@ std::string TVornIntegraCtbFiscalDemaisDocumentosF100F525::GetMensagemProgresso(
     return "Gerando lançamentos Demais Documentos (F100/F525)...";
 }
 
-std::vector<LancamentoCtbFis>
-TVornIntegraCtbFiscalDemaisDocumentosF100F525::CarregarLancamentosCtb(fw::Conexao& con,
-                                                                      const LancamentoCtbFis* ultimo) {
-    auto& consulta = ultimo ? FConsultaContinuacao : FConsultaInicio;
-    if (!consulta)
-        consulta = con.Preparar(TVornIntegraCtbFiscalSQLs::GetSQLLancamentoContabilF100F525(ultimo));
+std::unique_ptr<fw::Comando>
+TVornIntegraCtbFiscalDemaisDocumentosF100F525::CarregarLancamentosCtb(fw::Conexao& con) {
+    auto leitura =
+        fw::PrepararLeituraEmLotes(con, TVornIntegraCtbFiscalSQLs::GetSQLLancamentoContabilF100F525());
     const auto& p = Params();
-    consulta->Bind("pLancamento",
-                   TnLancamentosCtbFisEnum::EnumToValue(TnLancamentosCtbFis::lcfDemaisDocumentos));
-    consulta->Bind("pCodigoEmpresa", p.CodigoEmpresa);
-    consulta->Bind("pDataInicial", p.DataInicial);
-    consulta->Bind("pDataFinal", p.DataFinal);
-    if (ultimo) {
-        consulta->Bind("pConta", ultimo->contaCred);
-        consulta->Bind("pData", ultimo->data);
-        consulta->Bind("pChave", ultimo->chave);
-    }
-    std::vector<LancamentoCtbFis> lote;
-    consulta->Abrir();
-    while (consulta->Proximo()) {
-        const auto& c = *consulta;
-        lote.push_back({.chave = c.GetInt64(0),
-                        .data = c.Valor(1).AsData(),
-                        .valor = c.GetDecimal(2),
-                        .contaCred = c.GetInt64(3),
-                        .codigoProduto = c.GetInt64(4),
-                        .cstSaida = InteiroOuNuloF100(c, 5),
-                        .aliqPis = DecimalOuNuloF100(c, 6),
-                        .tipoDebito = TextoF100(c, 7),
-                        .cstCofins = InteiroOuNuloF100(c, 8),
-                        .aliqCofins = DecimalOuNuloF100(c, 9),
-                        .tipoDebitoCofins = TextoF100(c, 10),
-                        .contaEfdRec = TextoF100(c, 11)});
-    }
-    consulta->Fechar();
-    return lote;
+    leitura->Bind("pLancamento",
+                  TnLancamentosCtbFisEnum::EnumToValue(TnLancamentosCtbFis::lcfDemaisDocumentos));
+    leitura->Bind("pCodigoEmpresa", p.CodigoEmpresa);
+    leitura->Bind("pDataInicial", p.DataInicial);
+    leitura->Bind("pDataFinal", p.DataFinal);
+    leitura->Abrir();
+    return leitura;
+}
+
+LancamentoCtbFis
+TVornIntegraCtbFiscalDemaisDocumentosF100F525::LancamentoCorrente(const fw::Comando& c) const {
+    return {.data = c.Valor(0).AsData(),
+            .valor = c.GetDecimal(1),
+            .codigoProduto = c.GetInt64(2),
+            .cstSaida = InteiroOuNuloF100(c, 3),
+            .aliqPis = DecimalOuNuloF100(c, 4),
+            .tipoDebito = TextoF100(c, 5),
+            .cstCofins = InteiroOuNuloF100(c, 6),
+            .aliqCofins = DecimalOuNuloF100(c, 7),
+            .tipoDebitoCofins = TextoF100(c, 8),
+            .contaEfdRec = TextoF100(c, 9)};
 }
 
 void TVornIntegraCtbFiscalDemaisDocumentosF100F525::PrepararInsercao(fw::Conexao& con) {
