@@ -31,6 +31,14 @@ protected:
         t.Confirmar();
     }
 
+    // The readers' cursors the server holds (none on SQLite).
+    std::int64_t CursoresAbertos() {
+        if (!banco.EhPostgres()) return 0;
+        return con->ExecuteQuery("SELECT COUNT(*) FROM pg_cursors WHERE name LIKE 'vorn_leitura_%'")
+            ->Valor(0, 0)
+            .AsInt64();
+    }
+
     static constexpr const char* kLeitura =
         "SELECT CHAVE, VALOR, NOME FROM ORIGEM WHERE GRUPO = :pGrupo ORDER BY CHAVE";
 
@@ -62,8 +70,11 @@ TEST_F(LeituraEmLotesTest, LeSemPerderLinhasAoLadoDasEscritas) {
             EXPECT_EQ(leitura->IsNull(2), (caso.linhas + 1 - chave) % 3 == 0);
             ins->BindTodos({Variant(chave), Variant(leitura->GetDecimal(1))});
             ins->Executar();
+            if (chave == 1) EXPECT_EQ(CursoresAbertos(), banco.EhPostgres() ? 1 : 0);
         }
         EXPECT_FALSE(leitura->Proximo());
+        // Read to its end, the cursor is gone.
+        EXPECT_EQ(CursoresAbertos(), 0);
         std::vector<std::int64_t> esperado;
         for (int i = 1; i <= caso.linhas; ++i)
             esperado.push_back(i);
@@ -88,6 +99,7 @@ TEST_F(LeituraEmLotesTest, LeituraDeixadaNoMeioNaoAtrapalhaAsSeguintes) {
         ASSERT_TRUE(leitura->Proximo());
         EXPECT_EQ(leitura->GetInt64(0), 1);
         leitura->Fechar();
+        EXPECT_EQ(CursoresAbertos(), 0);
         EXPECT_FALSE(leitura->Proximo());
         auto outra = PrepararLeituraEmLotes(*con, kLeitura, 5);
         outra->Bind("pGrupo", 1);
