@@ -94,6 +94,17 @@ TVornIntegraCtbFiscalDemaisDocumentosF100F525::LancamentoCorrente(const fw::Coma
 
 void TVornIntegraCtbFiscalDemaisDocumentosF100F525::PrepararInsercao(fw::Conexao& con) {
     FInsercao = con.Preparar(TVornIntegraCtbFiscalSQLs::GetSQLInsertF100F525());
+    // What every row of the run shares is bound once; the statement keeps it between rows.
+    const auto& p = Params();
+    FInsercao->Bind("pCodigoEmpresa", p.CodigoEmpresa);
+    FInsercao->Bind("pCodigoEstab", p.CodigoEstab);
+    FInsercao->Bind("pConsideraProporc", kSimF100);
+    FInsercao->Bind("pCompensaRetencao", kSimF100);
+    FInsercao->Bind("pDescricao", "Demais receitas auferidas");
+    FInsercao->Bind("pCompensaCred", kSimF100);
+    FInsercao->Bind("pOrigemCredito", kNaoF100);
+    FInsercao->Bind("pOrigemDado", kOrigemDadoIntegracaoF100);
+    FInsercao->Bind("pDetalharDimob", std::to_string(kNaoF100));
     FSequencia = static_cast<int>(
         con.ExecuteQuery(TVornIntegraCtbFiscalSQLs::GetSQLProximaSequencia())->Valor(0, 0).AsInt64());
 }
@@ -106,35 +117,26 @@ void TVornIntegraCtbFiscalDemaisDocumentosF100F525::ExcluirIntegracaoAnterior(fw
 }
 
 void TVornIntegraCtbFiscalDemaisDocumentosF100F525::InserirRegistro(const LancamentoCtbFis& l) {
-    const auto& p = Params();
     const auto tributo = [&](const std::optional<fw::Decimal>& aliquota) {
         return aliquota ? fw::Variant(ValorTributo(l.valor, *aliquota)) : fw::Variant();
     };
-    FInsercao->BindTodos({fw::Variant(p.CodigoEmpresa),
-                          fw::Variant(p.CodigoEstab),
-                          fw::Variant(FSequencia),
-                          fw::Variant(IndicadorOperacao(p.RegimeApuracao, l.cstSaida)),
-                          fw::Variant(kSimF100),
-                          fw::Variant(l.codigoProduto),
-                          fw::Variant(kSimF100),
-                          fw::Variant(l.data),
-                          fw::Variant(l.valor),
-                          fw::Variant(l.valor),
-                          VarianteF100(l.cstSaida),
-                          VarianteF100(l.aliqPis),
-                          tributo(l.aliqPis),
-                          TextoOuNuloF100(l.tipoDebito),
-                          VarianteF100(l.cstCofins),
-                          VarianteF100(l.aliqCofins),
-                          tributo(l.aliqCofins),
-                          TextoOuNuloF100(l.tipoDebitoCofins),
-                          TextoOuNuloF100(l.contaEfdRec),
-                          fw::Variant("Demais receitas auferidas"),
-                          fw::Variant(kSimF100),
-                          fw::Variant(kNaoF100),
-                          fw::Variant(kOrigemDadoIntegracaoF100),
-                          fw::Variant(std::to_string(kNaoF100))});
-    FInsercao->Executar();
+    auto& ins = *FInsercao;
+    ins.Bind("pSeq", FSequencia);
+    ins.Bind("pIndOper", IndicadorOperacao(Params().RegimeApuracao, l.cstSaida));
+    ins.Bind("pCodigoProduto", l.codigoProduto);
+    ins.Bind("pDataLctoFis", l.data);
+    ins.Bind("pValorOper", l.valor);
+    ins.Bind("pBaseCalculo", l.valor);
+    ins.Bind("pCst", VarianteF100(l.cstSaida));
+    ins.Bind("pAliqPis", VarianteF100(l.aliqPis));
+    ins.Bind("pValorPis", tributo(l.aliqPis));
+    ins.Bind("pTipoDebito", TextoOuNuloF100(l.tipoDebito));
+    ins.Bind("pCstCofins", VarianteF100(l.cstCofins));
+    ins.Bind("pAliqCofins", VarianteF100(l.aliqCofins));
+    ins.Bind("pValorCofins", tributo(l.aliqCofins));
+    ins.Bind("pTipoDebitoCofins", TextoOuNuloF100(l.tipoDebitoCofins));
+    ins.Bind("pContaCtb", TextoOuNuloF100(l.contaEfdRec));
+    ins.Executar();
     ++FSequencia;
 }
 
