@@ -1,9 +1,15 @@
 #include "core/integrations/VornIntegraCtbFiscalBase_U.h"
 
+#include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/messages/Progresso.h"
 
 namespace vorn {
+namespace {
+
+constexpr int kLancamentosPorProgressoCtbFis = 5000;
+
+} // namespace
 
 IIntegrarCtbFiscal& TVornIntegraCtbFiscalBase::ComParametros(const TRecordParametros& parametros) {
     FParams = parametros;
@@ -22,16 +28,11 @@ int TVornIntegraCtbFiscalBase::IntegrarDados(fw::Conexao& con, fw::IProgresso& p
 }
 
 void TVornIntegraCtbFiscalBase::InserirDados(fw::Conexao& con, fw::IProgresso& progresso) {
-    std::optional<LancamentoCtbFis> ultimo;
-    for (;;) {
-        auto lote = CarregarLancamentosCtb(con, ultimo ? &*ultimo : nullptr);
-        if (lote.empty()) return;
-        for (const auto& lancamento : lote) {
-            InserirRegistro(lancamento);
-            ++FQtdRegistros;
-        }
-        ultimo = std::move(lote.back());
-        progresso.Parcial(FQtdRegistros, 0, GetMensagemProgresso());
+    const auto leitura = CarregarLancamentosCtb(con);
+    while (leitura->Proximo()) {
+        InserirRegistro(LancamentoCorrente(*leitura));
+        if (++FQtdRegistros % kLancamentosPorProgressoCtbFis == 0)
+            progresso.Parcial(FQtdRegistros, 0, GetMensagemProgresso());
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The run every fiscal-integration service shares: the earlier run's rows of the period go, then the
-// period's qualifying entries are read in chunks and each becomes a row, all in the caller's transaction.
-// A kind fills the queries and the row.
+// period's qualifying entries are read by one query, a block at a time beside the writes, and each becomes
+// a row, all in the caller's transaction. A kind fills the query and the row.
 
 #include "core/integrations/VornIntegraCtbFiscalInterefaces_U.h"
 #include "framework/base/Data.h"
@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace fw {
 class Comando;
@@ -21,10 +20,8 @@ namespace vorn {
 
 // One entry of the period on a configured account, with its account's product.
 struct LancamentoCtbFis {
-    std::int64_t chave = 0;
     fw::Data data;
     fw::Decimal valor;
-    std::int64_t contaCred = 0;
     std::int64_t codigoProduto = 0;
     std::optional<int> cstSaida;
     std::optional<fw::Decimal> aliqPis;
@@ -42,9 +39,11 @@ public:
 
 protected:
     virtual std::string GetMensagemProgresso() const = 0;
-    // Reads the next chunk after `ultimo` (none: the first); empty when the period is done.
-    virtual std::vector<LancamentoCtbFis> CarregarLancamentosCtb(fw::Conexao& con,
-                                                                 const LancamentoCtbFis* ultimo) = 0;
+    // Opens the read of the period's qualifying entries (fw::PrepararLeituraEmLotes), in the order their rows
+    // are numbered.
+    virtual std::unique_ptr<fw::Comando> CarregarLancamentosCtb(fw::Conexao& con) = 0;
+    // The entry at the read's current row.
+    virtual LancamentoCtbFis LancamentoCorrente(const fw::Comando& leitura) const = 0;
     virtual void PrepararInsercao(fw::Conexao& con) = 0;
     virtual void ExcluirIntegracaoAnterior(fw::Conexao& con) = 0;
     virtual void InserirRegistro(const LancamentoCtbFis& lancamento) = 0;

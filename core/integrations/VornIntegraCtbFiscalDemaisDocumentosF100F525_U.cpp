@@ -4,6 +4,7 @@
 #include "core/integrations/VornIntegraCtbFiscalTipos_U.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/LeituraEmLotes.h"
 #include "framework/db/RowSet.h"
 
 namespace vorn {
@@ -63,46 +64,47 @@ std::string TVornIntegraCtbFiscalDemaisDocumentosF100F525::GetMensagemProgresso(
     return "Gerando lançamentos Demais Documentos (F100/F525)...";
 }
 
-std::vector<LancamentoCtbFis>
-TVornIntegraCtbFiscalDemaisDocumentosF100F525::CarregarLancamentosCtb(fw::Conexao& con,
-                                                                      const LancamentoCtbFis* ultimo) {
-    auto& consulta = ultimo ? FConsultaContinuacao : FConsultaInicio;
-    if (!consulta)
-        consulta = con.Preparar(TVornIntegraCtbFiscalSQLs::GetSQLLancamentoContabilF100F525(ultimo));
+std::unique_ptr<fw::Comando>
+TVornIntegraCtbFiscalDemaisDocumentosF100F525::CarregarLancamentosCtb(fw::Conexao& con) {
+    auto leitura =
+        fw::PrepararLeituraEmLotes(con, TVornIntegraCtbFiscalSQLs::GetSQLLancamentoContabilF100F525());
     const auto& p = Params();
-    consulta->Bind("pLancamento",
-                   TnLancamentosCtbFisEnum::EnumToValue(TnLancamentosCtbFis::lcfDemaisDocumentos));
-    consulta->Bind("pCodigoEmpresa", p.CodigoEmpresa);
-    consulta->Bind("pDataInicial", p.DataInicial);
-    consulta->Bind("pDataFinal", p.DataFinal);
-    if (ultimo) {
-        consulta->Bind("pConta", ultimo->contaCred);
-        consulta->Bind("pData", ultimo->data);
-        consulta->Bind("pChave", ultimo->chave);
-    }
-    std::vector<LancamentoCtbFis> lote;
-    consulta->Abrir();
-    while (consulta->Proximo()) {
-        const auto& c = *consulta;
-        lote.push_back({.chave = c.GetInt64(0),
-                        .data = c.Valor(1).AsData(),
-                        .valor = c.GetDecimal(2),
-                        .contaCred = c.GetInt64(3),
-                        .codigoProduto = c.GetInt64(4),
-                        .cstSaida = InteiroOuNuloF100(c, 5),
-                        .aliqPis = DecimalOuNuloF100(c, 6),
-                        .tipoDebito = TextoF100(c, 7),
-                        .cstCofins = InteiroOuNuloF100(c, 8),
-                        .aliqCofins = DecimalOuNuloF100(c, 9),
-                        .tipoDebitoCofins = TextoF100(c, 10),
-                        .contaEfdRec = TextoF100(c, 11)});
-    }
-    consulta->Fechar();
-    return lote;
+    leitura->Bind("pLancamento",
+                  TnLancamentosCtbFisEnum::EnumToValue(TnLancamentosCtbFis::lcfDemaisDocumentos));
+    leitura->Bind("pCodigoEmpresa", p.CodigoEmpresa);
+    leitura->Bind("pDataInicial", p.DataInicial);
+    leitura->Bind("pDataFinal", p.DataFinal);
+    leitura->Abrir();
+    return leitura;
+}
+
+LancamentoCtbFis
+TVornIntegraCtbFiscalDemaisDocumentosF100F525::LancamentoCorrente(const fw::Comando& c) const {
+    return {.data = c.Valor(0).AsData(),
+            .valor = c.GetDecimal(1),
+            .codigoProduto = c.GetInt64(2),
+            .cstSaida = InteiroOuNuloF100(c, 3),
+            .aliqPis = DecimalOuNuloF100(c, 4),
+            .tipoDebito = TextoF100(c, 5),
+            .cstCofins = InteiroOuNuloF100(c, 6),
+            .aliqCofins = DecimalOuNuloF100(c, 7),
+            .tipoDebitoCofins = TextoF100(c, 8),
+            .contaEfdRec = TextoF100(c, 9)};
 }
 
 void TVornIntegraCtbFiscalDemaisDocumentosF100F525::PrepararInsercao(fw::Conexao& con) {
     FInsercao = con.Preparar(TVornIntegraCtbFiscalSQLs::GetSQLInsertF100F525());
+    // What every row of the run shares is bound once; the statement keeps it between rows.
+    const auto& p = Params();
+    FInsercao->Bind("pCodigoEmpresa", p.CodigoEmpresa);
+    FInsercao->Bind("pCodigoEstab", p.CodigoEstab);
+    FInsercao->Bind("pConsideraProporc", kSimF100);
+    FInsercao->Bind("pCompensaRetencao", kSimF100);
+    FInsercao->Bind("pDescricao", "Demais receitas auferidas");
+    FInsercao->Bind("pCompensaCred", kSimF100);
+    FInsercao->Bind("pOrigemCredito", kNaoF100);
+    FInsercao->Bind("pOrigemDado", kOrigemDadoIntegracaoF100);
+    FInsercao->Bind("pDetalharDimob", std::to_string(kNaoF100));
     FSequencia = static_cast<int>(
         con.ExecuteQuery(TVornIntegraCtbFiscalSQLs::GetSQLProximaSequencia())->Valor(0, 0).AsInt64());
 }
@@ -115,35 +117,26 @@ void TVornIntegraCtbFiscalDemaisDocumentosF100F525::ExcluirIntegracaoAnterior(fw
 }
 
 void TVornIntegraCtbFiscalDemaisDocumentosF100F525::InserirRegistro(const LancamentoCtbFis& l) {
-    const auto& p = Params();
     const auto tributo = [&](const std::optional<fw::Decimal>& aliquota) {
         return aliquota ? fw::Variant(ValorTributo(l.valor, *aliquota)) : fw::Variant();
     };
-    FInsercao->BindTodos({fw::Variant(p.CodigoEmpresa),
-                          fw::Variant(p.CodigoEstab),
-                          fw::Variant(FSequencia),
-                          fw::Variant(IndicadorOperacao(p.RegimeApuracao, l.cstSaida)),
-                          fw::Variant(kSimF100),
-                          fw::Variant(l.codigoProduto),
-                          fw::Variant(kSimF100),
-                          fw::Variant(l.data),
-                          fw::Variant(l.valor),
-                          fw::Variant(l.valor),
-                          VarianteF100(l.cstSaida),
-                          VarianteF100(l.aliqPis),
-                          tributo(l.aliqPis),
-                          TextoOuNuloF100(l.tipoDebito),
-                          VarianteF100(l.cstCofins),
-                          VarianteF100(l.aliqCofins),
-                          tributo(l.aliqCofins),
-                          TextoOuNuloF100(l.tipoDebitoCofins),
-                          TextoOuNuloF100(l.contaEfdRec),
-                          fw::Variant("Demais receitas auferidas"),
-                          fw::Variant(kSimF100),
-                          fw::Variant(kNaoF100),
-                          fw::Variant(kOrigemDadoIntegracaoF100),
-                          fw::Variant(std::to_string(kNaoF100))});
-    FInsercao->Executar();
+    auto& ins = *FInsercao;
+    ins.Bind("pSeq", FSequencia);
+    ins.Bind("pIndOper", IndicadorOperacao(Params().RegimeApuracao, l.cstSaida));
+    ins.Bind("pCodigoProduto", l.codigoProduto);
+    ins.Bind("pDataLctoFis", l.data);
+    ins.Bind("pValorOper", l.valor);
+    ins.Bind("pBaseCalculo", l.valor);
+    ins.Bind("pCst", VarianteF100(l.cstSaida));
+    ins.Bind("pAliqPis", VarianteF100(l.aliqPis));
+    ins.Bind("pValorPis", tributo(l.aliqPis));
+    ins.Bind("pTipoDebito", TextoOuNuloF100(l.tipoDebito));
+    ins.Bind("pCstCofins", VarianteF100(l.cstCofins));
+    ins.Bind("pAliqCofins", VarianteF100(l.aliqCofins));
+    ins.Bind("pValorCofins", tributo(l.aliqCofins));
+    ins.Bind("pTipoDebitoCofins", TextoOuNuloF100(l.tipoDebitoCofins));
+    ins.Bind("pContaCtb", TextoOuNuloF100(l.contaEfdRec));
+    ins.Executar();
     ++FSequencia;
 }
 

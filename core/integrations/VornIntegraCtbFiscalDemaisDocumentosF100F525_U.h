@@ -21,15 +21,13 @@ public:
 
 protected:
     std::string GetMensagemProgresso() const override;
-    std::vector<LancamentoCtbFis> CarregarLancamentosCtb(fw::Conexao& con,
-                                                         const LancamentoCtbFis* ultimo) override;
+    std::unique_ptr<fw::Comando> CarregarLancamentosCtb(fw::Conexao& con) override;
+    LancamentoCtbFis LancamentoCorrente(const fw::Comando& leitura) const override;
     void PrepararInsercao(fw::Conexao& con) override;
     void ExcluirIntegracaoAnterior(fw::Conexao& con) override;
     void InserirRegistro(const LancamentoCtbFis& lancamento) override;
 
 private:
-    std::unique_ptr<fw::Comando> FConsultaInicio;
-    std::unique_ptr<fw::Comando> FConsultaContinuacao;
     std::unique_ptr<fw::Comando> FInsercao;
     int FSequencia = 0;
 };

@@ -7,9 +7,9 @@ namespace vorn {
 
 class TVornIntegraCtbFiscalSQLs {
 public:
-    // One chunk (5000 rows) of the period's entries whose credit account is configured for the kind, joined
-    // to the account's product, in (credit account, date, key) order after the key given (the last row read).
-    static std::string GetSQLLancamentoContabilF100F525(bool continuacao);
+    // The period's entries whose credit account is configured for the kind, joined to the account's product,
+    // in (credit account, date, key) order: read once, as one query.
+    static std::string GetSQLLancamentoContabilF100F525();
     static std::string GetSQLDeleteF100F525();
     static std::string GetSQLInsertF100F525();
     static std::string GetSQLProximaSequencia();

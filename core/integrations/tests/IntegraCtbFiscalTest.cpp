@@ -263,7 +263,7 @@ TEST_F(IntegraCtbFiscalTest, MuitosLancamentosEmVariosLotes) {
                      "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO) VALUES (1, :k, 1, :d, 100, "
                      ":c, 1, 'LN')");
     for (int i = 1; i <= kLancamentos; ++i) {
-        // Many entries share account and date: the chunks must go on by key.
+        // Many entries share account and date, over several blocks of the read.
         ins->BindTodos({Variant(i), Variant(Data(2026, 3, 1 + i % 3)), Variant(i % 2 ? 300 : 301)});
         ins->Executar();
     }
@@ -272,6 +272,12 @@ TEST_F(IntegraCtbFiscalTest, MuitosLancamentosEmVariosLotes) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM EFDF100DEMAISDOC"), kLancamentos);
     EXPECT_EQ(Contar("SELECT COUNT(DISTINCT SEQ) FROM EFDF100DEMAISDOC"), kLancamentos);
     EXPECT_EQ(Contar("SELECT SUM(VALOROPER) FROM EFDF100DEMAISDOC"), kLancamentos);
+    // Numbered in the order credit account (300 has product 10, 301 product 20), date.
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM EFDF100DEMAISDOC A JOIN EFDF100DEMAISDOC B ON B.SEQ = A.SEQ + 1 "
+                     "WHERE B.CODIGOPRODUTO < A.CODIGOPRODUTO OR (B.CODIGOPRODUTO = A.CODIGOPRODUTO AND "
+                     "B.DATALCTOFIS < A.DATALCTOFIS)"),
+              0);
+    EXPECT_EQ(Contar("SELECT MAX(SEQ) - MIN(SEQ) + 1 FROM EFDF100DEMAISDOC"), kLancamentos);
 }
 
 } // namespace
