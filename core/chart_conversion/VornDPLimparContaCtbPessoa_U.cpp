@@ -1,6 +1,7 @@
 #include "core/chart_conversion/VornDPLimparContaCtbPessoa_U.h"
 
 #include "core/chart_conversion/DescritoresTrocaPlano.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
 #include "framework/db/ErroBanco.h"
@@ -80,10 +81,14 @@ std::string TabelaLCP(bool excluidos) {
     return excluidos ? "LCTOCTBEXCLUIDO" : "LCTOCTB";
 }
 
-// The company's accounts that another table still names (opening balances, budgets, configurations...): a
-// deletion would leave them pointing nowhere. Entries are the candidate query's own test; a person's
-// reservation names an account that may be created again.
+// The company's accounts that another table still names (opening balances, budgets, configurations, bank
+// accounts, scheduled entries...): a deletion would leave them pointing nowhere. Entries are the candidate
+// query's own test; a person's reservation names an account that may be created again; an account's
+// complementary description is its own and is deleted with it (LimparContas).
 std::set<std::int64_t> ContasUsadasForaDosLancamentosLCP(fw::Conexao& con, int empresa) {
+    // Months the unification moved are regrouped first: their stale rows would still name the emptied
+    // accounts.
+    GarantirSaldosCtb(con, empresa);
     SumariosTrocaPlano sumarios(con, empresa);
     std::set<std::int64_t> r;
     const auto& descritores = DescritoresTrocaPlano();
@@ -97,6 +102,7 @@ std::set<std::int64_t> ContasUsadasForaDosLancamentosLCP(fw::Conexao& con, int e
             r.insert(contas.begin(), contas.end());
         }
     }
+    r.merge(ContasUsadasForaDosDescritoresTP(con, empresa, {"PLANOESPECDESCR"}));
     return r;
 }
 
@@ -229,6 +235,8 @@ std::int64_t TVornDPLimparContaCtbPessoa::LimparContas(int empresa, int no) {
     auto& progresso = Progresso();
     progresso.Iniciar(static_cast<std::int64_t>(rs->RecordCount()), "Excluindo Contas...");
     const auto usadas = ContasUsadasForaDosLancamentosLCP(con, empresa);
+    auto delDescr = con.Preparar(
+        "DELETE FROM PLANOESPECDESCR WHERE CODIGOEMPRESA = :pCodigoEmpresa AND CONTACTB = :pContaCtb");
     auto del = con.Preparar(
         "DELETE FROM PLANOESPEC WHERE CODIGOEMPRESA = :pCodigoEmpresa AND CONTACTB = :pContaCtb");
     std::int64_t count = 0;
@@ -241,6 +249,8 @@ std::int64_t TVornDPLimparContaCtbPessoa::LimparContas(int empresa, int no) {
         }
         try {
             fw::Savepoint sp(con);
+            delDescr->BindTodos({Variant(empresa), l[0]});
+            delDescr->Executar();
             del->BindTodos({Variant(empresa), l[0]});
             count += del->Executar();
             sp.Confirmar();
