@@ -106,6 +106,16 @@ std::set<std::int64_t> ContasUsadasForaDosLancamentosLCP(fw::Conexao& con, int e
     return r;
 }
 
+// The company's accounts with a complementary description: only their deletions delete one first.
+std::set<std::int64_t> ContasComDescricaoLCP(fw::Conexao& con, int empresa) {
+    std::set<std::int64_t> r;
+    const auto rs = fw::ExecutarSQL(con, "SELECT CONTACTB FROM PLANOESPECDESCR WHERE CODIGOEMPRESA = :e",
+                                    {Variant(empresa)});
+    for (const auto& l : rs->Linhas())
+        r.insert(l[0].AsInt64());
+    return r;
+}
+
 } // namespace
 
 TVornDPLimparContaCtbPessoa::TVornDPLimparContaCtbPessoa(fw::Sessao& s)
@@ -235,6 +245,7 @@ std::int64_t TVornDPLimparContaCtbPessoa::LimparContas(int empresa, int no) {
     auto& progresso = Progresso();
     progresso.Iniciar(static_cast<std::int64_t>(rs->RecordCount()), "Excluindo Contas...");
     const auto usadas = ContasUsadasForaDosLancamentosLCP(con, empresa);
+    const auto descritas = ContasComDescricaoLCP(con, empresa);
     auto delDescr = con.Preparar(
         "DELETE FROM PLANOESPECDESCR WHERE CODIGOEMPRESA = :pCodigoEmpresa AND CONTACTB = :pContaCtb");
     auto del = con.Preparar(
@@ -249,8 +260,10 @@ std::int64_t TVornDPLimparContaCtbPessoa::LimparContas(int empresa, int no) {
         }
         try {
             fw::Savepoint sp(con);
-            delDescr->BindTodos({Variant(empresa), l[0]});
-            delDescr->Executar();
+            if (descritas.count(l[0].AsInt64())) {
+                delDescr->BindTodos({Variant(empresa), l[0]});
+                delDescr->Executar();
+            }
             del->BindTodos({Variant(empresa), l[0]});
             count += del->Executar();
             sp.Confirmar();
