@@ -1,7 +1,6 @@
 #include "core/chart_conversion/VornDPLimparContaCtbPessoa_U.h"
 
 #include "core/chart_conversion/DescritoresTrocaPlano.h"
-#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
 #include "framework/db/ErroBanco.h"
@@ -84,15 +83,15 @@ std::string TabelaLCP(bool excluidos) {
 // The company's accounts that another table still names (opening balances, budgets, configurations, bank
 // accounts, scheduled entries...): a deletion would leave them pointing nowhere. Entries are the candidate
 // query's own test; a person's reservation names an account that may be created again; an account's
-// complementary description is its own and is deleted with it (LimparContas).
+// complementary description is its own and is deleted with it (LimparContas). The stored balances are not
+// read: they are built from the entries and the opening balances alone, so an account without either has no
+// total of its own (a month the unification moved still shows its old rows until its next reader regroups
+// it, which would keep the accounts it emptied).
 std::set<std::int64_t> ContasUsadasForaDosLancamentosLCP(fw::Conexao& con, int empresa) {
-    // Months the unification moved are regrouped first: their stale rows would still name the emptied
-    // accounts.
-    GarantirSaldosCtb(con, empresa);
     SumariosTrocaPlano sumarios(con, empresa);
     std::set<std::int64_t> r;
     const auto& descritores = DescritoresTrocaPlano();
-    for (std::size_t i = 0; i < descritores.size(); ++i) {
+    for (std::size_t i = kPrimeiroDescritorConversao; i < descritores.size(); ++i) {
         const auto& d = descritores[i];
         const auto t = TabelaDescritor(d);
         if (t == "LCTOCTB" || t == "LCTOCTBEXCLUIDO" || t == "PESSOACONTACTB" || !DescritorPresente(d))

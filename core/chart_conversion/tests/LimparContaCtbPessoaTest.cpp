@@ -256,13 +256,14 @@ TEST_F(LimparContaCtbPessoaTest, ContasRemovidasSemReferenciasESaldosIguaisAoRec
         linhas.end());
     EXPECT_EQ(Consulta("SELECT CHAVELCTOCTB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB ORDER BY 1"),
               (Linhas{"1 10 30", "2 30 10", "3 10 30", "4 10 30"}));
+    // The stored balances as their readers see them: the months the unification moved regrouped first.
+    GarantirSaldosCtb(con, 1);
     for (const auto& conta : antes) {
         if (std::ranges::count(Contas(1), conta) != 0) continue;
         auto tabelas = TabelasQueUsamContaTP(con, 1, std::stoll(conta));
         std::erase(tabelas, "PESSOACONTACTB");
         EXPECT_TRUE(tabelas.empty()) << conta << " named by " << tabelas.front();
     }
-    GarantirSaldosCtb(con, 1);
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
 
