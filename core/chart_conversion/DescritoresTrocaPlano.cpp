@@ -206,33 +206,60 @@ std::vector<std::string> TabelasQueUsamContaTP(fw::Conexao& con, int codigoEmpre
                                     Juntar(f.valores, {{"PCONTATP", fw::Variant(conta)}}));
         if (!rs->IsEmpty()) r.push_back(TabelaDescritor(d));
     }
-    // Tables of the company the descriptors do not cover (so the conversion leaves them as they are): any
-    // column named as an account counts.
+    // Tables of the company the descriptors do not cover: any column named as an account counts.
+    for (const auto& t : TabelasContaForaDosDescritoresTP()) {
+        std::string colunas;
+        for (const auto& c : t.colunas)
+            colunas += fmt::format("{}{} = :pContaTP", colunas.empty() ? "" : " OR ", c);
+        const auto rs =
+            ConsultarTP(con,
+                        fmt::format("SELECT 1 FROM {} WHERE CODIGOEMPRESA = :pEmpresaTP AND ({}) LIMIT 1",
+                                    t.tabela, colunas),
+                        {{"PCONTATP", fw::Variant(conta)}, {"PEMPRESATP", fw::Variant(codigoEmpresa)}});
+        if (!rs->IsEmpty()) r.push_back(t.tabela);
+    }
+    return r;
+}
+
+std::vector<TabelaContaTP> TabelasContaForaDosDescritoresTP() {
     std::set<std::string> descritas;
     for (const auto& d : DescritoresTrocaPlano())
         descritas.insert(TabelaDescritor(d));
+    std::vector<TabelaContaTP> r;
     for (const auto& t : fw::RegistroEsquema::Instancia().Tabelas()) {
-        const auto tabela = Maiusculas(t.nome);
+        auto tabela = Maiusculas(t.nome);
         if (tabela == "PLANOESPEC" || descritas.count(tabela)) continue;
-        std::string colunas;
+        std::vector<std::string> colunas;
         bool temEmpresa = false;
         for (const auto& c : t.colunas) {
-            const auto nome = Maiusculas(c.nome);
+            auto nome = Maiusculas(c.nome);
             temEmpresa = temEmpresa || nome == "CODIGOEMPRESA";
             // An account of the chart is a number: a text column so named holds another system's code (the
             // ECD file's account of its relation table).
             const bool numero = c.tipo == fw::TipoColuna::Bigint || c.tipo == fw::TipoColuna::Integer ||
                                 c.tipo == fw::TipoColuna::Smallint;
-            if (numero && nome.rfind("CONTACTB", 0) == 0)
-                colunas += fmt::format("{}{} = :pContaTP", colunas.empty() ? "" : " OR ", nome);
+            if (numero && nome.rfind("CONTACTB", 0) == 0) colunas.push_back(std::move(nome));
         }
-        if (!temEmpresa || colunas.empty()) continue;
-        const auto rs =
-            ConsultarTP(con,
-                        fmt::format("SELECT 1 FROM {} WHERE CODIGOEMPRESA = :pEmpresaTP AND ({}) LIMIT 1",
-                                    tabela, colunas),
-                        {{"PCONTATP", fw::Variant(conta)}, {"PEMPRESATP", fw::Variant(codigoEmpresa)}});
-        if (!rs->IsEmpty()) r.push_back(tabela);
+        if (temEmpresa && !colunas.empty()) r.push_back({std::move(tabela), std::move(colunas)});
+    }
+    return r;
+}
+
+std::set<std::int64_t> ContasUsadasForaDosDescritoresTP(fw::Conexao& con, int codigoEmpresa,
+                                                        const std::set<std::string>& exceto) {
+    std::set<std::int64_t> r;
+    for (const auto& t : TabelasContaForaDosDescritoresTP()) {
+        if (exceto.count(t.tabela)) continue;
+        for (const auto& c : t.colunas) {
+            const auto rs = ConsultarTP(
+                con,
+                fmt::format(
+                    "SELECT DISTINCT {0} FROM {1} WHERE CODIGOEMPRESA = :pEmpresaTP AND {0} IS NOT NULL", c,
+                    t.tabela),
+                {{"PEMPRESATP", fw::Variant(codigoEmpresa)}});
+            for (const auto& linha : rs->Linhas())
+                r.insert(linha.at(0).AsInt64());
+        }
     }
     return r;
 }

@@ -71,6 +71,17 @@ FiltroDescritor FiltroDoDescritor(fw::Conexao& con, const TnDadoTP& d, int codig
 // conversion does not change). An account is deleted only when this is empty.
 std::vector<std::string> TabelasQueUsamContaTP(fw::Conexao& con, int codigoEmpresa, std::int64_t conta);
 
+// The other declared tables of a company (a CODIGOEMPRESA column), outside the descriptors, with their number
+// columns named CONTACTB...: the accounts they hold stay as they are through a conversion.
+struct TabelaContaTP {
+    std::string tabela;
+    std::vector<std::string> colunas;
+};
+std::vector<TabelaContaTP> TabelasContaForaDosDescritoresTP();
+// The distinct accounts the company's rows of those tables hold, but for the tables in `exceto`.
+std::set<std::int64_t> ContasUsadasForaDosDescritoresTP(fw::Conexao& con, int codigoEmpresa,
+                                                        const std::set<std::string>& exceto = {});
+
 // Statements of the swap bind their values by name (upper case): a statement takes the ones it names.
 std::int64_t ExecutarTP(fw::Conexao& con, std::string_view sql, const ParametrosTP& valores = {});
 std::unique_ptr<fw::RowSet> ConsultarTP(fw::Conexao& con, std::string_view sql,

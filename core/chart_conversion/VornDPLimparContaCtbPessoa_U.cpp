@@ -80,14 +80,18 @@ std::string TabelaLCP(bool excluidos) {
     return excluidos ? "LCTOCTBEXCLUIDO" : "LCTOCTB";
 }
 
-// The company's accounts that another table still names (opening balances, budgets, configurations...): a
-// deletion would leave them pointing nowhere. Entries are the candidate query's own test; a person's
-// reservation names an account that may be created again.
+// The company's accounts that another table still names (opening balances, budgets, configurations, bank
+// accounts, scheduled entries...): a deletion would leave them pointing nowhere. Entries are the candidate
+// query's own test; a person's reservation names an account that may be created again; an account's
+// complementary description is its own and is deleted with it (LimparContas). The stored balances are not
+// read: they are built from the entries and the opening balances alone, so an account without either has no
+// total of its own (a month the unification moved still shows its old rows until its next reader regroups
+// it, which would keep the accounts it emptied).
 std::set<std::int64_t> ContasUsadasForaDosLancamentosLCP(fw::Conexao& con, int empresa) {
     SumariosTrocaPlano sumarios(con, empresa);
     std::set<std::int64_t> r;
     const auto& descritores = DescritoresTrocaPlano();
-    for (std::size_t i = 0; i < descritores.size(); ++i) {
+    for (std::size_t i = kPrimeiroDescritorConversao; i < descritores.size(); ++i) {
         const auto& d = descritores[i];
         const auto t = TabelaDescritor(d);
         if (t == "LCTOCTB" || t == "LCTOCTBEXCLUIDO" || t == "PESSOACONTACTB" || !DescritorPresente(d))
@@ -97,6 +101,17 @@ std::set<std::int64_t> ContasUsadasForaDosLancamentosLCP(fw::Conexao& con, int e
             r.insert(contas.begin(), contas.end());
         }
     }
+    r.merge(ContasUsadasForaDosDescritoresTP(con, empresa, {"PLANOESPECDESCR"}));
+    return r;
+}
+
+// The company's accounts with a complementary description: only their deletions delete one first.
+std::set<std::int64_t> ContasComDescricaoLCP(fw::Conexao& con, int empresa) {
+    std::set<std::int64_t> r;
+    const auto rs = fw::ExecutarSQL(con, "SELECT CONTACTB FROM PLANOESPECDESCR WHERE CODIGOEMPRESA = :e",
+                                    {Variant(empresa)});
+    for (const auto& l : rs->Linhas())
+        r.insert(l[0].AsInt64());
     return r;
 }
 
@@ -229,6 +244,9 @@ std::int64_t TVornDPLimparContaCtbPessoa::LimparContas(int empresa, int no) {
     auto& progresso = Progresso();
     progresso.Iniciar(static_cast<std::int64_t>(rs->RecordCount()), "Excluindo Contas...");
     const auto usadas = ContasUsadasForaDosLancamentosLCP(con, empresa);
+    const auto descritas = ContasComDescricaoLCP(con, empresa);
+    auto delDescr = con.Preparar(
+        "DELETE FROM PLANOESPECDESCR WHERE CODIGOEMPRESA = :pCodigoEmpresa AND CONTACTB = :pContaCtb");
     auto del = con.Preparar(
         "DELETE FROM PLANOESPEC WHERE CODIGOEMPRESA = :pCodigoEmpresa AND CONTACTB = :pContaCtb");
     std::int64_t count = 0;
@@ -241,6 +259,10 @@ std::int64_t TVornDPLimparContaCtbPessoa::LimparContas(int empresa, int no) {
         }
         try {
             fw::Savepoint sp(con);
+            if (descritas.count(l[0].AsInt64())) {
+                delDescr->BindTodos({Variant(empresa), l[0]});
+                delDescr->Executar();
+            }
             del->BindTodos({Variant(empresa), l[0]});
             count += del->Executar();
             sp.Confirmar();

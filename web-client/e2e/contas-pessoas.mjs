@@ -1,8 +1,10 @@
-// End-to-end tests of two chart utilities on the demonstration's food company (2, person groups on), on
+// End-to-end tests of the chart utilities. On the demonstration's food company (2, person groups on), on
 // accounts only the demonstration of these utilities made: the supplier account described by a person's name
 // spelt another way related to that person by its phonetic key and moved onto the person's reserved
 // account; and the two "FRETES A PAGAR" accounts merged into one. Registered last: they change company 2's
-// supplier accounts.
+// supplier accounts. And the preview of the trial balance the demo's chart swap of company 9 would give,
+// read from the relation file the demonstration left, shown by company; it writes nothing, and is registered
+// before the swap's own test, which changes that company's chart.
 
 import path from 'node:path';
 import { comSelecaoDevolvida } from './analitico.mjs';
@@ -115,5 +117,79 @@ export function registrarTestesContasPessoas({ teste, verificar, url, senha, fot
     verificar(contas.includes(DUPLICADAS[0]) && !contas.includes(DUPLICADAS[1]), `${DUPLICADAS[1]} merged into ${DUPLICADAS[0]}`);
     verificar(!/TVorn|CONTACTB|CODIGO[A-Z]/.test(await vista.textContent()), 'no class or column names shown');
     await page.screenshot({ path: path.join(fotos, 'contas-duplicadas.png') });
+  });
+}
+
+// The demonstration's relation file of company 9 to standard chart 1 (in the data folder), and the standard
+// code it gives the company's "Banco do Brasil S.A." (500009 in the company's own chart).
+const EMPRESA_TROCA = 9;
+const PADRAO_TROCA = 1;
+const RELACAO_DEMO = `temp/TrocaPlano/Empresa_${EMPRESA_TROCA}/${EMPRESA_TROCA}_${PADRAO_TROCA}.xml`;
+const BANCO_PADRAO = '9';
+
+export function registrarTestePreviaTrocaPlano({ teste, verificar, url, senha, fotos }) {
+  teste('chart utilities: the preview of the demo swap\'s relation file, in the company\'s block, over the whole period', async (page) => {
+    await page.setViewportSize({ width: 1600, height: 1000 });
+    await abrirJanelaPrincipal(page, url, senha);
+    // The swap opens its preview by name, and so does the address: the menu entry of that caption is the swap's.
+    await page.evaluate((h) => (location.hash = h), '#abrir=actTVornDPTrocaPlanoPreVisualiza');
+    const previa = page.locator('section.vista-processo[data-classe="TVornDPTrocaPlanoPreVisualiza"]');
+    await previa.waitFor();
+    const aba = page.locator('[role="tab"][aria-selected="true"]');
+    verificar((await aba.textContent()).trim() === 'Converter Plano Específico para Padrão', `the tab's caption: ${await aba.textContent()}`);
+    const executar = async (empresa) => {
+      for (const [param, valor] of [
+        ['pCodigoEmpresa', String(empresa)],
+        ['pCodigoPadrao', String(PADRAO_TROCA)],
+        ['pDiretorioTemp', RELACAO_DEMO],
+        ['pDataInicial', ''],
+        ['pDataFinal', ''],
+      ]) {
+        const campo = previa.locator(`[data-param="${param}"]`);
+        await campo.fill(valor);
+        await campo.press('Tab');
+      }
+      await previa.locator('.bloco-resultado').evaluateAll((es) => es.forEach((e) => e.setAttribute('data-antigo', '')));
+      await previa.getByRole('button', { name: 'Executar' }).first().click();
+    };
+    // The metal company (3) is on the standard chart itself: the file relates none of its accounts, and no block is shown.
+    await executar(3);
+    await previa.getByText('Nenhuma conta relacionada tem saldo ou movimento no período.').waitFor({ timeout: 60000 });
+    verificar((await previa.locator('.bloco-resultado[data-publicado]').count()) === 0, 'no block for a company the file does not relate');
+
+    await executar(EMPRESA_TROCA);
+    const bloco = previa.locator('.bloco-resultado[data-publicado]:not([data-antigo])').first();
+    await bloco.locator('.ag-row[row-index="0"]').first().waitFor({ timeout: 60000 });
+    const titulos = await previa.locator('.bloco-resultado[data-publicado] h3').allTextContents();
+    verificar(
+      titulos.length === 1 && titulos[0].trim().startsWith(`Empresa ${EMPRESA_TROCA} - Gama Comércio Ltda`),
+      `one block, of company ${EMPRESA_TROCA}: ${titulos}`,
+    );
+    // The rows whose standard code is the one given, each as its cells by column.
+    const linhasDoPadrao = (conta) =>
+      bloco.locator('.ag-row[row-index]').evaluateAll(
+        (ls, c) => {
+          const porIndice = new Map();
+          for (const l of ls) {
+            const celulas = porIndice.get(l.getAttribute('row-index')) ?? {};
+            for (const cel of l.querySelectorAll('.ag-cell[col-id]')) celulas[cel.getAttribute('col-id')] = cel.textContent.trim();
+            porIndice.set(l.getAttribute('row-index'), celulas);
+          }
+          return [...porIndice.values()].filter((x) => x.NovaContaCtb === c);
+        },
+        conta,
+      );
+    // The company's bank account (its own code hidden) under its standard code, with its movement of the year.
+    const [banco] = await linhasDoPadrao(BANCO_PADRAO);
+    const valor = (texto) => Number(texto.replace(/\./g, '').replace(',', '.'));
+    verificar(
+      banco?.ClassifConta === '1.1.1.02.001' && banco.DescrConta === 'Banco do Brasil S.A.' && banco.TipoContaDes === 'A' && valor(banco.Debito) > 0 &&
+        Math.abs(valor(banco.SaldoAnterior) + valor(banco.Debito) - valor(banco.Credito) - valor(banco.SaldoAtual)) < 0.005,
+      `the bank under its standard code: ${JSON.stringify(banco)}`,
+    );
+    const ativo = await linhasDoPadrao('1');
+    verificar(ativo.length === 1 && ativo[0].TipoContaDes === 'S' && ativo[0].ClassifConta === '1', `the synthetic standard account above it, once: ${JSON.stringify(ativo)}`);
+    verificar(!/TVorn|CONTACTB|CODIGO[A-Z]/.test(await previa.textContent()), 'no class or column names shown');
+    await page.screenshot({ path: path.join(fotos, 'troca-plano-previa-demo.png') });
   });
 }

@@ -61,7 +61,7 @@ import { registrarTestesMoedaFuncional } from './moeda-funcional.mjs';
 import { registrarTestesGrupoEmpresas } from './grupo-empresas.mjs';
 import { registrarTestesEmprestimos } from './emprestimos.mjs';
 import { registrarTestesTrocaPlano } from './troca-plano.mjs';
-import { registrarTestesContasPessoas } from './contas-pessoas.mjs';
+import { registrarTestePreviaTrocaPlano, registrarTestesContasPessoas } from './contas-pessoas.mjs';
 import { registrarTestesConsultasLancamentos } from './consultas-lancamentos.mjs';
 import { registrarTestesImportacaoECD } from './importacao-ecd.mjs';
 import { registrarTestesRateioRural } from './rateio-rural.mjs';
@@ -565,7 +565,9 @@ registrarTestesConciliacaoRazao({ teste: testeIndependente, verificar, url, senh
 // Posts and deletes card entries of company 2 at the end of February; imports 2 March from the fake card
 // platform and posts and deletes entries of that day.
 registrarTestesConferenciaCartao({ teste: testeIndependente, verificar, url, senha, fotos });
-// Swaps company 9's own chart for the standard chart (no other test reads that company).
+// Previews company 9's swap from the demo's relation file; before the swap changes that company's chart.
+registrarTestePreviaTrocaPlano({ teste: testeIndependente, verificar, url, senha, fotos });
+// Swaps company 9's own chart for the standard chart (only the preview above reads that company too).
 registrarTestesTrocaPlano({ teste: testeIndependente, verificar, url, senha, fotos, downloads, abrirPeloMenu });
 // Moves and merges supplier accounts of company 2 that only these utilities' demonstration made.
 registrarTestesContasPessoas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });

@@ -1,15 +1,19 @@
 // Clean-up of client and supplier accounts without movement, and the unification of person accounts in
 // windows of days. SQLite and, with VORN_TEST_DB, PostgreSQL.
 
+#include "core/chart_conversion/DescritoresTrocaPlano.h"
 #include "core/chart_conversion/VornDPLimparContaCtbPessoa_U.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Decimal.h"
 #include "framework/dm/Instancias.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SaldosCtbTeste.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -200,6 +204,67 @@ TEST_F(LimparContaCtbPessoaTest, ItensDaUnificacao) {
     EXPECT_TRUE(p.Param("pIntervaloDias").Habilitado());
     p.Param("pUnificarContasPessoaFisica").SetValue("0");
     EXPECT_FALSE(p.Param("pPeriodoFinal").Requerido());
+}
+
+// Unification of both kinds of person, then the clean-up of clients and suppliers: the accounts the
+// unification emptied are removed even though the monthly balances read before the run named them; accounts
+// another table names stay; the accounts removed are named by no table of the company (a person's
+// reservation of a code excepted: it may be created again), and the stored balances equal their rebuild from
+// the entries that moved.
+TEST_F(LimparContaCtbPessoaTest, ContasRemovidasSemReferenciasESaldosIguaisAoRecalculo) {
+    Exec("DELETE FROM PLANOESPEC WHERE CODIGOEMPRESA = 1");
+    Exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
+         "(1, 10, 2, '1.1.03', 'CLIENTES DIVERSOS'), (1, 11, 2, '1.1.03', 'JOSE'), "
+         "(1, 12, 2, '1.1.03', 'ALFA LTDA'), (1, 13, 2, '1.1.03', 'MARIA'), (1, 20, 2, '2.1.01', "
+         "'FORNECEDOR A'), (1, 21, 2, '2.1.01', 'FORNECEDOR B'), (1, 30, 2, '1.1.01', 'CAIXA')");
+    Exec("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA, TIPOINSCR) VALUES (1, 'JOSE', 1), (2, 'ALFA LTDA', "
+         "2), "
+         "(3, 'MARIA', 1)");
+    Exec("INSERT INTO GRUPESSOACONTACTB (CODIGOGRUPESSOA, CODIGOPESSOA, CONTACTBCLI) VALUES (7, 1, 11), "
+         "(7, 2, 12), (7, 3, 13)");
+    Exec("INSERT INTO PESSOACONTACTB (CODIGOEMPRESA, CODIGOPESSOA, CONTACTBCLI) VALUES (1, 3, 13)");
+    // Supplier accounts that other tables name stay: a description in another language, a bank account's
+    // card account (a table the chart swap leaves as it is). A complementary description goes with its
+    // account.
+    Exec("INSERT INTO PLANOESPECIDIOMA (CODIGOEMPRESA, CONTACTB, CODIGOIDIOMA, DESCRCONTA) VALUES (1, 21, 1, "
+         "'SUPPLIER B')");
+    Exec("INSERT INTO BANCOCONTA (CODIGOCONTABANCARIA, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, CONTACTBCARTAO) "
+         "VALUES (1, 1, 1, 30, 20)");
+    Exec("INSERT INTO PLANOESPECDESCR (CODIGOEMPRESA, CONTACTB, DESCRCOMPLCONTA) VALUES (1, 13, 'x')");
+    Lcto(1, 1, 11, 30, fw::Data{2024, 1, 11});
+    Lcto(1, 2, 30, 11, fw::Data{2024, 2, 12});
+    Lcto(1, 3, 12, 30, fw::Data{2024, 3, 29});
+    Lcto(1, 4, 10, 30, fw::Data{2024, 3, 30});
+    Exec("INSERT INTO LCTOCTBEXCLUIDO (IDLCTOCTBEXCL, CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+         "CONTACTBCRED, VALORLCTOCTB) VALUES (1, 1, 9, 1, :d, 12, 3)",
+         {fw::Data{2024, 2, 1}});
+    // The monthly balances read before the run (a trial balance): they name the person accounts then.
+    GarantirSaldosCtb(con, 1);
+    const auto antes = Contas(1);
+    auto& p = Rodar({{"pTipoPessoa", "1;2"},
+                     {"pCodigoEmpresa", "1"},
+                     {"pUnificarContasPessoaFisica", "3"},
+                     {"pPeriodoInicial", "01/2024"},
+                     {"pPeriodoFinal", "03/2024"},
+                     {"pContaCtb", "10"}});
+    EXPECT_FALSE(p.ControleMensagem().TemErro()) << p.ControleMensagem().ParaJson().dump();
+    EXPECT_EQ(Contas(1), (Linhas{"10", "20", "21", "30"}));
+    EXPECT_TRUE(Consulta("SELECT CONTACTB FROM PLANOESPECDESCR").empty());
+    const auto linhas = Mensagens(p);
+    EXPECT_NE(
+        std::ranges::find(linhas, "  Contas mantidas por estarem relacionadas a outras tabelas: 20, 21"),
+        linhas.end());
+    EXPECT_EQ(Consulta("SELECT CHAVELCTOCTB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB ORDER BY 1"),
+              (Linhas{"1 10 30", "2 30 10", "3 10 30", "4 10 30"}));
+    // The stored balances as their readers see them: the months the unification moved regrouped first.
+    GarantirSaldosCtb(con, 1);
+    for (const auto& conta : antes) {
+        if (std::ranges::count(Contas(1), conta) != 0) continue;
+        auto tabelas = TabelasQueUsamContaTP(con, 1, std::stoll(conta));
+        std::erase(tabelas, "PESSOACONTACTB");
+        EXPECT_TRUE(tabelas.empty()) << conta << " named by " << tabelas.front();
+    }
+    fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
 
 // A final period before the initial one runs no window; the deletion still runs.

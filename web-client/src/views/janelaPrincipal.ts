@@ -251,7 +251,8 @@ export class JanelaPrincipal {
       return;
     }
     const acao = this.acoes.get(chave);
-    const caption = acao?.caption ?? nome;
+    // An action the menu does not hold (opened by its address) takes the caption its view declares.
+    const caption = acao?.caption ?? '';
     // An action that needs a selected company asks for the selection first.
     if (acao?.verificaSelecao && /codigoempresa/i.test(acao.verificaSelecao) && this.sessao.selecao.empresa === null) {
       await this.trocarSelecao();
