@@ -38,7 +38,8 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # The tests run in shares side by side (VORN_E2E_PARTES; by default one per three cores, at most four), each
-# against a server and demonstration of its own: on two cores one share, as the tests run one after another.
+# against a server and demonstration of its own, taking the groups of tests in turn: on two cores one share,
+# as the tests run one after another.
 nucleos=$(nproc)
 partes=${VORN_E2E_PARTES:-$((nucleos / 3))}
 ((partes >= 1)) || partes=1
@@ -86,7 +87,7 @@ rm -f "$fotos"/falha-*
 # One share: its own folder, fake-service ports, server on a fresh database (the demo) and test process. Its
 # server's log is shown when one of its tests failed.
 rodar_parte() {
-  local parte=$1 pasta=$work/parte-$1
+  local pasta=$work/parte-$1
   mkdir "$pasta"
   local porta_tradutor porta_kaf porta_openfinance porta_cartoes
   porta_tradutor=$(porta_livre)
@@ -121,7 +122,7 @@ rodar_parte() {
   local status=0
   VORN_URL=$url VORN_SENHA=$password VORN_SENHA_CONTADOR=$password_contador VORN_CHROMIUM=$chromium VORN_SCREENSHOTS=$fotos \
     VORN_DOWNLOADS=$pasta/downloads VORN_E2E_PASTA_DADOS=$pasta/data VORN_E2E_PORTA_TRADUTOR=$porta_tradutor VORN_E2E_PORTA_KAF=$porta_kaf VORN_E2E_PORTA_OPENFINANCE=$porta_openfinance VORN_E2E_PORTA_CARTOES=$porta_cartoes \
-    VORN_E2E_PARTE=$parte VORN_E2E_PARTES=$partes node web-client/e2e/run.mjs || status=$?
+    node web-client/e2e/run.mjs || status=$?
 
   parar_servidor
   ((status == 0)) || { echo "--- server log ---" >&2; tail -n 50 "$pasta/server.log" >&2; }
@@ -133,6 +134,9 @@ if ((partes == 1)); then
   (rodar_parte 0) || status=$?
 else
   echo "browser tests in $partes shares side by side"
+  # Each share takes the next group of tests no share has taken (web-client/e2e/run.mjs).
+  mkdir "$work/fila"
+  export VORN_E2E_FILA=$work/fila
   for ((i = 0; i < partes; i++)); do
     (rodar_parte "$i") >"$work/parte-$i.log" 2>&1 &
     partes_pids+=($!)

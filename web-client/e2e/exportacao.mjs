@@ -5,13 +5,13 @@ import { execFile } from 'node:child_process';
 import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
+import { abrirJanelaPrincipal } from './seguranca.mjs';
 
 const executar = promisify(execFile);
 
-export function registrarTestesExportacao({ teste, verificar, url, downloads, abrirPeloMenu }) {
+export function registrarTestesExportacao({ teste, verificar, url, senha, downloads, abrirPeloMenu }) {
   async function rodarProcesso(page) {
-    await page.goto(url);
-    await page.getByRole('menubar').waitFor();
+    await abrirJanelaPrincipal(page, url, senha);
     await abrirPeloMenu(page, 'Testes', null, 'actTTesteDPProcessoWeb');
     const vista = page.locator('section.vista-processo[data-classe="TTesteDPProcessoWeb"]');
     await vista.waitFor();

@@ -1,7 +1,7 @@
 // End-to-end tests of the client against a running `vorn serve`, in Debian's chromium.
 // Environment: VORN_URL, VORN_SENHA (the admin's password), VORN_CHROMIUM, VORN_SCREENSHOTS, VORN_DOWNLOADS,
 // VORN_E2E_FILTRO (a regular expression: only the tests whose name it matches), VORN_E2E_PASTA_DADOS (the
-// server's data folder, where the demo writes its files), VORN_E2E_PARTE and VORN_E2E_PARTES (below).
+// server's data folder, where the demo writes its files), VORN_E2E_FILA (below).
 
 import { mkdir, readdir, readFile, rm } from 'node:fs/promises';
 import path from 'node:path';
@@ -49,7 +49,7 @@ import { registrarTestesSaldosGerenciais } from './saldos-gerenciais.mjs';
 import { registrarTestesSpedContabil } from './sped-contabil.mjs';
 import { registrarTestesPlanoAnterior } from './plano-anterior.mjs';
 import { registrarTestesConsultasGerenciais } from './consultas-gerenciais.mjs';
-import { comMenuRelido, pesquisarNaConsulta, prepararPagina, registrarTestesSeguranca, registrarTesteValores, selecionarEmpresa } from './seguranca.mjs';
+import { abrirJanelaPrincipal, comMenuRelido, pesquisarNaConsulta, prepararPagina, registrarTestesSeguranca, registrarTesteValores, selecionarEmpresa } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
 import { registrarTestesTelasResultado } from './telas-resultado.mjs';
 import { registrarTestesZeramento } from './zeramento.mjs';
@@ -85,26 +85,44 @@ function verificar(condicao, mensagem) {
   if (!condicao) throw new Falha(mensagem);
 }
 
-// VORN_E2E_PARTE (from 0) of VORN_E2E_PARTES: this process runs one share of the tests, each share against a
-// server and demonstration of its own, so shares run side by side. A share is a run of consecutive tests, so
-// that the order the tests below rely on holds within it; a test that builds on the one before it stays in
-// that one's share.
-const partes = Math.max(1, Number(process.env.VORN_E2E_PARTES ?? 1));
-const parte = Number(process.env.VORN_E2E_PARTE ?? 0);
-function parteDosTestes(lista) {
-  if (partes <= 1) return lista;
-  const inicio = (i) => {
-    let k = Math.round((lista.length * i) / partes);
-    while (k > 0 && k < lista.length && !lista[k].independente) k += 1;
-    return k;
-  };
-  return lista.slice(inicio(parte), inicio(parte + 1));
+// The file that registered a test (the caller of `teste`): the consecutive tests of one file are a group,
+// which runs whole in one process, in the order below, since a file's tests may build on each other.
+function arquivoQueRegistra() {
+  const quadros = new Error().stack.split('\n');
+  // [0] the message, [1] this function, [2] teste or testeIndependente, [3] their caller.
+  return /file:\/\/[^\s)]+?\.mjs/.exec(quadros[3] ?? '')?.[0] ?? '';
+}
+const testes = [];
+const teste = (nome, corpo) => testes.push({ nome, corpo, arquivo: arquivoQueRegistra() });
+// Tests that start from a known state of their own run even after an earlier test failed.
+const testeIndependente = (nome, corpo) => testes.push({ nome, corpo, independente: true, arquivo: arquivoQueRegistra() });
+
+function gruposDosTestes(lista) {
+  const grupos = [];
+  for (const t of lista) {
+    const ultimo = grupos.at(-1);
+    if (ultimo && ultimo[0].arquivo === t.arquivo) ultimo.push(t);
+    else grupos.push([t]);
+  }
+  return grupos;
 }
 
-const testes = [];
-const teste = (nome, corpo) => testes.push({ nome, corpo });
-// Tests that start from a known state of their own run even after an earlier test failed.
-const testeIndependente = (nome, corpo) => testes.push({ nome, corpo, independente: true });
+// VORN_E2E_FILA, a folder shared by processes run side by side, each against a server and demonstration of
+// its own: each group is taken by the first process to make its entry there, and every process walks the
+// groups in order, so each runs a share of them in the order they were written, and the shares even out.
+// The order constraints noted below are all "a test that changes the demonstration runs after those that
+// read it", which a share on a fresh demonstration keeps too.
+const fila = process.env.VORN_E2E_FILA;
+async function tomarGrupo(indice) {
+  if (!fila) return true;
+  try {
+    await mkdir(path.join(fila, String(indice)));
+    return true;
+  } catch (e) {
+    if (e.code === 'EEXIST') return false;
+    throw e;
+  }
+}
 const SUFIXO = 9000 + (Date.now() % 1000);
 const NOME = `Pessoa E2E ${SUFIXO}`;
 
@@ -482,7 +500,7 @@ teste('the standard chart opens from the toolbar button Padrão, its detail tabs
 });
 
 registrarTestesSeguranca({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
-registrarTestesExportacao({ teste: testeIndependente, verificar, url, downloads, abrirPeloMenu });
+registrarTestesExportacao({ teste: testeIndependente, verificar, url, senha, downloads, abrirPeloMenu });
 registrarTestesSpedContabil({ teste: testeIndependente, verificar, url, senha, fotos, downloads, abrirPeloMenu });
 registrarTesteValores({
   teste: testeIndependente,
@@ -490,8 +508,7 @@ registrarTesteValores({
   fotos,
   // A new opening balance of the selected company: its value has two decimals.
   abrirTelaComValor: async (page) => {
-    await page.goto(url);
-    await page.getByRole('menubar').waitFor();
+    await abrirJanelaPrincipal(page, url, senha);
     await abrirPeloMenu(page, 'Movimentos', null, 'actTVornDMImplSaldoCtb');
     const tela = page.locator('section.vista-tela[data-classe="TVornDMImplSaldoCtb"]');
     await tela.waitFor();
@@ -606,17 +623,24 @@ page.on('console', (m) => {
 });
 await mkdir(fotos, { recursive: true });
 // A share run beside others leaves the old failures' pictures to the script that started them all.
-if (partes <= 1) for (const nome of await readdir(fotos)) if (nome.startsWith('falha-')) await rm(path.join(fotos, nome));
+if (!fila) for (const nome of await readdir(fotos)) if (nome.startsWith('falha-')) await rm(path.join(fotos, nome));
 
 let falhas = 0;
 let dependentesParados = false;
 // VORN_E2E_FILTRO (a regular expression) runs only the tests whose name it matches.
 const filtro = process.env.VORN_E2E_FILTRO ? new RegExp(process.env.VORN_E2E_FILTRO) : null;
-const escolhidos = parteDosTestes(filtro ? testes.filter((x) => filtro.test(x.nome)) : testes);
-for (const t of escolhidos) {
+let rodados = 0;
+const grupos = gruposDosTestes(filtro ? testes.filter((x) => filtro.test(x.nome)) : testes);
+for (const [indice, grupo] of grupos.entries()) {
+  if (!(await tomarGrupo(indice))) continue;
+  for (const t of grupo) await rodar(t);
+}
+
+async function rodar(t) {
+  rodados += 1;
   if (dependentesParados && !t.independente) {
     console.log(`skip ${t.nome} (an earlier test failed)`);
-    continue;
+    return;
   }
   const inicio = Date.now();
   try {
@@ -634,9 +658,10 @@ for (const t of escolhidos) {
     dependentesParados = true;
   }
 }
+
 await browser.close();
 await fecharServicosFalsos();
 await fecharFinanceiraFalsa();
 await fecharPlataformaCartoes();
-console.log(falhas ? `${falhas} test(s) failed` : `all ${escolhidos.length} tests passed`);
+console.log(falhas ? `${falhas} test(s) failed` : `all ${rodados} tests passed`);
 process.exit(falhas ? 1 : 0);

@@ -8,7 +8,6 @@
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { ferramentasDemonstracoes } from './demonstracoes.mjs';
-import { abrirJanelaPrincipal } from './seguranca.mjs';
 
 export function registrarTestesTelasResultado({ teste, verificar, url, senha, fotos, downloads }) {
   const { abrir, preencher, executar, baixar, naEmpresa } = ferramentasDemonstracoes({ verificar, url, senha, downloads });
@@ -68,9 +67,8 @@ export function registrarTestesTelasResultado({ teste, verificar, url, senha, fo
     const csv = await readFile(await baixar(page, bloco, 'csv'), 'utf8');
     verificar(csv.includes('Liquidez Corrente'), 'the CSV lists the ratio');
   }));
-  teste('result screens: the analytic entry form takes rows until the difference is zero, each starting with it', async (page) => {
-    await page.setViewportSize({ width: 1920, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+  // On the office (company 1), whichever company an earlier test left selected.
+  teste('result screens: the analytic entry form takes rows until the difference is zero, each starting with it', (page) => naEmpresa(page, async () => {
     const contas = await page.evaluate(async () => {
       const r = await fetch('/api/screens/TVornDCPlanoEspec/rows?TIPOCONTA=2&limit=2', { headers: { Accept: 'application/json' } });
       const j = await r.json();
@@ -161,5 +159,5 @@ export function registrarTestesTelasResultado({ teste, verificar, url, senha, fo
     verificar((await cartao('Debito')) === '0,00', 'nothing left of the transaction');
     await page.locator('.abas .aba-container').last().locator('.fechar-aba').click();
     await vista.waitFor({ state: 'detached' });
-  });
+  }, 1));
 }
