@@ -89,6 +89,15 @@ protected:
             .Calcular();
     }
 
+    // The yearly result of 2026, company 1, by the 20 % limit.
+    TVornDPApuracaoResultadoLCDPR& Apurar2026() {
+        processo = fw::CriarDMNovo("TVornDPApuracaoResultadoLCDPR");
+        auto& p = dynamic_cast<TVornDPApuracaoResultadoLCDPR&>(*processo);
+        p.AplicarTextos({{"pCompetencia", "2026"}, {"pCodigoEmpresa", "1"}, {"pTributacaoResultado", "0"}});
+        p.Executar();
+        return p;
+    }
+
     fw::PtrDM processo;
 };
 
@@ -181,10 +190,7 @@ TEST_F(LivroCaixaLCDPRTest, ResultadoDoAno) {
 }
 
 TEST_F(LivroCaixaLCDPRTest, ProcessoDoResultadoMensalEDemonstrativo) {
-    processo = fw::CriarDMNovo("TVornDPApuracaoResultadoLCDPR");
-    auto& p = dynamic_cast<TVornDPApuracaoResultadoLCDPR&>(*processo);
-    p.AplicarTextos({{"pCompetencia", "2026"}, {"pCodigoEmpresa", "1"}, {"pTributacaoResultado", "0"}});
-    p.Executar();
+    auto& p = Apurar2026();
     auto& mensal = p.Resultado(TVornDPApuracaoResultadoLCDPR::kMensal);
     EXPECT_EQ(mensal.RecordCount(), 60);
     std::vector<std::string> meses;
@@ -210,10 +216,7 @@ TEST_F(LivroCaixaLCDPRTest, ProcessoDoResultadoMensalEDemonstrativo) {
 // The monthly grid's page carries its twelve month cards and each row's month (PERIODO is hidden, so not
 // among the page's fields): March's card picks March's five rows; the statement has no cards.
 TEST_F(LivroCaixaLCDPRTest, CartoesDosMesesEscolhemAsLinhasDaGradeMensal) {
-    processo = fw::CriarDMNovo("TVornDPApuracaoResultadoLCDPR");
-    auto& p = dynamic_cast<TVornDPApuracaoResultadoLCDPR&>(*processo);
-    p.AplicarTextos({{"pCompetencia", "2026"}, {"pCodigoEmpresa", "1"}, {"pTributacaoResultado", "0"}});
-    p.Executar();
+    auto& p = Apurar2026();
     auto& mensal = p.Resultado(TVornDPApuracaoResultadoLCDPR::kMensal);
     auto pagina = fw::web::PaginaResultado(mensal, 8, 10, false);
     fw::web::AcrescentarEdicaoResultado(p, TVornDPApuracaoResultadoLCDPR::kMensal, mensal, pagina);
