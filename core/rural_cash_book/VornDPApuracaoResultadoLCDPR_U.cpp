@@ -2,6 +2,7 @@
 
 #include "core/rural_cash_book/CamposProdutorRural.h"
 #include "core/rural_cash_book/VornApuracaoResultadoLCDPR_U.h"
+#include "framework/base/Formato.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/session/Sessao.h"
@@ -20,6 +21,16 @@ std::vector<fw::CampoResultado> CamposApuracaoResultadoLCDPR(bool mensal) {
     return campos;
 }
 
+// One card per month ("JAN".."DEZ"), each showing that month's rows of the monthly grid.
+fw::CartoesFiltro CartoesMesesApuracaoResultadoLCDPR() {
+    fw::CartoesFiltro cartoes{.titulo = "Período para filtro", .campo = "PERIODO"};
+    for (int mes = 1; mes <= 12; ++mes)
+        cartoes.cartoes.push_back({.nome = "CardMes" + std::to_string(mes),
+                                   .titulo = fw::MaiusculaBR(fw::MesAbreviado(mes)),
+                                   .valor = std::to_string(mes)});
+    return cartoes;
+}
+
 const fw::DeclaracaoProcesso kDeclDPApuracaoResultadoLCDPR{
     .caption = "Apuração Resultado",
     .itens = {{.alias = "pCompetencia", .caption = "Competência", .dicionario = "DICANO", .requerido = true},
@@ -34,7 +45,8 @@ const fw::DeclaracaoProcesso kDeclDPApuracaoResultadoLCDPR{
                .listaValores = "Pelo limite de 20% sobre a receita bruta total=0;Pelo Resultado=1"}},
     .resultados = {{.nome = TVornDPApuracaoResultadoLCDPR::kMensal,
                     .campos = CamposApuracaoResultadoLCDPR(true),
-                    .totaisGrade = false},
+                    .totaisGrade = false,
+                    .cartoesFiltro = CartoesMesesApuracaoResultadoLCDPR()},
                    {.nome = TVornDPApuracaoResultadoLCDPR::kResultado,
                     .campos = CamposApuracaoResultadoLCDPR(false),
                     .totaisGrade = false}},

@@ -1,6 +1,7 @@
 #pragma once
 // "Apuração do Resultado": the rural producer's result of one calendar year from the cash book's Q100
-// records, a month-by-month movement grid and the statement of the taxable result. Writes nothing.
+// records, a month-by-month movement grid (its twelve month cards pick the month shown) and the statement of
+// the taxable result. Writes nothing.
 
 #include "framework/dm/TnDMPowerParam.h"
 

@@ -1,7 +1,10 @@
 #include "framework/dm/DeclaracaoProcesso.h"
 
+#include "framework/base/Erros.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/DeclaracaoTela.h"
+
+#include <fmt/format.h>
 
 namespace fw {
 
@@ -32,6 +35,9 @@ void CriarResultado(const ResultadoProcesso& resultado, TnClientDataSet& ds) {
         f.SetCampoNatureza(campo.campoNatureza.empty() ? def.campoNatureza : campo.campoNatureza);
     }
     ds.CreateDataSet();
+    if (resultado.cartoesFiltro && !ds.FindField(resultado.cartoesFiltro->campo))
+        throw ENError(fmt::format("{}: os cartões filtram pelo campo {}, que o resultado não tem",
+                                  resultado.nome, resultado.cartoesFiltro->campo));
 }
 
 } // namespace fw

@@ -101,6 +101,22 @@ struct CartaoResultado {
     std::string corNegativo = "black";
 };
 
+// A card over a result's grid that picks the rows it shows: those whose field holds `valor`.
+struct CartaoFiltro {
+    std::string nome;
+    std::string titulo;
+    std::string valor;
+};
+
+// The cards that pick a result's rows: a click on one shows only the rows whose field `campo` (visible or
+// not) holds its value, until another is clicked; a new run shows every row again.
+struct CartoesFiltro {
+    // The caption over the cards ("Período para filtro").
+    std::string titulo;
+    std::string campo;
+    std::vector<CartaoFiltro> cartoes;
+};
+
 // A chart's title rows in a result: a row whose field `campo` holds `valor` already sums the rows below it,
 // so a totals row leaves it out (adding both would count each amount once per chart level).
 struct LinhasSinteticas {
@@ -120,6 +136,7 @@ struct ResultadoProcesso {
     std::optional<LinhasSinteticas> sinteticas = kContasSinteticas;
     std::optional<EdicaoResultado> edicao;
     std::vector<CartaoResultado> cartoes;
+    std::optional<CartoesFiltro> cartoesFiltro;
 };
 
 struct DeclaracaoProcesso {
@@ -137,7 +154,7 @@ struct DeclaracaoProcesso {
 GeradorAcoes AcoesDoProcesso(const DeclaracaoProcesso& declaracao, std::string classe);
 
 // Adds the result's fields to `ds` and creates it empty. Raises ENError when a field has neither a type nor
-// a dictionary entry, or is declared twice.
+// a dictionary entry, or is declared twice, and when its filter cards name a field it does not have.
 void CriarResultado(const ResultadoProcesso& resultado, TnClientDataSet& ds);
 
 } // namespace fw

@@ -122,6 +122,20 @@ nlohmann::json CartoesGradeEditavel(const std::vector<CartaoResultado>& declarad
     return cartoes;
 }
 
+// The cards and, per row of the page, the text of the field they filter on (hidden fields are not on it).
+nlohmann::json CartoesFiltroResultado(const CartoesFiltro& declarados, TnClientDataSet& ds,
+                                      std::size_t offset, std::size_t limite) {
+    auto cartoes = nlohmann::json::array();
+    for (const auto& cartao : declarados.cartoes)
+        cartoes.push_back({{"nome", cartao.nome}, {"titulo", cartao.titulo}, {"valor", cartao.valor}});
+    auto valores = nlohmann::json::array();
+    if (ds.Active() && limite > 0) {
+        const auto& campo = ds.FieldByName(declarados.campo);
+        ds.ForEach([&](TnClientDataSet&) { valores.push_back(campo.AsString()); }, offset, limite);
+    }
+    return {{"titulo", declarados.titulo}, {"cartoes", std::move(cartoes)}, {"valores", std::move(valores)}};
+}
+
 nlohmann::json EdicaoGradeEditavel(const TnDMPowerParam& processo, const EdicaoResultado& edicao,
                                    TnClientDataSet& ds, std::size_t offset, std::size_t limite,
                                    bool podeExcluir) {
@@ -599,6 +613,10 @@ void AcrescentarEdicaoResultado(const TnDMPowerParam& processo, std::string_view
                                {"formato", cartao.valor.empty() ? "" : cartao.formato},
                                {"cor", cartao.cor}});
     if (!cartoes.empty()) pagina["cartoes"] = std::move(cartoes);
+    if (declaracao->cartoesFiltro)
+        pagina["cartoesFiltro"] =
+            CartoesFiltroResultado(*declaracao->cartoesFiltro, ds, pagina.value("offset", std::size_t{0}),
+                                   pagina.contains("linhas") ? pagina["linhas"].size() : std::size_t{0});
 }
 
 nlohmann::json ConsultaCelulaResultado(Sessao& sessao, TnDMPowerParam& processo, std::string_view nome,

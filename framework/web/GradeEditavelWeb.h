@@ -6,7 +6,9 @@
 //        "salvar" | "excluir" | "excluirTodas"}], "estilos": [the style field's value per row of the page]}
 //        and "cartoes": [{"nome", "titulo", "valor" (exact text; empty for a card that is only its caption),
 //        "formato", "cor"}], the declared ones then the process's own (ComCartoesCalculados); a field whose
-//        declared dictionary type has a value list carries "opcoes": [{"caption", "valor"}]
+//        declared dictionary type has a value list carries "opcoes": [{"caption", "valor"}]; a result with
+//        filter cards (ResultadoProcesso::cartoesFiltro) carries "cartoesFiltro": {"titulo", "cartoes":
+//        [{"nome", "titulo", "valor"}], "valores": [the text of the cards' field, per row of the page]}
 //   POST /api/jobs/{id}/results/{componente}/save   {"linhas": [{"linha": n, "valores": {"CAMPO": valor}},
 //        {"linha": n, "excluir": true}, {"nova": true, "valores": {...}}], "respostas"}: writes the rows
 //        into the result, then runs the save action over every row -> {"executada", "pagina" (the first
@@ -43,8 +45,8 @@ namespace fw::web {
 
 struct ContextoWeb;
 
-// Adds "edicao", "cartoes" and the fields' "opcoes" of the declared result to its page (nothing when it
-// declares none).
+// Adds "edicao", "cartoes", "cartoesFiltro" and the fields' "opcoes" of the declared result to its page
+// (nothing when it declares none).
 void AcrescentarEdicaoResultado(const TnDMPowerParam& processo, std::string_view nome, TnClientDataSet& ds,
                                 nlohmann::json& pagina);
 

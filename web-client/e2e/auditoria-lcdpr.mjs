@@ -1,8 +1,9 @@
 // End-to-end tests of the rural producer's books on the demo farm (company 2, establishment 3): the LCDPR
 // register audit with the partner the demo left unregistered and the property it registered twice, both
 // repaired from their findings until the audit finds nothing; the rural cash book of last month consolidated
-// and per property, each with its running balances; and the yearly rural result, the earlier years' loss
-// compensated by the result and held back by the 20 % limit.
+// and per property, each with its running balances; and the yearly rural result, its month cards each showing
+// one month of the monthly grid, the earlier years' loss compensated by the result and held back by the 20 %
+// limit.
 
 import path from 'node:path';
 import { celulaGrade, textoCelula } from './grades.mjs';
@@ -189,7 +190,7 @@ export function registrarTestesAuditoriaLCDPR({ teste, verificar, url, senha, fo
     verificar([...porImovel.values()].reduce((s, v) => s + v, 0n) === total, 'the properties add up to the consolidated balance');
   });
 
-  teste('rural yearly result: the earlier loss compensated by the result, held back by the 20 % limit', async (page) => {
+  teste('rural yearly result: the month cards pick the months; the earlier loss compensated by the result, held back by the 20 % limit', async (page) => {
     await page.setViewportSize({ width: 1920, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
     await selecionarEmpresa(page, EMPRESA);
@@ -232,9 +233,48 @@ export function registrarTestesAuditoriaLCDPR({ teste, verificar, url, senha, fo
       janeiro.get('Saldo Final') === janeiro.get('Saldo Inicial') + janeiro.get('Receita da Atividade Rural') - janeiro.get('Despesas de Custeio e Investimentos'),
       `January: ${JSON.stringify([...janeiro], (_, v) => (typeof v === 'bigint' ? String(v) : v))}`,
     );
+
+    // The month cards: none chosen after a run (every month's rows shown); each shows its month's five rows
+    // alone, the rows of month m being the grid's 5(m-1) to 5m-1. Each month opens with the balance the one
+    // before closed with, and the months' movements add up to the statement's totals.
+    const mensal = vista.locator('.bloco-resultado').nth(0);
+    const grupo = mensal.getByRole('group', { name: 'Período para filtro' });
+    const MESES = ['JAN', 'FEV', 'MAR', 'ABR', 'MAI', 'JUN', 'JUL', 'AGO', 'SET', 'OUT', 'NOV', 'DEZ'];
+    await grupo.locator('[data-cartao]').first().waitFor();
+    verificar((await grupo.locator('[data-cartao]').allTextContents()).map((t) => t.trim()).join(' ') === MESES.join(' '), 'twelve month cards');
+    verificar((await grupo.locator('[aria-pressed="true"]').count()) === 0, 'no card chosen after the run');
+    const RECEITA_AD = 'Receitas de Produtos Entregues no Ano Ref. Adiantamento de Recursos Financeiros';
+    let anterior = null;
+    let saldo = 0n;
+    let receitas = 0n;
+    let despesas = 0n;
+    for (const [i, titulo] of MESES.entries()) {
+      await grupo.getByRole('button', { name: titulo, exact: true }).click();
+      await mensal.locator(`.ag-row[row-id="${5 * i}"]`).first().waitFor();
+      await mensal.locator(`.ag-row[row-id="${anterior === null ? 5 : 5 * anterior}"]`).first().waitFor({ state: 'detached' });
+      anterior = i;
+      verificar((await grupo.locator('[aria-pressed="true"]').allTextContents()).join() === titulo, `only ${titulo} chosen`);
+      const linhas = await linhasDaGrade(mensal);
+      verificar(
+        linhas.map((l) => l['Descrição']).join('|') ===
+          ['Saldo Inicial', 'Receita da Atividade Rural', 'Despesas de Custeio e Investimentos', RECEITA_AD, 'Saldo Final'].join('|'),
+        `${titulo}: its five rows, ${JSON.stringify(linhas)}`,
+      );
+      const v = new Map(linhas.map((l) => [l['Descrição'], centavosLCDPR(l['Valor'])]));
+      verificar(v.get('Saldo Inicial') === saldo, `${titulo} opens with ${saldo}: ${v.get('Saldo Inicial')}`);
+      saldo = v.get('Saldo Inicial') + v.get('Receita da Atividade Rural') + v.get(RECEITA_AD) - v.get('Despesas de Custeio e Investimentos');
+      verificar(v.get('Saldo Final') === saldo, `${titulo} closes with ${saldo}: ${v.get('Saldo Final')}`);
+      receitas += v.get('Receita da Atividade Rural') + v.get(RECEITA_AD);
+      despesas += v.get('Despesas de Custeio e Investimentos');
+    }
+    verificar(receitas === receita, `the months' receipts ${receitas} are the year's ${receita}`);
+    verificar(despesas === limite.valor('Despesas de custeio e investimentos total'), `the months' expenses ${despesas}`);
     await page.screenshot({ path: path.join(fotos, 'apuracao-resultado-lcdpr.png') });
 
     const pelo = await apurar('Pelo Resultado');
+    // A new run shows every month again.
+    await grupo.locator('[aria-pressed="true"]').waitFor({ state: 'detached' });
+    await mensal.locator('.ag-row[row-id="5"]').first().waitFor();
     verificar(resultado > prejuizo, `a result larger than the loss: ${resultado} > ${prejuizo}`);
     // A deduction, shown in brackets.
     verificar(-pelo.valor('Compensação de prejuízo de exercício(s) anterior(es)') === prejuizo, 'the whole loss compensated');

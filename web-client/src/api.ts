@@ -353,6 +353,13 @@ export interface CartaoResultado {
   formato: string;
   cor: string;
 }
+// Cards that pick the rows a result's grid shows: those whose value (`valores`, one per row of the page)
+// is the card's.
+export interface CartoesFiltro {
+  titulo: string;
+  cartoes: { nome: string; titulo: string; valor: string }[];
+  valores: string[];
+}
 export interface PaginaResultado {
   campos: CampoResultado[];
   linhas: Valor[][];
@@ -361,6 +368,7 @@ export interface PaginaResultado {
   totais?: Totais | null;
   edicao?: EdicaoResultado;
   cartoes?: CartaoResultado[];
+  cartoesFiltro?: CartoesFiltro;
   // A statement's heading bands when the run published a document (PDF and laid-out XLSX downloads).
   documento?: { bandas: string[] };
   // The header bands of a published result's grid when it has no document.

@@ -7,8 +7,11 @@
 #include "core/rural_cash_book/VornSaldoFinalLCDPR_U.h"
 #include "core/rural_cash_book/tests/BaseProdutorRuralTeste.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/web/ExportacaoResultado.h"
+#include "framework/web/GradeEditavelWeb.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace vorn {
 namespace {
@@ -84,6 +87,15 @@ protected:
                         .Competencia = fw::Data(ano, 1, 1),
                         .TributacaoResultado = tributacao})
             .Calcular();
+    }
+
+    // The yearly result of 2026, company 1, by the 20 % limit.
+    TVornDPApuracaoResultadoLCDPR& Apurar2026() {
+        processo = fw::CriarDMNovo("TVornDPApuracaoResultadoLCDPR");
+        auto& p = dynamic_cast<TVornDPApuracaoResultadoLCDPR&>(*processo);
+        p.AplicarTextos({{"pCompetencia", "2026"}, {"pCodigoEmpresa", "1"}, {"pTributacaoResultado", "0"}});
+        p.Executar();
+        return p;
     }
 
     fw::PtrDM processo;
@@ -178,10 +190,7 @@ TEST_F(LivroCaixaLCDPRTest, ResultadoDoAno) {
 }
 
 TEST_F(LivroCaixaLCDPRTest, ProcessoDoResultadoMensalEDemonstrativo) {
-    processo = fw::CriarDMNovo("TVornDPApuracaoResultadoLCDPR");
-    auto& p = dynamic_cast<TVornDPApuracaoResultadoLCDPR&>(*processo);
-    p.AplicarTextos({{"pCompetencia", "2026"}, {"pCodigoEmpresa", "1"}, {"pTributacaoResultado", "0"}});
-    p.Executar();
+    auto& p = Apurar2026();
     auto& mensal = p.Resultado(TVornDPApuracaoResultadoLCDPR::kMensal);
     EXPECT_EQ(mensal.RecordCount(), 60);
     std::vector<std::string> meses;
@@ -202,6 +211,44 @@ TEST_F(LivroCaixaLCDPRTest, ProcessoDoResultadoMensalEDemonstrativo) {
     EXPECT_EQ(linhas, (std::vector<std::string>{"1 1 ", "2 0 (1.500,00)", "3 1 ", "4 0 1.309,99",
                                                 "5 0 180,75", "6 0 1.129,24", "7 0 262,00", "8 0 0,00",
                                                 "9 0 262,00", "10 1 ", "11 0 (1.500,00)"}));
+}
+
+// The monthly grid's page carries its twelve month cards and each row's month (PERIODO is hidden, so not
+// among the page's fields): March's card picks March's five rows; the statement has no cards.
+TEST_F(LivroCaixaLCDPRTest, CartoesDosMesesEscolhemAsLinhasDaGradeMensal) {
+    auto& p = Apurar2026();
+    auto& mensal = p.Resultado(TVornDPApuracaoResultadoLCDPR::kMensal);
+    auto pagina = fw::web::PaginaResultado(mensal, 8, 10, false);
+    fw::web::AcrescentarEdicaoResultado(p, TVornDPApuracaoResultadoLCDPR::kMensal, mensal, pagina);
+    ASSERT_TRUE(pagina.contains("cartoesFiltro")) << pagina.dump();
+    const auto& filtro = pagina["cartoesFiltro"];
+    EXPECT_EQ(filtro["titulo"], "Período para filtro");
+    std::vector<std::string> cartoes;
+    for (const auto& c : filtro["cartoes"])
+        cartoes.push_back(fmt::format("{} {} {}", c["nome"].get<std::string>(),
+                                      c["titulo"].get<std::string>(), c["valor"].get<std::string>()));
+    EXPECT_EQ(cartoes, (std::vector<std::string>{
+                           "CardMes1 JAN 1", "CardMes2 FEV 2", "CardMes3 MAR 3", "CardMes4 ABR 4",
+                           "CardMes5 MAI 5", "CardMes6 JUN 6", "CardMes7 JUL 7", "CardMes8 AGO 8",
+                           "CardMes9 SET 9", "CardMes10 OUT 10", "CardMes11 NOV 11", "CardMes12 DEZ 12"}));
+    for (const auto& c : pagina["campos"])
+        EXPECT_NE(c["nome"], "PERIODO");
+    std::size_t valor = 0;
+    for (std::size_t i = 0; i < pagina["campos"].size(); ++i)
+        if (pagina["campos"][i]["nome"] == "VALOR") valor = i;
+    // Rows 8-17: February's last two, March's five, April's first three.
+    ASSERT_EQ(filtro["valores"].size(), pagina["linhas"].size());
+    std::vector<std::string> marco;
+    for (std::size_t i = 0; i < pagina["linhas"].size(); ++i)
+        if (filtro["valores"][i] == "3") marco.push_back(pagina["linhas"][i][valor].get<std::string>());
+    EXPECT_EQ(marco, (std::vector<std::string>{"999,99", "300,00", "180,75", "10,00", "1.129,24"}));
+    EXPECT_EQ(filtro["valores"], nlohmann::json({"2", "2", "3", "3", "3", "3", "3", "4", "4", "4"}));
+
+    auto& resultado = p.Resultado(TVornDPApuracaoResultadoLCDPR::kResultado);
+    auto demonstrativo = fw::web::PaginaResultado(resultado, 0, 100, false);
+    fw::web::AcrescentarEdicaoResultado(p, TVornDPApuracaoResultadoLCDPR::kResultado, resultado,
+                                        demonstrativo);
+    EXPECT_FALSE(demonstrativo.contains("cartoesFiltro"));
 }
 
 } // namespace

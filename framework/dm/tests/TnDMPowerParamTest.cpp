@@ -558,6 +558,19 @@ TEST_F(TnDMPowerParamTest, ResultadosPublicados) {
     EXPECT_TRUE(ResultadosPublicadosDo(p).empty());
 }
 
+// Filter cards pick rows by a field of their result, hidden or not: a field the result lacks is a
+// declaration error found when the result is created.
+TEST_F(TnDMPowerParamTest, CartoesFiltroPorUmCampoDoResultado) {
+    ResultadoProcesso resultado{.nome = "cdsMeses",
+                                .campos = {{.nome = "PERIODO", .tipo = TipoCampo::Integer}},
+                                .cartoesFiltro = CartoesFiltro{.titulo = "Período", .campo = "MES"}};
+    TnClientDataSet semCampo("cdsMeses");
+    EXPECT_THROW(CriarResultado(resultado, semCampo), ENError);
+    resultado.cartoesFiltro->campo = "periodo";
+    TnClientDataSet comCampo("cdsMeses");
+    EXPECT_NO_THROW(CriarResultado(resultado, comCampo));
+}
+
 TEST_F(TnDMPowerParamTest, ExecucaoParalelaEntregaOResultadoAoSlot) {
     auto& p = Criar();
     p.ExecutarParalelo();

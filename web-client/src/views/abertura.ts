@@ -24,6 +24,7 @@ import { ehNaturezaCredito, formatarComFormato } from '../components/formatoNume
 import { criarGrade, type GridApi } from '../components/grade';
 import { ligarTelaResultado, type TelaResultado } from '../components/telaResultado';
 import { GradeEditavel } from '../components/gradeEditavel';
+import { cartoesFiltroGrade } from '../components/cartoes';
 import { mostrarCartoesResultado } from '../components/totais';
 import { pedirAberturas } from '../components/pedidosAbertura';
 import { h } from '../dom';
@@ -155,7 +156,8 @@ export class VistaProcessoAberto implements Vista {
       // A read-only result shows its value cards over its grid too.
       const cartoes = r.pagina.cartoes?.length ? h('div', { class: 'cartoes-resultado', role: 'group', 'aria-label': 'Totais' }) : null;
       if (cartoes) mostrarCartoesResultado(cartoes, r.pagina.cartoes ?? []);
-      this.resultadosEl.append(h('div', { class: 'bloco-resultado', 'data-resultado': r.nome }, documento ? this.baixarDocumento(r.nome) : null, documento ? bandasDocumento(documento) : null, cartoes, barra, gradeEl));
+      const filtro = r.pagina.cartoesFiltro ? cartoesFiltroGrade(grade, dados, r.pagina.cartoesFiltro) : null;
+      this.resultadosEl.append(h('div', { class: 'bloco-resultado', 'data-resultado': r.nome }, documento ? this.baixarDocumento(r.nome) : null, documento ? bandasDocumento(documento) : null, cartoes, filtro, barra, gradeEl));
     }
   }
 

@@ -3,6 +3,7 @@
 
 import { acoesDoResultado, api, valorDe, apiAberturas, ApiError, comPerguntas, rotasDaClasse, type ItemPainel, type RotasPainel, type Painel, type PaginaResultado, type PerguntaJob, type PerguntaTela, type ResumoJob, type Valor } from '../api';
 import { arvoreMensagens } from '../components/arvoreMensagens';
+import { cartoesFiltroGrade } from '../components/cartoes';
 import { dialogoConsulta } from '../components/dialogoConsulta';
 import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar, perguntarTexto } from '../components/dialogo';
 import { criarGrade, type GridApi } from '../components/grade';
@@ -632,6 +633,7 @@ export class VistaProcesso implements Vista {
     );
     // The sums of every row of the result, not only of those shown, under their columns.
     const grade = this.grades[this.grades.length - 1] as GridApi<Record<string, Valor>>;
+    if (pagina.cartoesFiltro) gradeEl.before(cartoesFiltroGrade(grade, linhas, pagina.cartoesFiltro));
     const acoes = caption === undefined ? acoesDoResultado(this.painel.acoesResultado ?? [], nome) : acoesDe ? acoesDoResultado(this.painel.acoesResultado ?? [], acoesDe) : [];
     const executarNaLinha = (acao: string, linha: number) =>
       executarAcaoResultado((r) => apiAberturas.acaoJob(job, acao, nome, linha, r)).then(() => undefined);
