@@ -727,9 +727,8 @@ RespostaWeb SalvarGradeResultado(Sessao& sessao, TnDMPowerParam& processo, std::
             CopiaGradeEditavel copia(ds, linhas);
             std::optional<RespostaWeb> resposta;
             try {
-                resposta =
-                    GravarESalvarGradeEditavel(sessao, processo, nome, *declaracao, *acao, linhas, selecao,
-                                               arquivo);
+                resposta = GravarESalvarGradeEditavel(sessao, processo, nome, *declaracao, *acao, linhas,
+                                                      selecao, arquivo);
             } catch (...) {
                 copia.Restaurar();
                 throw;

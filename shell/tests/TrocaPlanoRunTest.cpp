@@ -64,7 +64,8 @@ TEST(TrocaPlanoRunTest, TrocaADemonstracaoPeloArquivoDeRelacionamento) {
 
     const auto rodar = [&](const std::string& relacionamento) {
         return linha.Vorn({"run", "TVornDPTrocaPlano", "-p", "pCodigoEmpresa=" + empresa, "-p",
-                           "pCodigoPadrao=" + codigoPadrao, "-p", "pArquivoRelacionamento=" + relacionamento});
+                           "pCodigoPadrao=" + codigoPadrao, "-p",
+                           "pArquivoRelacionamento=" + relacionamento});
     };
     // A file outside the data folder is refused and nothing changes.
     const auto fora = rodar("../" + empresa + "_" + codigoPadrao + ".xml");
@@ -79,8 +80,9 @@ TEST(TrocaPlanoRunTest, TrocaADemonstracaoPeloArquivoDeRelacionamento) {
     EXPECT_EQ(Consulta(linha, "SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND (CONTACTBDEB >= "
                               "500000 OR CONTACTBCRED >= 500000)"),
               "0 ;");
-    EXPECT_EQ(Consulta(linha, "SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = :e AND CONTACTB >= 500000"),
-              "0 ;");
+    EXPECT_EQ(
+        Consulta(linha, "SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = :e AND CONTACTB >= 500000"),
+        "0 ;");
     EXPECT_EQ(Consulta(linha, "SELECT CODIGOPADRAO FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = :e"), padrao);
 }
 

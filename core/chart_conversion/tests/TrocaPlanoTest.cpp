@@ -719,7 +719,8 @@ TEST_F(TrocaPlanoTest, EmpresaTravadaContraOutraSessao) {
         outra->ExecuteDirect("UPDATE CFGEMPRESACTB SET CODIGOPADRAO = NULL WHERE CODIGOEMPRESA = 1");
     };
     const auto contasAntigas = [&] {
-        return Consulta("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTACTB < 100 ORDER BY 1");
+        return Consulta(
+            "SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTACTB < 100 ORDER BY 1");
     };
 
     // The other session holds the company: this swap gives up and leaves the chart as it was.

@@ -190,9 +190,9 @@ TEST_F(TrocaPlanoWebTest, RelationFileUploadedIntoTheGrid) {
         const auto resposta = cliente_.Post(rotaSalvar, corpo);
         EXPECT_EQ(resposta.status, r.status) << resposta.corpo;
     }
-    const auto lixo = cliente_.Post(rotaSalvar, {{"acao", "Abrirconfiguraes1"},
-                                                 {"arquivo", enviar("abc")},
-                                                 {"linhas", nlohmann::json::array()}});
+    const auto lixo = cliente_.Post(
+        rotaSalvar,
+        {{"acao", "Abrirconfiguraes1"}, {"arquivo", enviar("abc")}, {"linhas", nlohmann::json::array()}});
     EXPECT_NE(lixo.status, 200) << lixo.corpo;
     EXPECT_EQ(Relacoes(cliente_.Get("/api/jobs/" + job + "/results/cdsPlanoEspec?limit=1000").json),
               semMudanca);
