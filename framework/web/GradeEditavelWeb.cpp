@@ -417,7 +417,7 @@ RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo,
                                        const ResultadoProcesso& declaracao, TnAction& acao,
                                        const std::vector<LinhaGradeEditavel>& linhas,
                                        const SelecaoGradeEditavel& selecao,
-                                       const std::optional<std::filesystem::path>& arquivo) {
+                                       const std::optional<std::filesystem::path>& arquivoLido) {
     auto& ds = processo.Resultado(nome);
     for (const auto& linha : linhas) {
         try {
@@ -440,7 +440,7 @@ RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo,
     // they changed nothing): "Alterações salvas." alone would hide it.
     const auto arvoreAntes = processo.GetMsgTreeLista().ParaJson();
     try {
-        const ArquivoLidoDaAcao lido(acao, arquivo);
+        const ArquivoLidoDaAcao lido(acao, arquivoLido);
         acao.Execute();
     } catch (const EnField& e) {
         // The save stops on the row it could not write.

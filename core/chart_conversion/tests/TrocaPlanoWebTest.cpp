@@ -2,6 +2,7 @@
 // browser the relation file of the grid as typed, and a swap undone by collisions hands it
 // "TrocaPlanoInconsistencias.txt", both as downloads of the session's files.
 
+#include "framework/base/Arquivos.h"
 #include "framework/data/ArquivosCDS.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/RowSet.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -28,6 +30,8 @@ using fw::teste::ServidorWebTeste;
 class TrocaPlanoWebTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A swap of an earlier test kept the company's relation file: the run would ask whether to take it.
+        std::filesystem::remove_all(fw::PegarPastaDados() / "temp" / "TrocaPlano" / "Empresa_77");
         auto con = servidor_.Banco().Conectar();
         con->ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (77, 'Setenta Ltda')");
         con->ExecuteDirect(
