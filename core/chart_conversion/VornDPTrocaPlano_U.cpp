@@ -170,6 +170,12 @@ TVornDPTrocaPlano::TVornDPTrocaPlano(fw::Sessao& s) : TnDMPowerParam(s, kDeclDPT
         a.SetArquivoEntrega({arquivo, arquivo.filename().string()});
     });
     PublicarAcaoResultado("Salvarconfiguraes1");
+    // "Abrir configurações": a relation file the user picks (an upload in the web mode) into the grid.
+    AddAction("Abrirconfiguraes1", "Abrir configurações", [this](fw::TnAction& a) {
+        if (!a.ArquivoLido()) throw fw::ENError("Informe o arquivo de relacionamento.");
+        CarregarRelacionamento(*a.ArquivoLido());
+    }).SetFiltroArquivoLido("XML (*.xml)|*.xml");
+    PublicarAcaoResultado("Abrirconfiguraes1");
 }
 
 void TVornDPTrocaPlano::DepoisConfigurar() {

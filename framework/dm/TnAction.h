@@ -69,6 +69,13 @@ public:
     void SetArquivoEntrega(ArquivoEntrega arquivo) { arquivoEntrega_ = std::move(arquivo); }
     const std::optional<ArquivoEntrega>& ArquivoEntregue() const { return arquivoEntrega_; }
 
+    // An action that reads a file the user picks (the web client uploads it first): the picker's filter,
+    // "XML (*.xml)|*.xml"; empty for one that reads none. The picked file is set only while it runs.
+    void SetFiltroArquivoLido(std::string filtro) { filtroArquivoLido_ = std::move(filtro); }
+    const std::string& FiltroArquivoLido() const { return filtroArquivoLido_; }
+    void SetArquivoLido(std::optional<std::filesystem::path> arquivo) { arquivoLido_ = std::move(arquivo); }
+    const std::optional<std::filesystem::path>& ArquivoLido() const { return arquivoLido_; }
+
     static std::unique_ptr<TnAction> DeAcaoMenu(const AcaoMenu& acao, Evento onExecute = {});
 
 protected:
@@ -91,6 +98,8 @@ private:
     bool controlaDireito_ = false;
     Evento onExecute_;
     std::optional<ArquivoEntrega> arquivoEntrega_;
+    std::string filtroArquivoLido_;
+    std::optional<std::filesystem::path> arquivoLido_;
 
     std::string verificaSelecao_;
     std::string classeAreaTrabalho_;

@@ -33,6 +33,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -166,6 +167,8 @@ nlohmann::json EdicaoGradeEditavel(const TnDMPowerParam& processo, const EdicaoR
         if (const auto* acao = processo.FindAction(nome);
             acao && acao->Permitida() && !listada(acao->Nome())) {
             nlohmann::json item{{"nome", acao->Nome()}, {"caption", acao->Caption()}, {"tipo", "grade"}};
+            // The browser asks the user for the file it reads and sends it first.
+            if (!acao->FiltroArquivoLido().empty()) item["arquivo"] = acao->FiltroArquivoLido();
             // Shown, not offered: running it is refused all the same.
             if (!acao->Enabled()) item["habilitada"] = false;
             acoes.push_back(std::move(item));
@@ -393,12 +396,42 @@ SelecaoGradeEditavel LerSelecaoGradeEditavel(const nlohmann::json& corpo, TnClie
     return selecao;
 }
 
+// The file a row action that reads one runs on: "arquivo", the id of one of the session's uploads.
+std::optional<std::filesystem::path> ArquivoLidoGradeEditavel(Sessao& sessao, const TnAction& acao,
+                                                              const nlohmann::json& corpo) {
+    const auto id = TextoJsonOpcional(corpo, "arquivo");
+    if (acao.FiltroArquivoLido().empty()) {
+        if (id) throw EWeb(400, fmt::format("A ação {} não lê arquivo", TextoAcao(acao)));
+        return std::nullopt;
+    }
+    if (!id || id->empty()) throw EWeb(400, "Informe o arquivo em \"arquivo\"");
+    const auto* enviado = sessao.Servico<ArquivosWeb>().Achar(*id);
+    if (!enviado || !enviado->enviado || !std::filesystem::exists(enviado->caminho))
+        throw EWeb(404, "Arquivo não encontrado: envie o arquivo e informe o id recebido");
+    return enviado->caminho;
+}
+
+// The picked file is the action's only while it runs.
+class ArquivoLidoDaAcao {
+public:
+    ArquivoLidoDaAcao(TnAction& acao, std::optional<std::filesystem::path> arquivo) : acao_(acao) {
+        acao_.SetArquivoLido(std::move(arquivo));
+    }
+    ~ArquivoLidoDaAcao() { acao_.SetArquivoLido(std::nullopt); }
+    ArquivoLidoDaAcao(const ArquivoLidoDaAcao&) = delete;
+    ArquivoLidoDaAcao& operator=(const ArquivoLidoDaAcao&) = delete;
+
+private:
+    TnAction& acao_;
+};
+
 // Writes the rows sent and runs the save; a refusal of one row is answered on it. A row action starts on
-// the row the user selected.
+// the row the user selected, on the file the user picked when it reads one.
 RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo, std::string_view nome,
                                        const ResultadoProcesso& declaracao, TnAction& acao,
                                        const std::vector<LinhaGradeEditavel>& linhas,
-                                       const SelecaoGradeEditavel& selecao) {
+                                       const SelecaoGradeEditavel& selecao,
+                                       const std::optional<std::filesystem::path>& arquivoLido) {
     auto& ds = processo.Resultado(nome);
     for (const auto& linha : linhas) {
         try {
@@ -421,6 +454,7 @@ RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo,
     // they changed nothing): "Alterações salvas." alone would hide it.
     const auto arvoreAntes = processo.GetMsgTreeLista().ParaJson();
     try {
+        const ArquivoLidoDaAcao lido(acao, arquivoLido);
         acao.Execute();
     } catch (const EnField& e) {
         // The save stops on the row it could not write.
@@ -702,6 +736,7 @@ RespostaWeb SalvarGradeResultado(Sessao& sessao, TnDMPowerParam& processo, std::
     if (auto* recusa = std::get_if<RespostaWeb>(&lidas)) return std::move(*recusa);
     const auto& linhas = std::get<std::vector<LinhaGradeEditavel>>(lidas);
     const auto selecao = LerSelecaoGradeEditavel(ObjetoJson(corpo), ds);
+    const auto arquivo = ArquivoLidoGradeEditavel(sessao, *acao, ObjetoJson(corpo));
 
     auto& sessaoProcesso = processo.GetSessao();
     return ComAberturas(sessao, [&] {
@@ -710,8 +745,8 @@ RespostaWeb SalvarGradeResultado(Sessao& sessao, TnDMPowerParam& processo, std::
             CopiaGradeEditavel copia(ds, linhas);
             std::optional<RespostaWeb> resposta;
             try {
-                resposta =
-                    GravarESalvarGradeEditavel(sessao, processo, nome, *declaracao, *acao, linhas, selecao);
+                resposta = GravarESalvarGradeEditavel(sessao, processo, nome, *declaracao, *acao, linhas,
+                                                      selecao, arquivo);
             } catch (...) {
                 copia.Restaurar();
                 throw;

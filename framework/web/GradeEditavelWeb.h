@@ -3,7 +3,8 @@
 // (ResultadoProcesso::cartoes).
 //   GET  /api/jobs/{id}/results/{componente}        the page carries, when declared,
 //        "edicao": {"editaveis": [campo], "inserir", "excluir", "acoes": [{"nome", "caption", "tipo":
-//        "salvar" | "excluir" | "excluirTodas"}], "estilos": [the style field's value per row of the page]}
+//        "salvar" | "excluir" | "excluirTodas" | "grade", "arquivo" (the picker's filter, for a row action
+//        that reads a file)}], "estilos": [the style field's value per row of the page]}
 //        and "cartoes": [{"nome", "titulo", "valor" (exact text; empty for a card that is only its caption),
 //        "formato", "cor"}], the declared ones then the process's own (ComCartoesCalculados); a field whose
 //        declared dictionary type has a value list carries "opcoes": [{"caption", "valor"}]; a result with
@@ -18,6 +19,8 @@
 //        "linhaAtual", the row the action left the cursor on (null for none), and, when the action changed
 //        the process's message tree, "arvoreMensagens" ({"temErro", "nos"}, as a run's summary). Either way
 //        the process learns which of its results the call came from (MarcasProcesso.h, ResultadoSelecionado);
+//        a row action that reads a file needs "arquivo", the id of an upload of the session (POST
+//        /api/files): 400 without it (or with it for any other action), 404 for an unknown id;
 //        a file the save or the action made for the user to take adds "arquivo": {"id", "nome"} (the id of
 //        GET /api/files/{id}, see ArquivosWeb.h);
 //        "edicao"'s "estilos": 0 unchanged, 1 changed, 2 new, 3 deleted, 4 marked by a check

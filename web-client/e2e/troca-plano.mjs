@@ -1,8 +1,9 @@
 // End-to-end test of the chart swap on the demonstration's company 9 (on a chart of its own, the standard
 // chart's accounts under codes 500000 higher, no other test reads it): the relation grid filled by the
-// suggestions, downloaded as a relation file, saved with one account left unrelated and read back from its
-// file, the preview of the trial balance under the standard codes in the company's block (run twice), the
-// swap, and an account's ledger under its new code.
+// suggestions, downloaded as a relation file and opened again into a new grid by "Abrir configurações",
+// saved with one account left unrelated and read back from its file, the preview of the trial balance
+// under the standard codes in the company's block (run twice), the swap, and an account's ledger under its
+// new code.
 
 import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
@@ -54,7 +55,7 @@ export function registrarTestesTrocaPlano({ teste, verificar, url, senha, fotos,
     return { titulo, lancamentos };
   }
 
-  teste('chart swap: relation suggested, downloaded, saved and read back, previewed twice in the company\'s block, swapped; the ledger under the new code', async (page) => {
+  teste('chart swap: relation suggested, downloaded and opened again, saved and read back, previewed twice in the company\'s block, swapped; the ledger under the new code', async (page) => {
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
     await selecionarEmpresa(page, EMPRESA);
@@ -119,6 +120,15 @@ export function registrarTestesTrocaPlano({ teste, verificar, url, senha, fotos,
     // The save says why nothing was swapped.
     await grade.locator('.mensagens-grade', { hasText: 'Existem contas que ainda precisam de relacionamento: nada foi alterado.' }).waitFor();
     await page.screenshot({ path: path.join(fotos, 'troca-plano-relacionamento.png') });
+
+    // The downloaded file loaded by "Abrir configurações" into a grid without relations (uploaded first).
+    await executarPainel('Não');
+    await grade.locator('.ag-row[row-index="4"]').first().waitFor({ timeout: 60000 });
+    verificar((await novaConta(4)) === '', 'a new grid without relations');
+    const [escolha] = await Promise.all([page.waitForEvent('filechooser'), grade.locator('button[data-acao="Abrirconfiguraes1"]').click()]);
+    await escolha.setFiles(destino);
+    await grade.locator('.ag-row[row-index="4"] .ag-cell[col-id="NovaContaCtb"]', { hasText: /^5$/ }).first().waitFor({ timeout: 60000 });
+    verificar((await novaConta(LINHA_SEM_PAR)) === '', `the opened file leaves the account left out without a pair: ${await novaConta(LINHA_SEM_PAR)}`);
 
     // Read back from the file: the suggestions are there, the account left out still has none.
     await executarPainel('Sim');

@@ -332,7 +332,8 @@ export interface EdicaoResultado {
   inserir: boolean;
   excluir: boolean;
   // 'grade': an action over the whole grid, sent with the rows changed so far, as the save is.
-  acoes: { nome: string; caption: string; tipo: 'salvar' | 'excluir' | 'excluirTodas' | 'grade'; habilitada?: boolean }[];
+  // "arquivo": the picker's filter of a row action that reads a file the user picks.
+  acoes: { nome: string; caption: string; tipo: 'salvar' | 'excluir' | 'excluirTodas' | 'grade'; habilitada?: boolean; arquivo?: string }[];
   estilos: Valor[];
   // Asked with "Sim", "Não" and "Cancelar" when the screen closes with edits not saved.
   perguntaFechar?: string;
@@ -534,8 +535,8 @@ export const api = {
     chamar<PaginaResultado>('GET', `/api/jobs/${q(id)}/results/${q(componente)}${consulta({ offset, limit })}`),
   // Without `acao` the grid's save runs; with it, one of the grid's whole-grid actions.
   // A row action (`acao`) runs on the cell the user selected: `selecao` names its row and column.
-  salvarResultado: (id: string, componente: string, linhas: LinhaEditada[], respostas?: Respostas, acao?: string, selecao?: CelulaSelecionada) =>
-    chamar<RespostaSalvarResultado>('POST', `/api/jobs/${q(id)}/results/${q(componente)}/save`, { linhas, respostas, acao, linhaAtual: selecao?.linha ?? undefined, campoAtual: selecao?.campo ?? undefined }),
+  salvarResultado: (id: string, componente: string, linhas: LinhaEditada[], respostas?: Respostas, acao?: string, selecao?: CelulaSelecionada, arquivo?: string) =>
+    chamar<RespostaSalvarResultado>('POST', `/api/jobs/${q(id)}/results/${q(componente)}/save`, { linhas, respostas, acao, linhaAtual: selecao?.linha ?? undefined, campoAtual: selecao?.campo ?? undefined, arquivo }),
   consultaCelula: (id: string, componente: string, campo: string, linha: number, texto: string) =>
     chamar<PaginaConsulta>('GET', `/api/jobs/${q(id)}/results/${q(componente)}/lookup/${q(campo)}${consulta({ linha, texto })}`),
   exportarUrl: (id: string, componente: string, formato: 'csv' | 'xlsx' | 'pdf', titulo: string) =>
@@ -723,8 +724,8 @@ export const apiAberturas = {
     `/api/openings/${q(id)}/results/${q(componente)}/export${consulta({ formato, titulo })}`,
   acao: (id: string, acao: string, resultado: string, linha: number, respostas?: Respostas) =>
     chamar<RespostaAcaoResultado>('POST', `/api/openings/${q(id)}/actions/${q(acao)}`, { resultado, linha, respostas }),
-  salvarResultado: (id: string, componente: string, linhas: LinhaEditada[], respostas?: Respostas, acao?: string, selecao?: CelulaSelecionada) =>
-    chamar<RespostaSalvarResultado>('POST', `/api/openings/${q(id)}/results/${q(componente)}/save`, { linhas, respostas, acao, linhaAtual: selecao?.linha ?? undefined, campoAtual: selecao?.campo ?? undefined }),
+  salvarResultado: (id: string, componente: string, linhas: LinhaEditada[], respostas?: Respostas, acao?: string, selecao?: CelulaSelecionada, arquivo?: string) =>
+    chamar<RespostaSalvarResultado>('POST', `/api/openings/${q(id)}/results/${q(componente)}/save`, { linhas, respostas, acao, linhaAtual: selecao?.linha ?? undefined, campoAtual: selecao?.campo ?? undefined, arquivo }),
   consultaCelula: (id: string, componente: string, campo: string, linha: number, texto: string) =>
     chamar<PaginaConsulta>('GET', `/api/openings/${q(id)}/results/${q(componente)}/lookup/${q(campo)}${consulta({ linha, texto })}`),
   acaoJob: (job: string, acao: string, resultado: string, linha: number, respostas?: Respostas) =>

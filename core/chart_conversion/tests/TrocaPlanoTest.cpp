@@ -10,8 +10,10 @@
 #include "framework/base/Decimal.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
+#include "framework/db/ErroBanco.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RowSet.h"
+#include "framework/messages/Progresso.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/SaldosCtbTeste.h"
 
@@ -24,6 +26,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -675,6 +678,77 @@ TEST_F(TrocaPlanoTest, ContaDeClienteDaPessoa) {
             "BY 1"),
         (Linhas{"110 1.1.01", "120 1.1.02", "777 1.1.03.001"}));
     EXPECT_EQ(Consulta("SELECT CONTACTBDEB, CONTACTBCRED FROM LCTOCTB"), Linhas{"777 120"});
+}
+
+// Runs `durante` once the swap holds the company (its first step inside the transaction).
+class ProgressoComTrocaAbertaTP : public fw::ProgressoMemoria {
+public:
+    explicit ProgressoComTrocaAbertaTP(std::function<void()> durante) : durante_(std::move(durante)) {}
+    void Texto(std::string texto) override {
+        if (texto == "Buscando configurações da empresa..." && durante_) std::exchange(durante_, {})();
+        fw::ProgressoMemoria::Texto(std::move(texto));
+    }
+
+private:
+    std::function<void()> durante_;
+};
+
+// Two sessions on one company: while the swap runs, another session's swap of the company or change of its
+// configuration waits for it (here it gives up after a short lock wait: the whole database on SQLite, the
+// company's configuration row on PostgreSQL) and writes nothing; afterwards it sees what the swap saved.
+// A swap that finds the company held by another session gives up the same way and leaves nothing written.
+TEST_F(TrocaPlanoTest, EmpresaTravadaContraOutraSessao) {
+    Lcto(1, 1, 11, 12, "100");
+    AvancarSequencia();
+    auto relacao = Relacao();
+    relacao[1].CodigoEstab.reset();
+    auto outra = banco.Conectar();
+    outra->DefinirEsperaBloqueio(100);
+    const auto naOutra = [&](const std::function<void()>& operacao) -> std::string {
+        try {
+            operacao();
+        } catch (const fw::EBancoDados& e) {
+            return e.Tipo() == fw::TipoErroBanco::Bloqueio ? "esperou e desistiu" : e.what();
+        } catch (const fw::ENError& e) {
+            return e.what();
+        }
+        return "aceita";
+    };
+    const auto outraTroca = [&] { ExecutarTrocaPlano(*outra, 1, 5, relacao); };
+    const auto outraConfiguracao = [&] {
+        outra->ExecuteDirect("UPDATE CFGEMPRESACTB SET CODIGOPADRAO = NULL WHERE CODIGOEMPRESA = 1");
+    };
+    const auto contasAntigas = [&] {
+        return Consulta(
+            "SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTACTB < 100 ORDER BY 1");
+    };
+
+    // The other session holds the company: this swap gives up and leaves the chart as it was.
+    {
+        fw::Transacao aberta(*outra);
+        outraConfiguracao();
+        con->DefinirEsperaBloqueio(100);
+        EXPECT_EQ(naOutra([&] { ExecutarTrocaPlano(*con, 1, 5, relacao); }), "esperou e desistiu");
+        EXPECT_FALSE(con->InTransaction());
+        aberta.Confirmar();
+    }
+    EXPECT_EQ(contasAntigas(), (Linhas{"1", "11", "12", "13", "14", "15"}));
+
+    std::string troca, configuracao;
+    ProgressoComTrocaAbertaTP progresso([&] {
+        troca = naOutra(outraTroca);
+        configuracao = naOutra(outraConfiguracao);
+    });
+    const auto r = ExecutarTrocaPlano(*con, 1, 5, relacao, &progresso);
+    ASSERT_TRUE(r.Concluida());
+    EXPECT_EQ(troca, "esperou e desistiu");
+    EXPECT_EQ(configuracao, "esperou e desistiu");
+    EXPECT_FALSE(outra->InTransaction());
+    EXPECT_EQ(contasAntigas(), Linhas{});
+    EXPECT_EQ(Consulta("SELECT CONTACTBDEB, CONTACTBCRED FROM LCTOCTB"), Linhas{"110 120"});
+    EXPECT_EQ(Consulta("SELECT CODIGOPADRAO FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1"), Linhas{"5"});
+    // Once the swap ended, the other session's change goes through.
+    EXPECT_EQ(naOutra(outraConfiguracao), "aceita");
 }
 
 TEST(ProximaClassificacaoTPTest, LarguraDoNivel) {

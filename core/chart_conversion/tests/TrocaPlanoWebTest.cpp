@@ -2,6 +2,7 @@
 // browser the relation file of the grid as typed, and a swap undone by collisions hands it
 // "TrocaPlanoInconsistencias.txt", both as downloads of the session's files.
 
+#include "framework/base/Arquivos.h"
 #include "framework/data/ArquivosCDS.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/RowSet.h"
@@ -10,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -27,6 +30,8 @@ using fw::teste::ServidorWebTeste;
 class TrocaPlanoWebTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A swap of an earlier test kept the company's relation file: the run would ask whether to take it.
+        std::filesystem::remove_all(fw::PegarPastaDados() / "temp" / "TrocaPlano" / "Empresa_77");
         auto con = servidor_.Banco().Conectar();
         con->ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (77, 'Setenta Ltda')");
         con->ExecuteDirect(
@@ -79,6 +84,22 @@ protected:
         return {arquivo["nome"].get<std::string>(), baixado.corpo};
     }
 
+    // Each old account's new account on the page as "old new" ("-" for none).
+    static std::vector<std::string> Relacoes(const nlohmann::json& pagina) {
+        std::size_t conta = 0, nova = 0;
+        for (std::size_t i = 0; i < pagina["campos"].size(); ++i) {
+            if (pagina["campos"][i]["nome"] == "ContaCtb") conta = i;
+            if (pagina["campos"][i]["nome"] == "NovaContaCtb") nova = i;
+        }
+        const auto texto = [](const nlohmann::json& v) {
+            return v.is_null() ? std::string("-") : v.is_string() ? v.get<std::string>() : v.dump();
+        };
+        std::vector<std::string> r;
+        for (const auto& l : pagina["linhas"])
+            r.push_back(texto(l[conta]) + " " + texto(l[nova]));
+        return r;
+    }
+
     ServidorWebTeste servidor_;
     ClienteWeb cliente_ = servidor_.ClienteAdministrador();
     std::map<std::string, int> linhas_;
@@ -119,6 +140,71 @@ TEST_F(TrocaPlanoWebTest, RelationFileAndInconsistencyListAreDownloads) {
     EXPECT_EQ(
         con->ExecuteQuery("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 77")->Valor(0, 0).AsInt64(),
         3);
+}
+
+// "Abrir configurações" takes a relation file the browser uploaded (POST /api/files) into the grid: the
+// action says it reads a file, runs only on an upload of the session, and fills the rows of the accounts the
+// chart has; a file that is no relation file changes nothing.
+TEST_F(TrocaPlanoWebTest, RelationFileUploadedIntoTheGrid) {
+    const auto job =
+        cliente_.RodarAteConcluir("TVornDPTrocaPlano", {{"pCodigoEmpresa", "77"}, {"pCodigoPadrao", "77"}});
+    const auto rotaSalvar = "/api/jobs/" + job + "/results/cdsPlanoEspec/save";
+    const auto pagina = cliente_.Get("/api/jobs/" + job + "/results/cdsPlanoEspec?limit=1000");
+    ASSERT_EQ(pagina.status, 200) << pagina.corpo;
+    nlohmann::json acao;
+    for (const auto& a : pagina.json["edicao"]["acoes"])
+        if (a["nome"] == "Abrirconfiguraes1") acao = a;
+    EXPECT_EQ(acao.value("caption", ""), "Abrir configurações") << pagina.corpo;
+    EXPECT_EQ(acao.value("arquivo", ""), "XML (*.xml)|*.xml") << pagina.corpo;
+
+    // Another company's file: account 99 is not in this chart.
+    fw::teste::PastaTemporaria pasta;
+    fw::TnClientDataSet rel("cdsRelacionamento");
+    rel.AddField("ContaCtb", fw::TipoCampo::Largeint);
+    rel.AddField("NovaContaCtb", fw::TipoCampo::Largeint);
+    rel.AddField("CodigoEstab", fw::TipoCampo::Smallint);
+    rel.CreateDataSet();
+    for (const auto& [conta, nova] : std::vector<std::pair<int, int>>{{1, 100}, {12, 120}, {99, 120}}) {
+        rel.Append();
+        rel.FieldByName("ContaCtb").SetValue(fw::Variant(conta));
+        rel.FieldByName("NovaContaCtb").SetValue(fw::Variant(nova));
+        rel.Post();
+    }
+    fw::SalvarXML(rel, pasta.Caminho() / "rel.xml");
+    const auto enviar = [&](const std::string& bytes) {
+        const auto envio = cliente_.Enviar("POST", "/api/files", bytes, "application/octet-stream");
+        EXPECT_EQ(envio.status, 201) << envio.corpo;
+        return envio.json.value("id", "");
+    };
+    const auto id = enviar(fw::teste::PastaTemporaria::Ler(pasta.Caminho() / "rel.xml"));
+    const auto semMudanca = std::vector<std::string>{"1 -", "12 -", "13 -"};
+
+    struct Recusa {
+        const char* nome;
+        nlohmann::json corpo;
+        int status;
+    };
+    for (const auto& r : std::vector<Recusa>{
+             {"sem arquivo", {{"acao", "Abrirconfiguraes1"}}, 400},
+             {"id desconhecido", {{"acao", "Abrirconfiguraes1"}, {"arquivo", "0123456789abcdef"}}, 404},
+             {"ação que não lê arquivo", {{"acao", "Salvarconfiguraes1"}, {"arquivo", id}}, 400}}) {
+        SCOPED_TRACE(r.nome);
+        auto corpo = r.corpo;
+        corpo["linhas"] = nlohmann::json::array();
+        const auto resposta = cliente_.Post(rotaSalvar, corpo);
+        EXPECT_EQ(resposta.status, r.status) << resposta.corpo;
+    }
+    const auto lixo = cliente_.Post(
+        rotaSalvar,
+        {{"acao", "Abrirconfiguraes1"}, {"arquivo", enviar("abc")}, {"linhas", nlohmann::json::array()}});
+    EXPECT_NE(lixo.status, 200) << lixo.corpo;
+    EXPECT_EQ(Relacoes(cliente_.Get("/api/jobs/" + job + "/results/cdsPlanoEspec?limit=1000").json),
+              semMudanca);
+
+    const auto aberto = cliente_.Post(
+        rotaSalvar, {{"acao", "Abrirconfiguraes1"}, {"arquivo", id}, {"linhas", nlohmann::json::array()}});
+    ASSERT_EQ(aberto.status, 200) << aberto.corpo;
+    EXPECT_EQ(Relacoes(aberto.json["pagina"]), (std::vector<std::string>{"1 100", "12 120", "13 -"}));
 }
 
 } // namespace

@@ -95,7 +95,8 @@ export class GradeEditavel {
   constructor(
     private readonly campos: CampoResultado[],
     pagina: PaginaResultado,
-    private readonly salvar: (linhas: LinhaEditada[], acao?: string, selecao?: CelulaSelecionada) => Promise<RespostaSalvarResultado | null>,
+    // `arquivo`: the id of the upload a row action that reads a file runs on.
+    private readonly salvar: (linhas: LinhaEditada[], acao?: string, selecao?: CelulaSelecionada, arquivo?: string) => Promise<RespostaSalvarResultado | null>,
     // The lookup of an editable cell of a saved row; absent: the grid offers none.
     private readonly consultar?: (campo: string, linha: number, texto: string) => Promise<PaginaConsulta>,
   ) {
@@ -105,7 +106,9 @@ export class GradeEditavel {
       const executar =
         acao.tipo === 'salvar'
           ? () => void this.enviar()
-          : acao.tipo === 'grade'
+          : acao.tipo === 'grade' && acao.arquivo
+            ? this.entradaArquivo(acao.nome, acao.arquivo, botoes)
+            : acao.tipo === 'grade'
             ? () => void this.enviar(acao.nome)
             : acao.tipo === 'excluir'
               ? () => this.excluirSelecionada()
@@ -353,8 +356,33 @@ export class GradeEditavel {
     return this.enviar();
   }
 
+  // A row action that reads a file: its button opens the picker of a hidden file input (kept beside the
+  // buttons); the file picked is uploaded, then the action runs on its id.
+  private entradaArquivo(acao: string, filtro: string, botoes: HTMLElement[]): () => void {
+    const extensoes = [...filtro.matchAll(/\*(\.[A-Za-z0-9]+)/g)].map((m) => m[1]);
+    const entrada = h('input', { type: 'file', class: 'sr', tabindex: '-1', 'aria-hidden': 'true', 'data-arquivo-acao': acao, accept: extensoes.join(',') || undefined }) as HTMLInputElement;
+    entrada.addEventListener('change', async () => {
+      const f = entrada.files?.[0];
+      if (!f) return;
+      // The same file may be picked again after a change.
+      entrada.value = '';
+      this.erroEl.textContent = '';
+      this.estadoEl.textContent = 'Enviando…';
+      try {
+        const { id } = await api.enviarArquivo(f);
+        await this.enviar(acao, id);
+      } catch (e) {
+        if (this.destruida()) return;
+        this.estadoEl.textContent = '';
+        this.mostrarRecusa(e);
+      }
+    });
+    botoes.push(entrada);
+    return () => entrada.click();
+  }
+
   // The save, or a whole-grid action (`acao`) run over the rows as typed so far, on the cell last focused.
-  private async enviar(acao?: string): Promise<boolean> {
+  private async enviar(acao?: string, idArquivo?: string): Promise<boolean> {
     const selecao = acao ? this.celulaSelecionada() : undefined;
     this.grade.stopEditing();
     this.erroEl.textContent = '';
@@ -363,7 +391,7 @@ export class GradeEditavel {
     this.mensagensEl.replaceChildren();
     try {
       const enviadas = this.linhasAlteradas();
-      const resposta = await this.salvar(enviadas, acao, selecao);
+      const resposta = await this.salvar(enviadas, acao, selecao, idArquivo);
       if (this.destruida()) return !!resposta;
       if (!resposta) {
         this.estadoEl.textContent = '';

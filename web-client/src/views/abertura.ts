@@ -185,8 +185,8 @@ export class VistaProcessoAberto implements Vista {
     return new GradeEditavel(
       pagina.campos,
       pagina,
-      async (linhas, acao, selecao) => {
-        const resposta = await comPerguntas((r) => apiAberturas.salvarResultado(id, nome, linhas, r, acao, selecao), perguntarAbertura);
+      async (linhas, acao, selecao, arquivo) => {
+        const resposta = await comPerguntas((r) => apiAberturas.salvarResultado(id, nome, linhas, r, acao, selecao, arquivo), perguntarAbertura);
         if (resposta) {
           pedirAberturas(resposta.abrir);
           this.mostrarPainel(resposta.painel.itens);

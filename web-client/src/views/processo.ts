@@ -647,8 +647,8 @@ export class VistaProcesso implements Vista {
   // The rows the user edits, saved by the process; a save that changed the panel (a new transaction's
   // number) shows it.
   private mostrarGradeEditavel(job: string, nome: string, pagina: PaginaResultado, gradeEl: HTMLElement): void {
-    const editavel = new GradeEditavel(pagina.campos, pagina, async (linhas, acao, selecao) => {
-      const resposta = await comPerguntas((r) => api.salvarResultado(job, nome, linhas, r, acao, selecao), perguntarNaGrade);
+    const editavel = new GradeEditavel(pagina.campos, pagina, async (linhas, acao, selecao, arquivo) => {
+      const resposta = await comPerguntas((r) => api.salvarResultado(job, nome, linhas, r, acao, selecao, arquivo), perguntarNaGrade);
       if (resposta) {
         pedirAberturas(resposta.abrir);
         this.aplicarPainel(resposta.painel, true);
