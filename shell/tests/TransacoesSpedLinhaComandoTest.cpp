@@ -70,7 +70,15 @@ TEST_F(TransacoesSpedLinhaComandoTest, NumeraOUltimoMesDoVarejoPelaLinhaDeComand
     const std::vector<std::string> run{
         "run", "TVornDPGerarTransCtbAuto",          "-p", fmt::format("pCodigoEmpresa={}", kEmpresaVarejo),
         "-p",  "pDataInicial=" + inicio.ToString(), "-p", "pDataFinal=" + ultimo.ToString()};
+    // The run asks first: unanswered, it names its question and numbers nothing.
     auto r = Vorn(run);
+    EXPECT_NE(r.codigo, 0) << r.saida;
+    EXPECT_NE((r.saida + r.erros).find("GerarTransCtbAutoConfirma"), std::string::npos) << r.saida << r.erros;
+    EXPECT_EQ(semNumero(), esperados);
+
+    auto comSim = run;
+    comSim.push_back("--yes");
+    r = Vorn(comSim);
     ASSERT_EQ(r.codigo, 0) << r.saida << r.erros;
     EXPECT_NE(r.saida.find(fmt::format("Lançamentos contábeis alterados: {}", esperados)), std::string::npos)
         << r.saida;
@@ -85,7 +93,7 @@ TEST_F(TransacoesSpedLinhaComandoTest, NumeraOUltimoMesDoVarejoPelaLinhaDeComand
         0);
 
     // Nothing left to number: the run says so and changes nothing.
-    r = Vorn(run);
+    r = Vorn(comSim);
     ASSERT_EQ(r.codigo, 0) << r.saida << r.erros;
     EXPECT_NE(r.saida.find("Lançamentos contábeis alterados: 0"), std::string::npos) << r.saida;
 
