@@ -623,19 +623,7 @@ TEST_F(PlanoAnteriorI157Test, GravadasSaoAsQueAImportacaoLeDeVolta) {
     // The import's reader over the same file with that relation, for a company without previous-chart rows,
     // its rows collected instead of written.
     fw::TnClientDataSet relacContas("curRelacContas");
-    relacContas.AddField("COD_CTA", fw::TipoCampo::String, 100);
-    relacContas.AddField("CONTACTB", fw::TipoCampo::Float);
-    relacContas.AddField("COD_AGL", fw::TipoCampo::String, 100);
-    relacContas.AddField("CTA", fw::TipoCampo::String, 100);
-    relacContas.CreateDataSet();
-    for (const auto& c : contas) {
-        relacContas.Append();
-        relacContas.FieldByName("COD_CTA").SetValue(Variant(c.codigo));
-        relacContas.FieldByName("CONTACTB").SetValue(Variant(c.contaCtb));
-        relacContas.FieldByName("COD_AGL").SetValue(Variant(c.aglutinacao));
-        relacContas.FieldByName("CTA").SetValue(Variant(c.descricao));
-        relacContas.Post();
-    }
+    RelacaoDasContasECD(contas, relacContas);
     Executar("DELETE FROM PLANOESPECPLANOANTERIOR");
     fw::TnControleMensagem mensagens;
     config.DataInicial = Data(2023, 1, 1);
