@@ -396,6 +396,22 @@ ContasGravadasECD GravarContasArquivoECD(fw::Sessao& sessao, int empresa, int es
     return gravadas;
 }
 
+void RelacaoDasContasECD(const std::vector<ContaArquivoECD>& contas, fw::TnClientDataSet& relacao) {
+    relacao.AddField("COD_CTA", fw::TipoCampo::String, 100);
+    relacao.AddField("CONTACTB", fw::TipoCampo::Float);
+    relacao.AddField("COD_AGL", fw::TipoCampo::String, 100);
+    relacao.AddField("CTA", fw::TipoCampo::String, 100);
+    relacao.CreateDataSet();
+    for (const auto& c : contas) {
+        relacao.Append();
+        relacao.FieldByName("COD_CTA").SetValue(fw::Variant(c.codigo));
+        relacao.FieldByName("CONTACTB").SetValue(fw::Variant(c.contaCtb));
+        relacao.FieldByName("COD_AGL").SetValue(fw::Variant(c.aglutinacao));
+        relacao.FieldByName("CTA").SetValue(fw::Variant(c.descricao));
+        relacao.Post();
+    }
+}
+
 std::size_t AtualizarSaldosPlanoAnteriorECD(fw::Sessao& sessao, int empresa, int estab, fw::Data data) {
     fw::EscopoSessao escopo(sessao);
     const SelecaoEmpresaECD selecao(sessao, empresa);

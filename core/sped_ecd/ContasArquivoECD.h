@@ -20,6 +20,7 @@
 namespace fw {
 class Conexao;
 class Sessao;
+class TnClientDataSet;
 } // namespace fw
 
 namespace vorn::ecd {
@@ -91,6 +92,10 @@ struct ContasGravadasECD {
 // the file's account and leaves the chart as it was.
 ContasGravadasECD GravarContasArquivoECD(fw::Sessao& sessao, int empresa, int estab, fw::Data dataSaldo,
                                          std::vector<ContaArquivoECD>& contas);
+
+// The relation the reader's I050 lines look up (`TnConfigImpECD::curRelacContas`), by the file's account
+// code: each account's company account, aggregation code and description.
+void RelacaoDasContasECD(const std::vector<ContaArquivoECD>& contas, fw::TnClientDataSet& relacao);
 
 // After an import: every previous-chart row of the establishment whose account
 // the balance engine (TVornDPGerarSaldoCtbIndividual) gives a balance at `data`

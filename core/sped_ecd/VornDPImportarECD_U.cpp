@@ -173,23 +173,6 @@ int EstiloDaOperacaoECD(OperacaoContaECD operacao) {
     return 0;
 }
 
-// The relation the reader's I050 lines look up, by the file's account code.
-void RelacaoDasContasECD(const std::vector<ContaArquivoECD>& contas, fw::TnClientDataSet& relacao) {
-    relacao.AddField("COD_CTA", fw::TipoCampo::String, 100);
-    relacao.AddField("CONTACTB", fw::TipoCampo::Float);
-    relacao.AddField("COD_AGL", fw::TipoCampo::String, 100);
-    relacao.AddField("CTA", fw::TipoCampo::String, 100);
-    relacao.CreateDataSet();
-    for (const auto& c : contas) {
-        relacao.Append();
-        relacao.FieldByName("COD_CTA").SetValue(fw::Variant(c.codigo));
-        relacao.FieldByName("CONTACTB").SetValue(fw::Variant(c.contaCtb));
-        relacao.FieldByName("COD_AGL").SetValue(fw::Variant(c.aglutinacao));
-        relacao.FieldByName("CTA").SetValue(fw::Variant(c.descricao));
-        relacao.Post();
-    }
-}
-
 void CopiarMensagensECD(const fw::TnControleMensagem& de, fw::TnDMPowerParam& para) {
     for (const int no : de.Filhos()) {
         const auto& m = de.GetNo(no);

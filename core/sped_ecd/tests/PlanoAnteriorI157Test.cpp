@@ -5,6 +5,8 @@
 
 #include "core/sped_ecd/PlanoAnteriorI157.h"
 #include "core/sped_ecd/ContasArquivoECD.h"
+#include "core/sped_ecd/ImpFabricaECD.h"
+#include "core/sped_ecd/ImportadorECD.h"
 #include "core/sped_ecd/VornDMAjustarApelidoPlanoEspecDet_U.h"
 #include "core/sped_ecd/VornDPAjustarApelidoPlanoEspec_U.h"
 #include "core/sped_ecd/nUtilImportacaoArquivoSpedContabil_U.h"
@@ -27,8 +29,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <tuple>
+#include <variant>
 #include <vector>
 
 namespace vorn::ecd {
@@ -528,6 +533,119 @@ TEST_F(PlanoAnteriorI157Test, ArquivoDeConfiguracaoTrazSoAsAlteradas) {
     const auto antes = q.Linhas().size();
     EXPECT_THROW(q.AbrirConfiguracao(outro), fw::ENError);
     EXPECT_EQ(q.Linhas().size(), antes);
+}
+
+// The previous year's ECD of the company in the published layout, as the Receita's program writes it (CR LF,
+// blocks 0, I and 9 with their counts): the chart with its aggregation codes and December's balances, the
+// month just before the fiscal year.
+const char* const kArquivoI157AnoAnterior =
+    "|0000|LECD|01012023|31122023|EMPRESA LTDA|11222333000181|SP|1234567890|3550308||0|0|1|0||0|0||N|N|0|0|1|"
+    "\r\n"
+    "|0001|0|\r\n"
+    "|0007|00||\r\n"
+    "|0990|4|\r\n"
+    "|I001|0|\r\n"
+    "|I010|G|9.00|\r\n"
+    "|I050|01012023|01|S|1|1||ATIVO|\r\n"
+    "|I050|01012023|01|S|2|11|1|ATIVO CIRCULANTE|\r\n"
+    "|I050|01012023|01|A|3|111|11|CAIXA GERAL|\r\n"
+    "|I052||1.1.1|\r\n"
+    "|I050|01012023|01|A|3|113|11|CLIENTES|\r\n"
+    "|I052||1.1.3|\r\n"
+    "|I050|01012023|01|A|3|114|11|ESTOQUE|\r\n"
+    "|I052||1.1.4|\r\n"
+    "|I050|01012023|02|S|1|2||PASSIVO|\r\n"
+    "|I050|01012023|02|A|2|21|2|FORNECEDORES|\r\n"
+    "|I052||2.1|\r\n"
+    "|I050|01012023|03|A|2|23|2|CAPITAL SOCIAL|\r\n"
+    "|I052||2.3|\r\n"
+    "|I150|01122023|31122023|\r\n"
+    "|I155|111||1000,00|D|0,00|0,00|1000,00|D|\r\n"
+    "|I155|113||500,00|D|0,00|0,00|500,00|D|\r\n"
+    "|I155|114||300,00|D|0,00|0,00|300,00|D|\r\n"
+    "|I155|21||700,00|C|0,00|0,00|700,00|C|\r\n"
+    "|I155|23||1100,00|C|0,00|0,00|1100,00|C|\r\n"
+    "|I990|22|\r\n"
+    "|9001|0|\r\n"
+    "|9900|0000|1|\r\n"
+    "|9900|0001|1|\r\n"
+    "|9900|0007|1|\r\n"
+    "|9900|0990|1|\r\n"
+    "|9900|I001|1|\r\n"
+    "|9900|I010|1|\r\n"
+    "|9900|I050|8|\r\n"
+    "|9900|I052|5|\r\n"
+    "|9900|I150|1|\r\n"
+    "|9900|I155|5|\r\n"
+    "|9900|I990|1|\r\n"
+    "|9900|9001|1|\r\n"
+    "|9900|9900|15|\r\n"
+    "|9900|9990|1|\r\n"
+    "|9900|9999|1|\r\n"
+    "|9990|18|\r\n"
+    "|9999|44|\r\n";
+
+// The rows the maintenance saves from the previous year's file ("Conforme saldo final do I155") are the ones
+// the ECD import of the same company reads back: its relation grid relates each file account to the account
+// saved for it, and its reader, given that relation, makes the same previous-chart rows from the same file.
+TEST_F(PlanoAnteriorI157Test, GravadasSaoAsQueAImportacaoLeDeVolta) {
+    Executar("DELETE FROM PLANOESPECPLANOANTERIOR");
+    const auto anoAnterior = pasta.Criar("ecd-2023.txt", kArquivoI157AnoAnterior);
+    PlanoAnteriorI157 p(sessao, msg);
+    auto par = Param(1, 2);
+    par.arquivo = anoAnterior;
+    p.Validar(par);
+    p.Carregar(par);
+    p.Gravar();
+    const auto gravadas = Gravadas();
+    ASSERT_EQ(gravadas, (std::vector<std::string>{"10 1 111 CAIXA GERAL [1.1.1] 31/12/2023 1 1000.00",
+                                                  "12 1 113 CLIENTES [1.1.3] 31/12/2023 1 500.00",
+                                                  "14 1 114 ESTOQUE [1.1.4] 31/12/2023 1 300.00",
+                                                  "21 1 21 FORNECEDORES [2.1] 31/12/2023 -1 700.00",
+                                                  "30 1 23 CAPITAL SOCIAL [2.3] 31/12/2023 -1 1100.00"}))
+        << msg.ParaTexto();
+
+    // The import's relation grid: each saved file account under its account, the others (titles) under none.
+    TnConfigImpECD config;
+    config.Arquivo = anoAnterior.string();
+    config.CNPJEstab = "11222333000181";
+    config.CodigoEmpresa = 1;
+    config.CodigoEstab = 1;
+    const auto contas = CarregarContasArquivoECD(config, con);
+    std::map<std::string, std::int64_t> relacao;
+    for (const auto& c : contas)
+        relacao[c.codigo] = c.contaCtb;
+    EXPECT_EQ(
+        relacao,
+        (std::map<std::string, std::int64_t>{
+            {"1", 0}, {"11", 0}, {"111", 10}, {"113", 12}, {"114", 14}, {"2", 0}, {"21", 21}, {"23", 30}}));
+
+    // The import's reader over the same file with that relation, for a company without previous-chart rows,
+    // its rows collected instead of written.
+    fw::TnClientDataSet relacContas("curRelacContas");
+    RelacaoDasContasECD(contas, relacContas);
+    Executar("DELETE FROM PLANOESPECPLANOANTERIOR");
+    fw::TnControleMensagem mensagens;
+    config.DataInicial = Data(2023, 1, 1);
+    config.DataFinal = Data(2023, 12, 31);
+    config.ImportacaoWizard = true;
+    config.TrocaEscritorio = true;
+    config.curRelacContas = &relacContas;
+    config.mensagens = &mensagens;
+    config.conexao = &con;
+    std::vector<std::string> lidas;
+    TImportadorECD leitor(config, [&](ListaImportacaoECD& lista) {
+        for (const auto& objeto : lista)
+            if (const auto* l = std::get_if<PlanoAnteriorImportado>(&objeto))
+                lidas.push_back(fmt::format("{} {} {} {} [{}] {} {} {}", l->ContaCtb, l->Sequencia,
+                                            l->ContaCtbAnterior.value_or(-1), l->DescrContaAnterior,
+                                            l->ClassifContaAnterior, l->DataSaldo.ToString(), l->NaturSaldo,
+                                            fw::RoundValor(l->ValorSaldo, 2).ToString()));
+        lista.clear();
+    });
+    leitor.Importar();
+    std::ranges::sort(lidas);
+    EXPECT_EQ(lidas, gravadas) << mensagens.ParaTexto();
 }
 
 // The screen: the panel's paths stay inside the data folder; a row edited in the grid is adjusted and saved.
