@@ -11,7 +11,6 @@ import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 
 export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha, fotos, downloads }) {
   const { baixar, textoPDF, textoXLSX } = ferramentasDemonstracoes({ verificar, url, senha, downloads });
-  const abrirDoMenu = abrirCadastroDemonstracoes;
 
   async function preencher(tela, campo, valor) {
     const select = tela.locator(`[data-campo="${campo}"] select`);
@@ -57,7 +56,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
   teste('a statement plan with its lines classified under the default mask', async (page) => {
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
-    await abrirDoMenu(page, 'actTVornDMCfgDRE');
+    await abrirCadastroDemonstracoes(page, 'actTVornDMCfgDRE');
     const tela = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]');
     await tela.locator('.grade-tela .ag-row[row-index="0"]').first().waitFor();
     const descricao = `DRE E2E ${Date.now() % 100000}`;
@@ -92,7 +91,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     verificar(/^\d+$/.test(planoE2E), `the plan of the first test: "${planoE2E}"`);
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
-    await abrirDoMenu(page, 'actTVornDMCfgDRE');
+    await abrirCadastroDemonstracoes(page, 'actTVornDMCfgDRE');
     // Run before the plan gets its result line without items, whose notice each read of the lines would ask.
     const planos = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]');
     await planos.locator('.grade-tela .ag-row[row-index="0"]').first().waitFor();
@@ -126,7 +125,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     await page.screenshot({ path: path.join(fotos, 'planos-demonstracao-duplicar.png') });
 
     // The copy's lines, read in the plan register.
-    await abrirDoMenu(page, 'actTVornDMCfgDRE');
+    await abrirCadastroDemonstracoes(page, 'actTVornDMCfgDRE');
     const outra = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]').last();
     await outra.locator('.grade-tela .ag-row', { hasText: descricao }).first().click();
     const copiadas = await abrirAba(outra, 'TVornDMDRE');
@@ -139,7 +138,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     verificar(/^\d+$/.test(planoE2E), `the plan of the first test: "${planoE2E}"`);
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
-    await abrirDoMenu(page, 'actTVornDMCfgDRE');
+    await abrirCadastroDemonstracoes(page, 'actTVornDMCfgDRE');
     const planos = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]');
     await planos.locator('.grade-tela .ag-row', { has: page.locator('.ag-cell[col-id="CODIGODRE"]', { hasText: new RegExp(`^${planoE2E}$`) }) }).first().click();
     const linhas = await abrirAba(planos, 'TVornDMDRE');
@@ -163,7 +162,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
   teste('the statement-structure import asks before importing a structure again', async (page) => {
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
-    await abrirDoMenu(page, 'actTVornDPImportarDRE', ['Gerais']);
+    await abrirCadastroDemonstracoes(page, 'actTVornDPImportarDRE', ['Gerais']);
     const vista = page.locator('section.vista-processo[data-classe="TVornDPImportarDRE"]');
     await vista.waitFor();
     const grade = vista.locator('.resultado-editavel');
@@ -193,7 +192,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     await segunda;
     await page.screenshot({ path: path.join(fotos, 'planos-demonstracao-importacao.png') });
 
-    await abrirDoMenu(page, 'actTVornDMCfgDRE');
+    await abrirCadastroDemonstracoes(page, 'actTVornDMCfgDRE');
     const planos = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]');
     await planos.locator('.grade-tela .ag-row', { hasText: 'DRE Simplificada E2E' }).nth(1).waitFor();
   });
@@ -201,7 +200,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
   teste('the plan header opens the statement structure and the formula manager of its kind', async (page) => {
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
-    await abrirDoMenu(page, 'actTVornDMCfgDRE');
+    await abrirCadastroDemonstracoes(page, 'actTVornDMCfgDRE');
     const tela = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]');
     const plano = (descricao) => tela.locator('.grade-tela .ag-row', { hasText: descricao }).first();
     // The process opens in a tab of its own, run on the plan picked.
@@ -223,7 +222,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     await page.screenshot({ path: path.join(fotos, 'planos-demonstracao-estrutura.png') });
 
     // The cash-flow plan's rule configurator computes its lines' balances.
-    await abrirDoMenu(page, 'actTVornDMCfgDRE');
+    await abrirCadastroDemonstracoes(page, 'actTVornDMCfgDRE');
     const fluxo = await abrir('Fluxos de Caixa', 'Gerenciar Fórmulas DFC', 'Configurador Regra Demonstrativo DFC');
     await fluxo.locator('.ag-row', { hasText: 'MÉDIA MENSAL' }).first().waitFor();
     const calculo = page.waitForResponse((r) => r.request().method() === 'POST' && /\/actions\/nActCalcularSaldo$/.test(r.url()));
@@ -261,7 +260,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
   teste('a formula line\'s rules: operators shown by caption, a function picked with F2, saved, read again and put back', async (page) => {
     await page.setViewportSize({ width: 1600, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
-    await abrirDoMenu(page, 'actTVornDMCfgDRE');
+    await abrirCadastroDemonstracoes(page, 'actTVornDMCfgDRE');
     const tela = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]');
     await tela.locator('.grade-tela .ag-row', { hasText: 'Fluxos de Caixa' }).first().click();
     await tela.getByRole('button', { name: 'Gerenciar Fórmulas DFC', exact: true }).click();
@@ -322,7 +321,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     await abrirJanelaPrincipal(page, url, senha);
     // The company whose chart is its own: an earlier test may have left another one selected.
     await selecionarEmpresa(page, 1);
-    await abrirDoMenu(page, 'actTVornDPPlEspConfigurarDRE');
+    await abrirCadastroDemonstracoes(page, 'actTVornDPPlEspConfigurarDRE');
     const vista = page.locator('section.vista-processo[data-classe="TVornDPPlEspConfigurarDRE"]');
     await vista.waitFor();
     const executar = async () => {
