@@ -238,7 +238,9 @@ bool TVornDMLctoCtb::PossuiDifTransacao() {
     if (transacao == 0 || empresa == 0) return false;
     if (!FNovaTransacao) {
         auto totais = TotaisTransacao(GetSessao().GetConexao(), empresa, transacao);
-        AjustarPendentesTransacaoLctoCtb(ds, empresa, transacao, totais);
+        // The analytic screen keeps a transaction's rows until they balance and checks the whole of it
+        // before it writes: a row changed there is not yet a difference.
+        if (!FModoAnalitico) AjustarPendentesTransacaoLctoCtb(ds, empresa, transacao, totais);
         return totais.TemDiferenca();
     }
     const auto& valor = ds.FieldByName("VALORLCTOCTB");

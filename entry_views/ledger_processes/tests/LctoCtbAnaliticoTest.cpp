@@ -314,6 +314,28 @@ TEST_F(LctoCtbAnaliticoTest, WalksFromTransactionToTransaction) {
     }
 }
 
+// On a company keeping SPED books the entry module checks the transaction after each row: the rows
+// changed one by one on this screen are balanced only together, and the save says nothing.
+TEST_F(LctoCtbAnaliticoTest, ASpedCompanysTransactionChangedRowByRowSavesWithoutAWarning) {
+    con.ExecuteDirect("INSERT INTO OPCAOSPEDCTB (CODIGOEMPRESA, DATAOPCAO) VALUES (2, '2024-01-01')");
+    Gravar(7, 1);
+    auto& tela = Abrir();
+    ASSERT_TRUE(tela.ExecutarAction("ActFirstTrans"));
+    auto& ds = tela.DMLctoCtb().CDS();
+    // The second post balances the transaction and writes it.
+    ds.First();
+    for (int linha = 0; linha < 2; ++linha) {
+        if (linha == 1) ds.Next();
+        ds.Edit();
+        ds.FieldByName("VALORLCTOCTB").SetValue(Variant(Decimal::Parse("30.00")));
+        ds.Post();
+    }
+    for (const auto& pergunta : dialogos->Feitas())
+        ADD_FAILURE() << "asked: " << pergunta.texto;
+    const std::vector<GravadaAnaliticoTest> esperadas{{7, 10, 0, "30.00"}, {7, 0, 20, "30.00"}};
+    EXPECT_EQ(Gravadas(), esperadas);
+}
+
 TEST_F(LctoCtbAnaliticoTest, CancellingANewTransactionDropsItsRowsAndHeader) {
     auto& tela = Abrir();
     Nova(tela);
