@@ -111,6 +111,9 @@ export function registrarTestesTransacaoAnalitica({ teste, verificar, url, senha
   teste('the analytic transaction screen: a transaction typed under its header, a side button, and deleted', async (page) => {
     await page.setViewportSize({ width: 1920, height: 1000 });
     await abrirJanelaPrincipal(page, url, senha);
+    // Written for a company that keeps no SPED books, whatever an earlier step left selected.
+    const selecaoAnterior = await lerSelecao(page);
+    await selecionarEmpresa(page, 1);
     const contas = await page.evaluate(async () => {
       const r = await fetch('/api/screens/TVornDCPlanoEspec/rows?TIPOCONTA=2&limit=2', { headers: { Accept: 'application/json' } });
       const j = await r.json();
@@ -257,6 +260,7 @@ export function registrarTestesTransacaoAnalitica({ teste, verificar, url, senha
     await pergunta.getByRole('button', { name: 'Sim', exact: true }).click();
     await grade.locator('.ag-row').first().waitFor({ state: 'detached' });
     verificar((await cartao('Debito')) === '0,00', 'nothing left to sum');
+    await devolverSelecao(page, selecaoAnterior);
   });
 }
 
