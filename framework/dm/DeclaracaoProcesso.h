@@ -148,6 +148,9 @@ struct DeclaracaoProcesso {
     std::string verificaSelecao;
     // The process's menu entries, one per suite module it serves.
     std::vector<EntradaMenu> menus;
+    // It shows its results as it opens (a monitor runs itself when configured): a client that draws its own
+    // screens starts the run when it shows the panel, since a run made before that never reaches the page.
+    bool executaAoAbrir = false;
 };
 
 // The declaration's menu entries, for RegistrarClasse, as AcoesDaTela gives a screen's.

@@ -147,6 +147,7 @@ nlohmann::json PainelJson(TnDMPowerParam& processo) {
     json["acoesResultado"] = AcoesResultadoJson(processo);
     json["acoesPainel"] = AcoesPainelJson(processo);
     json["classe"] = processo.NomeClasse();
+    if (processo.Declaracao().executaAoAbrir) json["executaAoAbrir"] = true;
     if (processo.GradeDoPainel()) json["grade"] = PaginaGradePainel(processo);
     return json;
 }

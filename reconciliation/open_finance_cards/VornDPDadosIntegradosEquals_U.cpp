@@ -41,6 +41,7 @@ const fw::DeclaracaoProcesso kDeclDPDadosIntegradosEquals{
                .caption = "Integração",
                .ordem = 2,
                .classeAreaTrabalho = "TVornDPAreaTrabalhoConciliacaoCartao"}},
+    .executaAoAbrir = true,
 };
 
 struct CartaoMonitorEquals {

@@ -112,12 +112,12 @@ export function registrarTestesConferenciaCartao({ teste, verificar, url, senha,
     await abrirJanelaPrincipal(page, url, senha);
     await selecionarEmpresa(page, 2);
 
-    // The monitor run: the day not imported yet. Then its "Nova Integração": the day's sales of the head office.
+    // The monitor as it opens: the day not imported yet. Then its "Nova Integração": the day's sales of the head office.
     await abrirPeloTeclado(page, 'Áreas de Trabalho', ['Conciliação de Cartão'], `act${MONITOR}`);
     const monitor = page.locator(`section.vista-processo[data-classe="${MONITOR}"]`);
     await monitor.waitFor();
     const statusDoMonitor = monitor.locator('.bloco-resultado[data-resultado="nClientDataSet"]');
-    await monitor.getByRole('button', { name: 'Executar' }).click();
+    // It runs itself as it opens.
     await statusDoMonitor.locator('.cabecalho-resultado h3', { hasText: 'linha(s)' }).waitFor({ timeout: 60000 });
     const linhasDoDia = statusDoMonitor.locator('.ag-row[row-index]', { hasText: '02/03/2026' });
     verificar((await linhasDoDia.count()) === 0, 'the day is not in the monitor before its import');

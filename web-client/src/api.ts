@@ -275,6 +275,8 @@ export interface Painel {
   acoesPainel?: AcaoResultado[];
   // The rows the panel itself edits (a transaction's entries under its header), saved by the process.
   grade?: PaginaResultado | null;
+  // The process shows its results as it opens (a monitor): the panel starts its run when shown.
+  executaAoAbrir?: boolean;
 }
 export interface PerguntaJob {
   tipo: 'botoes' | 'texto' | 'lista' | 'arquivo';

@@ -10,6 +10,7 @@
 #include "framework/messages/Dialogos.h"
 #include "framework/session/Globais.h"
 #include "framework/session/Sessao.h"
+#include "framework/web/ProcessosWeb.h"
 #include "reconciliation/open_finance_cards/VornDPDadosIntegradosEquals_U.h"
 #include "reconciliation/open_finance_cards/VornDPIntegracaoDadosEquals_U.h"
 #include "reconciliation/open_finance_cards/VornIntegraDadosEquals_U.h"
@@ -251,6 +252,11 @@ TEST_F(EqualsIntegracaoProcessoTest, TheMonitorInTheBrowserShowsEveryStatus) {
     EXPECT_EQ(cartoes[2].titulo, "Verificar");
     EXPECT_EQ(cartoes[2].valor, "1");
     EXPECT_EQ(cartoes[3].valor, "1");
+    // Its run made while configuring never reaches the page: the page starts one as it shows the panel.
+    EXPECT_EQ(fw::web::PainelJson(monitor).value("executaAoAbrir", false), true);
+    auto importacao = fw::CriarDMNovo("TVornDPIntegracaoDadosEquals");
+    EXPECT_FALSE(
+        fw::web::PainelJson(dynamic_cast<fw::TnDMPowerParam&>(*importacao)).contains("executaAoAbrir"));
 }
 
 } // namespace

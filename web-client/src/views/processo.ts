@@ -232,6 +232,8 @@ export class VistaProcesso implements Vista {
       this.resultado,
     );
     if (painel.grade) this.montarGradePainel(painel.grade);
+    // A monitor shows its results as it opens, as the user would run it.
+    if (painel.executaAoAbrir) void this.executar();
   }
 
   private montarGradePainel(pagina: PaginaResultado): void {
