@@ -265,15 +265,19 @@ int RodarAreasTrabalho(int argc, char** argv) {
     const auto instaladas = fw::TodasAcoes(ModulosAreasTrabalho()).size();
     for (const int vezes : {1, 10}) {
         const auto nome = fmt::format("menus over {}x the actions", vezes);
+        // Each side runs once untimed first: the pages log each class this installation lacks once per
+        // run, which a listing that follows does not pay again.
         Registrar(
             nome,
-            [vezes, instaladas] {
+            [vezes, instaladas, nome] {
                 if (vezes == 10 && CtxAreasTrabalho().registros.empty())
                     RegistrarAcoesAreasTrabalho(9 * instaladas);
+                MontarAreasTrabalho(nome);
             },
             [nome] { MontarAreasTrabalho(nome); });
         Registrar(
-            nome + " [bare]", [] {}, [nome] { PassarAcoesAreasTrabalho(nome + " [bare]"); });
+            nome + " [bare]", [nome] { PassarAcoesAreasTrabalho(nome + " [bare]"); },
+            [nome] { PassarAcoesAreasTrabalho(nome + " [bare]"); });
     }
     RodarEImprimir(ImprimirAreasTrabalho);
     CtxAreasTrabalho().registros.clear();
