@@ -1,13 +1,14 @@
 // The six work areas' menus built for a user with 200 companies and rights controlled (half of the areas'
 // entries granted), on a SQLite file:
 //
-// - areas: each area as the browser asks for it: the area's own right, the area created by its class name,
-//   its page (title, description, colour, help link and the menu the user may open) written out as JSON;
+// - areas: each area as the browser asks for it, the six over one reading of the registered actions as one
+//   listing of the areas keeps: the area's own right, the area created by its class name, its page (title,
+//   description, colour, help link and the menu the user may open) written out as JSON;
 // - [bare]: one pass over the registered actions that learns each class's right (one of its controlled
-// actions
-//   granted, or none controlled) and each area's members, then the same entries the pages keep: the members
-//   of the areas that list the actions naming them, the items of the two areas that list their own menus
-//   (their trees read once before the runs), each while its class is registered and the user may open it;
+//   actions granted, or none controlled) and each area's members, then the same entries the pages keep: the
+//   members of the areas that list the actions naming them, the items of the two areas that list their own
+//   menus (their trees read once before the runs), each while its class is registered and the user may open
+//   it;
 // with the actions the installation registers, and again with nine times as many more registered (classes
 // of the benchmark, each with one entry in one of the areas). Both sides count the entries they kept (the
 // program prints them, and stops when they differ).
@@ -15,6 +16,7 @@
 #include "bench/ApoioBench.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Esquema.h"
+#include "framework/dm/AcoesAreasTrabalho.h"
 #include "framework/dm/DeclaracaoProcesso.h"
 #include "framework/dm/EntradaMenu.h"
 #include "framework/dm/Instancias.h"
@@ -175,10 +177,11 @@ void MontarAreasTrabalho(const std::string& nome) {
     fw::EscopoSessao escopo(sessao);
     std::size_t entradas = 0;
     std::size_t bytes = 0;
+    fw::AcoesAreasTrabalho acoes(sessao);
     for (const char* area : kAreasTrabalhoBench) {
-        if (!fw::ClassePermitida(sessao, area)) continue;
+        if (!acoes.ClassePermitida(area)) continue;
         const auto dm = sessao.Servico<fw::Instancias>().CriarDMNovo(area);
-        const auto pagina = dynamic_cast<fw::TnDMPowerParamAreaTrabalho&>(*dm).PaginaArea();
+        const auto pagina = dynamic_cast<fw::TnDMPowerParamAreaTrabalho&>(*dm).PaginaArea(acoes);
         entradas += ContarEntradasAreasTrabalho(pagina["menu"]);
         bytes += pagina.dump().size();
     }
@@ -209,7 +212,7 @@ void PassarAcoesAreasTrabalho(const std::string& nome) {
             direito.controlada = true;
             direito.concedida = direito.concedida || fw::AcaoPermitida(acao, sessao);
         }
-        if (DaAreaTrabalhoBench(acao))
+        if (!acao.classeAreaTrabalho.empty() && DaAreaTrabalhoBench(acao))
             porArea[fw::DobrarNome(acao.classeAreaTrabalho)].push_back(ClasseDaAcaoBench(acao));
     }
     const auto abre = [&](const std::string& classe) {
@@ -262,15 +265,19 @@ int RodarAreasTrabalho(int argc, char** argv) {
     const auto instaladas = fw::TodasAcoes(ModulosAreasTrabalho()).size();
     for (const int vezes : {1, 10}) {
         const auto nome = fmt::format("menus over {}x the actions", vezes);
+        // Each side runs once untimed first: the pages log each class this installation lacks once per
+        // run, which a listing that follows does not pay again.
         Registrar(
             nome,
-            [vezes, instaladas] {
+            [vezes, instaladas, nome] {
                 if (vezes == 10 && CtxAreasTrabalho().registros.empty())
                     RegistrarAcoesAreasTrabalho(9 * instaladas);
+                MontarAreasTrabalho(nome);
             },
             [nome] { MontarAreasTrabalho(nome); });
         Registrar(
-            nome + " [bare]", [] {}, [nome] { PassarAcoesAreasTrabalho(nome + " [bare]"); });
+            nome + " [bare]", [nome] { PassarAcoesAreasTrabalho(nome + " [bare]"); },
+            [nome] { PassarAcoesAreasTrabalho(nome + " [bare]"); });
     }
     RodarEImprimir(ImprimirAreasTrabalho);
     CtxAreasTrabalho().registros.clear();

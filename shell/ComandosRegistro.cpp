@@ -118,6 +118,7 @@ void ImprimirItensArea(const fw::TnMenu& no, int nivel, std::ostream& saida) {
 
 int ListarAreasTrabalho(fw::Sessao& sessao, std::ostream& saida) {
     const auto& modulos = sessao.GetPersonalizacao().Modulos();
+    fw::AcoesAreasTrabalho acoesAreas(sessao);
     for (const auto& nome : fw::ClassesRegistradas()) {
         const auto descritor = fw::CopiarClasse(nome);
         if (!descritor || !fw::MesmoNomeClasse(descritor->classeBase, fw::kBaseAreaTrabalho)) continue;
@@ -127,7 +128,7 @@ int ListarAreasTrabalho(fw::Sessao& sessao, std::ostream& saida) {
         const auto dm = sessao.Servico<fw::Instancias>().CriarDMNovo(descritor->nome);
         auto& area = dynamic_cast<fw::TnDMPowerParamAreaTrabalho&>(*dm);
         saida << "Área de trabalho: " << area.GetTituloArea() << " [" << descritor->nome << "]\n";
-        ImprimirItensArea(*area.MontarMenuArea(), 1, saida);
+        ImprimirItensArea(*area.MontarMenuArea(acoesAreas), 1, saida);
     }
     return 0;
 }

@@ -53,6 +53,20 @@ void LogarClasseAusenteUmaVez(std::string_view area, std::string_view classe) {
                area, classe);
 }
 
+// Points the area at the reading of the menu it builds, for as long as it builds it.
+class AcoesEmUso {
+public:
+    AcoesEmUso(AcoesAreasTrabalho*& emUso, AcoesAreasTrabalho& acoes)
+        : emUso_(emUso), anterior_(std::exchange(emUso, &acoes)) {}
+    ~AcoesEmUso() { emUso_ = anterior_; }
+    AcoesEmUso(const AcoesEmUso&) = delete;
+    AcoesEmUso& operator=(const AcoesEmUso&) = delete;
+
+private:
+    AcoesAreasTrabalho*& emUso_;
+    AcoesAreasTrabalho* anterior_;
+};
+
 } // namespace
 
 TnDMPowerParamAreaTrabalho::TnDMPowerParamAreaTrabalho(Sessao& sessao, const DeclaracaoProcesso& declaracao)
@@ -71,25 +85,30 @@ std::uint32_t TnDMPowerParamAreaTrabalho::GetMenuColor() const {
 }
 
 void TnDMPowerParamAreaTrabalho::CreateMenuItems(TnMenu& raiz) {
-    const auto classe = NomeParaMensagens();
+    if (acoesEmUso_) {
+        AcrescentarMembros(raiz, *acoesEmUso_);
+        return;
+    }
+    AcoesAreasTrabalho acoes(GetSessao());
+    AcrescentarMembros(raiz, acoes);
+}
+
+void TnDMPowerParamAreaTrabalho::AcrescentarMembros(TnMenu& raiz, AcoesAreasTrabalho& lidas) {
     const auto titulo = GetTituloArea();
-    std::vector<AcaoMenu> acoes;
-    for (auto& acao : TodasAcoes(GetSessao().GetPersonalizacao().Modulos()))
-        if (!acao.classeAreaTrabalho.empty() && MesmoNomeClasse(acao.classeAreaTrabalho, classe))
-            acoes.push_back(std::move(acao));
-    std::stable_sort(acoes.begin(), acoes.end(), [](const AcaoMenu& a, const AcaoMenu& b) {
-        if (a.ordem != b.ordem) return a.ordem < b.ordem;
-        return CompareTextBR(a.caption, b.caption) < 0;
+    auto acoes = lidas.Membros(NomeParaMensagens());
+    std::stable_sort(acoes.begin(), acoes.end(), [](const AcaoMenu* a, const AcaoMenu* b) {
+        if (a->ordem != b->ordem) return a->ordem < b->ordem;
+        return CompareTextBR(a->caption, b->caption) < 0;
     });
     // Groups in the order of their segments' numbers, then names.
     std::map<std::pair<int, std::string>, std::vector<const AcaoMenu*>> grupos;
-    for (const auto& acao : acoes) {
-        const auto segmento = UltimoSegmento(acao.categoria);
+    for (const auto* acao : acoes) {
+        const auto segmento = UltimoSegmento(acao->categoria);
         const auto nome = NomeSegmento(segmento);
         if (segmento.empty() || MesmoTexto(nome, titulo))
-            raiz.AddItem(acao.caption, ClasseDaAcao(acao));
+            raiz.AddItem(acao->caption, ClasseDaAcao(*acao));
         else
-            grupos[{NumeroSegmento(segmento), nome}].push_back(&acao);
+            grupos[{NumeroSegmento(segmento), nome}].push_back(acao);
     }
     for (const auto& [chave, membros] : grupos) {
         auto& grupo = raiz.Add(chave.second);
@@ -108,13 +127,24 @@ nlohmann::json TnDMPowerParamAreaTrabalho::CarregarDetalhe(const TnMenu& item) {
 }
 
 std::unique_ptr<TnMenu> TnDMPowerParamAreaTrabalho::MontarMenuArea() {
+    AcoesAreasTrabalho acoes(GetSessao());
+    return MontarMenuArea(acoes);
+}
+
+std::unique_ptr<TnMenu> TnDMPowerParamAreaTrabalho::MontarMenuArea(AcoesAreasTrabalho& acoes) {
+    const AcoesEmUso emUso(acoesEmUso_, acoes);
     auto raiz = std::make_unique<TnMenu>();
     CreateMenuItems(*raiz);
     return raiz;
 }
 
 std::unique_ptr<TnMenu> TnDMPowerParamAreaTrabalho::MontarMenuUsuario() {
-    auto raiz = MontarMenuArea();
+    AcoesAreasTrabalho acoes(GetSessao());
+    return MontarMenuUsuario(acoes);
+}
+
+std::unique_ptr<TnMenu> TnDMPowerParamAreaTrabalho::MontarMenuUsuario(AcoesAreasTrabalho& acoes) {
+    auto raiz = MontarMenuArea(acoes);
     const auto area = NomeParaMensagens();
     raiz->RetirarItens([&](const TnMenu& item) {
         if (item.Classe().empty()) return false;
@@ -122,28 +152,38 @@ std::unique_ptr<TnMenu> TnDMPowerParamAreaTrabalho::MontarMenuUsuario() {
             LogarClasseAusenteUmaVez(area, item.Classe());
             return true;
         }
-        return !ClassePermitida(GetSessao(), item.Classe());
+        return !acoes.ClassePermitida(item.Classe());
     });
     return raiz;
 }
 
 nlohmann::json TnDMPowerParamAreaTrabalho::PaginaArea() {
+    AcoesAreasTrabalho acoes(GetSessao());
+    return PaginaArea(acoes);
+}
+
+nlohmann::json TnDMPowerParamAreaTrabalho::PaginaArea(AcoesAreasTrabalho& acoes) {
     nlohmann::json pagina{{"classe", NomeParaMensagens()},
                           {"titulo", GetTituloArea()},
                           {"descricao", GetDescricaoArea()},
                           {"cor", fmt::format("#{:06X}", GetMenuColor() & 0xFFFFFFu)},
-                          {"menu", MontarMenuUsuario()->ParaJson()}};
+                          {"menu", MontarMenuUsuario(acoes)->ParaJson()}};
     if (const auto url = GetUrlAjuda(); !url.empty()) pagina["urlAjuda"] = url;
     return pagina;
 }
 
 bool AreaTrabalhoComAcoes(Sessao& sessao, std::string_view classe) {
+    AcoesAreasTrabalho acoes(sessao);
+    return AreaTrabalhoComAcoes(sessao, classe, acoes);
+}
+
+bool AreaTrabalhoComAcoes(Sessao& sessao, std::string_view classe, AcoesAreasTrabalho& acoes) {
     // Only areas are created to look: every area registers with this base's name.
     const auto descritor = CopiarClasse(classe);
     if (!descritor || !MesmoNomeClasse(descritor->classeBase, kBaseAreaTrabalho)) return true;
     const auto dm = sessao.Servico<Instancias>().CriarDMNovo(classe);
     auto* area = dynamic_cast<TnDMPowerParamAreaTrabalho*>(dm.get());
-    return !area || area->MontarMenuUsuario()->ContarItensComClasse() > 0;
+    return !area || area->MontarMenuUsuario(acoes)->ContarItensComClasse() > 0;
 }
 
 } // namespace fw

@@ -4,6 +4,7 @@
 // the last segment of their category ("01 Cadastros" -> group "Cadastros", groups in the segments' order);
 // an action whose last segment is the area's own title sits at the top, outside the groups.
 
+#include "framework/dm/AcoesAreasTrabalho.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnMenu.h"
 
@@ -36,19 +37,33 @@ public:
     // What the page shows for one menu node: {"caption", "classe", "itens"} as TnMenu::ParaJson.
     virtual nlohmann::json CarregarDetalhe(const TnMenu& item);
 
+    // Each of the following reads the registered actions afresh; its form taking `acoes` reads them from
+    // there, so that the areas of one request or listing share one reading.
+
     // A new tree from CreateMenuItems.
     std::unique_ptr<TnMenu> MontarMenuArea();
+    std::unique_ptr<TnMenu> MontarMenuArea(AcoesAreasTrabalho& acoes);
     // The tree as the session's user may use it: items whose class is not registered are left out (each
     // such class logged once per run), so are items whose class the user may not open, and the groups left
     // empty.
     std::unique_ptr<TnMenu> MontarMenuUsuario();
+    std::unique_ptr<TnMenu> MontarMenuUsuario(AcoesAreasTrabalho& acoes);
     // The page the browser draws: {"classe", "titulo", "descricao", "cor": "#RRGGBB", "urlAjuda" (only when
     // set), "menu": MontarMenuUsuario as TnMenu::ParaJson}.
     nlohmann::json PaginaArea();
+    nlohmann::json PaginaArea(AcoesAreasTrabalho& acoes);
+
+private:
+    // The members CreateMenuItems fills the tree with.
+    void AcrescentarMembros(TnMenu& raiz, AcoesAreasTrabalho& lidas);
+
+    // The reading of the menu being built; null outside MontarMenuArea.
+    AcoesAreasTrabalho* acoesEmUso_ = nullptr;
 };
 
 // False only when the class is a work area whose menu holds nothing the session's user may open; an area
 // so empty is not shown.
 bool AreaTrabalhoComAcoes(Sessao& sessao, std::string_view classe);
+bool AreaTrabalhoComAcoes(Sessao& sessao, std::string_view classe, AcoesAreasTrabalho& acoes);
 
 } // namespace fw

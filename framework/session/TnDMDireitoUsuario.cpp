@@ -3,7 +3,6 @@
 #include "framework/base/Texto.h"
 
 #include <algorithm>
-#include <cctype>
 #include <mutex>
 
 namespace fw {
@@ -23,9 +22,14 @@ Registro& RegistroDireitos() {
 } // namespace
 
 bool TnDMDireitoUsuario::MenorSemCaixa::operator()(std::string_view a, std::string_view b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) < std::toupper(static_cast<unsigned char>(y));
-    });
+    // The C locale's upper case (ASCII letters only) without a library call per character: every menu
+    // entry's right is looked up here.
+    const auto maiuscula = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
+    };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return maiuscula(x) < maiuscula(y); });
 }
 
 int TnDMDireitoUsuario::PegarDireito(std::string_view nome) const {

@@ -240,15 +240,15 @@ RespostaWeb AlterarGlobais(ContextoWeb& ctx) {
     return LerGlobais(ctx);
 }
 
-void RetirarNaoPermitidas(NoMenu& no, Sessao& sessao) {
+void RetirarNaoPermitidas(NoMenu& no, Sessao& sessao, AcoesAreasTrabalho& acoesAreas) {
     // A work area whose menu holds nothing the user may open is not shown either.
     std::erase_if(no.acoes, [&](const AcaoMenu& a) {
-        return !AcaoPermitida(a, sessao) || !AreaTrabalhoComAcoes(sessao, a.classe);
+        return !AcaoPermitida(a, sessao) || !AreaTrabalhoComAcoes(sessao, a.classe, acoesAreas);
     });
     for (auto& [pai, filhas] : no.subAcoes)
         std::erase_if(filhas, [&](const AcaoMenu& a) { return !AcaoPermitida(a, sessao); });
     for (auto& filho : no.filhos)
-        RetirarNaoPermitidas(filho, sessao);
+        RetirarNaoPermitidas(filho, sessao, acoesAreas);
     std::erase_if(no.filhos, [](const NoMenu& f) { return f.acoes.empty() && f.filhos.empty(); });
 }
 
@@ -277,7 +277,8 @@ RespostaWeb LerMenu(ContextoWeb& ctx) {
     const auto proprias = AcoesDoFormulario(sessao);
     auto menu = MontarMenuWeb(sessao.GetPersonalizacao().Modulos());
     AcrescentarAcoesMenu(menu, proprias);
-    RetirarNaoPermitidas(menu, sessao);
+    AcoesAreasTrabalho acoesAreas(sessao);
+    RetirarNaoPermitidas(menu, sessao, acoesAreas);
     // Joined after the rights: an entry kept for its caption is one the user may use.
     JuntarCategorias(menu);
     nlohmann::json json{{"menu", MenuParaJson(menu)}};
@@ -311,10 +312,11 @@ RespostaWeb LerAreaTrabalho(ContextoWeb& ctx) {
     const auto descritor = CopiarClasse(classe);
     if (!descritor || !MesmoNomeClasse(descritor->classeBase, kBaseAreaTrabalho))
         throw EWeb(404, fmt::format("Área de trabalho desconhecida: {}", classe));
-    if (!ClassePermitida(sessao, descritor->nome))
+    AcoesAreasTrabalho acoes(sessao);
+    if (!acoes.ClassePermitida(descritor->nome))
         throw EWeb(403, fmt::format("Sem direito de acesso a {}", descritor->nome));
     const auto dm = sessao.Servico<Instancias>().CriarDMNovo(descritor->nome);
-    auto pagina = dynamic_cast<TnDMPowerParamAreaTrabalho&>(*dm).PaginaArea();
+    auto pagina = dynamic_cast<TnDMPowerParamAreaTrabalho&>(*dm).PaginaArea(acoes);
     if (pagina["menu"]["itens"].empty())
         throw EWeb(403, fmt::format("Sem direito de acesso a {}", descritor->nome));
     return RespostaWeb::Json(std::move(pagina));

@@ -2,6 +2,8 @@
 // the menu a user sees (rights per entry, classes this installation lacks left out). SQLite and, with
 // VORN_TEST_DB, PostgreSQL.
 
+#include "framework/base/Texto.h"
+#include "framework/dm/AcoesAreasTrabalho.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/MenuPrincipal.h"
 #include "framework/dm/Registro.h"
@@ -14,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -224,6 +228,64 @@ TEST_F(AreasTrabalhoTest, MenuDoUsuarioRespeitaDireitosEClassesAusentes) {
               (Textos{"Informações Demonstrações Consolidadas",
                       "  Lançamentos de Ajustes [TVornDMLctoAjusteHolding]"}));
     EXPECT_TRUE(fw::AreaTrabalhoComAcoes(sessao, "TVornDPConsultaLCDPR"));
+}
+
+// The six areas built over one reading of the actions, as a listing builds them, in either order (so a
+// class's right is asked both before the actions are read and after): each menu is the one the area builds
+// alone, and keeps exactly its registered members the user may open by the class's own right.
+TEST_F(AreasTrabalhoTest, AreasSobreUmaLeituraDasAcoesDaoOMenuDeCadaUma) {
+    const Textos areas{"TVornDPAreaTrabalhoConciliacaoBancaria", "TVornDPAreaTrabalhoConciliacaoCartao",
+                       "TVornDPAreaTrabalhoEmprestimos",         "TVornDPAreaTrabalhoMoedaFuncional",
+                       "TVornDPAreaTrabalhoProdutorRural",       "TVornDPAreaTrabalhoTCE"};
+    const auto todas = fw::TodasAcoes(sessao.GetPersonalizacao().Modulos());
+    // The areas and every other member granted.
+    Textos direitos;
+    bool conceder = false;
+    for (const auto& acao : todas)
+        if (std::find(areas.begin(), areas.end(), acao.classe) != areas.end() ||
+            (!acao.classeAreaTrabalho.empty() && (conceder = !conceder)))
+            direitos.push_back(acao.nome);
+    SomenteDireitos(direitos);
+
+    std::map<std::string, Textos> sozinhas;
+    for (const auto& area : areas)
+        sozinhas[area] = NosArea(*Area(area).MontarMenuUsuario());
+    for (const auto& ordem : {areas, Textos(areas.rbegin(), areas.rend())}) {
+        fw::AcoesAreasTrabalho acoes(sessao);
+        for (const auto& area : ordem) {
+            SCOPED_TRACE(area);
+            EXPECT_EQ(acoes.ClassePermitida(area), fw::ClassePermitida(sessao, area));
+            EXPECT_EQ(NosArea(*Area(area).MontarMenuUsuario(acoes)), sozinhas[area]);
+            EXPECT_EQ(fw::AreaTrabalhoComAcoes(sessao, area, acoes), fw::AreaTrabalhoComAcoes(sessao, area));
+        }
+    }
+
+    // The areas that list the actions naming them: the members kept, against each member's class right.
+    std::size_t negadas = 0;
+    for (const auto* area : {"TVornDPAreaTrabalhoConciliacaoCartao", "TVornDPAreaTrabalhoEmprestimos",
+                             "TVornDPAreaTrabalhoMoedaFuncional", "TVornDPAreaTrabalhoProdutorRural"}) {
+        SCOPED_TRACE(area);
+        std::multiset<std::string> esperadas;
+        for (const auto& acao : todas) {
+            if (!fw::MesmoNomeClasse(acao.classeAreaTrabalho, area)) continue;
+            const auto classe =
+                fw::MesmoTexto(acao.nome.substr(0, 3), "act") ? acao.nome.substr(3) : acao.nome;
+            if (fw::AcharClasse(classe) && fw::ClassePermitida(sessao, classe))
+                esperadas.insert(classe);
+            else
+                ++negadas;
+        }
+        std::multiset<std::string> mantidas;
+        std::function<void(const fw::TnMenu&)> juntar = [&](const fw::TnMenu& no) {
+            for (const auto& item : no.Itens()) {
+                if (!item->Classe().empty()) mantidas.insert(item->Classe());
+                juntar(*item);
+            }
+        };
+        juntar(*Area(area).MontarMenuUsuario());
+        EXPECT_EQ(mantidas, esperadas);
+    }
+    EXPECT_GT(negadas, 0u);
 }
 
 // The members each area's menu gathers, by group: the group screens of the holding area and the loan

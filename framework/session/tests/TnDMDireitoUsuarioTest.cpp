@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace fw {
 namespace {
 
@@ -41,6 +44,28 @@ TEST(TnDMDireitoUsuarioTest, DesconhecidoERevogado) {
     // The user is read at each question.
     u.administrador = true;
     EXPECT_EQ(d.PegarDireito("ExcluirLote"), 56);
+}
+
+// Many names of a long common prefix, told apart by case, digits, "_" (between the upper- and lower-case
+// letters) and a byte above ASCII: each is found in any case, and no other is.
+TEST(TnDMDireitoUsuarioTest, NomesDeUmPrefixoComumSemCaixa) {
+    Usuario u;
+    TnDMDireitoUsuario d(u);
+    d.SetControlaDireitos(true);
+    std::vector<std::string> concedidos;
+    for (int i = 0; i < 200; ++i)
+        concedidos.push_back("actTVornDPBenchAreaTrabalho" + std::to_string(i * 2));
+    for (const char* nome : {"actX_Y", "actXaY", "actX\xC3\x81", "actx["})
+        concedidos.emplace_back(nome);
+    for (const auto& nome : concedidos)
+        d.Conceder(nome);
+    for (const auto& nome : concedidos) {
+        EXPECT_EQ(d.PegarDireito(MaiusculaASCII(nome)), 56) << nome;
+        EXPECT_EQ(d.PegarDireito(MinusculaASCII(nome)), 56) << nome;
+    }
+    for (const char* negado : {"actTVornDPBenchAreaTrabalho1", "actTVornDPBenchAreaTrabalho399", "actX_Z",
+                               "actXbY", "actX\xC3\xA1", "actx{", "actTVornDPBenchAreaTrabalh"})
+        EXPECT_EQ(d.PegarDireito(negado), 0) << negado;
 }
 
 TEST(TnDMDireitoUsuarioTest, RegistroDeDireitosDeclarados) {
