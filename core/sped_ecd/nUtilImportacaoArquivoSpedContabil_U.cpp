@@ -6,6 +6,7 @@
 #include "framework/data/TnField.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <map>
 #include <set>
@@ -55,6 +56,22 @@ std::uint32_t TrigramaUtilSpedContabil(std::string_view s, std::size_t p) {
     return (static_cast<std::uint32_t>(static_cast<unsigned char>(s[p])) << 16) |
            (static_cast<std::uint32_t>(static_cast<unsigned char>(s[p + 1])) << 8) |
            static_cast<unsigned char>(s[p + 2]);
+}
+
+// Sorts (three bytes << 32 | position) by the three bytes, one byte a pass, each pass stable: entries made
+// in position order come out sorted by both, cheaper than a comparison sort of the whole file's bytes.
+void OrdenarTrigramasUtilSpedContabil(std::vector<std::uint64_t>& trigramas) {
+    std::vector<std::uint64_t> aux(trigramas.size());
+    for (int desloc = 32; desloc < 56; desloc += 8) {
+        std::array<std::size_t, 257> inicio{};
+        for (const auto t : trigramas)
+            ++inicio[((t >> desloc) & 0xffU) + 1];
+        for (std::size_t b = 1; b < inicio.size(); ++b)
+            inicio[b] += inicio[b - 1];
+        for (const auto t : trigramas)
+            aux[inicio[(t >> desloc) & 0xffU]++] = t;
+        trigramas.swap(aux);
+    }
 }
 
 } // namespace
@@ -147,7 +164,7 @@ void TnRegexCdsHandler::IndexarTrigramas() {
         for (std::size_t p = 0; p + 3 <= limpa.size(); ++p)
             trigramas_.push_back((std::uint64_t{TrigramaUtilSpedContabil(limpa, p)} << 32) | i);
     }
-    std::ranges::sort(trigramas_);
+    OrdenarTrigramasUtilSpedContabil(trigramas_);
     trigramas_.erase(std::unique(trigramas_.begin(), trigramas_.end()), trigramas_.end());
     for (std::size_t inicio = 0; inicio < trigramas_.size();) {
         const auto t = static_cast<std::uint32_t>(trigramas_[inicio] >> 32);
