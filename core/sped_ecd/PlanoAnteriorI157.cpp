@@ -464,7 +464,8 @@ void PlanoAnteriorI157::SugerirContasAnteriores() {
     for (auto& conta : contas_) {
         if (!(conta.saldo > Decimal{})) continue;
         std::vector<std::size_t> usadas;
-        for (const auto* candidata : handler_.ContasAnaliticasIdenticas(fw::MaiusculaBR(conta.descricao))) {
+        // The handler folds the description, upper case included.
+        for (const auto* candidata : handler_.ContasAnaliticasIdenticas(conta.descricao)) {
             const auto& codigo = candidata->codigo;
             if (p_.sugerirValores == 1)
                 if (const auto per = saldoI150_.find(codigo); per != saldoI150_.end() &&
