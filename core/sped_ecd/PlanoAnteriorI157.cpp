@@ -36,6 +36,9 @@ using fw::Decimal;
 using fw::Variant;
 
 constexpr const char* kIdMensagemValorSaldoI157 = "MENSAGEMVALORSALDO";
+// Ten values a row: blocks this small keep preparing the insert cheaper than the few hundred rows of a small
+// chart it saves, and still spare most of the statements of one insert a row.
+constexpr std::size_t kLinhasPorInsertI157 = 25;
 
 Decimal Dois(const Decimal& v) {
     return fw::RoundValor(v, 2);
@@ -712,7 +715,8 @@ void PlanoAnteriorI157::Gravar() {
                             valores.emplace_back(data);
                             valores.emplace_back(n.natureza < 0 ? -1 : 1);
                             valores.emplace_back(n.valor);
-                        });
+                        },
+                        {}, kLinhasPorInsertI157);
     transacao.Confirmar();
     // What is on screen is now what is stored: a second save replaces these rows.
     carregadas_ = std::move(gravadas);
