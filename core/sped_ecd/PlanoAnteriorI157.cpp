@@ -26,8 +26,8 @@
 #include <atomic>
 #include <cctype>
 #include <span>
-#include <unordered_map>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace vorn::ecd {
 namespace {
@@ -700,23 +700,25 @@ void PlanoAnteriorI157::Gravar() {
         sequencias.push_back(++maiores[n.linha->conta]);
         gravadas[n.linha->conta].insert(sequencias.back());
     }
-    fw::InserirEmBlocos(con, "PLANOESPECPLANOANTERIOR",
-                        {"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "SEQUENCIA", "CLASSIFCONTAANTERIOR",
-                         "CONTACTBANTERIOR", "DESCRCONTAANTERIOR", "DATASALDO", "NATURSALDO", "VALORSALDO"},
-                        novas.size(), [&](std::size_t i, std::vector<Variant>& valores) {
-                            auto& n = novas[i];
-                            valores.emplace_back(p_.empresa);
-                            valores.emplace_back(p_.estab);
-                            valores.emplace_back(n.linha->conta);
-                            valores.emplace_back(sequencias[i]);
-                            valores.emplace_back(std::move(n.classif));
-                            valores.emplace_back(n.contaAnterior);
-                            valores.emplace_back(std::move(n.descr));
-                            valores.emplace_back(data);
-                            valores.emplace_back(n.natureza < 0 ? -1 : 1);
-                            valores.emplace_back(n.valor);
-                        },
-                        {}, kLinhasPorInsertI157);
+    fw::InserirEmBlocos(
+        con, "PLANOESPECPLANOANTERIOR",
+        {"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "SEQUENCIA", "CLASSIFCONTAANTERIOR", "CONTACTBANTERIOR",
+         "DESCRCONTAANTERIOR", "DATASALDO", "NATURSALDO", "VALORSALDO"},
+        novas.size(),
+        [&](std::size_t i, std::vector<Variant>& valores) {
+            auto& n = novas[i];
+            valores.emplace_back(p_.empresa);
+            valores.emplace_back(p_.estab);
+            valores.emplace_back(n.linha->conta);
+            valores.emplace_back(sequencias[i]);
+            valores.emplace_back(std::move(n.classif));
+            valores.emplace_back(n.contaAnterior);
+            valores.emplace_back(std::move(n.descr));
+            valores.emplace_back(data);
+            valores.emplace_back(n.natureza < 0 ? -1 : 1);
+            valores.emplace_back(n.valor);
+        },
+        {}, kLinhasPorInsertI157);
     transacao.Confirmar();
     // What is on screen is now what is stored: a second save replaces these rows.
     carregadas_ = std::move(gravadas);

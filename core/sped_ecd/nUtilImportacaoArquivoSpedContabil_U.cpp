@@ -27,9 +27,9 @@ std::string TextoDoCampoUtilSpedContabil(const fw::TnField* f) {
 
 // NormalizarTexto's cleaning of a text already upper-cased and trimmed.
 std::string LimparMaiusculaUtilSpedContabil(std::string_view maiuscula) {
-    const auto t = fw::LimparString(fw::LimparAcentuacao(maiuscula), fw::ClasseChar::Letras |
-                                                                         fw::ClasseChar::Digitos |
-                                                                         fw::ClasseChar::Brancos);
+    const auto t =
+        fw::LimparString(fw::LimparAcentuacao(maiuscula),
+                         fw::ClasseChar::Letras | fw::ClasseChar::Digitos | fw::ClasseChar::Brancos);
     std::string r;
     r.reserve(t.size());
     for (const char c : t) {
@@ -264,9 +264,10 @@ TnRegexCdsHandler::ContasAnaliticasIdenticas(std::string_view descrContaPlanoEsp
     std::ranges::sort(achadas, [&](std::size_t x, std::size_t y) {
         return std::tie(contas_[x].codigo, x) < std::tie(contas_[y].codigo, y);
     });
-    achadas.erase(std::unique(achadas.begin(), achadas.end(),
-                              [&](std::size_t x, std::size_t y) { return contas_[x].codigo == contas_[y].codigo; }),
-                  achadas.end());
+    achadas.erase(
+        std::unique(achadas.begin(), achadas.end(),
+                    [&](std::size_t x, std::size_t y) { return contas_[x].codigo == contas_[y].codigo; }),
+        achadas.end());
     std::vector<const ContaIndexada*> r;
     r.reserve(achadas.size());
     for (const auto i : achadas)

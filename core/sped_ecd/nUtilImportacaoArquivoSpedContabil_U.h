@@ -98,8 +98,8 @@ private:
     // that any piece of a description is looked up without hashing its bytes anew); the lengths they have.
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> porDescricao_;
     std::vector<std::size_t> comprimentos_;
-    // (three bytes << 32 | position) of every cleaned analytic description, sorted once, and each three bytes'
-    // run in it: the accounts holding those bytes.
+    // (three bytes << 32 | position) of every cleaned analytic description, sorted once, and each three
+    // bytes' run in it: the accounts holding those bytes.
     std::vector<std::uint64_t> trigramas_;
     std::unordered_map<std::uint32_t, std::pair<std::size_t, std::size_t>> faixasTrigrama_;
 };

@@ -125,18 +125,25 @@ TEST(MatchingContasArquivoI157, DescricoesIdenticasSemelhantesUnicasEOrdem) {
 // empty ones; the dataset answers the same accounts in the same order.
 TEST(MatchingContasArquivoI157, IndiceAchaOsMesmosParesQueTodasAsComparacoes) {
     std::vector<std::tuple<const char*, const char*, const char*, const char*>> contas{
-        {"A", "7", "", "CAIXA"},         {"A", "8", "", "CX"},
-        {"A", "12", "", "A CAIXA GERAL"}, {"A", "11", "", "CAIXA GERAL DA MATRIZ"},
-        {"S", "5", "", "CAIXA GERAL"},   {"A", "12", "", "CAIXA"},
+        {"A", "7", "", "CAIXA"},
+        {"A", "8", "", "CX"},
+        {"A", "12", "", "A CAIXA GERAL"},
+        {"A", "11", "", "CAIXA GERAL DA MATRIZ"},
+        {"S", "5", "", "CAIXA GERAL"},
+        {"A", "12", "", "CAIXA"},
         {"A", "20", "", "Bancos - Conta Movimento"},
-        {"A", "21", "", "BANCOS CONTA"}, {"A", "22", "", "X"},
-        {"A", "23", "", "ÁGUA E ESGOTO"}, {"A", "24", "", "AGUA"},
-        {"A", "25", "", "  "},            {"A", "26", "", "(+) ESTOQUES"}};
+        {"A", "21", "", "BANCOS CONTA"},
+        {"A", "22", "", "X"},
+        {"A", "23", "", "ÁGUA E ESGOTO"},
+        {"A", "24", "", "AGUA"},
+        {"A", "25", "", "  "},
+        {"A", "26", "", "(+) ESTOQUES"}};
     std::vector<std::string> nomes;
     nomes.reserve(60);
     for (int i = 0; i < 60; ++i) {
         nomes.push_back(fmt::format("{}", 100 + i));
-        contas.emplace_back("A", nomes.back().c_str(), "", i % 3 == 0 ? "CLIENTES NACIONAIS" : "FORNECEDORES");
+        contas.emplace_back("A", nomes.back().c_str(), "",
+                            i % 3 == 0 ? "CLIENTES NACIONAIS" : "FORNECEDORES");
     }
     const auto ds = ArquivoTesteI157(contas);
     TnRegexCdsHandler h;
@@ -164,7 +171,8 @@ TEST(MatchingContasArquivoI157, IndiceAchaOsMesmosParesQueTodasAsComparacoes) {
         auto r = h.GetContasAnaliticasIdenticas(descricao);
         EXPECT_EQ(CodigosI157(*r), codigos) << descricao;
     }
-    EXPECT_EQ(h.ContasAnaliticasIdenticas("CAIXA GERAL").size(), 4u) << "7, 11, 12 and 22 (X); 5 is synthetic";
+    EXPECT_EQ(h.ContasAnaliticasIdenticas("CAIXA GERAL").size(), 4u)
+        << "7, 11, 12 and 22 (X); 5 is synthetic";
 }
 
 TEST(MatchingContasArquivoI157, SaldoLiquidoEListaComE) {
@@ -450,10 +458,10 @@ TEST_F(PlanoAnteriorI157Test, GravaMuitasLinhasNaOrdemDaTela) {
     }
     p.SetTeveAlteracao(true);
     p.Gravar();
-    const auto rs = fw::ExecutarSQLRO(con,
-                                      "SELECT SEQUENCIA, CONTACTBANTERIOR, DESCRCONTAANTERIOR, VALORSALDO FROM "
-                                      "PLANOESPECPLANOANTERIOR WHERE CODIGOEMPRESA = 1 AND CONTACTB = 12 ORDER BY "
-                                      "SEQUENCIA");
+    const auto rs =
+        fw::ExecutarSQLRO(con, "SELECT SEQUENCIA, CONTACTBANTERIOR, DESCRCONTAANTERIOR, VALORSALDO FROM "
+                               "PLANOESPECPLANOANTERIOR WHERE CODIGOEMPRESA = 1 AND CONTACTB = 12 ORDER BY "
+                               "SEQUENCIA");
     ASSERT_EQ(rs->RecordCount(), static_cast<std::size_t>(kLinhas));
     for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
         ASSERT_EQ(rs->Valor(i, 0).AsInt64(), static_cast<std::int64_t>(i) + 1);
