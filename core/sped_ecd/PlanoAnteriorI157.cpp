@@ -12,6 +12,7 @@
 #include "framework/data/TnField.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/InsercaoEmBlocos.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
@@ -24,7 +25,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <span>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace vorn::ecd {
 namespace {
@@ -33,6 +36,9 @@ using fw::Decimal;
 using fw::Variant;
 
 constexpr const char* kIdMensagemValorSaldoI157 = "MENSAGEMVALORSALDO";
+// Ten values a row: blocks this small keep preparing the insert cheaper than the few hundred rows of a small
+// chart it saves, and still spare most of the statements of one insert a row.
+constexpr std::size_t kLinhasPorInsertI157 = 25;
 
 Decimal Dois(const Decimal& v) {
     return fw::RoundValor(v, 2);
@@ -91,7 +97,7 @@ std::map<int, int> NaturezasGruposI157(fw::Conexao& con, int empresa) {
 
 } // namespace
 
-SaldoLiquidoI157 CalcularSaldoLiquidoI157(const std::vector<const LinhaI157*>& linhas) {
+SaldoLiquidoI157 CalcularSaldoLiquidoI157(std::span<const LinhaI157* const> linhas) {
     SaldoLiquidoI157 s;
     for (const auto* l : linhas) {
         const int r = l->novaNatureza ? *l->novaNatureza : l->natureza.value_or(0);
@@ -418,6 +424,15 @@ ContaI157* PlanoAnteriorI157::AcharConta(std::int64_t conta) {
     return it == contas_.end() ? nullptr : &*it;
 }
 
+std::vector<const LinhaI157*> PlanoAnteriorI157::LinhasPorConta() const {
+    std::vector<const LinhaI157*> r;
+    r.reserve(linhas_.size());
+    for (const auto& l : linhas_)
+        r.push_back(&l);
+    std::ranges::stable_sort(r, {}, [](const LinhaI157* l) { return std::pair(l->conta, l->sequencia); });
+    return r;
+}
+
 std::vector<const LinhaI157*> PlanoAnteriorI157::LinhasDaConta(std::int64_t conta) const {
     std::vector<const LinhaI157*> r;
     for (const auto& l : linhas_)
@@ -451,10 +466,10 @@ void PlanoAnteriorI157::SugerirContasAnteriores() {
     bool achouI150DaCompetencia = false;
     for (auto& conta : contas_) {
         if (!(conta.saldo > Decimal{})) continue;
-        const auto candidatas = handler_.GetContasAnaliticasIdenticas(fw::MaiusculaBR(conta.descricao));
         std::vector<std::size_t> usadas;
-        for (candidatas->First(); !candidatas->Eof(); candidatas->Next()) {
-            const auto codigo = candidatas->FieldByName("CLASSIFICACAO").AsString();
+        // The handler folds the description, upper case included.
+        for (const auto* candidata : handler_.ContasAnaliticasIdenticas(conta.descricao)) {
+            const auto& codigo = candidata->codigo;
             if (p_.sugerirValores == 1)
                 if (const auto per = saldoI150_.find(codigo); per != saldoI150_.end() &&
                                                               dataSaldoInicial_ >= per->second.inicio &&
@@ -480,8 +495,8 @@ void PlanoAnteriorI157::SugerirContasAnteriores() {
             }
             auto& l = linhas_[i];
             l.novaConta = codigo;
-            l.novaDescr = candidatas->FieldByName("DESCRICAO").AsString();
-            l.novaClassif = candidatas->FieldByName("CLASSIFICACAOAGL").AsString();
+            l.novaDescr = candidata->descricao;
+            l.novaClassif = candidata->aglutinacao;
             const auto difere = [](const std::optional<std::string>& novo, const std::string& antigo) {
                 return !TrimOpcI157(novo).empty() && *novo != antigo;
             };
@@ -619,16 +634,21 @@ void PlanoAnteriorI157::Gravar() {
         Decimal valor;
     };
     std::vector<Nova> novas;
+    novas.reserve(linhas_.size());
     // Each account's rows in their order, grouped once.
-    std::map<std::int64_t, std::vector<const LinhaI157*>> porConta;
-    for (const auto& l : linhas_)
-        porConta[l.conta].push_back(&l);
-    for (auto& [conta, linhas] : porConta)
-        std::ranges::stable_sort(linhas, {}, &LinhaI157::sequencia);
+    const auto ordem = LinhasPorConta();
+    std::unordered_map<std::int64_t, std::span<const LinhaI157* const>> porConta;
+    for (std::size_t inicio = 0; inicio < ordem.size();) {
+        auto fim = inicio + 1;
+        while (fim < ordem.size() && ordem[fim]->conta == ordem[inicio]->conta)
+            ++fim;
+        porConta.emplace(ordem[inicio]->conta, std::span(ordem).subspan(inicio, fim - inicio));
+        inicio = fim;
+    }
     for (const auto& conta : contas_) {
         const auto daConta = porConta.find(conta.conta);
         if (daConta == porConta.end()) continue;
-        const auto& linhas = daConta->second;
+        const auto linhas = daConta->second;
         for (const auto* cl : linhas) {
             auto* l = const_cast<LinhaI157*>(cl);
             const auto novaConta = TrimOpcI157(l->novaConta);
@@ -673,23 +693,32 @@ void PlanoAnteriorI157::Gravar() {
                         {Variant(p_.empresa), Variant(p_.estab)});
     for (std::size_t i = 0; i < rs->RecordCount(); ++i)
         maiores[rs->Valor(i, 0).AsInt64()] = static_cast<int>(rs->Valor(i, 1).AsInt64());
-    const auto inserir = con.Preparar(
-        "INSERT INTO PLANOESPECPLANOANTERIOR (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, SEQUENCIA, "
-        "CLASSIFCONTAANTERIOR, CONTACTBANTERIOR, DESCRCONTAANTERIOR, DATASALDO, NATURSALDO, VALORSALDO) "
-        "VALUES "
-        "(:pCodigoEmpresa, :pCodigoEstab, :pConta, :pSequencia, :pClassif, :pContaAnterior, :pDescr, :pData, "
-        ":pNatureza, :pValor)");
     std::map<std::int64_t, std::set<int>> gravadas;
     std::vector<int> sequencias;
+    sequencias.reserve(novas.size());
     for (const auto& n : novas) {
-        const int seq = ++maiores[n.linha->conta];
-        inserir->BindTodos({Variant(p_.empresa), Variant(p_.estab), Variant(n.linha->conta), Variant(seq),
-                            Variant(n.classif), Variant(n.contaAnterior), Variant(n.descr), Variant(data),
-                            Variant(n.natureza < 0 ? -1 : 1), Variant(n.valor)});
-        inserir->Executar();
-        gravadas[n.linha->conta].insert(seq);
-        sequencias.push_back(seq);
+        sequencias.push_back(++maiores[n.linha->conta]);
+        gravadas[n.linha->conta].insert(sequencias.back());
     }
+    fw::InserirEmBlocos(
+        con, "PLANOESPECPLANOANTERIOR",
+        {"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "SEQUENCIA", "CLASSIFCONTAANTERIOR", "CONTACTBANTERIOR",
+         "DESCRCONTAANTERIOR", "DATASALDO", "NATURSALDO", "VALORSALDO"},
+        novas.size(),
+        [&](std::size_t i, std::vector<Variant>& valores) {
+            auto& n = novas[i];
+            valores.emplace_back(p_.empresa);
+            valores.emplace_back(p_.estab);
+            valores.emplace_back(n.linha->conta);
+            valores.emplace_back(sequencias[i]);
+            valores.emplace_back(std::move(n.classif));
+            valores.emplace_back(n.contaAnterior);
+            valores.emplace_back(std::move(n.descr));
+            valores.emplace_back(data);
+            valores.emplace_back(n.natureza < 0 ? -1 : 1);
+            valores.emplace_back(n.valor);
+        },
+        {}, kLinhasPorInsertI157);
     transacao.Confirmar();
     // What is on screen is now what is stored: a second save replaces these rows.
     carregadas_ = std::move(gravadas);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ struct SaldoLiquidoI157 {
     int natureza = 0;
     fw::Decimal valor;
 };
-SaldoLiquidoI157 CalcularSaldoLiquidoI157(const std::vector<const LinhaI157*>& linhas);
+SaldoLiquidoI157 CalcularSaldoLiquidoI157(std::span<const LinhaI157* const> linhas);
 bool SaldoConfereI157(const SaldoLiquidoI157& liquido, const ContaI157& conta);
 
 // "10 e 20", "10, 20 e 30".
@@ -140,6 +141,8 @@ private:
     void CompletarSaldoConta(std::int64_t conta);
     ContaI157* AcharConta(std::int64_t conta);
     std::vector<const LinhaI157*> LinhasDaConta(std::int64_t conta) const;
+    // Every row, by account then number, rows of one number in their order.
+    std::vector<const LinhaI157*> LinhasPorConta() const;
 
     fw::Sessao& sessao_;
     fw::TnControleMensagem& msg_;

@@ -6,9 +6,12 @@
 #include "framework/data/TnField.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <map>
 #include <set>
+#include <span>
+#include <tuple>
 
 namespace vorn::ecd {
 namespace {
@@ -18,19 +21,17 @@ bool SoDigitosUtilSpedContabil(std::string_view s) {
            std::ranges::all_of(s, [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
-std::string TextoDoCampoUtilSpedContabil(fw::TnClientDataSet& ds, const std::string& campo) {
-    const auto* f = ds.FindField(campo);
+std::string TextoDoCampoUtilSpedContabil(const fw::TnField* f) {
     return f == nullptr || f->IsNull() ? std::string{} : f->AsString();
 }
 
-} // namespace
-
-std::string NormalizarTexto(std::string_view texto, bool limpar) {
-    auto t = fw::MaiusculaBR(fw::Trim(texto));
-    if (!limpar) return t;
-    t = fw::LimparString(fw::LimparAcentuacao(t),
+// NormalizarTexto's cleaning of a text already upper-cased and trimmed.
+std::string LimparMaiusculaUtilSpedContabil(std::string_view maiuscula) {
+    const auto t =
+        fw::LimparString(fw::LimparAcentuacao(maiuscula),
                          fw::ClasseChar::Letras | fw::ClasseChar::Digitos | fw::ClasseChar::Brancos);
     std::string r;
+    r.reserve(t.size());
     for (const char c : t) {
         const bool branco = std::isspace(static_cast<unsigned char>(c)) != 0;
         if (branco && (r.empty() || r.back() == ' ')) continue;
@@ -39,6 +40,45 @@ std::string NormalizarTexto(std::string_view texto, bool limpar) {
     while (!r.empty() && r.back() == ' ')
         r.pop_back();
     return r;
+}
+
+constexpr std::uint64_t kBaseHashUtilSpedContabil = 0x100000001b3ULL;
+
+// Polynomial hash of the bytes (modulo 2^64), so that a piece's hash comes from the prefixes' in O(1).
+std::uint64_t HashTextoUtilSpedContabil(std::string_view s) {
+    std::uint64_t h = 0;
+    for (const char c : s)
+        h = h * kBaseHashUtilSpedContabil + static_cast<unsigned char>(c);
+    return h;
+}
+
+std::uint32_t TrigramaUtilSpedContabil(std::string_view s, std::size_t p) {
+    return (static_cast<std::uint32_t>(static_cast<unsigned char>(s[p])) << 16) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(s[p + 1])) << 8) |
+           static_cast<unsigned char>(s[p + 2]);
+}
+
+// Sorts (three bytes << 32 | position) by the three bytes, one byte a pass, each pass stable: entries made
+// in position order come out sorted by both, cheaper than a comparison sort of the whole file's bytes.
+void OrdenarTrigramasUtilSpedContabil(std::vector<std::uint64_t>& trigramas) {
+    std::vector<std::uint64_t> aux(trigramas.size());
+    for (int desloc = 32; desloc < 56; desloc += 8) {
+        std::array<std::size_t, 257> inicio{};
+        for (const auto t : trigramas)
+            ++inicio[((t >> desloc) & 0xffU) + 1];
+        for (std::size_t b = 1; b < inicio.size(); ++b)
+            inicio[b] += inicio[b - 1];
+        for (const auto t : trigramas)
+            aux[inicio[(t >> desloc) & 0xffU]++] = t;
+        trigramas.swap(aux);
+    }
+}
+
+} // namespace
+
+std::string NormalizarTexto(std::string_view texto, bool limpar) {
+    auto t = fw::MaiusculaBR(fw::Trim(texto));
+    return limpar ? LimparMaiusculaUtilSpedContabil(t) : t;
 }
 
 std::string MontarExpressao(std::string_view texto) {
@@ -74,41 +114,66 @@ void TnRegexCdsHandler::Indexar() {
     contas_.clear();
     analiticas_.clear();
     porDescricao_.clear();
-    trigramas_.clear();
     comprimentos_.clear();
     if (FCdsArquivo == nullptr) throw fw::ENError("Contas do arquivo não informadas.");
     auto& ds = *FCdsArquivo;
     const auto bm = ds.GetBookmark();
+    // A field stands for the current row's value: found once, read on every row.
+    const auto* registro = ds.FindField(NomeFieldRegistro);
+    const auto* data = ds.FindField(NomeFieldData);
+    const auto* natureza = ds.FindField(NomeFieldNatureza);
+    const auto* tipo = ds.FindField(NomeFieldTipo);
+    const auto* nivel = ds.FindField(NomeFieldNivel);
+    const auto* codigo = ds.FindField(NomeFieldClassificacao);
+    const auto* superior = ds.FindField(NomeFieldClassificacaoAnt);
+    const auto* aglutinacao = ds.FindField(NomeFieldClassificacaoAgl);
+    const auto* descricao = ds.FindField(NomeFieldDescricao);
     std::set<std::size_t> comprimentos;
     for (ds.First(); !ds.Eof(); ds.Next()) {
-        ContaIndexada c{.registro = TextoDoCampoUtilSpedContabil(ds, NomeFieldRegistro),
-                        .data = TextoDoCampoUtilSpedContabil(ds, NomeFieldData),
-                        .natureza = TextoDoCampoUtilSpedContabil(ds, NomeFieldNatureza),
-                        .tipo = fw::MaiusculaBR(fw::Trim(TextoDoCampoUtilSpedContabil(ds, NomeFieldTipo))),
-                        .nivel = TextoDoCampoUtilSpedContabil(ds, NomeFieldNivel),
-                        .codigo = TextoDoCampoUtilSpedContabil(ds, NomeFieldClassificacao),
-                        .superior = TextoDoCampoUtilSpedContabil(ds, NomeFieldClassificacaoAnt),
-                        .aglutinacao = TextoDoCampoUtilSpedContabil(ds, NomeFieldClassificacaoAgl),
-                        .descricao = TextoDoCampoUtilSpedContabil(ds, NomeFieldDescricao)};
-        c.limpa = NormalizarTexto(c.descricao, true);
+        ContaIndexada c{.registro = TextoDoCampoUtilSpedContabil(registro),
+                        .data = TextoDoCampoUtilSpedContabil(data),
+                        .natureza = TextoDoCampoUtilSpedContabil(natureza),
+                        .tipo = fw::MaiusculaBR(fw::Trim(TextoDoCampoUtilSpedContabil(tipo))),
+                        .nivel = TextoDoCampoUtilSpedContabil(nivel),
+                        .codigo = TextoDoCampoUtilSpedContabil(codigo),
+                        .superior = TextoDoCampoUtilSpedContabil(superior),
+                        .aglutinacao = TextoDoCampoUtilSpedContabil(aglutinacao),
+                        .descricao = TextoDoCampoUtilSpedContabil(descricao)};
         c.igual = NormalizarTexto(c.descricao, false);
-        const auto i = contas_.size();
-        if (c.tipo == "A" && !c.limpa.empty()) {
-            analiticas_.push_back(i);
-            porDescricao_[c.limpa].push_back(i);
-            comprimentos.insert(c.limpa.size());
-            std::set<std::string_view> vistos;
-            for (std::size_t p = 0; p + 3 <= c.limpa.size(); ++p)
-                if (vistos.insert(std::string_view(c.limpa).substr(p, 3)).second)
-                    trigramas_[c.limpa.substr(p, 3)].push_back(i);
-        } else if (c.tipo == "A") {
-            analiticas_.push_back(i);
+        c.limpa = LimparMaiusculaUtilSpedContabil(c.igual);
+        if (c.tipo == "A") {
+            analiticas_.push_back(contas_.size());
+            if (!c.limpa.empty()) {
+                porDescricao_[HashTextoUtilSpedContabil(c.limpa)].push_back(contas_.size());
+                comprimentos.insert(c.limpa.size());
+            }
         }
         contas_.push_back(std::move(c));
     }
     if (bm.Valido()) ds.GotoBookmark(bm);
     comprimentos_.assign(comprimentos.begin(), comprimentos.end());
+    IndexarTrigramas();
     indexado_ = true;
+}
+
+void TnRegexCdsHandler::IndexarTrigramas() {
+    trigramas_.clear();
+    faixasTrigrama_.clear();
+    for (const auto i : analiticas_) {
+        const auto& limpa = contas_[i].limpa;
+        for (std::size_t p = 0; p + 3 <= limpa.size(); ++p)
+            trigramas_.push_back((std::uint64_t{TrigramaUtilSpedContabil(limpa, p)} << 32) | i);
+    }
+    OrdenarTrigramasUtilSpedContabil(trigramas_);
+    trigramas_.erase(std::unique(trigramas_.begin(), trigramas_.end()), trigramas_.end());
+    for (std::size_t inicio = 0; inicio < trigramas_.size();) {
+        const auto t = static_cast<std::uint32_t>(trigramas_[inicio] >> 32);
+        auto fim = inicio + 1;
+        while (fim < trigramas_.size() && static_cast<std::uint32_t>(trigramas_[fim] >> 32) == t)
+            ++fim;
+        faixasTrigrama_.emplace(t, std::pair{inicio, fim});
+        inicio = fim;
+    }
 }
 
 std::unique_ptr<fw::TnClientDataSet> TnRegexCdsHandler::NovoResultado(bool aglutinacao,
@@ -142,40 +207,79 @@ void TnRegexCdsHandler::Acrescentar(fw::TnClientDataSet& ds, const ContaIndexada
     ds.Post();
 }
 
-std::unique_ptr<fw::TnClientDataSet>
-TnRegexCdsHandler::GetContasAnaliticasIdenticas(std::string_view descrContaPlanoEspec) {
-    Indexar();
-    auto resultado = NovoResultado(true, false);
-    const auto a = NormalizarTexto(descrContaPlanoEspec, true);
-    if (a.empty()) return resultado;
-    std::set<std::size_t> achadas;
-    // File descriptions held in the account's: every piece of it of a length some description has.
+void TnRegexCdsHandler::AcharContidas(std::string_view a, std::vector<std::size_t>& achadas) const {
+    // Every piece of the account's description of a length some file description has.
+    std::vector<std::uint64_t> prefixos(a.size() + 1), potencias(a.size() + 1);
+    potencias[0] = 1;
+    for (std::size_t p = 0; p < a.size(); ++p) {
+        prefixos[p + 1] = prefixos[p] * kBaseHashUtilSpedContabil + static_cast<unsigned char>(a[p]);
+        potencias[p + 1] = potencias[p] * kBaseHashUtilSpedContabil;
+    }
     for (const auto n : comprimentos_) {
         if (n > a.size()) break;
-        for (std::size_t p = 0; p + n <= a.size(); ++p)
-            if (const auto it = porDescricao_.find(std::string_view(a).substr(p, n));
-                it != porDescricao_.end())
-                achadas.insert(it->second.begin(), it->second.end());
-    }
-    // File descriptions holding the account's: those that hold its rarest three bytes.
-    const std::vector<std::size_t>* candidatas = &analiticas_;
-    for (std::size_t p = 0; p + 3 <= a.size(); ++p) {
-        const auto it = trigramas_.find(std::string_view(a).substr(p, 3));
-        if (it == trigramas_.end()) {
-            candidatas = nullptr;
-            break;
+        for (std::size_t p = 0; p + n <= a.size(); ++p) {
+            const auto it = porDescricao_.find(prefixos[p + n] - prefixos[p] * potencias[n]);
+            if (it == porDescricao_.end()) continue;
+            for (const auto i : it->second)
+                if (contas_[i].limpa == a.substr(p, n)) achadas.push_back(i);
         }
-        if (candidatas == &analiticas_ || it->second.size() < candidatas->size()) candidatas = &it->second;
     }
-    if (candidatas)
-        for (const auto i : *candidatas)
-            if (contas_[i].limpa.size() > a.size() && contas_[i].limpa.find(a) != std::string::npos)
-                achadas.insert(i);
-    std::map<std::string, std::size_t> porCodigo;
+}
+
+void TnRegexCdsHandler::AcharQueContem(std::string_view a, std::vector<std::size_t>& achadas) const {
+    // Only the accounts holding the description's rarest three bytes can hold it.
+    std::span<const std::uint64_t> candidatas;
+    bool todas = true;
+    for (std::size_t p = 0; p + 3 <= a.size(); ++p) {
+        const auto it = faixasTrigrama_.find(TrigramaUtilSpedContabil(a, p));
+        if (it == faixasTrigrama_.end()) return;
+        const auto [inicio, fim] = it->second;
+        if (todas || fim - inicio < candidatas.size())
+            candidatas = std::span(trigramas_).subspan(inicio, fim - inicio);
+        todas = false;
+    }
+    const auto contem = [&](std::size_t i) {
+        return contas_[i].limpa.size() > a.size() && contas_[i].limpa.find(a) != std::string::npos;
+    };
+    if (todas) {
+        for (const auto i : analiticas_)
+            if (contem(i)) achadas.push_back(i);
+        return;
+    }
+    for (const auto t : candidatas) {
+        const auto i = static_cast<std::size_t>(t & 0xffffffffU);
+        if (contem(i)) achadas.push_back(i);
+    }
+}
+
+std::vector<const TnRegexCdsHandler::ContaIndexada*>
+TnRegexCdsHandler::ContasAnaliticasIdenticas(std::string_view descrContaPlanoEspec) {
+    Indexar();
+    const auto a = NormalizarTexto(descrContaPlanoEspec, true);
+    if (a.empty()) return {};
+    std::vector<std::size_t> achadas;
+    AcharContidas(a, achadas);
+    AcharQueContem(a, achadas);
+    // By code, each code once: the first account in the file that bears it.
+    std::ranges::sort(achadas, [&](std::size_t x, std::size_t y) {
+        return std::tie(contas_[x].codigo, x) < std::tie(contas_[y].codigo, y);
+    });
+    achadas.erase(
+        std::unique(achadas.begin(), achadas.end(),
+                    [&](std::size_t x, std::size_t y) { return contas_[x].codigo == contas_[y].codigo; }),
+        achadas.end());
+    std::vector<const ContaIndexada*> r;
+    r.reserve(achadas.size());
     for (const auto i : achadas)
-        porCodigo.try_emplace(contas_[i].codigo, i);
-    for (const auto& [codigo, i] : porCodigo)
-        Acrescentar(*resultado, contas_[i], true);
+        r.push_back(&contas_[i]);
+    return r;
+}
+
+std::unique_ptr<fw::TnClientDataSet>
+TnRegexCdsHandler::GetContasAnaliticasIdenticas(std::string_view descrContaPlanoEspec) {
+    auto resultado = NovoResultado(true, false);
+    for (const auto* c : ContasAnaliticasIdenticas(descrContaPlanoEspec))
+        Acrescentar(*resultado, *c, true);
     resultado->SetIndexFieldNames("CLASSIFICACAO");
     resultado->First();
     return resultado;

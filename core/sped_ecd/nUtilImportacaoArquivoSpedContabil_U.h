@@ -10,10 +10,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vorn::ecd {
@@ -40,6 +42,13 @@ std::string MontarExpressao(std::string_view texto);
 
 class TnRegexCdsHandler {
 public:
+    // A file account as read, with its description folded both ways.
+    struct ContaIndexada {
+        std::string registro, data, natureza, tipo, nivel, codigo, superior, aglutinacao, descricao;
+        std::string limpa; // NormalizarTexto(descricao, true)
+        std::string igual; // NormalizarTexto(descricao, false)
+    };
+
     fw::TnClientDataSet* CdsArquivo() const { return FCdsArquivo; }
     // Not owned. Setting it (again) drops the index: set it once the dataset holds the file's accounts.
     void SetCdsArquivo(fw::TnClientDataSet* cds);
@@ -58,6 +67,9 @@ public:
     // code: REGISTRO, DATA, NATUREZA, TIPO, NIVEL, CLASSIFICACAO, CLASSIFICACAOANT, CLASSIFICACAOAGL,
     // DESCRICAO. An empty description matches nothing.
     std::unique_ptr<fw::TnClientDataSet> GetContasAnaliticasIdenticas(std::string_view descrContaPlanoEspec);
+    // The same accounts in the same order, without a dataset: for a whole chart matched in one run. Valid
+    // until the file's accounts are indexed again.
+    std::vector<const ContaIndexada*> ContasAnaliticasIdenticas(std::string_view descrContaPlanoEspec);
     // Analytic accounts sharing a word with the description, each with its chain of synthetic superiors.
     std::unique_ptr<fw::TnClientDataSet> GetContasSemelhantes(std::string_view descrContaPlanoEspec);
     // Type, code, description and aggregation code of the one analytic account bearing the description;
@@ -70,16 +82,11 @@ public:
     std::unique_ptr<fw::TnClientDataSet> GetContasOrdenadas();
 
 private:
-    struct ContaIndexada {
-        std::string registro, data, natureza, tipo, nivel, codigo, superior, aglutinacao, descricao;
-        std::string limpa; // NormalizarTexto(descricao, true)
-        std::string igual; // NormalizarTexto(descricao, false)
-    };
-    struct HashTexto {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     void Indexar();
+    void IndexarTrigramas();
+    // Positions of the analytic accounts whose cleaned description is a piece of `a`, or holds it.
+    void AcharContidas(std::string_view a, std::vector<std::size_t>& achadas) const;
+    void AcharQueContem(std::string_view a, std::vector<std::size_t>& achadas) const;
     std::unique_ptr<fw::TnClientDataSet> NovoResultado(bool aglutinacao, bool ordenacao) const;
     void Acrescentar(fw::TnClientDataSet& ds, const ContaIndexada& c, bool aglutinacao) const;
 
@@ -87,11 +94,14 @@ private:
     bool indexado_ = false;
     std::vector<ContaIndexada> contas_;
     std::vector<std::size_t> analiticas_;
-    // Cleaned description of an analytic account -> its positions; the lengths those descriptions have.
-    std::unordered_map<std::string, std::vector<std::size_t>, HashTexto, std::equal_to<>> porDescricao_;
+    // Rolling hash of a cleaned analytic description -> the positions bearing it (compared again on a hit, so
+    // that any piece of a description is looked up without hashing its bytes anew); the lengths they have.
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> porDescricao_;
     std::vector<std::size_t> comprimentos_;
-    // Three bytes of a cleaned analytic description -> the positions of the accounts holding them.
-    std::unordered_map<std::string, std::vector<std::size_t>, HashTexto, std::equal_to<>> trigramas_;
+    // (three bytes << 32 | position) of every cleaned analytic description, sorted once, and each three
+    // bytes' run in it: the accounts holding those bytes.
+    std::vector<std::uint64_t> trigramas_;
+    std::unordered_map<std::uint32_t, std::pair<std::size_t, std::size_t>> faixasTrigrama_;
 };
 
 } // namespace vorn::ecd

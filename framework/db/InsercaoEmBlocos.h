@@ -45,21 +45,24 @@ inline std::string SqlInsertEmBlocos(std::string_view tabela, const std::vector<
 
 // Inserts `quantas` rows, row i's values appended by `valores(i, destino)` in the order of `colunas`, a block
 // of rows per statement; the statements are prepared once. Table and column names, and `sufixo` after each
-// statement's rows, are the caller's constants. Answers the rows the statements wrote.
+// statement's rows, are the caller's constants. Answers the rows the statements wrote. Preparing a statement
+// costs about the square of its parameters: a caller saving a few hundred rows of many columns asks for
+// smaller blocks (`linhasPorBloco`).
 template <class Valores>
 std::int64_t InserirEmBlocos(Conexao& con, std::string_view tabela,
                              const std::vector<std::string_view>& colunas, std::size_t quantas,
-                             Valores valores, std::string_view sufixo = {}) {
+                             Valores valores, std::string_view sufixo = {},
+                             std::size_t linhasPorBloco = kLinhasPorInsertEmBlocos) {
     std::int64_t escritas = 0;
     std::unique_ptr<Comando> cheio;
     std::vector<Variant> bloco;
-    bloco.reserve(kLinhasPorInsertEmBlocos * colunas.size());
-    for (std::size_t inicio = 0; inicio < quantas; inicio += kLinhasPorInsertEmBlocos) {
-        const auto n = std::min(kLinhasPorInsertEmBlocos, quantas - inicio);
+    bloco.reserve(linhasPorBloco * colunas.size());
+    for (std::size_t inicio = 0; inicio < quantas; inicio += linhasPorBloco) {
+        const auto n = std::min(linhasPorBloco, quantas - inicio);
         bloco.clear();
         for (std::size_t i = inicio; i < inicio + n; ++i)
             valores(i, bloco);
-        if (n == kLinhasPorInsertEmBlocos) {
+        if (n == linhasPorBloco) {
             if (!cheio) cheio = con.Preparar(SqlInsertEmBlocos(tabela, colunas, n, sufixo));
             cheio->BindTodos(bloco);
             escritas += cheio->Executar();

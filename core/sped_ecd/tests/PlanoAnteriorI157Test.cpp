@@ -120,6 +120,61 @@ TEST(MatchingContasArquivoI157, DescricoesIdenticasSemelhantesUnicasEOrdem) {
     EXPECT_EQ(CodigosI157(*h.GetContasOrdenadas()), (std::vector<std::string>{"1.01", "10", "9"}));
 }
 
+// The indexed matching against every pair compared: descriptions held at the start, the middle and the end,
+// of many lengths, shorter than three bytes, a code borne twice (its first account answers), synthetic and
+// empty ones; the dataset answers the same accounts in the same order.
+TEST(MatchingContasArquivoI157, IndiceAchaOsMesmosParesQueTodasAsComparacoes) {
+    std::vector<std::tuple<const char*, const char*, const char*, const char*>> contas{
+        {"A", "7", "", "CAIXA"},
+        {"A", "8", "", "CX"},
+        {"A", "12", "", "A CAIXA GERAL"},
+        {"A", "11", "", "CAIXA GERAL DA MATRIZ"},
+        {"S", "5", "", "CAIXA GERAL"},
+        {"A", "12", "", "CAIXA"},
+        {"A", "20", "", "Bancos - Conta Movimento"},
+        {"A", "21", "", "BANCOS CONTA"},
+        {"A", "22", "", "X"},
+        {"A", "23", "", "ÁGUA E ESGOTO"},
+        {"A", "24", "", "AGUA"},
+        {"A", "25", "", "  "},
+        {"A", "26", "", "(+) ESTOQUES"}};
+    std::vector<std::string> nomes;
+    nomes.reserve(60);
+    for (int i = 0; i < 60; ++i) {
+        nomes.push_back(fmt::format("{}", 100 + i));
+        contas.emplace_back("A", nomes.back().c_str(), "",
+                            i % 3 == 0 ? "CLIENTES NACIONAIS" : "FORNECEDORES");
+    }
+    const auto ds = ArquivoTesteI157(contas);
+    TnRegexCdsHandler h;
+    h.SetCdsArquivo(ds.get());
+    for (const char* descricao :
+         {"CAIXA", "caixa geral", "A CAIXA GERAL DA MATRIZ", "CX", "X", "AGUA", "Água e Esgoto", "conta",
+          "BANCOS CONTA MOVIMENTO", "ESTOQUES", "CLIENTES", "NACIONAIS FORNECEDORES", "NADA AQUI", "A", ""}) {
+        const auto a = NormalizarTexto(descricao, true);
+        std::map<std::string, std::string> esperadas; // code -> description of its first account
+        for (const auto& [tipo, codigo, superior, descr] : contas) {
+            const auto b = NormalizarTexto(descr, true);
+            if (std::string_view(tipo) == "A" && !a.empty() && !b.empty() &&
+                (a.find(b) != std::string::npos || b.find(a) != std::string::npos))
+                esperadas.try_emplace(codigo, descr);
+        }
+        std::map<std::string, std::string> achadas;
+        std::vector<std::string> codigos;
+        for (const auto* c : h.ContasAnaliticasIdenticas(descricao)) {
+            achadas.emplace(c->codigo, c->descricao);
+            codigos.push_back(c->codigo);
+        }
+        EXPECT_EQ(achadas, esperadas) << descricao;
+        EXPECT_TRUE(std::ranges::is_sorted(codigos)) << descricao;
+        EXPECT_EQ(codigos.size(), achadas.size()) << descricao << ": a code answered twice";
+        auto r = h.GetContasAnaliticasIdenticas(descricao);
+        EXPECT_EQ(CodigosI157(*r), codigos) << descricao;
+    }
+    EXPECT_EQ(h.ContasAnaliticasIdenticas("CAIXA GERAL").size(), 4u)
+        << "7, 11, 12 and 22 (X); 5 is synthetic";
+}
+
 TEST(MatchingContasArquivoI157, SaldoLiquidoEListaComE) {
     const auto linha = [](int natureza, const char* valor) {
         LinhaI157 l;
@@ -384,6 +439,47 @@ TEST_F(PlanoAnteriorI157Test, PropoeDoArquivoAjustaEGravaSoOQueCarregou) {
     EXPECT_EQ(relacao["114"], 14);
     EXPECT_EQ(relacao["21"], 21);
     EXPECT_EQ(relacao["112"], 11);
+}
+
+// More rows than one block of inserts holds: every row stored once, numbered in the order shown, after the
+// account's highest number.
+TEST_F(PlanoAnteriorI157Test, GravaMuitasLinhasNaOrdemDaTela) {
+    PlanoAnteriorI157 p(sessao, msg);
+    auto par = Param();
+    p.Validar(par);
+    p.Carregar(par);
+    constexpr int kLinhas = 450;
+    for (int i = 0; i < kLinhas; ++i) {
+        auto l = p.NovaLinha(12);
+        l.novaConta = std::to_string(5000 + i);
+        l.novaDescr = fmt::format("ANTERIOR {}", i);
+        l.novoValor = Decimal::Parse("1.00");
+        p.Linhas().push_back(std::move(l));
+    }
+    p.SetTeveAlteracao(true);
+    p.Gravar();
+    const auto rs =
+        fw::ExecutarSQLRO(con, "SELECT SEQUENCIA, CONTACTBANTERIOR, DESCRCONTAANTERIOR, VALORSALDO FROM "
+                               "PLANOESPECPLANOANTERIOR WHERE CODIGOEMPRESA = 1 AND CONTACTB = 12 ORDER BY "
+                               "SEQUENCIA");
+    ASSERT_EQ(rs->RecordCount(), static_cast<std::size_t>(kLinhas));
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+        ASSERT_EQ(rs->Valor(i, 0).AsInt64(), static_cast<std::int64_t>(i) + 1);
+        ASSERT_EQ(rs->Valor(i, 1).AsInt64(), 5000 + static_cast<std::int64_t>(i));
+        ASSERT_EQ(rs->Valor(i, 2).AsString(), fmt::format("ANTERIOR {}", i));
+        ASSERT_EQ(fw::RoundValor(rs->Valor(i, 3).AsDecimal(), 2), Decimal::Parse("1.00"));
+    }
+    // The other accounts' rows as in the smaller save: 10, 11 (not shown), 13, 14 (March's and the one
+    // loaded) and 21.
+    const auto todas = Gravadas();
+    EXPECT_EQ(todas.size(), static_cast<std::size_t>(kLinhas) + 6u);
+    EXPECT_EQ(todas.front(), "10 1 111 CAIXA GERAL [1.1.1] 31/12/2023 1 600.00");
+    EXPECT_EQ(todas.back(), "21 1 21 FORNECEDORES [] 31/12/2023 -1 700.00");
+    // The screen's rows now bear the stored numbers: a second save replaces them, adding none.
+    p.Linhas().back().novoValor = Decimal::Parse("2.00");
+    p.PostarLinha(p.Linhas().size() - 1);
+    p.Gravar();
+    EXPECT_EQ(Gravadas().size(), static_cast<std::size_t>(kLinhas) + 6u);
 }
 
 TEST_F(PlanoAnteriorI157Test, ParametrosModosEAvisos) {
