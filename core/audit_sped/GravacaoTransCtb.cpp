@@ -13,9 +13,10 @@ namespace {
 // Rows per UPDATE: the arrays and the temporary table stay small whatever the period holds.
 constexpr std::size_t kLinhasPorGravacaoTransCtb = 20000;
 
+// SQLite only. The key is the table's rowid: one b-tree to fill and to search, no separate index.
 constexpr const char* kTmpGravacaoTransCtb =
-    "CREATE TEMPORARY TABLE IF NOT EXISTS TMPGRAVACAOTRANSCTB (CHAVE BIGINT NOT NULL PRIMARY KEY, TRANSCTB "
-    "BIGINT NOT NULL)";
+    "CREATE TEMPORARY TABLE IF NOT EXISTS TMPGRAVACAOTRANSCTB (CHAVE INTEGER PRIMARY KEY, TRANSCTB INTEGER "
+    "NOT NULL)";
 
 // On SQLite an UPDATE ... FROM the temporary table walks every entry of the company and probes the table
 // (the temporary table has no statistics), once per block: the writes grew with the square of the rows.
