@@ -19,7 +19,7 @@ constexpr const char* kTmpGravacaoTransCtb =
     "NOT NULL)";
 
 // On SQLite an UPDATE ... FROM the temporary table walks every entry of the company and probes the table
-// (the temporary table has no statistics), once per block: the writes grew with the square of the rows.
+// (the temporary table has no statistics), once per block, which grows with the square of the rows.
 // Keys listed by IN are searched in the entries' primary key instead, so each block costs its own rows.
 constexpr const char* kUpdateSQLiteTransCtb =
     "UPDATE LCTOCTB SET TRANSCTB = (SELECT T.TRANSCTB FROM TMPGRAVACAOTRANSCTB T WHERE T.CHAVE = "
