@@ -13,15 +13,21 @@ namespace {
 // Rows per UPDATE: the arrays and the temporary table stay small whatever the period holds.
 constexpr std::size_t kLinhasPorGravacaoTransCtb = 20000;
 
+// SQLite only. The key is the table's rowid: one b-tree to fill and to search, no separate index.
 constexpr const char* kTmpGravacaoTransCtb =
-    "CREATE TEMPORARY TABLE IF NOT EXISTS TMPGRAVACAOTRANSCTB (CHAVE BIGINT NOT NULL PRIMARY KEY, TRANSCTB "
-    "BIGINT NOT NULL)";
+    "CREATE TEMPORARY TABLE IF NOT EXISTS TMPGRAVACAOTRANSCTB (CHAVE INTEGER PRIMARY KEY, TRANSCTB INTEGER "
+    "NOT NULL)";
+
+// On SQLite an UPDATE ... FROM the temporary table walks every entry of the company and probes the table
+// (the temporary table has no statistics), once per block, which grows with the square of the rows.
+// Keys listed by IN are searched in the entries' primary key instead, so each block costs its own rows.
+constexpr const char* kUpdateSQLiteTransCtb =
+    "UPDATE LCTOCTB SET TRANSCTB = (SELECT T.TRANSCTB FROM TMPGRAVACAOTRANSCTB T WHERE T.CHAVE = "
+    "LCTOCTB.CHAVELCTOCTB) WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB IN (SELECT CHAVE FROM "
+    "TMPGRAVACAOTRANSCTB)";
 
 std::int64_t GravarBlocoTransCtb(fw::Conexao& con, int empresa, const std::vector<TransacaoLctoCtb>& linhas,
                                  std::size_t inicio, std::size_t fim) {
-    constexpr const char* kUpdate =
-        "UPDATE LCTOCTB AS X SET TRANSCTB = T.TRANSCTB FROM {} WHERE X.CODIGOEMPRESA = :pEmpresa AND "
-        "X.CHAVELCTOCTB = T.CHAVE";
     if (con.GetDialeto() == fw::Dialeto::PostgreSQL) {
         fw::ArrayPostgres chaves;
         fw::ArrayPostgres numeros;
@@ -30,9 +36,9 @@ std::int64_t GravarBlocoTransCtb(fw::Conexao& con, int empresa, const std::vecto
             numeros.Adicionar(static_cast<long long>(linhas[i].second));
         }
         return con.ExecuteDirect(
-            fmt::format(
-                kUpdate,
-                "UNNEST(CAST(:pChaves AS BIGINT[]), CAST(:pTrans AS BIGINT[])) AS T(CHAVE, TRANSCTB)"),
+            "UPDATE LCTOCTB AS X SET TRANSCTB = T.TRANSCTB FROM UNNEST(CAST(:pChaves AS BIGINT[]), "
+            "CAST(:pTrans AS BIGINT[])) AS T(CHAVE, TRANSCTB) WHERE X.CODIGOEMPRESA = :pEmpresa AND "
+            "X.CHAVELCTOCTB = T.CHAVE",
             {fw::Variant(chaves.Texto()), fw::Variant(numeros.Texto()), fw::Variant(empresa)});
     }
     con.ExecuteDirect(kTmpGravacaoTransCtb);
@@ -42,8 +48,7 @@ std::int64_t GravarBlocoTransCtb(fw::Conexao& con, int empresa, const std::vecto
                             bloco.push_back(fw::Variant(linhas[inicio + i].first));
                             bloco.push_back(fw::Variant(linhas[inicio + i].second));
                         });
-    const auto alteradas =
-        con.ExecuteDirect(fmt::format(kUpdate, "TMPGRAVACAOTRANSCTB T"), {fw::Variant(empresa)});
+    const auto alteradas = con.ExecuteDirect(kUpdateSQLiteTransCtb, {fw::Variant(empresa)});
     fw::EsvaziarTemporaria(con, "TMPGRAVACAOTRANSCTB");
     return alteradas;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The transaction numbers (TRANSCTB) of many journal entries of one company written in a few set-based
-// statements: on PostgreSQL the keys and numbers travel as two array parameters, on SQLite through a
-// temporary table, and one UPDATE ... FROM joins them to the entries. Runs in the caller's transaction.
+// statements: on PostgreSQL the keys and numbers travel as two array parameters joined to the entries by one
+// UPDATE ... FROM; on SQLite through a temporary table whose keys the UPDATE searches in the entries' primary
+// key. Runs in the caller's transaction.
 
 #include <cstdint>
 #include <utility>

@@ -1,6 +1,5 @@
 #include "core/audit_sped/VornDPRenumerarTransCtb_U.h"
 
-#include "core/audit_sped/GravacaoTransCtb.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/db/ErroParaUsuario.h"
@@ -65,6 +64,37 @@ void TVornDPRenumerarTransCtb::ValidarDado() {
         throw fw::EnParam("pDataFinal", "Data Final não pode ser menor que a data inicial!");
 }
 
+// A new number an entry after the period carries would make two transactions one.
+void TVornDPRenumerarTransCtb::RecusarNumerosPosteriores(fw::Conexao& con, std::int64_t inicio,
+                                                         std::int64_t quantos) {
+    const auto depois = con.ExecuteQuery("SELECT DISTINCT TRANSCTB FROM LCTOCTB WHERE CODIGOEMPRESA = "
+                                         ":pCodigoEmpresa AND DATALCTOCTB > "
+                                         ":pDataFinal AND TRANSCTB BETWEEN :pDe AND :pAte ORDER BY TRANSCTB",
+                                         {fw::Variant(FCodigoEmpresa), fw::Variant(FDataFinal),
+                                          fw::Variant(inicio + 1), fw::Variant(inicio + quantos)});
+    if (depois->RecordCount() == 0) return;
+    std::string usados;
+    for (std::size_t i = 0; i < depois->RecordCount() && i < kNomeadosRenumerarTransCtb; ++i)
+        usados += (i ? ", " : "") + depois->Valor(i, 0).AsString();
+    if (depois->RecordCount() > kNomeadosRenumerarTransCtb) usados += "...";
+    throw fw::EnParam("pDataFinal",
+                      fmt::format("A renumeração usaria as transações {} a {}, e as transações {} já "
+                                  "estão em lançamentos depois do período. Nada foi renumerado.",
+                                  inicio + 1, inicio + quantos, usados));
+}
+
+// The period's numbers in ascending order, each once, take inicio + 1, inicio + 2, ...: one UPDATE from a
+// dense rank, which writes only the entries whose number changes. Answers them.
+std::int64_t TVornDPRenumerarTransCtb::RenumerarPeriodo(fw::Conexao& con, std::int64_t inicio) {
+    return con.ExecuteDirect(
+        "UPDATE LCTOCTB SET TRANSCTB = R.NOVA FROM (SELECT CHAVELCTOCTB AS CHAVE, CAST(:pInicio AS BIGINT) + "
+        "DENSE_RANK() OVER (ORDER BY TRANSCTB) AS NOVA FROM LCTOCTB WHERE CODIGOEMPRESA = :pCodigoEmpresa "
+        "AND DATALCTOCTB BETWEEN :pDataInicial AND :pDataFinal) R WHERE LCTOCTB.CODIGOEMPRESA = "
+        ":pCodigoEmpresa AND LCTOCTB.CHAVELCTOCTB = R.CHAVE AND LCTOCTB.TRANSCTB <> R.NOVA",
+        {fw::Variant(inicio), fw::Variant(FCodigoEmpresa), fw::Variant(FDataInicial),
+         fw::Variant(FDataFinal)});
+}
+
 void TVornDPRenumerarTransCtb::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
     FTotal = 0;
@@ -83,12 +113,13 @@ void TVornDPRenumerarTransCtb::ExecutarProcesso() {
                                             ":pCodigoEmpresa AND DATALCTOCTB < :pDataInicial",
                                             {fw::Variant(FCodigoEmpresa), fw::Variant(FDataInicial)});
         const std::int64_t inicio = antes->Valor(0, 0).IsNull() ? 0 : antes->Valor(0, 0).AsInt64();
-        const auto semNumero =
-            con.ExecuteQuery("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = :pCodigoEmpresa "
-                             "AND DATALCTOCTB BETWEEN :pDataInicial AND :pDataFinal AND TRANSCTB "
-                             "IS NULL",
+        // One walk of the period: entries without a number, and how many numbers it holds.
+        const auto contagem =
+            con.ExecuteQuery("SELECT COUNT(*) - COUNT(TRANSCTB), COUNT(DISTINCT TRANSCTB) FROM LCTOCTB WHERE "
+                             "CODIGOEMPRESA = :pCodigoEmpresa AND DATALCTOCTB BETWEEN :pDataInicial AND "
+                             ":pDataFinal",
                              periodo);
-        if (semNumero->Valor(0, 0).AsInt64() > 0) {
+        if (contagem->Valor(0, 0).AsInt64() > 0) {
             fw::nMessageDlg(
                 "Existem lançamentos sem transações, utilizar os processos: Gerar Transações Contábeis "
                 "- Automático ou Manual!",
@@ -97,48 +128,9 @@ void TVornDPRenumerarTransCtb::ExecutarProcesso() {
                 "Não houve Renumeração nos lançamentos, pois existem lançamentos sem transação!");
             return;
         }
-        // The period's numbers, ascending, each once: the n-th takes inicio + n.
-        const auto numeros = con.ExecuteQuery("SELECT DISTINCT TRANSCTB FROM LCTOCTB WHERE CODIGOEMPRESA = "
-                                              ":pCodigoEmpresa AND DATALCTOCTB BETWEEN "
-                                              ":pDataInicial AND :pDataFinal ORDER BY TRANSCTB",
-                                              periodo);
-        const auto quantos = static_cast<std::int64_t>(numeros->RecordCount());
-        if (quantos > 0) {
-            // A new number an entry after the period carries would make two transactions one.
-            const auto depois =
-                con.ExecuteQuery("SELECT DISTINCT TRANSCTB FROM LCTOCTB WHERE CODIGOEMPRESA = "
-                                 ":pCodigoEmpresa AND DATALCTOCTB > "
-                                 ":pDataFinal AND TRANSCTB BETWEEN :pDe AND :pAte ORDER BY TRANSCTB",
-                                 {fw::Variant(FCodigoEmpresa), fw::Variant(FDataFinal),
-                                  fw::Variant(inicio + 1), fw::Variant(inicio + quantos)});
-            if (depois->RecordCount() > 0) {
-                std::string usados;
-                for (std::size_t i = 0; i < depois->RecordCount() && i < kNomeadosRenumerarTransCtb; ++i)
-                    usados += (i ? ", " : "") + depois->Valor(i, 0).AsString();
-                if (depois->RecordCount() > kNomeadosRenumerarTransCtb) usados += "...";
-                throw fw::EnParam(
-                    "pDataFinal",
-                    fmt::format("A renumeração usaria as transações {} a {}, e as transações {} já "
-                                "estão em lançamentos depois do período. Nada foi renumerado.",
-                                inicio + 1, inicio + quantos, usados));
-            }
-        }
-        const auto lctos =
-            con.ExecuteQuery("SELECT CHAVELCTOCTB, TRANSCTB FROM LCTOCTB WHERE CODIGOEMPRESA = "
-                             ":pCodigoEmpresa AND DATALCTOCTB "
-                             "BETWEEN :pDataInicial AND :pDataFinal ORDER BY TRANSCTB, CHAVELCTOCTB",
-                             periodo);
-        std::vector<TransacaoLctoCtb> mudancas;
-        std::int64_t atual = inicio;
-        std::int64_t ultimo = 0;
-        for (std::size_t i = 0; i < lctos->RecordCount(); ++i) {
-            const auto velho = lctos->Valor(i, 1).AsInt64();
-            if (i == 0 || velho != ultimo) ++atual;
-            ultimo = velho;
-            if (velho != atual) mudancas.emplace_back(lctos->Valor(i, 0).AsInt64(), atual);
-        }
-        std::sort(mudancas.begin(), mudancas.end());
-        FTotal = GravarTransacoesLctoCtb(con, FCodigoEmpresa, mudancas);
+        const auto quantos = contagem->Valor(0, 1).AsInt64();
+        if (quantos > 0) RecusarNumerosPosteriores(con, inicio, quantos);
+        FTotal = RenumerarPeriodo(con, inicio);
         transacao.Confirmar();
     } catch (const fw::EBancoDados& e) {
         throw fw::ENError("Problema ao Tentar Renumerar as Transações Contábeis!\r\nErro: " +

@@ -2,11 +2,15 @@
 // "Renumerar Transações Contábeis": gives the transactions of a period consecutive numbers after the highest
 // number used before it, in the order of their old numbers; entries sharing a number share the new one.
 // Refused while an entry of the period has no number, and when the new numbers would meet numbers used after
-// the period (two transactions would become one). One transaction, set-based updates.
+// the period (two transactions would become one). One transaction, one set-based update.
 
 #include "framework/dm/TnDMPowerParam.h"
 
 #include <cstdint>
+
+namespace fw {
+class Conexao;
+}
 
 namespace vorn {
 
@@ -21,6 +25,9 @@ protected:
     void ExecutarProcesso() override;
 
 private:
+    void RecusarNumerosPosteriores(fw::Conexao& con, std::int64_t inicio, std::int64_t quantos);
+    std::int64_t RenumerarPeriodo(fw::Conexao& con, std::int64_t inicio);
+
     int FCodigoEmpresa = 0;
     fw::Data FDataInicial;
     fw::Data FDataFinal;

@@ -11,10 +11,12 @@
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -202,6 +204,36 @@ TEST_F(GerarTransCtbAutoTest, ForaDoPeriodoENumeradosIntactos) {
     EXPECT_EQ(rs->Valor(0, 1).AsInt64(), 40);
     EXPECT_GT(rs->Valor(1, 1).AsInt64(), 40);
     EXPECT_TRUE(rs->Valor(2, 1).IsNull());
+}
+
+// More entries than one write block holds: every entry across the block boundaries takes the number of its
+// place, and the same keys of another company stay without one.
+TEST_F(GerarTransCtbAutoTest, MaisLancamentosQueUmBlocoDeGravacao) {
+    constexpr int kLctos = 45'003;
+    con.ExecuteDirect("DELETE FROM LCTOCTB");
+    con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (2, 'Beta')");
+    // Company 2 holds a few of the same keys, on both sides of each block boundary.
+    for (const auto& [empresa, filtro] : {std::pair{1, ""}, std::pair{2, "WHERE I % 20000 IN (0, 1)"}})
+        con.ExecuteDirect(fmt::format(
+            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+            "CONTACTBCRED, VALORLCTOCTB, CODIGOORIGLCTOCTB, TIPOLANCAMENTO, CODIGOUSUARIO) WITH RECURSIVE "
+            "SEQ(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM SEQ WHERE I < {}) SELECT {}, I, 1, "
+            "'2024-03-05', 1, 2, 10, 'LC', 'LN', 1 FROM SEQ {}",
+            kLctos, empresa, filtro));
+    EXPECT_EQ(Gerar(), (std::vector<std::string>{"Lançamentos contábeis alterados: " + std::to_string(kLctos),
+                                                 "Processo concluído!"}));
+    const auto numerados = con.ExecuteQuery(
+        "SELECT COUNT(TRANSCTB), COUNT(DISTINCT TRANSCTB), MAX(TRANSCTB) - MIN(TRANSCTB) FROM LCTOCTB WHERE "
+        "CODIGOEMPRESA = 1");
+    EXPECT_EQ(numerados->Valor(0, 0).AsInt64(), kLctos);
+    EXPECT_EQ(numerados->Valor(0, 1).AsInt64(), kLctos);
+    EXPECT_EQ(numerados->Valor(0, 2).AsInt64(), kLctos - 1);
+    const auto foraDeOrdem = con.ExecuteQuery(
+        "SELECT COUNT(*) FROM LCTOCTB A JOIN LCTOCTB B ON B.CODIGOEMPRESA = 1 AND B.CHAVELCTOCTB = "
+        "A.CHAVELCTOCTB + 1 WHERE A.CODIGOEMPRESA = 1 AND B.TRANSCTB <> A.TRANSCTB + 1");
+    EXPECT_EQ(foraDeOrdem->Valor(0, 0).AsInt64(), 0);
+    const auto outra = con.ExecuteQuery("SELECT COUNT(TRANSCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = 2");
+    EXPECT_EQ(outra->Valor(0, 0).AsInt64(), 0);
 }
 
 TEST_F(GerarTransCtbAutoTest, ParametrosRecusados) {
