@@ -26,7 +26,7 @@ public:
 
 private:
     // Runs at every prepare (every row a provider writes): one pass over the text, compared without the
-    // locale (std::toupper per character was a twentieth of a layout import).
+    // locale (std::toupper per character, twice over an INSERT's text, was a twentieth of a layout import).
     static bool MudaLinhas(std::string_view sql) {
         const auto inicio = sql.find_first_not_of(" \t\r\n(");
         if (inicio == std::string_view::npos) return false;
@@ -36,9 +36,14 @@ private:
         };
         if (comeca(sql, "SELECT") || comeca(sql, "INSERT INTO VORN_SEQUENCIA ")) return false;
         if (!comeca(sql, "INSERT")) return true;
-        for (std::size_t i = sql.find_first_of("Oo"); i != std::string_view::npos;
-             i = sql.find_first_of("Oo", i + 1))
-            if (comeca(sql.substr(i), "ON CONFLICT") || comeca(sql.substr(i), "OR REPLACE")) return true;
+        // A clause starts with an O followed by N or R; only there is the whole word compared.
+        const auto letra = [](char c, char maiuscula) {
+            return c == maiuscula || c == maiuscula + ('a' - 'A');
+        };
+        for (std::size_t i = 0; i + 1 < sql.size(); ++i)
+            if (letra(sql[i], 'O') && (letra(sql[i + 1], 'N') || letra(sql[i + 1], 'R')) &&
+                (comeca(sql.substr(i), "ON CONFLICT") || comeca(sql.substr(i), "OR REPLACE")))
+                return true;
         return false;
     }
 
