@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <fmt/format.h>
 
 namespace fw {
@@ -43,10 +44,6 @@ bool ProntoParaCampoTnClientDataSet(const Variant& v, TipoCampo tipo) {
     default:
         return false;
     }
-}
-
-char MaiusculaAsciiCDS(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 bool EhNumericoInteiro(TipoCampo t) {
@@ -213,11 +210,28 @@ private:
     const TnClientDataSet& ds_;
 };
 
+// A field is looked up by name for nearly every value a module reads or writes (some 180 times a row of a
+// layout import): eight bytes at a time. Clearing bit 5 of each byte makes a letter's two cases alike, so
+// names IgualNome takes as equal hash alike; the few other bytes it folds together cost only a comparison.
 std::size_t TnClientDataSet::HashNome::operator()(std::string_view s) const noexcept {
-    std::size_t h = 14695981039346656037ULL;
-    for (char c : s)
-        h = (h ^ static_cast<unsigned char>(MaiusculaAsciiCDS(c))) * 1099511628211ULL;
-    return h;
+    constexpr std::uint64_t kSemCaixa = 0xDFDFDFDFDFDFDFDFULL;
+    std::uint64_t h = 14695981039346656037ULL ^ s.size();
+    const auto misturar = [&h](std::uint64_t bloco) {
+        h = (h ^ (bloco & kSemCaixa)) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 32;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t bloco = 0;
+        std::memcpy(&bloco, s.data() + i, 8);
+        misturar(bloco);
+    }
+    if (i < s.size()) {
+        std::uint64_t bloco = 0;
+        std::memcpy(&bloco, s.data() + i, s.size() - i);
+        misturar(bloco);
+    }
+    return static_cast<std::size_t>(h);
 }
 
 bool TnClientDataSet::IgualNome::operator()(std::string_view a, std::string_view b) const noexcept {

@@ -4,8 +4,9 @@
 // every rollback (one to a savepoint too: PostgreSQL lets go of the locks taken after it), at the
 // transaction's end, and each time a statement that may change or remove rows runs on the connection.
 
-#include <algorithm>
-#include <cctype>
+#include "framework/base/Texto.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -24,23 +25,26 @@ public:
     }
 
 private:
+    // Runs at every prepare (every row a provider writes): one pass over the text, compared without the
+    // locale (std::toupper per character, twice over an INSERT's text, was a twentieth of a layout import).
     static bool MudaLinhas(std::string_view sql) {
-        const auto igual = [](char a, char b) {
-            return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-        };
         const auto inicio = sql.find_first_not_of(" \t\r\n(");
         if (inicio == std::string_view::npos) return false;
         sql.remove_prefix(inicio);
-        const auto comeca = [&](std::string_view palavra) {
-            return sql.size() >= palavra.size() &&
-                   std::equal(palavra.begin(), palavra.end(), sql.begin(), igual);
+        const auto comeca = [](std::string_view texto, std::string_view palavra) {
+            return MesmoTexto(texto.substr(0, palavra.size()), palavra);
         };
-        const auto tem = [&](std::string_view palavra) {
-            return std::search(sql.begin(), sql.end(), palavra.begin(), palavra.end(), igual) != sql.end();
+        if (comeca(sql, "SELECT") || comeca(sql, "INSERT INTO VORN_SEQUENCIA ")) return false;
+        if (!comeca(sql, "INSERT")) return true;
+        // A clause starts with an O followed by N or R; only there is the whole word compared.
+        const auto letra = [](char c, char maiuscula) {
+            return c == maiuscula || c == maiuscula + ('a' - 'A');
         };
-        if (comeca("SELECT") || comeca("INSERT INTO VORN_SEQUENCIA ")) return false;
-        if (!comeca("INSERT")) return true;
-        return tem("ON CONFLICT") || tem("OR REPLACE");
+        for (std::size_t i = 0; i + 1 < sql.size(); ++i)
+            if (letra(sql[i], 'O') && (letra(sql[i + 1], 'N') || letra(sql[i + 1], 'R')) &&
+                (comeca(sql.substr(i), "ON CONFLICT") || comeca(sql.substr(i), "OR REPLACE")))
+                return true;
+        return false;
     }
 
     std::shared_ptr<std::uint64_t> valor_ = std::make_shared<std::uint64_t>(1);

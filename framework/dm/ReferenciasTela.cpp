@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -312,12 +313,15 @@ void ChecarLigacoesRefTela(TnDMClientDataSet& tela, bool inserindo, const LerLig
         if (colunas->empty()) continue;
         std::string condicao;
         std::vector<Variant> valores;
+        valores.reserve(condicoes.size());
         // A field that narrows the lookup by a column its table lacks (a filter of the lookup, not its key)
-        // cannot narrow the check.
+        // cannot narrow the check. Appended, not formatted: this runs for each link of every row saved.
         for (const auto& [coluna, v] : condicoes) {
             if (!EhIdentificadorSQL(*coluna) || !TemColunaRefTela(*colunas, *coluna)) continue;
-            condicao += fmt::format("{}{} = :pVornL{}", condicao.empty() ? "" : " AND ",
-                                    MaiusculaASCII(*coluna), valores.size());
+            if (!condicao.empty()) condicao += " AND ";
+            condicao += MaiusculaASCII(*coluna);
+            condicao += " = :pVornL";
+            condicao += std::to_string(valores.size());
             valores.push_back(v);
         }
         if (!TemColunaRefTela(*colunas, chaves.back()))

@@ -32,6 +32,34 @@ protected:
 
 // ---- Structure and fields ----
 
+// Names longer than a word, alike up to their last bytes, and bytes that differ only as a letter's case does.
+TEST(TnClientDataSetNomesTest, NomesLongosPorNomeSemDiferencaDeCaixa) {
+    TnClientDataSet ds;
+    const std::vector<std::string> nomes{"CONTACTBDEB",
+                                         "CONTACTBCRED",
+                                         "CODIGOEMPRESACONTABIL",
+                                         "CODIGOEMPRESACONTABIM",
+                                         "CODIGOEMPRESACONTABIL2",
+                                         "VALOR@1",
+                                         "VALOR`1",
+                                         "ABCDEFGH",
+                                         "ABCDEFGHI"};
+    for (const auto& nome : nomes)
+        ds.AddField(nome, TipoCampo::Integer);
+    for (const auto& nome : nomes) {
+        auto minusculas = nome;
+        for (auto& c : minusculas)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        ASSERT_NE(ds.FindField(nome), nullptr) << nome;
+        EXPECT_EQ(ds.FindField(nome)->Nome(), nome);
+        EXPECT_EQ(ds.FindField(minusculas), ds.FindField(nome)) << minusculas;
+    }
+    EXPECT_EQ(ds.FindField("CONTACTBDE"), nullptr);
+    EXPECT_EQ(ds.FindField("CODIGOEMPRESACONTABIN"), nullptr);
+    EXPECT_EQ(ds.FindField("VALOR 1"), nullptr);
+    EXPECT_EQ(ds.FindField("ABCDEFGHIJ"), nullptr);
+}
+
 TEST_F(TnClientDataSetTest, CamposPorNomeSemDiferencaDeCaixa) {
     EXPECT_EQ(ds.FieldCount(), 5);
     EXPECT_EQ(&ds.FieldByName("valor"), &ds.FieldByName("VALOR"));
