@@ -4,7 +4,8 @@
 //
 // - `<db> 100000 rows`: the process run for the year with a balance per property (the ordered Q100 join read
 //   once, each row appended to the result with its entry, exit and running balance), against `[bare]`: the
-//   same ordered query read through a bare command, whose rows a plain loop sums into a balance per property;
+//   same ordered query read through a bare command, whose rows (every column, by its typed getter) a plain
+//   loop sums into a balance per property;
 // - `<db> 10000 rows`: the same over establishment 2's 10,000 rows, for the growth.
 //
 // VORN_BENCH_ROWS sets the larger size (the smaller is a tenth). After each pass (untimed) the balances per
@@ -166,7 +167,14 @@ void ConsultarBare(BaseLivro& b, std::size_t linhas) {
                         Variant(fw::Data(2026, 12, 31))});
     b.ultimo.clear();
     leitura->Abrir();
+    // Every column of a row is read, as the process reads it: the same rows, wholly.
+    std::size_t lidos = 0;
     while (leitura->Proximo()) {
+        for (const std::size_t c : {5U, 8U, 10U, 13U})
+            lidos += leitura->GetTexto(c).size();
+        for (const std::size_t c : {0U, 1U, 4U, 6U, 7U, 9U})
+            lidos += static_cast<std::size_t>(leitura->GetInt64(c));
+        lidos += leitura->Valor(2).IsNull() ? 0 : 1;
         const auto tipo = leitura->GetInt64(11);
         const auto valor = leitura->GetDecimal(12);
         auto& saldo = b.ultimo[leitura->GetInt64(3)];
@@ -176,6 +184,7 @@ void ConsultarBare(BaseLivro& b, std::size_t linhas) {
             saldo -= valor;
     }
     leitura->Fechar();
+    benchmark::DoNotOptimize(lidos);
 }
 
 std::string NomeLivro(const BaseLivro& b, std::size_t linhas) {

@@ -3,11 +3,14 @@
 #include "core/rural_cash_book/CamposProdutorRural.h"
 #include "core/rural_cash_book/VornSaldoFinalLCDPR_U.h"
 #include "framework/base/Texto.h"
+#include "framework/data/PosicoesDados.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/db/Comando.h"
 #include "framework/db/RotinasSQL.h"
-#include "framework/db/RowSet.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
+
+#include <limits>
 
 namespace vorn {
 namespace {
@@ -61,6 +64,107 @@ const fw::DeclaracaoProcesso kDeclDPConsultaLCDPR{
                .classeAreaTrabalho = kAreaTrabalhoProdutorRural}},
 };
 
+// The query's columns, in the order it selects them.
+enum ColunaLivro : std::size_t {
+    cEmpresa,
+    cEstab,
+    cData,
+    cImovel,
+    cContaBancaria,
+    cNomeBanco,
+    cTipoDocumento,
+    cHistorico,
+    cComplemento,
+    cPessoa,
+    cNomePessoa,
+    cTipoLancamento,
+    cValor,
+    cNomeImovel
+};
+
+// Turns the open query's rows into the result's, with the running balance: each value at its field's
+// position in the row a bulk append fills, read straight from the cursor (no intermediate row set).
+class LeitorLivro {
+public:
+    LeitorLivro(fw::Comando& cursor, const std::map<std::string, std::size_t>& posicoes, bool consolidar)
+        : cursor_(cursor) {
+        const auto em = [&posicoes](const char* campo) { return posicoes.at(campo); };
+        p_ = {.empresa = em("CODIGOEMPRESA"),
+              .estab = em("CODIGOESTAB"),
+              .data = em("DATALCTOCTB"),
+              .imovel = em("CODIGOIMOVEL"),
+              .nomeImovel = em("NOMEIMOVEL"),
+              .conta = em("CODIGOCONTABANCARIA"),
+              .banco = em("NOMEBANCO"),
+              .tipoDocumento = em("TIPODOCUMENTO"),
+              .historico = em("HISTORICO"),
+              .pessoa = em("CODIGOPESSOA"),
+              .nomePessoa = em("NOMEPESSOA"),
+              .tipoLancamento = em("TIPOLANCAMENTO"),
+              .entrada = em("VALORENTRADA"),
+              .saida = em("VALORSAIDA"),
+              .saldo = em("SALDO")};
+        saldo_.SetConsolidar(consolidar);
+    }
+
+    // The cursor's current row. Each column is read once; a text column's null gives an empty text.
+    void LerLinha(std::vector<fw::Variant>& linha) {
+        const auto& c = cursor_;
+        auto tipoLancamento = c.Valor(cTipoLancamento);
+        const auto valorLcto = c.Valor(cValor);
+        auto imovel = c.Valor(cImovel);
+        auto conta = c.Valor(cContaBancaria);
+        const auto historico = c.Valor(cHistorico);
+        const auto tipo = tipoLancamento.IsNull() ? 0 : tipoLancamento.AsInt64();
+        const auto valor = valorLcto.IsNull() ? fw::Decimal() : valorLcto.AsDecimal();
+        const auto codigoImovel = imovel.IsNull() ? 0 : imovel.AsInt64();
+        linha[p_.empresa] = c.Valor(cEmpresa);
+        linha[p_.estab] = c.Valor(cEstab);
+        linha[p_.data] = c.Valor(cData);
+        linha[p_.imovel] = std::move(imovel);
+        linha[p_.nomeImovel] = fw::Variant(c.GetTexto(cNomeImovel));
+        if (!conta.IsNull() && conta.AsInt64() != 0) linha[p_.conta] = std::move(conta);
+        linha[p_.banco] = fw::Variant(c.GetTexto(cNomeBanco));
+        linha[p_.tipoDocumento] = c.Valor(cTipoDocumento);
+        // An entry without history code shows its complement alone.
+        linha[p_.historico] =
+            fw::Variant(historico.IsNull() ? c.GetTexto(cComplemento)
+                                           : historico.AsString() + " - " + c.GetTexto(cComplemento));
+        linha[p_.pessoa] = c.Valor(cPessoa);
+        linha[p_.nomePessoa] = fw::Variant(c.GetTexto(cNomePessoa));
+        linha[p_.tipoLancamento] = std::move(tipoLancamento);
+        linha[p_.entrada] = fw::Variant(TSaldoFinalLCDPR::ValorEntrada(tipo, valor));
+        linha[p_.saida] = fw::Variant(TSaldoFinalLCDPR::ValorSaida(tipo, valor));
+        linha[p_.saldo] = fw::Variant(FormatarSaldoLCDPR(saldo_.Movimentar(codigoImovel, tipo, valor)));
+    }
+
+private:
+    struct Posicoes {
+        std::size_t empresa, estab, data, imovel, nomeImovel, conta, banco, tipoDocumento, historico, pessoa,
+            nomePessoa, tipoLancamento, entrada, saida, saldo;
+    };
+
+    fw::Comando& cursor_;
+    Posicoes p_{};
+    TSaldoFinalLCDPR saldo_;
+};
+
+// Raised by the bulk append's filler at the query's end; the rows filled before it stay.
+struct FimDoLivro {};
+
+// Every row in one bulk append as the cursor gives it, so no count is needed before.
+void AcrescentarLivro(fw::TnClientDataSet& ds, fw::Comando& cursor, LeitorLivro& leitor) {
+    try {
+        ds.AcrescentarLinhas(std::numeric_limits<std::size_t>::max(),
+                             [&](std::size_t, std::vector<fw::Variant>& linha) {
+                                 if (!cursor.Proximo()) throw FimDoLivro{};
+                                 leitor.LerLinha(linha);
+                             });
+    } catch (const FimDoLivro&) {
+        // Every row is in.
+    }
+}
+
 } // namespace
 
 TVornDPConsultaLCDPR::TVornDPConsultaLCDPR(fw::Sessao& s) : TnDMPowerParam(s, kDeclDPConsultaLCDPR) {}
@@ -98,37 +202,18 @@ void TVornDPConsultaLCDPR::ExecutarProcesso() {
     }
     // Rows of one date keep the entries' order, the same on every database.
     sql += " ORDER BY L.DATALCTOCTB, L.CHAVELCTOCTB";
-    const auto rs = fw::ExecutarSQL(GetSessao().GetConexao(), sql, valores);
-    TSaldoFinalLCDPR saldo;
-    saldo.SetConsolidar(consolidar);
+    const auto cursor = fw::ExecutarSQLCursor(GetSessao().GetConexao(), sql, valores);
     auto& ds = Resultado(kResultado);
     ds.EmptyDataSet();
-    const auto texto = [](const fw::Variant& v) { return v.IsNull() ? std::string() : v.AsString(); };
-    for (const auto& l : rs->Linhas()) {
-        const auto tipo = l[11].IsNull() ? 0 : l[11].AsInt64();
-        const auto valor = l[12].IsNull() ? fw::Decimal() : l[12].AsDecimal();
-        const auto imovel = l[3].IsNull() ? 0 : l[3].AsInt64();
-        ds.Append();
-        ds.FieldByName("CODIGOEMPRESA").SetValue(l[0]);
-        ds.FieldByName("CODIGOESTAB").SetValue(l[1]);
-        ds.FieldByName("DATALCTOCTB").SetValue(l[2]);
-        ds.FieldByName("CODIGOIMOVEL").SetValue(l[3]);
-        if (!l[4].IsNull() && l[4].AsInt64() != 0) ds.FieldByName("CODIGOCONTABANCARIA").SetValue(l[4]);
-        ds.FieldByName("NOMEBANCO").SetValue(fw::Variant(texto(l[5])));
-        ds.FieldByName("TIPODOCUMENTO").SetValue(l[6]);
-        // An entry without history code shows its complement alone.
-        ds.FieldByName("HISTORICO")
-            .SetValue(fw::Variant(l[7].IsNull() ? texto(l[8]) : texto(l[7]) + " - " + texto(l[8])));
-        ds.FieldByName("CODIGOPESSOA").SetValue(l[9]);
-        ds.FieldByName("NOMEPESSOA").SetValue(fw::Variant(texto(l[10])));
-        ds.FieldByName("TIPOLANCAMENTO").SetValue(l[11]);
-        ds.FieldByName("NOMEIMOVEL").SetValue(fw::Variant(texto(l[13])));
-        ds.FieldByName("VALORENTRADA").SetValue(fw::Variant(TSaldoFinalLCDPR::ValorEntrada(tipo, valor)));
-        ds.FieldByName("VALORSAIDA").SetValue(fw::Variant(TSaldoFinalLCDPR::ValorSaida(tipo, valor)));
-        ds.FieldByName("SALDO").SetValue(
-            fw::Variant(FormatarSaldoLCDPR(saldo.Movimentar(imovel, tipo, valor))));
-        ds.Post();
+    LeitorLivro leitor(*cursor, fw::PosicoesDados(ds), consolidar);
+    try {
+        AcrescentarLivro(ds, *cursor, leitor);
+    } catch (...) {
+        // A read that fails half-way leaves no partial book behind.
+        ds.EmptyDataSet();
+        throw;
     }
+    cursor->Fechar();
     ds.First();
 }
 

@@ -20,8 +20,10 @@ fw::Decimal TSaldoFinalLCDPR::TotalizarValorMesAnterior(std::int64_t tipoLancame
 }
 
 std::string FormatarSaldoLCDPR(const fw::Decimal& valor) {
+    // Parsed once: the cash book formats a balance for every row.
+    static const fw::FormatoNumerico kMascara("#,##0.00");
     const bool negativo = valor < fw::Decimal();
-    const auto texto = fw::FormatFloat("#,##0.00", negativo ? -valor : valor);
+    const auto texto = kMascara.Formatar(negativo ? -valor : valor);
     return negativo ? "(" + texto + ")" : texto;
 }
 

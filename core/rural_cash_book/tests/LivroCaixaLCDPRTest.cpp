@@ -55,11 +55,11 @@ protected:
     }
     // "property balance" per row, or with `completo` the whole row.
     std::vector<std::string> Livro(const std::string& consolidar, const std::string& imovel,
-                                   bool completo = false) {
+                                   bool completo = false, const std::string& estab = "1") {
         processo = fw::CriarDMNovo("TVornDPConsultaLCDPR");
         auto& p = dynamic_cast<TVornDPConsultaLCDPR&>(*processo);
         p.AplicarTextos({{"pCodigoEmpresa", "1"},
-                         {"pCodigoEstab", "1"},
+                         {"pCodigoEstab", estab},
                          {"pDataInicial", "01/03/2026"},
                          {"pDataFinal", "31/03/2026"},
                          {"pConsolidarSaldoQ100", consolidar},
@@ -127,6 +127,38 @@ TEST_F(LivroCaixaLCDPRTest, SaldoCorrentePorImovelEConsolidado) {
                                         "2026-03-02 11 Boa Vista -  1 - nota Bruno 0.00 30.50",
                                         "2026-03-05 10 Santa Clara -  1 - nota Bruno 0.00 150.25",
                                         "2026-03-06 11 Boa Vista -  1 - nota Bruno 10.00 0.00"}));
+}
+
+// A bank account 0 shows as none and an entry without history code its complement alone; the balance runs
+// over the rows in the order of date and entry key.
+TEST_F(LivroCaixaLCDPRTest, LinhasSemContaESemHistorico) {
+    struct L {
+        int chave;
+        const char* data;
+        const char* valor;
+        int tipo, imovel;
+        fw::Variant pessoa, banco, historico;
+    };
+    for (const auto& l :
+         {L{22, "2026-03-08", "50.00", 2, 11, fw::Variant(1), fw::Variant(0), {}},
+          L{21, "2026-03-08", "0.10", 3, 10, fw::Variant(2), fw::Variant(100), fw::Variant(1)}}) {
+        Exec(
+            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+            "CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOHISTCTB, COMPLHIST, CODIGOORIGLCTOCTB) VALUES "
+            "(1, :k, 2, :d, 10, 20, :v, 'LN', :h, 'sem nota', 'CB')",
+            {l.chave, fw::Data::Parse(l.data), fw::Decimal::Parse(l.valor), l.historico});
+        Exec(
+            "INSERT INTO LCTOCTBQ100 (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOIMOVEL, ORIGEMRECURSO, "
+            "CODIGOCONTABANCARIA, TIPODOCUMENTO, TIPOLANCAMENTO, CODIGOPESSOA) VALUES (1, :k, :i, '000', :b, "
+            "1, :t, :p)",
+            {l.chave, l.imovel, l.banco, l.tipo, l.pessoa});
+    }
+    EXPECT_EQ(Livro("0", "", true, "2"),
+              (std::vector<std::string>{"2026-03-07 10 Santa Clara -  1 - nota Bruno 200.00 0.00",
+                                        "2026-03-08 10 Santa Clara 100 Banco Um 1 - sem nota Bruno 0.10 0.00",
+                                        "2026-03-08 11 Boa Vista -  sem nota Ana 0.00 50.00"}));
+    EXPECT_EQ(Livro("0", "", false, "2"), (std::vector<std::string>{"10 200,00", "10 200,10", "11 (50,00)"}));
+    EXPECT_EQ(Livro("1", "", false, "2"), (std::vector<std::string>{"10 200,00", "10 200,10", "11 150,10"}));
 }
 
 TEST_F(LivroCaixaLCDPRTest, TextoDoSaldo) {
