@@ -18,7 +18,8 @@ namespace fw::web {
 // {"campos": [{"nome", "caption", "tipo"}], "linhas": [[...], ...], "total", "offset", "limit"}: the rows
 // from the 0-based offset (at most `limite`), values as VariantParaJson gives them. "tipo" is "texto",
 // "inteiro", "numero", "data", "hora", "dataHora", "booleano" or "binario". Without `totais` (a result
-// with a total line of its own) "totais" is null; else it is TotaisResultado with `sinteticas`.
+// with a total line of its own) "totais" is null; else it is TotaisResultado with `sinteticas`. Only the
+// first page (offset 0) carries "totais": they are the whole dataset's.
 nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::size_t limite,
                                bool totais = true,
                                const std::optional<LinhasSinteticas>& sinteticas = kContasSinteticas);

@@ -691,6 +691,11 @@ TEST_F(ApiProcessosTest, TotaisDoResultadoInteiro) {
     // 10.50 + 20.50 + 30.50 + 40.50.
     EXPECT_EQ(pagina.json["totais"],
               (nlohmann::json{{"somas", {{"VALOR", "102.00"}}}, {"natureza", nullptr}}));
+    // The next page has the rest of the rows; the totals came with the first.
+    const auto seguinte = cliente.Get("/api/jobs/" + id + "/results/cdsResultado?offset=2&limit=2");
+    ASSERT_EQ(seguinte.status, 200) << seguinte.corpo;
+    EXPECT_EQ(seguinte.json["linhas"].size(), 2u);
+    EXPECT_FALSE(seguinte.json.contains("totais"));
 }
 
 // A result declared with a total line of its own gets no totals row; another result of the same run is
