@@ -8,8 +8,9 @@
 //   POST   /api/jobs/{id}/answer    {"pergunta": n, "resposta": index | "texto" | null} -> the summary
 //   POST   /api/jobs/{id}/cancel    -> the summary
 //   DELETE /api/jobs/{id}           forgets an ended job (409 while it runs)
-//   GET    /api/jobs/{id}/results/{componente}?offset=&limit=         a page of rows (PaginaResultado); the
-//          componente is a declared result or a published one (403 for a company the user may not see)
+//   GET    /api/jobs/{id}/results/{componente}?offset=&limit=         a page of rows (PaginaResultado, the
+//          totals on the first page only); the componente is a declared result or a published one (403 for
+//          a company the user may not see)
 //   GET    /api/jobs/{id}/results/{componente}/export?formato=csv|xlsx|pdf&titulo=T the dataset as a file;
 //          a process that published statement documents gives them as xlsx and pdf ("Cds" + company: that
 //          company's)
