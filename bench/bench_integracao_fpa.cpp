@@ -11,13 +11,17 @@
 // - the same at a tenth of each (10,000 lines over 20 companies; a company of 50,000 entries), for the
 //   growth.
 //
-// Before each import pass the companies' entries and lines are deleted (untimed); after it they are counted
-// and summed. Both exports must write the same bytes.
+// Before each import pass the companies' entries and lines are deleted (untimed; on PostgreSQL the tables are
+// vacuumed after); after it they are counted and summed. The companies' key and transaction generators are
+// created in the set-up, so that the side measured first does not pay their creation. Both exports must
+// write the same bytes.
 
 #include "bench/ApoioBench.h"
 #include "bench/BasesBench.h"
 #include "core/integrations/LoteIntegracao.h"
+#include "entries/journal/ChaveLctoCtb.h"
 #include "entries/managerial_balances/nDMContabilizaContabil_U.h"
+#include "framework/accounting/ControleTransacao.h"
 #include "framework/base/Arquivos.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/InscricaoFederal.h"
@@ -193,6 +197,17 @@ void PreencherExportacao(fw::Conexao& con, bool pg, int empresa, std::size_t qua
         {empresa});
 }
 
+// A company's first posting creates its key and transaction generators (on PostgreSQL a sequence each, by a
+// connection of its own); created here, neither side of the pair pays that once-only cost in its pass.
+void CriarGeradoresFPA(fw::Conexao& con) {
+    for (int e = 0; e < kEmpresasFPA; ++e) {
+        vorn::ProximasChavesLctoCtb(con, kPrimeiraEmpresaFPA + e, 1);
+        fw::TnControleTransacao controle(con);
+        controle.SetCodigoEmpresa(kPrimeiraEmpresaFPA + e);
+        controle.PegarProximos(1);
+    }
+}
+
 void Preparar() {
     auto& ctx = Ctx();
     ctx.linhas = LinhasPedidas(100'000);
@@ -219,6 +234,7 @@ void Preparar() {
         PreencherExportacao(con, b->esquema.has_value(), kEmpresaExportaGrande, ctx.exportados);
         PreencherExportacao(con, b->esquema.has_value(), kEmpresaExportaPequena, ctx.exportados / 10);
         t.Confirmar();
+        CriarGeradoresFPA(con);
         con.ExecuteDirect("ANALYZE");
     }
 }
@@ -237,6 +253,10 @@ void LimparImportacao(Base& b) {
     con.ExecuteDirect("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA BETWEEN :a AND :b",
                       {kPrimeiraEmpresaFPA, kPrimeiraEmpresaFPA + kEmpresasFPA});
     t.Confirmar();
+    // Each pass starts from the same tables: the deleted rows' dead versions do not slow the next pass.
+    if (b.esquema)
+        for (const char* tabela : {"LCTOGER", "LCTOCTB", "SALDOCTB"})
+            con.ExecuteDirect(fmt::format("VACUUM {}", tabela));
 }
 
 void Importar(Base& b, std::size_t linhas) {
@@ -454,7 +474,9 @@ void RegistrarBase(Base& b) {
                                                  estado.PauseTiming();
                                                  limpar();
                                                  estado.ResumeTiming();
+                                                 ComandarPerf("enable");
                                                  ImportarMotor(*base, n, &estado);
+                                                 ComandarPerf("disable");
                                                  estado.PauseTiming();
                                                  base->estados[fmt::format("import {} bare", n)] =
                                                      EstadoImportacao(*base, n);
