@@ -5,6 +5,7 @@
 #include "framework/dm/Registro.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <dlfcn.h>
 #include <fmt/format.h>
 #include <link.h>
@@ -83,17 +84,56 @@ std::vector<std::string> ClassesNovas(const std::set<std::string>& antes) {
     return novas;
 }
 
-// The file of the loaded object that holds the address; nothing when none does.
-std::optional<fs::path> ArquivoDoEndereco(const void* endereco) {
-    Dl_info info{};
-    if (endereco == nullptr || ::dladdr(endereco, &info) == 0 || info.dli_fname == nullptr)
-        return std::nullopt;
-    return fs::path(info.dli_fname);
+// Where each opened library lies in memory, read once from the loader: asking it for the file of each
+// class's address (dladdr) scans the library's whole symbol table, a third of a short run's time.
+struct FaixaCarregada {
+    std::uintptr_t inicio = 0;
+    std::uintptr_t fim = 0;
+    std::size_t biblioteca = 0;
+};
+
+struct BuscaFaixas {
+    std::vector<std::pair<std::uintptr_t, std::size_t>> bases; // load address and library index
+    std::vector<FaixaCarregada> faixas;
+};
+
+int GuardarFaixas(dl_phdr_info* info, std::size_t, void* dados) {
+    auto& busca = *static_cast<BuscaFaixas*>(dados);
+    for (const auto& [base, indice] : busca.bases) {
+        if (base != info->dlpi_addr) continue;
+        for (int k = 0; k < info->dlpi_phnum; ++k) {
+            const auto& segmento = info->dlpi_phdr[k];
+            if (segmento.p_type != PT_LOAD) continue;
+            const auto inicio = base + segmento.p_vaddr;
+            busca.faixas.push_back({inicio, inicio + segmento.p_memsz, indice});
+        }
+    }
+    return 0;
+}
+
+std::vector<FaixaCarregada> FaixasDasBibliotecas(const std::vector<void*>& handles) {
+    BuscaFaixas busca;
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        link_map* mapa = nullptr;
+        if (::dlinfo(handles[i], RTLD_DI_LINKMAP, &mapa) == 0 && mapa != nullptr)
+            busca.bases.emplace_back(mapa->l_addr, i);
+    }
+    ::dl_iterate_phdr(GuardarFaixas, &busca);
+    return busca.faixas;
+}
+
+std::optional<std::size_t> BibliotecaDoEndereco(const std::vector<FaixaCarregada>& faixas,
+                                                const void* endereco) {
+    const auto valor = reinterpret_cast<std::uintptr_t>(endereco);
+    for (const auto& faixa : faixas)
+        if (valor >= faixa.inicio && valor < faixa.fim) return faixa.biblioteca;
+    return std::nullopt;
 }
 
 // A library opened as the dependency of another registers its classes while that one opens: each class goes
 // to the library its registration object lives in, when that library is among the opened ones.
-void AtribuirClassesPelaOrigem(std::vector<BibliotecaAberta>& abertas) {
+void AtribuirClassesPelaOrigem(std::vector<BibliotecaAberta>& abertas, const std::vector<void*>& handles) {
+    const auto faixas = FaixasDasBibliotecas(handles);
     std::vector<std::pair<std::string, std::size_t>> classes;
     for (std::size_t i = 0; i < abertas.size(); ++i)
         for (auto& nome : abertas[i].classes)
@@ -102,13 +142,8 @@ void AtribuirClassesPelaOrigem(std::vector<BibliotecaAberta>& abertas) {
         biblioteca.classes.clear();
     for (auto& [nome, indice] : classes) {
         const auto descritor = CopiarClasse(nome);
-        if (const auto arquivo = ArquivoDoEndereco(descritor ? descritor->origem : nullptr)) {
-            std::error_code erro;
-            const auto dona = std::find_if(abertas.begin(), abertas.end(), [&](const BibliotecaAberta& b) {
-                return fs::equivalent(b.arquivo, *arquivo, erro);
-            });
-            if (dona != abertas.end()) indice = static_cast<std::size_t>(dona - abertas.begin());
-        }
+        if (descritor && descritor->origem != nullptr)
+            indice = BibliotecaDoEndereco(faixas, descritor->origem).value_or(indice);
         abertas[indice].classes.push_back(std::move(nome));
     }
     for (auto& biblioteca : abertas)
@@ -202,7 +237,10 @@ BibliotecasModulo CarregarBibliotecas(const fs::path& pasta, std::string_view mo
             {NomeBiblioteca(arquivo), arquivo, std::move(*declaracao), ClassesNovas(antes)});
         bibliotecas.handles_.push_back(std::move(handle));
     }
-    AtribuirClassesPelaOrigem(bibliotecas.abertas_);
+    std::vector<void*> handles;
+    for (const auto& handle : bibliotecas.handles_)
+        handles.push_back(handle.get());
+    AtribuirClassesPelaOrigem(bibliotecas.abertas_, handles);
     return bibliotecas;
 }
 
