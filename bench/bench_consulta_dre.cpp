@@ -72,13 +72,11 @@ std::string& TextoResultadoDre() {
     return texto;
 }
 
-std::string TextoCampoDre(const fw::TnClientDataSet& ds, const char* nome) {
-    const auto* f = ds.FindField(nome);
+std::string TextoCampoDre(const fw::TnField* f) {
     return f == nullptr || f->IsNull() ? std::string() : f->AsString();
 }
 
-Decimal ValorCampoDre(const fw::TnClientDataSet& ds, const char* nome) {
-    const auto* f = ds.FindField(nome);
+Decimal ValorCampoDre(const fw::TnField* f) {
     return f == nullptr || f->IsNull() ? Decimal() : f->AsDecimal();
 }
 
@@ -184,16 +182,25 @@ void ConsultarDre(bench::BancoProcesso& b) {
         throw std::runtime_error(p.GetMsgTreeLista().ParaTexto());
     using ListaCds = std::vector<std::pair<int, fw::TnClientDataSet*>>;
     ResultadoDre r;
-    for (const auto& [empresa, ds] : p.GetObjeto<ListaCds>("LstCds"))
+    // Each field found once per company, as a reader of the result does: the bare side reads its columns
+    // by position.
+    for (const auto& [empresa, ds] : p.GetObjeto<ListaCds>("LstCds")) {
+        const auto* fAtual = ds->FindField("SALDOATUAL");
+        const auto* fAnterior = ds->FindField("SALDOANTERIOR");
+        const auto* fTipo = ds->FindField("TIPOCLASSIFDREAS");
+        const auto* fClassif = ds->FindField("CLASSIFCONTADRE");
+        const auto* fConta = ds->FindField("CONTADRE");
+        const auto& fCentro = ds->FieldByName("CODIGOCENTROCUSTO");
         for (ds->First(); !ds->Eof(); ds->Next()) {
-            const auto atual = ValorCampoDre(*ds, "SALDOATUAL");
-            const auto anterior = ValorCampoDre(*ds, "SALDOANTERIOR");
-            if (ds->FieldByName("CODIGOCENTROCUSTO").IsNull())
-                r.linhas[{TextoCampoDre(*ds, "TIPOCLASSIFDREAS"), TextoCampoDre(*ds, "CLASSIFCONTADRE"),
-                          TextoCampoDre(*ds, "CONTADRE")}] = {atual, anterior};
+            const auto atual = ValorCampoDre(fAtual);
+            const auto anterior = ValorCampoDre(fAnterior);
+            if (fCentro.IsNull())
+                r.linhas[{TextoCampoDre(fTipo), TextoCampoDre(fClassif), TextoCampoDre(fConta)}] = {atual,
+                                                                                                    anterior};
             else
-                r.Centro(ds->FieldByName("CODIGOCENTROCUSTO").AsInt64(), atual, anterior);
+                r.Centro(fCentro.AsInt64(), atual, anterior);
         }
+    }
     TextoResultadoDre() = r.Texto();
 }
 

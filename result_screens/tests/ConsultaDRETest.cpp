@@ -435,6 +435,41 @@ TEST_F(ConsultaDRETest, NiveisEBandas) {
     EXPECT_EQ(ds.FieldByName("SALDOATUAL").DisplayFormat(), "#,##0.00;(#,##0.00);#,##0.00");
 }
 
+// Every row's levels, cost-centre rows included (they take their account's), and the declared result
+// holding the same rows and levels as the company's dataset it is copied from.
+TEST_F(ConsultaDRETest, NiveisDeCadaLinhaECopiaNoResultadoDeclarado) {
+    auto& p = Consultar(Comparativo({{"pGerarNiveisContas", "1"}, {"pGerarCentroCusto", "1"}}));
+    const auto niveis = [](fw::TnClientDataSet& ds) {
+        Textos linhas;
+        const auto texto = [&](const char* campo) { return ds.FieldByName(campo).AsString(); };
+        for (ds.First(); !ds.Eof(); ds.Next())
+            linhas.push_back(fmt::format("{} {} {}: {} {} {}", texto("TIPOCLASSIFDREAS"), texto("CONTADRE"),
+                                         texto("CODIGOCENTROCUSTO"), texto("NIVEL"),
+                                         texto("NIVELCONTASUPERIOR"), texto("CLASSIFCONTAPAI")));
+        return linhas;
+    };
+    auto& ds = Cds(p, 1);
+    EXPECT_EQ(niveis(ds), (Textos{
+                              "S 10 : 1 0 ",
+                              "A 31 : 2 1 1",
+                              "S 20 : 1 0 ",
+                              "A 41 : 2 1 2",
+                              " 41 100: 2 1 2",
+                              " 41 200: 2 1 2",
+                              " 41 300: 2 1 2",
+                              "S 30 : 1 0 ",
+                              "A 42 : 2 1 3",
+                              " 42 100: 2 1 3",
+                              "S 40 : 1 0 ",
+                              "A 43 : 2 1 4",
+                              "S 50 : 1 0 ",
+                              "A 32 : 2 1 5",
+                          }));
+    auto& declarado = p.Resultado("nClientDataSet");
+    EXPECT_EQ(niveis(declarado), niveis(ds));
+    EXPECT_EQ(Linhas(declarado), Linhas(ds));
+}
+
 // The levels process of a plan it cannot read: it fails as it runs.
 class NiveisDREQueFalham : public TVornDPConsultaNiveisDRE {
 public:

@@ -28,6 +28,8 @@ using fw::Decimal;
 
 constexpr int kLinhaSinteticaProcessarSaldoDRE = 1;
 constexpr int kLinhaAnaliticaProcessarSaldoDRE = 2;
+// The result's fields, as TVornConsultaDREDataSet creates them.
+constexpr std::size_t kCamposResultadoProcessarSaldoDRE = 17;
 
 // One line of the result, as the generator gave it.
 struct LinhaProcessarSaldoDRE {
@@ -320,46 +322,36 @@ void GravarLinhasProcessarSaldoDRE(fw::TnClientDataSet& ds, const std::vector<Li
     using fw::Variant;
     const auto total = linhas.size() + centros.size();
     const auto texto = [](const std::string& s) { return s.empty() ? Variant() : Variant(s); };
+    // Each row comes in as nulls, one per field: only the values are set, each built once in place. A
+    // dataset of other fields is refused by the append, as a row of the wrong size is.
     ds.AcrescentarLinhas(total, [&](std::size_t i, std::vector<Variant>& v) {
+        v.resize(kCamposResultadoProcessarSaldoDRE);
         if (i >= linhas.size()) {
             const auto& c = centros[i - linhas.size()];
-            v = {Variant(),
-                 Variant(),
-                 Variant(),
-                 Variant(),
-                 Variant(*c.classifDre),
-                 Variant(),
-                 Variant(std::to_string(c.conta)),
-                 Variant(),
-                 Variant(),
-                 Variant(c.atual),
-                 Variant(c.anterior),
-                 Variant(static_cast<long long>(c.centro)),
-                 texto(*c.descricao),
-                 Variant(),
-                 Variant(),
-                 Variant(),
-                 Variant()};
+            v[4] = Variant(*c.classifDre);
+            v[6] = Variant(std::to_string(c.conta));
+            v[9] = Variant(c.atual);
+            v[10] = Variant(c.anterior);
+            v[11] = Variant(static_cast<long long>(c.centro));
+            v[12] = texto(*c.descricao);
             return;
         }
         const auto& l = linhas[i];
-        v = {Variant(l.empresa),
-             Variant(l.codigoDre),
-             Variant(l.tipoClassif),
-             Variant(l.tipoClassif == kLinhaSinteticaProcessarSaldoDRE ? "S" : "A"),
-             Variant(l.classifDre),
-             texto(l.classifConta),
-             Variant(std::to_string(l.conta)),
-             Variant(l.tipoConta),
-             Variant(l.descricao),
-             Variant(l.atual),
-             Variant(l.anterior),
-             Variant(),
-             Variant(),
-             Variant(fw::QtdNiveis(l.classifConta)),
-             texto(l.nivel),
-             texto(l.nivelSuperior),
-             texto(l.classifPai)};
+        v[0] = Variant(l.empresa);
+        v[1] = Variant(l.codigoDre);
+        v[2] = Variant(l.tipoClassif);
+        v[3] = Variant(l.tipoClassif == kLinhaSinteticaProcessarSaldoDRE ? "S" : "A");
+        v[4] = Variant(l.classifDre);
+        v[5] = texto(l.classifConta);
+        v[6] = Variant(std::to_string(l.conta));
+        v[7] = Variant(l.tipoConta);
+        v[8] = Variant(l.descricao);
+        v[9] = Variant(l.atual);
+        v[10] = Variant(l.anterior);
+        v[13] = Variant(fw::QtdNiveis(l.classifConta));
+        v[14] = texto(l.nivel);
+        v[15] = texto(l.nivelSuperior);
+        v[16] = texto(l.classifPai);
     });
 }
 
