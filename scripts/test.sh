@@ -7,7 +7,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${VORN_BUILD_DIR:-build}
 
-run_tests() { ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" --timeout 900; }
+run_tests() { ctest --test-dir "$build_dir" --output-on-failure -j"$1" --timeout 900; }
+# On PostgreSQL a test waits on the server's answers for about a third of its time (client and server
+# together keep a core busy about two thirds of the time), so half as many jobs again as cores keep them
+# busy; at most 8 more, well within the test server's 200 connections.
+cores=$(nproc)
+extra=$((cores / 2))
+((extra >= 1)) || extra=1
+((extra <= 8)) || extra=8
+pg_jobs=$((cores + extra))
 
 scripts/install-deps.sh
 start=$SECONDS
@@ -28,7 +36,7 @@ checks_time=$((SECONDS - start))
 echo "== Tests on SQLite =="
 start=$SECONDS
 sqlite=passed
-run_tests || sqlite=FAILED
+run_tests "$cores" || sqlite=FAILED
 sqlite_time=$((SECONDS - start))
 
 pg=skipped
@@ -44,7 +52,7 @@ if [[ ${VORN_SKIP_PG:-0} != 1 ]]; then
     VORN_TEST_DB=$(scripts/pg-test-cluster.sh url "$pg_dir")
     export VORN_TEST_DB
     pg=passed
-    run_tests || pg=FAILED
+    run_tests "$pg_jobs" || pg=FAILED
   else
     echo "could not start the PostgreSQL test cluster" >&2
     pg=FAILED
