@@ -18,7 +18,7 @@
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
-#include <iterator>
+#include <charconv>
 #include <map>
 #include <optional>
 #include <utility>
@@ -476,13 +476,30 @@ private:
 
 std::string IdLinhaCartaoEquals(TipoMovimentoEquals tipo, const LinhaCartaoEquals& l) {
     const auto& v = VarianteEquals(tipo);
-    // Written into one buffer: the conference makes one for each of its rows and entries.
-    fmt::memory_buffer id;
-    fmt::format_to(std::back_inserter(id), "{}|{}|{}|{}|{}", v.letra, l.empresa, l.estab, l.data.ToISO(),
-                   l.operadora);
-    if (v.porBandeira) fmt::format_to(std::back_inserter(id), "|{}|{}", l.bandeira, l.tipoVenda);
-    if (v.porSequencia) fmt::format_to(std::back_inserter(id), "|{}|{}|{}", l.categoria, l.transacao, l.seq);
-    return fmt::to_string(id);
+    // Appended piece by piece: the conference makes one for each of its rows and entries.
+    std::string id(v.letra);
+    id.reserve(64);
+    const auto numero = [&id](long long n) {
+        char texto[24];
+        const auto fim = std::to_chars(texto, texto + sizeof texto, n).ptr;
+        id += '|';
+        id.append(texto, fim);
+    };
+    numero(l.empresa);
+    numero(l.estab);
+    id += '|';
+    id += l.data.ToISO();
+    numero(l.operadora);
+    if (v.porBandeira) {
+        numero(l.bandeira);
+        numero(l.tipoVenda);
+    }
+    if (v.porSequencia) {
+        numero(l.categoria);
+        numero(l.transacao);
+        numero(l.seq);
+    }
+    return id;
 }
 
 ConferenciaEquals::ConferenciaEquals(fw::Sessao& sessao) : sessao_(sessao) {}
