@@ -422,8 +422,8 @@ TEST_F(ConferenciaEqualsTest, TelaMostraCadaLinhaComoAConferenciaALeu) {
     // The conference's order and values; an open row styled as neither marked nor reconciled.
     EXPECT_EQ(grade(dados, colunasDados),
               (std::vector<std::string>{
-                  "0|2026-03-04|Master|50|0.6|49.4|Não|Débito||0|3|V|1|1|2026-03-04|15|4|2|1|1",
-                  "0|2026-03-05|Visa|100|2.5|97.5|Não|Crédito||0|3|V|1|1|2026-03-05|15|3|1|1|1"}));
+                  "0|2026-03-04|Master|50.00|0.60|49.40|Não|Débito||0|3|V|1|1|2026-03-04|15|4|2|1|1",
+                  "0|2026-03-05|Visa|100.00|2.50|97.50|Não|Crédito||0|3|V|1|1|2026-03-05|15|3|1|1|1"}));
     // Only the rows listed: none is added by hand.
     EXPECT_THROW(dados.Append(), fw::EAbort);
     dados.Last();
@@ -434,10 +434,11 @@ TEST_F(ConferenciaEqualsTest, TelaMostraCadaLinhaComoAConferenciaALeu) {
     // Read again: the reconciled row's style, its entries with their accounts as text.
     EXPECT_EQ(grade(dados, {"DATALCTOFIS", "CONCILIADO", "STYLE"}),
               (std::vector<std::string>{"2026-03-04|0|3", "2026-03-05|1|0"}));
-    EXPECT_EQ(grade(lctos, {"SELECIONADO", "CODIGOEMPRESA", "DATALCTOCTB", "HISTORICO", "CONTACTBDEB",
-                            "CONTACTBCRED", "VALORLCTOCTB", "ID", "CONCILIADO", "STYLE", "CODIGOESTAB"}),
-              (std::vector<std::string>{"0|1|2026-03-05|Vendacartão|20|40|97.5|V|1|1|2026-03-05|15|3|1|0|3|1",
-                                        "0|1|2026-03-05|Taxa|30|20|2.5|V|1|1|2026-03-05|15|3|1|0|3|1"}));
+    EXPECT_EQ(
+        grade(lctos, {"SELECIONADO", "CODIGOEMPRESA", "DATALCTOCTB", "HISTORICO", "CONTACTBDEB",
+                      "CONTACTBCRED", "VALORLCTOCTB", "ID", "CONCILIADO", "STYLE", "CODIGOESTAB"}),
+        (std::vector<std::string>{"0|1|2026-03-05|Vendacartão|20|40|97.50|V|1|1|2026-03-05|15|3|1|0|3|1",
+                                  "0|1|2026-03-05|Taxa|30|20|2.50|V|1|1|2026-03-05|15|3|1|0|3|1"}));
     EXPECT_THROW(lctos.Append(), fw::EAbort);
     // A mark restyles its row as a save of the grid does.
     lctos.First();
