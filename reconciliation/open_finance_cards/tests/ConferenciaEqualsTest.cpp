@@ -149,6 +149,16 @@ protected:
         GarantirSaldoCtbMensal(con, 1);
         fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
     }
+    // The conference screen on operator 15's sales of March, not yet run.
+    static auto TelaDeVendas() {
+        auto dm = fw::CriarDMNovo("TVornDPConferenciaEquals");
+        dynamic_cast<TVornDPConferenciaEquals&>(*dm).AplicarTextos({{"pCodigoEmpresa", "1"},
+                                                                    {"pTipoMovimento", "0"},
+                                                                    {"pOperadora", "15"},
+                                                                    {"pDataInicial", "01/03/2026"},
+                                                                    {"pDataFinal", "31/03/2026"}});
+        return dm;
+    }
     static std::string Totais(const TotaisCartaoEquals& t) {
         return t.bruto.ToString() + "/" + t.taxa.ToString() + "/" + t.liquido.ToString();
     }
@@ -316,13 +326,8 @@ TEST_F(ConferenciaEqualsTest, TelaGeraExcluiEMostraOsTotais) {
     auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
     auto* roteiro = dialogos.get();
     sessao.SetDialogos(std::move(dialogos));
-    auto dm = fw::CriarDMNovo("TVornDPConferenciaEquals");
+    auto dm = TelaDeVendas();
     auto& p = dynamic_cast<TVornDPConferenciaEquals&>(*dm);
-    p.AplicarTextos({{"pCodigoEmpresa", "1"},
-                     {"pTipoMovimento", "0"},
-                     {"pOperadora", "15"},
-                     {"pDataInicial", "01/03/2026"},
-                     {"pDataFinal", "31/03/2026"}});
     p.Executar();
     // No rows: the run is asked for first.
     EXPECT_THROW(p.ExecutarAction("nActGerarLancamentos"), fw::ENError);
@@ -390,13 +395,8 @@ TEST_F(ConferenciaEqualsTest, TelaGeraExcluiEMostraOsTotais) {
 TEST_F(ConferenciaEqualsTest, TelaMostraCadaLinhaComoAConferenciaALeu) {
     Venda({.dia = 5, .bandeira = 3, .forma = 1, .bruto = "100.00", .taxa = "2.50"});
     Venda({.dia = 4, .bandeira = 4, .forma = 2, .bruto = "50.00", .taxa = "0.60"});
-    auto dm = fw::CriarDMNovo("TVornDPConferenciaEquals");
+    auto dm = TelaDeVendas();
     auto& p = dynamic_cast<TVornDPConferenciaEquals&>(*dm);
-    p.AplicarTextos({{"pCodigoEmpresa", "1"},
-                     {"pTipoMovimento", "0"},
-                     {"pOperadora", "15"},
-                     {"pDataInicial", "01/03/2026"},
-                     {"pDataFinal", "31/03/2026"}});
     p.Executar();
     auto& dados = p.Resultado(kResultadoDadosEquals);
     auto& lctos = p.Resultado(kResultadoLctosEquals);
