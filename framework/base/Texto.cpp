@@ -106,6 +106,8 @@ char MinusculaAscii(char c) {
 
 // Byte length of the first n code points of s.
 std::size_t BytesDe(std::string_view s, std::size_t n) {
+    // No more bytes than n: no more code points either.
+    if (s.size() <= n) return s.size();
     std::size_t bytes = 0;
     ParaCada(s, [&](std::int32_t, std::string_view ch) {
         if (n == 0) return;

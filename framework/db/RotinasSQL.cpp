@@ -149,9 +149,19 @@ void TBlockCommand::Add(std::string sql, Valores valores) {
 }
 
 void TBlockCommand::Executar(Conexao& con) {
+    // A run of commands of one text is prepared once.
+    std::unique_ptr<Comando> preparado;
+    const std::string* textoPreparado = nullptr;
     for (std::size_t i = 0; i < comandos_.size(); ++i) {
         try {
-            con.ExecuteDirect(comandos_[i].first, comandos_[i].second);
+            const auto& [sql, valores] = comandos_[i];
+            if (!textoPreparado || *textoPreparado != sql) {
+                textoPreparado = nullptr;
+                preparado = con.Preparar(sql);
+                textoPreparado = &sql;
+            }
+            preparado->BindTodos(valores);
+            preparado->Executar();
         } catch (const EBancoDados& e) {
             throw EBancoDados(e.Tipo(), e.CodigoNativo(),
                               fmt::format("Comando {} de {} do bloco: {}", i + 1, comandos_.size(), e.what()),

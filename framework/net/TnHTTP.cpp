@@ -176,12 +176,13 @@ std::unique_ptr<httplib::ClientImpl> CriarCliente(const PartesUrl& partes, std::
     return cliente;
 }
 
-RespostaHttp ParaResposta(const httplib::Response& res) {
+// The body moved, not copied: an answer can be megabytes.
+RespostaHttp ParaResposta(httplib::Response&& res) {
     RespostaHttp r;
     r.status = res.status;
     r.motivo = res.reason;
     r.cabecalhos.assign(res.headers.begin(), res.headers.end());
-    r.corpo = res.body;
+    r.corpo = std::move(res.body);
     return r;
 }
 
@@ -350,8 +351,12 @@ RespostaHttp TnHTTP::Executar(Chamada chamada) {
     }
     req.body = std::move(chamada.corpo);
 
-    auto segredos = Segredos(chamada.extras);
-    if (!partes.senha.empty()) segredos.push_back(partes.senha);
+    // Only a failure's text needs the secrets it must hide: gathered then, not on every call.
+    const auto segredos = [&] {
+        auto lista = Segredos(chamada.extras);
+        if (!partes.senha.empty()) lista.push_back(partes.senha);
+        return lista;
+    };
     FalhaHttp falha{servico_, metodo, UrlParaMensagem(chamada.url), {}, nullptr};
 
     // A download streams a 2xx body to the file; any other body is kept for the failure file.
@@ -378,16 +383,16 @@ RespostaHttp TnHTTP::Executar(Chamada chamada) {
         if (arquivo && arquivo->Falhou())
             throw ENError(fmt::format("Não foi possível gravar o arquivo {}", chamada.destino->string()));
         falha.motivo = DescreverErro(erro);
-        LancarFalhaHttp(falha, segredos);
+        LancarFalhaHttp(falha, segredos());
     }
 
-    ultima_ = ParaResposta(res);
+    ultima_ = ParaResposta(std::move(res));
     if (chamada.destino) ultima_.corpo = std::move(corpoFalha);
     if (ultima_.status >= 400 || (chamada.destino && respostaFalha)) {
         falha.motivo = ultima_.motivo.empty() ? fmt::format("status {}", ultima_.status)
                                               : fmt::format("status {} ({})", ultima_.status, ultima_.motivo);
         falha.resposta = &ultima_;
-        LancarFalhaHttp(falha, segredos);
+        LancarFalhaHttp(falha, segredos());
     }
     if (arquivo) arquivo->Concluir();
     return ultima_;

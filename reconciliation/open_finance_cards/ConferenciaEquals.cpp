@@ -9,6 +9,7 @@
 #include "framework/base/Log.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
+#include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/db/RowSet.h"
@@ -17,8 +18,10 @@
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -81,6 +84,22 @@ std::string SemZerosEsquerdaEquals(const std::string& texto) {
 std::string SemBarrasEquals(std::string texto) {
     texto.erase(std::remove(texto.begin(), texto.end(), '|'), texto.end());
     return texto;
+}
+
+// Each row of a query as it is stepped, in one buffer: the conference keeps its rows in its own form, so
+// no row set of them is made.
+template <class F>
+void ParaCadaLinhaEquals(fw::Conexao& con, const std::string& sql, const std::vector<Variant>& valores,
+                         F&& lerLinha) {
+    const auto cmd = con.Preparar(sql);
+    cmd->BindTodos(valores);
+    cmd->Abrir();
+    std::vector<Variant> linha(cmd->QtdColunas());
+    while (cmd->Proximo()) {
+        for (std::size_t i = 0; i < linha.size(); ++i)
+            linha[i] = cmd->Valor(i);
+        lerLinha(std::as_const(linha));
+    }
 }
 
 // The first values of every read: company, operator, period.
@@ -457,9 +476,29 @@ private:
 
 std::string IdLinhaCartaoEquals(TipoMovimentoEquals tipo, const LinhaCartaoEquals& l) {
     const auto& v = VarianteEquals(tipo);
-    auto id = fmt::format("{}|{}|{}|{}|{}", v.letra, l.empresa, l.estab, l.data.ToISO(), l.operadora);
-    if (v.porBandeira) id += fmt::format("|{}|{}", l.bandeira, l.tipoVenda);
-    if (v.porSequencia) id += fmt::format("|{}|{}|{}", l.categoria, l.transacao, l.seq);
+    // Appended piece by piece: the conference makes one for each of its rows and entries.
+    std::string id(v.letra);
+    id.reserve(64);
+    const auto numero = [&id](long long n) {
+        char texto[24];
+        const auto fim = std::to_chars(texto, texto + sizeof texto, n).ptr;
+        id += '|';
+        id.append(texto, fim);
+    };
+    numero(l.empresa);
+    numero(l.estab);
+    id += '|';
+    id += l.data.ToISO();
+    numero(l.operadora);
+    if (v.porBandeira) {
+        numero(l.bandeira);
+        numero(l.tipoVenda);
+    }
+    if (v.porSequencia) {
+        numero(l.categoria);
+        numero(l.transacao);
+        numero(l.seq);
+    }
     return id;
 }
 
@@ -479,16 +518,14 @@ void ConferenciaEquals::CarregarLinhas() {
     const auto& v = VarianteEquals(params_.TipoMovimento);
     auto valores = ValoresPeriodoEquals(params_);
     if (params_.CodigoBandeira > 0) valores.emplace_back(params_.CodigoBandeira);
-    const auto rs =
-        sessao_.GetConexao().ExecuteQuery(SqlLinhasCartaoEquals(v, params_.CodigoBandeira > 0), valores);
     linhas_.clear();
-    linhas_.reserve(rs->RecordCount());
-    for (const auto& l : rs->Linhas()) {
-        auto linha = LinhaDaConsultaEquals(l);
-        linha.contaCorrente = SemZerosEsquerdaEquals(linha.contaCorrente);
-        linha.id = IdLinhaCartaoEquals(params_.TipoMovimento, linha);
-        linhas_.push_back(std::move(linha));
-    }
+    ParaCadaLinhaEquals(sessao_.GetConexao(), SqlLinhasCartaoEquals(v, params_.CodigoBandeira > 0), valores,
+                        [&](const std::vector<Variant>& l) {
+                            auto linha = LinhaDaConsultaEquals(l);
+                            linha.contaCorrente = SemZerosEsquerdaEquals(linha.contaCorrente);
+                            linha.id = IdLinhaCartaoEquals(params_.TipoMovimento, linha);
+                            linhas_.push_back(std::move(linha));
+                        });
 }
 
 void ConferenciaEquals::CarregarLctos() {
@@ -506,10 +543,8 @@ void ConferenciaEquals::CarregarLctos() {
         v.porBandeira ? "R.CODIGOBANDEIRA, R.TIPOVENDA" : "0, 0",
         v.porSequencia ? "R.CATEGORIA, R.TRANSACAO, R.SEQ" : "0, 0, 0", v.relacao,
         porBandeira ? " and R.CODIGOBANDEIRA in (0, :b)" : "");
-    const auto rs = sessao_.GetConexao().ExecuteQuery(sql, valores);
     lctos_.clear();
-    lctos_.reserve(rs->RecordCount());
-    for (const auto& l : rs->Linhas()) {
+    ParaCadaLinhaEquals(sessao_.GetConexao(), sql, valores, [&](const std::vector<Variant>& l) {
         LinhaCartaoEquals cartao;
         cartao.empresa = l[0].AsInt();
         cartao.estab = l[9].AsInt();
@@ -530,7 +565,7 @@ void ConferenciaEquals::CarregarLctos() {
                           .valor = DecimalEquals(l[7]),
                           .origem = InteiroEquals(l[8]),
                           .id = IdLinhaCartaoEquals(params_.TipoMovimento, cartao)});
-    }
+    });
 }
 
 void ConferenciaEquals::CarregarTotais() {

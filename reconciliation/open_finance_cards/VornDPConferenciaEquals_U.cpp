@@ -141,6 +141,27 @@ void PrepararGradeConfEquals(fw::TnClientDataSet& grade) {
     });
 }
 
+// Appends `n` rows to a grid in one pass: `valores(i)` answers row i's values of the fields `nomes`, in
+// their order; the style a row's save would give it is among them.
+template <std::size_t N, class Valores>
+void AcrescentarGradeConfEquals(fw::TnClientDataSet& grade, const std::array<const char*, N>& nomes,
+                                std::size_t n, const Valores& valores) {
+    std::vector<const fw::TnField*> dados;
+    for (const auto& campo : grade.Fields())
+        if (!campo.Calculado()) dados.push_back(&campo);
+    std::array<std::size_t, N> posicoes{};
+    for (std::size_t k = 0; k < N; ++k) {
+        const auto campo = std::find(dados.begin(), dados.end(), &grade.FieldByName(nomes[k]));
+        if (campo == dados.end()) throw fw::ENError(fmt::format("{} não é um campo de dados", nomes[k]));
+        posicoes[k] = static_cast<std::size_t>(campo - dados.begin());
+    }
+    grade.AcrescentarLinhas(n, [&](std::size_t i, std::vector<fw::Variant>& v) {
+        auto linha = valores(i);
+        for (std::size_t k = 0; k < N; ++k)
+            v[posicoes[k]] = std::move(linha[k]);
+    });
+}
+
 } // namespace
 
 TVornDPConferenciaEquals::TVornDPConferenciaEquals(fw::Sessao& s)
@@ -148,10 +169,8 @@ TVornDPConferenciaEquals::TVornDPConferenciaEquals(fw::Sessao& s)
     for (const char* nome : {kResultadoDadosEquals, kResultadoLctosEquals}) {
         auto& grade = Resultado(nome);
         PrepararGradeConfEquals(grade);
-        grade.SetEvento(fw::Evento::BeforeInsert, [this](fw::TnClientDataSet&) {
-            // Only the rows listed are marked.
-            if (!preenchendo_) throw fw::EAbort();
-        });
+        // Only the rows listed are marked: the grids are filled in bulk, never row by row.
+        grade.SetEvento(fw::Evento::BeforeInsert, [](fw::TnClientDataSet&) { throw fw::EAbort(); });
         grade.SetEvento(fw::Evento::BeforePost, [](fw::TnClientDataSet& ds) {
             fw::GravarAutomatico(ds.FieldByName("STYLE"),
                                  fw::Variant(EstiloConfEquals(ds.FieldByName("SELECIONADO").AsInteger(),
@@ -230,58 +249,57 @@ void TVornDPConferenciaEquals::Carregar() {
 }
 
 void TVornDPConferenciaEquals::PreencherGrades() {
-    preenchendo_ = true;
     auto& dados = Resultado(kResultadoDadosEquals);
     auto& lctos = Resultado(kResultadoLctosEquals);
-    try {
-        dados.EmptyDataSet();
-        for (const auto& l : conferencia_.Linhas()) {
-            dados.Append();
-            const auto campo = [&](const char* nome, const fw::Variant& v) {
-                fw::GravarAutomatico(dados.FieldByName(nome), v);
-            };
-            campo("SELECIONADO", 0);
-            campo("DATALCTOFIS", l.data);
-            campo("NOMEBANDEIRA", l.nomeBandeira);
-            campo("VALORBRUTO", l.bruto);
-            campo("TAXA", l.taxa);
-            campo("VALORLIQUIDO", l.liquido);
-            campo("DIFERENCA", l.diferenca == 1 ? "Sim" : "Não");
-            campo("DESCTIPOVENDA", l.descTipoVenda);
-            campo("BANCO", l.banco > 0 ? fmt::format("{} - {}", l.banco, l.nomeBanco) : std::string());
-            campo("AGENCIA", l.agencia);
-            campo("CONTACORRENTE", l.contaCorrente);
-            campo("CONCILIADO", l.conciliado);
-            campo("ID", l.id);
-            campo("CODIGOEMPRESA", l.empresa);
-            campo("CODIGOESTAB", l.estab);
-            dados.Post();
-        }
-        lctos.EmptyDataSet();
-        for (const auto& l : conferencia_.Lctos()) {
-            lctos.Append();
-            const auto campo = [&](const char* nome, const fw::Variant& v) {
-                fw::GravarAutomatico(lctos.FieldByName(nome), v);
-            };
-            const auto conta = [](std::int64_t c) { return c != 0 ? std::to_string(c) : std::string(); };
-            campo("SELECIONADO", 0);
-            campo("CODIGOEMPRESA", l.empresa);
-            campo("CHAVELCTOCTB", static_cast<long long>(l.chave));
-            campo("DATALCTOCTB", l.data);
-            campo("HISTORICO", l.historico);
-            campo("CONTACTBDEB", conta(l.contaDeb));
-            campo("CONTACTBCRED", conta(l.contaCred));
-            campo("VALORLCTOCTB", l.valor);
-            campo("ID", l.id);
-            campo("CONCILIADO", 0);
-            campo("CODIGOESTAB", l.estab);
-            lctos.Post();
-        }
-    } catch (...) {
-        preenchendo_ = false;
-        throw;
-    }
-    preenchendo_ = false;
+    const auto& linhas = conferencia_.Linhas();
+    dados.EmptyDataSet();
+    AcrescentarGradeConfEquals(
+        dados,
+        std::array{"SELECIONADO", "DATALCTOFIS", "NOMEBANDEIRA", "VALORBRUTO", "TAXA", "VALORLIQUIDO",
+                   "DIFERENCA", "DESCTIPOVENDA", "BANCO", "AGENCIA", "CONTACORRENTE", "CONCILIADO", "ID",
+                   "CODIGOEMPRESA", "CODIGOESTAB", "STYLE"},
+        linhas.size(), [&](std::size_t i) {
+            const auto& l = linhas[i];
+            return std::array<fw::Variant, 16>{
+                fw::Variant(0),
+                fw::Variant(l.data),
+                fw::Variant(l.nomeBandeira),
+                fw::Variant(l.bruto),
+                fw::Variant(l.taxa),
+                fw::Variant(l.liquido),
+                fw::Variant(l.diferenca == 1 ? "Sim" : "Não"),
+                fw::Variant(l.descTipoVenda),
+                fw::Variant(l.banco > 0 ? fmt::format("{} - {}", l.banco, l.nomeBanco) : std::string()),
+                fw::Variant(l.agencia),
+                fw::Variant(l.contaCorrente),
+                fw::Variant(l.conciliado),
+                fw::Variant(l.id),
+                fw::Variant(l.empresa),
+                fw::Variant(l.estab),
+                fw::Variant(EstiloConfEquals(0, l.conciliado))};
+        });
+    const auto& lancamentos = conferencia_.Lctos();
+    lctos.EmptyDataSet();
+    const auto conta = [](std::int64_t c) { return c != 0 ? std::to_string(c) : std::string(); };
+    AcrescentarGradeConfEquals(
+        lctos,
+        std::array{"SELECIONADO", "CODIGOEMPRESA", "CHAVELCTOCTB", "DATALCTOCTB", "HISTORICO", "CONTACTBDEB",
+                   "CONTACTBCRED", "VALORLCTOCTB", "ID", "CONCILIADO", "CODIGOESTAB", "STYLE"},
+        lancamentos.size(), [&](std::size_t i) {
+            const auto& l = lancamentos[i];
+            return std::array<fw::Variant, 12>{fw::Variant(0),
+                                               fw::Variant(l.empresa),
+                                               fw::Variant(static_cast<long long>(l.chave)),
+                                               fw::Variant(l.data),
+                                               fw::Variant(l.historico),
+                                               fw::Variant(conta(l.contaDeb)),
+                                               fw::Variant(conta(l.contaCred)),
+                                               fw::Variant(l.valor),
+                                               fw::Variant(l.id),
+                                               fw::Variant(0),
+                                               fw::Variant(l.estab),
+                                               fw::Variant(EstiloConfEquals(0, 0))};
+        });
     dados.First();
     lctos.First();
 }

@@ -45,7 +45,6 @@ private:
     std::vector<std::size_t> Marcadas(const char* resultado);
 
     ConferenciaEquals conferencia_;
-    bool preenchendo_ = false;
 };
 
 } // namespace vorn

@@ -7,6 +7,8 @@
 #include "reconciliation/open_finance_cards/VornRestRequestIntegracaoEqualsCredenciamento_U.h"
 
 #include <charconv>
+#include <cstdint>
+#include <limits>
 
 namespace vorn {
 namespace {
@@ -156,6 +158,19 @@ const nlohmann::json* TVornIntegraDadosEqualsBase::Membro(const nlohmann::json& 
 }
 
 int TVornIntegraDadosEqualsBase::Inteiro(const nlohmann::json& objeto, std::string_view nome, int padrao) {
+    // A JSON integer read as it is: the same value its text would give, without writing the text.
+    if (const auto* valor = objeto.is_object() ? Membro(objeto, nome) : nullptr;
+        valor && valor->is_number_integer()) {
+        if (valor->is_number_unsigned()) {
+            const auto u = valor->get<std::uint64_t>();
+            return u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(u)
+                                                                                    : padrao;
+        }
+        const auto i = valor->get<std::int64_t>();
+        return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()
+                   ? static_cast<int>(i)
+                   : padrao;
+    }
     const auto texto = TnEqualsFuncoes::TextoJson(objeto, nome);
     int valor = 0;
     const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);

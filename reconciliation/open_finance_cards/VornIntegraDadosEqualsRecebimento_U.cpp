@@ -77,10 +77,8 @@ void TVornIntegraDadosEqualsRecebimento::SomarRecebimento(const nlohmann::json& 
     chave.ContaCorrente = SemZerosRecebimentoEquals(
         fw::CortarUTF8(TnEqualsFuncoes::TextoJson(item, "contaCorrente"), kTamanhoContaRecebimentoEquals));
 
-    TnRecordDadosRecebimento recebimento;
-    if (const auto it = FDicRecebimento.find(chave); it != FDicRecebimento.end()) recebimento = it->second;
-    recebimento.Categoria = Inteiro(item, "idCategoriaRecebimento");
-    recebimento.Transacao = Inteiro(item, "idTipoTransacao");
+    const int categoria = Inteiro(item, "idCategoriaRecebimento");
+    const int transacao = Inteiro(item, "idTipoTransacao");
     // Every receipt takes the day's next number, valid or not, across pages.
     if (chave.Data != FDataOld) {
         FDataOld = chave.Data;
@@ -88,18 +86,22 @@ void TVornIntegraDadosEqualsRecebimento::SomarRecebimento(const nlohmann::json& 
     } else {
         ++FSequencia;
     }
+    const auto valor = Valor(item, "valor");
+    if (chave.Bandeira < 1 || chave.Operadora < 1 || chave.TipoVenda < 1 || chave.Banco < 1) {
+        ++FDadosFalha;
+        AddOperadora(TnEqualsFuncoes::TextoJson(item, "nomeAdquirente"));
+        return;
+    }
+    // Summed where the key's sum is kept: one look-up a receipt.
+    auto& recebimento = FDicRecebimento[chave];
+    recebimento.Categoria = categoria;
+    recebimento.Transacao = transacao;
     recebimento.Seq = FSequencia;
-    recebimento.Valor = fw::RoundValor(recebimento.Valor + Valor(item, "valor"));
+    recebimento.Valor = fw::RoundValor(recebimento.Valor + valor);
     recebimento.ValorLiquido = recebimento.Valor;
     recebimento.Agencia = chave.Agencia;
     recebimento.ContaCorrente = chave.ContaCorrente;
-    if (chave.Bandeira >= 1 && chave.Operadora >= 1 && chave.TipoVenda >= 1 && chave.Banco >= 1) {
-        FDicRecebimento[chave] = recebimento;
-        ++FDadosOK;
-    } else {
-        ++FDadosFalha;
-        AddOperadora(TnEqualsFuncoes::TextoJson(item, "nomeAdquirente"));
-    }
+    ++FDadosOK;
 }
 
 } // namespace vorn

@@ -271,6 +271,8 @@ TEST(Texto, ComprimentoCorteEPreenchimento) {
     const std::vector<CasoCorte> casos{
         {"ação", 6, "ação", "ação  ", "  ação"},
         {"ação", 3, "açã", "açã", "açã"},
+        // As many bytes as the limit: fewer characters, nothing cut.
+        {"açã", 5, "açã", "açã  ", "  açã"},
         {"€𝄞a", 2, "€𝄞", "€𝄞", "€𝄞"},
         {"ab", 0, "", "", ""},
         {"", 3, "", "   ", "   "},

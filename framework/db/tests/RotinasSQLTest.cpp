@@ -2,6 +2,7 @@
 #include "framework/db/Filtros.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/MergePreparado.h"
+#include "framework/db/RowSet.h"
 #include "tests/support/BancoTeste.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,38 @@ TEST_F(RotinasSQLTest, BlocoParaNoPrimeiroErroENaoConfirmaNada) {
     }
     EXPECT_FALSE(con->InTransaction());
     EXPECT_EQ(TnDMSQLDataSet(*con).PegarQtdRegistro("CONTA", "CODIGOEMPRESA = 3"), 0);
+}
+
+TEST_F(RotinasSQLTest, BlocoExecutaNaOrdemComTextosAlternados) {
+    const std::string inserir = "INSERT INTO CONTA (CODIGOEMPRESA, CONTACTB, DESCRCONTA) VALUES (7, :c, :d)";
+    TBlockCommand bloco;
+    bloco.Add(inserir, {1, "A"});
+    bloco.Add(inserir, {2, "B"});
+    bloco.Add("UPDATE CONTA SET DESCRCONTA = :d WHERE CODIGOEMPRESA = 7", {"Z"});
+    bloco.Add(inserir, {3, "C"});
+    bloco.Add("UPDATE CONTA SET SALDO = :s WHERE CODIGOEMPRESA = 7 AND CONTACTB = :c",
+              {Decimal::Parse("1"), 3});
+    bloco.Add("UPDATE CONTA SET SALDO = :s WHERE CODIGOEMPRESA = 7 AND CONTACTB = :c",
+              {Decimal::Parse("2"), 1});
+    bloco.ExecutarComTransacao(*con);
+    const auto rs = con->ExecuteQuery(
+        "SELECT CONTACTB, DESCRCONTA, SALDO FROM CONTA WHERE CODIGOEMPRESA = 7 ORDER BY CONTACTB");
+    std::vector<std::string> linhas;
+    for (const auto& l : rs->Linhas())
+        linhas.push_back(l[0].AsString() + "|" + l[1].AsString() + "|" +
+                         (l[2].IsNull() ? "-" : l[2].AsDecimal().Normalized().ToString()));
+    EXPECT_EQ(linhas, (std::vector<std::string>{"1|Z|2", "2|Z|-", "3|C|1"}));
+    // A failure inside a run of one text is still told by its place in the block.
+    TBlockCommand repetido;
+    repetido.Add(inserir, {4, "D"});
+    repetido.Add(inserir, {4, "D"});
+    try {
+        repetido.ExecutarComTransacao(*con);
+        FAIL() << "the duplicate key was accepted";
+    } catch (const EBancoDados& e) {
+        EXPECT_NE(std::string(e.what()).find("Comando 2 de 2"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(TnDMSQLDataSet(*con).PegarQtdRegistro("CONTA", "CODIGOEMPRESA = 7"), 3);
 }
 
 TEST_F(RotinasSQLTest, BlocoAutomaticoExecutaACadaBlocoCheio) {

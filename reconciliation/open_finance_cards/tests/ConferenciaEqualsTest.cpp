@@ -13,6 +13,7 @@
 #include "framework/dm/Instancias.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Dialogos.h"
+#include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "reconciliation/open_finance_cards/VornDPConferenciaEquals_U.h"
 #include "reconciliation/open_finance_cards/VornIntegracaoApiEqualsSQL_U.h"
@@ -147,6 +148,16 @@ protected:
     void Saldos() {
         GarantirSaldoCtbMensal(con, 1);
         fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
+    }
+    // The conference screen on operator 15's sales of March, not yet run.
+    static auto TelaDeVendas() {
+        auto dm = fw::CriarDMNovo("TVornDPConferenciaEquals");
+        dynamic_cast<TVornDPConferenciaEquals&>(*dm).AplicarTextos({{"pCodigoEmpresa", "1"},
+                                                                    {"pTipoMovimento", "0"},
+                                                                    {"pOperadora", "15"},
+                                                                    {"pDataInicial", "01/03/2026"},
+                                                                    {"pDataFinal", "31/03/2026"}});
+        return dm;
     }
     static std::string Totais(const TotaisCartaoEquals& t) {
         return t.bruto.ToString() + "/" + t.taxa.ToString() + "/" + t.liquido.ToString();
@@ -315,13 +326,8 @@ TEST_F(ConferenciaEqualsTest, TelaGeraExcluiEMostraOsTotais) {
     auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
     auto* roteiro = dialogos.get();
     sessao.SetDialogos(std::move(dialogos));
-    auto dm = fw::CriarDMNovo("TVornDPConferenciaEquals");
+    auto dm = TelaDeVendas();
     auto& p = dynamic_cast<TVornDPConferenciaEquals&>(*dm);
-    p.AplicarTextos({{"pCodigoEmpresa", "1"},
-                     {"pTipoMovimento", "0"},
-                     {"pOperadora", "15"},
-                     {"pDataInicial", "01/03/2026"},
-                     {"pDataFinal", "31/03/2026"}});
     p.Executar();
     // No rows: the run is asked for first.
     EXPECT_THROW(p.ExecutarAction("nActGerarLancamentos"), fw::ENError);
@@ -384,6 +390,67 @@ TEST_F(ConferenciaEqualsTest, TelaGeraExcluiEMostraOsTotais) {
     p.Param("pOperadora").SetValue("15");
     p.Executar();
     EXPECT_EQ(visiveis(), "001110");
+}
+
+TEST_F(ConferenciaEqualsTest, TelaMostraCadaLinhaComoAConferenciaALeu) {
+    Venda({.dia = 5, .bandeira = 3, .forma = 1, .bruto = "100.00", .taxa = "2.50"});
+    Venda({.dia = 4, .bandeira = 4, .forma = 2, .bruto = "50.00", .taxa = "0.60"});
+    auto dm = TelaDeVendas();
+    auto& p = dynamic_cast<TVornDPConferenciaEquals&>(*dm);
+    p.Executar();
+    auto& dados = p.Resultado(kResultadoDadosEquals);
+    auto& lctos = p.Resultado(kResultadoLctosEquals);
+    const auto linha = [](fw::TnClientDataSet& grade, std::initializer_list<const char*> campos) {
+        std::string t;
+        for (const char* campo : campos) {
+            const auto& f = grade.FieldByName(campo);
+            t += (t.empty() ? "" : "|") + (f.IsNull()                        ? std::string("-")
+                                           : f.Tipo() == fw::TipoCampo::Date ? f.AsData().ToISO()
+                                                                             : f.AsString());
+        }
+        return t;
+    };
+    const auto colunasDados = {"SELECIONADO",  "DATALCTOFIS", "NOMEBANDEIRA",  "VALORBRUTO", "TAXA",
+                               "VALORLIQUIDO", "DIFERENCA",   "DESCTIPOVENDA", "BANCO",      "CONCILIADO",
+                               "STYLE",        "ID",          "CODIGOEMPRESA", "CODIGOESTAB"};
+    const auto grade = [&](fw::TnClientDataSet& g, std::initializer_list<const char*> campos) {
+        std::vector<std::string> linhas;
+        for (g.First(); !g.Eof(); g.Next())
+            linhas.push_back(linha(g, campos));
+        return linhas;
+    };
+    // The conference's order and values; an open row styled as neither marked nor reconciled.
+    EXPECT_EQ(grade(dados, colunasDados),
+              (std::vector<std::string>{
+                  "0|2026-03-04|Master|50.00|0.60|49.40|Não|Débito||0|3|V|1|1|2026-03-04|15|4|2|1|1",
+                  "0|2026-03-05|Visa|100.00|2.50|97.50|Não|Crédito||0|3|V|1|1|2026-03-05|15|3|1|1|1"}));
+    // Only the rows listed: none is added by hand.
+    EXPECT_THROW(dados.Append(), fw::EAbort);
+    dados.Last();
+    dados.Edit();
+    dados.FieldByName("SELECIONADO").SetValue(Variant(1));
+    dados.Post();
+    ASSERT_TRUE(p.ExecutarAction("nActGerarLancamentos"));
+    // Read again: the reconciled row's style, its entries with their accounts as text.
+    EXPECT_EQ(grade(dados, {"DATALCTOFIS", "CONCILIADO", "STYLE"}),
+              (std::vector<std::string>{"2026-03-04|0|3", "2026-03-05|1|0"}));
+    EXPECT_EQ(
+        grade(lctos, {"SELECIONADO", "CODIGOEMPRESA", "DATALCTOCTB", "HISTORICO", "CONTACTBDEB",
+                      "CONTACTBCRED", "VALORLCTOCTB", "ID", "CONCILIADO", "STYLE", "CODIGOESTAB"}),
+        (std::vector<std::string>{"0|1|2026-03-05|Vendacartão|20|40|97.50|V|1|1|2026-03-05|15|3|1|0|3|1",
+                                  "0|1|2026-03-05|Taxa|30|20|2.50|V|1|1|2026-03-05|15|3|1|0|3|1"}));
+    EXPECT_THROW(lctos.Append(), fw::EAbort);
+    // A mark restyles its row as a save of the grid does.
+    lctos.First();
+    lctos.Edit();
+    lctos.FieldByName("SELECIONADO").SetValue(Variant(1));
+    lctos.Post();
+    EXPECT_EQ(lctos.FieldByName("STYLE").AsInteger(), 1);
+    dados.Last();
+    dados.Edit();
+    dados.FieldByName("SELECIONADO").SetValue(Variant(1));
+    dados.Post();
+    EXPECT_EQ(dados.FieldByName("STYLE").AsInteger(), 2);
 }
 
 } // namespace

@@ -150,6 +150,37 @@ protected:
     std::unique_ptr<TVornIntegraDadosEquals> integracao;
 };
 
+// The answers' members read as integers: a number, or a text of one, within an int; anything else is the
+// default.
+struct LeituraEqualsTeste : TVornIntegraDadosEqualsBase {
+    using TVornIntegraDadosEqualsBase::Inteiro;
+};
+
+TEST(EqualsIntegraDadosLeituraTest, IntegersAreReadFromNumbersAndTheirTexts) {
+    const std::vector<std::pair<std::string, int>> casos{{"5", 5},
+                                                         {"-3", -3},
+                                                         {"0", 0},
+                                                         {"\"7\"", 7},
+                                                         {"2147483647", 2147483647},
+                                                         {"-2147483648", -2147483647 - 1},
+                                                         {"2147483648", -1},
+                                                         {"-2147483649", -1},
+                                                         {"18446744073709551615", -1},
+                                                         {"1.0", -1},
+                                                         {"true", -1},
+                                                         {"null", -1},
+                                                         {"\"x\"", -1},
+                                                         {"\"\"", -1},
+                                                         {"[1]", -1},
+                                                         {"{}", -1}};
+    for (const auto& [valor, esperado] : casos)
+        EXPECT_EQ(LeituraEqualsTeste::Inteiro(nlohmann::json::parse(R"({"n": )" + valor + "}"), "n", -1),
+                  esperado)
+            << valor;
+    EXPECT_EQ(LeituraEqualsTeste::Inteiro(nlohmann::json::parse(R"({"m": 5})"), "n", -1), -1);
+    EXPECT_EQ(LeituraEqualsTeste::Inteiro(nlohmann::json::parse("[5]"), "n", -1), -1);
+}
+
 TEST_F(EqualsIntegraDadosTest, SalesAreSummedPerKeyWithProductFourUnderOneBrand) {
     servidor.Rota("GET", kRotaVendas, {.corpo = R"({"taxas": [
         {"data": "2026-03-02T00:00:00", "id": 5, "nome": "Cielo", "produtos": [
