@@ -70,7 +70,9 @@ TEST_F(LeituraEmLotesTest, LeSemPerderLinhasAoLadoDasEscritas) {
             EXPECT_EQ(leitura->IsNull(2), (caso.linhas + 1 - chave) % 3 == 0);
             ins->BindTodos({Variant(chave), Variant(leitura->GetDecimal(1))});
             ins->Executar();
-            if (chave == 1) EXPECT_EQ(CursoresAbertos(), banco.EhPostgres() ? 1 : 0);
+            if (chave == 1) {
+                EXPECT_EQ(CursoresAbertos(), banco.EhPostgres() ? 1 : 0);
+            }
         }
         EXPECT_FALSE(leitura->Proximo());
         // Read to its end, the cursor is gone.
