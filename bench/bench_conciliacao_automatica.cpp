@@ -121,6 +121,10 @@ void PrepararAutomatica() {
         con.ExecuteDirect("INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) VALUES (1, 'Historico')");
         PreencherEmpresaAutomatica(con, 1);
         PreencherEmpresaAutomatica(con, 2);
+        // The bare join's own index: by value first, since SQLite bounds the entries' date by the lines'
+        // period instead of joining on it, and without one it reads every entry of the month per line.
+        con.ExecuteDirect("CREATE INDEX IX_BENCH_LCTOCTB_VALOR ON LCTOCTB (CODIGOEMPRESA, VALORLCTOCTB, "
+                          "DATALCTOCTB)");
         con.Commit();
         if (b->esquema) con.ExecuteDirect("ANALYZE");
     }

@@ -4,6 +4,7 @@
 #include "framework/db/RowSet.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 namespace vorn {
 namespace {
@@ -161,8 +162,11 @@ ContagemDuplicacao DuplicarRelacConciliacao::DuplicarPara(const ParametrosDuplic
                 "O.CODIGOEMPRESA = :pOrigem{1}{2} AND {3})",
                 t.tabela, MesmaChave(t, "O", t.tabela), ContasNoDestino("O"), Diferente(t, "O", t.tabela)),
             valores);
+    // Ordered by the key so that PostgreSQL walks the key's index: its generic plan counts every company as
+    // likely, and with a bare LIMIT it scans the whole table the run keeps filling to find none.
     const auto existentes =
-        con_.ExecuteQuery(fmt::format("SELECT 1 FROM {} WHERE CODIGOEMPRESA = :pDestino LIMIT 1", t.tabela),
+        con_.ExecuteQuery(fmt::format("SELECT 1 FROM {} WHERE CODIGOEMPRESA = :pDestino ORDER BY {} LIMIT 1",
+                                      t.tabela, fmt::join(t.chave, ", ")),
                           {Variant(destino)});
     const auto chaveLivre =
         existentes->RecordCount() == 0
