@@ -120,6 +120,9 @@ std::int64_t TVornLimpezaLctoBanc::Executar(fw::Conexao& con) const {
         const auto debito = LadoRelacionadoLimpezaLctoBanc(v, linhas.condicao, "CONTACTBDEB");
         const auto credito = "(coalesce(LCTOCTB.CONTACTBDEB, 0) <> LCTOCTB.CONTACTBCRED and " +
                              LadoRelacionadoLimpezaLctoBanc(v, linhas.condicao, "CONTACTBCRED") + ")";
+        // PostgreSQL costs the update's correlated tests far above its compile thresholds and spends
+        // seconds compiling them, many times the statement's own work; for the run's transaction only.
+        if (con.GetDialeto() == fw::Dialeto::PostgreSQL) con.ExecuteDirect("SET LOCAL jit = off");
         con.ExecuteDirect(
             fmt::format("update LCTOCTB set LCTOCONCILDEB = case when {0} then '0' else "
                         "LCTOCONCILDEB end, LCTOCONCILCRED = case when {1} then '0' else "
