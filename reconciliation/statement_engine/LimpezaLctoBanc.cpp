@@ -78,15 +78,16 @@ std::string RelacaoSelecionadaLimpezaLctoBanc(const VarianteConciliacaoExtrato& 
 // relation row or, for a reconciled line without relation rows (written before lines had them), by the
 // line's own entry key. An open line's key, or one its relation rows contradict, reconciles nothing: the
 // entry it names may be held by another line.
-std::string LadoRelacionadoLimpezaLctoBanc(const VarianteConciliacaoExtrato& v, const std::string& linhas,
-                                           const char* coluna) {
+std::string LadoRelacionadoLimpezaLctoBanc(const VarianteConciliacaoExtrato& v, fw::Dialeto dialeto,
+                                           const std::string& linhas, const char* coluna) {
     return fmt::format(
-        "(exists (select 1 from {0} R where R.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and R.CHAVELCTOCTB = "
-        "LCTOCTB.CHAVELCTOCTB and R.CONTACTB = LCTOCTB.{1} and {2}) or exists (select 1 from {3} L where "
+        "(exists (select 1 from {0} R{6} where R.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and R.CHAVELCTOCTB = "
+        "LCTOCTB.CHAVELCTOCTB and R.CONTACTB = LCTOCTB.{1} and {2}) or exists (select 1 from {3} L{7} where "
         "L.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and L.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB and L.CONTACTB = "
         "LCTOCTB.{1} and L.CONCILLCTOCTB = '1' and not {5} and {4}))",
         v.tabelaRelacao, coluna, RelacaoSelecionadaLimpezaLctoBanc(v, linhas, "R"), v.tabelaLinha, linhas,
-        RelacaoDaLinhaLimpezaLctoBanc(v));
+        RelacaoDaLinhaLimpezaLctoBanc(v), IndiceLctoSQLite(dialeto, v.tabelaRelacao),
+        IndiceLctoSQLite(dialeto, v.tabelaLinha));
 }
 
 } // namespace
@@ -117,9 +118,11 @@ std::int64_t TVornLimpezaLctoBanc::Executar(fw::Conexao& con) const {
     const auto linhas = SelecionarLimpezaLctoBanc(v, parametros_, "L.");
     if (!PodeExcluirDireto()) {
         // The debit side when the account is on both, as the reconcile flags it.
-        const auto debito = LadoRelacionadoLimpezaLctoBanc(v, linhas.condicao, "CONTACTBDEB");
-        const auto credito = "(coalesce(LCTOCTB.CONTACTBDEB, 0) <> LCTOCTB.CONTACTBCRED and " +
-                             LadoRelacionadoLimpezaLctoBanc(v, linhas.condicao, "CONTACTBCRED") + ")";
+        const auto debito =
+            LadoRelacionadoLimpezaLctoBanc(v, con.GetDialeto(), linhas.condicao, "CONTACTBDEB");
+        const auto credito =
+            "(coalesce(LCTOCTB.CONTACTBDEB, 0) <> LCTOCTB.CONTACTBCRED and " +
+            LadoRelacionadoLimpezaLctoBanc(v, con.GetDialeto(), linhas.condicao, "CONTACTBCRED") + ")";
         // PostgreSQL costs the update's correlated tests far above its compile thresholds and spends
         // seconds compiling them, many times the statement's own work; for the run's transaction only.
         if (con.GetDialeto() == fw::Dialeto::PostgreSQL) con.ExecuteDirect("SET LOCAL jit = off");

@@ -27,11 +27,7 @@ ListaLctosContabeis::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams
         filtros += " and B.TIPOINVESTIMENTO = :tipo";
         valores.emplace_back(params.CodigoInvestimento);
     }
-    // Without statistics SQLite prefers the relation's primary key, of which only the company serves here,
-    // and reads every relation row of the company for each entry.
-    const auto indiceRelacao = con.GetDialeto() == fw::Dialeto::SQLite
-                                   ? fmt::format(" INDEXED BY IX_{}_LCTO", v.tabelaRelacao)
-                                   : std::string();
+    const auto indiceRelacao = IndiceLctoSQLite(con.GetDialeto(), v.tabelaRelacao);
     const auto sql = fmt::format(
         "select L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.NUMERODCTO, L.COMPLHIST, L.VALORLCTOCTB, "
         "L.LCTOCONCILDEB, L.LCTOCONCILCRED, B.CONTACTB, R.CODIGOESTAB, R.{dt}, R.{sq}, L.CODIGOHISTCTB, "
