@@ -126,11 +126,18 @@ std::int64_t TVornLimpezaLctoBanc::Executar(fw::Conexao& con) const {
         // PostgreSQL costs the update's correlated tests far above its compile thresholds and spends
         // seconds compiling them, many times the statement's own work; for the run's transaction only.
         if (con.GetDialeto() == fw::Dialeto::PostgreSQL) con.ExecuteDirect("SET LOCAL jit = off");
+        // Only the entries the selection's relation rows or lines name are tested, through the entries' key:
+        // not every entry of the company.
+        const auto candidatos = fmt::format(
+            "LCTOCTB.CHAVELCTOCTB in (select R.CHAVELCTOCTB from {0} R where R.CODIGOEMPRESA = :empresa and "
+            "{1} union all select L.CHAVELCTOCTB from {2} L where {3})",
+            v.tabelaRelacao, RelacaoSelecionadaLimpezaLctoBanc(v, linhas.condicao, "R"), v.tabelaLinha,
+            linhas.condicao);
         con.ExecuteDirect(
             fmt::format("update LCTOCTB set LCTOCONCILDEB = case when {0} then '0' else "
                         "LCTOCONCILDEB end, LCTOCONCILCRED = case when {1} then '0' else "
-                        "LCTOCONCILCRED end where LCTOCTB.CODIGOEMPRESA = :empresa and ({0} or {1})",
-                        debito, credito),
+                        "LCTOCONCILCRED end where LCTOCTB.CODIGOEMPRESA = :empresa and {2} and ({0} or {1})",
+                        debito, credito, candidatos),
             linhas.valores);
     }
     con.ExecuteDirect(fmt::format("delete from {} where {}", v.tabelaRelacao,
