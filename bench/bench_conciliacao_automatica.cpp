@@ -121,6 +121,10 @@ void PrepararAutomatica() {
         con.ExecuteDirect("INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) VALUES (1, 'Historico')");
         PreencherEmpresaAutomatica(con, 1);
         PreencherEmpresaAutomatica(con, 2);
+        // The bare join's own index: by value first, since SQLite bounds the entries' date by the lines'
+        // period instead of joining on it, and without one it reads every entry of the month per line.
+        con.ExecuteDirect("CREATE INDEX IX_BENCH_LCTOCTB_VALOR ON LCTOCTB (CODIGOEMPRESA, VALORLCTOCTB, "
+                          "DATALCTOCTB)");
         con.Commit();
         if (b->esquema) con.ExecuteDirect("ANALYZE");
     }
@@ -216,13 +220,15 @@ void RodarBareAutomatica(BaseAutomatica& b, int empresa) {
         "R.CODIGOESTAB = CONCBANCLCTO.CODIGOESTAB and R.CONTACTB = CONCBANCLCTO.CONTACTB and "
         "R.DATALCTOBANC = CONCBANCLCTO.DATALCTOBANC and R.SEQLCTOBANC = CONCBANCLCTO.SEQLCTOBANC)",
         valores);
+    // The relation rows' (key, account) pairs taken once: correlated per entry, SQLite searches them through
+    // the relations' primary key by company alone, every relation row for each entry.
     for (const char* lado : {"DEB", "CRED"})
-        con.ExecuteDirect(fmt::format("update LCTOCTB set LCTOCONCIL{0} = '2' where CODIGOEMPRESA = :e and "
-                                      "exists (select 1 from CONCBANCLCTOBANC R where R.CODIGOEMPRESA = "
-                                      "LCTOCTB.CODIGOEMPRESA and R.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB and "
-                                      "R.CONTACTB = LCTOCTB.CONTACTB{0})",
-                                      lado),
-                          valores);
+        con.ExecuteDirect(
+            fmt::format("update LCTOCTB set LCTOCONCIL{0} = '2' where CODIGOEMPRESA = :e and "
+                        "(CHAVELCTOCTB, CONTACTB{0}) in (select R.CHAVELCTOCTB, R.CONTACTB from "
+                        "CONCBANCLCTOBANC R where R.CODIGOEMPRESA = :e)",
+                        lado),
+            valores);
     t.Confirmar();
     b.pares = static_cast<std::size_t>(
         con.ExecuteQuery("select count(*) from CONCBANCLCTOBANC where CODIGOEMPRESA = :e", valores)

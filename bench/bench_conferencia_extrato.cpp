@@ -173,25 +173,34 @@ void CarregarBare(Base& b, int empresa) {
     const std::vector<Variant> valores{Variant(empresa),
                                        Variant(static_cast<long long>(ContaBancaria(empresa))),
                                        Variant(fw::Data(2024, 1, 1)), Variant(fw::Data(2024, 12, 31))};
+    // As the conference does: without statistics SQLite would read every relation row of the company for
+    // each entry through the relations' primary key.
+    const std::string indiceRelacao = b.esquema ? "" : " INDEXED BY IX_CONCBANCLCTOBANC_LCTO";
     std::size_t lidas = 0;
     std::size_t valoresLidos = 0;
-    for (const char* sql :
-         {"select C.CODIGOEMPRESA, C.CODIGOESTAB, C.CONTACTB, C.DATALCTOBANC, C.SEQLCTOBANC, C.DESCRBANCO, "
-          "C.NUMERODCTO, C.IDENTIFLCTOBANC, C.VALORLCTO, C.NATURLCTO, C.CONCILLCTOCTB, C.CODIGOCATLAN, "
-          "C.NOME "
-          "from CONCBANCLCTO C join BANCOCONTA B on B.CODIGOEMPRESA = C.CODIGOEMPRESA and B.CODIGOESTAB = "
-          "C.CODIGOESTAB and B.CONTACTB = C.CONTACTB where C.CODIGOEMPRESA = :e and B.CODIGOCONTABANCARIA = "
-          ":c "
-          "and C.DATALCTOBANC between :i and :f order by C.DATALCTOBANC, C.DESCRBANCO",
+    for (const std::string& sql :
+         {std::string(
+              "select C.CODIGOEMPRESA, C.CODIGOESTAB, C.CONTACTB, C.DATALCTOBANC, C.SEQLCTOBANC, "
+              "C.DESCRBANCO, "
+              "C.NUMERODCTO, C.IDENTIFLCTOBANC, C.VALORLCTO, C.NATURLCTO, C.CONCILLCTOCTB, C.CODIGOCATLAN, "
+              "C.NOME "
+              "from CONCBANCLCTO C join BANCOCONTA B on B.CODIGOEMPRESA = C.CODIGOEMPRESA and B.CODIGOESTAB "
+              "= "
+              "C.CODIGOESTAB and B.CONTACTB = C.CONTACTB where C.CODIGOEMPRESA = :e and "
+              "B.CODIGOCONTABANCARIA = "
+              ":c "
+              "and C.DATALCTOBANC between :i and :f order by C.DATALCTOBANC, C.DESCRBANCO"),
           "select L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.NUMERODCTO, L.COMPLHIST, L.VALORLCTOCTB, "
           "L.LCTOCONCILDEB, L.LCTOCONCILCRED, B.CONTACTB, R.CODIGOESTAB, R.DATALCTOBANC, R.SEQLCTOBANC, "
           "L.CODIGOHISTCTB, L.CONTACTBDEB, L.CONTACTBCRED from LCTOCTB L join BANCOCONTA B on "
           "B.CODIGOEMPRESA = "
           "L.CODIGOEMPRESA and B.CODIGOESTAB = L.CODIGOESTAB and (B.CONTACTB = L.CONTACTBDEB or B.CONTACTB = "
-          "L.CONTACTBCRED) left join CONCBANCLCTOBANC R on R.CODIGOEMPRESA = L.CODIGOEMPRESA and "
-          "R.CHAVELCTOCTB = L.CHAVELCTOCTB and R.CONTACTB = B.CONTACTB where L.CODIGOEMPRESA = :e and "
-          "B.CODIGOCONTABANCARIA = :c and L.DATALCTOCTB between :i and :f order by L.DATALCTOCTB, "
-          "L.COMPLHIST"}) {
+          "L.CONTACTBCRED) left join CONCBANCLCTOBANC R" +
+              indiceRelacao +
+              " on R.CODIGOEMPRESA = L.CODIGOEMPRESA and "
+              "R.CHAVELCTOCTB = L.CHAVELCTOCTB and R.CONTACTB = B.CONTACTB where L.CODIGOEMPRESA = :e and "
+              "B.CODIGOCONTABANCARIA = :c and L.DATALCTOCTB between :i and :f order by L.DATALCTOCTB, "
+              "L.COMPLHIST"}) {
         const auto rs = con.ExecuteQuery(sql, valores);
         for (const auto& l : rs->Linhas()) {
             ++lidas;

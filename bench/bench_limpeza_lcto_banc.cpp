@@ -149,12 +149,13 @@ void LimparBare(BaseLimpezaBanc& b) {
     const std::vector<Variant> valores{Variant(1), Variant(fw::Data(2024, 1, 1)),
                                        Variant(fw::Data(2024, 12, 31))};
     fw::Transacao t(con);
+    // The year's relation rows' (key, account) pairs taken once: correlated per entry, SQLite searches them
+    // through the relations' key by company alone, every relation row for each entry.
     for (const char* lado : {"DEB", "CRED"})
         con.ExecuteDirect(
             fmt::format("update LCTOCTB set LCTOCONCIL{0} = '0' where CODIGOEMPRESA = :e and "
-                        "exists (select 1 from CONCBANCLCTOBANC R where R.CODIGOEMPRESA = "
-                        "LCTOCTB.CODIGOEMPRESA and R.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB and "
-                        "R.CONTACTB = LCTOCTB.CONTACTB{0} and R.DATALCTOBANC between :i and :f)",
+                        "(CHAVELCTOCTB, CONTACTB{0}) in (select R.CHAVELCTOCTB, R.CONTACTB from "
+                        "CONCBANCLCTOBANC R where R.CODIGOEMPRESA = :e and R.DATALCTOBANC between :i and :f)",
                         lado),
             valores);
     con.ExecuteDirect(

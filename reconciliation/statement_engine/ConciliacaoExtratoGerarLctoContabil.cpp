@@ -20,6 +20,7 @@
 #include "framework/session/Sessao.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiSQL_U.h"
 #include "reconciliation/statement_engine/ContasFornecedorExtrato.h"
+#include "reconciliation/statement_engine/EstatisticasPlanejador.h"
 #include "reconciliation/statement_engine/FuncoesConciliacaoBancaria.h"
 #include "reconciliation/statement_engine/ServicoConciliacaoExtrato.h"
 
@@ -282,6 +283,9 @@ ConciliacaoExtratoGerarLctoContabil& ConciliacaoExtratoGerarLctoContabil::Execut
                 if (const auto t = trocadas.find({g.linha.CodigoEmpresa, g.chave}); t != trocadas.end())
                     g.chave = t->second;
         }
+        // Each entry's flag is then set by its key: planned on a count taken before these entries, the
+        // key's index could lose to one on the company alone.
+        EstatisticasPlanejador(con, "LCTOCTB").Escritas(static_cast<std::int64_t>(gerados.size()));
         if (conciliarLcto_)
             Conciliar(gerados);
         else

@@ -2,8 +2,10 @@
 
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
+#include "reconciliation/statement_engine/EstatisticasPlanejador.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 namespace vorn {
 namespace {
@@ -63,47 +65,6 @@ std::string ContasNoDestino(const char* o) {
         o);
 }
 
-// PostgreSQL plans each statement on the table's row count as last analysed. A run writes many times the
-// rows the table held (2,000 relations into 200 companies make 400,000), so that count soon says nothing:
-// every destination's statements then scan the whole table the run keeps filling. The table is analysed
-// again whenever the run's own writes pass the rows the planner counts, a few times a run; inside the
-// transaction the analysis sees them. SQLite plans by its indexes alone.
-class EstatisticasDaCopia {
-public:
-    EstatisticasDaCopia(fw::Conexao& con, const char* tabela)
-        : con_(con), tabela_(tabela), pg_(con.GetDialeto() == fw::Dialeto::PostgreSQL) {
-        if (pg_) contadas_ = LinhasContadas();
-    }
-
-    void Escritas(std::int64_t linhas) {
-        if (!pg_) return;
-        escritas_ += linhas;
-        if (escritas_ <= contadas_) return;
-        // The name is the kind's own table, never outside text.
-        con_.ExecuteDirect(fmt::format("ANALYZE {}", tabela_));
-        const auto contadas = LinhasContadas();
-        // An unchanged count is an analysis the server refused (another owner's table): not tried again.
-        pg_ = contadas > contadas_;
-        contadas_ = contadas;
-        escritas_ = 0;
-    }
-
-private:
-    // The planner's count; none when the table was never analysed.
-    std::int64_t LinhasContadas() {
-        const auto rs = con_.ExecuteQuery(
-            "SELECT CAST(GREATEST(reltuples, 0) AS BIGINT) FROM pg_class WHERE oid = to_regclass(:pTabela)",
-            {Variant(std::string(tabela_))});
-        return rs->RecordCount() == 0 || rs->Valor(0, 0).IsNull() ? 0 : rs->Valor(0, 0).AsInt64();
-    }
-
-    fw::Conexao& con_;
-    const char* tabela_;
-    bool pg_;
-    std::int64_t contadas_ = 0;
-    std::int64_t escritas_ = 0;
-};
-
 std::string Colunas(const TabelaDuplicacao& t, const char* prefixo) {
     std::string s;
     for (const auto& lista : {t.chave, t.outras})
@@ -161,8 +122,11 @@ ContagemDuplicacao DuplicarRelacConciliacao::DuplicarPara(const ParametrosDuplic
                 "O.CODIGOEMPRESA = :pOrigem{1}{2} AND {3})",
                 t.tabela, MesmaChave(t, "O", t.tabela), ContasNoDestino("O"), Diferente(t, "O", t.tabela)),
             valores);
+    // Ordered by the key so that PostgreSQL walks the key's index: its generic plan counts every company as
+    // likely, and with a bare LIMIT it scans the whole table the run keeps filling to find none.
     const auto existentes =
-        con_.ExecuteQuery(fmt::format("SELECT 1 FROM {} WHERE CODIGOEMPRESA = :pDestino LIMIT 1", t.tabela),
+        con_.ExecuteQuery(fmt::format("SELECT 1 FROM {} WHERE CODIGOEMPRESA = :pDestino ORDER BY {} LIMIT 1",
+                                      t.tabela, fmt::join(t.chave, ", ")),
                           {Variant(destino)});
     const auto chaveLivre =
         existentes->RecordCount() == 0
@@ -188,7 +152,8 @@ std::vector<ContagemDuplicacao> DuplicarRelacConciliacao::Executar(const Paramet
     if (origem->Valor(0, 0).AsInt64() == 0) return contagens;
     const int raiz =
         msgs.MsgTree(fw::TipoMensagem::Informacao2, fmt::format("Registros Duplicados {}:", Rotina()), pai);
-    EstatisticasDaCopia estatisticas(con_, Tabela(tipo_).tabela);
+    // The copy writes many times the rows the table held.
+    EstatisticasPlanejador estatisticas(con_, Tabela(tipo_).tabela);
     for (const auto& d : p.destinos) {
         const int no = msgs.MsgTree(fw::TipoMensagem::Informacao2,
                                     fmt::format("Empresa Destino: {} - {}", d.empresa, d.nome), raiz);

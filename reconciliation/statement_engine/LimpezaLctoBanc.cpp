@@ -78,15 +78,16 @@ std::string RelacaoSelecionadaLimpezaLctoBanc(const VarianteConciliacaoExtrato& 
 // relation row or, for a reconciled line without relation rows (written before lines had them), by the
 // line's own entry key. An open line's key, or one its relation rows contradict, reconciles nothing: the
 // entry it names may be held by another line.
-std::string LadoRelacionadoLimpezaLctoBanc(const VarianteConciliacaoExtrato& v, const std::string& linhas,
-                                           const char* coluna) {
+std::string LadoRelacionadoLimpezaLctoBanc(const VarianteConciliacaoExtrato& v, fw::Dialeto dialeto,
+                                           const std::string& linhas, const char* coluna) {
     return fmt::format(
-        "(exists (select 1 from {0} R where R.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and R.CHAVELCTOCTB = "
-        "LCTOCTB.CHAVELCTOCTB and R.CONTACTB = LCTOCTB.{1} and {2}) or exists (select 1 from {3} L where "
+        "(exists (select 1 from {0} R{6} where R.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and R.CHAVELCTOCTB = "
+        "LCTOCTB.CHAVELCTOCTB and R.CONTACTB = LCTOCTB.{1} and {2}) or exists (select 1 from {3} L{7} where "
         "L.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and L.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB and L.CONTACTB = "
         "LCTOCTB.{1} and L.CONCILLCTOCTB = '1' and not {5} and {4}))",
         v.tabelaRelacao, coluna, RelacaoSelecionadaLimpezaLctoBanc(v, linhas, "R"), v.tabelaLinha, linhas,
-        RelacaoDaLinhaLimpezaLctoBanc(v));
+        RelacaoDaLinhaLimpezaLctoBanc(v), IndiceLctoSQLite(dialeto, v.tabelaRelacao),
+        IndiceLctoSQLite(dialeto, v.tabelaLinha));
 }
 
 } // namespace
@@ -117,14 +118,26 @@ std::int64_t TVornLimpezaLctoBanc::Executar(fw::Conexao& con) const {
     const auto linhas = SelecionarLimpezaLctoBanc(v, parametros_, "L.");
     if (!PodeExcluirDireto()) {
         // The debit side when the account is on both, as the reconcile flags it.
-        const auto debito = LadoRelacionadoLimpezaLctoBanc(v, linhas.condicao, "CONTACTBDEB");
-        const auto credito = "(coalesce(LCTOCTB.CONTACTBDEB, 0) <> LCTOCTB.CONTACTBCRED and " +
-                             LadoRelacionadoLimpezaLctoBanc(v, linhas.condicao, "CONTACTBCRED") + ")";
+        const auto debito =
+            LadoRelacionadoLimpezaLctoBanc(v, con.GetDialeto(), linhas.condicao, "CONTACTBDEB");
+        const auto credito =
+            "(coalesce(LCTOCTB.CONTACTBDEB, 0) <> LCTOCTB.CONTACTBCRED and " +
+            LadoRelacionadoLimpezaLctoBanc(v, con.GetDialeto(), linhas.condicao, "CONTACTBCRED") + ")";
+        // PostgreSQL costs the update's correlated tests far above its compile thresholds and spends
+        // seconds compiling them, many times the statement's own work; for the run's transaction only.
+        if (con.GetDialeto() == fw::Dialeto::PostgreSQL) con.ExecuteDirect("SET LOCAL jit = off");
+        // Only the entries the selection's relation rows or lines name are tested, through the entries' key:
+        // not every entry of the company.
+        const auto candidatos = fmt::format(
+            "LCTOCTB.CHAVELCTOCTB in (select R.CHAVELCTOCTB from {0} R where R.CODIGOEMPRESA = :empresa and "
+            "{1} union all select L.CHAVELCTOCTB from {2} L where {3})",
+            v.tabelaRelacao, RelacaoSelecionadaLimpezaLctoBanc(v, linhas.condicao, "R"), v.tabelaLinha,
+            linhas.condicao);
         con.ExecuteDirect(
             fmt::format("update LCTOCTB set LCTOCONCILDEB = case when {0} then '0' else "
                         "LCTOCONCILDEB end, LCTOCONCILCRED = case when {1} then '0' else "
-                        "LCTOCONCILCRED end where LCTOCTB.CODIGOEMPRESA = :empresa and ({0} or {1})",
-                        debito, credito),
+                        "LCTOCONCILCRED end where LCTOCTB.CODIGOEMPRESA = :empresa and {2} and ({0} or {1})",
+                        debito, credito, candidatos),
             linhas.valores);
     }
     con.ExecuteDirect(fmt::format("delete from {} where {}", v.tabelaRelacao,

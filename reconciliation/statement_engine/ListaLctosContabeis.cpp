@@ -27,16 +27,19 @@ ListaLctosContabeis::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams
         filtros += " and B.TIPOINVESTIMENTO = :tipo";
         valores.emplace_back(params.CodigoInvestimento);
     }
+    const auto indiceRelacao = IndiceLctoSQLite(con.GetDialeto(), v.tabelaRelacao);
     const auto sql = fmt::format(
         "select L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.NUMERODCTO, L.COMPLHIST, L.VALORLCTOCTB, "
         "L.LCTOCONCILDEB, L.LCTOCONCILCRED, B.CONTACTB, R.CODIGOESTAB, R.{dt}, R.{sq}, L.CODIGOHISTCTB, "
         "L.CONTACTBDEB, L.CONTACTBCRED from LCTOCTB L join ({contas}) B on B.CODIGOEMPRESA = L.CODIGOEMPRESA "
         "and B.CODIGOESTAB = L.CODIGOESTAB and (B.CONTACTB = L.CONTACTBDEB or B.CONTACTB = L.CONTACTBCRED) "
-        "left join {relacao} R on R.CODIGOEMPRESA = L.CODIGOEMPRESA and R.CHAVELCTOCTB = L.CHAVELCTOCTB and "
+        "left join {relacao} R{indice} on R.CODIGOEMPRESA = L.CODIGOEMPRESA and R.CHAVELCTOCTB = "
+        "L.CHAVELCTOCTB and "
         "R.CONTACTB = B.CONTACTB where L.CODIGOEMPRESA = :empresa and B.CODIGOCONTABANCARIA = :conta and "
         "L.DATALCTOCTB between :inicio and :fim{filtros} order by L.DATALCTOCTB, L.COMPLHIST, L.CHAVELCTOCTB",
         fmt::arg("dt", v.colunaData), fmt::arg("sq", v.colunaSequencia), fmt::arg("contas", v.contasDaConta),
-        fmt::arg("relacao", v.tabelaRelacao), fmt::arg("filtros", filtros));
+        fmt::arg("relacao", v.tabelaRelacao), fmt::arg("indice", indiceRelacao),
+        fmt::arg("filtros", filtros));
     const auto rs = con.ExecuteQuery(sql, valores);
     const auto texto = [](const fw::Variant& x) { return x.IsNull() ? std::string() : x.AsString(); };
     const auto conta = [](const fw::Variant& x) { return x.IsNull() ? std::int64_t{0} : x.AsInt64(); };

@@ -1,5 +1,7 @@
 #include "reconciliation/statement_engine/VarianteConciliacaoExtrato.h"
 
+#include <fmt/format.h>
+
 #include <array>
 
 namespace vorn {
@@ -63,6 +65,10 @@ const std::array<VarianteConciliacaoExtrato, 3> kVariantesConciliacaoExtrato{{
 
 const VarianteConciliacaoExtrato& VarianteDe(TnTipoMovimento tipo) {
     return kVariantesConciliacaoExtrato.at(static_cast<std::size_t>(tipo));
+}
+
+std::string IndiceLctoSQLite(fw::Dialeto dialeto, std::string_view tabela) {
+    return dialeto == fw::Dialeto::SQLite ? fmt::format(" INDEXED BY IX_{}_LCTO", tabela) : std::string();
 }
 
 } // namespace vorn

@@ -2,9 +2,11 @@
 // The one thing that tells the bank, card and investment conference apart: which tables hold the lines,
 // their relation rows and the account the lines stand on. Every engine service reads it; none repeats it.
 
+#include "framework/db/Dialeto.h"
 #include "reconciliation/statement_engine/TiposConciliacaoExtrato.h"
 
 #include <string>
+#include <string_view>
 
 namespace vorn {
 
@@ -32,5 +34,10 @@ struct VarianteConciliacaoExtrato {
 
 // The variant of a kind.
 const VarianteConciliacaoExtrato& VarianteDe(TnTipoMovimento tipo);
+
+// " INDEXED BY IX_<tabela>_LCTO" on SQLite, for a search of a kind's line or relation table by entry: its
+// index on (company, entry key). Without statistics SQLite prefers the table's key, of which only the company
+// serves such a search, and reads every row of the company for each entry. Nothing on other databases.
+std::string IndiceLctoSQLite(fw::Dialeto dialeto, std::string_view tabela);
 
 } // namespace vorn

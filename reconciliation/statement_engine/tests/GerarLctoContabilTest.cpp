@@ -291,6 +291,32 @@ TEST_F(GerarLctoContabilTest, GeraDivideNosCentrosEConcilia) {
     EXPECT_EQ(Concordancia(), "0/0");
 }
 
+// Entries posted past PostgreSQL's count of the entries (a young database) have the table analysed in the
+// run's transaction before each entry's flag is set by its key; the rows are the same on both databases.
+TEST_F(GerarLctoContabilTest, GeracaoMantemAContagemDoPlanejador) {
+    const bool pg = con.GetDialeto() == fw::Dialeto::PostgreSQL;
+    const auto contagem = [&] {
+        return Texto("select cast(greatest(reltuples, 0) as bigint) from pg_class where oid = "
+                     "to_regclass('LCTOCTB')");
+    };
+    if (pg) {
+        Exec("ANALYZE LCTOCTB");
+        EXPECT_EQ(contagem(), "0");
+    }
+    std::vector<TRecLctoExtrato> lista;
+    for (int seq = 1; seq <= 3; ++seq) {
+        const LinhaGerarTeste l{.seq = seq, .descricao = "TARIFA PACOTE", .documento = "T1"};
+        Linha(l);
+        lista.push_back(Rec(l));
+    }
+    EXPECT_EQ(Gerar(lista), 3);
+    if (pg) {
+        EXPECT_EQ(contagem(), "3");
+    }
+    EXPECT_EQ(Estado(), "3/9/3/3");
+    EXPECT_EQ(Concordancia(), "0/0");
+}
+
 TEST_F(GerarLctoContabilTest, SemRelacaoSoComAContaDoExtrato) {
     Linha({.descricao = "OUTRO"});
     struct Caso {
