@@ -6,8 +6,8 @@
 // schema of its own.
 //
 // - tree opened whole: "Expandir Todos" from the closed top rows, the consultation run untimed before;
-// - tree opened whole [bare]: one sort of the same rows (every column's value, taken from an opened tree and
-//   shuffled) by the grid's order.
+// - tree opened whole [bare]: one sort of the same rows (every column's value, taken from an opened tree in
+//   the order they entered it) by the grid's order.
 // Target: within 2x; run with a tenth of the rows to see the growth (n log n). Both sides print the row count
 // and a digest of their rows' order, which must match.
 
@@ -16,7 +16,6 @@
 #include "framework/data/TnClientDataSet.h"
 
 #include <algorithm>
-#include <random>
 #include <tuple>
 
 namespace {
@@ -128,7 +127,8 @@ std::string EstadoEngineSg() {
     return DigestoSg(ordem.size(), ordem);
 }
 
-// The rows of an opened tree, shuffled: what the bare side sorts.
+// The rows of an opened tree in the order they entered it (its top rows, then the expansion's): what the
+// bare side sorts, as the grid's index sorts them.
 void PrepararBareSg(bench::BancoProcesso& b) {
     auto& ctx = CtxSg();
     ctx.ladoBare = false;
@@ -137,6 +137,7 @@ void PrepararBareSg(bench::BancoProcesso& b) {
     ctx.ladoBare = true;
     auto& grade = GradeSg();
     ctx.linhas.clear();
+    grade.SetIndexFieldNames("");
     for (std::size_t c = 0; c < grade.Fields().size(); ++c) {
         if (grade.Fields()[c].Nome() == "SEQSALDO") ctx.colunaSeq = c;
         if (grade.Fields()[c].Nome() == "CONTROLE") ctx.colunaControle = c;
@@ -153,7 +154,6 @@ void PrepararBareSg(bench::BancoProcesso& b) {
         ctx.linhas.push_back(std::move(l));
     }
     ctx.consulta.reset();
-    std::shuffle(ctx.linhas.begin(), ctx.linhas.end(), std::mt19937(42));
 }
 
 void TreeBareSg(bench::BancoProcesso&) {

@@ -193,6 +193,35 @@ std::array<std::size_t, kQtdColunasGradePagamentos> PosicoesGradePagamentos(fw::
     return posicoes;
 }
 
+// A contract's loan balance: the whole plan's installments (the contract row's), and after each installment
+// number those of the later numbers.
+struct SaldosAcordoPagamentos {
+    fw::Decimal total;
+    std::map<int, fw::Decimal> depoisDe;
+};
+
+std::map<std::int64_t, SaldosAcordoPagamentos>
+SaldosAposParcela(const std::map<std::int64_t, std::map<int, fw::Decimal>>& parcelasPorNumero) {
+    std::map<std::int64_t, SaldosAcordoPagamentos> saldos;
+    for (const auto& [acordo, parcelas] : parcelasPorNumero) {
+        auto& s = saldos[acordo];
+        for (auto it = parcelas.rbegin(); it != parcelas.rend(); ++it) {
+            s.depoisDe[it->first] = s.total;
+            s.total += it->second;
+        }
+    }
+    return saldos;
+}
+
+fw::Decimal SaldoAposParcela(const std::map<std::int64_t, SaldosAcordoPagamentos>& saldos,
+                             std::int64_t acordo, int tipo, int numero) {
+    const auto s = saldos.find(acordo);
+    if (s == saldos.end()) return {};
+    if (tipo == 0) return s->second.total;
+    const auto depois = s->second.depoisDe.find(numero);
+    return depois == s->second.depoisDe.end() ? fw::Decimal{} : depois->second;
+}
+
 } // namespace
 
 TVornDPGerarPagamentosEmprestimos::TVornDPGerarPagamentosEmprestimos(fw::Sessao& s)
@@ -259,12 +288,22 @@ void TVornDPGerarPagamentosEmprestimos::Carregar() {
     const auto acordo = fw::InteiroOuZero(fw::Trim(Param("pCodigoAcordo").GetAsString()));
     fw::Valores valores{fw::Variant(empresa), fw::Variant(estab)};
     std::string filtroAcordo;
-    std::string filtroAcordoPlano;
     if (acordo > 0) {
         filtroAcordo = " and P.CODIGOACORDO = :pAcordo";
-        filtroAcordoPlano = " and X.CODIGOACORDO = :pAcordo";
         valores.emplace_back(acordo);
     }
+    // The balance after each installment: the contract's later installments, from one grouped query,
+    // summed once from the last number down.
+    std::map<std::int64_t, std::map<int, fw::Decimal>> parcelasPorNumero;
+    const auto grupos = fw::ExecutarSQL(sessao.GetConexao(),
+                                        "select P.CODIGOACORDO, P.NUMEROPARCELA, sum(P.VALORPARCELA) from "
+                                        "PARCELAACORDOEMPRESTIMO P where P.CODIGOEMPRESA = :pEmpresa and "
+                                        "P.CODIGOESTAB = :pEstab and P.TIPOPARCELA <> 0" +
+                                            filtroAcordo + " group by P.CODIGOACORDO, P.NUMEROPARCELA",
+                                        valores);
+    for (const auto& g : grupos->Linhas())
+        parcelasPorNumero[g[0].AsInt64()][g[1].AsInt()] = g[2].IsNull() ? fw::Decimal{} : g[2].AsDecimal();
+    const auto saldos = SaldosAposParcela(parcelasPorNumero);
     auto valoresLista = valores;
     valoresLista.emplace_back(Param("pDataIncio").TentarData().value_or(fw::Data{}));
     valoresLista.emplace_back(Param("pDataFim").TentarData().value_or(fw::Data{}));
@@ -293,8 +332,6 @@ void TVornDPGerarPagamentosEmprestimos::Carregar() {
                                                                                     g[8]};
     // Read as a stream into a block of rows reused from one bulk append to the next: a result set of every
     // installment would hold a vector of values per row.
-    // The loan balance after each installment comes with it, from one window over the contract's whole
-    // plan before the list's filters: the later numbers' installments, for the contract row all of them.
     const auto cursor = fw::ExecutarSQLCursor(
         sessao.GetConexao(),
         "select P.CODIGOEMPRESA, P.CODIGOESTAB, P.CODIGOACORDO, P.CODIGORENEGOCIACAO, P.TIPOPARCELA, "
@@ -302,20 +339,12 @@ void TVornDPGerarPagamentosEmprestimos::Carregar() {
         "P.VALORJUROS, "
         "P.VALORPARCELA, P.VALOREMPRESTIMO, P.SITUACAO, P.LCTOCONTABIL, P.PROVISAO, P.DATAPROVCURTO, "
         "A.NOMEBANCO, "
-        "A.NUMEROCONTRATO, P.SALDOAPOS "
-        "from (select X.CODIGOEMPRESA, X.CODIGOESTAB, X.CODIGOACORDO, X.CODIGORENEGOCIACAO, X.TIPOPARCELA, "
-        "X.NUMEROPARCELA, X.VENCIMENTO, X.VALORTARIFA, X.VALORSEGURO, X.VALORIOF, X.VALORAMORTIZACAO, "
-        "X.VALORJUROS, X.VALORPARCELA, X.VALOREMPRESTIMO, X.SITUACAO, X.LCTOCONTABIL, X.PROVISAO, "
-        "X.DATAPROVCURTO, coalesce(case when X.TIPOPARCELA = 0 then sum(case when X.TIPOPARCELA <> 0 then "
-        "X.VALORPARCELA end) over (partition by X.CODIGOACORDO) else sum(case when X.TIPOPARCELA <> 0 then "
-        "X.VALORPARCELA end) over (partition by X.CODIGOACORDO order by X.NUMEROPARCELA desc range between "
-        "unbounded preceding and 1 preceding) end, 0) SALDOAPOS from PARCELAACORDOEMPRESTIMO X where "
-        "X.CODIGOEMPRESA = :pEmpresa and X.CODIGOESTAB = :pEstab" +
-            filtroAcordoPlano +
-            ") P join ACORDOEMPRESTIMO A on A.CODIGOEMPRESA = P.CODIGOEMPRESA and "
-            "A.CODIGOESTAB = P.CODIGOESTAB and A.CODIGOACORDO = P.CODIGOACORDO "
-            "where P.VENCIMENTO between :pDataIncio and :pDataFim" +
-            filtros + " order by P.CODIGOACORDO, P.TIPOPARCELA, P.NUMEROPARCELA, P.CODIGORENEGOCIACAO",
+        "A.NUMEROCONTRATO "
+        "from PARCELAACORDOEMPRESTIMO P join ACORDOEMPRESTIMO A on A.CODIGOEMPRESA = P.CODIGOEMPRESA and "
+        "A.CODIGOESTAB = P.CODIGOESTAB and A.CODIGOACORDO = P.CODIGOACORDO "
+        "where P.CODIGOEMPRESA = :pEmpresa and P.CODIGOESTAB = :pEstab" +
+            filtroAcordo + " and P.VENCIMENTO between :pDataIncio and :pDataFim" + filtros +
+            " order by P.CODIGOACORDO, P.TIPOPARCELA, P.NUMEROPARCELA, P.CODIGORENEGOCIACAO",
         valoresLista);
     auto& grade = Grade();
     grade.EmptyDataSet();
@@ -351,17 +380,18 @@ void TVornDPGerarPagamentosEmprestimos::Carregar() {
             definir(kGradeJuros, l[11]);
             definir(kGradeParcela, l[12]);
             definir(kGradeSaldoAmortizacao, l[13]);
-            definir(kGradeSaldoEmprestimo, l[20]);
+            definir(kGradeSaldoEmprestimo,
+                    fw::Variant(SaldoAposParcela(saldos, l[2].AsInt64(), tipo, l[5].AsInt())));
             definir(kGradeSituacao, l[14]);
             definir(kGradeLctoContabil, l[15]);
             definir(kGradeProvisao, l[16]);
             definir(kGradeDataProvisao, l[17]);
-            definir(kGradeValorPago, l[21]);
-            definir(kGradeJurosPagos, l[22]);
-            definir(kGradeMulta, l[23]);
-            definir(kGradeDesconto, l[24]);
-            definir(kGradeDataPagamento, l[25]);
-            definir(kGradeDataLancamento, l[25].IsNull() ? l[6] : l[25]);
+            definir(kGradeValorPago, l[20]);
+            definir(kGradeJurosPagos, l[21]);
+            definir(kGradeMulta, l[22]);
+            definir(kGradeDesconto, l[23]);
+            definir(kGradeDataPagamento, l[24]);
+            definir(kGradeDataLancamento, l[24].IsNull() ? l[6] : l[24]);
             definir(kGradeValorTotal, tipo == 0 ? l[13] : l[12]);
         });
     };

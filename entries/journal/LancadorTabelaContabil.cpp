@@ -221,6 +221,10 @@ LancadorTabelaContabil::Lancar(const OrigemLancamento& origem,
             chaves.push_back(chave);
         }
         if (ds.ChangeCount() > 0) modulo_->Provider().ApplyUpdates(ds, 0);
+        // The keys as saved: the module gives an entry another key when the one drawn was already taken.
+        chaves.clear();
+        for (ds.First(); !ds.Eof(); ds.Next())
+            chaves.push_back(ds.FieldByName("CHAVELCTOCTB").AsInt64());
         ds.EmptyDataSet();
         depois(chaves);
         savepoint.Confirmar();

@@ -246,10 +246,9 @@ TEST_F(LancamentosEmprestimoTest, FalhaNaTerceiraParcelaNaoDeixaNada) {
     ConferirSaldos();
 }
 
-// An entry already on a key the company's sequence is still to give (written with its key, not drawn): the
-// installment that draws that key fails on it, as it did entry by entry, and the run's stored balances do not
-// count that entry a second time.
-TEST_F(LancamentosEmprestimoTest, LancamentoJaNumaChaveSeguinteNaoContaDuasVezes) {
+// An entry written with its own key just ahead of the company's sequence: the run's keys go past it, every
+// installment posts, and the run's stored balances, written once at its end, do not count that entry again.
+TEST_F(LancamentosEmprestimoTest, LancamentoComChaveAFrenteNaoContaDuasVezes) {
     const auto tabela = TabelaConfigurada();
     const teste::AcordoTeste a{.parcelas = 5, .tabela = static_cast<int>(tabela)};
     AcordoComPlano(a);
@@ -264,10 +263,10 @@ TEST_F(LancamentosEmprestimoTest, LancamentoJaNumaChaveSeguinteNaoContaDuasVezes
     for (int n = 1; n <= 5; ++n)
         selecao.push_back(Parcela(a, 1, n, fw::Data(2026, 1, 31)));
     const auto resumo = Lancar(selecao);
-    EXPECT_EQ(resumo.lancadas, 4);
-    EXPECT_EQ(resumo.falhas, 1);
-    EXPECT_EQ(Relacoes("NUMEROPARCELA = 2"), 0);
-    EXPECT_EQ(Lctos(), 9);
+    EXPECT_EQ(resumo.lancadas, 5);
+    EXPECT_EQ(resumo.falhas, 0);
+    EXPECT_EQ(Lctos(), 11);
+    EXPECT_EQ(Relacoes(fmt::format("CHAVELCTOCTB = {}", ocupada)), 0);
     ConferirSaldos();
 }
 
