@@ -7,7 +7,7 @@
 //   in import mode saving the same entries alone (batches of 1,000);
 // - payment list: "Pagamentos" run over VORN_BENCH_CONTRACTS contracts (500 by default) of 240 installments
 //   each, the loan balance after every row included, against one bare window query giving the same balances
-//   through the driver alone.
+//   through the driver alone, its rows kept in memory. Both sides' balances are compared untimed.
 // Each is also run on a quarter of its size, to show the growth. The program checks that both sides of a pair
 // agree (entries written, balances read).
 
@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -69,6 +70,10 @@ struct BancoEmp {
     std::map<std::string, std::int64_t> gravados;
     // The payment list's balances by (contract, number), in cents: the process's and the bare query's.
     std::map<std::string, std::map<std::pair<std::int64_t, int>, std::int64_t>> saldos;
+    // The process's list, from its timed run to its comparison; the bare query's rows (contract, number,
+    // cents) as read.
+    fw::PtrDM lista;
+    std::vector<std::tuple<std::int64_t, int, std::int64_t>> linhasBare;
 };
 
 struct ContextoEmp {
@@ -312,14 +317,20 @@ void ImportarPeloModulo(BancoEmp& b, const std::vector<EntradaEmp>& entradas) {
     fw::DestruirDMDefinitivo(dm);
 }
 
-void ListarPeloProcesso(BancoEmp& b, const std::string& nome) {
+// Timed: the process's run, its list in its grid.
+void ListarPeloProcesso(BancoEmp& b) {
     fw::EscopoSessao escopo(*b.sessao);
-    auto dm = fw::CriarDMNovo("TVornDPGerarPagamentosEmprestimos");
-    auto& processo = dynamic_cast<vorn::TVornDPGerarPagamentosEmprestimos&>(*dm);
+    b.lista = fw::CriarDMNovo("TVornDPGerarPagamentosEmprestimos");
+    auto& processo = dynamic_cast<vorn::TVornDPGerarPagamentosEmprestimos&>(*b.lista);
     processo.Param("pDataIncio").SetValue("01/01/2000");
     processo.Param("pDataFim").SetValue("31/12/2099");
     processo.Executar();
-    auto& grade = processo.Grade();
+}
+
+// Untimed: the list's balances, for the comparison with the bare query's.
+void SaldosDoProcesso(BancoEmp& b, const std::string& nome) {
+    fw::EscopoSessao escopo(*b.sessao);
+    auto& grade = dynamic_cast<vorn::TVornDPGerarPagamentosEmprestimos&>(*b.lista).Grade();
     auto& saldos = b.saldos[nome];
     saldos.clear();
     for (grade.First(); !grade.Eof(); grade.Next())
@@ -328,7 +339,7 @@ void ListarPeloProcesso(BancoEmp& b, const std::string& nome) {
                     grade.FieldByName("NUMEROPARCELA").AsInteger()}] =
                 static_cast<std::int64_t>(
                     grade.FieldByName("SALDOEMPRESTIMO").Value().AsDecimal().Rescale(2).Mantissa());
-    fw::DestruirDMDefinitivo(dm);
+    fw::DestruirDMDefinitivo(b.lista);
 }
 
 // The balance after each installment: what the contract's later installments add up to.
@@ -346,27 +357,34 @@ void AbrirBare(BancoEmp& b) {
     if (PQstatus(b.pgBare.get()) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(b.pgBare.get()));
 }
 
-void ListarBareSQLite(BancoEmp& b, const std::string& nome) {
+void ListarBareSQLite(BancoEmp& b) {
     auto* db = b.liteBare.get();
     const auto st = PrepararSQLite(db, kSqlSaldosBare);
-    auto& saldos = b.saldos[nome];
-    saldos.clear();
+    b.linhasBare.clear();
     int rc = 0;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
-        saldos[{sqlite3_column_int64(st.get(), 0), sqlite3_column_int(st.get(), 1)}] =
-            std::llround(sqlite3_column_double(st.get(), 2) * 100);
+        b.linhasBare.emplace_back(sqlite3_column_int64(st.get(), 0), sqlite3_column_int(st.get(), 1),
+                                  std::llround(sqlite3_column_double(st.get(), 2) * 100));
     if (rc != SQLITE_DONE) FalhaSQLite(db);
 }
 
-void ListarBarePG(BancoEmp& b, const std::string& nome) {
+void ListarBarePG(BancoEmp& b) {
     std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(b.pgBare.get(), kSqlSaldosBare), &PQclear);
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) throw std::runtime_error(PQresultErrorMessage(r.get()));
+    b.linhasBare.clear();
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        b.linhasBare.emplace_back(std::strtoll(PQgetvalue(r.get(), i, 0), nullptr, 10),
+                                  static_cast<int>(std::strtol(PQgetvalue(r.get(), i, 1), nullptr, 10)),
+                                  std::llround(std::strtod(PQgetvalue(r.get(), i, 2), nullptr) * 100));
+}
+
+// Untimed: the bare query's balances, as the process's are compared.
+void SaldosDoBare(BancoEmp& b, const std::string& nome) {
     auto& saldos = b.saldos[nome];
     saldos.clear();
-    for (int i = 0; i < PQntuples(r.get()); ++i)
-        saldos[{std::strtoll(PQgetvalue(r.get(), i, 0), nullptr, 10),
-                static_cast<int>(std::strtol(PQgetvalue(r.get(), i, 1), nullptr, 10))}] =
-            std::llround(std::strtod(PQgetvalue(r.get(), i, 2), nullptr) * 100);
+    for (const auto& [acordo, numero, centavos] : b.linhasBare)
+        saldos[{acordo, numero}] = centavos;
+    b.linhasBare.clear();
 }
 
 std::string NomeLancamento(const BancoEmp& b, std::size_t n) {
@@ -402,19 +420,22 @@ void RegistrarBanco(BancoEmp& b) {
             NovoBanco(b);
             InserirAcordos(b, n, kParcelasPorAcordoLista, 6);
         };
-        Registrar(nome, preparar, [&b, nome] { ListarPeloProcesso(b, nome); });
+        Registrar(
+            nome, preparar, [&b] { ListarPeloProcesso(b); }, false,
+            [&b, nome] { SaldosDoProcesso(b, nome); });
         Registrar(
             nome + " [bare]",
             [&b, preparar] {
                 preparar();
                 AbrirBare(b);
             },
-            [&b, nome] {
+            [&b] {
                 if (b.esquema)
-                    ListarBarePG(b, nome + " [bare]");
+                    ListarBarePG(b);
                 else
-                    ListarBareSQLite(b, nome + " [bare]");
-            });
+                    ListarBareSQLite(b);
+            },
+            false, [&b, nome] { SaldosDoBare(b, nome + " [bare]"); });
     }
 }
 

@@ -4,13 +4,15 @@
 // the lines are listed (and exported to files past 400,000 lines) and half make the opening balances.
 //
 // - ledger [engine]: the process as a user runs it, lines, balances and files;
-// - ledger [bare]: the lines query and the grouped opening-balance query, every row read.
+// - ledger [bare]: the lines query, in the ledger's order (its texts in pt-BR order), and the grouped
+//   opening-balance query, every row read.
 // Target: within 1.5x; run with a tenth of the rows to see the growth. Nothing is written, so both sides
 // leave the same state.
 
 #include "bench/ProcessoEmpresaBench.h"
 #include "core/cost_centre_budgets/VornDPConsultaRazaoGer_U.h"
 #include "framework/db/Comando.h"
+#include "framework/db/OrdemTexto.h"
 #include "framework/dm/Instancias.h"
 #include "framework/session/Sessao.h"
 
@@ -87,20 +89,24 @@ void LerTudoRg(fw::Conexao& con, const std::string& sql) {
     if (soma == 0) throw std::runtime_error("bare query read nothing");
 }
 
+// The lines in the ledger's order: texts in pt-BR order, as the ledger gives them.
 void LedgerBareRg(bench::BancoProcesso& b) {
     auto& con = b.Con();
-    LerTudoRg(con,
-              "SELECT LG.CHAVELCTOCTB, LG.CODIGOCENTROCUSTO, C.CLASSIFCENTROCUSTO, C.DESCRCENTROCUSTO, "
-              "LG.NATURLCTOCTB, LG.CONTACTB, PE.CLASSIFCONTA, PE.DESCRCONTA, LG.DATALCTOCTB, "
-              "LG.VALORLCTOGER, LC.CODIGOESTAB, LC.CODIGOORIGLCTOCTB, LC.CONTACTBDEB, LC.CONTACTBCRED, "
-              "LC.CODIGOHISTCTB, LC.COMPLHIST, LC.VALORLCTOCTB, LC.CODIGOUSUARIO FROM LCTOGER LG JOIN "
-              "LCTOCTB LC ON LC.CODIGOEMPRESA = LG.CODIGOEMPRESA AND LC.CHAVELCTOCTB = LG.CHAVELCTOCTB "
-              "JOIN CENTROCUSTO C ON C.CODIGOEMPRESA = LG.CODIGOEMPRESA AND C.CODIGOCENTROCUSTO = "
-              "LG.CODIGOCENTROCUSTO JOIN PLANOESPEC PE ON PE.CODIGOEMPRESA = LG.CODIGOEMPRESA AND "
-              "PE.CONTACTB = LG.CONTACTB WHERE LG.CODIGOEMPRESA = :pEmpresa AND LG.DATALCTOCTB BETWEEN "
-              ":pDataIni AND :pDataFim AND LG.VALORLCTOGER <> 0 AND LC.TIPOLANCAMENTO IN ('LN', 'LS') "
-              "ORDER BY C.CLASSIFCENTROCUSTO, C.DESCRCENTROCUSTO, LG.CODIGOCENTROCUSTO, PE.CLASSIFCONTA, "
-              "LG.CONTACTB, LG.DATALCTOCTB, LG.CHAVELCTOCTB");
+    const auto br = fw::ColacaoTextoBR(con.GetDialeto());
+    LerTudoRg(
+        con,
+        fmt::format("SELECT LG.CHAVELCTOCTB, LG.CODIGOCENTROCUSTO, C.CLASSIFCENTROCUSTO, C.DESCRCENTROCUSTO, "
+                    "LG.NATURLCTOCTB, LG.CONTACTB, PE.CLASSIFCONTA, PE.DESCRCONTA, LG.DATALCTOCTB, "
+                    "LG.VALORLCTOGER, LC.CODIGOESTAB, LC.CODIGOORIGLCTOCTB, LC.CONTACTBDEB, LC.CONTACTBCRED, "
+                    "LC.CODIGOHISTCTB, LC.COMPLHIST, LC.VALORLCTOCTB, LC.CODIGOUSUARIO FROM LCTOGER LG JOIN "
+                    "LCTOCTB LC ON LC.CODIGOEMPRESA = LG.CODIGOEMPRESA AND LC.CHAVELCTOCTB = LG.CHAVELCTOCTB "
+                    "JOIN CENTROCUSTO C ON C.CODIGOEMPRESA = LG.CODIGOEMPRESA AND C.CODIGOCENTROCUSTO = "
+                    "LG.CODIGOCENTROCUSTO JOIN PLANOESPEC PE ON PE.CODIGOEMPRESA = LG.CODIGOEMPRESA AND "
+                    "PE.CONTACTB = LG.CONTACTB WHERE LG.CODIGOEMPRESA = :pEmpresa AND LG.DATALCTOCTB BETWEEN "
+                    ":pDataIni AND :pDataFim AND LG.VALORLCTOGER <> 0 AND LC.TIPOLANCAMENTO IN ('LN', 'LS') "
+                    "ORDER BY C.CLASSIFCENTROCUSTO{0}, C.DESCRCENTROCUSTO{0}, LG.CODIGOCENTROCUSTO, "
+                    "PE.CLASSIFCONTA{0}, LG.CONTACTB, LG.DATALCTOCTB, LG.CHAVELCTOCTB",
+                    br));
     LerTudoRg(con,
               "SELECT LG.CODIGOCENTROCUSTO, LG.CONTACTB, LG.NATURLCTOCTB, SUM(LG.VALORLCTOGER) FROM "
               "LCTOGER LG JOIN LCTOCTB LC ON LC.CODIGOEMPRESA = LG.CODIGOEMPRESA AND LC.CHAVELCTOCTB = "

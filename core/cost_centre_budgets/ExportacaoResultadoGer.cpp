@@ -16,8 +16,8 @@ ExportacaoResultadoGer::ExportacaoResultadoGer(fw::TnClientDataSet& ds, std::int
     : ds_(ds), limite_(limite), base_(std::move(base)), prefixo_(std::move(prefixoPasta)),
       indice_(std::move(indice)) {}
 
-void ExportacaoResultadoGer::Postado() {
-    ++linhas_;
+void ExportacaoResultadoGer::Postados(std::int64_t n) {
+    linhas_ += n;
     if (ds_.RecordCount() < limite_) return;
     if (pasta_.empty()) {
         pasta_ = base_ / (prefixo_ + fw::FormatDateTime("yymmddhhnnsszzz", fw::DataHora::Agora()));

@@ -21,7 +21,9 @@ public:
                            std::string prefixoPasta, std::string indice = {});
 
     // To be called after every row posted to the result.
-    void Postado();
+    void Postado() { Postados(1); }
+    // The same after `n` rows appended at once; they must not take the result past the limit.
+    void Postados(std::int64_t n);
     // Writes what is left once files were started; answers the folder, empty when all stayed in memory.
     std::filesystem::path Concluir();
 

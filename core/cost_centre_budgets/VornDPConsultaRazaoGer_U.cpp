@@ -121,45 +121,57 @@ bool CampoVisivelConsultaRazaoGer(const std::string& nome) {
     return false;
 }
 
-// The result's fields, looked up once for every line written.
+// The result's fields, looked up once: each line's values by their place among the data fields, as the bulk
+// append takes them.
 class CamposLinhaRazaoGer {
 public:
     explicit CamposLinhaRazaoGer(fw::TnClientDataSet& ds) {
+        posicoes_.fill(kSemPosicao);
+        for (const auto& f : ds.Fields()) {
+            if (f.Calculado()) continue;
+            for (std::size_t i = 0; i < kNomes.size(); ++i)
+                if (fw::MesmoTexto(f.Nome(), kNomes[i])) posicoes_[i] = dados_;
+            ++dados_;
+        }
+        // A field the result lacks raises as the lookup by name does.
         for (std::size_t i = 0; i < kNomes.size(); ++i)
-            campos_[i] = &ds.FieldByName(kNomes[i]);
+            if (posicoes_[i] == kSemPosicao) ds.FieldByName(kNomes[i]);
     }
 
-    void Escrever(const LinhaRazaoGer& l) const {
-        const auto texto = [](fw::TnField* f, const std::string& v) {
-            if (!v.empty()) f->SetValue(fw::Variant(v));
+    // How many values a row holds.
+    std::size_t Dados() const { return dados_; }
+
+    void Escrever(const LinhaRazaoGer& l, std::vector<fw::Variant>& v) const {
+        const auto texto = [&](std::size_t i, const std::string& s) {
+            if (!s.empty()) v[posicoes_[i]] = fw::Variant(s);
         };
-        const auto codigo = [](fw::TnField* f, const std::optional<std::int64_t>& v) {
-            if (v) f->SetValue(fw::Variant(static_cast<long long>(*v)));
+        const auto codigo = [&](std::size_t i, const std::optional<std::int64_t>& c) {
+            if (c) v[posicoes_[i]] = fw::Variant(static_cast<long long>(*c));
         };
-        const auto valor = [](fw::TnField* f, const auto& v) {
-            if (v) f->SetValue(fw::Variant(*v));
+        const auto valor = [&](std::size_t i, const auto& x) {
+            if (x) v[posicoes_[i]] = fw::Variant(*x);
         };
-        valor(campos_[0], l.Data);
-        codigo(campos_[1], l.Sequencia);
-        texto(campos_[2], l.Historico);
-        codigo(campos_[3], l.Contrapartida);
-        texto(campos_[4], l.Valor);
-        texto(campos_[5], l.Saldo);
-        texto(campos_[6], l.Filial);
-        texto(campos_[7], l.Usuario);
-        texto(campos_[8], l.Origem);
-        if (l.Ordem) campos_[9]->SetValue(fw::Variant(static_cast<int>(*l.Ordem)));
-        valor(campos_[10], l.CodigoEmpresa);
-        valor(campos_[11], l.CodigoEstab);
-        codigo(campos_[12], l.ContaCtb);
-        texto(campos_[13], l.ClassifConta);
-        texto(campos_[14], l.DescrConta);
-        codigo(campos_[15], l.CodigoCentroCusto);
-        texto(campos_[16], l.ClassifCentroCusto);
-        texto(campos_[17], l.DescrCentroCusto);
-        valor(campos_[18], l.ValorLctoCtb);
-        valor(campos_[19], l.ValorLctoGer);
-        valor(campos_[20], l.NaturezaLctoGer);
+        valor(0, l.Data);
+        codigo(1, l.Sequencia);
+        texto(2, l.Historico);
+        codigo(3, l.Contrapartida);
+        texto(4, l.Valor);
+        texto(5, l.Saldo);
+        texto(6, l.Filial);
+        texto(7, l.Usuario);
+        texto(8, l.Origem);
+        if (l.Ordem) v[posicoes_[9]] = fw::Variant(static_cast<int>(*l.Ordem));
+        valor(10, l.CodigoEmpresa);
+        valor(11, l.CodigoEstab);
+        codigo(12, l.ContaCtb);
+        texto(13, l.ClassifConta);
+        texto(14, l.DescrConta);
+        codigo(15, l.CodigoCentroCusto);
+        texto(16, l.ClassifCentroCusto);
+        texto(17, l.DescrCentroCusto);
+        valor(18, l.ValorLctoCtb);
+        valor(19, l.ValorLctoGer);
+        valor(20, l.NaturezaLctoGer);
     }
 
 private:
@@ -184,29 +196,55 @@ private:
                                                         "VALORLCTOCTB",
                                                         "VALORLCTOGER",
                                                         "NATUREZALCTOGER"};
-    std::array<fw::TnField*, 21> campos_{};
+    static constexpr std::size_t kSemPosicao = static_cast<std::size_t>(-1);
+    std::array<std::size_t, 21> posicoes_{};
+    std::size_t dados_ = 0;
 };
 
 // The result dataset as destination; from the limit on, its lines go to files. Each line is final when it
-// arrives, so balances read the same on both sides of a file border.
+// arrives, so balances read the same on both sides of a file border. Lines enter the result in blocks (one
+// bulk append each, no per-row events) that never cross the limit, so each file holds the same rows.
 class DestinoDataSetConsultaRazaoGer : public DestinoRazaoGer {
 public:
     DestinoDataSetConsultaRazaoGer(fw::TnClientDataSet& ds, std::int64_t limite, std::filesystem::path base)
-        : ds_(ds), campos_(ds), exportacao_(ds, limite, std::move(base), "Razao_Contas_Gerenciais_") {}
+        : ds_(ds), campos_(ds), limite_(limite),
+          exportacao_(ds, limite, std::move(base), "Razao_Contas_Gerenciais_") {}
 
     void Acrescentar(const LinhaRazaoGer& linha) override {
-        ds_.Append();
-        campos_.Escrever(linha);
-        ds_.Post();
-        exportacao_.Postado();
+        if (usados_ == pendentes_.size()) pendentes_.emplace_back();
+        auto& valores = pendentes_[usados_++];
+        valores.assign(campos_.Dados(), fw::Variant());
+        campos_.Escrever(linha, valores);
+        if (static_cast<std::int64_t>(usados_) >= Bloco()) Descarregar();
+    }
+
+    // The lines still held enter the result.
+    void Descarregar() {
+        if (usados_ == 0) return;
+        const auto n = usados_;
+        usados_ = 0;
+        ds_.AcrescentarLinhas(n,
+                              [this](std::size_t i, std::vector<fw::Variant>& v) { v.swap(pendentes_[i]); });
+        exportacao_.Postados(static_cast<std::int64_t>(n));
     }
 
     ExportacaoResultadoGer& Exportacao() { return exportacao_; }
 
 private:
+    static constexpr std::int64_t kBloco = 4'096;
+
+    // Up to the limit, where the result goes to a file.
+    std::int64_t Bloco() const {
+        return std::min(kBloco, std::max<std::int64_t>(1, limite_ - ds_.RecordCount()));
+    }
+
     fw::TnClientDataSet& ds_;
     CamposLinhaRazaoGer campos_;
+    std::int64_t limite_;
     ExportacaoResultadoGer exportacao_;
+    // Rows' values kept from block to block.
+    std::vector<std::vector<fw::Variant>> pendentes_;
+    std::size_t usados_ = 0;
 };
 
 // In a web job the job's own folder, from which the browser downloads the files; elsewhere the user's
@@ -301,10 +339,16 @@ void TVornDPConsultaRazaoGer::ExecutarProcesso() {
         if (p.ListarCentroSint)
             p.CodCentroCusto = AgruparCentroCustoRazaoGer(con, p.CodigoEmpresa, p.CodCentroCusto);
         ultima_ = GerarRazaoGer(con, p, destino, [this] { return !Cancelado(); });
+        destino.Descarregar();
         con.CommitRO(1);
         leitura = false;
         pastaExportada_ = destino.Exportacao().Concluir();
     } catch (...) {
+        // The lines made before the failure show, as they did line by line.
+        try {
+            destino.Descarregar();
+        } catch (...) {
+        }
         if (leitura) con.CommitRO(1);
         ds.First();
         ds.EnableControls();

@@ -135,6 +135,7 @@ ServicoLancamentosEmprestimo::Executar(const std::vector<ParcelaSelecionada>& se
     }
     std::map<std::int64_t, std::map<std::int64_t, std::vector<LinhaTabelaContabil>>> tabelas;
     LancadorTabelaContabil lancador(sessao_, kTagContabilizacaoEmprestimo);
+    lancador.SaldosEmLote(selecao.size());
     for (std::size_t i = 0; i < selecao.size(); ++i) {
         const auto& p = selecao[i];
         if (!dados[i]) {
@@ -277,6 +278,7 @@ ServicoLancamentosEmprestimo::Executar(const std::vector<ParcelaSelecionada>& se
             ++resumo.falhas;
         }
     }
+    lancador.Concluir();
     transacao.Confirmar();
     return resumo;
 }

@@ -2,6 +2,7 @@
 
 #include "entries/journal/ChaveLctoCtb.h"
 #include "entries/journal/ModuloLctoParaLancar.h"
+#include "entries/managerial_balances/LoteSaldoCtb.h"
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/accounting/TnDMRegraBaseCalculo.h"
 #include "framework/accounting/TnUtilSPEDContabil.h"
@@ -18,6 +19,9 @@
 namespace vorn {
 
 namespace {
+
+// Keys drawn at once for a bulk run: a bounded gap when the run ends or another writer draws between.
+constexpr std::size_t kBlocoChavesLancador = 1'000;
 
 bool UnilateralLancador(const LinhaLancamento& l) {
     return (l.contaDebito == 0) != (l.contaCredito == 0);
@@ -40,6 +44,7 @@ LancadorTabelaContabil::LancadorTabelaContabil(fw::Sessao& sessao, std::string t
     : sessao_(sessao), tag_(std::move(tag)) {}
 
 LancadorTabelaContabil::~LancadorTabelaContabil() {
+    lote_.reset();
     if (modulo_) fw::DestruirDM(classe_, tag_);
 }
 
@@ -114,28 +119,91 @@ void LancadorTabelaContabil::Descartar() {
     ds.EmptyDataSet();
 }
 
+void LancadorTabelaContabil::SaldosEmLote(std::size_t origens) {
+    emLote_ = true;
+    origensRestantes_ = origens;
+}
+
+void LancadorTabelaContabil::Concluir() {
+    ConcluirLote();
+    emLote_ = false;
+    origensRestantes_ = 0;
+    // A bulk write that failed between rows took the earlier rows' entries with it: the run cannot commit.
+    if (loteDesfeito_) throw fw::ENError("Os saldos contábeis dos lançamentos gerados não foram gravados.");
+}
+
+void LancadorTabelaContabil::ConcluirLote() {
+    // Keys of a closed bulk write would skip no trigger and never be counted: they stay unused.
+    reservadas_.clear();
+    const auto lote = std::move(lote_);
+    if (!lote) return;
+    try {
+        lote->Concluir();
+    } catch (...) {
+        loteDesfeito_ = true;
+        throw;
+    }
+}
+
+// A block for the rows still to come (at least `quantas` keys) joins the open bulk write when it follows on
+// with no entry on its keys; otherwise a new bulk write starts on it, or, when its keys are not one run, they
+// take the per-row path.
+void LancadorTabelaContabil::Reservar(int empresa, std::size_t quantas) {
+    auto& con = sessao_.GetConexao();
+    const auto bloco = std::max(
+        quantas, std::min(quantas * std::max<std::size_t>(origensRestantes_, 1), kBlocoChavesLancador));
+    auto novas = ProximasChavesLctoCtb(con, empresa, static_cast<std::int64_t>(bloco));
+    std::ranges::sort(novas);
+    const bool umaFaixa = novas.back() - novas.front() + 1 == static_cast<std::int64_t>(novas.size()) &&
+                          SemLctoNaFaixaSaldoCtb(con, empresa, novas.front(), novas.back());
+    if (lote_ && umaFaixa && novas.front() == lote_->UltimaChave() + 1) {
+        lote_->Estender(novas.back());
+    } else {
+        if (lote_) ConcluirLote();
+        if (umaFaixa) lote_ = std::make_unique<LoteSaldoCtb>(con, empresa, novas.front(), novas.back());
+    }
+    reservadas_.insert(reservadas_.end(), novas.begin(), novas.end());
+}
+
+std::vector<std::int64_t> LancadorTabelaContabil::ChavesNovas(int empresa, std::size_t quantas) {
+    auto& con = sessao_.GetConexao();
+    if (!emLote_) return ProximasChavesLctoCtb(con, empresa, static_cast<std::int64_t>(quantas));
+    if (lote_ && lote_->Empresa() != empresa) ConcluirLote();
+    if (reservadas_.size() < quantas) Reservar(empresa, quantas);
+    if (origensRestantes_ > 0) --origensRestantes_;
+    std::vector<std::int64_t> chaves(reservadas_.begin(),
+                                     reservadas_.begin() + static_cast<std::ptrdiff_t>(quantas));
+    reservadas_.erase(reservadas_.begin(), reservadas_.begin() + static_cast<std::ptrdiff_t>(quantas));
+    return chaves;
+}
+
 std::vector<std::int64_t>
 LancadorTabelaContabil::Lancar(const OrigemLancamento& origem,
                                const std::function<void(const std::vector<std::int64_t>&)>& depois) {
     sessao_.ExigirEmpresa(origem.empresa);
     auto& con = sessao_.GetConexao();
     auto& ds = Modulo().CDS();
+    const auto linhas = Agrupar(origem.linhas);
+    // Drawn before the row's savepoint: a bulk write opened or extended for them holds a savepoint of its
+    // own.
+    const auto novas =
+        linhas.empty() ? std::vector<std::int64_t>{} : ChavesNovas(origem.empresa, linhas.size());
     std::vector<std::int64_t> chaves;
     try {
         fw::Transacao savepoint(con);
-        const auto linhas = Agrupar(origem.linhas);
         std::optional<std::int64_t> transacao;
         auto& sped = fw::ControleSPEDContabil(sessao_);
         sped.SetCodigoEmpresa(origem.empresa);
         sped.SetDataFinal(origem.data);
         if (sped.GetEhOpSPEDCtb() && !linhas.empty())
             transacao = fw::PegarProximaTransacao(con, origem.empresa);
-        for (const auto& l : linhas) {
+        for (std::size_t i = 0; i < linhas.size(); ++i) {
+            const auto& l = linhas[i];
             ds.Append();
             const auto definir = [&ds](const char* campo, const fw::Variant& v) {
                 ds.FieldByName(campo).SetValue(v);
             };
-            const auto chave = ProximaChaveLctoCtb(con, origem.empresa);
+            const auto chave = novas[i];
             definir("CODIGOEMPRESA", fw::Variant(origem.empresa));
             definir("CHAVELCTOCTB", fw::Variant(chave));
             definir("CODIGOESTAB", fw::Variant(origem.estab));
@@ -153,6 +221,10 @@ LancadorTabelaContabil::Lancar(const OrigemLancamento& origem,
             chaves.push_back(chave);
         }
         if (ds.ChangeCount() > 0) modulo_->Provider().ApplyUpdates(ds, 0);
+        // The keys as saved: the module gives an entry another key when the one drawn was already taken.
+        chaves.clear();
+        for (ds.First(); !ds.Eof(); ds.Next())
+            chaves.push_back(ds.FieldByName("CHAVELCTOCTB").AsInt64());
         ds.EmptyDataSet();
         depois(chaves);
         savepoint.Confirmar();

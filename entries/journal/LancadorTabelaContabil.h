@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class TnDMClientDataSet;
 } // namespace fw
 
 namespace vorn {
+
+class LoteSaldoCtb;
 
 struct LinhaTabelaContabil {
     std::int64_t tabela = 0;
@@ -78,14 +81,32 @@ public:
     std::vector<std::int64_t> Lancar(const OrigemLancamento& origem,
                                      const std::function<void(const std::vector<std::int64_t>&)>& depois);
 
+    // A run of about `origens` source rows in one transaction: their entries skip the per-row balance
+    // triggers and the stored balances take them once, at Concluir (LoteSaldoCtb), since row after row
+    // would update the same balance rows once per entry (on PostgreSQL each update leaves a row version
+    // that every later one walks until the commit). Keys are drawn in blocks for the rows still to come.
+    // Call where the caller's transaction has no savepoint of its own open; Concluir before it commits.
+    void SaldosEmLote(std::size_t origens);
+    // Adds the run's entries to the stored balances; leaving without it undoes them.
+    void Concluir();
+
 private:
     fw::TnDMClientDataSet& Modulo();
     void Descartar();
+    std::vector<std::int64_t> ChavesNovas(int empresa, std::size_t quantas);
+    void Reservar(int empresa, std::size_t quantas);
+    void ConcluirLote();
 
     fw::Sessao& sessao_;
     std::string tag_;
     std::string classe_;
     fw::TnDMClientDataSet* modulo_ = nullptr;
+    // The run in bulk: the rows still to come, the open bulk write and its keys not used yet.
+    bool emLote_ = false;
+    std::size_t origensRestantes_ = 0;
+    std::unique_ptr<LoteSaldoCtb> lote_;
+    std::vector<std::int64_t> reservadas_;
+    bool loteDesfeito_ = false;
 };
 
 } // namespace vorn

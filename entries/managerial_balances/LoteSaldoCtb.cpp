@@ -79,6 +79,13 @@ LoteSaldoCtb::~LoteSaldoCtb() {
     }
 }
 
+bool SemLctoNaFaixaSaldoCtb(fw::Conexao& con, int codigoEmpresa, std::int64_t de, std::int64_t ate) {
+    return con.ExecuteQuery("SELECT 1 FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB BETWEEN "
+                            ":pInicio AND :pFim LIMIT 1",
+                            {codigoEmpresa, static_cast<long long>(de), static_cast<long long>(ate)})
+               ->RecordCount() == 0;
+}
+
 void LoteSaldoCtb::Concluir() {
     const std::vector<fw::Variant> valores{empresa_, static_cast<long long>(inicio_),
                                            static_cast<long long>(fim_)};

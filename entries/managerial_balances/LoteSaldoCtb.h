@@ -51,6 +51,10 @@ private:
     bool concluido_ = false;
 };
 
+// Whether no entry of the company holds a key from `de` to `ate`: one already there (its key given, not
+// drawn) would be counted twice by the grouped write.
+bool SemLctoNaFaixaSaldoCtb(fw::Conexao& con, int codigoEmpresa, std::int64_t de, std::int64_t ate);
+
 // PostgreSQL: the transaction-local setting that names the open bulk write's range ("company,first,last")
 // to the triggers' WHEN conditions.
 inline constexpr const char* kConfigLoteSaldoCtb = "vorn.saldoctb_lote";

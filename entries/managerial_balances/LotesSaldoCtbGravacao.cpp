@@ -3,7 +3,6 @@
 #include "entries/journal/ChaveLctoCtb.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
-#include "framework/db/RowSet.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/session/Sessao.h"
 
@@ -46,14 +45,6 @@ std::map<int, std::pair<std::int64_t, std::int64_t>> FaixasLotesSaldoCtb(fw::TnD
     return faixas;
 }
 
-// An entry already there (its key given, not drawn) would be counted twice by the grouped write.
-bool SemLctoNaFaixaLotesSaldoCtb(fw::Conexao& con, int empresa, std::int64_t de, std::int64_t ate) {
-    return con.ExecuteQuery("SELECT 1 FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB BETWEEN "
-                            ":pInicio AND :pFim LIMIT 1",
-                            {empresa, static_cast<long long>(de), static_cast<long long>(ate)})
-               ->RecordCount() == 0;
-}
-
 // See the header: only PostgreSQL keeps a row version per update of the transaction.
 bool AbertoEntreLotesSaldoCtb(fw::Conexao& con) {
     return con.GetDialeto() == fw::Dialeto::PostgreSQL;
@@ -72,7 +63,7 @@ void LotesSaldoCtbGravacao::AntesSalvar(fw::TnDMClientDataSet& modulo) {
         const bool aberto =
             std::ranges::any_of(abertos_, [e = empresa](const auto& l) { return l->Empresa() == e; });
         if (aberto || !reserva->FaixaPropria(NomeSequenciaLctoCtb(empresa), de, ate) ||
-            !SemLctoNaFaixaLotesSaldoCtb(con, empresa, de, ate))
+            !SemLctoNaFaixaSaldoCtb(con, empresa, de, ate))
             continue;
         abertos_.push_back(std::make_unique<LoteSaldoCtb>(con, empresa, de, ate));
     }
@@ -91,7 +82,7 @@ bool LotesSaldoCtbGravacao::EstenderAbertos(
         const auto [de, ate] = faixa->second;
         if (de <= lote->UltimaChave() ||
             !reserva->FaixaPropria(NomeSequenciaLctoCtb(lote->Empresa()), lote->PrimeiraChave(), ate) ||
-            !SemLctoNaFaixaLotesSaldoCtb(con, lote->Empresa(), lote->UltimaChave() + 1, ate))
+            !SemLctoNaFaixaSaldoCtb(con, lote->Empresa(), lote->UltimaChave() + 1, ate))
             return false;
         extensoes.emplace_back(lote.get(), ate);
     }

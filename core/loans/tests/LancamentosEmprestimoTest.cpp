@@ -10,6 +10,7 @@
 #include "core/loans/ServicoPagamentosEmprestimo.h"
 #include "core/loans/TabelaContabilPadraoEmprestimo.h"
 #include "core/loans/tests/BaseEmprestimoTeste.h"
+#include "entries/journal/ChaveLctoCtb.h"
 #include "entries/journal/LancadorTabelaContabil.h"
 #include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/dm/TnDMPowerParam.h"
@@ -242,6 +243,30 @@ TEST_F(LancamentosEmprestimoTest, FalhaNaTerceiraParcelaNaoDeixaNada) {
         Contar("SELECT COUNT(*) FROM LCTOCTB L WHERE NOT EXISTS (SELECT 1 FROM PAGTOPARCELAEMPRESTIMOCTB R "
                "WHERE R.CODIGOEMPRESA = L.CODIGOEMPRESA AND R.CHAVELCTOCTB = L.CHAVELCTOCTB)"),
         0);
+    ConferirSaldos();
+}
+
+// An entry written with its own key just ahead of the company's sequence: the run's keys go past it, every
+// installment posts, and the run's stored balances, written once at its end, do not count that entry again.
+TEST_F(LancamentosEmprestimoTest, LancamentoComChaveAFrenteNaoContaDuasVezes) {
+    const auto tabela = TabelaConfigurada();
+    const teste::AcordoTeste a{.parcelas = 5, .tabela = static_cast<int>(tabela)};
+    AcordoComPlano(a);
+    const auto ocupada = ProximaChaveLctoCtb(con, 1) + 3;
+    Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+         "CONTACTBCRED, "
+         "VALORLCTOCTB, TIPOLANCAMENTO, CODIGOORIGLCTOCTB, CODIGOHISTCTB) VALUES (1, :k, 1, '2026-01-31', "
+         "22, 21, "
+         "77.70, 'LN', 'CE', 30)",
+         {ocupada});
+    std::vector<ParcelaSelecionada> selecao;
+    for (int n = 1; n <= 5; ++n)
+        selecao.push_back(Parcela(a, 1, n, fw::Data(2026, 1, 31)));
+    const auto resumo = Lancar(selecao);
+    EXPECT_EQ(resumo.lancadas, 5);
+    EXPECT_EQ(resumo.falhas, 0);
+    EXPECT_EQ(Lctos(), 11);
+    EXPECT_EQ(Relacoes(fmt::format("CHAVELCTOCTB = {}", ocupada)), 0);
     ConferirSaldos();
 }
 
