@@ -118,7 +118,7 @@ TEST_F(ConcBancLctoTest, ContaEFilialLidasUmaVezNaTransacao) {
     using Recusa = std::pair<std::string, std::string>;
     fw::Transacao t(con);
     EXPECT_EQ(Gravar(dm, Linha(10)).second, teste::kAceito);
-    EXPECT_EQ(Gravar(dm, Linha(10, "2026-03-11")).second, teste::kAceito);
+    EXPECT_EQ(Gravar(dm, Linha(10)).second, teste::kAceito);
     Exec("UPDATE PLANOESPEC SET TIPOCONTA = 1 WHERE CODIGOEMPRESA = 1 AND CONTACTB = 10");
     EXPECT_EQ(Gravar(dm, Linha(10, "2026-03-12")),
               (Recusa{"CONTACTB", std::string(msg::VornSTipoContaInvalidaConcBanc)}));
