@@ -191,9 +191,13 @@ void ConciliarBare(BaseClienteFornec& b, int empresa) {
         LadoBareClienteFornec("CONTACTBDEB", "LCTOCONCILDEB", ""),
         LadoBareClienteFornec("CONTACTBCRED", "LCTOCONCILCRED", "-"));
     fw::Transacao t(con);
-    // The closed groups into a table of the transaction's own, then their sides marked.
-    con.ExecuteDirect("create temporary table FECHADOSCLIENTEFORNEC (CONTA bigint, DOCUMENTO varchar(60))");
+    // The closed groups into a table of the transaction's own, keyed so that each side's search for its group
+    // is one probe (without the key every side read the whole table: the pass did not end in 15 minutes at
+    // 1,000,000 sides), then their sides marked.
+    con.ExecuteDirect("create temporary table FECHADOSCLIENTEFORNEC (CONTA bigint, DOCUMENTO varchar(60), "
+                      "primary key (CONTA, DOCUMENTO))");
     con.ExecuteDirect("insert into FECHADOSCLIENTEFORNEC (CONTA, DOCUMENTO) " + fechados, valores);
+    if (con.GetDialeto() == fw::Dialeto::PostgreSQL) con.ExecuteDirect("analyze FECHADOSCLIENTEFORNEC");
     b.marcados = 0;
     for (const auto& [conta, flag] :
          {std::pair{"CONTACTBDEB", "LCTOCONCILDEB"}, std::pair{"CONTACTBCRED", "LCTOCONCILCRED"}})

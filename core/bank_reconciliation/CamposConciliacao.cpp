@@ -1,8 +1,10 @@
 #include "core/bank_reconciliation/CamposConciliacao.h"
 
 #include "framework/db/Conexao.h"
+#include "framework/db/LeiturasTransacao.h"
 #include "framework/db/RowSet.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
 
@@ -32,22 +34,50 @@ const std::string& ListaCategoriasLancamento() {
     return lista;
 }
 
-int TipoContaConciliacao(fw::Conexao& con, const fw::Variant& empresa, const fw::Variant& conta) {
+namespace {
+
+// What a run of rows in one writing transaction looks up again and again (every statement line of an import
+// names the same establishment and account): read once while the transaction keeps what it read.
+struct LidosConciliacao {
+    explicit LidosConciliacao(fw::Sessao&) {}
+    fw::LeiturasTransacao<int> tiposConta;
+    fw::LeiturasTransacao<bool> estabelecimentos;
+};
+
+std::string ChaveLidaConciliacao(const fw::Variant& empresa, const fw::Variant& outro) {
+    return empresa.AsString() + '|' + outro.AsString();
+}
+
+} // namespace
+
+int TipoContaConciliacao(fw::Sessao& sessao, const fw::Variant& empresa, const fw::Variant& conta) {
     if (empresa.IsNull() || conta.IsNull()) return 0;
+    auto& con = sessao.GetConexao();
+    auto& lidos = sessao.Servico<LidosConciliacao>().tiposConta;
+    auto chave = ChaveLidaConciliacao(empresa, conta);
+    if (const auto* tipo = lidos.Achar(con, chave)) return *tipo;
     const auto rs = con.ExecuteQuery(
         "SELECT TIPOCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
         {empresa, conta});
-    return rs->RecordCount() == 0 || rs->Valor(0, 0).IsNull() ? 0 : rs->Valor(0, 0).AsInt();
+    if (rs->RecordCount() == 0) return 0;
+    const int tipo = rs->Valor(0, 0).IsNull() ? 0 : rs->Valor(0, 0).AsInt();
+    lidos.Guardar(con, std::move(chave), tipo);
+    return tipo;
 }
 
-void ExigirEstabelecimento(fw::Conexao& con, const fw::Variant& empresa, const fw::Variant& estab,
+void ExigirEstabelecimento(fw::Sessao& sessao, const fw::Variant& empresa, const fw::Variant& estab,
                            const std::string& campo) {
     if (empresa.IsNull() || estab.IsNull()) return;
+    auto& con = sessao.GetConexao();
+    auto& lidos = sessao.Servico<LidosConciliacao>().estabelecimentos;
+    auto chave = ChaveLidaConciliacao(empresa, estab);
+    if (lidos.Achar(con, chave)) return;
     const auto rs = con.ExecuteQuery(
         "SELECT 1 FROM ESTAB WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab", {empresa, estab});
     if (rs->RecordCount() == 0)
         throw fw::EnField(campo, fmt::format("Filial não cadastrada: {} da empresa {}", estab.AsString(),
                                              empresa.AsString()));
+    lidos.Guardar(con, std::move(chave), true);
 }
 
 void ExigirContaBancaria(fw::Conexao& con, const fw::Variant& conta, const std::string& campo) {

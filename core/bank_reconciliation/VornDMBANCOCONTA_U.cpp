@@ -79,14 +79,14 @@ void TVornDMBANCOCONTA::ValidarDado() {
     auto& con = GetSessao().GetConexao();
     const auto empresa = ds.FieldByName("CODIGOEMPRESA").Value();
     ExigirContaBancaria(con, ds.FieldByName("CODIGOCONTABANCARIA").Value(), "CODIGOCONTABANCARIA");
-    ExigirEstabelecimento(con, empresa, ds.FieldByName("CODIGOESTAB").Value(), "CODIGOESTAB");
+    ExigirEstabelecimento(GetSessao(), empresa, ds.FieldByName("CODIGOESTAB").Value(), "CODIGOESTAB");
     const auto outra = con.ExecuteQuery("SELECT CODIGOEMPRESA FROM BANCOCONTA WHERE CODIGOCONTABANCARIA = "
                                         ":pConta AND CODIGOEMPRESA <> :pEmpresa",
                                         {ds.FieldByName("CODIGOCONTABANCARIA").Value(), empresa});
     if (outra->RecordCount() > 0)
         throw fw::EnField("CODIGOCONTABANCARIA", fmt::format(fmt::runtime(msg::VornSContaBancariaVinculada),
                                                              outra->Valor(0, 0).AsString()));
-    if (TipoContaConciliacao(con, empresa, ds.FieldByName("CONTACTB").Value()) == 1)
+    if (TipoContaConciliacao(GetSessao(), empresa, ds.FieldByName("CONTACTB").Value()) == 1)
         throw fw::EnField("CONTACTB", std::string(msg::VornSContaBancoSintetica));
     const auto repetida = con.ExecuteQuery(
         "SELECT CODIGOCONTABANCARIA FROM BANCOCONTA WHERE CODIGOEMPRESA = :pEmpresa AND CONTACTB = "

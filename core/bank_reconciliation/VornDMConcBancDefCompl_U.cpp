@@ -106,12 +106,11 @@ bool ColchetesComplementoValidos(std::string_view complemento) {
 void TVornDMConcBancDefCompl::ValidarDado() {
     TnDMClientDataSet::ValidarDado();
     auto& ds = CDS();
-    auto& con = GetSessao().GetConexao();
     const auto empresa = ds.FieldByName("CODIGOEMPRESA").Value();
-    if (TipoContaConciliacao(con, empresa, ds.FieldByName("CONTACTB").Value()) == 1)
+    if (TipoContaConciliacao(GetSessao(), empresa, ds.FieldByName("CONTACTB").Value()) == 1)
         throw fw::EnField("CONTACTB", std::string(msg::VornSTipoContaInvalidaConcBanc));
     for (const char* campo : {"CONTACTBCPARTCRED", "CONTACTBCPARTDEB"})
-        if (TipoContaConciliacao(con, empresa, ds.FieldByName(campo).Value()) == 1)
+        if (TipoContaConciliacao(GetSessao(), empresa, ds.FieldByName(campo).Value()) == 1)
             throw fw::EnField(campo, std::string(msg::VornSContaContrapartidaSintetica));
     if (!ColchetesComplementoValidos(ds.FieldByName("CFGCOMPLHISTCTB").AsString()))
         throw fw::ENError(std::string(msg::VornSColchetesComplemento));

@@ -143,11 +143,11 @@ void TVornDMConcBancLcto::ValidarDado() {
     const bool inserindo = ds.State() == fw::EstadoDataSet::Insert;
     // An import states the origin whatever the row says.
     if (EhImportacao() && inserindo) ds.FieldByName("ORIGEMDADO").SetValue(fw::Variant(kOrigemImportada));
-    ExigirEstabelecimento(GetSessao().GetConexao(), ds.FieldByName("CODIGOEMPRESA").Value(),
+    ExigirEstabelecimento(GetSessao(), ds.FieldByName("CODIGOEMPRESA").Value(),
                           ds.FieldByName("CODIGOESTAB").Value(), "CODIGOESTAB");
     if (ds.FieldByName("CONTACTB").IsNull())
         throw fw::EnField("CONTACTB", std::string(msg::VornSContaDebCredNula));
-    if (TipoContaConciliacao(GetSessao().GetConexao(), ds.FieldByName("CODIGOEMPRESA").Value(),
+    if (TipoContaConciliacao(GetSessao(), ds.FieldByName("CODIGOEMPRESA").Value(),
                              ds.FieldByName("CONTACTB").Value()) == 1)
         throw fw::EnField("CONTACTB", std::string(msg::VornSTipoContaInvalidaConcBanc));
     if (!EhImportacao() && !inserindo && ds.FieldByName("ORIGEMDADO").AsInteger() == kOrigemImportada)

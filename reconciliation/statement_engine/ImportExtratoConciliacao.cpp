@@ -1,6 +1,7 @@
 #include "reconciliation/statement_engine/ImportExtratoConciliacao.h"
 
 #include "framework/base/Texto.h"
+#include "framework/data/AplicacaoSemSavepointPorLinha.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/db/RowSet.h"
@@ -36,6 +37,14 @@ std::string TextoColunaExtrato(const fw::Variant& v) {
 
 fw::Variant TextoOuNuloExtrato(const std::string& t) {
     return t.empty() ? fw::Variant() : fw::Variant(t);
+}
+
+// The statement-line register's row hooks only read and write the database, so a chunk's save undone may
+// run again: on PostgreSQL without a savepoint per line (two round trips each) unless a line fails.
+void SalvarLoteExtrato(fw::TnDMClientDataSet& modulo) {
+    fw::AplicarSemSavepointPorLinha(
+        modulo.GetSessao().GetConexao(), {&modulo.Provider()}, [&modulo] { modulo.Salvar(); },
+        [&modulo] { modulo.Salvar(); });
 }
 
 } // namespace
@@ -110,7 +119,7 @@ ResultadoImportacaoExtrato TVornImportExtratoConciliacao::Gravar(const ExtratoBa
     modulo.SetVerificaSelecaoManual("");
     modulo.FetchRegistros("1 = 0");
     auto& ds = modulo.CDS();
-    fw::GravacaoEmLotes lotes(modulo, {}, linhasPorLote_);
+    fw::GravacaoEmLotes lotes(modulo, SalvarLoteExtrato, linhasPorLote_);
     for (const auto& l : extrato.linhas) {
         const int natureza = l.valor.Sign() < 0 ? -1 : 1;
         if (existentes.contains(ChaveDuplicidadeExtrato(l.data, l.documento, l.identificador, natureza,

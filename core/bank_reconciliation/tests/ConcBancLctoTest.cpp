@@ -110,6 +110,26 @@ TEST_F(ConcBancLctoTest, LinhaImportadaSoPelaImportacao) {
     EXPECT_EQ(Gravar(dm, {{"DESCRBANCO", fw::Variant("OUTRA")}}, true).second, teste::kAceito);
 }
 
+// Every line of an import names the same account and establishment: read once in the writing
+// transaction, and read again once a statement there changed rows.
+TEST_F(ConcBancLctoTest, ContaEFilialLidasUmaVezNaTransacao) {
+    fw::PtrDM dono;
+    auto& dm = Abrir(dono, "TVornDMConcBancLcto");
+    using Recusa = std::pair<std::string, std::string>;
+    fw::Transacao t(con);
+    EXPECT_EQ(Gravar(dm, Linha(10)).second, teste::kAceito);
+    EXPECT_EQ(Gravar(dm, Linha(10)).second, teste::kAceito);
+    Exec("UPDATE PLANOESPEC SET TIPOCONTA = 1 WHERE CODIGOEMPRESA = 1 AND CONTACTB = 10");
+    EXPECT_EQ(Gravar(dm, Linha(10, "2026-03-12")),
+              (Recusa{"CONTACTB", std::string(msg::VornSTipoContaInvalidaConcBanc)}));
+    EXPECT_EQ(Gravar(dm, Linha(11)).second, teste::kAceito);
+    Exec("DELETE FROM ESTAB WHERE CODIGOEMPRESA = 1 AND CODIGOESTAB = 1");
+    EXPECT_EQ(Gravar(dm, Linha(11, "2026-03-11")),
+              (Recusa{"CODIGOESTAB", "Filial não cadastrada: 1 da empresa 1"}));
+    t.Confirmar();
+    EXPECT_EQ(Linhas(), (std::vector<std::string>{"10|1|2|0", "10|2|2|0", "11|1|2|0"}));
+}
+
 // A user held to the posting window: the window is read once per company in a row, read again after
 // another company, and the delete keeps to it.
 TEST_F(ConcBancLctoTest, JanelaDoUsuarioLidaUmaVezPorEmpresa) {

@@ -154,6 +154,38 @@ TEST_F(ImportacaoExtratoTest, SequenciasDepoisDasGravadasEContaNaChave) {
         (std::vector<std::string>{"2026-03-05|7|2", "2026-03-05|8|3", "2026-03-06|1|3", "2026-03-10|1|3"}));
 }
 
+// Another writer takes the key of the file's second line each time its first is stored (a trigger stands in
+// for the other session): the chunk's save without a savepoint per line fails, is undone and saved again
+// line by line, which fails the same way; after the tries the file is refused with nothing stored, and the
+// connection imports it once the other writer is gone.
+TEST_F(ImportacaoExtratoTest, ChaveTomadaDuranteAGravacao) {
+    const auto outra = std::string("INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, "
+                                   "DATALCTOBANC, SEQLCTOBANC, NATURLCTO, VALORLCTO, DESCRBANCO, "
+                                   "CONCILLCTOCTB, ORIGEMDADO) VALUES (1, 1, 10, '2026-03-06', 1, 1, 1.00, "
+                                   "'Outra sessão', '0', 2)");
+    if (con.GetDialeto() == fw::Dialeto::PostgreSQL) {
+        Exec("CREATE FUNCTION TESTE_OUTRA_SESSAO() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF "
+             "NEW.ORIGEMDADO = 3 AND NEW.DATALCTOBANC = DATE '2026-03-05' THEN " +
+             outra + "; END IF; RETURN NEW; END $$");
+        Exec("CREATE TRIGGER TESTE_OUTRA_SESSAO AFTER INSERT ON CONCBANCLCTO FOR EACH ROW EXECUTE FUNCTION "
+             "TESTE_OUTRA_SESSAO()");
+    } else {
+        Exec("CREATE TRIGGER TESTE_OUTRA_SESSAO AFTER INSERT ON CONCBANCLCTO WHEN NEW.ORIGEMDADO = 3 AND "
+             "NEW.DATALCTOBANC = '2026-03-05' BEGIN " +
+             outra + "; END");
+    }
+    const auto arquivo = Arquivo("extrato.ofx", teste::Ofx1Sgml());
+    EXPECT_NE(Recusa(arquivo), "aceito");
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 0);
+    Exec("DROP TRIGGER TESTE_OUTRA_SESSAO" +
+         std::string(con.GetDialeto() == fw::Dialeto::PostgreSQL ? " ON CONCBANCLCTO" : ""));
+    const auto r = Importar(arquivo);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].resultado.importadas, 3u);
+    EXPECT_EQ(Linhas("SELECT DATALCTOBANC, SEQLCTOBANC, ORIGEMDADO FROM CONCBANCLCTO ORDER BY DATALCTOBANC"),
+              (std::vector<std::string>{"2026-03-05|1|3", "2026-03-06|1|3", "2026-03-10|1|3"}));
+}
+
 TEST_F(ImportacaoExtratoTest, JanelaDeDatas) {
     // From the 6th to the 10th: the 5th stays out, both ends are in.
     const auto r =
