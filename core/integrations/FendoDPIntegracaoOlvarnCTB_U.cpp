@@ -9,6 +9,7 @@
 #include "framework/db/ErroBanco.h"
 #include "framework/db/ErroParaUsuario.h"
 #include "framework/db/Esquema.h"
+#include "framework/db/LeituraEmLotes.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/MergePreparado.h"
 #include "framework/db/RotinasSQL.h"
@@ -60,7 +61,7 @@ const fw::DeclaracaoProcesso kDeclDPIntegracaoOlvarnCTB{
 constexpr const char* kPrefixoOlvarnCTB = "OL";
 // The same mark written in SQL, for the joins over a staging key.
 constexpr const char* kMarcaSqlOlvarnCTB = "'OL' || CAST(o.CHAVELCTOCTB AS VARCHAR(20))";
-constexpr std::int64_t kPaginaOlvarnCTB = 5000;
+constexpr std::size_t kPaginaOlvarnCTB = 5000;
 constexpr const char* kPeriodoOlvarnCTB = "o.DATALCTOCTB BETWEEN :pDataInicial AND :pDataFinal";
 
 bool TemColunaOlvarnCTB(const std::vector<std::string>& colunas, std::string_view nome) {
@@ -92,7 +93,26 @@ struct ReservasPaginaOlvarnCTB {
     }
 };
 
+// Binds the names the read's text holds (a step's condition uses some of them, or none).
+void BindParametrosOlvarnCTB(fw::Comando& cmd, const std::vector<std::pair<std::string, Variant>>& valores) {
+    for (const auto& valor : valores) {
+        const auto nome = fw::MaiusculaASCII(valor.first);
+        const auto& nomes = cmd.NomesParametros();
+        if (std::any_of(nomes.begin(), nomes.end(),
+                        [&](const auto& n) { return fw::MaiusculaASCII(n) == nome; }))
+            cmd.Bind(nome, valor.second);
+    }
+}
+
 } // namespace
+
+// How a page's read rows become the target's values: per target column a constant or the next read column;
+// the company is the read column `colunaEmpresa` (entries only).
+struct TFendoDPIntegracaoOlvarnCTB::PaginaOlvarnCTB {
+    const std::vector<std::string>& campos;
+    const std::vector<std::optional<Variant>>& fixos;
+    std::size_t colunaEmpresa = 0;
+};
 
 struct TFendoDPIntegracaoOlvarnCTB::PassoOlvarn {
     char digito = '1';
@@ -472,80 +492,77 @@ void TFendoDPIntegracaoOlvarnCTB::Executar(const PassoOlvarn& passo) {
     if (passo.lcto || passo.lctoGer || passo.destino == "IMPLSALDOCTB") ConferirFaltantes(passo);
     std::vector<std::string> chaves(def->chavePrimaria.begin(), def->chavePrimaria.end());
     fw::MergePreparado merge(con, destino, chaves, campos);
-    std::vector<Variant> ultima;
-    for (;;) {
+    // One read in the key's order beside the writes (one sort at most, memory flat however large the
+    // staging table), taken a page at a time: a page's new entries draw their keys in one block per company.
+    auto leitura =
+        fw::PrepararLeituraEmLotes(con, fmt::format("{} ORDER BY {}", base, ordemTexto), kPaginaOlvarnCTB);
+    BindParametrosOlvarnCTB(*leitura, {{"pDataInicial", Variant(FDataInicial)},
+                                       {"pDataFinal", Variant(FDataFinal)},
+                                       {"pVersao", Variant(FVersaoPlano)}});
+    const PaginaOlvarnCTB formato{.campos = campos, .fixos = fixos, .colunaEmpresa = selecao.size()};
+    std::vector<std::vector<Variant>> linhas;
+    leitura->Abrir();
+    for (bool fim = false; !fim;) {
         VerificarCancelamento();
-        // Keyset pages: memory stays flat however large the staging table.
-        std::string depois;
-        std::vector<Variant> valores{Variant(FDataInicial), Variant(FDataFinal), Variant(FVersaoPlano)};
-        if (!ultima.empty()) {
-            std::string ou;
-            for (std::size_t i = 0; i < ordem.size(); ++i) {
-                std::string e;
-                for (std::size_t j = 0; j < i; ++j)
-                    e += fmt::format("{} = :pVornU{} AND ", ordem[j], j);
-                ou += fmt::format("{}({}{} > :pVornU{})", i ? " OR " : "", e, ordem[i], i);
-            }
-            depois = " AND (" + ou + ")";
-            valores.insert(valores.end(), ultima.begin(), ultima.end());
+        linhas.clear();
+        while (linhas.size() < kPaginaOlvarnCTB && leitura->Proximo()) {
+            auto& linha = linhas.emplace_back();
+            linha.reserve(leitura->QtdColunas());
+            for (std::size_t c = 0; c < leitura->QtdColunas(); ++c)
+                linha.push_back(leitura->Valor(c));
         }
-        const auto sql = fmt::format("{}{} ORDER BY {} LIMIT {}", base, depois, ordemTexto, kPaginaOlvarnCTB);
-        // Names absent from the text bind nothing: drop their values by order of first appearance.
-        std::vector<Variant> usados;
-        const std::vector<std::string> nomes{":pDataInicial", ":pDataFinal", ":pVersao"};
-        std::vector<std::pair<std::size_t, Variant>> posicoes;
-        for (std::size_t i = 0; i < nomes.size(); ++i)
-            if (const auto p = sql.find(nomes[i]); p != std::string::npos)
-                posicoes.emplace_back(p, valores[i]);
-        std::sort(posicoes.begin(), posicoes.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto& [p, v] : posicoes)
-            usados.push_back(v);
-        usados.insert(usados.end(), valores.begin() + 3, valores.end());
-        const auto rs = con.ExecuteQuery(sql, usados);
-        if (rs->RecordCount() == 0) break;
-        // Entries: the keys of the page's new ones drawn in one block per company.
-        std::vector<std::int64_t> existentes(rs->RecordCount(), 0);
-        ReservasPaginaOlvarnCTB pagina;
-        auto& reservas = pagina.reservas;
-        if (passo.lcto) {
-            std::map<int, std::int64_t> novos;
-            for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
-                const int empresa = rs->Valor(i, rs->IndiceColuna("VORN_K0")).AsInt();
-                existentes[i] = ChaveLctoExistente(empresa, rs->Valor(i, selecao.size() - 1).AsInt64());
-                if (existentes[i] == 0) ++novos[empresa];
-            }
-            for (const auto& [empresa, n] : novos)
-                reservas.emplace_back(empresa, std::make_unique<ReservaChavesLcto>(con, empresa, n));
-        }
-        for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
-            std::vector<Variant> linha;
-            std::size_t col = 0;
-            for (std::size_t c = 0; c < campos.size() - (passo.lcto ? 3 : 0); ++c)
-                linha.push_back(fixos[c] ? *fixos[c] : rs->Valor(i, col++));
-            if (passo.lcto) {
-                const int empresa = rs->Valor(i, rs->IndiceColuna("VORN_K0")).AsInt();
-                const auto chaveOrigem = rs->Valor(i, col).AsInt64();
-                auto chave = existentes[i];
-                if (chave == 0)
-                    chave = std::find_if(reservas.begin(), reservas.end(), [&](const auto& r) {
-                                return r.first == empresa;
-                            })->second->Proxima();
-                linha.push_back(Variant(chave));
-                linha.push_back(Variant(std::to_string(chaveOrigem)));
-                linha.push_back(Variant(kPrefixoOlvarnCTB + std::to_string(chaveOrigem)));
-            }
-            FCount += merge.Executar(linha);
-        }
-        // The bulk writes close in the reverse order they opened (nested savepoints).
-        for (auto r = reservas.rbegin(); r != reservas.rend(); ++r)
-            r->second->Concluir();
-        ultima.clear();
-        const auto fim = rs->RecordCount() - 1;
-        for (std::size_t i = 0; i < ordem.size(); ++i)
-            ultima.push_back(rs->Valor(fim, rs->IndiceColuna(fmt::format("VORN_K{}", i))));
-        if (static_cast<std::int64_t>(rs->RecordCount()) < kPaginaOlvarnCTB) break;
+        fim = linhas.size() < kPaginaOlvarnCTB;
+        if (!linhas.empty()) GravarPagina(passo, formato, linhas, merge);
     }
+    leitura->Fechar();
+}
+
+void TFendoDPIntegracaoOlvarnCTB::GravarPagina(const PassoOlvarn& passo, const PaginaOlvarnCTB& formato,
+                                               const std::vector<std::vector<Variant>>& linhas,
+                                               fw::MergePreparado& merge) {
+    auto& con = GetSessao().GetConexao();
+    // Entries: the staging key is the last selected column, the company the first of the order.
+    const auto empresaDe = [&](const std::vector<Variant>& l) { return l[formato.colunaEmpresa].AsInt(); };
+    const auto origemDe = [&](const std::vector<Variant>& l) {
+        return l[formato.colunaEmpresa - 1].AsInt64();
+    };
+    std::vector<std::int64_t> existentes(linhas.size(), 0);
+    ReservasPaginaOlvarnCTB pagina;
+    auto& reservas = pagina.reservas;
+    if (passo.lcto) {
+        std::map<int, std::int64_t> novos;
+        for (std::size_t i = 0; i < linhas.size(); ++i) {
+            existentes[i] = ChaveLctoExistente(empresaDe(linhas[i]), origemDe(linhas[i]));
+            if (existentes[i] == 0) ++novos[empresaDe(linhas[i])];
+        }
+        for (const auto& [empresa, n] : novos)
+            reservas.emplace_back(empresa, std::make_unique<ReservaChavesLcto>(con, empresa, n));
+    }
+    const std::size_t copiados = formato.campos.size() - (passo.lcto ? 3 : 0);
+    std::vector<Variant> valores;
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        const auto& l = linhas[i];
+        valores.clear();
+        std::size_t col = 0;
+        for (std::size_t c = 0; c < copiados; ++c)
+            valores.push_back(formato.fixos[c] ? *formato.fixos[c] : l[col++]);
+        if (passo.lcto) {
+            const int empresa = empresaDe(l);
+            const auto chaveOrigem = origemDe(l);
+            auto chave = existentes[i];
+            if (chave == 0)
+                chave = std::find_if(reservas.begin(), reservas.end(), [&](const auto& r) {
+                            return r.first == empresa;
+                        })->second->Proxima();
+            valores.push_back(Variant(chave));
+            valores.push_back(Variant(std::to_string(chaveOrigem)));
+            valores.push_back(Variant(kPrefixoOlvarnCTB + std::to_string(chaveOrigem)));
+        }
+        FCount += merge.Executar(valores);
+    }
+    // The bulk writes close in the reverse order they opened (nested savepoints).
+    for (auto r = reservas.rbegin(); r != reservas.rend(); ++r)
+        r->second->Concluir();
 }
 
 std::string TFendoDPIntegracaoOlvarnCTB::TraduzirErro(const std::exception& e) const {

@@ -18,6 +18,10 @@
 #include <utility>
 #include <vector>
 
+namespace fw {
+class MergePreparado;
+}
+
 namespace vorn {
 
 class TFendoDPIntegracaoOlvarnCTB : public fw::TnDMPowerParam {
@@ -35,10 +39,13 @@ protected:
 
 private:
     struct PassoOlvarn;
+    struct PaginaOlvarnCTB;
 
     void ExecutarPassos();
     void ExigirEmpresasStaging(const std::vector<PassoOlvarn>& passos);
     void Executar(const PassoOlvarn& passo);
+    void GravarPagina(const PassoOlvarn& passo, const PaginaOlvarnCTB& formato,
+                      const std::vector<std::vector<fw::Variant>>& linhas, fw::MergePreparado& merge);
     void ConferirFaltantes(const PassoOlvarn& passo);
     std::string Destino(const std::string& tabela);
     void CriarTemporaria(const std::string& tabela);

@@ -170,6 +170,46 @@ TEST_F(IntegracaoOlvarnCTBTest, SeisPassosESegundaExecucaoAtualizaOsSeus) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM IMPLSALDOCTB WHERE CODIGOEMPRESA = 2"), 1) << mensagens;
 }
 
+// The rows are written a page of 5,000 at a time: an entry past the first page gets its own key, its
+// managerial line finds it, and a second run matches every entry again.
+TEST_F(IntegracaoOlvarnCTBTest, LancamentosAlemDeUmaPagina) {
+    fw::ExecutarSQLDireto(
+        con,
+        "WITH RECURSIVE SEQ(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM SEQ WHERE I + 1 < 5000) INSERT INTO "
+        "RES_CON_SPED_LANCAMENTOS (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+        "CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB) SELECT 2, 6001 + I, 1, '2024-05-02', 1101, "
+        "2201, 901, 'x', 1 + I % 7 FROM SEQ");
+    con.ExecuteDirect("INSERT INTO RES_CON_SPED_LANCTCENCUS VALUES (2, 11000, 1, 10, 1101, '2024-05-02', 4)");
+    const auto chaves = [&] {
+        return fmt::format("{} {} {} {}", Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 2"),
+                           Contar("SELECT COUNT(DISTINCT CHAVELCTOCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = 2"),
+                           Contar("SELECT COUNT(DISTINCT CHAVEORIGEM) FROM LCTOCTB WHERE CODIGOEMPRESA = 2"),
+                           Contar("SELECT SUM(CHAVELCTOCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = 2"));
+    };
+    ASSERT_EQ(Importar("12356"), "");
+    EXPECT_TRUE(Contem("Concluído")) << mensagens;
+    EXPECT_EQ(con.ExecuteQuery("SELECT SUM(VALORLCTOCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = 2")
+                  ->Valor(0, 0)
+                  .AsDecimal()
+                  .Rescale(2)
+                  .ToString(),
+              "20145.00");
+    const auto primeira = chaves();
+    EXPECT_TRUE(primeira.starts_with("5002 5002 5002 ")) << primeira;
+    const auto ger =
+        con.ExecuteQuery("SELECT L.NUMERODCTO FROM LCTOGER G JOIN LCTOCTB L ON L.CODIGOEMPRESA = "
+                         "G.CODIGOEMPRESA AND L.CHAVELCTOCTB = G.CHAVELCTOCTB ORDER BY 1");
+    ASSERT_EQ(ger->RecordCount(), 2u) << mensagens;
+    EXPECT_EQ(ger->Valor(1, 0).AsString(), "5001");
+    EXPECT_EQ(ger->Valor(0, 0).AsString(), "11000");
+    ConferirSaldos();
+
+    ASSERT_EQ(Importar("3"), "");
+    EXPECT_TRUE(Contem("Linha alteradas: 5002")) << mensagens;
+    EXPECT_EQ(chaves(), primeira);
+    ConferirSaldos();
+}
+
 TEST_F(IntegracaoOlvarnCTBTest, EmpresaDoStagingForaDoAcessoDoUsuario) {
     sessao.GetUsuario().empresas = std::set<std::int64_t>{1};
     ASSERT_EQ(Importar("12356"), "");
