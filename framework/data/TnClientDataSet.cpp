@@ -1339,6 +1339,15 @@ void TnClientDataSet::GravarNaBase(std::size_t qtd, std::span<TnField* const> ca
 
 void TnClientDataSet::AcrescentarLinhas(
     std::size_t qtd, const std::function<void(std::size_t, std::vector<Variant>&)>& preencher) {
+    AcrescentarLinhas([&](std::size_t i, std::vector<Variant>& valores) {
+        if (i == qtd) return false;
+        preencher(i, valores);
+        return true;
+    });
+}
+
+void TnClientDataSet::AcrescentarLinhas(
+    const std::function<bool(std::size_t, std::vector<Variant>&)>& preencher) {
     ExigirAtivo();
     CheckBrowseMode();
     std::vector<const TnField*> campos;
@@ -1349,11 +1358,11 @@ void TnClientDataSet::AcrescentarLinhas(
     std::vector<const Variant*> prontos(campos.size());
     LinhaId feitas = 0;
     try {
-        for (std::size_t i = 0; i < qtd; ++i) {
+        for (std::size_t i = 0;; ++i) {
             // Cleared and made anew: cheaper than assigning a null over every value.
             valores.clear();
             valores.resize(campos.size());
-            preencher(i, valores);
+            if (!preencher(i, valores)) break;
             if (valores.size() != campos.size())
                 throw ENError(
                     fmt::format("{} valores para os {} campos de {}", valores.size(), campos.size(), nome_));
