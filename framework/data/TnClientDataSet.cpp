@@ -46,6 +46,14 @@ bool ProntoParaCampoTnClientDataSet(const Variant& v, TipoCampo tipo) {
     }
 }
 
+// A decimal that a decimal field's column stores exactly as the field's conversion would give it: no more
+// places than the field keeps (more would round); the column scales it as it stores it.
+bool DecimalProntoParaColuna(const Variant& v, TipoCampo tipo, int escala) {
+    const auto* d = v.Get<Decimal>();
+    return d && (tipo == TipoCampo::Currency || tipo == TipoCampo::BCD || tipo == TipoCampo::FMTBcd) &&
+           (escala < 0 || d->Scale() <= escala);
+}
+
 bool EhNumericoInteiro(TipoCampo t) {
     return t == TipoCampo::Smallint || t == TipoCampo::Integer || t == TipoCampo::Largeint;
 }
@@ -1370,7 +1378,8 @@ void TnClientDataSet::AcrescentarLinhas(
             // or a value already in its field's form, goes in as it is, without a copy.
             for (std::size_t c = 0; c < campos.size(); ++c) {
                 const auto tipo = campos[c]->Tipo();
-                if (valores[c].IsNull() || ProntoParaCampoTnClientDataSet(valores[c], tipo)) {
+                if (valores[c].IsNull() || ProntoParaCampoTnClientDataSet(valores[c], tipo) ||
+                    DecimalProntoParaColuna(valores[c], tipo, campos[c]->Escala())) {
                     prontos[c] = &valores[c];
                     continue;
                 }

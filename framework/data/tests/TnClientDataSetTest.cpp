@@ -1329,6 +1329,38 @@ TEST(TnClientDataSetLote, AcrescimoAteOPreenchedorDizerFimIgualAoContado) {
     }
 }
 
+// A decimal appended in bulk is stored as SetValue stores it, whatever its places: fewer than the field's
+// (scaled up), as many, or more (rounded half up); also a zero and a negative.
+TEST(TnClientDataSetLote, DecimalEmLoteGuardadoComoPeloSetValue) {
+    const std::vector<Decimal> valores{Decimal(0),
+                                       Decimal(7),
+                                       Decimal::Parse("-12.5"),
+                                       Decimal::Parse("59.90"),
+                                       Decimal::Parse("1200.555"),
+                                       Decimal::Parse("-0.004"),
+                                       Decimal::Parse("3.14159")};
+    TnClientDataSet umAUm;
+    CriarLancamentos(umAUm);
+    for (std::size_t i = 0; i < valores.size(); ++i) {
+        umAUm.Append();
+        umAUm.FieldByName("CODIGO").SetValue(static_cast<int>(i));
+        umAUm.FieldByName("VALOR").SetValue(Variant(valores[i]));
+        umAUm.Post();
+    }
+    TnClientDataSet lote;
+    CriarLancamentos(lote);
+    lote.AcrescentarLinhas(valores.size(), [&](std::size_t i, std::vector<Variant>& v) {
+        v[0] = static_cast<int>(i);
+        v[3] = Variant(valores[i]);
+    });
+    EXPECT_EQ(lote.GetFieldRecordValues(), umAUm.GetFieldRecordValues());
+    std::vector<std::string> textos;
+    for (lote.First(); !lote.Eof(); lote.Next())
+        textos.push_back(lote.FieldByName("VALOR").Value().AsDecimal().ToString());
+    EXPECT_EQ(textos,
+              (std::vector<std::string>{"0.00", "7.00", "-12.50", "59.90", "1200.56", "0.00", "3.14"}));
+}
+
 // A value that does not fit its field stops the append there: the rows before it stay whole, none is
 // half written; a row with the wrong number of values is refused.
 TEST(TnClientDataSetLote, AcrescimoEmLoteParaNoValorRecusado) {
