@@ -10,8 +10,6 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
-#include <limits>
-
 namespace vorn {
 namespace {
 
@@ -149,20 +147,13 @@ private:
     TSaldoFinalLCDPR saldo_;
 };
 
-// Raised by the bulk append's filler at the query's end; the rows filled before it stay.
-struct FimDoLivro {};
-
 // Every row in one bulk append as the cursor gives it, so no count is needed before.
 void AcrescentarLivro(fw::TnClientDataSet& ds, fw::Comando& cursor, LeitorLivro& leitor) {
-    try {
-        ds.AcrescentarLinhas(std::numeric_limits<std::size_t>::max(),
-                             [&](std::size_t, std::vector<fw::Variant>& linha) {
-                                 if (!cursor.Proximo()) throw FimDoLivro{};
-                                 leitor.LerLinha(linha);
-                             });
-    } catch (const FimDoLivro&) {
-        // Every row is in.
-    }
+    ds.AcrescentarLinhas([&](std::size_t, std::vector<fw::Variant>& linha) {
+        if (!cursor.Proximo()) return false;
+        leitor.LerLinha(linha);
+        return true;
+    });
 }
 
 } // namespace

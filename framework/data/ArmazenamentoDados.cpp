@@ -394,6 +394,11 @@ void ArmazenamentoDados::ConcluirCarga(LinhaId qtd) {
 
 void ArmazenamentoDados::ConcluirAcrescimo(LinhaId qtd) {
     const LinhaId fim = qtdLinhas_ + qtd;
+    // Grown once for the whole append; reserving less than it holds would shrink it.
+    const auto logadas = logPorLinha_.size() + qtd;
+    if (logChanges_ &&
+        static_cast<float>(logadas) > logPorLinha_.bucket_count() * logPorLinha_.max_load_factor())
+        logPorLinha_.reserve(logadas);
     while (qtdLinhas_ < fim) {
         const LinhaId r = qtdLinhas_++;
         if (ordinaisProprios_) {
@@ -590,7 +595,8 @@ void ArmazenamentoDados::RestaurarAntigos(const EntradaLog& e) {
 ArmazenamentoDados::EntradaLog& ArmazenamentoDados::NovaEntrada(LinhaId r, TipoAlteracaoLinha tipo) {
     std::uint64_t seq = sequencia_++;
     logPorLinha_[r] = seq;
-    EntradaLog& e = log_[seq];
+    // The sequence only grows, so a new entry always goes at the end: no search.
+    EntradaLog& e = log_.emplace_hint(log_.end(), seq, EntradaLog{})->second;
     e.linha = r;
     e.tipo = tipo;
     return e;

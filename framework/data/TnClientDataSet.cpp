@@ -46,6 +46,14 @@ bool ProntoParaCampoTnClientDataSet(const Variant& v, TipoCampo tipo) {
     }
 }
 
+// A decimal that a decimal field's column stores exactly as the field's conversion would give it: no more
+// places than the field keeps (more would round); the column scales it as it stores it.
+bool DecimalProntoParaColuna(const Variant& v, TipoCampo tipo, int escala) {
+    const auto* d = v.Get<Decimal>();
+    return d && (tipo == TipoCampo::Currency || tipo == TipoCampo::BCD || tipo == TipoCampo::FMTBcd) &&
+           (escala < 0 || d->Scale() <= escala);
+}
+
 bool EhNumericoInteiro(TipoCampo t) {
     return t == TipoCampo::Smallint || t == TipoCampo::Integer || t == TipoCampo::Largeint;
 }
@@ -1339,6 +1347,15 @@ void TnClientDataSet::GravarNaBase(std::size_t qtd, std::span<TnField* const> ca
 
 void TnClientDataSet::AcrescentarLinhas(
     std::size_t qtd, const std::function<void(std::size_t, std::vector<Variant>&)>& preencher) {
+    AcrescentarLinhas([&](std::size_t i, std::vector<Variant>& valores) {
+        if (i == qtd) return false;
+        preencher(i, valores);
+        return true;
+    });
+}
+
+void TnClientDataSet::AcrescentarLinhas(
+    const std::function<bool(std::size_t, std::vector<Variant>&)>& preencher) {
     ExigirAtivo();
     CheckBrowseMode();
     std::vector<const TnField*> campos;
@@ -1349,11 +1366,11 @@ void TnClientDataSet::AcrescentarLinhas(
     std::vector<const Variant*> prontos(campos.size());
     LinhaId feitas = 0;
     try {
-        for (std::size_t i = 0; i < qtd; ++i) {
+        for (std::size_t i = 0;; ++i) {
             // Cleared and made anew: cheaper than assigning a null over every value.
             valores.clear();
             valores.resize(campos.size());
-            preencher(i, valores);
+            if (!preencher(i, valores)) break;
             if (valores.size() != campos.size())
                 throw ENError(
                     fmt::format("{} valores para os {} campos de {}", valores.size(), campos.size(), nome_));
@@ -1361,7 +1378,8 @@ void TnClientDataSet::AcrescentarLinhas(
             // or a value already in its field's form, goes in as it is, without a copy.
             for (std::size_t c = 0; c < campos.size(); ++c) {
                 const auto tipo = campos[c]->Tipo();
-                if (valores[c].IsNull() || ProntoParaCampoTnClientDataSet(valores[c], tipo)) {
+                if (valores[c].IsNull() || ProntoParaCampoTnClientDataSet(valores[c], tipo) ||
+                    DecimalProntoParaColuna(valores[c], tipo, campos[c]->Escala())) {
                     prontos[c] = &valores[c];
                     continue;
                 }

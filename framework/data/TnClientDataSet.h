@@ -181,6 +181,9 @@ public:
     // on. When `preencher` raises, the rows filled before stay.
     void AcrescentarLinhas(std::size_t qtd,
                            const std::function<void(std::size_t, std::vector<Variant>&)>& preencher);
+    // The same for a source whose rows are not counted before (a cursor): `preencher(i, valores)` answers
+    // whether it filled row i. The first false ends the append, and what that call set is dropped.
+    void AcrescentarLinhas(const std::function<bool(std::size_t, std::vector<Variant>&)>& preencher);
     // Sets fields of one row straight in the storage, as the row's stored state: no edit, no events or
     // field handlers, no read-only or required checks, no change-log entry (a logged row's old values take
     // them too) and nothing VoltarAoPonto undoes. Every cursor on the rows keeps its order, filter and

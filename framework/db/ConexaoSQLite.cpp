@@ -224,7 +224,9 @@ public:
 
     Variant Valor(std::size_t i) const override {
         int c = Col(i);
-        int armazenado = sqlite3_column_type(stmt_, c);
+        // One look-up of the column for its type and a number's value.
+        sqlite3_value* valor = sqlite3_column_value(stmt_, c);
+        int armazenado = sqlite3_value_type(valor);
         if (armazenado == SQLITE_NULL) return {};
         const ColunaInfo& info = colunas_[i];
         switch (info.tipo) {
@@ -242,13 +244,13 @@ public:
         case TipoCampo::BCD:
             return Escalar(GetDecimal(i), info.escala);
         case TipoCampo::Boolean:
-            return sqlite3_column_int64(stmt_, c) != 0;
+            return sqlite3_value_int64(valor) != 0;
         case TipoCampo::Float:
-            return sqlite3_column_double(stmt_, c);
+            return sqlite3_value_double(valor);
         case TipoCampo::Integer:
         case TipoCampo::Smallint:
             if (armazenado == SQLITE_INTEGER) {
-                auto v = sqlite3_column_int64(stmt_, c);
+                auto v = sqlite3_value_int64(valor);
                 if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
                 return static_cast<long long>(v);
             }
@@ -258,10 +260,10 @@ public:
         }
         switch (armazenado) {
         case SQLITE_INTEGER:
-            return static_cast<long long>(sqlite3_column_int64(stmt_, c));
+            return static_cast<long long>(sqlite3_value_int64(valor));
         case SQLITE_FLOAT:
             // A REAL here is money or a rate: read back the decimal it was written from.
-            return DecimalDeDouble(sqlite3_column_double(stmt_, c));
+            return DecimalDeDouble(sqlite3_value_double(valor));
         case SQLITE_BLOB: {
             auto p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, c));
             return Bytes(p, p + sqlite3_column_bytes(stmt_, c));

@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1277,6 +1278,87 @@ TEST(TnClientDataSetLote, AcrescimoEmLoteEntraNaOrdemDoIndice) {
         std::stable_sort(esperado.begin(), esperado.end(), [&](int a, int b) { return nome(a) < nome(b); });
         EXPECT_EQ(Codigos(ds), esperado);
     }
+}
+
+// The uncounted form appends until its filler answers false, whose values are dropped: none at all when the
+// first call does, and the rows, order and change log of the counted form otherwise.
+TEST(TnClientDataSetLote, AcrescimoAteOPreenchedorDizerFimIgualAoContado) {
+    const std::vector<teste::Lancamento> novos{{6, "Telefone", 10, "59.90", "2024-03-01"},
+                                               {7, nullptr, 20, nullptr, nullptr},
+                                               {8, "Seguro", 10, "1200.5", "2024-03-02"}};
+    const auto valores = [&](std::size_t i, std::vector<Variant>& v) {
+        const auto& l = novos[i];
+        v = {l.codigo, teste::OuNulo(l.nome), l.conta, teste::OuNulo(l.valor), teste::OuNulo(l.data)};
+    };
+    const auto lote = [](TnClientDataSet& ds) {
+        CriarLancamentos(ds);
+        Preencher(ds, LancamentosPadrao());
+        ds.LogChanges(true);
+        ds.SetIndexFieldNames("CONTA;CODIGO");
+    };
+    for (const std::size_t qtd : {std::size_t{0}, std::size_t{2}, novos.size()}) {
+        SCOPED_TRACE(qtd);
+        TnClientDataSet contado;
+        lote(contado);
+        contado.AcrescentarLinhas(qtd, valores);
+
+        TnClientDataSet ateFim;
+        lote(ateFim);
+        std::vector<std::size_t> chamadas;
+        ateFim.AcrescentarLinhas([&](std::size_t i, std::vector<Variant>& v) {
+            chamadas.push_back(i);
+            // The last call sets values too: they must not enter.
+            valores(std::min(i, novos.size() - 1), v);
+            return i < qtd;
+        });
+
+        std::vector<std::size_t> esperadas(qtd + 1);
+        std::iota(esperadas.begin(), esperadas.end(), std::size_t{0});
+        EXPECT_EQ(chamadas, esperadas) << "stops at the first false";
+        EXPECT_EQ(ateFim.RecordCount(), 5 + static_cast<int>(qtd));
+        EXPECT_EQ(ateFim.GetFieldRecordValues(), contado.GetFieldRecordValues());
+        EXPECT_EQ(Codigos(ateFim), Codigos(contado));
+        EXPECT_EQ(ateFim.ChangeCount(), static_cast<int>(qtd));
+        const auto deltaContado = contado.Delta();
+        const auto deltaAteFim = ateFim.Delta();
+        ASSERT_EQ(deltaAteFim.size(), deltaContado.size());
+        for (std::size_t d = 0; d < deltaAteFim.size(); ++d) {
+            EXPECT_EQ(deltaAteFim[d].tipo, Alteracao::Tipo::Inserido);
+            EXPECT_EQ(deltaAteFim[d].novos, deltaContado[d].novos);
+        }
+    }
+}
+
+// A decimal appended in bulk is stored as SetValue stores it, whatever its places: fewer than the field's
+// (scaled up), as many, or more (rounded half up); also a zero and a negative.
+TEST(TnClientDataSetLote, DecimalEmLoteGuardadoComoPeloSetValue) {
+    const std::vector<Decimal> valores{Decimal(0),
+                                       Decimal(7),
+                                       Decimal::Parse("-12.5"),
+                                       Decimal::Parse("59.90"),
+                                       Decimal::Parse("1200.555"),
+                                       Decimal::Parse("-0.004"),
+                                       Decimal::Parse("3.14159")};
+    TnClientDataSet umAUm;
+    CriarLancamentos(umAUm);
+    for (std::size_t i = 0; i < valores.size(); ++i) {
+        umAUm.Append();
+        umAUm.FieldByName("CODIGO").SetValue(static_cast<int>(i));
+        umAUm.FieldByName("VALOR").SetValue(Variant(valores[i]));
+        umAUm.Post();
+    }
+    TnClientDataSet lote;
+    CriarLancamentos(lote);
+    lote.AcrescentarLinhas(valores.size(), [&](std::size_t i, std::vector<Variant>& v) {
+        v[0] = static_cast<int>(i);
+        v[3] = Variant(valores[i]);
+    });
+    EXPECT_EQ(lote.GetFieldRecordValues(), umAUm.GetFieldRecordValues());
+    std::vector<std::string> textos;
+    for (lote.First(); !lote.Eof(); lote.Next())
+        textos.push_back(lote.FieldByName("VALOR").Value().AsDecimal().ToString());
+    EXPECT_EQ(textos,
+              (std::vector<std::string>{"0.00", "7.00", "-12.50", "59.90", "1200.56", "0.00", "3.14"}));
 }
 
 // A value that does not fit its field stops the append there: the rows before it stay whole, none is
