@@ -13,12 +13,13 @@
 namespace vorn {
 namespace {
 
-using Chaves = std::vector<std::string>;
+using ChavesIndiceTest = std::vector<std::string>;
 
 // The rule as written: each key scores its length for every person whose name key holds "." + key; with a
 // key longer than two letters only the persons such a key found take part; the highest total, the earlier
 // person on a tie.
-std::optional<std::size_t> MelhorContandoTodas(const std::vector<Chaves>& pessoas, const Chaves& chaves) {
+std::optional<std::size_t> MelhorContandoTodas(const std::vector<ChavesIndiceTest>& pessoas,
+                                               const ChavesIndiceTest& chaves) {
     bool temTermo = false;
     for (const auto& k : chaves)
         temTermo = temTermo || k.size() > 2;
@@ -43,14 +44,14 @@ std::optional<std::size_t> MelhorContandoTodas(const std::vector<Chaves>& pessoa
 }
 
 TEST(IndicePalavrasPessoaTest, Casos) {
-    const std::vector<Chaves> pessoas{
+    const std::vector<ChavesIndiceTest> pessoas{
         {"KMRS", "PK"}, {"KMRS", "D", "PK"}, {"PK", "KMRS"}, {"TRNPRT"}, {"SLV", "KMRS"}, {"K", ""},
     };
     IndicePalavrasPessoa indice;
     for (std::size_t p = 0; p < pessoas.size(); ++p)
         indice.Adicionar(p, pessoas[p]);
     indice.Preparar();
-    const std::vector<std::pair<Chaves, std::optional<std::size_t>>> casos{
+    const std::vector<std::pair<ChavesIndiceTest, std::optional<std::size_t>>> casos{
         {{}, std::nullopt},                // no key
         {{"", ""}, std::nullopt},          // only words without a key ("Ltda", numbers)
         {{"KMRS", "PK"}, 0},               // a tie goes to the earlier person
@@ -78,13 +79,13 @@ TEST(IndicePalavrasPessoaTest, IgualAContarTodasAsPessoas) {
     std::mt19937 gerador(20261219);
     const auto palavra = [&] { return palavras[gerador() % palavras.size()]; };
     const auto algumas = [&](std::size_t maximo) {
-        Chaves r(1 + gerador() % maximo);
+        ChavesIndiceTest r(1 + gerador() % maximo);
         for (auto& k : r)
             k = palavra();
         return r;
     };
     for (const std::size_t n : {1, 7, 60, 400}) {
-        std::vector<Chaves> pessoas;
+        std::vector<ChavesIndiceTest> pessoas;
         IndicePalavrasPessoa indice;
         for (std::size_t p = 0; p < n; ++p) {
             pessoas.push_back(algumas(4));
