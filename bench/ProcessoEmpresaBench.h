@@ -64,6 +64,8 @@ struct ProcessoContraBare {
     std::function<void(BancoProcesso&)> bare;
     // The end state a side left, taken untimed after it.
     std::function<std::string(fw::Conexao&)> estado;
+    // Each side's peak memory over its pass, printed with the comparison.
+    bool medirMemoria = false;
 };
 
 // ---- The company ----
@@ -272,7 +274,7 @@ inline void AntesDoLado(Rodada& r, BancoProcesso& b) {
 inline void RegistrarLados(Rodada& r, BancoProcesso& b) {
     const auto& p = *r.p;
     Registrar(
-        b.nome + " " + p.operacao, [&r, &b] { AntesDoLado(r, b); }, [&p, &b] { p.motor(b); }, false,
+        b.nome + " " + p.operacao, [&r, &b] { AntesDoLado(r, b); }, [&p, &b] { p.motor(b); }, p.medirMemoria,
         [&p, &b] { b.estados["engine"] = p.estado(b.Con()); });
     Registrar(
         b.nome + " " + p.operacao + " [bare]",
@@ -280,7 +282,7 @@ inline void RegistrarLados(Rodada& r, BancoProcesso& b) {
             if (r.p->antesDoBare) r.p->antesDoBare(b);
             AntesDoLado(r, b);
         },
-        [&p, &b] { p.bare(b); }, false, [&p, &b] { b.estados["bare"] = p.estado(b.Con()); });
+        [&p, &b] { p.bare(b); }, p.medirMemoria, [&p, &b] { b.estados["bare"] = p.estado(b.Con()); });
 }
 
 inline void ImprimirLados(const Rodada& r, const Coletor& coletor) {
@@ -295,6 +297,11 @@ inline void ImprimirLados(const Rodada& r, const Coletor& coletor) {
         fmt::print("{}: engine {}\n{}: bare   {}\n{}: {}: {}\n", b->nome, m->second, b->nome, d->second,
                    b->nome, r.p->igual, m->second == d->second ? "yes" : "NO");
     }
+    for (const auto& [nome, m] : MemoriasMedidas())
+        fmt::print(
+            "{}: peak resident set {:.1f} MB ({:.1f} MB over the pass's start), SQLite's own peak {:.1f} "
+            "MB\n",
+            nome, m.picoRssMb, m.acimaDoInicioMb, m.picoSQLiteMb);
 }
 
 inline int Rodar(const ProcessoContraBare& p, int argc, char** argv) {

@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
                                            .copiaPorPassagem = true,
                                            .motor = TrocarTp,
                                            .bare = TrocarBareTp,
-                                           .estado = EstadoTp},
+                                           .estado = EstadoTp,
+                                           .medirMemoria = true},
                                           argc, argv);
 }

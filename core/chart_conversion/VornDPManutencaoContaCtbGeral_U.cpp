@@ -14,10 +14,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <map>
-#include <set>
-
 namespace vorn {
 namespace {
 
@@ -136,41 +132,15 @@ void TVornDPManutencaoContaCtbGeral::ValidarDado() {
         throw fw::ENError("Esta empresa não usa grupo de clientes/fornecedores!");
 }
 
-int TVornDPManutencaoContaCtbGeral::Propor(const std::string& descricao) const {
+int TVornDPManutencaoContaCtbGeral::Propor(const std::string& descricao) {
     if (TipoPesquisa == 1) {
         const auto it = porNome_.find(descricao);
         return it == porNome_.end() ? 0 : pessoas_[it->second].codigo;
     }
-    // "." + key found in a person's name key means one of its word keys begins with the key: the persons are
-    // found by a range of the sorted word keys, never by a walk over the whole group.
-    std::map<std::size_t, std::size_t> pontos;
-    std::set<std::size_t> filtradas;
-    bool temTermo = false;
-    for (const auto& k : ChavesPalavrasMCG(descricao)) {
-        if (k.empty()) continue;
-        const bool termo = k.size() > 2;
-        temTermo = temTermo || termo;
-        std::set<std::size_t> daChave;
-        for (auto it =
-                 std::lower_bound(palavras_.begin(), palavras_.end(), std::make_pair(k, std::size_t{0}));
-             it != palavras_.end() && it->first.compare(0, k.size(), k) == 0; ++it)
-            daChave.insert(it->second);
-        for (auto p : daChave) {
-            pontos[p] += k.size();
-            if (termo) filtradas.insert(p);
-        }
-    }
-    std::size_t melhor = 0;
-    int escolhida = 0;
-    // In the group's tax-number order: the earlier person wins a tie.
-    for (const auto& [indice, soma] : pontos) {
-        if (temTermo && !filtradas.count(indice)) continue;
-        if (soma > melhor) {
-            melhor = soma;
-            escolhida = pessoas_[indice].codigo;
-        }
-    }
-    return escolhida;
+    // "." + key found in a person's name key means one of its word keys begins with the key: the index finds
+    // those persons by a range of the sorted word keys, never by a walk over the whole group.
+    const auto melhor = palavras_.Melhor(ChavesPalavrasMCG(descricao));
+    return melhor ? pessoas_[*melhor].codigo : 0;
 }
 
 void TVornDPManutencaoContaCtbGeral::ExecutarProcesso() {
@@ -203,7 +173,7 @@ void TVornDPManutencaoContaCtbGeral::ExecutarProcesso() {
                           "O grupo de pessoa não está configurado nesta empresa!\r\nVerifique a "
                           "configuração do plano de contas.");
     pessoas_.clear();
-    palavras_.clear();
+    palavras_.Limpar();
     porNome_.clear();
     // The whole group, in tax-number order: the proposals and the existing relations read it all.
     std::unordered_map<std::int64_t, int> dono;
@@ -217,14 +187,12 @@ void TVornDPManutencaoContaCtbGeral::ExecutarProcesso() {
                         {grupo});
     for (const auto& l : rsLaco1->Linhas()) {
         PessoaMCG p{l[0].AsInt(), l[1].IsNull() ? "" : l[1].AsString(), l[2].IsNull() ? 0 : l[2].AsInt64()};
-        if (TipoPesquisa == 2)
-            for (const auto& k : ChavesPalavrasMCG(p.nome))
-                if (!k.empty()) palavras_.emplace_back(k, pessoas_.size());
+        if (TipoPesquisa == 2) palavras_.Adicionar(pessoas_.size(), ChavesPalavrasMCG(p.nome));
         porNome_.emplace(p.nome, pessoas_.size());
         if (p.conta != 0) dono.emplace(p.conta, p.codigo);
         pessoas_.push_back(std::move(p));
     }
-    std::sort(palavras_.begin(), palavras_.end());
+    palavras_.Preparar();
     const auto pai = fw::RetirarUltimoNivelClassificacao(classif.AsString());
     std::vector<Variant> valores{Variant(CodigoEmpresa), Variant(pai)};
     const auto contas =

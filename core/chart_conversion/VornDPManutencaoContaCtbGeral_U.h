@@ -4,6 +4,7 @@
 // from its description (the whole name, or phonetically word by word); the user confirms or changes the
 // person, and the save runs the single-account correction for every row proposed or changed.
 
+#include "core/chart_conversion/IndicePalavrasPessoa.h"
 #include "framework/dm/TnDMPowerParam.h"
 
 #include <cstdint>
@@ -40,13 +41,13 @@ private:
         std::string nome;
         std::int64_t conta = 0;
     };
-    int Propor(const std::string& descricao) const;
+    int Propor(const std::string& descricao);
     void AplicarOperacao();
 
-    // The group's persons in tax-number order; their word keys sorted with the person's position; the first
-    // person of each name.
+    // The group's persons in tax-number order; their word keys, by the person's position; the first person of
+    // each name.
     std::vector<PessoaMCG> pessoas_;
-    std::vector<std::pair<std::string, std::size_t>> palavras_;
+    IndicePalavrasPessoa palavras_;
     std::unordered_map<std::string, std::size_t> porNome_;
     bool carregando_ = false;
 };

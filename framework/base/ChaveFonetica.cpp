@@ -4,10 +4,8 @@
 
 #include <utf8proc.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <iterator>
 #include <optional>
 
 namespace fw {
@@ -30,36 +28,43 @@ bool EhVogalCF(char c) {
     return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U';
 }
 
-// A connective word with a blank on each side goes with the blank before it. In place: what is kept never
-// moves right.
-void TirarConectivosCF(std::string& s) {
-    static constexpr std::string_view kConectivos[] = {"DA", "DAS", "DE", "DI", "DO", "DOS", "E"};
-    std::size_t w = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        if (s[i] == ' ') {
-            const auto fim = s.find(' ', i + 1);
-            if (fim != std::string::npos &&
-                std::find(std::begin(kConectivos), std::end(kConectivos),
-                          std::string_view(s.data() + i + 1, fim - i - 1)) != std::end(kConectivos)) {
-                i = fim;
-                continue;
-            }
-        }
-        s[w++] = s[i++];
-    }
-    s.resize(w);
+// The length of the connective (" DA", " DAS", " DE", " DI", " DO", " DOS", " E") that ends the first n
+// characters of s, its blank before included; 0 when none does.
+std::size_t ConectivoNoFimCF(const char* s, std::size_t n) {
+    const auto vogal = [](char c) { return c == 'A' || c == 'E' || c == 'I' || c == 'O'; };
+    if (n >= 2 && s[n - 1] == 'E' && s[n - 2] == ' ') return 2;
+    if (n >= 3 && s[n - 3] == ' ' && s[n - 2] == 'D' && vogal(s[n - 1])) return 3;
+    if (n >= 4 && s[n - 4] == ' ' && s[n - 3] == 'D' && (s[n - 2] == 'A' || s[n - 2] == 'O') &&
+        s[n - 1] == 'S')
+        return 4;
+    return 0;
 }
 
-// Of a pair of equal characters the first goes and the comparison goes on after the second, so "AAA" keeps
-// two. In place.
-void JuntarDobradosCF(std::string& s) {
-    std::size_t w = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (i + 1 < s.size() && s[i] == s[i + 1]) ++i;
-        s[w++] = s[i];
-    }
-    s.resize(w);
+// Appends a folded character to the n already written. A connective word with a blank on each side goes
+// with the blank before it: it is taken out when the blank after it comes (every connective ends in a
+// letter, so only a blank looks back).
+inline void EscreverCF(char* s, std::size_t& n, char c) {
+    if (c == ' ') n -= ConectivoNoFimCF(s, n);
+    s[n++] = c;
 }
+
+// The connectives taken out of text folded elsewhere, in place: what is kept never moves right.
+std::size_t TirarConectivosCF(char* s, std::size_t n) {
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        EscreverCF(s, w, s[i]);
+    return w;
+}
+
+// A folded ASCII character: upper case, Y as I.
+constexpr std::array<char, 128> kDobrasAsciiCF = [] {
+    std::array<char, 128> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const auto c = static_cast<char>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
+        t[i] = c == 'Y' ? 'I' : c;
+    }
+    return t;
+}();
 
 // The fold of U+0080..U+00FF, the range of Portuguese letters, worked out once.
 const std::array<char, 128>& DobrasLatin1CF() {
@@ -75,41 +80,54 @@ const std::array<char, 128>& DobrasLatin1CF() {
     return tabela;
 }
 
-// The letters of a text folded to upper-case ASCII, one byte per character; nothing for text that is not
-// valid UTF-8.
-std::optional<std::string> DobrarTextoCF(std::string_view texto) {
-    std::string s;
-    s.reserve(texto.size());
+// The character of a multi-byte sequence at p (lead byte >= 0x80) folded; nothing when the bytes are not
+// valid UTF-8 there.
+std::optional<char> DobrarSequenciaCF(const unsigned char*& p, const unsigned char* fim) {
+    char32_t c = *p;
+    const std::size_t n = (c >= 0xF0 && c <= 0xF4)  ? 4
+                          : (c >= 0xE0 && c < 0xF0) ? 3
+                          : (c >= 0xC2 && c < 0xE0) ? 2
+                                                    : 0;
+    if (n == 0 || static_cast<std::size_t>(fim - p) < n) return std::nullopt;
+    c &= 0xFF >> (n + 1);
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((p[k] & 0xC0) != 0x80) return std::nullopt;
+        c = (c << 6) | (p[k] & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF.
+    if ((n == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)))
+        return std::nullopt;
+    p += n;
+    if (c < 0x100) return DobrasLatin1CF()[c - 0x80];
+    const auto maiuscula = static_cast<char32_t>(utf8proc_toupper(static_cast<std::int32_t>(c)));
+    return maiuscula == U'Y' ? 'I' : DobrarCaractereCF(maiuscula);
+}
+
+// The letters of a text folded to upper-case ASCII, one byte per character, the connectives taken out, into
+// s (as long as the text: no character folds to more bytes than it has); the length written, nothing for
+// text that is not valid UTF-8.
+std::optional<std::size_t> DobrarTextoCF(std::string_view texto, char* s) {
     const auto* p = reinterpret_cast<const unsigned char*>(texto.data());
     const auto* fim = p + texto.size();
+    const auto& latin1 = DobrasLatin1CF();
+    std::size_t n = 0;
     while (p < fim) {
-        char32_t c = *p;
-        std::size_t n = 1;
-        if (c >= 0x80) {
-            n = (c >= 0xF0 && c <= 0xF4) ? 4 : (c >= 0xE0 && c < 0xF0) ? 3 : (c >= 0xC2 && c < 0xE0) ? 2 : 0;
-            if (n == 0 || static_cast<std::size_t>(fim - p) < n) return std::nullopt;
-            c &= 0xFF >> (n + 1);
-            for (std::size_t k = 1; k < n; ++k) {
-                if ((p[k] & 0xC0) != 0x80) return std::nullopt;
-                c = (c << 6) | (p[k] & 0x3F);
-            }
-            // Overlong forms, surrogates and code points past U+10FFFF.
-            if ((n == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) ||
-                (n == 4 && (c < 0x10000 || c > 0x10FFFF)))
-                return std::nullopt;
-        }
-        if (c < 0x80) {
-            const auto maiuscula = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-            s += maiuscula == 'Y' ? 'I' : maiuscula;
-        } else if (c < 0x100) {
-            s += DobrasLatin1CF()[c - 0x80];
+        const unsigned char b = *p;
+        char c;
+        if (b < 0x80) {
+            c = kDobrasAsciiCF[b];
+            ++p;
+        } else if ((b == 0xC2 || b == 0xC3) && p + 1 < fim && (p[1] & 0xC0) == 0x80) {
+            c = latin1[(((b & 0x1F) << 6) | (p[1] & 0x3F)) - 0x80];
+            p += 2;
+        } else if (const auto d = DobrarSequenciaCF(p, fim)) {
+            c = *d;
         } else {
-            const auto maiuscula = static_cast<char32_t>(utf8proc_toupper(static_cast<std::int32_t>(c)));
-            s += maiuscula == U'Y' ? 'I' : DobrarCaractereCF(maiuscula);
+            return std::nullopt;
         }
-        p += n;
+        EscreverCF(s, n, c);
     }
-    return s;
+    return n;
 }
 
 // The original path, for text with invalid bytes: each invalid byte becomes a blank as the general
@@ -121,21 +139,19 @@ std::string DobrarTextoInvalidoCF(std::string_view texto) {
     return s;
 }
 
-char SomCF(char c, char anterior, char proxima) {
+// The sound of each letter that is always itself, '\1' for the letters whose sound hangs on their
+// neighbours, '\0' for the rest (vowels, H, blanks, digits...).
+constexpr std::array<char, 256> kSonsCF = [] {
+    std::array<char, 256> t{};
+    for (char c : std::string_view("BDFJKLMNRTVX"))
+        t[static_cast<unsigned char>(c)] = c;
+    for (char c : std::string_view("CGPQSWZ"))
+        t[static_cast<unsigned char>(c)] = '\1';
+    return t;
+}();
+
+char SomVizinhosCF(char c, char anterior, char proxima) {
     switch (c) {
-    case 'B':
-    case 'D':
-    case 'F':
-    case 'J':
-    case 'K':
-    case 'L':
-    case 'M':
-    case 'N':
-    case 'R':
-    case 'T':
-    case 'V':
-    case 'X':
-        return c;
     case 'C':
         if (proxima == 'H') return 'X';
         if (proxima == 'A' || proxima == 'O' || proxima == 'U') return 'K';
@@ -152,10 +168,33 @@ char SomCF(char c, char anterior, char proxima) {
         return proxima == 'H' ? 'X' : '\0';
     case 'W':
         return 'V';
-    case 'Z':
+    default: // 'Z'
         return proxima == '\0' || proxima == ' ' ? 'S' : 'Z';
-    default:
-        return '\0';
+    }
+}
+
+// The sounds of the text with its doubled characters collapsed (of a pair of equal characters the first goes
+// and the comparison goes on after the second, so "AAA" keeps two), in one pass and in place: a letter gives
+// at most one sound, written over characters already read.
+std::size_t EscreverSonsCF(char* s, std::size_t n) {
+    if (n == 0) return 0;
+    std::size_t w = 0;
+    std::size_t i = n > 1 && s[0] == s[1] ? 1 : 0;
+    char anterior = '\0';
+    for (;;) {
+        const char atual = s[i];
+        std::size_t j = i + 1;
+        char seguinte = '\0';
+        if (j < n) {
+            if (j + 1 < n && s[j] == s[j + 1]) ++j;
+            seguinte = s[j];
+        }
+        char som = kSonsCF[static_cast<unsigned char>(atual)];
+        if (som == '\1') som = SomVizinhosCF(atual, anterior, seguinte);
+        if (som) s[w++] = som;
+        if (j >= n) return w;
+        anterior = atual;
+        i = j;
     }
 }
 
@@ -163,22 +202,24 @@ char SomCF(char c, char anterior, char proxima) {
 
 std::string ChaveFonetica(std::string_view texto) {
     try {
-        auto dobrado = DobrarTextoCF(texto);
-        std::string s = dobrado ? std::move(*dobrado) : DobrarTextoInvalidoCF(texto);
-        TirarConectivosCF(s);
-        JuntarDobradosCF(s);
-        // The key in place: a letter gives at most one sound, and its neighbours are read before they are
-        // written over.
-        std::size_t w = 0;
-        char anterior = '\0';
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            const char atual = s[i];
-            const char som = SomCF(atual, anterior, i + 1 < s.size() ? s[i + 1] : '\0');
-            anterior = atual;
-            if (som) s[w++] = som;
+        // A name's key is short enough to be returned without an allocation: the work is done on the stack
+        // when the text fits there.
+        std::array<char, 256> curto;
+        std::string longo;
+        char* s = curto.data();
+        if (texto.size() > curto.size()) {
+            longo.resize(texto.size());
+            s = longo.data();
         }
-        s.resize(w);
-        return s;
+        std::size_t n = 0;
+        if (const auto dobrado = DobrarTextoCF(texto, s)) {
+            n = *dobrado;
+        } else {
+            longo = DobrarTextoInvalidoCF(texto);
+            s = longo.data();
+            n = TirarConectivosCF(s, longo.size());
+        }
+        return std::string(s, EscreverSonsCF(s, n));
     } catch (...) {
         return {};
     }

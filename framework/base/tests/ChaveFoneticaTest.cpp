@@ -43,6 +43,30 @@ TEST(ChaveFoneticaTest, Palavras) {
         EXPECT_EQ(ChaveFonetica(texto), chave) << texto;
 }
 
+// The connectives are taken out as the text is folded, and the doubled letters collapsed with the sounds:
+// chains of connectives, a blank doubled before one, connectives at the edges (kept: they lack a blank on
+// one side), invalid bytes, and a text longer than the key's work area on the stack.
+TEST(ChaveFoneticaTest, ConectivosDobradosETextosLongos) {
+    std::string longo;
+    std::string chaveLonga;
+    for (int i = 0; i < 40; ++i) {
+        longo += "Ferragens do Sul ";
+        chaveLonga += "FRJNSL";
+    }
+    const std::vector<std::pair<std::string, std::string>> casos{
+        {"CASA DE DA MASSA", "KZMZ"},
+        {"SALA  E LUZ", "SLLS"},
+        {"DOS SANTOS DE", "DSNTD"},
+        {"PEDRO DOS", "PDRD"},
+        {"ANA E", "N"},
+        {"MARIA\xff DE SOUZA", "MRSZ"},
+        {"JOS\xc3\x89 \xc3 DA SILVA", "JZSLV"},
+        {longo, chaveLonga},
+    };
+    for (const auto& [texto, chave] : casos)
+        EXPECT_EQ(ChaveFonetica(texto), chave) << texto;
+}
+
 TEST(ChaveFoneticaTest, Nomes) {
     const std::vector<std::pair<std::string, std::string>> casos{
         {"", ""},
