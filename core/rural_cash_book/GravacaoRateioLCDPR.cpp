@@ -94,6 +94,18 @@ void GravacaoRateioLCDPR::ReservarChaves(const std::map<int, std::int64_t>& entr
     }
 }
 
+std::map<int, std::size_t> GravacaoRateioLCDPR::PosicoesReservadas() const {
+    std::map<int, std::size_t> posicoes;
+    for (const auto& [empresa, r] : reservadas_)
+        posicoes.emplace(empresa, r.proxima);
+    return posicoes;
+}
+
+void GravacaoRateioLCDPR::DevolverChaves(const std::map<int, std::size_t>& posicoes) {
+    for (const auto& [empresa, proxima] : posicoes)
+        reservadas_[empresa].proxima = proxima;
+}
+
 // Every key comes from the company's sequence, never from the last key written.
 std::int64_t GravacaoRateioLCDPR::ProximaChave(int empresa) {
     if (auto it = reservadas_.find(empresa);
@@ -144,6 +156,7 @@ ResultadoGrupoLCDPR GravacaoRateioLCDPR::Gravar(const GrupoLctoLCDPR& grupo) {
     sessao_.ExigirEmpresa(grupo.empresa);
     auto& con = sessao_.GetConexao();
     ResultadoGrupoLCDPR r;
+    const auto posicoes = PosicoesReservadas();
     try {
         fw::Savepoint savepoint(con);
         ExcluirLancamentos(grupo.excluir);
@@ -173,6 +186,8 @@ ResultadoGrupoLCDPR GravacaoRateioLCDPR::Gravar(const GrupoLctoLCDPR& grupo) {
         savepoint.Confirmar();
     } catch (...) {
         Descartar();
+        // Nothing of the group stays, so its reserved keys go to the next group, as a draw rolled back would.
+        DevolverChaves(posicoes);
         throw;
     }
     return r;

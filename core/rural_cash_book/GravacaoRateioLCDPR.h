@@ -87,9 +87,8 @@ public:
 
     // Draws from each company's sequence at once the keys the coming groups' entries take (entries by
     // company), one draw per company instead of one per entry; an entry past its company's reserve draws
-    // its own. Called in the caller's transaction outside any group's savepoint, so a failing group's
-    // rollback does not give its keys back: they stay gaps. Companies the user may not see are left alone
-    // (their groups fail as before).
+    // its own. A failing group's reserved keys are handed to the next group, as its rolled-back draws
+    // would have been. Companies the user may not see are left alone (their groups fail as before).
     void ReservarChaves(const std::map<int, std::int64_t>& entradasPorEmpresa);
     // Writes the group in a savepoint of the caller's transaction: the deletions, the source entry when
     // given, every detail with its Q100 record and relation row. Raises with nothing of the group left.
@@ -113,6 +112,9 @@ private:
 
     fw::TnDMClientDataSet& Modulo();
     std::int64_t ProximaChave(int empresa);
+    // Where each company's reserve stands, and its return there.
+    std::map<int, std::size_t> PosicoesReservadas() const;
+    void DevolverChaves(const std::map<int, std::size_t>& posicoes);
     std::int64_t Lancar(const GrupoLctoLCDPR& grupo, const DetalheLctoLCDPR& d);
     void InserirQ100(const TRecDadosLctoCtbQ100& q100);
     void InserirRelacao(const GrupoLctoLCDPR& grupo, std::int64_t chaveOrigem, int empresaDet,

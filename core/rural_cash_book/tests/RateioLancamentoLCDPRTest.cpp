@@ -282,8 +282,9 @@ TEST_F(GravacaoRateioLCDPRTest, ChavesTipo4ParticipanteEExclusao) {
     ConferirSaldos();
 }
 
-// Keys drawn ahead, four per company for five sources of one detail in each: they are handed out in order,
-// the failing third's stay gaps (never given again), and the fifth, past the reserve, draws its own.
+// Keys drawn ahead, three per company for five sources of one detail in each: they are handed out in order,
+// the failing third's go to the fourth (no gap, none given twice), and the fifth, past the reserve, draws
+// its own from the sequence.
 TEST_F(GravacaoRateioLCDPRTest, ChavesReservadasNuncaSeRepetem) {
     for (int k = 1; k <= 5; ++k)
         Lancamento(90000 + k, "2026-03-10", 10, 30, "100.00");
@@ -291,7 +292,7 @@ TEST_F(GravacaoRateioLCDPRTest, ChavesReservadasNuncaSeRepetem) {
     {
         fw::Transacao transacao(con);
         GravacaoRateioLCDPR gravacao(sessao, "LCDPRTeste");
-        gravacao.ReservarChaves({{1, 4}, {2, 4}});
+        gravacao.ReservarChaves({{1, 3}, {2, 3}});
         for (int k = 1; k <= 5; ++k) {
             auto grupo = Grupo(90000 + k, {Detalhe(1, "60.00"), Detalhe(2, "40.00", 1, k == 3 ? 0 : 2)});
             try {
@@ -308,8 +309,8 @@ TEST_F(GravacaoRateioLCDPRTest, ChavesReservadasNuncaSeRepetem) {
         const auto primeira = gravados[0].detalhes[i].second;
         const std::vector<std::int64_t> chaves{gravados[1].detalhes[i].second, gravados[2].detalhes[i].second,
                                                gravados[3].detalhes[i].second};
-        EXPECT_EQ(chaves, (std::vector<std::int64_t>{primeira + 1, primeira + 3, primeira + 4})) << empresa;
-        EXPECT_EQ(ProximaChaveLctoCtb(con, empresa), primeira + 5) << empresa;
+        EXPECT_EQ(chaves, (std::vector<std::int64_t>{primeira + 1, primeira + 2, primeira + 3})) << empresa;
+        EXPECT_EQ(ProximaChaveLctoCtb(con, empresa), primeira + 4) << empresa;
     }
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 5 + 8);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR"), 8);
