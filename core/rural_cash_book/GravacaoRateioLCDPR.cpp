@@ -165,7 +165,13 @@ ResultadoGrupoLCDPR GravacaoRateioLCDPR::Gravar(const GrupoLctoLCDPR& grupo) {
         for (const auto& d : grupo.detalhes)
             r.detalhes.emplace_back(d.empresa, Lancar(grupo, d));
         auto& ds = Modulo().CDS();
-        if (ds.ChangeCount() > 0) modulo_->Provider().ApplyUpdates(ds, 0);
+        // All or nothing inside the group's savepoint, without one more of its own: a failure undoes the
+        // group.
+        if (ds.ChangeCount() > 0) {
+            auto& provider = modulo_->Provider();
+            fw::TnDataSetProvider::MarcarAplicados(
+                ds, provider.Aplicar(ds, 0, fw::FaseAplicacao::Todas, fw::TransacaoAplicacao::DoChamador));
+        }
         ds.EmptyDataSet();
         // A detail never stays without its relation row: both go in this savepoint or neither does.
         for (std::size_t i = 0; i < grupo.detalhes.size(); ++i) {
