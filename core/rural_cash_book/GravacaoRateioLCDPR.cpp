@@ -8,6 +8,7 @@
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnDataSetProvider.h"
+#include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
@@ -51,28 +52,72 @@ void GravacaoRateioLCDPR::Descartar() {
     ds.EmptyDataSet();
 }
 
-void GravacaoRateioLCDPR::InserirQ100(fw::Sessao& sessao, const TRecDadosLctoCtbQ100& q) {
+void GravacaoRateioLCDPR::InserirQ100(const TRecDadosLctoCtbQ100& q) {
+    if (!insertQ100_)
+        insertQ100_ = sessao_.GetConexao().Preparar(
+            "insert into LCTOCTBQ100 (CODIGOEMPRESA, CHAVELCTOCTB, ORIGEMRECURSO, CODIGOIMOVEL, "
+            "CODIGOCONTABANCARIA, TIPODOCUMENTO, CODIGOPESSOA, TIPOLANCAMENTO) values (:pEmpresa, :pChave, "
+            ":pOrigem, :pImovel, :pConta, :pDocumento, :pPessoa, :pTipo)");
     const bool banco = q.OrigemRecurso == kOrigemBancoGravacaoLCDPR && q.CodigoContaBancaria != 0;
-    fw::ExecutarSQLDireto(
-        sessao.GetConexao(),
-        "insert into LCTOCTBQ100 (CODIGOEMPRESA, CHAVELCTOCTB, ORIGEMRECURSO, CODIGOIMOVEL, "
-        "CODIGOCONTABANCARIA, "
-        "TIPODOCUMENTO, CODIGOPESSOA, TIPOLANCAMENTO) values (:pEmpresa, :pChave, :pOrigem, :pImovel, "
-        ":pConta, "
-        ":pDocumento, :pPessoa, :pTipo)",
+    insertQ100_->BindTodos(
         {fw::Variant(q.CodigoEmpresa), fw::Variant(static_cast<long long>(q.ChaveLctoCtb)),
          fw::Variant(q.OrigemRecurso), fw::Variant(q.CodigoImovel),
          banco ? fw::Variant(static_cast<long long>(q.CodigoContaBancaria)) : fw::Variant(),
          fw::Variant(q.TipoDocumento),
          q.CodigoPessoa != 0 ? fw::Variant(static_cast<long long>(q.CodigoPessoa)) : fw::Variant(),
          fw::Variant(q.TipoLancamento)});
+    insertQ100_->Executar();
+}
+
+void GravacaoRateioLCDPR::InserirRelacao(const GrupoLctoLCDPR& grupo, std::int64_t chaveOrigem,
+                                         int empresaDet, std::int64_t chaveDet) {
+    if (!insertRelacao_)
+        insertRelacao_ = sessao_.GetConexao().Preparar(
+            "insert into LCTOCTBRELACLCDPR (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOEMPRESADET, CHAVELCTOCTBDET, "
+            "CODIGOOPERACAOLCDPR, CODIGOPESSOA) values (:pEmpresa, :pChave, :pEmpresaDet, :pChaveDet, "
+            ":pOperacao, :pPessoa)");
+    insertRelacao_->BindTodos(
+        {fw::Variant(grupo.empresa), fw::Variant(static_cast<long long>(chaveOrigem)),
+         fw::Variant(empresaDet), fw::Variant(static_cast<long long>(chaveDet)),
+         grupo.operacao != 0 ? fw::Variant(grupo.operacao) : fw::Variant(),
+         grupo.participante != 0 ? fw::Variant(static_cast<long long>(grupo.participante)) : fw::Variant()});
+    insertRelacao_->Executar();
+}
+
+void GravacaoRateioLCDPR::ReservarChaves(const std::map<int, std::int64_t>& entradasPorEmpresa) {
+    auto& con = sessao_.GetConexao();
+    for (const auto& [empresa, quantidade] : entradasPorEmpresa) {
+        if (quantidade <= 0 || !sessao_.EmpresaPermitida(empresa)) continue;
+        auto& r = reservadas_[empresa];
+        r.chaves = ProximasChavesLctoCtb(con, empresa, quantidade);
+        r.proxima = 0;
+    }
+}
+
+std::map<int, std::size_t> GravacaoRateioLCDPR::PosicoesReservadas() const {
+    std::map<int, std::size_t> posicoes;
+    for (const auto& [empresa, r] : reservadas_)
+        posicoes.emplace(empresa, r.proxima);
+    return posicoes;
+}
+
+void GravacaoRateioLCDPR::DevolverChaves(const std::map<int, std::size_t>& posicoes) {
+    for (const auto& [empresa, proxima] : posicoes)
+        reservadas_[empresa].proxima = proxima;
+}
+
+// Every key comes from the company's sequence, never from the last key written.
+std::int64_t GravacaoRateioLCDPR::ProximaChave(int empresa) {
+    if (auto it = reservadas_.find(empresa);
+        it != reservadas_.end() && it->second.proxima < it->second.chaves.size())
+        return it->second.chaves[it->second.proxima++];
+    return ProximaChaveLctoCtb(sessao_.GetConexao(), empresa);
 }
 
 std::int64_t GravacaoRateioLCDPR::Lancar(const GrupoLctoLCDPR& grupo, const DetalheLctoLCDPR& d) {
     sessao_.ExigirEmpresa(d.empresa);
     auto& ds = Modulo().CDS();
-    // Every key comes from the company's sequence, never from the last key written.
-    const auto chave = ProximaChaveLctoCtb(sessao_.GetConexao(), d.empresa);
+    const auto chave = ProximaChave(d.empresa);
     ds.Append();
     const auto definir = [&ds](const char* campo, const fw::Variant& v) {
         ds.FieldByName(campo).SetValue(v);
@@ -111,6 +156,7 @@ ResultadoGrupoLCDPR GravacaoRateioLCDPR::Gravar(const GrupoLctoLCDPR& grupo) {
     sessao_.ExigirEmpresa(grupo.empresa);
     auto& con = sessao_.GetConexao();
     ResultadoGrupoLCDPR r;
+    const auto posicoes = PosicoesReservadas();
     try {
         fw::Savepoint savepoint(con);
         ExcluirLancamentos(grupo.excluir);
@@ -119,7 +165,13 @@ ResultadoGrupoLCDPR GravacaoRateioLCDPR::Gravar(const GrupoLctoLCDPR& grupo) {
         for (const auto& d : grupo.detalhes)
             r.detalhes.emplace_back(d.empresa, Lancar(grupo, d));
         auto& ds = Modulo().CDS();
-        if (ds.ChangeCount() > 0) modulo_->Provider().ApplyUpdates(ds, 0);
+        // All or nothing inside the group's savepoint, without one more of its own: a failure undoes the
+        // group.
+        if (ds.ChangeCount() > 0) {
+            auto& provider = modulo_->Provider();
+            fw::TnDataSetProvider::MarcarAplicados(
+                ds, provider.Aplicar(ds, 0, fw::FaseAplicacao::Todas, fw::TransacaoAplicacao::DoChamador));
+        }
         ds.EmptyDataSet();
         // A detail never stays without its relation row: both go in this savepoint or neither does.
         for (std::size_t i = 0; i < grupo.detalhes.size(); ++i) {
@@ -129,19 +181,9 @@ ResultadoGrupoLCDPR GravacaoRateioLCDPR::Gravar(const GrupoLctoLCDPR& grupo) {
                 auto q = *d.q100;
                 q.CodigoEmpresa = d.empresa;
                 q.ChaveLctoCtb = chaveDet;
-                InserirQ100(sessao_, q);
+                InserirQ100(q);
             }
-            fw::ExecutarSQLDireto(
-                con,
-                "insert into LCTOCTBRELACLCDPR (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOEMPRESADET, "
-                "CHAVELCTOCTBDET, "
-                "CODIGOOPERACAOLCDPR, CODIGOPESSOA) values (:pEmpresa, :pChave, :pEmpresaDet, :pChaveDet, "
-                ":pOperacao, :pPessoa)",
-                {fw::Variant(grupo.empresa), fw::Variant(static_cast<long long>(r.chaveOrigem)),
-                 fw::Variant(d.empresa), fw::Variant(static_cast<long long>(chaveDet)),
-                 grupo.operacao != 0 ? fw::Variant(grupo.operacao) : fw::Variant(),
-                 grupo.participante != 0 ? fw::Variant(static_cast<long long>(grupo.participante))
-                                         : fw::Variant()});
+            InserirRelacao(grupo, r.chaveOrigem, d.empresa, chaveDet);
         }
         if (grupo.excluirQ100Origem && grupo.chave != 0 && !grupo.detalhes.empty())
             fw::ExecutarSQLDireto(
@@ -150,6 +192,8 @@ ResultadoGrupoLCDPR GravacaoRateioLCDPR::Gravar(const GrupoLctoLCDPR& grupo) {
         savepoint.Confirmar();
     } catch (...) {
         Descartar();
+        // Nothing of the group stays, so its reserved keys go to the next group, as a draw rolled back would.
+        DevolverChaves(posicoes);
         throw;
     }
     return r;

@@ -9,11 +9,14 @@
 #include "framework/base/Variant.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace fw {
+class Comando;
 class Sessao;
 class TnDMClientDataSet;
 } // namespace fw
@@ -82,6 +85,11 @@ public:
     GravacaoRateioLCDPR(const GravacaoRateioLCDPR&) = delete;
     GravacaoRateioLCDPR& operator=(const GravacaoRateioLCDPR&) = delete;
 
+    // Draws from each company's sequence at once the keys the coming groups' entries take (entries by
+    // company), one draw per company instead of one per entry; an entry past its company's reserve draws
+    // its own. A failing group's reserved keys are handed to the next group, as its rolled-back draws
+    // would have been. Companies the user may not see are left alone (their groups fail as before).
+    void ReservarChaves(const std::map<int, std::int64_t>& entradasPorEmpresa);
     // Writes the group in a savepoint of the caller's transaction: the deletions, the source entry when
     // given, every detail with its Q100 record and relation row. Raises with nothing of the group left.
     ResultadoGrupoLCDPR Gravar(const GrupoLctoLCDPR& grupo);
@@ -95,11 +103,22 @@ public:
     void AtualizarDetalhe(int empresa, std::int64_t chave, std::int64_t contaDebito,
                           std::int64_t contaCredito, const std::string& origem, std::int64_t contaBancaria);
 
-    static void InserirQ100(fw::Sessao& sessao, const TRecDadosLctoCtbQ100& q100);
-
 private:
+    // Keys drawn ahead for one company, handed out in order.
+    struct ChavesReservadas {
+        std::vector<std::int64_t> chaves;
+        std::size_t proxima = 0;
+    };
+
     fw::TnDMClientDataSet& Modulo();
+    std::int64_t ProximaChave(int empresa);
+    // Where each company's reserve stands, and its return there.
+    std::map<int, std::size_t> PosicoesReservadas() const;
+    void DevolverChaves(const std::map<int, std::size_t>& posicoes);
     std::int64_t Lancar(const GrupoLctoLCDPR& grupo, const DetalheLctoLCDPR& d);
+    void InserirQ100(const TRecDadosLctoCtbQ100& q100);
+    void InserirRelacao(const GrupoLctoLCDPR& grupo, std::int64_t chaveOrigem, int empresaDet,
+                        std::int64_t chaveDet);
     void ExcluirLancamentos(const std::vector<std::pair<int, std::int64_t>>& chaves);
     void Descartar();
 
@@ -107,6 +126,10 @@ private:
     std::string tag_;
     std::string classe_;
     fw::TnDMClientDataSet* modulo_ = nullptr;
+    std::map<int, ChavesReservadas> reservadas_;
+    // The Q100 and relation inserts, prepared once per writer: a run writes them for every detail.
+    std::unique_ptr<fw::Comando> insertQ100_;
+    std::unique_ptr<fw::Comando> insertRelacao_;
 };
 
 } // namespace vorn

@@ -570,21 +570,24 @@ void TVornDPRateioLancamentoLCDPR::PreencherRateio() {
 
 void TVornDPRateioLancamentoLCDPR::ValidarDataLancamento(int empresa, int estab, fw::Data data,
                                                          const char* campo) {
-    if (empresa != empresaExercicio_) {
+    // Read once per company and run: the details of one source go to several companies in turn.
+    auto it = exercicios_.find(empresa);
+    if (it == exercicios_.end()) {
         const auto rs = fw::ExecutarSQL(GetSessao().GetConexao(),
                                         "select DATAINICIALEXERC, DATAFINALEXERC from CFGEMPRESACTB where "
                                         "CODIGOEMPRESA = :pEmpresa",
                                         {fw::Variant(empresa)});
-        exercicio_.reset();
+        std::optional<std::pair<fw::Data, fw::Data>> exercicio;
         if (!rs->IsEmpty() && !rs->Valor(0, 0).IsNull() && !rs->Valor(0, 1).IsNull())
-            exercicio_ = std::pair{rs->Valor(0, 0).AsData(), rs->Valor(0, 1).AsData()};
-        empresaExercicio_ = empresa;
+            exercicio = std::pair{rs->Valor(0, 0).AsData(), rs->Valor(0, 1).AsData()};
+        it = exercicios_.emplace(empresa, exercicio).first;
     }
+    const auto& exercicio = it->second;
     // A company without fiscal-year dates takes no entry.
-    if (!exercicio_ || data < exercicio_->first || data > exercicio_->second)
+    if (!exercicio || data < exercicio->first || data > exercicio->second)
         throw fw::EnField(campo, fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoExercicio),
-                                             exercicio_ ? exercicio_->first.ToString() : "",
-                                             exercicio_ ? exercicio_->second.ToString() : ""));
+                                             exercicio ? exercicio->first.ToString() : "",
+                                             exercicio ? exercicio->second.ToString() : ""));
     if (!usuarioLimitado_) return;
     // The user's window is asked once per company, establishment and date.
     const auto chave = fmt::format("{};{};{}", empresa, estab, data.ToISO());
@@ -617,7 +620,7 @@ void TVornDPRateioLancamentoLCDPR::ConfirmarExclusao() {
 
 void TVornDPRateioLancamentoLCDPR::ValidarRateio() {
     tipoConta_.clear();
-    empresaExercicio_ = -1;
+    exercicios_.clear();
     limitesVerificados_.clear();
     consultasLimite_ = 0;
     usuarioLimitado_ = fw::TnUtilCtbLimiteUsuario(GetSessao()).UsuarioLimitado();
@@ -737,7 +740,7 @@ TVornDPRateioLancamentoLCDPR::ItensDoMotor(const std::string& origem) {
     usuarioLimitado_ = fw::TnUtilCtbLimiteUsuario(GetSessao()).UsuarioLimitado();
     limitesVerificados_.clear();
     consultasLimite_ = 0;
-    empresaExercicio_ = -1;
+    exercicios_.clear();
     std::set<std::int64_t> comResultado;
     for (const auto& lcto : Rateio().LstLancamento()) {
         if (!l.Locate("CHAVELCTOCTB", {fw::Variant(static_cast<long long>(lcto.Sequencia))})) continue;
@@ -778,6 +781,15 @@ TVornDPRateioLancamentoLCDPR::ItensDoMotor(const std::string& origem) {
     return itens;
 }
 
+std::map<int, std::int64_t>
+TVornDPRateioLancamentoLCDPR::EntradasPorEmpresa(const std::vector<ItemGravacao>& itens) {
+    std::map<int, std::int64_t> entradas;
+    for (const auto& item : itens)
+        for (const auto& d : item.grupo.detalhes)
+            ++entradas[d.empresa];
+    return entradas;
+}
+
 void TVornDPRateioLancamentoLCDPR::GravarItens(const std::vector<ItemGravacao>& itens) {
     int gravados = 0;
     int falhas = 0;
@@ -785,15 +797,18 @@ void TVornDPRateioLancamentoLCDPR::GravarItens(const std::vector<ItemGravacao>& 
     {
         fw::Transacao transacao(con);
         GravacaoRateioLCDPR gravacao(GetSessao(), "LCDPR");
+        gravacao.ReservarChaves(EntradasPorEmpresa(itens));
         Progresso().Iniciar(static_cast<std::int64_t>(itens.size()), "Processando lançamentos contábeis...");
         for (const auto& item : itens) {
             Progresso().Avancar();
             try {
-                fw::Savepoint savepoint(con);
+                // The group's own savepoint is enough when no saved detail is updated with it.
+                std::optional<fw::Savepoint> savepoint;
+                if (!item.atualizacoes.empty()) savepoint.emplace(con);
                 for (const auto& a : item.atualizacoes)
                     gravacao.AtualizarDetalhe(a.empresa, a.chave, a.debito, a.credito, a.origem, a.banco);
                 gravacao.Gravar(item.grupo);
-                savepoint.Confirmar();
+                if (savepoint) savepoint->Confirmar();
                 ++gravados;
             } catch (const fw::EBancoDados& e) {
                 // The database's words go to the log; the user reads which entry was left out.

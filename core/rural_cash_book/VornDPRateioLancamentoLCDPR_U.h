@@ -99,11 +99,13 @@ private:
     std::vector<ItemGravacao> ItensDoMotor(const std::string& origem);
     // Writes the items in one transaction, a savepoint each; tells every failure and the totals.
     void GravarItens(const std::vector<ItemGravacao>& itens);
+    // The detail entries the items write, by company (their keys are drawn ahead).
+    static std::map<int, std::int64_t> EntradasPorEmpresa(const std::vector<ItemGravacao>& itens);
     GrupoLctoLCDPR GrupoDaEntrada(const fw::TnClientDataSet& lcto);
 
     Parametros params_;
-    std::optional<std::pair<fw::Data, fw::Data>> exercicio_;
-    int empresaExercicio_ = -1;
+    // Each company's fiscal year (none without its dates), read once per run.
+    std::map<int, std::optional<std::pair<fw::Data, fw::Data>>> exercicios_;
     std::set<std::string> limitesVerificados_;
     int consultasLimite_ = 0;
     std::map<std::string, int> tipoConta_;

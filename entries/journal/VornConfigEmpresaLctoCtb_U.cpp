@@ -27,10 +27,31 @@ TnTipoExibeTituloSaldo TipoExibeConfigEmpresaLctoCtb(const std::string& valor) {
     return static_cast<TnTipoExibeTituloSaldo>(n);
 }
 
+// The fields a company's reading sets; the others belong to the screen and stay as they are.
+void CopiarLidosConfigEmpresaLctoCtb(const TConfigEmpresaLctoCtb& de, TConfigEmpresaLctoCtb& para) {
+    para.MascGrupos = de.MascGrupos;
+    para.DataInicialExerc = de.DataInicialExerc;
+    para.DataFinalExerc = de.DataFinalExerc;
+    para.UsaOrigemLctoCtb = de.UsaOrigemLctoCtb;
+    para.UsaNumeroDcto = de.UsaNumeroDcto;
+    para.UsaLote = de.UsaLote;
+    para.UsaCentroCusto = de.UsaCentroCusto;
+    para.DataInicialCentroCusto = de.DataInicialCentroCusto;
+    para.UsaDifLancamento = de.UsaDifLancamento;
+    para.TipoExibeTituloSaldo = de.TipoExibeTituloSaldo;
+    para.UsaUltimosLcto = de.UsaUltimosLcto;
+    para.InformaCodigoKaf = de.InformaCodigoKaf;
+    para.MostraCadLctoGer = de.MostraCadLctoGer;
+    para.UsaAtividades = de.UsaAtividades;
+    para.DataInicialAtividades = de.DataInicialAtividades;
+}
+
 } // namespace
 
-TVornConfigEmpresaLctoCtb::TVornConfigEmpresaLctoCtb(fw::Sessao& sessao, std::function<int()> codigoEmpresa)
-    : sessao_(sessao), codigoEmpresa_(std::move(codigoEmpresa)) {}
+TVornConfigEmpresaLctoCtb::TVornConfigEmpresaLctoCtb(fw::Sessao& sessao, std::function<int()> codigoEmpresa,
+                                                     std::function<bool()> guardarPorEmpresa)
+    : sessao_(sessao), codigoEmpresa_(std::move(codigoEmpresa)),
+      guardarPorEmpresa_(std::move(guardarPorEmpresa)) {}
 
 void TVornConfigEmpresaLctoCtb::AplicarSemConfiguracao() {
     cfg_.UsaLote = true;
@@ -57,35 +78,58 @@ void TVornConfigEmpresaLctoCtb::PegarConfigEmpresa(bool somenteAtualizar) {
         cfg_.UsaAtividades = false;
         cfg_.DataInicialAtividades = {};
     } else if (chave != cfg_.ChaveConfig || somenteAtualizar) {
-        auto& ctb = sessao_.Servico<fw::TnUtilCtb>();
-        ctb.SetCodigoEmpresa(empresa);
-        const auto linha = ctb.GetCFGEmpresaCtb();
-        cfg_.MascGrupos = fw::PegarDadosCfgPlanoEspec(sessao_.GetConexao(), empresa).MascGrupos;
-        if (!linha || !linha->DataInicialExerc) {
-            AplicarSemConfiguracao();
-        } else {
-            cfg_.DataInicialExerc = *linha->DataInicialExerc;
-            cfg_.DataFinalExerc = linha->DataFinalExerc.value_or(fw::Data());
-            cfg_.UsaOrigemLctoCtb = SimConfigEmpresaLctoCtb(linha->InformaOrigemLctoCtb, true);
-            cfg_.UsaNumeroDcto = SimConfigEmpresaLctoCtb(linha->NumeroDcto, true);
-            cfg_.UsaLote = SimConfigEmpresaLctoCtb(linha->UtilLote, true);
-            cfg_.UsaCentroCusto = SimConfigEmpresaLctoCtb(linha->UtilCentroCusto, false);
-            cfg_.DataInicialCentroCusto =
-                cfg_.UsaCentroCusto ? linha->InicioUtilCentroCusto.value_or(fw::Data()) : fw::Data();
-            cfg_.UsaDifLancamento = SimConfigEmpresaLctoCtb(linha->UtilDiferencaLctoCtb, false);
-            cfg_.TipoExibeTituloSaldo = TipoExibeConfigEmpresaLctoCtb(linha->ExibeDescTitDebCred);
-            cfg_.UsaUltimosLcto = SimConfigEmpresaLctoCtb(linha->UtilListaUltimosLctoCtb, false);
-            cfg_.InformaCodigoKaf = SimConfigEmpresaLctoCtb(linha->InformaCodigoKaf, false);
-            cfg_.MostraCadLctoGer = true;
-            gerencialGrupo_.clear();
-            if (cfg_.UsaCentroCusto) LerGerencialGrupo(empresa);
+        if (somenteAtualizar || !TomarGuardada(empresa)) {
+            LerEmpresa(empresa);
+            if (GuardarPorEmpresa()) guardadas_[empresa] = {cfg_, gerencialGrupo_};
         }
-        PegarConfigAtividade(empresa);
         // The user's right is asked again for the new company.
         cfg_.ChaveConfigUsu.clear();
     }
     cfg_.ChaveConfig = chave;
     cfg_.CodigoEmpresa = empresa;
+}
+
+bool TVornConfigEmpresaLctoCtb::TomarGuardada(int empresa) {
+    // Readings kept by an earlier run are never taken by a later one.
+    if (!GuardarPorEmpresa()) {
+        guardadas_.clear();
+        return false;
+    }
+    const auto it = guardadas_.find(empresa);
+    if (it == guardadas_.end()) return false;
+    CopiarLidosConfigEmpresaLctoCtb(it->second.cfg, cfg_);
+    gerencialGrupo_ = it->second.gerencialGrupo;
+    // As a reading would, the session's configuration services are left on this company.
+    sessao_.Servico<fw::TnUtilCtb>().SetCodigoEmpresa(empresa);
+    fw::ControleOpcaoIFRS(sessao_).SetCodigoEmpresa(empresa);
+    return true;
+}
+
+void TVornConfigEmpresaLctoCtb::LerEmpresa(int empresa) {
+    auto& ctb = sessao_.Servico<fw::TnUtilCtb>();
+    ctb.SetCodigoEmpresa(empresa);
+    const auto linha = ctb.GetCFGEmpresaCtb();
+    cfg_.MascGrupos = fw::PegarDadosCfgPlanoEspec(sessao_.GetConexao(), empresa).MascGrupos;
+    if (!linha || !linha->DataInicialExerc) {
+        AplicarSemConfiguracao();
+    } else {
+        cfg_.DataInicialExerc = *linha->DataInicialExerc;
+        cfg_.DataFinalExerc = linha->DataFinalExerc.value_or(fw::Data());
+        cfg_.UsaOrigemLctoCtb = SimConfigEmpresaLctoCtb(linha->InformaOrigemLctoCtb, true);
+        cfg_.UsaNumeroDcto = SimConfigEmpresaLctoCtb(linha->NumeroDcto, true);
+        cfg_.UsaLote = SimConfigEmpresaLctoCtb(linha->UtilLote, true);
+        cfg_.UsaCentroCusto = SimConfigEmpresaLctoCtb(linha->UtilCentroCusto, false);
+        cfg_.DataInicialCentroCusto =
+            cfg_.UsaCentroCusto ? linha->InicioUtilCentroCusto.value_or(fw::Data()) : fw::Data();
+        cfg_.UsaDifLancamento = SimConfigEmpresaLctoCtb(linha->UtilDiferencaLctoCtb, false);
+        cfg_.TipoExibeTituloSaldo = TipoExibeConfigEmpresaLctoCtb(linha->ExibeDescTitDebCred);
+        cfg_.UsaUltimosLcto = SimConfigEmpresaLctoCtb(linha->UtilListaUltimosLctoCtb, false);
+        cfg_.InformaCodigoKaf = SimConfigEmpresaLctoCtb(linha->InformaCodigoKaf, false);
+        cfg_.MostraCadLctoGer = true;
+        gerencialGrupo_.clear();
+        if (cfg_.UsaCentroCusto) LerGerencialGrupo(empresa);
+    }
+    PegarConfigAtividade(empresa);
 }
 
 void TVornConfigEmpresaLctoCtb::LerGerencialGrupo(int empresa) {
@@ -109,6 +153,7 @@ void TVornConfigEmpresaLctoCtb::PegarConfigAtividade(int empresa) {
 }
 
 void TVornConfigEmpresaLctoCtb::LimparChaveConfig() {
+    guardadas_.clear();
     cfg_.ChaveConfig.clear();
     cfg_.ChaveConfigUsu.clear();
 }

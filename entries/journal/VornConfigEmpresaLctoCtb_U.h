@@ -1,12 +1,14 @@
 #pragma once
 // The company configuration that shapes the journal-entry screen and its rules, and its reading. The entry
 // module owns one reader per instance (so per session) and asks its getters from field events and
-// validation: each getter reads again only when the company of the row changed.
+// validation: each getter reads again only when the company of the row changed. A run appending entries of
+// several companies in turn keeps each company's reading instead (see the constructor).
 
 #include "framework/base/Data.h"
 
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,12 +66,15 @@ struct TConfigEmpresaLctoCtb {
 
 class TVornConfigEmpresaLctoCtb {
 public:
-    // `codigoEmpresa` answers the company of the entry being edited (0 when none).
-    TVornConfigEmpresaLctoCtb(fw::Sessao& sessao, std::function<int()> codigoEmpresa);
+    // `codigoEmpresa` answers the company of the entry being edited (0 when none). While `guardarPorEmpresa`
+    // answers true (a run's import mode), each company's reading is kept and taken again when the run comes
+    // back to that company; a forced reading or LimparChaveConfig reads again.
+    TVornConfigEmpresaLctoCtb(fw::Sessao& sessao, std::function<int()> codigoEmpresa,
+                              std::function<bool()> guardarPorEmpresa = {});
 
-    // Reads the company's configuration when the company changed since the last reading, or always with
-    // `somenteAtualizar`. A company without a configuration row (or without a fiscal-year start) gets the
-    // defaults of TConfigEmpresaLctoCtb, whatever was read before.
+    // Reads the company's configuration when the company changed since the last reading (or takes the kept
+    // reading, see the constructor), or always with `somenteAtualizar`. A company without a configuration row
+    // (or without a fiscal-year start) gets the defaults of TConfigEmpresaLctoCtb, whatever was read before.
     void PegarConfigEmpresa(bool somenteAtualizar);
     // Activity control of the company from its IFRS option.
     void PegarConfigAtividade(int empresa);
@@ -94,13 +99,24 @@ public:
     TnTipoExibeTituloSaldo GetTipoExibeTituloSaldo();
 
 private:
+    // What was read of one company: the configuration's company fields and the cost-centre groups.
+    struct LeituraEmpresa {
+        TConfigEmpresaLctoCtb cfg;
+        std::vector<std::string> gerencialGrupo;
+    };
+
+    void LerEmpresa(int empresa);
     void AplicarSemConfiguracao();
     void LerGerencialGrupo(int empresa);
+    bool GuardarPorEmpresa() const { return guardarPorEmpresa_ && guardarPorEmpresa_(); }
+    bool TomarGuardada(int empresa);
 
     fw::Sessao& sessao_;
     std::function<int()> codigoEmpresa_;
+    std::function<bool()> guardarPorEmpresa_;
     TConfigEmpresaLctoCtb cfg_;
     std::vector<std::string> gerencialGrupo_;
+    std::map<int, LeituraEmpresa> guardadas_;
 };
 
 } // namespace vorn

@@ -188,10 +188,14 @@ fw::DeclaracaoTela DeclaracaoDMLctoCtb() {
 
 TVornDMLctoCtb::TVornDMLctoCtb(fw::Sessao& sessao, const fw::DeclaracaoTela& declaracao)
     : TnDMClientDataSet(sessao, declaracao),
-      FConfigEmpresaLctoCtb(std::make_unique<TVornConfigEmpresaLctoCtb>(sessao, [this] {
-          const auto empresa = PegarCodigoEmpresa();
-          return empresa.IsNull() ? 0 : static_cast<int>(empresa.AsInt64());
-      })) {
+      FConfigEmpresaLctoCtb(std::make_unique<TVornConfigEmpresaLctoCtb>(
+          sessao,
+          [this] {
+              const auto empresa = PegarCodigoEmpresa();
+              return empresa.IsNull() ? 0 : static_cast<int>(empresa.AsInt64());
+          },
+          // A run appends entries of several companies in turn: each company is read once.
+          [this] { return EhImportacao(); })) {
     RegistrarMetodosWebLctoCtb();
 }
 

@@ -5,6 +5,7 @@
 #include "core/rural_cash_book/GravacaoRateioLCDPR.h"
 #include "core/rural_cash_book/VornRateioLancamento_U.h"
 #include "core/rural_cash_book/tests/BaseRateioLCDPRTeste.h"
+#include "entries/journal/ChaveLctoCtb.h"
 #include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Erros.h"
 #include "tests/support/SaldosCtbTeste.h"
@@ -278,6 +279,41 @@ TEST_F(GravacaoRateioLCDPRTest, ChavesTipo4ParticipanteEExclusao) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBQ100"), 0);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR"), 0);
     transacao.Confirmar();
+    ConferirSaldos();
+}
+
+// Keys drawn ahead, three per company for five sources of one detail in each: they are handed out in order,
+// the failing third's go to the fourth (no gap, none given twice), and the fifth, past the reserve, draws
+// its own from the sequence.
+TEST_F(GravacaoRateioLCDPRTest, ChavesReservadasNuncaSeRepetem) {
+    for (int k = 1; k <= 5; ++k)
+        Lancamento(90000 + k, "2026-03-10", 10, 30, "100.00");
+    std::vector<ResultadoGrupoLCDPR> gravados;
+    {
+        fw::Transacao transacao(con);
+        GravacaoRateioLCDPR gravacao(sessao, "LCDPRTeste");
+        gravacao.ReservarChaves({{1, 3}, {2, 3}});
+        for (int k = 1; k <= 5; ++k) {
+            auto grupo = Grupo(90000 + k, {Detalhe(1, "60.00"), Detalhe(2, "40.00", 1, k == 3 ? 0 : 2)});
+            try {
+                gravados.push_back(gravacao.Gravar(grupo));
+            } catch (const std::exception&) {
+                EXPECT_EQ(k, 3);
+            }
+        }
+        transacao.Confirmar();
+    }
+    ASSERT_EQ(gravados.size(), 4u);
+    for (const int empresa : {1, 2}) {
+        const std::size_t i = empresa - 1;
+        const auto primeira = gravados[0].detalhes[i].second;
+        const std::vector<std::int64_t> chaves{gravados[1].detalhes[i].second, gravados[2].detalhes[i].second,
+                                               gravados[3].detalhes[i].second};
+        EXPECT_EQ(chaves, (std::vector<std::int64_t>{primeira + 1, primeira + 2, primeira + 3})) << empresa;
+        EXPECT_EQ(ProximaChaveLctoCtb(con, empresa), primeira + 4) << empresa;
+    }
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 5 + 8);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR"), 8);
     ConferirSaldos();
 }
 

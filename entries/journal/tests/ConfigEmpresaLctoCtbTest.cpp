@@ -1,5 +1,6 @@
 // The company configuration of the entry screen over a real database: the values of each kind of row, the
-// defaults of a company without one, the change of company and the reading only on a change.
+// defaults of a company without one, the change of company, the reading only on a change and the readings a
+// run keeps per company.
 
 #include "entries/journal/VornConfigEmpresaLctoCtb_U.h"
 #include "framework/accounting/TnUtilCtb.h"
@@ -31,6 +32,11 @@ protected:
     // Company 0 (none) is the entry without a company.
     TVornConfigEmpresaLctoCtb Leitor() {
         return TVornConfigEmpresaLctoCtb(sessao, [this] { return empresa; });
+    }
+    // The reader of a run's module: it keeps each company's reading while `importacao` holds.
+    TVornConfigEmpresaLctoCtb LeitorDeImportacao() {
+        return TVornConfigEmpresaLctoCtb(
+            sessao, [this] { return empresa; }, [this] { return importacao; });
     }
 
     void Cfg(int emp, const std::vector<Variant>& v) {
@@ -65,6 +71,7 @@ protected:
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();
     int empresa = 0;
+    bool importacao = true;
 };
 
 const Data kInicio(2026, 1, 1);
@@ -157,6 +164,53 @@ TEST_F(ConfigEmpresaLctoCtbTest, LeSoNaTrocaDeEmpresa) {
     EXPECT_FALSE(leitor.GetUsaLote());
     leitor.LimparChaveConfig();
     EXPECT_TRUE(leitor.GetUsaLote());
+}
+
+// A run going back and forth between companies reads each once and takes its own values again, also after
+// a company without configuration; outside a run (or after a forced reading, an emptied key, or the run's
+// end) the row is read as it is now.
+TEST_F(ConfigEmpresaLctoCtbTest, ImportacaoGuardaALeituraDeCadaEmpresa) {
+    Cfg(1, {Variant(kInicio), Variant(kFim), "1", "1", "1", "0", kNulo, "0", "0", "1", "0"});
+    const EsperadoConfigLcto loteDaEmpresa1{true,  true,    true, false, false,         true,
+                                            false, kInicio, kFim, {},    Tet::tetNenhum};
+    auto loteAgora = loteDaEmpresa1;
+    loteAgora.usaLote = false;
+    const auto mudarLote = [this](const char* valor) {
+        con.ExecuteDirect("UPDATE CFGEMPRESACTB SET UTILLOTE = :l WHERE CODIGOEMPRESA = 1", {Variant(valor)});
+        sessao.Servico<fw::TnUtilCtb>().LimparChaveOld();
+    };
+    const auto ir = [this](TVornConfigEmpresaLctoCtb& l, int emp, const EsperadoConfigLcto& e) {
+        SCOPED_TRACE(emp);
+        empresa = emp;
+        Conferir(l, e);
+        EXPECT_EQ(l.Config().CodigoEmpresa, emp);
+    };
+    for (const bool daImportacao : {true, false}) {
+        SCOPED_TRACE(daImportacao ? "importacao" : "tela");
+        mudarLote("1");
+        auto leitor = daImportacao ? LeitorDeImportacao() : Leitor();
+        ir(leitor, 1, loteDaEmpresa1);
+        ir(leitor, 2, kSemConfiguracao);
+        mudarLote("0");
+        ir(leitor, 1, daImportacao ? loteDaEmpresa1 : loteAgora);
+        ir(leitor, 2, kSemConfiguracao);
+        if (daImportacao) {
+            leitor.PegarConfigEmpresa(true);
+            ir(leitor, 2, kSemConfiguracao);
+            ir(leitor, 1, loteDaEmpresa1);
+            leitor.PegarConfigEmpresa(true);
+            ir(leitor, 1, loteAgora);
+            mudarLote("1");
+            ir(leitor, 2, kSemConfiguracao);
+            leitor.LimparChaveConfig();
+            ir(leitor, 1, loteDaEmpresa1);
+            mudarLote("0");
+            ir(leitor, 2, kSemConfiguracao);
+            importacao = false;
+            ir(leitor, 1, loteAgora);
+            importacao = true;
+        }
+    }
 }
 
 } // namespace
