@@ -8,6 +8,7 @@
 #include "framework/base/Formato.h"
 #include "framework/base/Texto.h"
 #include "framework/data/ArquivosCDS.h"
+#include "framework/data/PosicoesDados.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Conexao.h"
 #include "framework/dm/ItensPainelConsulta.h"
@@ -126,16 +127,10 @@ bool CampoVisivelConsultaRazaoGer(const std::string& nome) {
 class CamposLinhaRazaoGer {
 public:
     explicit CamposLinhaRazaoGer(fw::TnClientDataSet& ds) {
-        posicoes_.fill(kSemPosicao);
-        for (const auto& f : ds.Fields()) {
-            if (f.Calculado()) continue;
-            for (std::size_t i = 0; i < kNomes.size(); ++i)
-                if (fw::MesmoTexto(f.Nome(), kNomes[i])) posicoes_[i] = dados_;
-            ++dados_;
-        }
-        // A field the result lacks raises as the lookup by name does.
+        const auto dados = fw::PosicoesDados(ds);
+        dados_ = dados.size();
         for (std::size_t i = 0; i < kNomes.size(); ++i)
-            if (posicoes_[i] == kSemPosicao) ds.FieldByName(kNomes[i]);
+            posicoes_[i] = fw::PosicaoDados(dados, ds, kNomes[i]);
     }
 
     // How many values a row holds.
@@ -196,7 +191,6 @@ private:
                                                         "VALORLCTOCTB",
                                                         "VALORLCTOGER",
                                                         "NATUREZALCTOGER"};
-    static constexpr std::size_t kSemPosicao = static_cast<std::size_t>(-1);
     std::array<std::size_t, 21> posicoes_{};
     std::size_t dados_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "reconciliation/open_finance_cards/VornDPConferenciaEquals_U.h"
 
 #include "framework/base/Erros.h"
+#include "framework/data/PosicoesDados.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
 #include "framework/dm/AberturaLctoCtb.h"
@@ -146,15 +147,10 @@ void PrepararGradeConfEquals(fw::TnClientDataSet& grade) {
 template <std::size_t N, class Valores>
 void AcrescentarGradeConfEquals(fw::TnClientDataSet& grade, const std::array<const char*, N>& nomes,
                                 std::size_t n, const Valores& valores) {
-    std::vector<const fw::TnField*> dados;
-    for (const auto& campo : grade.Fields())
-        if (!campo.Calculado()) dados.push_back(&campo);
+    const auto dados = fw::PosicoesDados(grade);
     std::array<std::size_t, N> posicoes{};
-    for (std::size_t k = 0; k < N; ++k) {
-        const auto campo = std::find(dados.begin(), dados.end(), &grade.FieldByName(nomes[k]));
-        if (campo == dados.end()) throw fw::ENError(fmt::format("{} não é um campo de dados", nomes[k]));
-        posicoes[k] = static_cast<std::size_t>(campo - dados.begin());
-    }
+    for (std::size_t k = 0; k < N; ++k)
+        posicoes[k] = fw::PosicaoDados(dados, grade, nomes[k]);
     grade.AcrescentarLinhas(n, [&](std::size_t i, std::vector<fw::Variant>& v) {
         auto linha = valores(i);
         for (std::size_t k = 0; k < N; ++k)
