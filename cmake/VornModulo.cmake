@@ -38,6 +38,7 @@ extern \"C\" const char* VornModulo() { return \"@M_MODULO@\"; }
   add_library(${M_NAME} SHARED ${_srcs})
   target_link_libraries(${M_NAME} PUBLIC vorn_framework ${M_LIBS} PRIVATE vorn_warnings)
   vorn_unity(${M_NAME} BIBLIOTECA)
+  vorn_precompilados(${M_NAME} BIBLIOTECA)
   # Without GNU unique symbols the library really unloads when closed, and its classes with it (GCC emits
   # them; Clang never does).
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -25,6 +25,7 @@ function(vorn_add_tests)
   add_executable(${T_NAME} ${_srcs})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vorn_testsupport GTest::gtest GTest::gtest_main vorn_warnings)
   vorn_unity(${T_NAME} TESTE)
+  vorn_precompilados(${T_NAME} TESTE)
   # Module libraries are often reached only by class name: keep them loaded.
   target_link_options(${T_NAME} PRIVATE -Wl,--no-as-needed)
   vorn_registrar_lotes(${T_NAME} "${_srcs}" "${T_LENTOS}")
