@@ -40,7 +40,7 @@ public:
 
     void Configurar() override {
         TnTelaGradeUnica::Configurar();
-        Processo().AddAction("actConfigurarCxGrid", "actConfigurarCxGrid",
+        Processo().AddAction("actConfigurarCxGrid", "Configurar Grade",
                              [this](fw::TnAction&) { actConfigurarCxGridExecute(); });
     }
 

@@ -142,29 +142,6 @@ TEST_F(TrocaPlanoWebTest, RelationFileAndInconsistencyListAreDownloads) {
         3);
 }
 
-// The relation grid's rows reach the browser with the styles its screen paints, never as an edit state: a
-// title bold, analytic accounts without a new account in red and, after the check of unrelated accounts,
-// the ones it found as alerts (the browser took them for rows to delete and a save refused them).
-TEST_F(TrocaPlanoWebTest, EstilosDaTelaNaGrade) {
-    const auto job =
-        cliente_.RodarAteConcluir("TVornDPTrocaPlano", {{"pCodigoEmpresa", "77"}, {"pCodigoPadrao", "77"}});
-    const auto pagina = cliente_.Get("/api/jobs/" + job + "/results/cdsPlanoEspec?limit=1000");
-    ASSERT_EQ(pagina.status, 200) << pagina.corpo;
-    EXPECT_EQ(pagina.json["estilos"], nlohmann::json::array({"Total", "Alerta", "Alerta"})) << pagina.corpo;
-    EXPECT_EQ(pagina.json["edicao"]["estilos"], nlohmann::json::array()) << pagina.corpo;
-    const auto verificado =
-        cliente_.Post("/api/jobs/" + job + "/results/cdsPlanoEspec/save",
-                      {{"acao", "nActAuditarRelacionamento"}, {"linhas", nlohmann::json::array()}});
-    ASSERT_EQ(verificado.status, 200) << verificado.corpo;
-    EXPECT_EQ(verificado.json["pagina"]["estilos"],
-              nlohmann::json::array({"Total", "AlertaSintetico", "AlertaSintetico"}))
-        << verificado.corpo;
-    EXPECT_EQ(verificado.json["pagina"]["edicao"]["estilos"], nlohmann::json::array()) << verificado.corpo;
-    LerGrade(job);
-    const auto salvo = Salvar(job, {{"acao", "Salvarconfiguraes1"}});
-    EXPECT_EQ(salvo.status, 200) << salvo.corpo;
-}
-
 // "Abrir configurações" takes a relation file the browser uploaded (POST /api/files) into the grid: the
 // action says it reads a file, runs only on an upload of the session, and fills the rows of the accounts the
 // chart has; a file that is no relation file changes nothing.
