@@ -156,27 +156,34 @@ TVornDPTrocaPlano::TVornDPTrocaPlano(fw::Sessao& s) : TnDMPowerParam(s, kDeclDPT
     ds.SetEvento(fw::Evento::AfterPost, [this](fw::TnClientDataSet&) {
         if (!podeInserir_) Param("pTeveAlteracao").SetValue("1");
     });
-    const auto acao = [this](const char* nome, const char* caption, std::function<void()> f) {
-        AddAction(nome, caption, [f = std::move(f)](fw::TnAction&) { f(); });
+    const auto acao = [this](const char* nome, const char* caption, const char* atalho,
+                             std::function<void()> f) -> fw::TnAction& {
+        auto& a = AddAction(nome, caption, [f = std::move(f)](fw::TnAction&) { f(); });
+        a.SetAtalho(atalho);
         PublicarAcaoResultado(nome);
+        return a;
     };
-    acao("nActSugerirRelacionamento", "Sugerir Relacionamento",
+    acao("nActSugerirRelacionamento", "Sugerir Relacionamento", "Ctrl+Alt+S",
          [this] { nActSugerirRelacionamentoExecute(); });
-    acao("nActReplicarParaContasIrmas", "Duplicar Irmãs", [this] { nActReplicarParaContasIrmasExecute(); });
-    acao("nActAuditarRelacionamento", "Verificar Contas Sem Relacionamento",
+    acao("nActReplicarParaContasIrmas", "Duplicar Irmãs", "Ctrl+Alt+R", [this] {
+        nActReplicarParaContasIrmasExecute();
+    }).SetHint("Duplicar Relacionamento para Irmãs");
+    acao("nActAuditarRelacionamento", "Verificar Contas Sem Relacionamento", "Ctrl+Alt+V",
          [this] { nActAuditarRelacionamentoExecute(); });
-    AddAction(std::make_unique<AcaoPreVisualizarTrocaPlano>(*this));
+    AddAction(std::make_unique<AcaoPreVisualizarTrocaPlano>(*this)).SetAtalho("Ctrl+Alt+B");
     PublicarAcaoResultado("nActPreVisualizarBalancete");
     AddAction("Salvarconfiguraes1", "Salvar configurações", [this](fw::TnAction& a) {
         const auto arquivo = Salvarconfiguraes1Click();
         a.SetArquivoEntrega({arquivo, arquivo.filename().string()});
-    });
+    }).SetAtalho("Ctrl+Shift+S");
     PublicarAcaoResultado("Salvarconfiguraes1");
     // "Abrir configurações": a relation file the user picks (an upload in the web mode) into the grid.
-    AddAction("Abrirconfiguraes1", "Abrir configurações", [this](fw::TnAction& a) {
+    auto& abrir = AddAction("Abrirconfiguraes1", "Abrir configurações", [this](fw::TnAction& a) {
         if (!a.ArquivoLido()) throw fw::ENError("Informe o arquivo de relacionamento.");
         CarregarRelacionamento(*a.ArquivoLido());
-    }).SetFiltroArquivoLido("XML (*.xml)|*.xml");
+    });
+    abrir.SetFiltroArquivoLido("XML (*.xml)|*.xml");
+    abrir.SetAtalho("Ctrl+Shift+A");
     PublicarAcaoResultado("Abrirconfiguraes1");
 }
 
