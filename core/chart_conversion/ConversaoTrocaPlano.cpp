@@ -1,5 +1,7 @@
 #include "core/chart_conversion/ConversaoTrocaPlano.h"
 
+#include "core/chart_conversion/DiagnosticoTrocaPlano.h"
+
 #include "entries/journal/ChaveLctoCtb.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Erros.h"
@@ -23,6 +25,8 @@ constexpr const char* kSqlCriarChavesTP =
     "CHAVENOVA BIGINT NOT NULL)";
 // The credit side of an entry line: the nature of its managerial and activity rows.
 constexpr int kNaturezaCreditoTP = -1;
+// The lines of the asset posting tables (PATTABELACTB), keyed by the table's account.
+constexpr const char* kTabelaLinhasPatTP = "PATTABELACTBLCTO";
 
 std::string NovaDe(const std::string& tabela, const std::string& coluna) {
     return fmt::format("(SELECT M.NOVACONTACTB FROM TMPTROCAPLANO M WHERE M.CONTACTB = {}.{})", tabela,
@@ -96,10 +100,34 @@ void ConversaoTrocaPlano::Executar(const std::vector<ParTrocaPlano>& pares) {
     CarregarPares(pares);
     ExecutarTP(con_, kSqlCriarChavesTP);
     ExecutarTP(con_, "DELETE FROM TMPTROCAPLANOCHAVE");
+    if (diagnostico_) GravarDiagnosticoInicial();
     const auto& lista = DescritoresTrocaPlano();
     for (std::size_t i = kPrimeiroDescritorConversao; i < lista.size(); ++i) {
         if (progresso_ && progresso_->Cancelado()) throw fw::ENError("Troca de plano cancelada.");
         if (DescritorPresente(lista[i])) ConverterDescritor(lista[i]);
+    }
+}
+
+// The pairs, each descriptor column's accounts and the company's rows of every table the conversion changes.
+void ConversaoTrocaPlano::GravarDiagnosticoInicial() {
+    diagnostico_->Gravar("tp_cdsNovoCodigo.txt",
+                         "SELECT CONTACTB, NOVACONTACTB, CODIGOESTAB FROM TMPTROCAPLANO ORDER BY CONTACTB");
+    const auto& lista = DescritoresTrocaPlano();
+    for (std::size_t i = 0; i < lista.size(); ++i) {
+        const auto& d = lista[i];
+        if (!DescritorPresente(d)) continue;
+        const auto t = TabelaDescritor(d);
+        const auto f = FiltroDoDescritor(con_, d, empresa_);
+        for (const auto& campo : d.Campos) {
+            const auto c = MaiusculasTP(campo);
+            diagnostico_->Gravar(
+                fmt::format("ts{}_{}.txt", d.Tabela, c),
+                fmt::format("SELECT DISTINCT {0} FROM {1} WHERE {2} AND {0} IS NOT NULL ORDER BY {0}", c, t,
+                            f.condicao),
+                f.valores);
+        }
+        if (i >= kPrimeiroDescritorConversao)
+            diagnostico_->GravarTabela(fmt::format("tpante_{}.txt", t), d, empresa_);
     }
 }
 
@@ -114,7 +142,35 @@ void ConversaoTrocaPlano::ConverterDescritor(const TnDadoTP& d) {
     bool alterou = false;
     for (const auto& c : d.Campos)
         alterou = ConverterColuna(d, MaiusculasTP(c)) || alterou;
-    if (alterou) alteradas_.push_back(t);
+    if (alterou) MarcarAlterada(t);
+    if (d.OnKeyVialation == ColisaoTrocaPlano::MoverPatTabelaCtbLcto && MoverLinhasPatTabelaCtb())
+        MarcarAlterada(kTabelaLinhasPatTP);
+}
+
+void ConversaoTrocaPlano::MarcarAlterada(const std::string& tabela) {
+    if (std::find(alteradas_.begin(), alteradas_.end(), tabela) == alteradas_.end())
+        alteradas_.push_back(tabela);
+}
+
+// The lines of an account's asset posting table name their table by its account: they follow it to the new
+// code (through the negated code: the account is in their key). A table that met one already under the new
+// code went with its lines (ResolverColisoes), so no line is left under an account the swap deletes.
+bool ConversaoTrocaPlano::MoverLinhasPatTabelaCtb() {
+    if (!fw::RegistroEsquema::Instancia().Achar(kTabelaLinhasPatTP)) return false;
+    const ParametrosTP emp{{"PEMPRESA", Variant(empresa_)}};
+    const auto n =
+        ExecutarTP(con_,
+                   fmt::format("UPDATE {0} SET CONTACTB = -{1} WHERE CODIGOEMPRESA = :pEmpresa AND "
+                               "CONTACTB IN (SELECT CONTACTB FROM TMPTROCAPLANO)",
+                               kTabelaLinhasPatTP, NovaDe(kTabelaLinhasPatTP, "CONTACTB")),
+                   emp);
+    if (n == 0) return false;
+    ExecutarTP(
+        con_,
+        fmt::format("UPDATE {} SET CONTACTB = -CONTACTB WHERE CODIGOEMPRESA = :pEmpresa AND CONTACTB < 0",
+                    kTabelaLinhasPatTP),
+        emp);
+    return true;
 }
 
 // Lines whose two sides end in different establishments: the line keeps its second column (debit) and a
@@ -219,6 +275,15 @@ bool ConversaoTrocaPlano::ConverterColuna(const TnDadoTP& d, const std::string& 
                               filtro.valores);
     if (existe->IsEmpty()) return false;
     Texto(fmt::format("Trocando códigos do {}.{}...", t, coluna));
+    if (diagnostico_) diagnostico_->GravarTabela(fmt::format("tpantes_{}_{}.txt", t, coluna), d, empresa_);
+    const bool mudou = MudarCodigosColuna(d, coluna, filtro);
+    if (diagnostico_) diagnostico_->GravarTabela(fmt::format("tpdepois_2_{}_{}.txt", t, coluna), d, empresa_);
+    return mudou;
+}
+
+bool ConversaoTrocaPlano::MudarCodigosColuna(const TnDadoTP& d, const std::string& coluna,
+                                             const FiltroDescritor& filtro) {
+    const auto t = TabelaDescritor(d);
     const auto chave = ChaveColisaoTP(d);
     const bool chaveada = std::find(chave.begin(), chave.end(), coluna) != chave.end();
     const auto e = MaiusculasTP(d.CampoEstab);
@@ -371,6 +436,14 @@ bool ConversaoTrocaPlano::ResolverColisoes(const TnDadoTP& d, const std::string&
             }
             for (auto l = i + 1; l < fim; ++l) {
                 auto [cond, par] = chaveDe(l);
+                // The asset posting table that gives way goes with its lines.
+                if (d.OnKeyVialation == ColisaoTrocaPlano::MoverPatTabelaCtbLcto &&
+                    fw::RegistroEsquema::Instancia().Achar(kTabelaLinhasPatTP))
+                    ExecutarTP(con_,
+                               fmt::format("DELETE FROM {} WHERE CODIGOEMPRESA = :pEmpresa AND CONTACTB = "
+                                           ":pContaTP",
+                                           kTabelaLinhasPatTP),
+                               {{"PEMPRESA", Variant(empresa_)}, {"PCONTATP", Variant(velha(l))}});
                 ExecutarTP(con_, fmt::format("DELETE FROM {} WHERE {}", t, cond), par);
             }
         }

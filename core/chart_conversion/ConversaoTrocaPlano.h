@@ -17,6 +17,8 @@
 
 namespace vorn {
 
+class DiagnosticoTrocaPlano;
+
 struct ParTrocaPlano {
     std::int64_t ContaCtb = 0;
     std::int64_t NovaContaCtb = 0;
@@ -38,6 +40,9 @@ public:
     // Rows of journal entries split.
     std::int64_t LinhasSeparadas() const { return separadas_; }
 
+    // Dumps of the tables before the conversion and of each column before and after its change.
+    void SetDiagnostico(DiagnosticoTrocaPlano* diagnostico) { diagnostico_ = diagnostico; }
+
     // Opening balances whose merge adds up to zero are deleted instead of kept at zero.
     void SetExcluirSaldoZerado(bool valor) { excluirSaldoZerado_ = valor; }
 
@@ -52,15 +57,22 @@ private:
     void ConverterDescritor(const TnDadoTP& d);
     void SepararLancamentos(const TnDadoTP& d);
     void MoverDependentes(const std::string& tabela);
+    // Whether any line moved.
+    bool MoverLinhasPatTabelaCtb();
+    void MarcarAlterada(const std::string& tabela);
     bool ConverterColuna(const TnDadoTP& d, const std::string& coluna);
+    // The column's change, once rows of the pairs are known to be there.
+    bool MudarCodigosColuna(const TnDadoTP& d, const std::string& coluna, const FiltroDescritor& filtro);
     bool ResolverColisoes(const TnDadoTP& d, const std::string& coluna, const std::vector<std::string>& chave,
                           bool moveEstab);
+    void GravarDiagnosticoInicial();
     void RegistrarInconsistencia(const TnDadoTP& d, std::int64_t velha, std::int64_t nova,
                                  const std::optional<std::int64_t>& estab);
 
     fw::Conexao& con_;
     int empresa_;
     fw::IProgresso* progresso_;
+    DiagnosticoTrocaPlano* diagnostico_ = nullptr;
     bool temEstab_ = false;
     bool excluirSaldoZerado_ = false;
     std::map<std::string, std::string> inconsistencias_;

@@ -129,17 +129,19 @@ std::string Maiusculas(std::string_view s) {
 
 } // namespace
 
-std::int64_t ExecutarTP(fw::Conexao& con, std::string_view sql, const ParametrosTP& valores) {
+std::unique_ptr<fw::Comando> PrepararTP(fw::Conexao& con, std::string_view sql, const ParametrosTP& valores) {
     auto cmd = con.Preparar(sql);
     for (const auto& nome : cmd->NomesParametros())
         cmd->Bind(nome, valores.at(Maiusculas(nome)));
-    return cmd->Executar();
+    return cmd;
+}
+
+std::int64_t ExecutarTP(fw::Conexao& con, std::string_view sql, const ParametrosTP& valores) {
+    return PrepararTP(con, sql, valores)->Executar();
 }
 
 std::unique_ptr<fw::RowSet> ConsultarTP(fw::Conexao& con, std::string_view sql, const ParametrosTP& valores) {
-    auto cmd = con.Preparar(sql);
-    for (const auto& nome : cmd->NomesParametros())
-        cmd->Bind(nome, valores.at(Maiusculas(nome)));
+    auto cmd = PrepararTP(con, sql, valores);
     cmd->Abrir();
     return fw::RowSet::Carregar(*cmd);
 }

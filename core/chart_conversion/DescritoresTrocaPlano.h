@@ -83,6 +83,8 @@ std::set<std::int64_t> ContasUsadasForaDosDescritoresTP(fw::Conexao& con, int co
                                                         const std::set<std::string>& exceto = {});
 
 // Statements of the swap bind their values by name (upper case): a statement takes the ones it names.
+std::unique_ptr<fw::Comando> PrepararTP(fw::Conexao& con, std::string_view sql,
+                                        const ParametrosTP& valores = {});
 std::int64_t ExecutarTP(fw::Conexao& con, std::string_view sql, const ParametrosTP& valores = {});
 std::unique_ptr<fw::RowSet> ConsultarTP(fw::Conexao& con, std::string_view sql,
                                         const ParametrosTP& valores = {});

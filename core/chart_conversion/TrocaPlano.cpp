@@ -1,5 +1,7 @@
 #include "core/chart_conversion/TrocaPlano.h"
 
+#include "core/chart_conversion/DiagnosticoTrocaPlano.h"
+
 #include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
@@ -127,7 +129,8 @@ std::int64_t CodigoTP(const Variant& v) {
     return v.IsNull() ? 0 : v.AsInt64();
 }
 
-PessoasTP LerPessoasTP(fw::Conexao& con, int empresa, std::int64_t proxima) {
+PessoasTP LerPessoasTP(fw::Conexao& con, int empresa, std::int64_t proxima,
+                       DiagnosticoTrocaPlano* diagnostico) {
     PessoasTP r;
     const ParametrosTP e{{"E", Variant(empresa)}};
     int grupo = 0;
@@ -145,7 +148,8 @@ PessoasTP LerPessoasTP(fw::Conexao& con, int empresa, std::int64_t proxima) {
     const bool porGrupo = !usa->IsEmpty() && TextoTP(usa->Valor(0, 0)) == "1";
     r.cliMin = r.forMin = proxima;
     r.cliMax = r.forMax = std::numeric_limits<std::int64_t>::max();
-    std::unique_ptr<fw::RowSet> pessoas;
+    std::string sqlPessoas;
+    ParametrosTP parPessoas = e;
     if (porGrupo) {
         const ParametrosTP g{{"G", Variant(grupo)}};
         const auto faixas =
@@ -159,18 +163,15 @@ PessoasTP LerPessoasTP(fw::Conexao& con, int empresa, std::int64_t proxima) {
             r.forMin = CodigoTP(faixas->Valor(0, 2));
             r.forMax = CodigoTP(faixas->Valor(0, 3));
         }
-        pessoas = ConsultarTP(
-            con,
-            "SELECT P.NOMEPESSOA, G.CONTACTBCLI, G.CONTACTBFOR FROM PESSOA P JOIN GRUPESSOACONTACTB "
-            "G ON G.CODIGOPESSOA = P.CODIGOPESSOA WHERE G.CODIGOGRUPESSOA = :g ORDER BY 1",
-            g);
+        sqlPessoas = "SELECT P.NOMEPESSOA, G.CONTACTBCLI, G.CONTACTBFOR FROM PESSOA P JOIN GRUPESSOACONTACTB "
+                     "G ON G.CODIGOPESSOA = P.CODIGOPESSOA WHERE G.CODIGOGRUPESSOA = :g ORDER BY 1";
+        parPessoas = g;
     } else {
-        pessoas = ConsultarTP(
-            con,
-            "SELECT P.NOMEPESSOA, G.CONTACTBCLI, G.CONTACTBFOR FROM PESSOA P JOIN PESSOACONTACTB G "
-            "ON G.CODIGOPESSOA = P.CODIGOPESSOA WHERE G.CODIGOEMPRESA = :e ORDER BY 1",
-            e);
+        sqlPessoas = "SELECT P.NOMEPESSOA, G.CONTACTBCLI, G.CONTACTBFOR FROM PESSOA P JOIN PESSOACONTACTB G "
+                     "ON G.CODIGOPESSOA = P.CODIGOPESSOA WHERE G.CODIGOEMPRESA = :e ORDER BY 1";
     }
+    const auto pessoas = ConsultarTP(con, sqlPessoas, parPessoas);
+    if (diagnostico) diagnostico->Gravar("tp_curPessoa.txt", sqlPessoas, parPessoas);
     for (const auto& l : pessoas->Linhas())
         r.porNome.emplace(TextoTP(l[0]), std::make_pair(CodigoTP(l[1]), CodigoTP(l[2])));
     return r;
@@ -263,7 +264,8 @@ std::string ProximaClassificacaoTP(const std::string& classif, const std::array<
 }
 
 ResultadoTrocaPlano ExecutarTrocaPlano(fw::Conexao& con, int empresa, int padrao,
-                                       const std::vector<LinhaRelacaoTP>& linhas, fw::IProgresso* progresso) {
+                                       const std::vector<LinhaRelacaoTP>& linhas, fw::IProgresso* progresso,
+                                       DiagnosticoTrocaPlano* diagnostico) {
     ResultadoTrocaPlano r;
     auto texto = [&](const std::string& t) {
         if (progresso) progresso->Texto(t);
@@ -301,7 +303,28 @@ ResultadoTrocaPlano ExecutarTrocaPlano(fw::Conexao& con, int empresa, int padrao
     for (const auto& [codigo, _] : plano)
         faixa.usadas.insert(codigo);
 
-    const auto pessoas = LerPessoasTP(con, empresa, faixa.proxima);
+    const auto colunas = ColunasContaTP();
+    const auto gravarPlanoEspec = [&](const char* nome) {
+        diagnostico->Gravar(nome,
+                            fmt::format("SELECT CODIGOEMPRESA, {} FROM PLANOESPEC WHERE CODIGOEMPRESA = :e "
+                                        "ORDER BY CONTACTB",
+                                        JuntarTP(colunas, "")),
+                            ep);
+    };
+    if (diagnostico) {
+        diagnostico->Gravar("tp_curPlanoPadrao.txt",
+                            fmt::format("SELECT CODIGOPADRAO, {} FROM PLANOPADRAO WHERE CODIGOPADRAO = :p "
+                                        "ORDER BY CONTACTB",
+                                        JuntarTP(colunas, "")),
+                            ep);
+        gravarPlanoEspec("tp_curPlanoEspec.txt");
+        diagnostico->Gravar(
+            "tp_curPlanoEspecPlanoAnterior.txt",
+            "SELECT * FROM PLANOESPECPLANOANTERIOR WHERE CODIGOEMPRESA = :e ORDER BY CONTACTB, "
+            "CODIGOESTAB, SEQUENCIA",
+            ep);
+    }
+    const auto pessoas = LerPessoasTP(con, empresa, faixa.proxima, diagnostico);
     std::map<std::int64_t, std::pair<std::string, std::string>> antigas;
     {
         const auto rs = ConsultarTP(
@@ -311,7 +334,6 @@ ResultadoTrocaPlano ExecutarTrocaPlano(fw::Conexao& con, int empresa, int padrao
     }
 
     texto("Inserindo novas contas no plano específico...");
-    const auto colunas = ColunasContaTP();
     ExecutarTP(
         con,
         fmt::format("INSERT INTO PLANOESPEC (CODIGOEMPRESA, {0}) SELECT CAST(:e AS INTEGER), {1} FROM "
@@ -397,6 +419,7 @@ ResultadoTrocaPlano ExecutarTrocaPlano(fw::Conexao& con, int empresa, int padrao
     }
 
     ConversaoTrocaPlano conversao(con, empresa, progresso);
+    conversao.SetDiagnostico(diagnostico);
     conversao.Executar(r.pares);
     r.linhasSeparadas = conversao.LinhasSeparadas();
     for (const auto& [_, linha] : conversao.Inconsistencias())
@@ -439,6 +462,12 @@ ResultadoTrocaPlano ExecutarTrocaPlano(fw::Conexao& con, int empresa, int padrao
                                          TabelaDescritor(d));
         }
     }
+    if (diagnostico)
+        diagnostico->Gravar(
+            "tp_PLANOESPEC_aexcluir.txt",
+            "SELECT * FROM PLANOESPEC WHERE CODIGOEMPRESA = :e AND CONTACTB IN (SELECT CONTACTB "
+            "FROM TMPTROCAPLANOEXCLUIR) ORDER BY CONTACTB",
+            ep);
     if (!restantes.empty())
         throw fw::ENError("Deletando contas desnecessárias.\r\nContas ainda usadas e sem relacionamento: " +
                           restantes);
@@ -447,6 +476,13 @@ ResultadoTrocaPlano ExecutarTrocaPlano(fw::Conexao& con, int empresa, int padrao
                "TMPTROCAPLANOEXCLUIR)",
                ep);
     ExecutarTP(con, "UPDATE CFGEMPRESACTB SET CODIGOPADRAO = :p WHERE CODIGOEMPRESA = :e", ep);
+    if (diagnostico) {
+        // A diagnostic run shows what the swap would do and leaves the books as they were.
+        gravarPlanoEspec("tp_curPlanoEspecdepois.txt");
+        tr.Desfazer();
+        r.diagnostico = true;
+        return r;
+    }
     tr.Confirmar();
     return r;
 }

@@ -35,16 +35,22 @@ struct ResultadoTrocaPlano {
     std::vector<std::pair<std::int64_t, std::int64_t>> criadas;
     std::vector<ParTrocaPlano> pares;
     std::int64_t linhasSeparadas = 0;
-    bool Concluida() const { return semRelacionamento.empty() && inconsistencias.empty(); }
+    // A run of the diagnostic mode: its dumps written, everything undone.
+    bool diagnostico = false;
+    bool Concluida() const { return semRelacionamento.empty() && inconsistencias.empty() && !diagnostico; }
 };
 
 // The classification of an analytic account created under the synthetic `classif`: one level below it, in
 // the width the group's mask gives that level ("999" gives "001"; a mask without that level "01").
 std::string ProximaClassificacaoTP(const std::string& classif, const std::array<std::string, 9>& mascaras);
 
-// Raises on a failure (after undoing everything); an inconsistency answers with the swap undone.
+class DiagnosticoTrocaPlano;
+
+// Raises on a failure (after undoing everything); an inconsistency answers with the swap undone. With
+// `diagnostico` each step's rows are dumped there and the swap is undone at its end.
 ResultadoTrocaPlano ExecutarTrocaPlano(fw::Conexao& con, int codigoEmpresa, int codigoPadrao,
                                        const std::vector<LinhaRelacaoTP>& linhas,
-                                       fw::IProgresso* progresso = nullptr);
+                                       fw::IProgresso* progresso = nullptr,
+                                       DiagnosticoTrocaPlano* diagnostico = nullptr);
 
 } // namespace vorn

@@ -1,5 +1,7 @@
 #include "core/chart_conversion/VornDPTrocaPlano_U.h"
 
+#include "core/chart_conversion/DiagnosticoTrocaPlano.h"
+
 #include "framework/accounting/TnUtilCtb.h"
 #include "framework/base/Arquivos.h"
 #include "framework/base/Erros.h"
@@ -65,8 +67,8 @@ const fw::DeclaracaoProcesso kDeclDPTrocaPlano{
                {.nome = "DiretorioPreVisualiza", .tipo = TipoCampo::String, .tamanho = 255}},
           .totaisGrade = false,
           .sinteticas = std::nullopt,
+          // `Style` is the row's look, which its screen paints, not the edit state a browser grid marks.
           .edicao = fw::EdicaoResultado{.acaoSalvar = "ActSalvarProcesso",
-                                        .campoEstilo = "Style",
                                         .perguntaFechar = "Existem alterações pendentes não salvas. "
                                                           "Deseja salvar as configurações para abrir "
                                                           "posteriormente?"}}},
@@ -154,27 +156,34 @@ TVornDPTrocaPlano::TVornDPTrocaPlano(fw::Sessao& s) : TnDMPowerParam(s, kDeclDPT
     ds.SetEvento(fw::Evento::AfterPost, [this](fw::TnClientDataSet&) {
         if (!podeInserir_) Param("pTeveAlteracao").SetValue("1");
     });
-    const auto acao = [this](const char* nome, const char* caption, std::function<void()> f) {
-        AddAction(nome, caption, [f = std::move(f)](fw::TnAction&) { f(); });
+    const auto acao = [this](const char* nome, const char* caption, const char* atalho,
+                             std::function<void()> f) -> fw::TnAction& {
+        auto& a = AddAction(nome, caption, [f = std::move(f)](fw::TnAction&) { f(); });
+        a.SetAtalho(atalho);
         PublicarAcaoResultado(nome);
+        return a;
     };
-    acao("nActSugerirRelacionamento", "Sugerir Relacionamento",
+    acao("nActSugerirRelacionamento", "Sugerir Relacionamento", "Ctrl+Alt+S",
          [this] { nActSugerirRelacionamentoExecute(); });
-    acao("nActReplicarParaContasIrmas", "Duplicar Irmãs", [this] { nActReplicarParaContasIrmasExecute(); });
-    acao("nActAuditarRelacionamento", "Verificar Contas Sem Relacionamento",
+    acao("nActReplicarParaContasIrmas", "Duplicar Irmãs", "Ctrl+Alt+R", [this] {
+        nActReplicarParaContasIrmasExecute();
+    }).SetHint("Duplicar Relacionamento para Irmãs");
+    acao("nActAuditarRelacionamento", "Verificar Contas Sem Relacionamento", "Ctrl+Alt+V",
          [this] { nActAuditarRelacionamentoExecute(); });
-    AddAction(std::make_unique<AcaoPreVisualizarTrocaPlano>(*this));
+    AddAction(std::make_unique<AcaoPreVisualizarTrocaPlano>(*this)).SetAtalho("Ctrl+Alt+B");
     PublicarAcaoResultado("nActPreVisualizarBalancete");
     AddAction("Salvarconfiguraes1", "Salvar configurações", [this](fw::TnAction& a) {
         const auto arquivo = Salvarconfiguraes1Click();
         a.SetArquivoEntrega({arquivo, arquivo.filename().string()});
-    });
+    }).SetAtalho("Ctrl+Shift+S");
     PublicarAcaoResultado("Salvarconfiguraes1");
     // "Abrir configurações": a relation file the user picks (an upload in the web mode) into the grid.
-    AddAction("Abrirconfiguraes1", "Abrir configurações", [this](fw::TnAction& a) {
+    auto& abrir = AddAction("Abrirconfiguraes1", "Abrir configurações", [this](fw::TnAction& a) {
         if (!a.ArquivoLido()) throw fw::ENError("Informe o arquivo de relacionamento.");
         CarregarRelacionamento(*a.ArquivoLido());
-    }).SetFiltroArquivoLido("XML (*.xml)|*.xml");
+    });
+    abrir.SetFiltroArquivoLido("XML (*.xml)|*.xml");
+    abrir.SetAtalho("Ctrl+Shift+A");
     PublicarAcaoResultado("Abrirconfiguraes1");
 }
 
@@ -183,8 +192,9 @@ void TVornDPTrocaPlano::DepoisConfigurar() {
     if (auto* salvar = FindAction("ActSalvarProcesso"))
         salvar->SetOnExecute([this](fw::TnAction& a) {
             ExecutarTrocaPlano();
-            if (inconsistencias_)
-                a.SetArquivoEntrega({*inconsistencias_, inconsistencias_->filename().string()});
+            // The diagnostic archive holds the inconsistency list too.
+            if (const auto& arquivo = diagnostico_ ? diagnostico_ : inconsistencias_)
+                a.SetArquivoEntrega({*arquivo, arquivo->filename().string()});
         });
     if (auto* cancelar = FindAction("ActCancelarProcesso"))
         cancelar->SetOnExecute([this](fw::TnAction&) { ReiniciarConfiguracoes(); });
@@ -210,9 +220,13 @@ void TVornDPTrocaPlano::ExecutarProcesso() {
     if (!arquivo.empty()) {
         CarregarRelacionamento(fw::CaminhoDentroDe(fw::PegarPastaDados(), arquivo));
         ExecutarTrocaPlano();
-        if (auto* job = GetSessao().Servico<fw::JobAtual>().job; job && inconsistencias_)
-            job->AdicionarArquivo(
-                {inconsistencias_->filename().string(), *inconsistencias_, "text/plain; charset=utf-8"});
+        if (auto* job = GetSessao().Servico<fw::JobAtual>().job) {
+            if (inconsistencias_)
+                job->AdicionarArquivo(
+                    {inconsistencias_->filename().string(), *inconsistencias_, "text/plain; charset=utf-8"});
+            if (diagnostico_)
+                job->AdicionarArquivo({diagnostico_->filename().string(), *diagnostico_, "application/zip"});
+        }
         return;
     }
     const auto proprio = NomeArquivoRelacionamento();
@@ -223,6 +237,12 @@ void TVornDPTrocaPlano::ExecutarProcesso() {
             fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, "TrocaPlanoRecuperar") == 0)
         CarregarRelacionamento(proprio);
     Param("pTeveAlteracao").SetValue("0");
+    ConfigurarGradeTela();
+}
+
+// The screen fits its columns to what the grid now holds; a run without a screen has none to fit.
+void TVornDPTrocaPlano::ConfigurarGradeTela() {
+    if (FindAction("actConfigurarCxGrid") != nullptr) ExecutarAction("actConfigurarCxGrid");
 }
 
 void TVornDPTrocaPlano::CarregarGrade() {
@@ -307,6 +327,7 @@ void TVornDPTrocaPlano::nActSugerirRelacionamentoExecute() {
     }
     ds.EnableControls();
     ds.First();
+    ConfigurarGradeTela();
 }
 
 void TVornDPTrocaPlano::nActReplicarParaContasIrmasExecute() {
@@ -414,6 +435,7 @@ void TVornDPTrocaPlano::CarregarRelacionamento(const std::filesystem::path& arqu
     }
     ds.EnableControls();
     ds.First();
+    ConfigurarGradeTela();
 }
 
 std::optional<std::filesystem::path> TVornDPTrocaPlano::PrepararPreVisualizacao() {
@@ -478,6 +500,7 @@ bool TVornDPTrocaPlano::ExecutarTrocaPlano() {
     auto linhas = LinhasDaGrade();
     ultima_ = {};
     inconsistencias_.reset();
+    diagnostico_.reset();
     if (std::any_of(linhas.begin(), linhas.end(),
                     [](const auto& l) { return l.TipoConta == 2 && !l.NovaContaCtb; })) {
         const int r = fw::nMessageDlg("Existem contas que ainda precisam de relacionamento. Deseja salvar as "
@@ -491,11 +514,33 @@ bool TVornDPTrocaPlano::ExecutarTrocaPlano() {
     SalvarRelacionamento(NomeArquivoRelacionamento(), false);
     auto& progresso = Progresso();
     progresso.Iniciar(0, "Checando configurações...");
-    ultima_ =
-        vorn::ExecutarTrocaPlano(GetSessao().GetConexao(), codigoEmpresa_, codigoPadrao_, linhas, &progresso);
+    auto& con = GetSessao().GetConexao();
+    std::optional<DiagnosticoTrocaPlano> diagnostico;
+    if (GetSessao().Config().LerBool("TrocaPlano", "GravarDiagnostico", false))
+        diagnostico.emplace(con, PastaArquivosUsuario());
+    try {
+        ultima_ = vorn::ExecutarTrocaPlano(con, codigoEmpresa_, codigoPadrao_, linhas, &progresso,
+                                           diagnostico ? &*diagnostico : nullptr);
+    } catch (...) {
+        // The dumps of a failed run are what the diagnostic mode is for; a failure to pack them must not
+        // hide the swap's own error.
+        if (diagnostico) try {
+                FecharDiagnostico(*diagnostico);
+            } catch (const std::exception&) {
+            }
+        throw;
+    }
     Param("pTeveAlteracao").SetValue("0");
     if (!ultima_.inconsistencias.empty()) {
         GravarInconsistencias(ultima_.inconsistencias);
+        if (diagnostico) {
+            diagnostico->Anexar(*inconsistencias_);
+            FecharDiagnostico(*diagnostico);
+        }
+        return false;
+    }
+    if (diagnostico) {
+        FecharDiagnostico(*diagnostico);
         return false;
     }
     fw::ControleCTB().LimparEmpresa(codigoEmpresa_);
@@ -524,6 +569,17 @@ void TVornDPTrocaPlano::GravarInconsistencias(const std::vector<std::string>& li
                        (web ? arquivo.filename().string() : arquivo.string()));
     for (const auto& l : linhas)
         MsgTree(0, l, no);
+}
+
+void TVornDPTrocaPlano::FecharDiagnostico(DiagnosticoTrocaPlano& diagnostico) {
+    diagnostico_ = diagnostico.Fechar();
+    const bool web = GetSessao().Servico<fw::JobAtual>().job != nullptr;
+    std::string onde = "nenhum registro a gravar.";
+    if (diagnostico_)
+        onde = "arquivo " + (web ? diagnostico_->filename().string() : diagnostico_->string()) + ".";
+    MsgTree(1,
+            "Modo de diagnóstico: a troca de plano foi desfeita e nada foi gravado no banco. Diagnóstico: " +
+                onde);
 }
 
 // In the web mode the job's own folder: another user's swap never writes over, nor serves, this one's files.

@@ -15,11 +15,14 @@
 
 namespace vorn {
 
+class DiagnosticoTrocaPlano;
+
 class TVornDPTrocaPlano : public fw::TnDMPowerParam {
 public:
     explicit TVornDPTrocaPlano(fw::Sessao& s);
 
     fw::TnClientDataSet& cdsPlanoEspec() const { return Resultado("cdsPlanoEspec"); }
+    std::string GetFormClass() const override { return "TVornFPTrocaPlano"; }
 
     void nActSugerirRelacionamentoExecute();
     void nActReplicarParaContasIrmasExecute();
@@ -38,6 +41,8 @@ public:
     const ResultadoTrocaPlano& UltimaTroca() const { return ultima_; }
     // "TrocaPlanoInconsistencias.txt" of the last swap that listed collisions; none otherwise.
     const std::optional<std::filesystem::path>& ArquivoInconsistencias() const { return inconsistencias_; }
+    // The diagnostic archive of the last swap run with [TrocaPlano] GravarDiagnostico; none otherwise.
+    const std::optional<std::filesystem::path>& ArquivoDiagnostico() const { return diagnostico_; }
     // "Salvar configurações": the short relation file of the grid, among the files the run leaves its user
     // (the job's folder in the web mode), offered for download.
     std::filesystem::path Salvarconfiguraes1Click();
@@ -49,10 +54,12 @@ protected:
 
 private:
     void CarregarGrade();
+    void ConfigurarGradeTela();
     void ReiniciarConfiguracoes();
     std::vector<LinhaRelacaoTP> LinhasDaGrade();
     std::filesystem::path PastaEmpresa();
     void GravarInconsistencias(const std::vector<std::string>& linhas);
+    void FecharDiagnostico(DiagnosticoTrocaPlano& diagnostico);
     std::filesystem::path PastaArquivosUsuario();
 
     int codigoEmpresa_ = 0;
@@ -62,6 +69,7 @@ private:
     bool podeInserir_ = false;
     ResultadoTrocaPlano ultima_;
     std::optional<std::filesystem::path> inconsistencias_;
+    std::optional<std::filesystem::path> diagnostico_;
 };
 
 } // namespace vorn

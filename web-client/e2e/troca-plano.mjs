@@ -91,13 +91,25 @@ export function registrarTestesTrocaPlano({ teste, verificar, url, senha, fotos,
     await executarPainel('Não');
     await grade.locator('.ag-row[row-index="4"]').first().waitFor({ timeout: 60000 });
     verificar((await textoCelula(grade, 4, 'ContaCtb')) === '500005' && (await novaConta(4)) === '', 'no relation yet');
+    // The rows painted as the screen styles them: a title bold, an account without a new one in red; no edit
+    // state is read into them.
+    const linhaGrade = (i) => grade.locator(`.ag-row[row-index="${i}"]`).first();
+    await grade.locator('.ag-row[row-index="0"].estilo-grade-total').first().waitFor();
+    await grade.locator('.ag-row[row-index="4"].estilo-grade-alerta').first().waitFor();
+    verificar((await textoCelula(grade, 0, '__estado')) === '', `a title is not a changed row: ${await textoCelula(grade, 0, '__estado')}`);
     await grade.locator('button[data-acao="nActSugerirRelacionamento"]').click();
     await grade.locator(`.ag-row[row-index="${LINHA_SEM_PAR}"] .ag-cell[col-id="NovaContaCtb"]`, { hasText: /^6$/ }).first().waitFor();
     verificar((await novaConta(4)) === '5', `Caixa Geral suggested as 5: ${await novaConta(4)}`);
+    verificar(!(await linhaGrade(4).getAttribute('class')).includes('estilo-grade-alerta'), 'a related account is not in red');
     verificar((await textoCelula(grade, 0, 'TipoContaDes')) === 'S' && (await novaConta(0)) === '', 'a title takes no suggestion');
 
     // One account left without its pair; the relations as typed so far are downloaded as a relation file.
     await digitarNaCelula(grade, LINHA_SEM_PAR, 'NovaContaCtb', '');
+    // The check of unrelated accounts flags it under its unrelated title; it stays a row to keep, not one
+    // to delete, so the saves below go through.
+    await grade.locator('button[data-acao="nActAuditarRelacionamento"]').click();
+    await grade.locator(`.ag-row[row-index="${LINHA_SEM_PAR}"].estilo-grade-alertasintetico`).first().waitFor({ timeout: 60000 });
+    verificar((await textoCelula(grade, LINHA_SEM_PAR, '__estado')) !== 'A excluir', 'a flagged account is not marked for deletion');
     await grade.locator('button[data-acao="Salvarconfiguraes1"]').click();
     const link = grade.locator('.mensagens-grade ul.arquivos-job a').first();
     await link.waitFor({ timeout: 60000 });

@@ -380,6 +380,8 @@ export interface PaginaResultado {
   tela?: RegrasTelaGrade;
   // Per row of the page, what its result screen refuses it (an edit, say); null: nothing.
   regrasLinha?: (RegrasLinha | null)[];
+  // Per row of the page, the shared row style its result screen names ("Alerta", say); null: none.
+  estilos?: (string | null)[];
 }
 export interface RegrasLinha {
   editavel?: boolean;

@@ -6,6 +6,7 @@
 #include "entries/journal/ChaveLctoCtb.h"
 #include "framework/base/Arquivos.h"
 #include "framework/base/Decimal.h"
+#include "framework/base/Zip.h"
 #include "framework/data/ArquivosCDS.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/RowSet.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
@@ -285,6 +287,68 @@ TEST_F(RelacaoTrocaPlanoTest, PreVisualizacao) {
     EXPECT_EQ(lido.FieldByName("NovaContaCtb").AsInt64(), 110);
     EXPECT_EQ(lido.FieldByName("ClassifConta").AsString(), "1.01");
     EXPECT_EQ(lido.FieldByName("TemRegistro").AsInteger(), 1);
+}
+
+// The diagnostic dumps, a setting off by default: off, the swap runs and leaves no dump; on, a run (even one
+// that fails in the middle of the conversion) leaves one archive of the steps' rows in the user's folder, the
+// books as they were and no loose file behind.
+TEST_F(RelacaoTrocaPlanoTest, DiagnosticoLigadoEDesligado) {
+    const auto temp = banco.Pasta() / "temp-usuario";
+    fw::DefinirDirTempUsuario(temp);
+    struct Caso {
+        const char* nome;
+        bool ligado;
+        bool falha;
+    };
+    const std::vector<Caso> casos{
+        {"on, a failure in the conversion", true, true}, {"on", true, false}, {"off", false, false}};
+    Carregar();
+    for (const auto& [conta, nova] :
+         std::vector<std::pair<int, int>>{{1, 100}, {11, 110}, {12, 120}, {13, 120}})
+        Relacionar(conta, nova);
+    const Textos lancamentos{"1 11 12", "1 13 11"};
+    const std::string sqlLancamentos =
+        "SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB ORDER BY CHAVELCTOCTB";
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        std::filesystem::remove_all(temp);
+        if (caso.ligado)
+            ::setenv("VORN_TROCAPLANO_GRAVARDIAGNOSTICO", "1", 1);
+        else
+            ::unsetenv("VORN_TROCAPLANO_GRAVARDIAGNOSTICO");
+        // Two old accounts meeting under one new code where no handler merges them.
+        Sql("DELETE FROM PLANOESPECIDIOMA");
+        if (caso.falha)
+            Sql("INSERT INTO PLANOESPECIDIOMA (CODIGOEMPRESA, CONTACTB, CODIGOIDIOMA, DESCRCONTA) VALUES (1, "
+                "12, "
+                "1, 'A'), (1, 13, 1, 'B')");
+        if (caso.falha)
+            EXPECT_ANY_THROW(p.ExecutarTrocaPlano());
+        else
+            EXPECT_EQ(p.ExecutarTrocaPlano(), !caso.ligado) << p.ControleMensagem().ParaTexto();
+        const auto zip = temp / "TrocaPlanoDiagnostico.zip";
+        EXPECT_FALSE(std::filesystem::exists(temp / "TrocaPlanoDiagnostico"));
+        if (!caso.ligado) {
+            EXPECT_FALSE(p.ArquivoDiagnostico().has_value());
+            EXPECT_FALSE(std::filesystem::exists(zip));
+            EXPECT_EQ(NoBanco(sqlLancamentos), (Textos{"1 110 120", "1 120 110"}));
+            continue;
+        }
+        ASSERT_EQ(p.ArquivoDiagnostico(), std::optional(zip));
+        const auto membros = fw::ListarMembros(zip);
+        const std::set<std::string> todos(membros.begin(), membros.end());
+        for (const char* nome : {"tp_cdsNovoCodigo.txt", "tp_curPlanoPadrao.txt", "tp_curPlanoEspec.txt",
+                                 "tsLctoCtb_CONTACTBDEB.txt", "tpante_LCTOCTB.txt",
+                                 "tpantes_LCTOCTB_CONTACTBCRED.txt", "tpdepois_2_LCTOCTB_CONTACTBCRED.txt"})
+            EXPECT_TRUE(todos.count(nome)) << nome;
+        // Only a run that got to its end has the chart as it would have become.
+        EXPECT_EQ(todos.count("tp_curPlanoEspecdepois.txt"), caso.falha ? 0u : 1u);
+        EXPECT_NE(p.ControleMensagem().ParaTexto().find("Modo de diagnóstico"), std::string::npos);
+        EXPECT_EQ(NoBanco(sqlLancamentos), lancamentos);
+        EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1"), Textos{"5"});
+    }
+    ::unsetenv("VORN_TROCAPLANO_GRAVARDIAGNOSTICO");
+    fw::DefinirDirTempUsuario({});
 }
 
 } // namespace

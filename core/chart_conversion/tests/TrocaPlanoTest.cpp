@@ -535,6 +535,11 @@ TEST_F(TrocaPlanoTest, ColisoesResolvidasPelaTabela) {
          "VALUES (1, 12, 7), (1, 13, 7), (1, 13, 8)",
          "SELECT CONTACTB, CODIGOCENTROCUSTO FROM PLESPECCENCUSRELAC ORDER BY 2",
          {"12 7", "12 8"}},
+        {"asset group accounts",
+         "INSERT INTO TABELACTBPAT (CODIGOEMPRESA, CONTACTB, CODIGOESTAB) VALUES (1, 12, 1), (1, 13, 1), "
+         "(1, 13, 2)",
+         "SELECT CONTACTB, CODIGOESTAB FROM TABELACTBPAT ORDER BY 2",
+         {"12 1", "12 2"}},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -546,6 +551,39 @@ TEST_F(TrocaPlanoTest, ColisoesResolvidasPelaTabela) {
         EXPECT_EQ(Consulta(caso.consultar), caso.depois);
         t.Desfazer();
     }
+}
+
+// An account's asset posting table and its lines follow the account, a chain (A to B, B to C) included;
+// where two old accounts meet under one new code the first table stays whole and the other goes with its
+// lines: no line is left under an account the swap deletes.
+TEST_F(TrocaPlanoTest, TabelaPatrimonioSegueAConta) {
+    const std::string linhas =
+        "SELECT CONTACTB, SEQ, CODIGOESTAB, CONTACTBLCTO FROM PATTABELACTBLCTO ORDER BY 1, 2";
+    Exec("INSERT INTO PATTABELACTB (CODIGOEMPRESA, CONTACTB) VALUES (1, 11), (1, 12)");
+    Exec("INSERT INTO PATTABELACTBLCTO (CODIGOEMPRESA, CONTACTB, SEQ, CODIGOESTAB, CONTACTBLCTO) VALUES "
+         "(1, 11, 1, 1, 14), (1, 12, 1, 1, 15)");
+    {
+        fw::Transacao t(*con);
+        ConversaoTrocaPlano c(*con, 1);
+        c.Executar({{11, 12, std::nullopt}, {12, 13, std::nullopt}});
+        EXPECT_EQ(Consulta("SELECT CONTACTB FROM PATTABELACTB ORDER BY 1"), (Linhas{"12", "13"}));
+        EXPECT_EQ(Consulta(linhas), (Linhas{"12 1 1 14", "13 1 1 15"}));
+        EXPECT_EQ(c.TabelasAlteradas(), (std::vector<std::string>{"PATTABELACTB", "PATTABELACTBLCTO"}));
+        t.Desfazer();
+    }
+    // 12 and 13 both go to 120; 11 to 110 in establishment 2.
+    Exec("DELETE FROM PATTABELACTBLCTO");
+    Exec("INSERT INTO PATTABELACTB (CODIGOEMPRESA, CONTACTB) VALUES (1, 13)");
+    Exec("INSERT INTO PATTABELACTBLCTO (CODIGOEMPRESA, CONTACTB, SEQ, CODIGOESTAB, CONTACTBLCTO) VALUES "
+         "(1, 11, 1, 1, 12), (1, 12, 1, 1, 11), (1, 12, 2, 1, 14), (1, 13, 1, 1, 13), (1, 13, 2, 1, 12)");
+    AvancarSequencia();
+    const auto r = ExecutarTrocaPlano(*con, 1, 5, Relacao());
+    ASSERT_TRUE(r.Concluida()) << (r.inconsistencias.empty() ? "" : r.inconsistencias.front());
+    EXPECT_EQ(Consulta("SELECT CONTACTB FROM PATTABELACTB ORDER BY 1"), (Linhas{"110", "120"}));
+    EXPECT_EQ(Consulta(linhas), (Linhas{"110 1 1 120", "120 1 2 110", "120 2 1 100000"}));
+    EXPECT_EQ(
+        Consulta("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTACTB IN (11, 12, 13)"),
+        Linhas{"0"});
 }
 
 // Lines split only where their two sides end in different establishments, each copied once, the copy keyed

@@ -13,6 +13,7 @@ import { isoParaBr, lerNumero } from './editorCampo';
 import { formatarComFormato, formatarNumeroBr } from './formatoNumero';
 import type { ColDef } from 'ag-grid-community';
 import { criarGrade, type GridApi } from './grade';
+import './telaResultado.css';
 import { mostrarCartoesResultado } from './totais';
 
 const NUMERICOS_EDITAVEL = new Set(['inteiro', 'numero']);
@@ -31,6 +32,8 @@ interface LinhaGrade {
   pai?: Valor;
   // The result screen refuses the row an edit.
   fixa?: boolean;
+  // The shared row style the result screen names for the row, as of the last load.
+  estiloTela?: string | null;
 }
 
 // What the user typed, as the server reads it: "1.234,56" -> "1234.56", "05/01/2031" -> "2031-01-05". An
@@ -195,6 +198,7 @@ export class GradeEditavel {
         'linha-excluida': (p) => p.data?.estilo === 3,
         'linha-destacada': (p) => p.data?.estilo === 4,
       },
+      getRowClass: (p) => (p.data?.estiloTela ? `estilo-grade-${p.data.estiloTela.toLowerCase()}` : undefined),
       // Editors take what is typed; the value as the server reads it is made on leaving the cell.
       stopEditingWhenCellsLoseFocus: true,
       onCellKeyDown: (e) => {
@@ -227,6 +231,7 @@ export class GradeEditavel {
       excluir: Number(this.edicao.estilos[i] ?? 0) === 3,
       pai: this.edicao.totalizacao?.pais[i] ?? null,
       fixa: pagina.regrasLinha?.[i]?.editavel === false,
+      estiloTela: pagina.estilos?.[i] ?? null,
     }));
     this.totalizadoras = new Set(this.linhas.map((l) => l.pai).filter((v) => v !== null && v !== undefined && v !== '').map(String));
     this.grade.setGridOption('rowData', this.linhas);
