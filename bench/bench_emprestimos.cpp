@@ -6,8 +6,9 @@
 //   relation rows and the installment's flag, a savepoint per installment), against the journal-entry module
 //   in import mode saving the same entries alone (batches of 1,000);
 // - payment list: "Pagamentos" run over VORN_BENCH_CONTRACTS contracts (500 by default) of 240 installments
-//   each, the loan balance after every row included, against one bare window query giving the same balances
-//   through the driver alone, its rows kept in memory. Both sides' balances are compared untimed.
+//   each, the loan balance after every row included, against one bare query giving the rows the list shows
+//   with the same values (the contract's text, the payments' sums, the balance by a window) through the
+//   driver alone, its rows kept in memory. Both sides' rows are compared untimed, every value in order.
 // Each is also run on a quarter of its size, to show the growth. The program checks that both sides of a pair
 // agree (entries written, balances read).
 
@@ -30,11 +31,15 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 
 namespace {
 
@@ -58,6 +63,33 @@ struct EntradaEmp {
     std::string complemento, chaveOrigem;
 };
 
+// The payment list's values as the bare side reads them, column by column: whole numbers, amounts in cents
+// and texts (dates as ISO text); a null number is kNuloBare, a null text empty.
+constexpr std::int64_t kNuloBare = std::numeric_limits<std::int64_t>::min();
+struct LinhasListaBare {
+    std::vector<std::int64_t> numeros;
+    std::vector<std::string> textos;
+    // Cents by contract and number (the number in the low 16 bits), and by contract the whole plan's.
+    std::unordered_map<std::int64_t, std::int64_t> saldos, totais;
+};
+
+// Where the balance sits among the list's columns; the rows query gives the others in order.
+constexpr std::size_t kColunaSaldoLista = 15;
+
+std::int64_t ChaveSaldoBare(std::int64_t acordo, std::int64_t numero) {
+    return acordo << 16 | numero;
+}
+
+// The balance of the row whose numbers start at `inicio`: its contract's, type's and number's.
+std::int64_t SaldoBare(const LinhasListaBare& linhas, std::size_t inicio) {
+    const auto acordo = linhas.numeros[inicio + 2];
+    const auto tipo = linhas.numeros[inicio + 4];
+    const auto numero = linhas.numeros[inicio + 5];
+    const auto& mapa = tipo == 0 ? linhas.totais : linhas.saldos;
+    const auto it = mapa.find(tipo == 0 ? acordo : ChaveSaldoBare(acordo, numero));
+    return it == mapa.end() ? 0 : it->second;
+}
+
 struct BancoEmp {
     std::string nome;
     std::optional<EsquemaBench> esquema; // PostgreSQL
@@ -68,12 +100,12 @@ struct BancoEmp {
     std::unique_ptr<PGconn, decltype(&PQfinish)> pgBare{nullptr, &PQfinish};
     // Entries each posting side left, by benchmark name.
     std::map<std::string, std::int64_t> gravados;
-    // The payment list's balances by (contract, number), in cents: the process's and the bare query's.
-    std::map<std::string, std::map<std::pair<std::int64_t, int>, std::int64_t>> saldos;
-    // The process's list, from its timed run to its comparison; the bare query's rows (contract, number,
-    // cents) as read.
+    // The payment list's rows, each as one text of its values in the list's order: the process's and the
+    // bare query's.
+    std::map<std::string, std::vector<std::string>> listas;
+    // The process's list, from its timed run to its comparison; the bare query's rows as read.
     fw::PtrDM lista;
-    std::vector<std::tuple<std::int64_t, int, std::int64_t>> linhasBare;
+    LinhasListaBare linhasBare;
 };
 
 struct ContextoEmp {
@@ -327,26 +359,74 @@ void ListarPeloProcesso(BancoEmp& b) {
     processo.Executar();
 }
 
-// Untimed: the list's balances, for the comparison with the bare query's.
-void SaldosDoProcesso(BancoEmp& b, const std::string& nome) {
+// The list's columns in the order the bare query gives them: 'i' a whole number, 'c' an amount, 't' a text.
+constexpr std::array<std::pair<const char*, char>, 27> kColunasLista{
+    {{"CODIGOEMPRESA", 'i'},      {"CODIGOESTAB", 'i'},       {"CODIGOACORDO", 'i'},
+     {"CODIGORENEGOCIACAO", 'i'}, {"TIPOPARCELA", 'i'},       {"NUMEROPARCELA", 'i'},
+     {"CONTRATO", 't'},           {"DATAVENCIMENTO", 't'},    {"VALORTARIFA", 'c'},
+     {"VALORSEGURO", 'c'},        {"VALORIOF", 'c'},          {"VALORAMORTIZACAO", 'c'},
+     {"VALORJUROS", 'c'},         {"PARCELAEMPRESTIMO", 'c'}, {"SALDOAMORTIZACAO", 'c'},
+     {"SALDOEMPRESTIMO", 'c'},    {"SITUACAO", 'i'},          {"LCTOCONTABIL", 'i'},
+     {"PROVISAO", 'i'},           {"DATAPROVCURTO", 't'},     {"VALORPAGO", 'c'},
+     {"JUROSPGTO", 'c'},          {"VALORMULTA", 'c'},        {"VALORDESCONTO", 'c'},
+     {"DATAPGTO", 't'},           {"DATALCTO", 't'},          {"VALORTOTAL", 'c'}}};
+
+// Untimed: the list's rows as texts, for the comparison with the bare query's.
+void ListaDoProcesso(BancoEmp& b, const std::string& nome) {
     fw::EscopoSessao escopo(*b.sessao);
     auto& grade = dynamic_cast<vorn::TVornDPGerarPagamentosEmprestimos&>(*b.lista).Grade();
-    auto& saldos = b.saldos[nome];
-    saldos.clear();
-    for (grade.First(); !grade.Eof(); grade.Next())
-        if (grade.FieldByName("TIPOPARCELA").AsInteger() != 0)
-            saldos[{grade.FieldByName("CODIGOACORDO").AsInt64(),
-                    grade.FieldByName("NUMEROPARCELA").AsInteger()}] =
-                static_cast<std::int64_t>(
-                    grade.FieldByName("SALDOEMPRESTIMO").Value().AsDecimal().Rescale(2).Mantissa());
+    std::vector<const fw::TnField*> campos;
+    for (const auto& [campo, tipo] : kColunasLista)
+        campos.push_back(&grade.FieldByName(campo));
+    auto& linhas = b.listas[nome];
+    linhas.clear();
+    for (grade.First(); !grade.Eof(); grade.Next()) {
+        std::string texto;
+        for (std::size_t c = 0; c < campos.size(); ++c) {
+            const auto v = campos[c]->Value();
+            if (!v.IsNull()) {
+                const char tipo = kColunasLista[c].second;
+                if (tipo == 'i')
+                    texto += std::to_string(v.AsInt64());
+                else if (tipo == 'c')
+                    texto += std::to_string(static_cast<std::int64_t>(v.AsDecimal().Rescale(2).Mantissa()));
+                else
+                    texto += v.Tipo() == fw::TipoValor::Data ? v.AsData().ToISO() : v.AsString();
+            }
+            texto += ';';
+        }
+        linhas.push_back(std::move(texto));
+    }
     fw::DestruirDMDefinitivo(b.lista);
 }
 
-// The balance after each installment: what the contract's later installments add up to.
+// The balance after each installment number: what the contract's later numbers add up to; the contract's
+// own row takes the whole plan, added up from the same rows.
 constexpr const char* kSqlSaldosBare =
-    "SELECT CODIGOACORDO, NUMEROPARCELA, COALESCE(SUM(VALORPARCELA) OVER (PARTITION BY CODIGOACORDO ORDER BY "
-    "NUMEROPARCELA DESC ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0) FROM PARCELAACORDOEMPRESTIMO "
-    "WHERE CODIGOEMPRESA = 1 AND CODIGOESTAB = 1 AND TIPOPARCELA <> 0";
+    "SELECT CODIGOACORDO, NUMEROPARCELA, VALORPARCELA, COALESCE(SUM(VALORPARCELA) OVER (PARTITION BY "
+    "CODIGOACORDO ORDER BY NUMEROPARCELA DESC RANGE BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0) FROM "
+    "PARCELAACORDOEMPRESTIMO WHERE CODIGOEMPRESA = 1 AND CODIGOESTAB = 1 AND TIPOPARCELA <> 0";
+
+// The list's rows but their balance: each installment with its contract's text and its payments' sums, in
+// the list's order.
+constexpr const char* kSqlListaBare =
+    "SELECT P.CODIGOEMPRESA, P.CODIGOESTAB, P.CODIGOACORDO, P.CODIGORENEGOCIACAO, P.TIPOPARCELA, "
+    "P.NUMEROPARCELA, A.NOMEBANCO || '-' || A.NUMEROCONTRATO || "
+    "CASE WHEN P.CODIGORENEGOCIACAO > 0 THEN ' - R' ELSE '' END, P.VENCIMENTO, "
+    "CASE WHEN P.TIPOPARCELA = 0 THEN P.VALORTARIFA END, CASE WHEN P.VALORSEGURO > 0 THEN P.VALORSEGURO END, "
+    "CASE WHEN P.VALORIOF > 0 THEN P.VALORIOF END, P.VALORAMORTIZACAO, P.VALORJUROS, P.VALORPARCELA, "
+    "P.VALOREMPRESTIMO, P.SITUACAO, P.LCTOCONTABIL, P.PROVISAO, P.DATAPROVCURTO, G.PAGO, G.JUROS, G.MULTA, "
+    "G.DESCONTO, G.DATAPGTO, COALESCE(G.DATAPGTO, P.VENCIMENTO), "
+    "CASE WHEN P.TIPOPARCELA = 0 THEN P.VALOREMPRESTIMO ELSE P.VALORPARCELA END "
+    "FROM PARCELAACORDOEMPRESTIMO P JOIN ACORDOEMPRESTIMO A ON A.CODIGOEMPRESA = P.CODIGOEMPRESA AND "
+    "A.CODIGOESTAB = P.CODIGOESTAB AND A.CODIGOACORDO = P.CODIGOACORDO "
+    "LEFT JOIN (SELECT CODIGOACORDO, CODIGORENEGOCIACAO, TIPOPARCELA, NUMEROPARCELA, SUM(VALORPAGO) PAGO, "
+    "SUM(VALORJUROS) JUROS, SUM(VALORMULTA) MULTA, SUM(VALORDESCONTO) DESCONTO, MAX(DATAPGTO) DATAPGTO FROM "
+    "PAGAMENTOPARCELAEMPRESTIMO WHERE CODIGOEMPRESA = 1 AND CODIGOESTAB = 1 GROUP BY CODIGOACORDO, "
+    "CODIGORENEGOCIACAO, TIPOPARCELA, NUMEROPARCELA) G ON G.CODIGOACORDO = P.CODIGOACORDO AND "
+    "G.CODIGORENEGOCIACAO = P.CODIGORENEGOCIACAO AND G.TIPOPARCELA = P.TIPOPARCELA AND "
+    "G.NUMEROPARCELA = P.NUMEROPARCELA WHERE P.CODIGOEMPRESA = 1 AND P.CODIGOESTAB = 1 "
+    "ORDER BY P.CODIGOACORDO, P.TIPOPARCELA, P.NUMEROPARCELA, P.CODIGORENEGOCIACAO";
 
 void AbrirBare(BancoEmp& b) {
     if (!b.esquema) {
@@ -357,34 +437,114 @@ void AbrirBare(BancoEmp& b) {
     if (PQstatus(b.pgBare.get()) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(b.pgBare.get()));
 }
 
+std::int64_t CentavosBare(double valor) {
+    return std::llround(valor * 100);
+}
+
+// A value of the rows query into the row, by its kind.
+template <class Ler> void LerValorBare(LinhasListaBare& linhas, char tipo, bool nulo, const Ler& ler) {
+    if (tipo == 't')
+        linhas.textos.emplace_back(nulo ? std::string() : ler.Texto());
+    else
+        linhas.numeros.push_back(nulo ? kNuloBare : tipo == 'i' ? ler.Inteiro() : CentavosBare(ler.Real()));
+}
+
+// One row of the rows query, its balance put in its place.
+template <class Ler> void LerLinhaBare(LinhasListaBare& linhas, const Ler& ler) {
+    const auto inicio = linhas.numeros.size();
+    for (std::size_t c = 0, coluna = 0; c < kColunasLista.size(); ++c) {
+        if (c == kColunaSaldoLista) {
+            linhas.numeros.push_back(SaldoBare(linhas, inicio));
+            continue;
+        }
+        ler.coluna = static_cast<int>(coluna++);
+        LerValorBare(linhas, kColunasLista[c].second, ler.Nulo(), ler);
+    }
+}
+
+struct LeitorSQLiteBare {
+    sqlite3_stmt* st;
+    mutable int coluna = 0;
+    bool Nulo() const { return sqlite3_column_type(st, coluna) == SQLITE_NULL; }
+    std::int64_t Inteiro() const { return sqlite3_column_int64(st, coluna); }
+    double Real() const { return sqlite3_column_double(st, coluna); }
+    std::string Texto() const { return reinterpret_cast<const char*>(sqlite3_column_text(st, coluna)); }
+};
+
+struct LeitorPGBare {
+    PGresult* r;
+    int linha = 0;
+    mutable int coluna = 0;
+    bool Nulo() const { return PQgetisnull(r, linha, coluna); }
+    const char* Valor() const { return PQgetvalue(r, linha, coluna); }
+    std::int64_t Inteiro() const { return std::strtoll(Valor(), nullptr, 10); }
+    double Real() const { return std::strtod(Valor(), nullptr); }
+    std::string Texto() const { return Valor(); }
+};
+
+// The balances query's row: contract, number, the installment's amount and the balance after its number.
+void SaldoLidoBare(LinhasListaBare& linhas, std::int64_t acordo, std::int64_t numero, double valor,
+                   double saldo) {
+    linhas.saldos[ChaveSaldoBare(acordo, numero)] = CentavosBare(saldo);
+    linhas.totais[acordo] += CentavosBare(valor);
+}
+
 void ListarBareSQLite(BancoEmp& b) {
     auto* db = b.liteBare.get();
-    const auto st = PrepararSQLite(db, kSqlSaldosBare);
-    b.linhasBare.clear();
+    auto& linhas = b.linhasBare;
+    linhas = {};
+    const auto saldos = PrepararSQLite(db, kSqlSaldosBare);
     int rc = 0;
+    while ((rc = sqlite3_step(saldos.get())) == SQLITE_ROW)
+        SaldoLidoBare(linhas, sqlite3_column_int64(saldos.get(), 0), sqlite3_column_int64(saldos.get(), 1),
+                      sqlite3_column_double(saldos.get(), 2), sqlite3_column_double(saldos.get(), 3));
+    if (rc != SQLITE_DONE) FalhaSQLite(db);
+    const auto st = PrepararSQLite(db, kSqlListaBare);
+    const LeitorSQLiteBare ler{st.get()};
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
-        b.linhasBare.emplace_back(sqlite3_column_int64(st.get(), 0), sqlite3_column_int(st.get(), 1),
-                                  std::llround(sqlite3_column_double(st.get(), 2) * 100));
+        LerLinhaBare(linhas, ler);
     if (rc != SQLITE_DONE) FalhaSQLite(db);
 }
 
 void ListarBarePG(BancoEmp& b) {
-    std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(b.pgBare.get(), kSqlSaldosBare), &PQclear);
-    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) throw std::runtime_error(PQresultErrorMessage(r.get()));
-    b.linhasBare.clear();
-    for (int i = 0; i < PQntuples(r.get()); ++i)
-        b.linhasBare.emplace_back(std::strtoll(PQgetvalue(r.get(), i, 0), nullptr, 10),
-                                  static_cast<int>(std::strtol(PQgetvalue(r.get(), i, 1), nullptr, 10)),
-                                  std::llround(std::strtod(PQgetvalue(r.get(), i, 2), nullptr) * 100));
+    auto& linhas = b.linhasBare;
+    linhas = {};
+    const auto executar = [&](const char* sql) {
+        std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(b.pgBare.get(), sql), &PQclear);
+        if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+            throw std::runtime_error(PQresultErrorMessage(r.get()));
+        return r;
+    };
+    const auto saldos = executar(kSqlSaldosBare);
+    for (int l = 0; l < PQntuples(saldos.get()); ++l)
+        SaldoLidoBare(linhas, std::strtoll(PQgetvalue(saldos.get(), l, 0), nullptr, 10),
+                      std::strtoll(PQgetvalue(saldos.get(), l, 1), nullptr, 10),
+                      std::strtod(PQgetvalue(saldos.get(), l, 2), nullptr),
+                      std::strtod(PQgetvalue(saldos.get(), l, 3), nullptr));
+    const auto r = executar(kSqlListaBare);
+    LeitorPGBare ler{r.get()};
+    for (; ler.linha < PQntuples(r.get()); ++ler.linha)
+        LerLinhaBare(linhas, ler);
 }
 
-// Untimed: the bare query's balances, as the process's are compared.
-void SaldosDoBare(BancoEmp& b, const std::string& nome) {
-    auto& saldos = b.saldos[nome];
-    saldos.clear();
-    for (const auto& [acordo, numero, centavos] : b.linhasBare)
-        saldos[{acordo, numero}] = centavos;
-    b.linhasBare.clear();
+// Untimed: the bare query's rows as texts, as the process's are compared.
+void ListaDoBare(BancoEmp& b, const std::string& nome) {
+    auto& linhas = b.listas[nome];
+    linhas.clear();
+    auto numero = b.linhasBare.numeros.begin();
+    auto texto = b.linhasBare.textos.begin();
+    while (numero != b.linhasBare.numeros.end()) {
+        std::string linha;
+        for (const auto& [campo, tipo] : kColunasLista) {
+            if (tipo == 't')
+                linha += *texto++;
+            else if (const auto v = *numero++; v != kNuloBare)
+                linha += std::to_string(v);
+            linha += ';';
+        }
+        linhas.push_back(std::move(linha));
+    }
+    b.linhasBare = {};
 }
 
 std::string NomeLancamento(const BancoEmp& b, std::size_t n) {
@@ -419,10 +579,14 @@ void RegistrarBanco(BancoEmp& b) {
         const auto preparar = [&b, n] {
             NovoBanco(b);
             InserirAcordos(b, n, kParcelasPorAcordoLista, 6);
+            // The planner sees the just filled tables as they are, as the server's own analysis would leave
+            // them (before it, a join of the tables planned for nearly empty ones).
+            if (b.esquema)
+                b.sessao->GetConexao().ExecuteDirect(
+                    "ANALYZE ACORDOEMPRESTIMO, PARCELAACORDOEMPRESTIMO, PAGAMENTOPARCELAEMPRESTIMO");
         };
         Registrar(
-            nome, preparar, [&b] { ListarPeloProcesso(b); }, false,
-            [&b, nome] { SaldosDoProcesso(b, nome); });
+            nome, preparar, [&b] { ListarPeloProcesso(b); }, false, [&b, nome] { ListaDoProcesso(b, nome); });
         Registrar(
             nome + " [bare]",
             [&b, preparar] {
@@ -435,7 +599,7 @@ void RegistrarBanco(BancoEmp& b) {
                 else
                     ListarBareSQLite(b);
             },
-            false, [&b, nome] { SaldosDoBare(b, nome + " [bare]"); });
+            false, [&b, nome] { ListaDoBare(b, nome + " [bare]"); });
     }
 }
 
@@ -478,11 +642,19 @@ void Imprimir(const Coletor& coletor) {
                        a->second == z->second ? "same" : "DIFFERENT");
         }
         for (const auto& nome : listas) {
-            const auto a = b->saldos.find(nome);
-            const auto z = b->saldos.find(nome + " [bare]");
-            if (a == b->saldos.end() || z == b->saldos.end()) continue;
-            fmt::print("{} balances: {} rows, {}\n", nome, a->second.size(),
-                       a->second == z->second ? "same as the bare query" : "DIFFERENT from the bare query");
+            const auto a = b->listas.find(nome);
+            const auto z = b->listas.find(nome + " [bare]");
+            if (a == b->listas.end() || z == b->listas.end()) continue;
+            fmt::print("{} rows: {}, {}\n", nome, a->second.size(),
+                       a->second == z->second ? "every value the same as the bare query's"
+                                              : "DIFFERENT from the bare query");
+            if (a->second != z->second)
+                for (std::size_t i = 0; i < std::min(a->second.size(), z->second.size()); ++i)
+                    if (a->second[i] != z->second[i]) {
+                        fmt::print("  first difference, row {}:\n  list {}\n  bare {}\n", i, a->second[i],
+                                   z->second[i]);
+                        break;
+                    }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "core/loans/ServicoLancamentosEmprestimo.h"
 #include "core/loans/ServicoPagamentosEmprestimo.h"
 #include "framework/base/Texto.h"
+#include "framework/data/PosicoesDados.h"
 #include "framework/data/TnField.h"
 #include "framework/db/Comando.h"
 #include "framework/db/RotinasSQL.h"
@@ -16,6 +17,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -134,8 +136,8 @@ protected:
     }
 };
 
-fw::Variant ValorSePagamentos(const fw::Variant& v, bool condicao) {
-    return condicao ? v : fw::Variant();
+fw::Variant ValorSePagamentos(fw::Variant v, bool condicao) {
+    return condicao ? std::move(v) : fw::Variant();
 }
 
 // The grid's columns the list fills, and where each sits among the grid's data fields.
@@ -183,13 +185,10 @@ constexpr std::array<const char*, kQtdColunasGradePagamentos> kNomesGradePagamen
 using ChavePagamentosLista = std::tuple<std::int64_t, std::int64_t, int, int>;
 
 std::array<std::size_t, kQtdColunasGradePagamentos> PosicoesGradePagamentos(fw::TnClientDataSet& grade) {
-    std::map<std::string, std::size_t> porNome;
-    std::size_t i = 0;
-    for (const auto& campo : grade.Fields())
-        if (!campo.Calculado()) porNome.emplace(fw::MaiusculaASCII(campo.Nome()), i++);
+    const auto porNome = fw::PosicoesDados(grade);
     std::array<std::size_t, kQtdColunasGradePagamentos> posicoes{};
     for (std::size_t c = 0; c < posicoes.size(); ++c)
-        posicoes[c] = porNome.at(kNomesGradePagamentos[c]);
+        posicoes[c] = fw::PosicaoDados(porNome, grade, kNomesGradePagamentos[c]);
     return posicoes;
 }
 
@@ -213,14 +212,18 @@ SaldosAposParcela(const std::map<std::int64_t, std::map<int, fw::Decimal>>& parc
     return saldos;
 }
 
-fw::Decimal SaldoAposParcela(const std::map<std::int64_t, SaldosAcordoPagamentos>& saldos,
-                             std::int64_t acordo, int tipo, int numero) {
-    const auto s = saldos.find(acordo);
-    if (s == saldos.end()) return {};
-    if (tipo == 0) return s->second.total;
-    const auto depois = s->second.depoisDe.find(numero);
-    return depois == s->second.depoisDe.end() ? fw::Decimal{} : depois->second;
+fw::Decimal SaldoAposParcela(const SaldosAcordoPagamentos* s, int tipo, int numero) {
+    if (!s) return {};
+    if (tipo == 0) return s->total;
+    const auto depois = s->depoisDe.find(numero);
+    return depois == s->depoisDe.end() ? fw::Decimal{} : depois->second;
 }
+
+// The grid's text of a contract: bank and number, marked when the row is of a renegotiation.
+struct ContratoPagamentos {
+    fw::Variant texto;
+    fw::Variant textoRenegociacao;
+};
 
 } // namespace
 
@@ -292,18 +295,47 @@ void TVornDPGerarPagamentosEmprestimos::Carregar() {
         filtroAcordo = " and P.CODIGOACORDO = :pAcordo";
         valores.emplace_back(acordo);
     }
-    // The balance after each installment: the contract's later installments, from one grouped query,
-    // summed once from the last number down.
+    // The balance after each installment: the contract's later installments, summed here by number (read in
+    // the key's order, so the database sorts nothing) and then once from the last number down.
     std::map<std::int64_t, std::map<int, fw::Decimal>> parcelasPorNumero;
-    const auto grupos = fw::ExecutarSQL(sessao.GetConexao(),
-                                        "select P.CODIGOACORDO, P.NUMEROPARCELA, sum(P.VALORPARCELA) from "
-                                        "PARCELAACORDOEMPRESTIMO P where P.CODIGOEMPRESA = :pEmpresa and "
-                                        "P.CODIGOESTAB = :pEstab and P.TIPOPARCELA <> 0" +
-                                            filtroAcordo + " group by P.CODIGOACORDO, P.NUMEROPARCELA",
-                                        valores);
-    for (const auto& g : grupos->Linhas())
-        parcelasPorNumero[g[0].AsInt64()][g[1].AsInt()] = g[2].IsNull() ? fw::Decimal{} : g[2].AsDecimal();
+    {
+        const auto parcelas = fw::ExecutarSQLCursor(
+            sessao.GetConexao(),
+            "select P.CODIGOACORDO, P.NUMEROPARCELA, P.VALORPARCELA from PARCELAACORDOEMPRESTIMO P where "
+            "P.CODIGOEMPRESA = :pEmpresa and P.CODIGOESTAB = :pEstab and P.TIPOPARCELA <> 0" +
+                filtroAcordo +
+                " order by P.CODIGOACORDO, P.CODIGORENEGOCIACAO, P.TIPOPARCELA, P.NUMEROPARCELA",
+            valores);
+        std::int64_t atual = 0;
+        std::map<int, fw::Decimal>* doAcordo = nullptr;
+        while (parcelas->Proximo()) {
+            const auto codigo = parcelas->GetInt64(0);
+            if (!doAcordo || codigo != atual) {
+                atual = codigo;
+                doAcordo = &parcelasPorNumero[codigo];
+            }
+            auto& soma = (*doAcordo)[static_cast<int>(parcelas->GetInt64(1))];
+            if (!parcelas->IsNull(2)) soma += parcelas->GetDecimal(2);
+        }
+        parcelas->Fechar();
+    }
     const auto saldos = SaldosAposParcela(parcelasPorNumero);
+    // Each contract's text, read once: the installments' read joins nothing.
+    std::map<std::int64_t, ContratoPagamentos> contratos;
+    {
+        const auto acordos = fw::ExecutarSQLCursor(
+            sessao.GetConexao(),
+            "select P.CODIGOACORDO, P.NOMEBANCO, P.NUMEROCONTRATO from ACORDOEMPRESTIMO P where "
+            "P.CODIGOEMPRESA = :pEmpresa and P.CODIGOESTAB = :pEstab" +
+                filtroAcordo,
+            valores);
+        while (acordos->Proximo()) {
+            const auto texto = acordos->Valor(1).AsString() + "-" + acordos->Valor(2).AsString();
+            contratos.emplace(acordos->GetInt64(0),
+                              ContratoPagamentos{fw::Variant(texto), fw::Variant(texto + " - R")});
+        }
+        acordos->Fechar();
+    }
     auto valoresLista = valores;
     valoresLista.emplace_back(Param("pDataIncio").TentarData().value_or(fw::Data{}));
     valoresLista.emplace_back(Param("pDataFim").TentarData().value_or(fw::Data{}));
@@ -330,21 +362,18 @@ void TVornDPGerarPagamentosEmprestimos::Carregar() {
     for (const auto& g : somas->Linhas())
         pagamentos[{g[0].AsInt64(), g[1].AsInt64(), g[2].AsInt(), g[3].AsInt()}] = {g[4], g[5], g[6], g[7],
                                                                                     g[8]};
-    // Read as a stream into a block of rows reused from one bulk append to the next: a result set of every
-    // installment would hold a vector of values per row.
+    // Read as a stream in the key's order (contract, renegotiation, type, number), which the database gives
+    // without sorting; each contract's rows are put in the list's order (type, number, renegotiation) here
+    // before they go into the grid, in blocks of rows reused from one bulk append to the next.
     const auto cursor = fw::ExecutarSQLCursor(
         sessao.GetConexao(),
         "select P.CODIGOEMPRESA, P.CODIGOESTAB, P.CODIGOACORDO, P.CODIGORENEGOCIACAO, P.TIPOPARCELA, "
         "P.NUMEROPARCELA, P.VENCIMENTO, P.VALORTARIFA, P.VALORSEGURO, P.VALORIOF, P.VALORAMORTIZACAO, "
-        "P.VALORJUROS, "
-        "P.VALORPARCELA, P.VALOREMPRESTIMO, P.SITUACAO, P.LCTOCONTABIL, P.PROVISAO, P.DATAPROVCURTO, "
-        "A.NOMEBANCO, "
-        "A.NUMEROCONTRATO "
-        "from PARCELAACORDOEMPRESTIMO P join ACORDOEMPRESTIMO A on A.CODIGOEMPRESA = P.CODIGOEMPRESA and "
-        "A.CODIGOESTAB = P.CODIGOESTAB and A.CODIGOACORDO = P.CODIGOACORDO "
+        "P.VALORJUROS, P.VALORPARCELA, P.VALOREMPRESTIMO, P.SITUACAO, P.LCTOCONTABIL, P.PROVISAO, "
+        "P.DATAPROVCURTO from PARCELAACORDOEMPRESTIMO P "
         "where P.CODIGOEMPRESA = :pEmpresa and P.CODIGOESTAB = :pEstab" +
             filtroAcordo + " and P.VENCIMENTO between :pDataIncio and :pDataFim" + filtros +
-            " order by P.CODIGOACORDO, P.TIPOPARCELA, P.NUMEROPARCELA, P.CODIGORENEGOCIACAO",
+            " order by P.CODIGOACORDO, P.CODIGORENEGOCIACAO, P.TIPOPARCELA, P.NUMEROPARCELA",
         valoresLista);
     auto& grade = Grade();
     grade.EmptyDataSet();
@@ -352,10 +381,18 @@ void TVornDPGerarPagamentosEmprestimos::Carregar() {
     constexpr std::size_t kLoteGradePagamentos = 4096;
     // The query's columns, then the installment's payments.
     const std::size_t colunas = cursor->QtdColunas();
-    std::vector<std::vector<fw::Variant>> linhas(kLoteGradePagamentos, std::vector<fw::Variant>(colunas + 5));
-    const auto acrescentar = [&](std::size_t qtd) {
-        grade.AcrescentarLinhas(qtd, [&](std::size_t i, std::vector<fw::Variant>& v) {
-            const auto& l = linhas[i];
+    const std::size_t largura = colunas + 5;
+    struct LinhaLida {
+        std::vector<fw::Variant> valores;
+        const ContratoPagamentos* contrato = nullptr;
+        const SaldosAcordoPagamentos* saldos = nullptr;
+    };
+    std::vector<LinhaLida> linhas;
+    std::vector<std::size_t> ordem;
+    const auto acrescentar = [&] {
+        grade.AcrescentarLinhas(ordem.size(), [&](std::size_t i, std::vector<fw::Variant>& v) {
+            auto& linha = linhas[ordem[i]];
+            auto& l = linha.valores;
             const int tipo = l[4].AsInt();
             const auto positivo = [](const fw::Variant& x) {
                 return !x.IsNull() && x.AsDecimal() > fw::Decimal{};
@@ -364,50 +401,75 @@ void TVornDPGerarPagamentosEmprestimos::Carregar() {
                 v[pos[coluna]] = std::move(valor);
             };
             definir(kGradeGravar, fw::Variant(0));
-            definir(kGradeEmpresa, l[0]);
-            definir(kGradeEstab, l[1]);
-            definir(kGradeAcordo, l[2]);
-            definir(kGradeRenegociacao, l[3]);
-            definir(kGradeTipo, l[4]);
-            definir(kGradeNumero, l[5]);
-            definir(kGradeContrato, fw::Variant(l[18].AsString() + "-" + l[19].AsString() +
-                                                (l[3].AsInt64() > 0 ? " - R" : "")));
-            definir(kGradeVencimento, l[6]);
-            definir(kGradeTarifa, ValorSePagamentos(l[7], tipo == 0));
-            definir(kGradeSeguro, ValorSePagamentos(l[8], positivo(l[8])));
-            definir(kGradeIOF, ValorSePagamentos(l[9], positivo(l[9])));
-            definir(kGradeAmortizacao, l[10]);
-            definir(kGradeJuros, l[11]);
-            definir(kGradeParcela, l[12]);
-            definir(kGradeSaldoAmortizacao, l[13]);
-            definir(kGradeSaldoEmprestimo,
-                    fw::Variant(SaldoAposParcela(saldos, l[2].AsInt64(), tipo, l[5].AsInt())));
-            definir(kGradeSituacao, l[14]);
-            definir(kGradeLctoContabil, l[15]);
-            definir(kGradeProvisao, l[16]);
-            definir(kGradeDataProvisao, l[17]);
-            definir(kGradeValorPago, l[20]);
-            definir(kGradeJurosPagos, l[21]);
-            definir(kGradeMulta, l[22]);
-            definir(kGradeDesconto, l[23]);
-            definir(kGradeDataPagamento, l[24]);
-            definir(kGradeDataLancamento, l[24].IsNull() ? l[6] : l[24]);
+            definir(kGradeContrato,
+                    l[3].AsInt64() > 0 ? linha.contrato->textoRenegociacao : linha.contrato->texto);
+            definir(kGradeSaldoEmprestimo, fw::Variant(SaldoAposParcela(linha.saldos, tipo, l[5].AsInt())));
+            definir(kGradeDataLancamento, l[colunas + 4].IsNull() ? l[6] : l[colunas + 4]);
             definir(kGradeValorTotal, tipo == 0 ? l[13] : l[12]);
+            const bool comSeguro = positivo(l[8]);
+            const bool comIOF = positivo(l[9]);
+            definir(kGradeTarifa, ValorSePagamentos(std::move(l[7]), tipo == 0));
+            definir(kGradeSeguro, ValorSePagamentos(std::move(l[8]), comSeguro));
+            definir(kGradeIOF, ValorSePagamentos(std::move(l[9]), comIOF));
+            for (const auto& [coluna, indice] :
+                 {std::pair{kGradeEmpresa, 0}, std::pair{kGradeEstab, 1}, std::pair{kGradeAcordo, 2},
+                  std::pair{kGradeRenegociacao, 3}, std::pair{kGradeTipo, 4}, std::pair{kGradeNumero, 5},
+                  std::pair{kGradeVencimento, 6}, std::pair{kGradeAmortizacao, 10},
+                  std::pair{kGradeJuros, 11}, std::pair{kGradeParcela, 12},
+                  std::pair{kGradeSaldoAmortizacao, 13}, std::pair{kGradeSituacao, 14},
+                  std::pair{kGradeLctoContabil, 15}, std::pair{kGradeProvisao, 16},
+                  std::pair{kGradeDataProvisao, 17}})
+                definir(coluna, std::move(l[static_cast<std::size_t>(indice)]));
+            for (const auto& [coluna, indice] :
+                 {std::pair{kGradeValorPago, 0}, std::pair{kGradeJurosPagos, 1}, std::pair{kGradeMulta, 2},
+                  std::pair{kGradeDesconto, 3}, std::pair{kGradeDataPagamento, 4}})
+                definir(coluna, std::move(l[colunas + static_cast<std::size_t>(indice)]));
         });
+        ordem.clear();
     };
-    std::size_t lidas = kLoteGradePagamentos;
-    while (lidas == kLoteGradePagamentos) {
-        for (lidas = 0; lidas < kLoteGradePagamentos && cursor->Proximo(); ++lidas) {
-            auto& l = linhas[lidas];
-            for (std::size_t c = 0; c < colunas; ++c)
-                l[c] = cursor->Valor(c);
-            const auto pago = pagamentos.find({l[2].AsInt64(), l[3].AsInt64(), l[4].AsInt(), l[5].AsInt()});
-            for (std::size_t c = 0; c < 5; ++c)
-                l[colunas + c] = pago == pagamentos.end() ? fw::Variant() : pago->second[c];
+    // The rows of the contract being read, from `inicio` on, in the list's order.
+    std::size_t lidas = 0;
+    std::size_t inicio = 0;
+    const auto ordenarAcordo = [&] {
+        for (std::size_t i = inicio; i < lidas; ++i)
+            ordem.push_back(i);
+        std::sort(ordem.end() - static_cast<std::ptrdiff_t>(lidas - inicio), ordem.end(),
+                  [&](std::size_t a, std::size_t b) {
+                      const auto& x = linhas[a].valores;
+                      const auto& y = linhas[b].valores;
+                      return std::tuple(x[4].AsInt(), x[5].AsInt(), x[3].AsInt64()) <
+                             std::tuple(y[4].AsInt(), y[5].AsInt(), y[3].AsInt64());
+                  });
+        inicio = lidas;
+    };
+    std::int64_t acordoAtual = 0;
+    while (cursor->Proximo()) {
+        const auto codigo = cursor->GetInt64(2);
+        const auto contrato = contratos.find(codigo);
+        if (contrato == contratos.end()) continue;
+        if (lidas > inicio && codigo != acordoAtual) {
+            ordenarAcordo();
+            if (lidas >= kLoteGradePagamentos) {
+                acrescentar();
+                lidas = inicio = 0;
+            }
         }
-        if (lidas > 0) acrescentar(lidas);
+        acordoAtual = codigo;
+        if (lidas == linhas.size()) linhas.push_back({std::vector<fw::Variant>(largura), nullptr, nullptr});
+        auto& linha = linhas[lidas++];
+        auto& l = linha.valores;
+        for (std::size_t c = 0; c < colunas; ++c)
+            l[c] = cursor->Valor(c);
+        const auto pago = pagamentos.find({codigo, l[3].AsInt64(), l[4].AsInt(), l[5].AsInt()});
+        for (std::size_t c = 0; c < 5; ++c)
+            l[colunas + c] = pago == pagamentos.end() ? fw::Variant() : pago->second[c];
+        linha.contrato = &contrato->second;
+        const auto s = saldos.find(codigo);
+        linha.saldos = s == saldos.end() ? nullptr : &s->second;
     }
     cursor->Fechar();
+    if (lidas > inicio) ordenarAcordo();
+    if (!ordem.empty()) acrescentar();
     grade.First();
 }
 

@@ -5,6 +5,7 @@
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/MergePreparado.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
@@ -70,17 +71,11 @@ std::optional<fw::Decimal> AvaliarCalculoPesquisaIBGE(fw::TnDMRegraBaseCalculo& 
     }
 }
 
-void GravarValorCalculoPesquisaIBGE(fw::Conexao& con, int empresa, const fw::Variant& tipo,
-                                    const fw::Variant& coluna, const fw::Decimal& valor) {
-    const std::vector<fw::Variant> valores{fw::Variant(valor), fw::Variant(empresa), tipo, coluna};
-    if (con.ExecuteDirect(
-            "UPDATE RESULTPESQIBGETEMP SET VALORFORMULA = :pValor WHERE CODIGOEMPRESA = :pEmpresa "
-            "AND TIPOPESQUISA = :pTipo AND CODIGOCOLUNAIBGE = :pColuna",
-            valores) > 0)
-        return;
-    con.ExecuteDirect("INSERT INTO RESULTPESQIBGETEMP (VALORFORMULA, CODIGOEMPRESA, TIPOPESQUISA, "
-                      "CODIGOCOLUNAIBGE) VALUES (:pValor, :pEmpresa, :pTipo, :pColuna)",
-                      valores);
+// The column's value, its adjusted value left as it is: one upsert per column, prepared once for the run.
+fw::MergePreparado GravacaoValoresPesquisaIBGE(fw::Conexao& con) {
+    return fw::MergePreparado(con, "RESULTPESQIBGETEMP",
+                              {"CODIGOEMPRESA", "TIPOPESQUISA", "CODIGOCOLUNAIBGE"},
+                              {"VALORFORMULA", "CODIGOEMPRESA", "TIPOPESQUISA", "CODIGOCOLUNAIBGE"});
 }
 
 } // namespace
@@ -109,6 +104,7 @@ ResultadoCalculoPesquisaIBGE CalcularValoresPesquisaIBGE(fw::Sessao& sessao,
         "ORDER BY A.CODIGOCOLUNAIBGE",
         {fw::Variant(parametros.empresa)});
     fw::Transacao transacao(con);
+    auto gravacao = GravacaoValoresPesquisaIBGE(con);
     for (std::size_t i = 0; i < formulas->RecordCount(); ++i) {
         const auto coluna = formulas->Valor(i, 0);
         const auto texto = formulas->Valor(i, 2).IsNull() ? std::string() : formulas->Valor(i, 2).AsString();
@@ -118,8 +114,8 @@ ResultadoCalculoPesquisaIBGE CalcularValoresPesquisaIBGE(fw::Sessao& sessao,
             resultado.avisos.push_back(
                 fmt::format("Variável IBGE {}: {}; valor considerado 0.", coluna.AsString(), motivo));
         // The survey layouts take unsigned amounts.
-        GravarValorCalculoPesquisaIBGE(con, parametros.empresa, formulas->Valor(i, 1), coluna,
-                                       valor ? valor->Abs() : fw::Decimal());
+        gravacao.Executar({fw::Variant(valor ? valor->Abs() : fw::Decimal()), fw::Variant(parametros.empresa),
+                           formulas->Valor(i, 1), coluna});
         ++resultado.colunas;
     }
     transacao.Confirmar();

@@ -9,8 +9,10 @@
 #include "framework/data/TnField.h"
 #include "framework/dm/TnActAbrirCadastro.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace vorn {
 namespace {
@@ -202,6 +204,95 @@ TEST_F(ProcessosEmprestimoTest, PagamentosListaLongaComSaldoEmCadaLinha) {
             erradas.push_back(std::to_string(i));
     EXPECT_EQ(i, 4201);
     EXPECT_TRUE(erradas.empty()) << erradas.front();
+}
+
+// The list's order is contract, type, number and renegotiation, whatever order the rows were written in: a
+// renegotiation numbering its rows from 1 again sits beside the contract's own rows of the same numbers, and
+// a contract longer than one block of the list's reading is followed by the next one in order. Each row keeps
+// its contract's text (" - R" on a renegotiation's rows), its payments and the balance after its number.
+TEST_F(ProcessosEmprestimoTest, PagamentosListaNaOrdemComRenegociacoes) {
+    struct Linha {
+        int acordo, tipo, numero, renegociacao;
+        fw::Decimal valor;
+    };
+    std::vector<Linha> linhas;
+    for (int n = 1; n <= 4100; ++n)
+        linhas.push_back({1, 1, n, 0, fw::Decimal(1)});
+    linhas.push_back({1, 0, 1, 0, fw::Decimal(0)});
+    for (int n = 3; n >= 1; --n)
+        linhas.push_back({2, 1, n, 0, fw::Decimal(1)});
+    for (int n = 1; n <= 2; ++n)
+        linhas.push_back({2, 1, n, 7, fw::Decimal(10)});
+    linhas.push_back({2, 2, 1, 7, fw::Decimal(100)});
+    linhas.push_back({2, 0, 1, 0, fw::Decimal(0)});
+    for (int n = 1; n <= 2; ++n)
+        linhas.push_back({3, 1, n, 0, fw::Decimal(1)});
+    for (const int acordo : {3, 2, 1})
+        InserirAcordo({.acordo = acordo});
+    {
+        fw::Transacao t(con);
+        auto inserir = con.Preparar(
+            "INSERT INTO PARCELAACORDOEMPRESTIMO (CODIGOEMPRESA, CODIGOESTAB, CODIGOACORDO, "
+            "CODIGORENEGOCIACAO, "
+            "TIPOPARCELA, NUMEROPARCELA, VENCIMENTO, VALORPARCELA, VALOREMPRESTIMO, SITUACAO, PROVISAO, "
+            "LCTOCONTABIL) VALUES (1, 1, :a, :r, :t, :n, '2026-03-10', :v, 0, 0, 0, 0)");
+        for (auto it = linhas.rbegin(); it != linhas.rend(); ++it) {
+            inserir->BindTodos({it->acordo, it->renegociacao, it->tipo, it->numero, it->valor});
+            inserir->Executar();
+        }
+        t.Confirmar();
+    }
+    Exec(
+        "INSERT INTO PAGAMENTOPARCELAEMPRESTIMO (CODIGOEMPRESA, CODIGOESTAB, CODIGOACORDO, "
+        "CODIGORENEGOCIACAO, "
+        "TIPOPARCELA, NUMEROPARCELA, SEQ, DATAPGTO, VALORPAGO, VALORJUROS, VALORMULTA, VALORDESCONTO) VALUES "
+        "(1, 1, 2, 7, 1, 2, 1, '2026-04-01', 10, 0.5, 0, 0)");
+    fw::PtrDM dono = fw::CriarDMNovo("TVornDPGerarPagamentosEmprestimos");
+    auto& p = dynamic_cast<TVornDPGerarPagamentosEmprestimos&>(*dono);
+    p.Param("pDataIncio").SetValue("01/01/2026");
+    p.Param("pDataFim").SetValue("31/12/2026");
+    p.Executar();
+
+    // What each row should show, worked out from the rows written.
+    const auto saldo = [&](const Linha& l) {
+        fw::Decimal s;
+        for (const auto& o : linhas)
+            if (o.acordo == l.acordo && o.tipo != 0 && (l.tipo == 0 || o.numero > l.numero)) s += o.valor;
+        return s;
+    };
+    auto esperadas = linhas;
+    std::sort(esperadas.begin(), esperadas.end(), [](const Linha& a, const Linha& b) {
+        return std::tuple(a.acordo, a.tipo, a.numero, a.renegociacao) <
+               std::tuple(b.acordo, b.tipo, b.numero, b.renegociacao);
+    });
+    auto& grade = p.Grade();
+    ASSERT_EQ(grade.RecordCount(), static_cast<int>(esperadas.size()));
+    std::vector<std::string> erradas;
+    std::size_t i = 0;
+    for (grade.First(); !grade.Eof(); grade.Next(), ++i) {
+        const auto& e = esperadas[i];
+        const bool paga = e.acordo == 2 && e.renegociacao == 7 && e.tipo == 1 && e.numero == 2;
+        const std::string contrato =
+            "BANCO A-C-" + std::to_string(e.acordo) + (e.renegociacao > 0 ? " - R" : "");
+        if (grade.FieldByName("CODIGOACORDO").AsInteger() != e.acordo ||
+            grade.FieldByName("TIPOPARCELA").AsInteger() != e.tipo ||
+            grade.FieldByName("NUMEROPARCELA").AsInteger() != e.numero ||
+            grade.FieldByName("CODIGORENEGOCIACAO").AsInteger() != e.renegociacao ||
+            grade.FieldByName("CONTRATO").AsString() != contrato ||
+            grade.FieldByName("SALDOEMPRESTIMO").Value().AsDecimal() != saldo(e) ||
+            grade.FieldByName("VALORPAGO").IsNull() == paga ||
+            grade.FieldByName("DATALCTO").Value().AsData() !=
+                (paga ? fw::Data(2026, 4, 1) : fw::Data(2026, 3, 10)))
+            erradas.push_back(std::to_string(i));
+    }
+    EXPECT_TRUE(erradas.empty()) << erradas.size() << " rows wrong, the first " << erradas.front();
+    // The paid row's sums.
+    grade.First();
+    grade.MoveBy(4101 + 4);
+    EXPECT_EQ(grade.FieldByName("CODIGORENEGOCIACAO").AsInteger(), 7);
+    EXPECT_EQ(grade.FieldByName("NUMEROPARCELA").AsInteger(), 2);
+    EXPECT_EQ(grade.FieldByName("VALORPAGO").Value().AsDecimal(), fw::Decimal(10));
+    EXPECT_EQ(grade.FieldByName("JUROSPGTO").Value().AsDecimal(), fw::Decimal::Parse("0.5"));
 }
 
 // The payment of one installment from the payment list, by "Baixa Parcela" (the payment register on the row,
