@@ -1242,6 +1242,16 @@ TEST_F(ConciliacaoAutomaticaTest, CasosDasConfiguracoes) {
          {{.chave = 1, .dia = 5}},
          "1|1",
          1},
+        // Ties follow both lists' order: lines by description before sequence, entries by history, then
+        // key.
+        {"ordem das listas",
+         "1",
+         "1",
+         0,
+         {{.seq = 1, .descricao = "B"}, {.seq = 2, .descricao = "A"}},
+         {{.chave = 1, .historico = "B"}, {.chave = 2, .historico = "A"}, {.chave = 3, .historico = "A"}},
+         "1|3;2|2",
+         0},
         // Same value a day apart: no pair.
         {"dia seguinte", "1", "1", 0, {{.dia = 5, .seq = 1}}, {{.chave = 1, .dia = 6}}, "", 1},
         // Values equal to the cent after rounding.
