@@ -1447,6 +1447,39 @@ TEST_F(ConciliacaoAutomaticaTest, ParJaConciliadoRecusaTudo) {
     EXPECT_EQ(Estado(), antes);
 }
 
+// The pairs go in blocks of 500: a refusal in a later block undoes the earlier ones, and names the pair as
+// taking them one by one does; across the boundary every side is flagged as one by one.
+TEST_F(ConciliacaoAutomaticaTest, ParesEmBlocos) {
+    constexpr int kPares = 502;
+    std::vector<ParConciliacaoExtrato> pares;
+    for (int seq = 1; seq <= kPares; ++seq) {
+        Linha({.seq = seq});
+        // The credit side on each side of the boundary, and an entry on the account on both sides.
+        const bool credito = seq == 500 || seq == 501;
+        Lcto({.chave = seq, .deb = credito ? 30 : 10, .cred = seq == 2 ? 10 : (credito ? 10 : 20)});
+        pares.push_back({.linha = ChaveLinha(seq), .lcto = ChaveLcto(seq)});
+    }
+    const auto antes = Estado();
+    Exec("UPDATE LCTOCTB SET LCTOCONCILCRED = '2' WHERE CHAVELCTOCTB = 501");
+    EXPECT_EQ(Recusa([&] { servico.ConciliarPares(pares); }),
+              fmt::format(fmt::runtime(m::kLctoJaConciliado), 501));
+    Exec("UPDATE LCTOCTB SET LCTOCONCILCRED = '0' WHERE CHAVELCTOCTB = 501");
+    EXPECT_EQ(Estado(), antes);
+    Exec("UPDATE CONCBANCLCTO SET CONCILLCTOCTB = '1' WHERE SEQLCTOBANC = 502");
+    EXPECT_EQ(Recusa([&] { servico.ConciliarPares(pares); }), m::kExtratoJaConciliado);
+    Exec("UPDATE CONCBANCLCTO SET CONCILLCTOCTB = '0' WHERE SEQLCTOBANC = 502");
+    EXPECT_EQ(Estado(), antes);
+
+    servico.ConciliarPares(pares);
+    EXPECT_EQ(Texto("select count(*) from CONCBANCLCTOBANC R join CONCBANCLCTO C on C.SEQLCTOBANC = "
+                    "R.SEQLCTOBANC and C.SEQLCTOBANC = R.CHAVELCTOCTB where C.CONCILLCTOCTB = '1'"),
+              std::to_string(kPares));
+    EXPECT_EQ(Texto("select CHAVELCTOCTB, LCTOCONCILDEB, LCTOCONCILCRED from LCTOCTB where CHAVELCTOCTB in "
+                    "(1, 2, 499, 500, 501, 502) order by 1"),
+              "1|2|0;2|2|0;499|2|0;500|0|2;501|0|2;502|2|0");
+    EXPECT_EQ(Desacordos(), "0");
+}
+
 // Clean-up of statement data: bank lines 1 (reconciled with entry 1), 2 (open) and 3 (reconciled with entry
 // 2, of another establishment) on account 10 in March, line 4 on account 40 reconciled with entry 3, and line
 // 5 in April reconciled with entry 4.
