@@ -37,32 +37,24 @@ struct ColunaParRegistroConciliacao {
     const char* tipo;
 };
 
-// The rows of a block's pairs. PostgreSQL gets a list of row values typed by its first row: a long "or"
-// costs its planner far more than the statement. SQLite gets the "or", which it answers through the table's
-// key, where it would scan the table for the list.
+// The rows of a block's pairs as a list of row values (a long "or" costs PostgreSQL's planner far more than
+// the statement), typed by its first row on PostgreSQL.
 std::string FiltroParesRegistroConciliacao(Dialeto dialeto,
                                            const std::vector<ColunaParRegistroConciliacao>& colunas,
                                            std::size_t n) {
     std::string texto;
-    if (dialeto == Dialeto::PostgreSQL) {
-        for (const auto& c : colunas)
-            texto += fmt::format("{}{}", texto.empty() ? "(" : ", ", c.coluna);
-        texto += ") in (values ";
-        for (std::size_t i = 0; i < n; ++i)
-            for (std::size_t c = 0; c < colunas.size(); ++c) {
-                const auto parametro = fmt::format(":{}{}", colunas[c].parametro, i);
-                texto += fmt::format("{}{}{}", c == 0 ? (i == 0 ? "(" : "), (") : ", ",
-                                     i == 0 ? fmt::format("cast({} as {})", parametro, colunas[c].tipo)
-                                            : parametro,
-                                     i + 1 == n && c + 1 == colunas.size() ? "))" : "");
-            }
-        return texto;
-    }
+    for (const auto& c : colunas)
+        texto += fmt::format("{}{}", texto.empty() ? "(" : ", ", c.coluna);
+    texto += ") in (values ";
     for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t c = 0; c < colunas.size(); ++c)
-            texto += fmt::format("{}{} = :{}{}{}", c == 0 ? (i == 0 ? "((" : " or (") : " and ",
-                                 colunas[c].coluna, colunas[c].parametro, i,
-                                 c + 1 == colunas.size() ? (i + 1 == n ? "))" : ")") : "");
+        for (std::size_t c = 0; c < colunas.size(); ++c) {
+            const auto parametro = fmt::format(":{}{}", colunas[c].parametro, i);
+            texto += fmt::format("{}{}{}", c == 0 ? (i == 0 ? "(" : "), (") : ", ",
+                                 i == 0 && dialeto == Dialeto::PostgreSQL
+                                     ? fmt::format("cast({} as {})", parametro, colunas[c].tipo)
+                                     : parametro,
+                                 i + 1 == n && c + 1 == colunas.size() ? "))" : "");
+        }
     return texto;
 }
 

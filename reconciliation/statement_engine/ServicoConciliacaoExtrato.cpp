@@ -82,7 +82,7 @@ template <class F> auto GravarServicoConciliacao(const char* operacao, F&& grava
     }
 }
 
-// Pairs written by one statement per table; each block inside its own savepoint.
+// Pairs written by one statement per table on PostgreSQL; each block inside its own savepoint.
 constexpr std::size_t kParesPorBlocoServicoConciliacao = 500;
 
 void TomarParServicoConciliacao(fw::RegistroConciliacaoExtrato& registro, const ParConciliacaoExtrato& p,
@@ -181,11 +181,13 @@ void ServicoConciliacaoExtrato::ConciliarPares(const std::vector<ParConciliacaoE
     GravarServicoConciliacao("conciliação", [&] {
         fw::Transacao t(con);
         fw::RegistroConciliacaoExtrato registro(con, TabelasServicoConciliacao(v));
+        // Blocks where each statement is a round trip; on SQLite the pairs one by one cost less than the
+        // blocks' long statements. A line naming its entry is taken alone; a refused block is taken again
+        // pair by pair, which names the line or entry no longer open.
+        const bool emBlocos = !chaveNaLinha && con.GetDialeto() == fw::Dialeto::PostgreSQL;
         for (std::size_t inicio = 0; inicio < pares.size(); inicio += kParesPorBlocoServicoConciliacao) {
             const auto fim = std::min(pares.size(), inicio + kParesPorBlocoServicoConciliacao);
-            // A line naming its entry is taken alone; a refused block is taken again pair by pair, which
-            // names the line or entry no longer open.
-            if (!chaveNaLinha && TomarBlocoServicoConciliacao(con, registro, pares, inicio, fim)) continue;
+            if (emBlocos && TomarBlocoServicoConciliacao(con, registro, pares, inicio, fim)) continue;
             for (auto i = inicio; i < fim; ++i)
                 TomarParServicoConciliacao(registro, pares[i], chaveNaLinha);
         }
