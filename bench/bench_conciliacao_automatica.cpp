@@ -3,9 +3,9 @@
 // 5,000 open statement lines and 20,000 open entries, each line matching one entry by date and value (every
 // fourth entry); company 2 the same at a tenth. Settings: date and value compared, description not.
 //
-// - `<db> match 5000`: the open lines and entries listed as the run lists them and paired
-//   (`ParesConciliacaoAutomatica`), against `[bare]`: one SQL join of the lines with the entries on account,
-//   date and value, the pairs read;
+// - `<db> match 5000`: the open lines and entries read and paired as the run does it
+//   (`ConciliacaoExtratoAutomatica::Pares`), against `[bare]`: one SQL join of the lines with the entries on
+//   account, date and value, the pairs read;
 // - `<db> match 500`: the same on company 2, for the growth (linear);
 // - `<db> run 5000`: the whole run as "Conciliar" starts it (lists, pairs, relation rows, line and entry
 //   flags in one transaction), against `[bare]`: the same join written by three set statements (relation
@@ -140,37 +140,25 @@ void ReabrirAutomatica(BaseAutomatica& b) {
     t.Confirmar();
 }
 
-vorn::TConciliacaoBancariaParams ParamsAutomatica(int empresa) {
-    return {.CodigoEmpresa = empresa,
-            .CodigoContaBancaria = ContaBancariaAutomatica(empresa),
-            .DataInicial = kInicioAutomatica,
-            .DataFinal = kFimAutomatica,
-            .ExibirLctoConciliado = 0,
-            .TipoMovimento = static_cast<int>(vorn::TnTipoMovimento::ExtratoBancario),
-            .CodigoInvestimento = -1};
-}
-
-void ParearAutomatica(BaseAutomatica& b, int empresa) {
-    fw::EscopoSessao escopo(*b.sessao);
-    auto& con = b.sessao->GetConexao();
-    const vorn::ConciliacaoExtratoFactory fabrica(vorn::TnTipoMovimento::ExtratoBancario);
-    const auto cfg = vorn::CfgConciliacaoAutomatica::Ler(con, empresa);
-    if (!cfg) throw std::runtime_error("no matching settings");
-    const auto params = ParamsAutomatica(empresa);
-    const auto linhas = fabrica.LctosExtrato().Carregar(con, params);
-    const auto lctos = fabrica.LctosContabeis().Carregar(con, params);
-    b.pares = vorn::ParesConciliacaoAutomatica(*cfg, linhas, lctos).size();
-}
-
-void RodarAutomatica(BaseAutomatica& b, int empresa) {
-    fw::EscopoSessao escopo(*b.sessao);
+vorn::ConciliacaoExtratoAutomatica AutomaticaDe(BaseAutomatica& b, int empresa) {
     auto automatica =
         vorn::ConciliacaoExtratoFactory(vorn::TnTipoMovimento::ExtratoBancario).Automatica(*b.sessao);
     automatica.CodigoEmpresa(empresa)
         .CodigoContaBancaria(ContaBancariaAutomatica(empresa))
         .DataInicial(kInicioAutomatica)
-        .DataFinal(kFimAutomatica)
-        .Executar();
+        .DataFinal(kFimAutomatica);
+    return automatica;
+}
+
+void ParearAutomatica(BaseAutomatica& b, int empresa) {
+    fw::EscopoSessao escopo(*b.sessao);
+    b.pares = AutomaticaDe(b, empresa).Pares().size();
+}
+
+void RodarAutomatica(BaseAutomatica& b, int empresa) {
+    fw::EscopoSessao escopo(*b.sessao);
+    auto automatica = AutomaticaDe(b, empresa);
+    automatica.Executar();
     b.pares = static_cast<std::size_t>(automatica.QtdLctosConciliados());
 }
 

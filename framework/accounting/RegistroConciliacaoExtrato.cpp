@@ -30,6 +30,34 @@ std::string TomarLctoRegistroConciliacao(const char* flag, const char* contaLado
         flag, contaLado, foraDoDebito ? " and coalesce(CONTACTBDEB, 0) <> :conta" : "");
 }
 
+// A column of a block's pairs, its parameter's letter (numbered per pair) and its type on PostgreSQL.
+struct ColunaParRegistroConciliacao {
+    std::string coluna;
+    char parametro;
+    const char* tipo;
+};
+
+// The rows of a block's pairs as a list of row values (a long "or" costs PostgreSQL's planner far more than
+// the statement), typed by its first row on PostgreSQL.
+std::string FiltroParesRegistroConciliacao(Dialeto dialeto,
+                                           const std::vector<ColunaParRegistroConciliacao>& colunas,
+                                           std::size_t n) {
+    std::string texto;
+    for (const auto& c : colunas)
+        texto += fmt::format("{}{}", texto.empty() ? "(" : ", ", c.coluna);
+    texto += ") in (values ";
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t c = 0; c < colunas.size(); ++c) {
+            const auto parametro = fmt::format(":{}{}", colunas[c].parametro, i);
+            texto += fmt::format("{}{}{}", c == 0 ? (i == 0 ? "(" : "), (") : ", ",
+                                 i == 0 && dialeto == Dialeto::PostgreSQL
+                                     ? fmt::format("cast({} as {})", parametro, colunas[c].tipo)
+                                     : parametro,
+                                 i + 1 == n && c + 1 == colunas.size() ? "))" : "");
+        }
+    return texto;
+}
+
 } // namespace
 
 bool ValoresConciliacaoConferem(const Decimal& somaLctos, const Decimal& valorExtrato) {
@@ -114,6 +142,61 @@ void RegistroConciliacaoExtrato::Relacionar(const LinhaRegistroConciliacao& linh
     valores.emplace_back(lcto.chave);
     cmd.BindTodos(valores);
     cmd.Executar();
+}
+
+bool RegistroConciliacaoExtrato::TomarPares(const std::vector<ParRegistroConciliacao>& pares) {
+    if (pares.empty()) return true;
+    const auto n = pares.size();
+    const auto& t = tabelas_;
+    std::vector<Variant> linhas;
+    std::vector<Variant> lctos;
+    std::vector<Variant> relacoes;
+    for (const auto& p : pares) {
+        for (auto& v : ValoresLinhaRegistroConciliacao(p.linha)) {
+            linhas.push_back(v);
+            relacoes.push_back(std::move(v));
+        }
+        relacoes.emplace_back(p.lcto.chave);
+        lctos.insert(lctos.end(), {Variant(p.lcto.empresa), Variant(p.lcto.chave), Variant(p.linha.conta)});
+    }
+    const auto dialeto = con_.GetDialeto();
+    const auto linhaTomada = con_.ExecuteDirect(
+        fmt::format("update {} set CONCILLCTOCTB = '1' where coalesce(CONCILLCTOCTB, '0') <> '1' and {}",
+                    t.tabelaLinha,
+                    FiltroParesRegistroConciliacao(dialeto,
+                                                   {{"CODIGOEMPRESA", 'e', "bigint"},
+                                                    {"CODIGOESTAB", 'b', "bigint"},
+                                                    {"CONTACTB", 'c', "bigint"},
+                                                    {t.colunaData, 'd', "date"},
+                                                    {t.colunaSequencia, 's', "bigint"}},
+                                                   n)),
+        linhas);
+    if (linhaTomada != static_cast<std::int64_t>(n)) return false;
+    // By the account, as TomarLcto takes it: the debit side where the account is, else the credit side.
+    const auto lado = [&](const char* flag, const char* contaLado, const char* outro) {
+        return con_.ExecuteDirect(
+            fmt::format("update LCTOCTB set {} = '2' where coalesce({}, '0') = '0'{} and {}", flag, flag,
+                        outro,
+                        FiltroParesRegistroConciliacao(dialeto,
+                                                       {{"CODIGOEMPRESA", 'e', "bigint"},
+                                                        {"CHAVELCTOCTB", 'k', "bigint"},
+                                                        {contaLado, 'c', "bigint"}},
+                                                       n)),
+            lctos);
+    };
+    const auto lctosTomados =
+        lado("LCTOCONCILDEB", "CONTACTBDEB", "") +
+        lado("LCTOCONCILCRED", "CONTACTBCRED", " and coalesce(CONTACTBDEB, 0) <> CONTACTBCRED");
+    if (lctosTomados != static_cast<std::int64_t>(n)) return false;
+    std::string valores;
+    for (std::size_t i = 0; i < n; ++i)
+        valores += fmt::format("{0}(:e{1}, :b{1}, :c{1}, :d{1}, :s{1}, :k{1})", i == 0 ? "" : ", ", i);
+    con_.ExecuteDirect(
+        fmt::format("insert into {} (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, {}, {}, CHAVELCTOCTB) "
+                    "values {}",
+                    t.tabelaRelacao, t.colunaData, t.colunaSequencia, valores),
+        relacoes);
+    return true;
 }
 
 bool RegistroConciliacaoExtrato::AbrirLinha(const LinhaRegistroConciliacao& linha) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fw {
 
@@ -42,6 +43,11 @@ struct LinhaRegistroConciliacao {
 struct LctoRegistroConciliacao {
     int empresa = 0;
     std::int64_t chave = 0;
+};
+
+struct ParRegistroConciliacao {
+    LinhaRegistroConciliacao linha;
+    LctoRegistroConciliacao lcto;
 };
 
 // The side of an entry that a reconciliation flags.
@@ -81,6 +87,11 @@ public:
     // The entry's side on the account becomes "2", only while it touches the account there and is open.
     bool TomarLcto(const LctoRegistroConciliacao& lcto, std::int64_t conta, LadoConciliacao lado);
     void Relacionar(const LinhaRegistroConciliacao& linha, const LctoRegistroConciliacao& lcto);
+    // A block of pairs by one statement per table, for a database where each statement is a round trip:
+    // each line taken as TomarLinha does (naming no entry), each entry's side as TomarLcto by the account
+    // does, and the relation rows. False when a line or an entry was no longer open: what the block wrote
+    // must then be undone, and the pairs taken one by one tell which.
+    bool TomarPares(const std::vector<ParRegistroConciliacao>& pares);
     // The line open again; false when it was not reconciled. It keeps naming the entry made from or matched
     // with it, so that a run that makes entries for open lines does not make that one a second time.
     bool AbrirLinha(const LinhaRegistroConciliacao& linha);

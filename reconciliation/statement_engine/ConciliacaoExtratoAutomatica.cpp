@@ -2,7 +2,9 @@
 
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
+#include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
@@ -11,9 +13,11 @@
 #include "reconciliation/statement_engine/ListaLctosContabeis.h"
 #include "reconciliation/statement_engine/ListaLctosExtrato.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <compare>
 #include <cstddef>
-#include <functional>
-#include <unordered_map>
 
 namespace vorn {
 namespace {
@@ -22,15 +26,14 @@ struct ChaveCandidatoAutomatica {
     std::int64_t conta = 0;
     std::int32_t data = 0;
     std::int64_t centavos = 0;
-    friend bool operator==(const ChaveCandidatoAutomatica&, const ChaveCandidatoAutomatica&) = default;
+    friend auto operator<=>(const ChaveCandidatoAutomatica&, const ChaveCandidatoAutomatica&) = default;
 };
 
-struct HashCandidatoAutomatica {
-    std::size_t operator()(const ChaveCandidatoAutomatica& c) const noexcept {
-        auto h = std::hash<std::int64_t>{}(c.conta);
-        h = h * 1000003u ^ std::hash<std::int32_t>{}(c.data);
-        return h * 1000003u ^ std::hash<std::int64_t>{}(c.centavos);
-    }
+// An open entry under its key; sorted by key, then by the entry list's order.
+struct CandidatoAutomatica {
+    ChaveCandidatoAutomatica chave;
+    std::size_t lcto = 0;
+    friend auto operator<=>(const CandidatoAutomatica&, const CandidatoAutomatica&) = default;
 };
 
 // The settings' date and value criteria: which parts the key holds, or none can hold at all.
@@ -58,29 +61,42 @@ std::string DescricaoComparavelAutomatica(std::string_view texto) {
     return fw::Trim(fw::LimparAcentuacao(texto));
 }
 
-bool DescricaoConfereAutomatica(int modo, const LinhaExtratoConferencia& linha,
-                                const LinhaLctoConferencia& lcto) {
+bool DescricaoConfereAutomatica(int modo, const LinhaPareamentoAutomatico& linha,
+                                const LctoPareamentoAutomatico& lcto) {
     switch (modo) {
     case 0:
         return true;
     case 1:
         return TVornConciliacaoBancariaFuncoes::PalavrasContidas(
                    DescricaoComparavelAutomatica(lcto.historico),
-                   DescricaoComparavelAutomatica(linha.descricaoBanco)) >= 50.0;
+                   DescricaoComparavelAutomatica(linha.descricao)) >= 50.0;
     case 2:
-        return linha.descricaoBanco == lcto.historico;
+        return linha.descricao == lcto.historico;
     default:
         return false;
     }
 }
 
 // An entry whose side is reconciled in any way (with a line, or by another reconciliation) is no candidate.
-bool LctoAbertoAutomatica(const LinhaLctoConferencia& lcto) {
-    return lcto.flagConciliacao.empty() || lcto.flagConciliacao == "0";
+bool LctoAbertoAutomatica(const LctoPareamentoAutomatico& lcto) {
+    return lcto.flag.empty() || lcto.flag == "0";
 }
 
-bool MesmoLadoAutomatica(const LinhaExtratoConferencia& linha, const LinhaLctoConferencia& lcto) {
-    return (linha.natureza == -1) == (lcto.origem == "C");
+bool MesmoLadoAutomatica(const LinhaPareamentoAutomatico& linha, const LctoPareamentoAutomatico& lcto) {
+    return linha.credito == lcto.credito;
+}
+
+// A line of the conference's list as the matching compares it.
+LinhaPareamentoAutomatico LinhaPareamentoDe(const LinhaExtratoConferencia& l) {
+    return {.chave = l.chave, .valor = l.valor, .credito = l.natureza == -1, .descricao = l.descricaoBanco};
+}
+
+std::string TextoAutomatica(const fw::Comando& cmd, std::size_t coluna) {
+    return cmd.IsNull(coluna) ? std::string() : cmd.Valor(coluna).AsString();
+}
+
+fw::Decimal ValorAutomatica(const fw::Comando& cmd, std::size_t coluna) {
+    return cmd.IsNull(coluna) ? fw::Decimal() : cmd.Valor(coluna).AsDecimal();
 }
 
 // The lines no entry was paired with, as entry generation takes them.
@@ -105,6 +121,57 @@ std::vector<TRecLctoExtrato> SobrasConciliacaoAutomatica(const std::vector<Linha
 
 } // namespace
 
+std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& con,
+                                                                  const VarianteConciliacaoExtrato& variante,
+                                                                  const TConciliacaoBancariaParams& params,
+                                                                  bool comDescricao) {
+    const auto consulta = ListaLctosExtrato(variante).Consulta(
+        fmt::format("C.CODIGOEMPRESA, C.CODIGOESTAB, C.CONTACTB, C.{}, C.{}, C.VALORLCTO, C.NATURLCTO, C.{}",
+                    variante.colunaData, variante.colunaSequencia, variante.colunaDescricao),
+        params);
+    // Streamed from the driver, as the conference's list reads it.
+    const auto cmd = fw::ExecutarSQLCursor(con, consulta.sql, consulta.valores);
+    std::vector<LinhaPareamentoAutomatico> linhas;
+    while (cmd->Proximo())
+        linhas.push_back({.chave = {.empresa = static_cast<int>(cmd->GetInt64(0)),
+                                    .estab = static_cast<int>(cmd->GetInt64(1)),
+                                    .conta = cmd->GetInt64(2),
+                                    .data = cmd->Valor(3).AsData(),
+                                    .sequencia = cmd->GetInt64(4)},
+                          .valor = ValorAutomatica(*cmd, 5),
+                          .credito = !cmd->IsNull(6) && cmd->GetInt64(6) == -1,
+                          .descricao = comDescricao ? TextoAutomatica(*cmd, 7) : std::string()});
+    cmd->Fechar();
+    return linhas;
+}
+
+std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(fw::Conexao& con,
+                                                                const VarianteConciliacaoExtrato& variante,
+                                                                const TConciliacaoBancariaParams& params,
+                                                                bool comDescricao) {
+    // No relation rows: the matching needs neither the identifiers nor the counterparts.
+    const auto consulta = ListaLctosContabeis(variante).Consulta(
+        "L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.VALORLCTOCTB, B.CONTACTB, L.CONTACTBDEB, case "
+        "when "
+        "B.CONTACTB = L.CONTACTBDEB then L.LCTOCONCILDEB else L.LCTOCONCILCRED end, L.COMPLHIST",
+        params, con.GetDialeto(), false);
+    const auto cmd = fw::ExecutarSQLCursor(con, consulta.sql, consulta.valores);
+    std::vector<LctoPareamentoAutomatico> lctos;
+    while (cmd->Proximo()) {
+        const auto conta = cmd->GetInt64(4);
+        // A missing debit account reads 0: the account then stands on the credit side.
+        lctos.push_back({.chave = {.empresa = static_cast<int>(cmd->GetInt64(0)), .chave = cmd->GetInt64(1)},
+                         .conta = conta,
+                         .data = cmd->Valor(2).AsData(),
+                         .valor = ValorAutomatica(*cmd, 3),
+                         .credito = cmd->GetInt64(5) != conta,
+                         .flag = TextoAutomatica(*cmd, 6),
+                         .historico = comDescricao ? TextoAutomatica(*cmd, 7) : std::string()});
+    }
+    cmd->Fechar();
+    return lctos;
+}
+
 std::optional<CfgConciliacaoAutomatica> CfgConciliacaoAutomatica::Ler(fw::Conexao& con, int empresa) {
     const auto rs =
         con.ExecuteQuery("select DATA, VALOR, GERARLCTOAUTO, GERARAPENASLCTOCOMRELAC, "
@@ -125,25 +192,29 @@ std::optional<CfgConciliacaoAutomatica> CfgConciliacaoAutomatica::Ler(fw::Conexa
 
 std::vector<ParConciliacaoExtrato>
 ParesConciliacaoAutomatica(const CfgConciliacaoAutomatica& cfg,
-                           const std::vector<LinhaExtratoConferencia>& linhas,
-                           const std::vector<LinhaLctoConferencia>& lctos) {
+                           const std::vector<LinhaPareamentoAutomatico>& linhas,
+                           const std::vector<LctoPareamentoAutomatico>& lctos) {
     const CriteriosAutomatica criterios(cfg);
     std::vector<ParConciliacaoExtrato> pares;
     if (!criterios.validos) return pares;
-    std::unordered_map<ChaveCandidatoAutomatica, std::vector<std::size_t>, HashCandidatoAutomatica>
-        candidatos;
+    // A sorted index rather than a hash of vectors: one allocation for every entry.
+    std::vector<CandidatoAutomatica> candidatos;
     candidatos.reserve(lctos.size());
     for (std::size_t i = 0; i < lctos.size(); ++i)
         if (LctoAbertoAutomatica(lctos[i]))
-            candidatos[criterios.Chave(lctos[i].contaCtb, lctos[i].data, lctos[i].valor)].push_back(i);
+            candidatos.push_back({criterios.Chave(lctos[i].conta, lctos[i].data, lctos[i].valor), i});
+    std::sort(candidatos.begin(), candidatos.end());
 
     std::vector<bool> usado(lctos.size(), false);
     for (const auto& linha : linhas) {
-        const auto achados = candidatos.find(criterios.Chave(linha.chave.conta, linha.data, linha.valor));
-        if (achados == candidatos.end()) continue;
+        // The key's first candidate: the entry index never precedes 0.
+        const CandidatoAutomatica procurado{criterios.Chave(linha.chave.conta, linha.chave.data, linha.valor),
+                                            0};
+        auto proximo = std::lower_bound(candidatos.begin(), candidatos.end(), procurado);
         std::optional<std::size_t> outroLado;
         std::optional<std::size_t> escolhido;
-        for (const auto i : achados->second) {
+        for (; proximo != candidatos.end() && proximo->chave == procurado.chave; ++proximo) {
+            const auto i = proximo->lcto;
             if (usado[i] || !DescricaoConfereAutomatica(cfg.descricao, linha, lctos[i])) continue;
             if (MesmoLadoAutomatica(linha, lctos[i])) {
                 escolhido = i;
@@ -159,34 +230,62 @@ ParesConciliacaoAutomatica(const CfgConciliacaoAutomatica& cfg,
     return pares;
 }
 
+TConciliacaoBancariaParams ConciliacaoExtratoAutomatica::Params() const {
+    return {.CodigoEmpresa = empresa_,
+            .CodigoContaBancaria = contaBancaria_,
+            .DataInicial = inicio_,
+            .DataFinal = fim_,
+            .ExibirLctoConciliado = 0,
+            .TipoMovimento = static_cast<int>(variante_.tipo),
+            .CodigoInvestimento = -1};
+}
+
+std::vector<ParConciliacaoExtrato> ConciliacaoExtratoAutomatica::Pares() const {
+    fw::ExigirEmpresas(sessao_, {{empresa_, empresa_}});
+    auto& con = sessao_.GetConexao();
+    const auto cfg = CfgConciliacaoAutomatica::Ler(con, empresa_);
+    // No bank account, nothing to match (the line list would read every account of the company).
+    if (!cfg || contaBancaria_ <= 0) return {};
+    return Parear(*cfg, LinhasPareamentoAutomatico(con, variante_, Params(), cfg->descricao != 0));
+}
+
+std::vector<ParConciliacaoExtrato>
+ConciliacaoExtratoAutomatica::Parear(const CfgConciliacaoAutomatica& cfg,
+                                     const std::vector<LinhaPareamentoAutomatico>& linhas) const {
+    if (linhas.empty()) return {};
+    return ParesConciliacaoAutomatica(
+        cfg, linhas,
+        LctosPareamentoAutomatico(sessao_.GetConexao(), variante_, Params(), cfg.descricao != 0));
+}
+
 ConciliacaoExtratoAutomatica& ConciliacaoExtratoAutomatica::Executar() {
     naoConciliados_ = gerados_ = conciliados_ = 0;
     fw::ExigirEmpresas(sessao_, {{empresa_, empresa_}});
     auto& con = sessao_.GetConexao();
-    const TConciliacaoBancariaParams params{.CodigoEmpresa = empresa_,
-                                            .CodigoContaBancaria = contaBancaria_,
-                                            .DataInicial = inicio_,
-                                            .DataFinal = fim_,
-                                            .ExibirLctoConciliado = 0,
-                                            .TipoMovimento = static_cast<int>(variante_.tipo),
-                                            .CodigoInvestimento = -1};
-    // No bank account, nothing to match (the line list would read every account of the company).
-    const auto linhas = contaBancaria_ > 0 ? ListaLctosExtrato(variante_).Carregar(con, params)
-                                           : std::vector<LinhaExtratoConferencia>{};
     const auto cfg = CfgConciliacaoAutomatica::Ler(con, empresa_);
+    // Entry generation takes the lines left over as the conference lists them; the matching alone reads
+    // only what it compares. No bank account, nothing to match (the lists would read every account).
+    const bool gerar = cfg && cfg->gerarLctoAuto;
+    const auto completas = gerar && contaBancaria_ > 0 ? ListaLctosExtrato(variante_).Carregar(con, Params())
+                                                       : std::vector<LinhaExtratoConferencia>{};
+    std::vector<LinhaPareamentoAutomatico> linhas;
+    if (gerar)
+        for (const auto& l : completas)
+            linhas.push_back(LinhaPareamentoDe(l));
+    else if (contaBancaria_ > 0)
+        linhas = LinhasPareamentoAutomatico(con, variante_, Params(), cfg && cfg->descricao != 0);
     if (!cfg || linhas.empty()) {
         naoConciliados_ = static_cast<int>(linhas.size());
         return *this;
     }
-    const auto lctos = ListaLctosContabeis(variante_).Carregar(con, params);
-    const auto pares = ParesConciliacaoAutomatica(*cfg, linhas, lctos);
+    const auto pares = Parear(*cfg, linhas);
     // The pairs and the entries made for the lines left over agree, or nothing is written.
     fw::Transacao transacao(con);
     ServicoConciliacaoExtrato(sessao_, variante_.tipo).ConciliarPares(pares);
     conciliados_ = static_cast<int>(pares.size());
     naoConciliados_ = static_cast<int>(linhas.size() - pares.size());
-    if (cfg->gerarLctoAuto) {
-        const auto sobras = SobrasConciliacaoAutomatica(linhas, pares, cfg->gerarComplDescClient);
+    if (gerar) {
+        const auto sobras = SobrasConciliacaoAutomatica(completas, pares, cfg->gerarComplDescClient);
         ConciliacaoExtratoGerarLctoContabil geracao(sessao_, variante_);
         geracao.LstLctoExtrato(sobras).ValidarRelacionamento(cfg->gerarApenasComRelacao).Executar();
         gerados_ = geracao.QtdLctosContabeisGerados();

@@ -6,7 +6,7 @@
 // transaction, so the relation rows, the line flags and the entry flags agree as after a manual reconcile.
 
 #include "framework/base/Data.h"
-#include "reconciliation/statement_engine/LinhasConferenciaExtrato.h"
+#include "framework/base/Decimal.h"
 #include "reconciliation/statement_engine/ServicoConciliacaoExtrato.h"
 #include "reconciliation/statement_engine/VarianteConciliacaoExtrato.h"
 
@@ -35,13 +35,47 @@ struct CfgConciliacaoAutomatica {
     static std::optional<CfgConciliacaoAutomatica> Ler(fw::Conexao& con, int empresa);
 };
 
+// What the matching compares of one open statement line (its list's row).
+struct LinhaPareamentoAutomatico {
+    ChaveLinhaExtrato chave;
+    // As stored, without sign: `credito` tells the line's side.
+    fw::Decimal valor;
+    bool credito = false;
+    // As stored, without the name some companies append.
+    std::string descricao;
+};
+
+// What the matching compares of one entry on the statement's account (its list's row).
+struct LctoPareamentoAutomatico {
+    ChaveLctoConferencia chave;
+    std::int64_t conta = 0;
+    fw::Data data;
+    fw::Decimal valor;
+    // The account stands on the entry's credit side.
+    bool credito = false;
+    // That side's reconciliation flag as stored ("" when none).
+    std::string flag;
+    std::string historico;
+};
+
+// The open lines and the entries of the run, read in the conference lists' order with only the columns
+// the matching compares; the texts only `comDescricao`.
+std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& con,
+                                                                  const VarianteConciliacaoExtrato& variante,
+                                                                  const TConciliacaoBancariaParams& params,
+                                                                  bool comDescricao);
+std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(fw::Conexao& con,
+                                                                const VarianteConciliacaoExtrato& variante,
+                                                                const TConciliacaoBancariaParams& params,
+                                                                bool comDescricao);
+
 // The pairs of one run, lines in list order, each entry used once. Among a line's candidates one booked on
 // the line's side (a debit line with an entry debiting the account) wins over one on the other side;
 // within a side the first in the entry list's order.
 std::vector<ParConciliacaoExtrato>
 ParesConciliacaoAutomatica(const CfgConciliacaoAutomatica& cfg,
-                           const std::vector<LinhaExtratoConferencia>& linhas,
-                           const std::vector<LinhaLctoConferencia>& lctos);
+                           const std::vector<LinhaPareamentoAutomatico>& linhas,
+                           const std::vector<LctoPareamentoAutomatico>& lctos);
 
 class ConciliacaoExtratoAutomatica {
 public:
@@ -65,6 +99,8 @@ public:
         return *this;
     }
     ConciliacaoExtratoAutomatica& Executar();
+    // The pairs the run would record, nothing written; none without settings.
+    std::vector<ParConciliacaoExtrato> Pares() const;
 
     // Lines left without an entry: not matched and, with entry generation asked for, given none.
     int QtdLctosNaoConciliados() const { return naoConciliados_; }
@@ -72,6 +108,10 @@ public:
     int QtdLctosConciliados() const { return conciliados_; }
 
 private:
+    TConciliacaoBancariaParams Params() const;
+    std::vector<ParConciliacaoExtrato> Parear(const CfgConciliacaoAutomatica& cfg,
+                                              const std::vector<LinhaPareamentoAutomatico>& linhas) const;
+
     fw::Sessao& sessao_;
     const VarianteConciliacaoExtrato& variante_;
     int empresa_ = 0;

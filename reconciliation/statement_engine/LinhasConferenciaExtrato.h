@@ -3,12 +3,20 @@
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/base/Variant.h"
 #include "reconciliation/statement_engine/TiposConciliacaoExtrato.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vorn {
+
+// A grid's query, with the columns its caller reads, and the values it binds.
+struct ConsultaListaConferencia {
+    std::string sql;
+    std::vector<fw::Variant> valores;
+};
 
 struct LinhaExtratoConferencia {
     ChaveLinhaExtrato chave;

@@ -11,12 +11,14 @@
 
 namespace vorn {
 
-std::vector<LinhaLctoConferencia>
-ListaLctosContabeis::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams& params) const {
+ConsultaListaConferencia ListaLctosContabeis::Consulta(std::string_view colunas,
+                                                       const TConciliacaoBancariaParams& params,
+                                                       fw::Dialeto dialeto, bool comRelacao) const {
     const auto& v = variante_;
-    std::vector<fw::Variant> valores{fw::Variant(params.CodigoEmpresa),
-                                     fw::Variant(static_cast<long long>(params.CodigoContaBancaria)),
-                                     fw::Variant(params.DataInicial), fw::Variant(params.DataFinal)};
+    ConsultaListaConferencia consulta{
+        .valores = {fw::Variant(params.CodigoEmpresa),
+                    fw::Variant(static_cast<long long>(params.CodigoContaBancaria)),
+                    fw::Variant(params.DataInicial), fw::Variant(params.DataFinal)}};
     std::string filtros;
     // Only this account's side decides: a transfer between two bank accounts stays listed here while its
     // side on this account is open.
@@ -25,22 +27,33 @@ ListaLctosContabeis::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams
                    "L.LCTOCONCILCRED end, '0') <> '2'";
     if (v.porTipoInvestimento && params.CodigoInvestimento >= 0) {
         filtros += " and B.TIPOINVESTIMENTO = :tipo";
-        valores.emplace_back(params.CodigoInvestimento);
+        consulta.valores.emplace_back(params.CodigoInvestimento);
     }
-    const auto indiceRelacao = IndiceLctoSQLite(con.GetDialeto(), v.tabelaRelacao);
-    const auto sql = fmt::format(
-        "select L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.NUMERODCTO, L.COMPLHIST, L.VALORLCTOCTB, "
-        "L.LCTOCONCILDEB, L.LCTOCONCILCRED, B.CONTACTB, R.CODIGOESTAB, R.{dt}, R.{sq}, L.CODIGOHISTCTB, "
-        "L.CONTACTBDEB, L.CONTACTBCRED from LCTOCTB L join ({contas}) B on B.CODIGOEMPRESA = L.CODIGOEMPRESA "
-        "and B.CODIGOESTAB = L.CODIGOESTAB and (B.CONTACTB = L.CONTACTBDEB or B.CONTACTB = L.CONTACTBCRED) "
-        "left join {relacao} R{indice} on R.CODIGOEMPRESA = L.CODIGOEMPRESA and R.CHAVELCTOCTB = "
-        "L.CHAVELCTOCTB and "
-        "R.CONTACTB = B.CONTACTB where L.CODIGOEMPRESA = :empresa and B.CODIGOCONTABANCARIA = :conta and "
-        "L.DATALCTOCTB between :inicio and :fim{filtros} order by L.DATALCTOCTB, L.COMPLHIST, L.CHAVELCTOCTB",
-        fmt::arg("dt", v.colunaData), fmt::arg("sq", v.colunaSequencia), fmt::arg("contas", v.contasDaConta),
-        fmt::arg("relacao", v.tabelaRelacao), fmt::arg("indice", indiceRelacao),
+    const auto relacao = comRelacao
+                             ? fmt::format(" left join {} R{} on R.CODIGOEMPRESA = L.CODIGOEMPRESA and "
+                                           "R.CHAVELCTOCTB = L.CHAVELCTOCTB and R.CONTACTB = B.CONTACTB",
+                                           v.tabelaRelacao, IndiceLctoSQLite(dialeto, v.tabelaRelacao))
+                             : std::string();
+    consulta.sql = fmt::format(
+        "select {colunas} from LCTOCTB L join ({contas}) B on B.CODIGOEMPRESA = L.CODIGOEMPRESA and "
+        "B.CODIGOESTAB = L.CODIGOESTAB and (B.CONTACTB = L.CONTACTBDEB or B.CONTACTB = L.CONTACTBCRED)"
+        "{relacao} where L.CODIGOEMPRESA = :empresa and B.CODIGOCONTABANCARIA = :conta and L.DATALCTOCTB "
+        "between :inicio and :fim{filtros} order by L.DATALCTOCTB, L.COMPLHIST, L.CHAVELCTOCTB",
+        fmt::arg("colunas", colunas), fmt::arg("contas", v.contasDaConta), fmt::arg("relacao", relacao),
         fmt::arg("filtros", filtros));
-    const auto rs = con.ExecuteQuery(sql, valores);
+    return consulta;
+}
+
+std::vector<LinhaLctoConferencia>
+ListaLctosContabeis::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams& params) const {
+    const auto& v = variante_;
+    const auto consulta = Consulta(
+        fmt::format("L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.NUMERODCTO, L.COMPLHIST, "
+                    "L.VALORLCTOCTB, L.LCTOCONCILDEB, L.LCTOCONCILCRED, B.CONTACTB, R.CODIGOESTAB, R.{dt}, "
+                    "R.{sq}, L.CODIGOHISTCTB, L.CONTACTBDEB, L.CONTACTBCRED",
+                    fmt::arg("dt", v.colunaData), fmt::arg("sq", v.colunaSequencia)),
+        params, con.GetDialeto(), true);
+    const auto rs = con.ExecuteQuery(consulta.sql, consulta.valores);
     const auto texto = [](const fw::Variant& x) { return x.IsNull() ? std::string() : x.AsString(); };
     const auto conta = [](const fw::Variant& x) { return x.IsNull() ? std::int64_t{0} : x.AsInt64(); };
 

@@ -7,6 +7,7 @@
 #include "reconciliation/statement_engine/VarianteConciliacaoExtrato.h"
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace fw {
@@ -21,6 +22,10 @@ public:
 
     std::vector<LinhaLctoConferencia> Carregar(fw::Conexao& con,
                                                const TConciliacaoBancariaParams& params) const;
+    // The list's rows in its order, with the given columns (L the entry, B the bank account's row it moves
+    // and, with `comRelacao`, R its relation row on that account).
+    ConsultaListaConferencia Consulta(std::string_view colunas, const TConciliacaoBancariaParams& params,
+                                      fw::Dialeto dialeto, bool comRelacao) const;
     // Running balance in list order from the account's opening balance; an account of a nature other than
     // debit (its group's) runs the other way.
     static void CalcularSaldo(fw::Conexao& con, int empresa, std::vector<LinhaLctoConferencia>& linhas,

@@ -84,34 +84,45 @@ const RelacaoDescricaoLista* RelacaoQueSeAplica(const std::vector<RelacaoDescric
 
 } // namespace
 
-std::vector<LinhaExtratoConferencia>
-ListaLctosExtrato::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams& params) const {
+ConsultaListaConferencia ListaLctosExtrato::Consulta(std::string_view colunas,
+                                                     const TConciliacaoBancariaParams& params) const {
     const auto& v = variante_;
-    std::vector<fw::Variant> valores{fw::Variant(params.CodigoEmpresa), fw::Variant(params.DataInicial),
-                                     fw::Variant(params.DataFinal)};
+    ConsultaListaConferencia consulta{.valores = {fw::Variant(params.CodigoEmpresa),
+                                                  fw::Variant(params.DataInicial),
+                                                  fw::Variant(params.DataFinal)}};
     std::string filtros;
     if (params.CodigoContaBancaria > 0) {
         filtros += " and B.CODIGOCONTABANCARIA = :conta";
-        valores.emplace_back(static_cast<long long>(params.CodigoContaBancaria));
+        consulta.valores.emplace_back(static_cast<long long>(params.CodigoContaBancaria));
     }
     if (params.ExibirLctoConciliado == 0) filtros += " and coalesce(C.CONCILLCTOCTB, '0') <> '1'";
     if (v.porTipoInvestimento && params.CodigoInvestimento >= 0) {
         filtros += " and C.TIPOINVESTIMENTO = :tipo";
-        valores.emplace_back(params.CodigoInvestimento);
+        consulta.valores.emplace_back(params.CodigoInvestimento);
     }
-    const auto sql = fmt::format(
-        "select C.CODIGOEMPRESA, C.CODIGOESTAB, C.CONTACTB, C.{dt}, C.{sq}, C.{ds}, C.{dc}, C.{id}, "
-        "C.VALORLCTO, "
-        "C.NATURLCTO, C.CONCILLCTOCTB, {proprias} from {linha} C join ({contas}) B on B.CODIGOEMPRESA = "
-        "C.CODIGOEMPRESA and B.CODIGOESTAB = C.CODIGOESTAB and B.CONTACTB = C.CONTACTB{tipo} where "
-        "C.CODIGOEMPRESA = :empresa and C.{dt} between :inicio and :fim{filtros} order by C.{dt}, C.{ds}, "
-        "C.CONTACTB, C.CODIGOESTAB, C.{sq}",
-        fmt::arg("dt", v.colunaData), fmt::arg("sq", v.colunaSequencia), fmt::arg("ds", v.colunaDescricao),
-        fmt::arg("dc", v.colunaDocumento), fmt::arg("id", v.colunaIdentificador),
-        fmt::arg("proprias", v.colunasProprias), fmt::arg("linha", v.tabelaLinha),
+    consulta.sql = fmt::format(
+        "select {colunas} from {linha} C join ({contas}) B on B.CODIGOEMPRESA = C.CODIGOEMPRESA and "
+        "B.CODIGOESTAB = C.CODIGOESTAB and B.CONTACTB = C.CONTACTB{tipo} where C.CODIGOEMPRESA = :empresa "
+        "and "
+        "C.{dt} between :inicio and :fim{filtros} order by C.{dt}, C.{ds}, C.CONTACTB, C.CODIGOESTAB, C.{sq}",
+        fmt::arg("colunas", colunas), fmt::arg("dt", v.colunaData), fmt::arg("sq", v.colunaSequencia),
+        fmt::arg("ds", v.colunaDescricao), fmt::arg("linha", v.tabelaLinha),
         fmt::arg("contas", v.contasDaConta),
         fmt::arg("tipo", v.porTipoInvestimento ? " and B.TIPOINVESTIMENTO = C.TIPOINVESTIMENTO" : ""),
         fmt::arg("filtros", filtros));
+    return consulta;
+}
+
+std::vector<LinhaExtratoConferencia>
+ListaLctosExtrato::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams& params) const {
+    const auto& v = variante_;
+    const auto consulta = Consulta(
+        fmt::format("C.CODIGOEMPRESA, C.CODIGOESTAB, C.CONTACTB, C.{dt}, C.{sq}, C.{ds}, C.{dc}, C.{id}, "
+                    "C.VALORLCTO, C.NATURLCTO, C.CONCILLCTOCTB, {proprias}",
+                    fmt::arg("dt", v.colunaData), fmt::arg("sq", v.colunaSequencia),
+                    fmt::arg("ds", v.colunaDescricao), fmt::arg("dc", v.colunaDocumento),
+                    fmt::arg("id", v.colunaIdentificador), fmt::arg("proprias", v.colunasProprias)),
+        params);
     // The side reads come first: on PostgreSQL a query run while the lines are open would make the driver
     // hold every remaining line in memory first.
     const bool geraNome = GeraNomeDescricaoLista(con, params.CodigoEmpresa);
@@ -125,7 +136,7 @@ ListaLctosExtrato::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams& 
     const auto texto = [](const fw::Variant& x) { return x.IsNull() ? std::string() : x.AsString(); };
 
     // Streamed from the driver: a result set would hold a vector of values per line first.
-    const auto cmd = fw::ExecutarSQLCursor(con, sql, valores);
+    const auto cmd = fw::ExecutarSQLCursor(con, consulta.sql, consulta.valores);
     std::vector<fw::Variant> l(cmd->QtdColunas());
     std::vector<LinhaExtratoConferencia> linhas;
     while (cmd->Proximo()) {

@@ -82,6 +82,38 @@ template <class F> auto GravarServicoConciliacao(const char* operacao, F&& grava
     }
 }
 
+// Pairs written by one statement per table on PostgreSQL; each block inside its own savepoint.
+constexpr std::size_t kParesPorBlocoServicoConciliacao = 500;
+
+void TomarParServicoConciliacao(fw::RegistroConciliacaoExtrato& registro, const ParConciliacaoExtrato& p,
+                                bool chaveNaLinha) {
+    const auto linha = LinhaRegistroServicoConciliacao(p.linha);
+    const auto lcto = LctoRegistroServicoConciliacao(p.lcto);
+    if (!registro.TomarLinha(linha, chaveNaLinha ? std::optional<std::int64_t>(p.lcto.chave) : std::nullopt))
+        throw fw::EnField("SELECIONADO", m::kExtratoJaConciliado);
+    if (!registro.TomarLcto(lcto, p.linha.conta, fw::LadoConciliacao::PelaConta))
+        throw fw::EnField("CODIGO", fmt::format(fmt::runtime(m::kLctoJaConciliado), p.lcto.chave));
+    registro.Relacionar(linha, lcto);
+}
+
+// False, with nothing of the block left, when a line or an entry of it was no longer open.
+bool TomarBlocoServicoConciliacao(fw::Conexao& con, fw::RegistroConciliacaoExtrato& registro,
+                                  const std::vector<ParConciliacaoExtrato>& pares, std::size_t inicio,
+                                  std::size_t fim) {
+    std::vector<fw::ParRegistroConciliacao> bloco;
+    bloco.reserve(fim - inicio);
+    for (auto i = inicio; i < fim; ++i)
+        bloco.push_back(
+            {LinhaRegistroServicoConciliacao(pares[i].linha), LctoRegistroServicoConciliacao(pares[i].lcto)});
+    fw::Transacao savepoint(con);
+    if (!registro.TomarPares(bloco)) {
+        savepoint.Desfazer();
+        return false;
+    }
+    savepoint.Confirmar();
+    return true;
+}
+
 } // namespace
 
 std::string ServicoConciliacaoExtrato::Conciliar(const std::vector<ChaveLinhaExtrato>& linhasSelecionadas,
@@ -149,15 +181,15 @@ void ServicoConciliacaoExtrato::ConciliarPares(const std::vector<ParConciliacaoE
     GravarServicoConciliacao("conciliação", [&] {
         fw::Transacao t(con);
         fw::RegistroConciliacaoExtrato registro(con, TabelasServicoConciliacao(v));
-        for (const auto& p : pares) {
-            const auto linha = LinhaRegistroServicoConciliacao(p.linha);
-            const auto lcto = LctoRegistroServicoConciliacao(p.lcto);
-            if (!registro.TomarLinha(linha,
-                                     chaveNaLinha ? std::optional<std::int64_t>(p.lcto.chave) : std::nullopt))
-                throw fw::EnField("SELECIONADO", m::kExtratoJaConciliado);
-            if (!registro.TomarLcto(lcto, p.linha.conta, fw::LadoConciliacao::PelaConta))
-                throw fw::EnField("CODIGO", fmt::format(fmt::runtime(m::kLctoJaConciliado), p.lcto.chave));
-            registro.Relacionar(linha, lcto);
+        // Blocks where each statement is a round trip; on SQLite the pairs one by one cost less than the
+        // blocks' long statements. A line naming its entry is taken alone; a refused block is taken again
+        // pair by pair, which names the line or entry no longer open.
+        const bool emBlocos = !chaveNaLinha && con.GetDialeto() == fw::Dialeto::PostgreSQL;
+        for (std::size_t inicio = 0; inicio < pares.size(); inicio += kParesPorBlocoServicoConciliacao) {
+            const auto fim = std::min(pares.size(), inicio + kParesPorBlocoServicoConciliacao);
+            if (emBlocos && TomarBlocoServicoConciliacao(con, registro, pares, inicio, fim)) continue;
+            for (auto i = inicio; i < fim; ++i)
+                TomarParServicoConciliacao(registro, pares[i], chaveNaLinha);
         }
         t.Confirmar();
     });

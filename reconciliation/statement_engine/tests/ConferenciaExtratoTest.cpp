@@ -1242,6 +1242,16 @@ TEST_F(ConciliacaoAutomaticaTest, CasosDasConfiguracoes) {
          {{.chave = 1, .dia = 5}},
          "1|1",
          1},
+        // Ties follow both lists' order: lines by description before sequence, entries by history, then
+        // key.
+        {"ordem das listas",
+         "1",
+         "1",
+         0,
+         {{.seq = 1, .descricao = "B"}, {.seq = 2, .descricao = "A"}},
+         {{.chave = 1, .historico = "B"}, {.chave = 2, .historico = "A"}, {.chave = 3, .historico = "A"}},
+         "1|3;2|2",
+         0},
         // Same value a day apart: no pair.
         {"dia seguinte", "1", "1", 0, {{.dia = 5, .seq = 1}}, {{.chave = 1, .dia = 6}}, "", 1},
         // Values equal to the cent after rounding.
@@ -1435,6 +1445,39 @@ TEST_F(ConciliacaoAutomaticaTest, ParJaConciliadoRecusaTudo) {
     EXPECT_EQ(Recusa([&] { servico.ConciliarPares({primeiro}); }),
               fmt::format(fmt::runtime(m::kLctoJaConciliado), 1));
     EXPECT_EQ(Estado(), antes);
+}
+
+// The pairs go in blocks of 500: a refusal in a later block undoes the earlier ones, and names the pair as
+// taking them one by one does; across the boundary every side is flagged as one by one.
+TEST_F(ConciliacaoAutomaticaTest, ParesEmBlocos) {
+    constexpr int kPares = 502;
+    std::vector<ParConciliacaoExtrato> pares;
+    for (int seq = 1; seq <= kPares; ++seq) {
+        Linha({.seq = seq});
+        // The credit side on each side of the boundary, and an entry on the account on both sides.
+        const bool credito = seq == 500 || seq == 501;
+        Lcto({.chave = seq, .deb = credito ? 30 : 10, .cred = seq == 2 ? 10 : (credito ? 10 : 20)});
+        pares.push_back({.linha = ChaveLinha(seq), .lcto = ChaveLcto(seq)});
+    }
+    const auto antes = Estado();
+    Exec("UPDATE LCTOCTB SET LCTOCONCILCRED = '2' WHERE CHAVELCTOCTB = 501");
+    EXPECT_EQ(Recusa([&] { servico.ConciliarPares(pares); }),
+              fmt::format(fmt::runtime(m::kLctoJaConciliado), 501));
+    Exec("UPDATE LCTOCTB SET LCTOCONCILCRED = '0' WHERE CHAVELCTOCTB = 501");
+    EXPECT_EQ(Estado(), antes);
+    Exec("UPDATE CONCBANCLCTO SET CONCILLCTOCTB = '1' WHERE SEQLCTOBANC = 502");
+    EXPECT_EQ(Recusa([&] { servico.ConciliarPares(pares); }), m::kExtratoJaConciliado);
+    Exec("UPDATE CONCBANCLCTO SET CONCILLCTOCTB = '0' WHERE SEQLCTOBANC = 502");
+    EXPECT_EQ(Estado(), antes);
+
+    servico.ConciliarPares(pares);
+    EXPECT_EQ(Texto("select count(*) from CONCBANCLCTOBANC R join CONCBANCLCTO C on C.SEQLCTOBANC = "
+                    "R.SEQLCTOBANC and C.SEQLCTOBANC = R.CHAVELCTOCTB where C.CONCILLCTOCTB = '1'"),
+              std::to_string(kPares));
+    EXPECT_EQ(Texto("select CHAVELCTOCTB, LCTOCONCILDEB, LCTOCONCILCRED from LCTOCTB where CHAVELCTOCTB in "
+                    "(1, 2, 499, 500, 501, 502) order by 1"),
+              "1|2|0;2|2|0;499|2|0;500|0|2;501|0|2;502|2|0");
+    EXPECT_EQ(Desacordos(), "0");
 }
 
 // Clean-up of statement data: bank lines 1 (reconciled with entry 1), 2 (open) and 3 (reconciled with entry
