@@ -137,7 +137,9 @@ void OrdenarChaves(std::vector<LinhaId>& linhas, const std::vector<std::vector<s
         c.k[N] = dados.Ordinal(linhas[i]);
         c.id = linhas[i];
     }
-    std::sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
+    // A merge sort: views often come as long sorted runs (rows appended group by group), on which the
+    // quicksort fell back to its heap sort.
+    std::stable_sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
         for (std::size_t j = 0; j <= N; ++j)
             if (a.k[j] != b.k[j]) return a.k[j] < b.k[j];
         return a.id < b.id;
