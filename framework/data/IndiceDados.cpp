@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace fw {
 
@@ -42,7 +46,7 @@ void OrdemLinhas::Ordenar(std::vector<LinhaId>& linhas) const {
         if (!std::is_sorted(linhas.begin(), linhas.end())) std::sort(linhas.begin(), linhas.end());
         return;
     }
-    if (OrdenarPorInteiros(linhas) || JuntarSequencias(linhas)) return;
+    if (JuntarSequencias(linhas) || OrdenarPorInteiros(linhas)) return;
     std::sort(linhas.begin(), linhas.end(), *this);
 }
 
@@ -71,38 +75,107 @@ bool OrdemLinhas::JuntarSequencias(std::vector<LinhaId>& linhas) const {
     return true;
 }
 
-// Up to three keys that order as int64: each row's keys are copied out once and sorted together, which is
-// several times faster than comparing through the columns. Null is INT64_MIN and a descending key is
-// complemented, so the order is exactly Comparar's. False when the keys do not allow it.
-bool OrdemLinhas::OrdenarPorInteiros(std::vector<LinhaId>& linhas) const {
-    constexpr std::size_t kMaxCampos = 3;
-    if (campos_.size() > kMaxCampos) return false;
-    for (const auto& k : campos_)
-        if (!dados_->GetColuna(k.coluna).OrdemInteira()) return false;
+namespace {
+
+// More keys than this take the comparator path.
+constexpr std::size_t kMaxCamposInteiros = 7;
+
+bool OrdenaComoInteiros(const Coluna& col) {
+    return col.OrdemInteira() || col.Forma() == FormaColuna::Texto;
+}
+
+// Each row's text as its rank among the distinct texts of `linhas`, in Coluna::Comparar's byte order; null
+// INT64_MIN, below every rank. The distinct texts are sorted once instead of compared per comparison.
+std::vector<std::int64_t> PostosTexto(const Coluna& col, const std::vector<LinhaId>& linhas) {
+    std::unordered_map<std::string_view, std::uint32_t> indices;
+    std::vector<std::string_view> distintos;
+    std::vector<std::uint32_t> deLinha(linhas.size());
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        if (col.Nulo(linhas[i])) continue;
+        const auto [it, nova] =
+            indices.try_emplace(col.LerTexto(linhas[i]), static_cast<std::uint32_t>(distintos.size()));
+        if (nova) distintos.push_back(it->first);
+        deLinha[i] = it->second;
+    }
+    std::vector<std::uint32_t> ordem(distintos.size());
+    std::iota(ordem.begin(), ordem.end(), 0U);
+    std::sort(ordem.begin(), ordem.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return distintos[a] < distintos[b]; });
+    std::vector<std::int64_t> posto(distintos.size());
+    for (std::size_t p = 0; p < ordem.size(); ++p)
+        posto[ordem[p]] = static_cast<std::int64_t>(p);
+    std::vector<std::int64_t> r(linhas.size());
+    for (std::size_t i = 0; i < linhas.size(); ++i)
+        r[i] = col.Nulo(linhas[i]) ? INT64_MIN : posto[deLinha[i]];
+    return r;
+}
+
+// Each row's value as an int64 that orders as the column does; nullopt when a value would tie with null.
+std::optional<std::vector<std::int64_t>> ValoresOrdem(const Coluna& col, const std::vector<LinhaId>& linhas) {
+    if (col.Forma() == FormaColuna::Texto) return PostosTexto(col, linhas);
+    std::vector<std::int64_t> r(linhas.size(), INT64_MIN);
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        if (col.Nulo(linhas[i])) continue;
+        r[i] = col.ValorOrdem(linhas[i]);
+        if (r[i] == INT64_MIN) return std::nullopt;
+    }
+    return r;
+}
+
+template <std::size_t N>
+void OrdenarChaves(std::vector<LinhaId>& linhas, const std::vector<std::vector<std::int64_t>>& valores,
+                   const ArmazenamentoDados& dados) {
     struct Chave {
-        std::array<std::int64_t, kMaxCampos + 1> k{};
+        std::array<std::int64_t, N + 1> k{};
         LinhaId id = 0;
     };
     std::vector<Chave> chaves(linhas.size());
     for (std::size_t i = 0; i < linhas.size(); ++i) {
-        const LinhaId r = linhas[i];
         Chave& c = chaves[i];
-        for (std::size_t j = 0; j < campos_.size(); ++j) {
-            const Coluna& col = dados_->GetColuna(campos_[j].coluna);
-            std::int64_t v = INT64_MIN;
-            if (!col.Nulo(r)) {
-                v = col.ValorOrdem(r);
-                if (v == INT64_MIN) return false; // would tie with null
-            }
-            c.k[j] = campos_[j].descendente ? ~v : v;
-        }
-        c.k[campos_.size()] = dados_->Ordinal(r);
-        c.id = r;
+        for (std::size_t j = 0; j < N; ++j)
+            c.k[j] = valores[j][i];
+        c.k[N] = dados.Ordinal(linhas[i]);
+        c.id = linhas[i];
     }
-    std::sort(chaves.begin(), chaves.end(),
-              [](const Chave& a, const Chave& b) { return a.k != b.k ? a.k < b.k : a.id < b.id; });
+    // A merge sort: views often come as long sorted runs (rows appended group by group), on which the
+    // quicksort fell back to its heap sort.
+    std::stable_sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
+        for (std::size_t j = 0; j <= N; ++j)
+            if (a.k[j] != b.k[j]) return a.k[j] < b.k[j];
+        return a.id < b.id;
+    });
     for (std::size_t i = 0; i < linhas.size(); ++i)
         linhas[i] = chaves[i].id;
+}
+
+template <std::size_t... N>
+void OrdenarChavesDe(std::size_t campos, std::vector<LinhaId>& linhas,
+                     const std::vector<std::vector<std::int64_t>>& valores, const ArmazenamentoDados& dados,
+                     std::index_sequence<N...>) {
+    (void)((campos == N && (OrdenarChaves<N>(linhas, valores, dados), true)) || ...);
+}
+
+} // namespace
+
+// Keys that order as int64 (integers, dates, decimals at a fixed scale that all fit, texts by their rank):
+// each row's keys are taken out once and sorted together, several times faster than comparing through the
+// columns. Null is INT64_MIN and a descending key is complemented, so the order is exactly Comparar's.
+// False, untouched, when the keys do not allow it.
+bool OrdemLinhas::OrdenarPorInteiros(std::vector<LinhaId>& linhas) const {
+    if (campos_.size() > kMaxCamposInteiros) return false;
+    for (const auto& k : campos_)
+        if (!OrdenaComoInteiros(dados_->GetColuna(k.coluna))) return false;
+    std::vector<std::vector<std::int64_t>> valores;
+    for (const auto& k : campos_) {
+        auto v = ValoresOrdem(dados_->GetColuna(k.coluna), linhas);
+        if (!v) return false;
+        if (k.descendente)
+            for (auto& x : *v)
+                x = ~x;
+        valores.push_back(std::move(*v));
+    }
+    OrdenarChavesDe(campos_.size(), linhas, valores, *dados_,
+                    std::make_index_sequence<kMaxCamposInteiros + 1>{});
     return true;
 }
 

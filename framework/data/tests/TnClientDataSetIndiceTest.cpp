@@ -6,6 +6,7 @@
 #include "framework/messages/Excecoes.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
@@ -63,6 +64,110 @@ TEST_F(TnClientDataSetIndiceTest, OrdensPorCamposComDescendenteENulosPrimeiro) {
     EXPECT_THROW(ds.SetIndexFieldNames("CONTA;NADA"), ENError);
     EXPECT_EQ(ds.IndexFieldNames(), "") << "a failed change keeps the previous order";
     EXPECT_THROW(ds.SetIndexName("Nenhum"), ENError);
+}
+
+// Many rows sorted by text, integer, decimal and date keys, ascending and descending, with nulls, repeated
+// values, accented and differently cased texts (byte order: upper case, lower case, then accented), texts
+// rewritten after the load, rows inserted between others and rows appended in bulk: the view is the order
+// the key fields give, equal keys in the natural order, through every key count the sort handles.
+TEST(TnClientDataSetOrdenacao, MuitasLinhasNaOrdemDosCamposEDaOrdemNatural) {
+    const std::vector<const char*> nomes{"Caixa", "caixa", "Água",  "água", "Aluguel", "aluguel sala", "",
+                                         "Ágio",  "Zé",    "zebra", "Ação", "Acao",    nullptr};
+    std::mt19937 rng(2026);
+    const auto sorteio = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const auto valores = [&](int codigo) {
+        return std::vector<Variant>{
+            codigo, teste::OuNulo(nomes[static_cast<std::size_t>(sorteio(static_cast<int>(nomes.size())))]),
+            sorteio(8) ? Variant(sorteio(40) - 20) : Variant(),
+            sorteio(6) ? Variant(std::to_string(sorteio(30)) + "." + std::to_string(sorteio(10))) : Variant(),
+            sorteio(5) ? Variant(fmt::format("2024-0{}-1{}", 1 + sorteio(3), sorteio(3))) : Variant()};
+    };
+    const auto gravar = [](TnClientDataSet& ds, const std::vector<Variant>& v) {
+        for (std::size_t c = 0; c < v.size(); ++c)
+            ds.Fields()[c].SetValue(v[c]);
+        ds.Post();
+    };
+    TnClientDataSet ds;
+    CriarLancamentos(ds);
+    int codigo = 0;
+    for (; codigo < 1500; ++codigo) {
+        ds.MoveBy(sorteio(21) - 10);
+        sorteio(3) ? ds.Append() : ds.Insert();
+        gravar(ds, valores(codigo));
+    }
+    for (int n = 0; n < 300; ++n) {
+        ds.MoveBy(sorteio(41) - 20);
+        ds.Edit();
+        ds.FieldByName("NOME").SetValue(teste::OuNulo(nomes[static_cast<std::size_t>(n) % nomes.size()]));
+        ds.Post();
+    }
+    ds.AcrescentarLinhas(
+        1500, [&](std::size_t i, std::vector<Variant>& v) { v = valores(codigo + static_cast<int>(i)); });
+    for (int n = 0; n < 100; ++n) {
+        ds.MoveBy(sorteio(41) - 20);
+        ds.Delete();
+    }
+
+    struct Linha {
+        int codigo;
+        std::optional<std::string> nome;
+        std::optional<int> conta;
+        std::optional<Decimal> valor;
+        std::optional<Data> data;
+    };
+    ds.SetIndexFieldNames("");
+    std::vector<Linha> natural;
+    const auto opcional = [](TnField& f, auto ler) {
+        return f.IsNull() ? std::nullopt : std::optional(ler(f));
+    };
+    for (ds.First(); !ds.Eof(); ds.Next())
+        natural.push_back({ds.FieldByName("CODIGO").AsInteger(),
+                           opcional(ds.FieldByName("NOME"), [](TnField& f) { return f.AsString(); }),
+                           opcional(ds.FieldByName("CONTA"), [](TnField& f) { return f.AsInteger(); }),
+                           opcional(ds.FieldByName("VALOR"), [](TnField& f) { return f.AsDecimal(); }),
+                           opcional(ds.FieldByName("DATA"), [](TnField& f) { return f.Value().AsData(); })});
+    ASSERT_EQ(natural.size(), 2900u);
+
+    // Null first; a descending key turned over, nulls and all.
+    const auto comparar = [](const Linha& a, const Linha& b, const std::string& campo) {
+        const auto ordem = [](const auto& x, const auto& y) { return x < y ? -1 : (y < x ? 1 : 0); };
+        if (campo == "CODIGO") return ordem(a.codigo, b.codigo);
+        if (campo == "NOME") return ordem(a.nome, b.nome);
+        if (campo == "CONTA") return ordem(a.conta, b.conta);
+        if (campo == "VALOR") return ordem(a.valor, b.valor);
+        return ordem(a.data, b.data);
+    };
+    const std::vector<std::pair<std::string, std::string>> casos{
+        {"NOME", ""},
+        {"NOME", "NOME"},
+        {"CONTA;NOME", "NOME"},
+        {"VALOR;NOME;DATA", "VALOR"},
+        {"DATA;CONTA;NOME;VALOR;CODIGO", ""},
+        {"NOME;DATA;CONTA;VALOR", "DATA;CONTA"},
+        // More keys than the sort takes out: the fields' own comparisons.
+        {"NOME;DATA;CONTA;NOME;VALOR;DATA;CONTA;CODIGO", "DATA"},
+    };
+    int indice = 0;
+    for (const auto& [campos, descendentes] : casos) {
+        SCOPED_TRACE(campos + " / " + descendentes);
+        const auto nomesCampos = SepararNomesCampos(campos);
+        const auto descendente = SepararNomesCampos(descendentes);
+        auto esperado = natural;
+        std::stable_sort(esperado.begin(), esperado.end(), [&](const Linha& a, const Linha& b) {
+            for (const auto& c : nomesCampos) {
+                const int r = comparar(a, b, c);
+                if (r) return std::ranges::find(descendente, c) != descendente.end() ? r > 0 : r < 0;
+            }
+            return false;
+        });
+        std::vector<int> codigos;
+        for (const auto& l : esperado)
+            codigos.push_back(l.codigo);
+        const auto nome = "Caso" + std::to_string(indice++);
+        ds.AddIndex(nome, campos, descendentes);
+        ds.SetIndexName(nome);
+        EXPECT_EQ(Codigos(ds), codigos);
+    }
 }
 
 TEST_F(TnClientDataSetIndiceTest, TrocarOIndiceMantemORegistroAtual) {
