@@ -1,6 +1,5 @@
 #include "result_screens/VornDPConsultaLctoExcluido_U.h"
 
-#include "entries/journal/ChaveLctoCtb.h"
 #include "framework/accounting/FiltrosConta.h"
 #include "framework/accounting/HistoricoTexto.h"
 #include "framework/base/Texto.h"
@@ -41,8 +40,6 @@ constexpr const char* kSemDireitoLctoExcluido =
     "Sistema...";
 // Ids removed per statement of "Excluir Todos".
 constexpr std::size_t kLoteExclusaoLctoExcluido = 500;
-// Further keys a restore tries when the one it drew is taken.
-constexpr int kTentativasChaveLctoExcluido = 10;
 
 fw::ItemParam InclusaoLctoExcluido(std::string alias, std::string dicionario, int posicao) {
     return {.alias = std::move(alias),
@@ -447,34 +444,6 @@ void TVornDPConsultaLctoExcluido::Erro(const std::string& texto) {
     MsgTree(fw::TipoMensagem::Erro, texto);
 }
 
-// One entry, in a savepoint of the run's transaction (the service's own): all of its rows or none. A key
-// another session took meanwhile is replaced by the next one, up to ten times.
-bool TVornDPConsultaLctoExcluido::RestaurarUm(std::int64_t id, std::int64_t chaveAntiga) {
-    auto& con = GetSessao().GetConexao();
-    const int empresa = servico_.GetCodigoEmpresa();
-    auto chave = ProximaChaveLctoCtb(con, empresa);
-    for (int tentativa = 0;; ++tentativa) {
-        try {
-            // Every line the log holds comes back with the entry (cost centres also of a company that no
-            // longer uses them, activities too): lines left in a removed log entry would be lost.
-            servico_.RestaurarLctoCtbExclIndividual(id, chave, true, true);
-            return true;
-        } catch (const fw::EBancoDados& e) {
-            if (e.Tipo() == fw::TipoErroBanco::ChaveDuplicada && tentativa < kTentativasChaveLctoExcluido) {
-                chave = ProximaChaveLctoCtb(con, empresa);
-                continue;
-            }
-            Erro(fmt::format("Problema ao restaurar o lançamento \"{}\". Mensagem original: {}", chaveAntiga,
-                             fw::TextoErroParaUsuario(e)));
-            return false;
-        } catch (const fw::ENError& e) {
-            Erro(fmt::format("Problema ao restaurar o lançamento \"{}\". Mensagem original: {}", chaveAntiga,
-                             fw::TextoErroParaUsuario(e)));
-            return false;
-        }
-    }
-}
-
 void TVornDPConsultaLctoExcluido::RestaurarSelecionados() {
     ExigirDireito();
     servico_.SetCodigoEmpresa(Empresa());
@@ -488,13 +457,19 @@ void TVornDPConsultaLctoExcluido::RestaurarSelecionados() {
     Progresso().Iniciar(static_cast<std::int64_t>(ids.size()),
                         "Restaurando Lançamentos Contábeis, aguarde...");
     std::vector<std::int64_t> feitos;
+    // Every line the log holds comes back with its entry (cost centres also of a company that no longer uses
+    // them, activities too): lines left in a removed log entry would be lost.
+    const TnEventosRestauracaoLctoCtbExcl eventos{
+        .cancelado = [this] { return Progresso().Cancelado(); },
+        .avancar = [this] { Progresso().Avancar(); },
+        .recusado =
+            [&](std::int64_t id, const fw::ENError& e) {
+                Erro(fmt::format("Problema ao restaurar o lançamento \"{}\". Mensagem original: {}",
+                                 chaves[id], fw::TextoErroParaUsuario(e)));
+            }};
     try {
         fw::Transacao transacao(con);
-        for (const auto id : ids) {
-            if (Progresso().Cancelado()) break;
-            if (RestaurarUm(id, chaves[id])) feitos.push_back(id);
-            Progresso().Avancar();
-        }
+        feitos = servico_.RestaurarLctoCtbExclLote(ids, eventos);
         transacao.Confirmar();
     } catch (const std::exception& e) {
         Erro(fmt::format("Problema ao restaurar os lançamentos! Mensagem original: {}",

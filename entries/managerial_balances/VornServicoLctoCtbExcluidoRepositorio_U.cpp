@@ -52,7 +52,7 @@ ComandoSQL InsertDoLogRepositorioExcl(const char* log, const char* origem, const
     return {std::string("insert into ") + origem + " (" + colunas + ") select " +
                 ListaComChaveNovaRepositorioExcl(fw::StrToStrArray(colunas, ", ")) + " from " + log +
                 " where IDLCTOCTBEXCL = :pId",
-            {chave, id}};
+            TVornServicoLctoCtbExcluidoRepositorio::ValoresInsertDoLog(id, chave)};
 }
 
 // The column list with every column taken from the alias.
@@ -151,6 +151,25 @@ TVornServicoLctoCtbExcluidoRepositorio::GetSQLDeleteLctoCtbExclIndividual(std::i
             {"delete from LCTOCTBEXCLUIDO where IDLCTOCTBEXCL = :pId", {id}}};
 }
 
+std::vector<ComandoSQL> TVornServicoLctoCtbExcluidoRepositorio::GetSQLDeleteLctoCtbExclConjunto(
+    const std::vector<std::int64_t>& ids) const {
+    const fw::Valores valores(ids.begin(), ids.end());
+    const auto lista = MarcadoresIdsLctoCtbExcl(ids.size());
+    std::vector<ComandoSQL> comandos;
+    for (const char* tabela : {"LCTOGEREXCLUIDO", "LCTOATIVDIFERENCEXCL", "LCTOCTBEXCLUIDO"})
+        comandos.push_back(
+            {std::string("delete from ") + tabela + " where IDLCTOCTBEXCL in (" + lista + ")", valores});
+    return comandos;
+}
+
+ComandoSQL TVornServicoLctoCtbExcluidoRepositorio::GetSQLLctoCtbExclRestauracao(
+    const std::vector<std::int64_t>& ids) const {
+    return {"select IDLCTOCTBEXCL, CODIGOEMPRESA, DATALCTOCTB, CODIGOLOTECTB, CODIGOORIGLCTOCTB from "
+            "LCTOCTBEXCLUIDO where IDLCTOCTBEXCL in (" +
+                MarcadoresIdsLctoCtbExcl(ids.size()) + ")",
+            fw::Valores(ids.begin(), ids.end())};
+}
+
 ComandoSQL TVornServicoLctoCtbExcluidoRepositorio::GetSQLInsertLctoCtbIndividual(std::int64_t id,
                                                                                  std::int64_t chave) const {
     return InsertDoLogRepositorioExcl("LCTOCTBEXCLUIDO", "LCTOCTB", lctoCtb_, id, chave);
@@ -227,6 +246,13 @@ std::string MontarFiltroParansLctoCtbExcl(const TParansLctoCtbExcl& f, const std
         limite("DATAHORALCTOCTB", " < ", ":pFiltroAlteracaoFinal",
                fw::DataHora(DataDoTextoRepositorioExcl(altFim).AddDias(1)));
     return s;
+}
+
+std::string MarcadoresIdsLctoCtbExcl(std::size_t quantidade) {
+    std::string lista;
+    for (std::size_t k = 0; k < quantidade; ++k)
+        lista += (k == 0 ? ":pId" : ", :pId") + std::to_string(k);
+    return lista;
 }
 
 std::vector<std::vector<std::string>> Split(const std::vector<std::string>& itens, std::size_t tamanho) {
