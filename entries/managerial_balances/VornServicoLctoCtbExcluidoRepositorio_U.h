@@ -67,7 +67,11 @@ public:
     ComandoSQL GetSQLInsertLctoCtbIndividual(std::int64_t id, std::int64_t chave) const;
     ComandoSQL GetSQLInsertLctoGerIndividual(std::int64_t id, std::int64_t chave) const;
     ComandoSQL GetSQLInsertLctoAtivIndividual(std::int64_t id, std::int64_t chave) const;
-    // The values of the three statements above, to run them prepared once.
+    // The same copies for the log rows of `ids`, each under the key at its place in `chaves`, one statement
+    // per table for them all: the entries, their cost-centre lines, their activity lines.
+    std::vector<ComandoSQL> GetSQLInsertRestauracaoConjunto(const std::vector<std::int64_t>& ids,
+                                                            const std::vector<std::int64_t>& chaves) const;
+    // The values of the three single-entry statements above, to run them prepared once.
     static fw::Valores ValoresInsertDoLog(std::int64_t id, std::int64_t chave) { return {chave, id}; }
     // The same copies for every entry of a key set (a table with CODIGOEMPRESA, CHAVELCTOCTB and the log id
     // already given in IDLCTOCTBEXCL), one statement per log table.

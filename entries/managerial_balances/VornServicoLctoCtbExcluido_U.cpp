@@ -240,8 +240,9 @@ TnServicoLctoCtbExcluido::RestaurarLctoCtbExclLote(const std::vector<std::int64_
 }
 
 // A chunk in one savepoint, without one per entry (each costs SQLite a statement journal of every page the
-// entry touches, and PostgreSQL a subtransaction); the log rows of the chunk removed by one statement per
-// table. When an entry fails, the chunk is undone and restored entry by entry. Answers false when cancelled.
+// entry touches, and PostgreSQL a subtransaction): every entry checked first, then the chunk's entries, lines
+// and log rows written by one statement per table. When anything fails, the chunk is undone and restored
+// entry by entry. Answers false when cancelled.
 bool TnServicoLctoCtbExcluido::RestaurarBloco(Restauracao& restauracao,
                                               const std::vector<std::int64_t>& bloco,
                                               const TnEventosRestauracaoLctoCtbExcl& eventos,
@@ -264,14 +265,16 @@ bool TnServicoLctoCtbExcluido::RestaurarBloco(Restauracao& restauracao,
                 cancelado = true;
                 break;
             }
-            const auto id = bloco[restaurados];
-            ValidarRestauracao(restauracao.regras, LogadoDaEmpresa(logados, id));
-            InserirRestaurado(restauracao, id, chaves[restaurados], true, true);
+            ValidarRestauracao(restauracao.regras, LogadoDaEmpresa(logados, bloco[restaurados]));
         }
         if (restaurados > 0) {
-            const std::vector<std::int64_t> removidos(
-                bloco.begin(), bloco.begin() + static_cast<std::ptrdiff_t>(restaurados));
-            for (const auto& comando : Repositorio().GetSQLDeleteLctoCtbExclConjunto(removidos))
+            const std::vector<std::int64_t> ids(bloco.begin(),
+                                                bloco.begin() + static_cast<std::ptrdiff_t>(restaurados));
+            const std::vector<std::int64_t> novas(chaves.begin(),
+                                                  chaves.begin() + static_cast<std::ptrdiff_t>(restaurados));
+            for (const auto& comando : Repositorio().GetSQLInsertRestauracaoConjunto(ids, novas))
+                Executar(comando);
+            for (const auto& comando : Repositorio().GetSQLDeleteLctoCtbExclConjunto(ids))
                 Executar(comando);
         }
         savepoint.Confirmar();

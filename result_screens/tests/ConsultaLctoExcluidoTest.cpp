@@ -256,13 +256,13 @@ TEST_F(ConsultaLctoExcluidoTest, RestoresUnderANewKeyWithItsLines) {
     EXPECT_EQ(Chaves(mestre), (Linhas{"103"}));
 }
 
-// Restoring six hundred entries, five hundred at a time: an entry refused after its entry row and
-// cost-centre lines were written (its activity line fails), one the last of the first five hundred, one in
-// the middle of the rest, is reported and stays in the log with all of its lines, selected in the grid; every
-// other entry comes back with its own lines, under keys that follow one another from the sequence (a refused
-// entry leaves its key to the next), and leaves the log.
+// Restoring 1,050 entries, five hundred at a time: the first five hundred come back whole; of the next, an
+// entry in the middle and the last are refused after their entry rows and cost-centre lines were written (the
+// activity line fails); each is reported and stays in the log with all of its lines, selected in the grid.
+// Every other entry comes back with its own lines, under keys that follow one another from the sequence (a
+// refused entry leaves its key to the next, also in the next five hundred), and leaves the log.
 TEST_F(ConsultaLctoExcluidoTest, AnEntryFailingAmongHundredsIsReportedAndTheOthersRestored) {
-    constexpr int kLogados = 600;
+    constexpr int kLogados = 1050;
     con.ExecuteDirect(fmt::format(
         "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
         "CONTACTBCRED, "
@@ -278,8 +278,8 @@ TEST_F(ConsultaLctoExcluidoTest, AnEntryFailingAmongHundredsIsReportedAndTheOthe
     con.ExecuteDirect(
         "INSERT INTO LCTOATIVDIFERENC (CODIGOEMPRESA, CHAVELCTOCTB, CONTACTB, CODIGOATIVDIF, "
         "NATURLCTOCTB, DATALCTOCTB, VALORLCTOATIV, ORIGEMDADO) SELECT CODIGOEMPRESA, CHAVELCTOCTB, "
-        "CONTACTBDEB, CASE WHEN CHAVELCTOCTB IN (500, 550) THEN 99 ELSE 7 END, 1, DATALCTOCTB, "
-        "VALORLCTOCTB, 2 FROM LCTOCTB WHERE CHAVELCTOCTB % 10 = 5 OR CHAVELCTOCTB IN (500, 550)");
+        "CONTACTBDEB, CASE WHEN CHAVELCTOCTB IN (550, 1000) THEN 99 ELSE 7 END, 1, DATALCTOCTB, "
+        "VALORLCTOCTB, 2 FROM LCTOCTB WHERE CHAVELCTOCTB % 10 = 5 OR CHAVELCTOCTB IN (550, 1000)");
     {
         TnServicoLctoCtbExcluido servico(sessao);
         servico.SetCodigoEmpresa(1);
@@ -313,17 +313,17 @@ TEST_F(ConsultaLctoExcluidoTest, AnEntryFailingAmongHundredsIsReportedAndTheOthe
     }
     ASSERT_TRUE(p.ExecutarAction("nActRestaurarLctoExcl"));
 
-    EXPECT_EQ(Chaves(mestre), (Linhas{"500", "550"}));
+    EXPECT_EQ(Chaves(mestre), (Linhas{"550", "1000"}));
     for (mestre.First(); !mestre.Eof(); mestre.Next())
         EXPECT_EQ(mestre.FieldByName("SELECIONADO").AsInt64(), 1);
     const auto erros = Erros(p);
     ASSERT_EQ(erros.size(), 2U);
     for (std::size_t i = 0; i < erros.size(); ++i)
         EXPECT_TRUE(erros[i].starts_with(fmt::format(
-            "Problema ao restaurar o lançamento \"{}\". Mensagem original: ", i == 0 ? "500" : "550")))
+            "Problema ao restaurar o lançamento \"{}\". Mensagem original: ", i == 0 ? "550" : "1000")))
             << erros[i];
     // The refused entries' log rows, all of their lines included, and nothing else.
-    const char* dosRecusados = "CHAVELCTOCTB IN (500, 550)";
+    const char* dosRecusados = "CHAVELCTOCTB IN (550, 1000)";
     EXPECT_EQ(Contar("LCTOCTBEXCLUIDO"), 2);
     EXPECT_EQ(Contar("LCTOCTBEXCLUIDO", dosRecusados), 2);
     EXPECT_EQ(Contar("LCTOGEREXCLUIDO"), 4);
@@ -333,7 +333,7 @@ TEST_F(ConsultaLctoExcluidoTest, AnEntryFailingAmongHundredsIsReportedAndTheOthe
     // The others back, each with its own lines (the values tell the entries apart), none of the refused.
     const std::int64_t restaurados = kLogados - 2;
     EXPECT_EQ(Contar("LCTOCTB"), restaurados);
-    EXPECT_EQ(Contar("LCTOCTB", "COMPLHIST IN ('lote 500', 'lote 550')"), 0);
+    EXPECT_EQ(Contar("LCTOCTB", "COMPLHIST IN ('lote 550', 'lote 1000')"), 0);
     EXPECT_EQ(Contar("LCTOGER"), 2 * restaurados);
     EXPECT_EQ(Contar("LCTOATIVDIFERENC"), kLogados / 10);
     EXPECT_EQ(Contar("LCTOGER G",
