@@ -377,11 +377,9 @@ void TVornDPConsultaLctoExcluido::Carregar(const std::string& sql, const std::ve
     std::set<std::int64_t> comLinhas;
     for (std::size_t inicio = 0; inicio < ids.size(); inicio += kLoteExclusaoLctoExcluido) {
         const auto fim = std::min(ids.size(), inicio + kLoteExclusaoLctoExcluido);
-        std::string lista;
         std::vector<Variant> valoresIds(ids.begin() + static_cast<std::ptrdiff_t>(inicio),
                                         ids.begin() + static_cast<std::ptrdiff_t>(fim));
-        for (std::size_t k = 0; k < valoresIds.size(); ++k)
-            lista += fmt::format("{}:pId{}", k ? ", " : "", k);
+        const auto lista = MarcadoresIdsLctoCtbExcl(valoresIds.size());
         const auto linhas = con.ExecuteQuery(
             "select LG.IDLCTOCTBEXCL, LG.NATURLCTOCTB, LG.CODIGOCENTROCUSTO, C.DESCRCENTROCUSTO, "
             "LG.VALORLCTOGER, "
@@ -544,15 +542,10 @@ void TVornDPConsultaLctoExcluido::ExcluirTodos(bool confirmar) {
             const auto rs = con.ExecuteQuery(sql, filtro.valores);
             for (std::size_t inicio = 0; inicio < rs->RecordCount(); inicio += kLoteExclusaoLctoExcluido) {
                 const auto fim = std::min<std::size_t>(rs->RecordCount(), inicio + kLoteExclusaoLctoExcluido);
-                std::vector<Variant> ids;
-                std::string lista;
-                for (std::size_t i = inicio; i < fim; ++i) {
-                    lista += fmt::format("{}:pId{}", ids.empty() ? "" : ", ", ids.size());
-                    ids.push_back(rs->Valor(i, 0));
-                }
-                for (const char* tabela : {"LCTOGEREXCLUIDO", "LCTOATIVDIFERENCEXCL", "LCTOCTBEXCLUIDO"})
-                    con.ExecuteDirect(
-                        fmt::format("delete from {} where IDLCTOCTBEXCL in ({})", tabela, lista), ids);
+                std::vector<std::int64_t> ids;
+                for (std::size_t i = inicio; i < fim; ++i)
+                    ids.push_back(rs->Valor(i, 0).AsInt64());
+                servico_.ExcluirLctoCtbExclConjunto(ids);
                 removidos += static_cast<std::int64_t>(ids.size());
             }
         }

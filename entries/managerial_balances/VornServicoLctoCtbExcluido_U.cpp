@@ -158,6 +158,13 @@ void TnServicoLctoCtbExcluido::ExcluirLctoCtbExclIndividual(std::int64_t id) {
         Executar(comando);
 }
 
+void TnServicoLctoCtbExcluido::ExcluirLctoCtbExclConjunto(const std::vector<std::int64_t>& ids) {
+    if (ids.empty()) return;
+    fw::Transacao transacao(sessao_.GetConexao());
+    for (const auto& comando : Repositorio().GetSQLDeleteLctoCtbExclConjunto(ids))
+        Executar(comando);
+}
+
 // A restored entry is posted again: the company must be the user's and the date open to posting, as for a
 // typed entry (fiscal year, the user's posting window, the batch, a closed IFRS period).
 void TnServicoLctoCtbExcluido::ValidarRestauracao(TnRegrasDataLctoCtb& regras, const Logado& logado) {
@@ -274,8 +281,7 @@ bool TnServicoLctoCtbExcluido::RestaurarBloco(Restauracao& restauracao,
                                                   chaves.begin() + static_cast<std::ptrdiff_t>(restaurados));
             for (const auto& comando : Repositorio().GetSQLInsertRestauracaoConjunto(ids, novas))
                 Executar(comando);
-            for (const auto& comando : Repositorio().GetSQLDeleteLctoCtbExclConjunto(ids))
-                Executar(comando);
+            ExcluirLctoCtbExclConjunto(ids);
         }
         savepoint.Confirmar();
     } catch (const fw::ENError&) {

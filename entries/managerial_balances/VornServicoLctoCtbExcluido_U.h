@@ -59,6 +59,8 @@ public:
     std::int64_t InserirLctoCtbExclConjunto(TConjuntoChavesLctoCtb& chaves);
     // Removes a log entry with its lines.
     void ExcluirLctoCtbExclIndividual(std::int64_t id);
+    // Removes the log entries `ids` with their lines, one statement per log table.
+    void ExcluirLctoCtbExclConjunto(const std::vector<std::int64_t>& ids);
     // Brings a logged entry of the current company back under a new key, with the lines asked for, and
     // removes it from the log. The entry passes the posting rules of a typed one (company access, fiscal
     // year, posting window, batch, closed IFRS period). Raises when the log entry is not there, when a rule
