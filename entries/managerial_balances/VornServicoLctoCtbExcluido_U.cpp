@@ -246,51 +246,64 @@ TnServicoLctoCtbExcluido::RestaurarLctoCtbExclLote(const std::vector<std::int64_
     return feitos;
 }
 
+// The chunk's entries the posting rules take, checked before anything is written; each refused one is
+// reported. `cancelado` tells that the run was cancelled before the chunk's end.
+std::vector<std::int64_t>
+TnServicoLctoCtbExcluido::AceitosDoBloco(Restauracao& restauracao, const std::vector<std::int64_t>& bloco,
+                                         const Logados& logados,
+                                         const TnEventosRestauracaoLctoCtbExcl& eventos, bool& cancelado) {
+    std::vector<std::int64_t> aceitos;
+    for (const auto id : bloco) {
+        if (eventos.cancelado && eventos.cancelado()) {
+            cancelado = true;
+            break;
+        }
+        try {
+            ValidarRestauracao(restauracao.regras, LogadoDaEmpresa(logados, id));
+            aceitos.push_back(id);
+        } catch (const fw::ENError& e) {
+            if (eventos.recusado) eventos.recusado(id, e);
+            if (eventos.avancar) eventos.avancar();
+        }
+    }
+    return aceitos;
+}
+
 // A chunk in one savepoint, without one per entry (each costs SQLite a statement journal of every page the
-// entry touches, and PostgreSQL a subtransaction): every entry checked first, then the chunk's entries, lines
-// and log rows written by one statement per table. When anything fails, the chunk is undone and restored
-// entry by entry. Answers false when cancelled.
+// entry touches, and PostgreSQL a subtransaction): its entries checked first, then the accepted ones'
+// entries, lines and log rows written by one statement per table. When a statement fails, the chunk is undone
+// and restored entry by entry. Answers false when cancelled.
 bool TnServicoLctoCtbExcluido::RestaurarBloco(Restauracao& restauracao,
                                               const std::vector<std::int64_t>& bloco,
                                               const TnEventosRestauracaoLctoCtbExcl& eventos,
                                               std::vector<std::int64_t>& feitos) {
     auto& con = sessao_.GetConexao();
     const auto logados = LerLogados(bloco);
+    bool cancelado = false;
+    const auto aceitos = AceitosDoBloco(restauracao, bloco, logados, eventos, cancelado);
+    if (aceitos.empty()) return !cancelado;
     // Drawn outside the chunk's savepoint: undoing the chunk keeps them for its entries.
     auto& chaves = restauracao.chaves;
-    if (chaves.size() < bloco.size()) {
+    if (chaves.size() < aceitos.size()) {
         const auto novas =
-            ProximasChavesLctoCtb(con, empresa_, static_cast<std::int64_t>(bloco.size() - chaves.size()));
+            ProximasChavesLctoCtb(con, empresa_, static_cast<std::int64_t>(aceitos.size() - chaves.size()));
         chaves.insert(chaves.end(), novas.begin(), novas.end());
     }
-    std::size_t restaurados = 0;
-    bool cancelado = false;
+    const auto usadas = static_cast<std::ptrdiff_t>(aceitos.size());
     try {
         fw::Transacao savepoint(con);
-        for (; restaurados < bloco.size(); ++restaurados) {
-            if (eventos.cancelado && eventos.cancelado()) {
-                cancelado = true;
-                break;
-            }
-            ValidarRestauracao(restauracao.regras, LogadoDaEmpresa(logados, bloco[restaurados]));
-        }
-        if (restaurados > 0) {
-            const std::vector<std::int64_t> ids(bloco.begin(),
-                                                bloco.begin() + static_cast<std::ptrdiff_t>(restaurados));
-            const std::vector<std::int64_t> novas(chaves.begin(),
-                                                  chaves.begin() + static_cast<std::ptrdiff_t>(restaurados));
-            for (const auto& comando : Repositorio().GetSQLInsertRestauracaoConjunto(ids, novas))
-                Executar(comando);
-            ExcluirLctoCtbExclConjunto(ids);
-        }
+        const std::vector<std::int64_t> novas(chaves.begin(), chaves.begin() + usadas);
+        for (const auto& comando : Repositorio().GetSQLInsertRestauracaoConjunto(aceitos, novas))
+            Executar(comando);
+        ExcluirLctoCtbExclConjunto(aceitos);
         savepoint.Confirmar();
     } catch (const fw::ENError&) {
-        return RestaurarBlocoUmAUm(restauracao, bloco, logados, eventos, feitos);
+        return RestaurarBlocoUmAUm(restauracao, aceitos, logados, eventos, feitos) && !cancelado;
     }
-    chaves.erase(chaves.begin(), chaves.begin() + static_cast<std::ptrdiff_t>(restaurados));
-    feitos.insert(feitos.end(), bloco.begin(), bloco.begin() + static_cast<std::ptrdiff_t>(restaurados));
+    chaves.erase(chaves.begin(), chaves.begin() + usadas);
+    feitos.insert(feitos.end(), aceitos.begin(), aceitos.end());
     if (eventos.avancar)
-        for (std::size_t i = 0; i < restaurados; ++i)
+        for (std::size_t i = 0; i < aceitos.size(); ++i)
             eventos.avancar();
     return !cancelado;
 }

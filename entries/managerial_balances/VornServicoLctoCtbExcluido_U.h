@@ -94,6 +94,9 @@ private:
     // The entry and the lines asked for copied back under `chave`.
     void InserirRestaurado(Restauracao& restauracao, std::int64_t id, std::int64_t chave, bool comGerencial,
                            bool comAtividades);
+    std::vector<std::int64_t> AceitosDoBloco(Restauracao& restauracao, const std::vector<std::int64_t>& bloco,
+                                             const Logados& logados,
+                                             const TnEventosRestauracaoLctoCtbExcl& eventos, bool& cancelado);
     bool RestaurarBloco(Restauracao& restauracao, const std::vector<std::int64_t>& bloco,
                         const TnEventosRestauracaoLctoCtbExcl& eventos, std::vector<std::int64_t>& feitos);
     bool RestaurarBlocoUmAUm(Restauracao& restauracao, const std::vector<std::int64_t>& bloco,

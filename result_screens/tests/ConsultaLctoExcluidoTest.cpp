@@ -256,9 +256,10 @@ TEST_F(ConsultaLctoExcluidoTest, RestoresUnderANewKeyWithItsLines) {
     EXPECT_EQ(Chaves(mestre), (Linhas{"103"}));
 }
 
-// Restoring 1,050 entries, five hundred at a time: the first five hundred come back whole; of the next, an
-// entry in the middle and the last are refused after their entry rows and cost-centre lines were written (the
-// activity line fails); each is reported and stays in the log with all of its lines, selected in the grid.
+// Restoring 1,050 entries, five hundred at a time: of the first five hundred one is refused by the posting
+// rules before anything is written and the others come back together; of the next, an entry in the middle
+// and the last are refused after their entry rows and cost-centre lines were written (the activity line
+// fails). Each refused entry is reported and stays in the log with all of its lines, selected in the grid.
 // Every other entry comes back with its own lines, under keys that follow one another from the sequence (a
 // refused entry leaves its key to the next, also in the next five hundred), and leaves the log.
 TEST_F(ConsultaLctoExcluidoTest, AnEntryFailingAmongHundredsIsReportedAndTheOthersRestored) {
@@ -287,6 +288,8 @@ TEST_F(ConsultaLctoExcluidoTest, AnEntryFailingAmongHundredsIsReportedAndTheOthe
     }
     for (const char* tabela : {"LCTOATIVDIFERENC", "LCTOGER", "LCTOCTB"})
         con.ExecuteDirect(fmt::format("DELETE FROM {}", tabela));
+    // Logged before the fiscal year was moved on: the posting rules refuse it before anything is written.
+    con.ExecuteDirect("UPDATE LCTOCTBEXCLUIDO SET DATALCTOCTB = '2023-03-01' WHERE CHAVELCTOCTB = 250");
     con.AtualizarSequence(NomeSequenciaLctoCtb(1), 5000);
     if (banco.EhPostgres()) {
         con.ExecuteDirect(
@@ -313,27 +316,28 @@ TEST_F(ConsultaLctoExcluidoTest, AnEntryFailingAmongHundredsIsReportedAndTheOthe
     }
     ASSERT_TRUE(p.ExecutarAction("nActRestaurarLctoExcl"));
 
-    EXPECT_EQ(Chaves(mestre), (Linhas{"550", "1000"}));
+    EXPECT_EQ(Chaves(mestre), (Linhas{"250", "550", "1000"}));
     for (mestre.First(); !mestre.Eof(); mestre.Next())
         EXPECT_EQ(mestre.FieldByName("SELECIONADO").AsInt64(), 1);
     const auto erros = Erros(p);
-    ASSERT_EQ(erros.size(), 2U);
+    const Linhas recusados{"250", "550", "1000"};
+    ASSERT_EQ(erros.size(), recusados.size());
     for (std::size_t i = 0; i < erros.size(); ++i)
-        EXPECT_TRUE(erros[i].starts_with(fmt::format(
-            "Problema ao restaurar o lançamento \"{}\". Mensagem original: ", i == 0 ? "550" : "1000")))
+        EXPECT_TRUE(erros[i].starts_with(
+            fmt::format("Problema ao restaurar o lançamento \"{}\". Mensagem original: ", recusados[i])))
             << erros[i];
     // The refused entries' log rows, all of their lines included, and nothing else.
-    const char* dosRecusados = "CHAVELCTOCTB IN (550, 1000)";
-    EXPECT_EQ(Contar("LCTOCTBEXCLUIDO"), 2);
-    EXPECT_EQ(Contar("LCTOCTBEXCLUIDO", dosRecusados), 2);
-    EXPECT_EQ(Contar("LCTOGEREXCLUIDO"), 4);
-    EXPECT_EQ(Contar("LCTOGEREXCLUIDO", dosRecusados), 4);
+    const char* dosRecusados = "CHAVELCTOCTB IN (250, 550, 1000)";
+    EXPECT_EQ(Contar("LCTOCTBEXCLUIDO"), 3);
+    EXPECT_EQ(Contar("LCTOCTBEXCLUIDO", dosRecusados), 3);
+    EXPECT_EQ(Contar("LCTOGEREXCLUIDO"), 6);
+    EXPECT_EQ(Contar("LCTOGEREXCLUIDO", dosRecusados), 6);
     EXPECT_EQ(Contar("LCTOATIVDIFERENCEXCL"), 2);
     EXPECT_EQ(Contar("LCTOATIVDIFERENCEXCL", dosRecusados), 2);
     // The others back, each with its own lines (the values tell the entries apart), none of the refused.
-    const std::int64_t restaurados = kLogados - 2;
+    const auto restaurados = kLogados - static_cast<std::int64_t>(recusados.size());
     EXPECT_EQ(Contar("LCTOCTB"), restaurados);
-    EXPECT_EQ(Contar("LCTOCTB", "COMPLHIST IN ('lote 550', 'lote 1000')"), 0);
+    EXPECT_EQ(Contar("LCTOCTB", "COMPLHIST IN ('lote 250', 'lote 550', 'lote 1000')"), 0);
     EXPECT_EQ(Contar("LCTOGER"), 2 * restaurados);
     EXPECT_EQ(Contar("LCTOATIVDIFERENC"), kLogados / 10);
     EXPECT_EQ(Contar("LCTOGER G",
