@@ -1,6 +1,5 @@
 #include "result_screens/VornDPConsultaLctoExcluido_U.h"
 
-#include "entries/journal/ChaveLctoCtb.h"
 #include "framework/accounting/FiltrosConta.h"
 #include "framework/accounting/HistoricoTexto.h"
 #include "framework/base/Texto.h"
@@ -41,8 +40,6 @@ constexpr const char* kSemDireitoLctoExcluido =
     "Sistema...";
 // Ids removed per statement of "Excluir Todos".
 constexpr std::size_t kLoteExclusaoLctoExcluido = 500;
-// Further keys a restore tries when the one it drew is taken.
-constexpr int kTentativasChaveLctoExcluido = 10;
 
 fw::ItemParam InclusaoLctoExcluido(std::string alias, std::string dicionario, int posicao) {
     return {.alias = std::move(alias),
@@ -380,11 +377,9 @@ void TVornDPConsultaLctoExcluido::Carregar(const std::string& sql, const std::ve
     std::set<std::int64_t> comLinhas;
     for (std::size_t inicio = 0; inicio < ids.size(); inicio += kLoteExclusaoLctoExcluido) {
         const auto fim = std::min(ids.size(), inicio + kLoteExclusaoLctoExcluido);
-        std::string lista;
         std::vector<Variant> valoresIds(ids.begin() + static_cast<std::ptrdiff_t>(inicio),
                                         ids.begin() + static_cast<std::ptrdiff_t>(fim));
-        for (std::size_t k = 0; k < valoresIds.size(); ++k)
-            lista += fmt::format("{}:pId{}", k ? ", " : "", k);
+        const auto lista = MarcadoresIdsLctoCtbExcl(valoresIds.size());
         const auto linhas = con.ExecuteQuery(
             "select LG.IDLCTOCTBEXCL, LG.NATURLCTOCTB, LG.CODIGOCENTROCUSTO, C.DESCRCENTROCUSTO, "
             "LG.VALORLCTOGER, "
@@ -447,34 +442,6 @@ void TVornDPConsultaLctoExcluido::Erro(const std::string& texto) {
     MsgTree(fw::TipoMensagem::Erro, texto);
 }
 
-// One entry, in a savepoint of the run's transaction (the service's own): all of its rows or none. A key
-// another session took meanwhile is replaced by the next one, up to ten times.
-bool TVornDPConsultaLctoExcluido::RestaurarUm(std::int64_t id, std::int64_t chaveAntiga) {
-    auto& con = GetSessao().GetConexao();
-    const int empresa = servico_.GetCodigoEmpresa();
-    auto chave = ProximaChaveLctoCtb(con, empresa);
-    for (int tentativa = 0;; ++tentativa) {
-        try {
-            // Every line the log holds comes back with the entry (cost centres also of a company that no
-            // longer uses them, activities too): lines left in a removed log entry would be lost.
-            servico_.RestaurarLctoCtbExclIndividual(id, chave, true, true);
-            return true;
-        } catch (const fw::EBancoDados& e) {
-            if (e.Tipo() == fw::TipoErroBanco::ChaveDuplicada && tentativa < kTentativasChaveLctoExcluido) {
-                chave = ProximaChaveLctoCtb(con, empresa);
-                continue;
-            }
-            Erro(fmt::format("Problema ao restaurar o lançamento \"{}\". Mensagem original: {}", chaveAntiga,
-                             fw::TextoErroParaUsuario(e)));
-            return false;
-        } catch (const fw::ENError& e) {
-            Erro(fmt::format("Problema ao restaurar o lançamento \"{}\". Mensagem original: {}", chaveAntiga,
-                             fw::TextoErroParaUsuario(e)));
-            return false;
-        }
-    }
-}
-
 void TVornDPConsultaLctoExcluido::RestaurarSelecionados() {
     ExigirDireito();
     servico_.SetCodigoEmpresa(Empresa());
@@ -488,13 +455,19 @@ void TVornDPConsultaLctoExcluido::RestaurarSelecionados() {
     Progresso().Iniciar(static_cast<std::int64_t>(ids.size()),
                         "Restaurando Lançamentos Contábeis, aguarde...");
     std::vector<std::int64_t> feitos;
+    // Every line the log holds comes back with its entry (cost centres also of a company that no longer uses
+    // them, activities too): lines left in a removed log entry would be lost.
+    const TnEventosRestauracaoLctoCtbExcl eventos{
+        .cancelado = [this] { return Progresso().Cancelado(); },
+        .avancar = [this] { Progresso().Avancar(); },
+        .recusado =
+            [&](std::int64_t id, const fw::ENError& e) {
+                Erro(fmt::format("Problema ao restaurar o lançamento \"{}\". Mensagem original: {}",
+                                 chaves[id], fw::TextoErroParaUsuario(e)));
+            }};
     try {
         fw::Transacao transacao(con);
-        for (const auto id : ids) {
-            if (Progresso().Cancelado()) break;
-            if (RestaurarUm(id, chaves[id])) feitos.push_back(id);
-            Progresso().Avancar();
-        }
+        feitos = servico_.RestaurarLctoCtbExclLote(ids, eventos);
         transacao.Confirmar();
     } catch (const std::exception& e) {
         Erro(fmt::format("Problema ao restaurar os lançamentos! Mensagem original: {}",
@@ -569,15 +542,10 @@ void TVornDPConsultaLctoExcluido::ExcluirTodos(bool confirmar) {
             const auto rs = con.ExecuteQuery(sql, filtro.valores);
             for (std::size_t inicio = 0; inicio < rs->RecordCount(); inicio += kLoteExclusaoLctoExcluido) {
                 const auto fim = std::min<std::size_t>(rs->RecordCount(), inicio + kLoteExclusaoLctoExcluido);
-                std::vector<Variant> ids;
-                std::string lista;
-                for (std::size_t i = inicio; i < fim; ++i) {
-                    lista += fmt::format("{}:pId{}", ids.empty() ? "" : ", ", ids.size());
-                    ids.push_back(rs->Valor(i, 0));
-                }
-                for (const char* tabela : {"LCTOGEREXCLUIDO", "LCTOATIVDIFERENCEXCL", "LCTOCTBEXCLUIDO"})
-                    con.ExecuteDirect(
-                        fmt::format("delete from {} where IDLCTOCTBEXCL in ({})", tabela, lista), ids);
+                std::vector<std::int64_t> ids;
+                for (std::size_t i = inicio; i < fim; ++i)
+                    ids.push_back(rs->Valor(i, 0).AsInt64());
+                servico_.ExcluirLctoCtbExclConjunto(ids);
                 removidos += static_cast<std::int64_t>(ids.size());
             }
         }

@@ -46,7 +46,6 @@ private:
     void Carregar(const std::string& sql, const std::vector<fw::Variant>& valores);
     std::vector<std::int64_t> Selecionados();
     void RetirarDaGrade(const std::vector<std::int64_t>& ids);
-    bool RestaurarUm(std::int64_t id, std::int64_t chaveAntiga);
     void Erro(const std::string& texto);
 
     TnServicoLctoCtbExcluido servico_;

@@ -7,6 +7,8 @@
 #include "framework/db/Filtros.h"
 #include "framework/db/LiteraisSQL.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace vorn {
@@ -52,7 +54,7 @@ ComandoSQL InsertDoLogRepositorioExcl(const char* log, const char* origem, const
     return {std::string("insert into ") + origem + " (" + colunas + ") select " +
                 ListaComChaveNovaRepositorioExcl(fw::StrToStrArray(colunas, ", ")) + " from " + log +
                 " where IDLCTOCTBEXCL = :pId",
-            {chave, id}};
+            TVornServicoLctoCtbExcluidoRepositorio::ValoresInsertDoLog(id, chave)};
 }
 
 // The column list with every column taken from the alias.
@@ -61,6 +63,27 @@ std::string ComAliasRepositorioExcl(const std::string& colunas, const std::strin
     for (auto& c : lista)
         c = alias + "." + c;
     return Join(", ", lista);
+}
+
+// Copies the log rows of many log ids back into their source table, each under its own new key: the pairs
+// of id and key are a VALUES list (its columns are column1 and column2 on both databases).
+ComandoSQL InsertConjuntoDoLogRepositorioExcl(const char* log, const char* origem, const std::string& colunas,
+                                              const std::vector<std::int64_t>& ids,
+                                              const std::vector<std::int64_t>& chaves) {
+    auto lista = fw::StrToStrArray(colunas, ", ");
+    for (auto& c : lista)
+        c = c == "CHAVELCTOCTB" ? "K.column2" : "L." + c;
+    ComandoSQL comando{.sql = std::string("insert into ") + origem + " (" + colunas + ") select " +
+                              Join(", ", lista) + " from " + log + " L join (values "};
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        comando.sql +=
+            fmt::format("{}({{fn CONVERT(:pId{}, SQL_BIGINT)}}, {{fn CONVERT(:pChave{}, SQL_BIGINT)}})",
+                        i == 0 ? "" : ", ", i, i);
+        comando.valores.emplace_back(ids[i]);
+        comando.valores.emplace_back(chaves[i]);
+    }
+    comando.sql += ") K on K.column1 = L.IDLCTOCTBEXCL";
+    return comando;
 }
 
 // Copies the lines of every entry of a key set into their log under the entry's log id.
@@ -151,6 +174,34 @@ TVornServicoLctoCtbExcluidoRepositorio::GetSQLDeleteLctoCtbExclIndividual(std::i
             {"delete from LCTOCTBEXCLUIDO where IDLCTOCTBEXCL = :pId", {id}}};
 }
 
+std::vector<ComandoSQL> TVornServicoLctoCtbExcluidoRepositorio::GetSQLDeleteLctoCtbExclConjunto(
+    const std::vector<std::int64_t>& ids) const {
+    const fw::Valores valores(ids.begin(), ids.end());
+    const auto lista = MarcadoresIdsLctoCtbExcl(ids.size());
+    std::vector<ComandoSQL> comandos;
+    for (const char* tabela : {"LCTOGEREXCLUIDO", "LCTOATIVDIFERENCEXCL", "LCTOCTBEXCLUIDO"})
+        comandos.push_back(
+            {std::string("delete from ") + tabela + " where IDLCTOCTBEXCL in (" + lista + ")", valores});
+    return comandos;
+}
+
+ComandoSQL TVornServicoLctoCtbExcluidoRepositorio::GetSQLLctoCtbExclRestauracao(
+    const std::vector<std::int64_t>& ids) const {
+    return {"select IDLCTOCTBEXCL, CODIGOEMPRESA, DATALCTOCTB, CODIGOLOTECTB, CODIGOORIGLCTOCTB from "
+            "LCTOCTBEXCLUIDO where IDLCTOCTBEXCL in (" +
+                MarcadoresIdsLctoCtbExcl(ids.size()) + ")",
+            fw::Valores(ids.begin(), ids.end())};
+}
+
+std::vector<ComandoSQL> TVornServicoLctoCtbExcluidoRepositorio::GetSQLInsertRestauracaoConjunto(
+    const std::vector<std::int64_t>& ids, const std::vector<std::int64_t>& chaves) const {
+    if (ids.size() != chaves.size()) throw fw::ENError("Uma chave nova por lançamento excluído");
+    return {InsertConjuntoDoLogRepositorioExcl("LCTOCTBEXCLUIDO", "LCTOCTB", lctoCtb_, ids, chaves),
+            InsertConjuntoDoLogRepositorioExcl("LCTOGEREXCLUIDO", "LCTOGER", lctoGer_, ids, chaves),
+            InsertConjuntoDoLogRepositorioExcl("LCTOATIVDIFERENCEXCL", "LCTOATIVDIFERENC", lctoAtiv_, ids,
+                                               chaves)};
+}
+
 ComandoSQL TVornServicoLctoCtbExcluidoRepositorio::GetSQLInsertLctoCtbIndividual(std::int64_t id,
                                                                                  std::int64_t chave) const {
     return InsertDoLogRepositorioExcl("LCTOCTBEXCLUIDO", "LCTOCTB", lctoCtb_, id, chave);
@@ -227,6 +278,13 @@ std::string MontarFiltroParansLctoCtbExcl(const TParansLctoCtbExcl& f, const std
         limite("DATAHORALCTOCTB", " < ", ":pFiltroAlteracaoFinal",
                fw::DataHora(DataDoTextoRepositorioExcl(altFim).AddDias(1)));
     return s;
+}
+
+std::string MarcadoresIdsLctoCtbExcl(std::size_t quantidade) {
+    std::string lista;
+    for (std::size_t k = 0; k < quantidade; ++k)
+        lista += (k == 0 ? ":pId" : ", :pId") + std::to_string(k);
+    return lista;
 }
 
 std::vector<std::vector<std::string>> Split(const std::vector<std::string>& itens, std::size_t tamanho) {

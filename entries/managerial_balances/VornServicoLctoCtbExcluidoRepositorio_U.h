@@ -59,9 +59,20 @@ public:
     ComandoSQL GetSQLInsertLctoAtivExclIndividual(int empresa, std::int64_t chave, std::int64_t id) const;
     // The log row and its lines.
     std::vector<ComandoSQL> GetSQLDeleteLctoCtbExclIndividual(std::int64_t id) const;
+    // The log rows of `ids` and their lines, one statement per log table.
+    std::vector<ComandoSQL> GetSQLDeleteLctoCtbExclConjunto(const std::vector<std::int64_t>& ids) const;
+    // What a restore checks of the log rows of `ids`: IDLCTOCTBEXCL, CODIGOEMPRESA, DATALCTOCTB,
+    // CODIGOLOTECTB, CODIGOORIGLCTOCTB.
+    ComandoSQL GetSQLLctoCtbExclRestauracao(const std::vector<std::int64_t>& ids) const;
     ComandoSQL GetSQLInsertLctoCtbIndividual(std::int64_t id, std::int64_t chave) const;
     ComandoSQL GetSQLInsertLctoGerIndividual(std::int64_t id, std::int64_t chave) const;
     ComandoSQL GetSQLInsertLctoAtivIndividual(std::int64_t id, std::int64_t chave) const;
+    // The same copies for the log rows of `ids`, each under the key at its place in `chaves`, one statement
+    // per table for them all: the entries, their cost-centre lines, their activity lines.
+    std::vector<ComandoSQL> GetSQLInsertRestauracaoConjunto(const std::vector<std::int64_t>& ids,
+                                                            const std::vector<std::int64_t>& chaves) const;
+    // The values of the three single-entry statements above, to run them prepared once.
+    static fw::Valores ValoresInsertDoLog(std::int64_t id, std::int64_t chave) { return {chave, id}; }
     // The same copies for every entry of a key set (a table with CODIGOEMPRESA, CHAVELCTOCTB and the log id
     // already given in IDLCTOCTBEXCL), one statement per log table.
     ComandoSQL GetSQLInsertLctoCtbExclConjunto(const std::string& tabelaChaves, fw::DataHora agora,
@@ -86,6 +97,9 @@ private:
 // outside their grammar.
 std::string MontarFiltroParansLctoCtbExcl(const TParansLctoCtbExcl& filtro, const std::string& alias,
                                           fw::Valores& valores);
+
+// The bound markers of an IN list of `quantidade` values: ":pId0, :pId1, ...".
+std::string MarcadoresIdsLctoCtbExcl(std::size_t quantidade);
 
 // Consecutive chunks of `tamanho` items (the last one shorter); no chunk for no item. tamanho >= 1.
 std::vector<std::vector<std::string>> Split(const std::vector<std::string>& itens, std::size_t tamanho);

@@ -1,21 +1,36 @@
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
 
+#include "entries/journal/ChaveLctoCtb.h"
 #include "entries/journal/RegrasDataLctoCtb.h"
 #include "entries/journal/VornConfigEmpresaLctoCtb_U.h"
 #include "entries/managerial_balances/VornConjuntoChavesLctoCtb_U.h"
 #include "framework/accounting/TnUtilOpcaoIFRS.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/ErroBanco.h"
 #include "framework/db/NumeracaoSequencia.h"
 #include "framework/db/RowSet.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <deque>
+#include <unordered_set>
+
 namespace vorn {
 namespace {
 
 constexpr const char* kSequenciaServicoLctoCtbExcluido = "GEN_IDLCTOCTBEXCL";
+// Entries restored in one savepoint.
+constexpr std::size_t kBlocoRestauracaoLctoCtbExcl = 500;
+// Further keys a restore tries when the one it was given is taken.
+constexpr int kTentativasChaveLctoCtbExcl = 10;
+
+void ExecutarPreparadoServicoLctoCtbExcluido(fw::Comando& comando, const fw::Valores& valores) {
+    comando.BindTodos(valores);
+    comando.Executar();
+}
 
 // One statement prepared once and run with the values of each entry.
 class PreparadoServicoLctoCtbExcluido {
@@ -23,8 +38,7 @@ public:
     PreparadoServicoLctoCtbExcluido(fw::Conexao& con, const ComandoSQL& modelo)
         : comando_(con.Preparar(modelo.sql)) {}
     void Executar(const ComandoSQL& comando) {
-        comando_->BindTodos(comando.valores);
-        comando_->Executar();
+        ExecutarPreparadoServicoLctoCtbExcluido(*comando_, comando.valores);
     }
 
 private:
@@ -32,6 +46,23 @@ private:
 };
 
 } // namespace
+
+struct TnServicoLctoCtbExcluido::Restauracao {
+    Restauracao(fw::Sessao& sessao, int empresa, const TVornServicoLctoCtbExcluidoRepositorio& repositorio)
+        : config(sessao, [empresa] { return empresa; }), regras(sessao, config),
+          lcto(sessao.GetConexao().Preparar(repositorio.GetSQLInsertLctoCtbIndividual(0, 0).sql)),
+          ger(sessao.GetConexao().Preparar(repositorio.GetSQLInsertLctoGerIndividual(0, 0).sql)),
+          ativ(sessao.GetConexao().Preparar(repositorio.GetSQLInsertLctoAtivIndividual(0, 0).sql)) {}
+
+    // The company's configuration, read once for the run.
+    TVornConfigEmpresaLctoCtb config;
+    TnRegrasDataLctoCtb regras;
+    std::unique_ptr<fw::Comando> lcto;
+    std::unique_ptr<fw::Comando> ger;
+    std::unique_ptr<fw::Comando> ativ;
+    // Keys drawn from the company's sequence and not used yet, in order.
+    std::deque<std::int64_t> chaves;
+};
 
 TnServicoLctoCtbExcluido::TnServicoLctoCtbExcluido(fw::Sessao& sessao) : sessao_(sessao) {}
 
@@ -127,34 +158,59 @@ void TnServicoLctoCtbExcluido::ExcluirLctoCtbExclIndividual(std::int64_t id) {
         Executar(comando);
 }
 
+void TnServicoLctoCtbExcluido::ExcluirLctoCtbExclConjunto(const std::vector<std::int64_t>& ids) {
+    if (ids.empty()) return;
+    fw::Transacao transacao(sessao_.GetConexao());
+    for (const auto& comando : Repositorio().GetSQLDeleteLctoCtbExclConjunto(ids))
+        Executar(comando);
+}
+
 // A restored entry is posted again: the company must be the user's and the date open to posting, as for a
 // typed entry (fiscal year, the user's posting window, the batch, a closed IFRS period).
-void TnServicoLctoCtbExcluido::ValidarRestauracao(fw::Data data, const fw::Variant& lote,
-                                                  const std::string& origem) {
+void TnServicoLctoCtbExcluido::ValidarRestauracao(TnRegrasDataLctoCtb& regras, const Logado& logado) {
     sessao_.ExigirEmpresa(empresa_);
-    const int empresa = empresa_;
-    TVornConfigEmpresaLctoCtb config(sessao_, [empresa] { return empresa; });
-    TnRegrasDataLctoCtb regras(sessao_, config);
-    regras.ValidarExercicio(empresa, data);
-    regras.ValidarLimiteUsuario(empresa, data, std::nullopt);
-    regras.ValidarLote(regras.PegarLote(empresa, lote), data, origem, false);
-    regras.ValidarSituacaoExercicio(empresa, data, std::nullopt, origem);
+    regras.ValidarExercicio(empresa_, logado.data);
+    regras.ValidarLimiteUsuario(empresa_, logado.data, std::nullopt);
+    regras.ValidarLote(regras.PegarLote(empresa_, logado.lote), logado.data, logado.origem, false);
+    regras.ValidarSituacaoExercicio(empresa_, logado.data, std::nullopt, logado.origem);
+}
+
+TnServicoLctoCtbExcluido::Logados TnServicoLctoCtbExcluido::LerLogados(const std::vector<std::int64_t>& ids) {
+    const auto consulta = Repositorio().GetSQLLctoCtbExclRestauracao(ids);
+    const auto rs = sessao_.GetConexao().ExecuteQuery(consulta.sql, consulta.valores);
+    Logados logados;
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+        logados[rs->Valor(i, 0).AsInt64()] = {
+            .empresa = static_cast<int>(rs->Valor(i, 1).AsInt64()),
+            .data = rs->Valor(i, 2).AsData(),
+            .lote = rs->Valor(i, 3),
+            .origem = rs->Valor(i, 4).IsNull() ? std::string() : rs->Valor(i, 4).AsString()};
+    return logados;
+}
+
+const TnServicoLctoCtbExcluido::Logado& TnServicoLctoCtbExcluido::LogadoDaEmpresa(const Logados& logados,
+                                                                                  std::int64_t id) const {
+    const auto it = logados.find(id);
+    // Another company's log entry is not found here: the new key is this company's.
+    if (it == logados.end() || it->second.empresa != empresa_)
+        throw fw::ENError(fmt::format("Lançamento excluído {} não encontrado", id));
+    return it->second;
+}
+
+void TnServicoLctoCtbExcluido::InserirRestaurado(Restauracao& restauracao, std::int64_t id,
+                                                 std::int64_t chave, bool comGerencial, bool comAtividades) {
+    const auto valores = TVornServicoLctoCtbExcluidoRepositorio::ValoresInsertDoLog(id, chave);
+    ExecutarPreparadoServicoLctoCtbExcluido(*restauracao.lcto, valores);
+    if (comGerencial) ExecutarPreparadoServicoLctoCtbExcluido(*restauracao.ger, valores);
+    if (comAtividades) ExecutarPreparadoServicoLctoCtbExcluido(*restauracao.ativ, valores);
 }
 
 void TnServicoLctoCtbExcluido::RestaurarLctoCtbExclIndividual(std::int64_t id, std::int64_t chaveNova,
                                                               bool comGerencial, bool comAtividades) {
-    auto& con = sessao_.GetConexao();
     auto& sql = sessao_.SQL();
-    auto& repositorio = Repositorio();
-    fw::Transacao transacao(con);
-    const auto lcto = con.ExecuteQuery("select CODIGOEMPRESA, DATALCTOCTB, CODIGOLOTECTB, CODIGOORIGLCTOCTB "
-                                       "from LCTOCTBEXCLUIDO where IDLCTOCTBEXCL = :pId",
-                                       {fw::Variant(id)});
-    // Another company's log entry is not found here: the new key is this company's.
-    if (lcto->RecordCount() == 0 || lcto->Valor(0, 0).AsInt64() != empresa_)
-        throw fw::ENError(fmt::format("Lançamento excluído {} não encontrado", id));
-    ValidarRestauracao(lcto->Valor(0, 1).AsData(), lcto->Valor(0, 2),
-                       lcto->Valor(0, 3).IsNull() ? std::string() : lcto->Valor(0, 3).AsString());
+    fw::Transacao transacao(sessao_.GetConexao());
+    Restauracao restauracao(sessao_, empresa_, Repositorio());
+    ValidarRestauracao(restauracao.regras, LogadoDaEmpresa(LerLogados({id}), id));
     // Removing the log entry removes its lines: restore them or say so, never drop them unseen.
     if (!comGerencial &&
         sql.PegarTemRegistro("LCTOGEREXCLUIDO", "IDLCTOCTBEXCL", "IDLCTOCTBEXCL = :pId", {id}))
@@ -164,11 +220,138 @@ void TnServicoLctoCtbExcluido::RestaurarLctoCtbExclIndividual(std::int64_t id, s
         sql.PegarTemRegistro("LCTOATIVDIFERENCEXCL", "IDLCTOCTBEXCL", "IDLCTOCTBEXCL = :pId", {id}))
         throw fw::ENError(fmt::format(
             "O lançamento excluído {} tem lançamentos de atividades; restaure-os com o lançamento", id));
-    Executar(repositorio.GetSQLInsertLctoCtbIndividual(id, chaveNova));
-    if (comGerencial) Executar(repositorio.GetSQLInsertLctoGerIndividual(id, chaveNova));
-    if (comAtividades) Executar(repositorio.GetSQLInsertLctoAtivIndividual(id, chaveNova));
-    for (const auto& comando : repositorio.GetSQLDeleteLctoCtbExclIndividual(id))
+    InserirRestaurado(restauracao, id, chaveNova, comGerencial, comAtividades);
+    for (const auto& comando : Repositorio().GetSQLDeleteLctoCtbExclIndividual(id))
         Executar(comando);
+}
+
+std::vector<std::int64_t>
+TnServicoLctoCtbExcluido::RestaurarLctoCtbExclLote(const std::vector<std::int64_t>& ids,
+                                                   const TnEventosRestauracaoLctoCtbExcl& eventos) {
+    // An id given twice is restored once.
+    std::vector<std::int64_t> unicos;
+    std::unordered_set<std::int64_t> vistos;
+    for (const auto id : ids)
+        if (vistos.insert(id).second) unicos.push_back(id);
+    fw::Transacao transacao(sessao_.GetConexao());
+    Restauracao restauracao(sessao_, empresa_, Repositorio());
+    std::vector<std::int64_t> feitos;
+    for (std::size_t inicio = 0; inicio < unicos.size(); inicio += kBlocoRestauracaoLctoCtbExcl) {
+        const auto fim = std::min(unicos.size(), inicio + kBlocoRestauracaoLctoCtbExcl);
+        const std::vector<std::int64_t> bloco(unicos.begin() + static_cast<std::ptrdiff_t>(inicio),
+                                              unicos.begin() + static_cast<std::ptrdiff_t>(fim));
+        if (!RestaurarBloco(restauracao, bloco, eventos, feitos)) break;
+    }
+    transacao.Confirmar();
+    return feitos;
+}
+
+// The chunk's entries the posting rules take, checked before anything is written; each refused one is
+// reported. `cancelado` tells that the run was cancelled before the chunk's end.
+std::vector<std::int64_t>
+TnServicoLctoCtbExcluido::AceitosDoBloco(Restauracao& restauracao, const std::vector<std::int64_t>& bloco,
+                                         const Logados& logados,
+                                         const TnEventosRestauracaoLctoCtbExcl& eventos, bool& cancelado) {
+    std::vector<std::int64_t> aceitos;
+    for (const auto id : bloco) {
+        if (eventos.cancelado && eventos.cancelado()) {
+            cancelado = true;
+            break;
+        }
+        try {
+            ValidarRestauracao(restauracao.regras, LogadoDaEmpresa(logados, id));
+            aceitos.push_back(id);
+        } catch (const fw::ENError& e) {
+            if (eventos.recusado) eventos.recusado(id, e);
+            if (eventos.avancar) eventos.avancar();
+        }
+    }
+    return aceitos;
+}
+
+// A chunk in one savepoint, without one per entry (each costs SQLite a statement journal of every page the
+// entry touches, and PostgreSQL a subtransaction): its entries checked first, then the accepted ones'
+// entries, lines and log rows written by one statement per table. When a statement fails, the chunk is undone
+// and restored entry by entry. Answers false when cancelled.
+bool TnServicoLctoCtbExcluido::RestaurarBloco(Restauracao& restauracao,
+                                              const std::vector<std::int64_t>& bloco,
+                                              const TnEventosRestauracaoLctoCtbExcl& eventos,
+                                              std::vector<std::int64_t>& feitos) {
+    auto& con = sessao_.GetConexao();
+    const auto logados = LerLogados(bloco);
+    bool cancelado = false;
+    const auto aceitos = AceitosDoBloco(restauracao, bloco, logados, eventos, cancelado);
+    if (aceitos.empty()) return !cancelado;
+    // Drawn outside the chunk's savepoint: undoing the chunk keeps them for its entries.
+    auto& chaves = restauracao.chaves;
+    if (chaves.size() < aceitos.size()) {
+        const auto novas =
+            ProximasChavesLctoCtb(con, empresa_, static_cast<std::int64_t>(aceitos.size() - chaves.size()));
+        chaves.insert(chaves.end(), novas.begin(), novas.end());
+    }
+    const auto usadas = static_cast<std::ptrdiff_t>(aceitos.size());
+    try {
+        fw::Transacao savepoint(con);
+        const std::vector<std::int64_t> novas(chaves.begin(), chaves.begin() + usadas);
+        for (const auto& comando : Repositorio().GetSQLInsertRestauracaoConjunto(aceitos, novas))
+            Executar(comando);
+        ExcluirLctoCtbExclConjunto(aceitos);
+        savepoint.Confirmar();
+    } catch (const fw::ENError&) {
+        return RestaurarBlocoUmAUm(restauracao, aceitos, logados, eventos, feitos) && !cancelado;
+    }
+    chaves.erase(chaves.begin(), chaves.begin() + usadas);
+    feitos.insert(feitos.end(), aceitos.begin(), aceitos.end());
+    if (eventos.avancar)
+        for (std::size_t i = 0; i < aceitos.size(); ++i)
+            eventos.avancar();
+    return !cancelado;
+}
+
+bool TnServicoLctoCtbExcluido::RestaurarBlocoUmAUm(Restauracao& restauracao,
+                                                   const std::vector<std::int64_t>& bloco,
+                                                   const Logados& logados,
+                                                   const TnEventosRestauracaoLctoCtbExcl& eventos,
+                                                   std::vector<std::int64_t>& feitos) {
+    for (const auto id : bloco) {
+        if (eventos.cancelado && eventos.cancelado()) return false;
+        if (RestaurarComSavepoint(restauracao, id, logados, eventos)) feitos.push_back(id);
+        if (eventos.avancar) eventos.avancar();
+    }
+    return true;
+}
+
+// One entry in a savepoint of its own, under the first key left. A key another session took meanwhile is
+// given up for the next one (drawn when none is left), up to ten times; a refused entry leaves its key to the
+// next entry.
+bool TnServicoLctoCtbExcluido::RestaurarComSavepoint(Restauracao& restauracao, std::int64_t id,
+                                                     const Logados& logados,
+                                                     const TnEventosRestauracaoLctoCtbExcl& eventos) {
+    auto& con = sessao_.GetConexao();
+    auto& chaves = restauracao.chaves;
+    const auto recusar = [&](const fw::ENError& e) {
+        if (eventos.recusado) eventos.recusado(id, e);
+        return false;
+    };
+    for (int tentativa = 0;; ++tentativa) {
+        if (chaves.empty()) chaves.push_back(ProximaChaveLctoCtb(con, empresa_));
+        try {
+            fw::Transacao savepoint(con);
+            ValidarRestauracao(restauracao.regras, LogadoDaEmpresa(logados, id));
+            InserirRestaurado(restauracao, id, chaves.front(), true, true);
+            for (const auto& comando : Repositorio().GetSQLDeleteLctoCtbExclIndividual(id))
+                Executar(comando);
+            savepoint.Confirmar();
+            chaves.pop_front();
+            return true;
+        } catch (const fw::EBancoDados& e) {
+            if (e.Tipo() != fw::TipoErroBanco::ChaveDuplicada || tentativa >= kTentativasChaveLctoCtbExcl)
+                return recusar(e);
+            chaves.pop_front();
+        } catch (const fw::ENError& e) {
+            return recusar(e);
+        }
+    }
 }
 
 } // namespace vorn

@@ -9,16 +9,31 @@
 #include "framework/base/Variant.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fw {
+class ENError;
 class Sessao;
-}
+} // namespace fw
 
 namespace vorn {
 
 class TConjuntoChavesLctoCtb;
+class TnRegrasDataLctoCtb;
+
+// What a run restoring many logged entries tells its caller as it goes; each may be left empty.
+struct TnEventosRestauracaoLctoCtbExcl {
+    // Asked before each entry: true ends the run there, what was restored staying.
+    std::function<bool()> cancelado;
+    // Once for each entry restored or refused.
+    std::function<void()> avancar;
+    // An entry refused, with the error that refused it; the run goes on with the next.
+    std::function<void(std::int64_t id, const fw::ENError& erro)> recusado;
+};
 
 class TnServicoLctoCtbExcluido {
 public:
@@ -44,15 +59,51 @@ public:
     std::int64_t InserirLctoCtbExclConjunto(TConjuntoChavesLctoCtb& chaves);
     // Removes a log entry with its lines.
     void ExcluirLctoCtbExclIndividual(std::int64_t id);
+    // Removes the log entries `ids` with their lines, one statement per log table.
+    void ExcluirLctoCtbExclConjunto(const std::vector<std::int64_t>& ids);
     // Brings a logged entry of the current company back under a new key, with the lines asked for, and
     // removes it from the log. The entry passes the posting rules of a typed one (company access, fiscal
     // year, posting window, batch, closed IFRS period). Raises when the log entry is not there, when a rule
     // refuses it, or when it holds lines the call would leave behind.
     void RestaurarLctoCtbExclIndividual(std::int64_t id, std::int64_t chaveNova, bool comGerencial,
                                         bool comAtividades);
+    // Brings the logged entries `ids` of the current company back in their order, each with all of its
+    // lines under a new key of the company's sequence (a key taken meanwhile replaced by the next, up to
+    // ten times), and removes them from the log. Each entry passes the rules of
+    // RestaurarLctoCtbExclIndividual and is restored whole or not at all: a refused one is reported and stays
+    // logged while the next goes on. Answers the ids restored, in their order.
+    std::vector<std::int64_t> RestaurarLctoCtbExclLote(const std::vector<std::int64_t>& ids,
+                                                       const TnEventosRestauracaoLctoCtbExcl& eventos);
 
 private:
-    void ValidarRestauracao(fw::Data data, const fw::Variant& lote, const std::string& origem);
+    // What a restore checks of a log row.
+    struct Logado {
+        int empresa = 0;
+        fw::Data data;
+        fw::Variant lote;
+        std::string origem;
+    };
+    using Logados = std::map<std::int64_t, Logado>;
+    // One run's prepared statements, posting rules and keys drawn ahead.
+    struct Restauracao;
+
+    Logados LerLogados(const std::vector<std::int64_t>& ids);
+    // The log row of `id`, of the current company; raises when there is none.
+    const Logado& LogadoDaEmpresa(const Logados& logados, std::int64_t id) const;
+    void ValidarRestauracao(TnRegrasDataLctoCtb& regras, const Logado& logado);
+    // The entry and the lines asked for copied back under `chave`.
+    void InserirRestaurado(Restauracao& restauracao, std::int64_t id, std::int64_t chave, bool comGerencial,
+                           bool comAtividades);
+    std::vector<std::int64_t> AceitosDoBloco(Restauracao& restauracao, const std::vector<std::int64_t>& bloco,
+                                             const Logados& logados,
+                                             const TnEventosRestauracaoLctoCtbExcl& eventos, bool& cancelado);
+    bool RestaurarBloco(Restauracao& restauracao, const std::vector<std::int64_t>& bloco,
+                        const TnEventosRestauracaoLctoCtbExcl& eventos, std::vector<std::int64_t>& feitos);
+    bool RestaurarBlocoUmAUm(Restauracao& restauracao, const std::vector<std::int64_t>& bloco,
+                             const Logados& logados, const TnEventosRestauracaoLctoCtbExcl& eventos,
+                             std::vector<std::int64_t>& feitos);
+    bool RestaurarComSavepoint(Restauracao& restauracao, std::int64_t id, const Logados& logados,
+                               const TnEventosRestauracaoLctoCtbExcl& eventos);
     TVornServicoLctoCtbExcluidoRepositorio& Repositorio();
     void Executar(const ComandoSQL& comando);
 

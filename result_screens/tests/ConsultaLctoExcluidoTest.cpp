@@ -9,6 +9,7 @@
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Excecoes.h"
@@ -253,6 +254,107 @@ TEST_F(ConsultaLctoExcluidoTest, RestoresUnderANewKeyWithItsLines) {
     // A new consultation no longer lists them.
     p.Executar();
     EXPECT_EQ(Chaves(mestre), (Linhas{"103"}));
+}
+
+// Restoring 1,050 entries, five hundred at a time: of the first five hundred one is refused by the posting
+// rules before anything is written and the others come back together; of the next, an entry in the middle
+// and the last are refused after their entry rows and cost-centre lines were written (the activity line
+// fails). Each refused entry is reported and stays in the log with all of its lines, selected in the grid.
+// Every other entry comes back with its own lines, under keys that follow one another from the sequence (a
+// refused entry leaves its key to the next, also in the next five hundred), and leaves the log.
+TEST_F(ConsultaLctoExcluidoTest, AnEntryFailingAmongHundredsIsReportedAndTheOthersRestored) {
+    constexpr int kLogados = 1050;
+    con.ExecuteDirect(fmt::format(
+        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+        "CONTACTBCRED, "
+        "VALORLCTOCTB, COMPLHIST, CODIGOUSUARIO, TIPOLANCAMENTO) WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL "
+        "SELECT I + 1 FROM N WHERE I < {}) SELECT 1, N.I, 1, {}, 10, 30, N.I, 'lote ' || CAST(N.I AS "
+        "VARCHAR(10)), 7, 'LN' FROM N",
+        kLogados, banco.EhPostgres() ? "DATE '2024-03-01'" : "'2024-03-01'"));
+    con.ExecuteDirect(
+        "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, "
+        "CONTACTB, DATALCTOCTB, VALORLCTOGER, ORIGEMDADO) SELECT CODIGOEMPRESA, CHAVELCTOCTB, 1, "
+        "100, CONTACTBDEB, DATALCTOCTB, VALORLCTOCTB, 2 FROM LCTOCTB UNION ALL SELECT CODIGOEMPRESA, "
+        "CHAVELCTOCTB, -1, 101, CONTACTBCRED, DATALCTOCTB, VALORLCTOCTB, 2 FROM LCTOCTB");
+    con.ExecuteDirect(
+        "INSERT INTO LCTOATIVDIFERENC (CODIGOEMPRESA, CHAVELCTOCTB, CONTACTB, CODIGOATIVDIF, "
+        "NATURLCTOCTB, DATALCTOCTB, VALORLCTOATIV, ORIGEMDADO) SELECT CODIGOEMPRESA, CHAVELCTOCTB, "
+        "CONTACTBDEB, CASE WHEN CHAVELCTOCTB IN (550, 1000) THEN 99 ELSE 7 END, 1, DATALCTOCTB, "
+        "VALORLCTOCTB, 2 FROM LCTOCTB WHERE CHAVELCTOCTB % 10 = 5 OR CHAVELCTOCTB IN (550, 1000)");
+    {
+        TnServicoLctoCtbExcluido servico(sessao);
+        servico.SetCodigoEmpresa(1);
+        ASSERT_EQ(servico.InserirLctoCtbExclColetivo({}), kLogados);
+    }
+    for (const char* tabela : {"LCTOATIVDIFERENC", "LCTOGER", "LCTOCTB"})
+        con.ExecuteDirect(fmt::format("DELETE FROM {}", tabela));
+    // Logged before the fiscal year was moved on: the posting rules refuse it before anything is written.
+    con.ExecuteDirect("UPDATE LCTOCTBEXCLUIDO SET DATALCTOCTB = '2023-03-01' WHERE CHAVELCTOCTB = 250");
+    con.AtualizarSequence(NomeSequenciaLctoCtb(1), 5000);
+    if (banco.EhPostgres()) {
+        con.ExecuteDirect(
+            "CREATE FUNCTION FALHA_ATIVIDADE_TESTE() RETURNS trigger AS $$ BEGIN IF "
+            "NEW.CODIGOATIVDIF = 99 THEN RAISE EXCEPTION 'falha forçada'; END IF; RETURN NEW; END "
+            "$$ LANGUAGE plpgsql");
+        con.ExecuteDirect(
+            "CREATE TRIGGER TG_FALHA_ATIVIDADE_TESTE BEFORE INSERT ON LCTOATIVDIFERENC FOR EACH ROW "
+            "EXECUTE FUNCTION FALHA_ATIVIDADE_TESTE()");
+    } else {
+        con.ExecuteDirect("CREATE TRIGGER TG_FALHA_ATIVIDADE_TESTE BEFORE INSERT ON LCTOATIVDIFERENC WHEN "
+                          "NEW.CODIGOATIVDIF = 99 BEGIN SELECT RAISE(ABORT, 'falha forçada'); END");
+    }
+
+    auto dm = Consulta({{"pCodigoEmpresa", "1"}});
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.Executar();
+    auto& mestre = p.Resultado("nClientDataSetMem");
+    ASSERT_EQ(mestre.RecordCount(), kLogados);
+    for (mestre.First(); !mestre.Eof(); mestre.Next()) {
+        mestre.Edit();
+        mestre.FieldByName("SELECIONADO").SetValue(Variant(1));
+        mestre.Post();
+    }
+    ASSERT_TRUE(p.ExecutarAction("nActRestaurarLctoExcl"));
+
+    EXPECT_EQ(Chaves(mestre), (Linhas{"250", "550", "1000"}));
+    for (mestre.First(); !mestre.Eof(); mestre.Next())
+        EXPECT_EQ(mestre.FieldByName("SELECIONADO").AsInt64(), 1);
+    const auto erros = Erros(p);
+    const Linhas recusados{"250", "550", "1000"};
+    ASSERT_EQ(erros.size(), recusados.size());
+    for (std::size_t i = 0; i < erros.size(); ++i)
+        EXPECT_TRUE(erros[i].starts_with(
+            fmt::format("Problema ao restaurar o lançamento \"{}\". Mensagem original: ", recusados[i])))
+            << erros[i];
+    // The refused entries' log rows, all of their lines included, and nothing else.
+    const char* dosRecusados = "CHAVELCTOCTB IN (250, 550, 1000)";
+    EXPECT_EQ(Contar("LCTOCTBEXCLUIDO"), 3);
+    EXPECT_EQ(Contar("LCTOCTBEXCLUIDO", dosRecusados), 3);
+    EXPECT_EQ(Contar("LCTOGEREXCLUIDO"), 6);
+    EXPECT_EQ(Contar("LCTOGEREXCLUIDO", dosRecusados), 6);
+    EXPECT_EQ(Contar("LCTOATIVDIFERENCEXCL"), 2);
+    EXPECT_EQ(Contar("LCTOATIVDIFERENCEXCL", dosRecusados), 2);
+    // The others back, each with its own lines (the values tell the entries apart), none of the refused.
+    const auto restaurados = kLogados - static_cast<std::int64_t>(recusados.size());
+    EXPECT_EQ(Contar("LCTOCTB"), restaurados);
+    EXPECT_EQ(Contar("LCTOCTB", "COMPLHIST IN ('lote 250', 'lote 550', 'lote 1000')"), 0);
+    EXPECT_EQ(Contar("LCTOGER"), 2 * restaurados);
+    EXPECT_EQ(Contar("LCTOATIVDIFERENC"), kLogados / 10);
+    EXPECT_EQ(Contar("LCTOGER G",
+                     "NOT EXISTS (SELECT 1 FROM LCTOCTB L WHERE L.CODIGOEMPRESA = G.CODIGOEMPRESA "
+                     "AND L.CHAVELCTOCTB = G.CHAVELCTOCTB AND L.VALORLCTOCTB = G.VALORLCTOGER)"),
+              0);
+    EXPECT_EQ(Contar("LCTOATIVDIFERENC A",
+                     "NOT EXISTS (SELECT 1 FROM LCTOCTB L WHERE L.CODIGOEMPRESA = A.CODIGOEMPRESA AND "
+                     "L.CHAVELCTOCTB = A.CHAVELCTOCTB AND L.VALORLCTOCTB = A.VALORLCTOATIV)"),
+              0);
+    const auto chaves = con.ExecuteQuery(
+        "SELECT MIN(CHAVELCTOCTB), MAX(CHAVELCTOCTB), COUNT(DISTINCT CHAVELCTOCTB) FROM LCTOCTB");
+    EXPECT_EQ(chaves->Valor(0, 0).AsInt64(), 5001);
+    EXPECT_EQ(chaves->Valor(0, 1).AsInt64(), 5000 + restaurados);
+    EXPECT_EQ(chaves->Valor(0, 2).AsInt64(), restaurados);
+    GarantirSaldosCtbMarcados(con);
+    fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
 
 // The browser's road: the rows come with "Selecionado" the only cell to type; the rows ticked are restored
