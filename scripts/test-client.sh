@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
-# End-to-end tests of the browser client: builds it, starts `vorn serve` on a fresh database in a temporary
-# folder (with the test module libraries) and drives Debian's chromium through the tests in web-client/e2e;
-# on a machine with cores to spare, in shares side by side, each with a server of its own (VORN_E2E_PARTES).
-# Screenshots go to build/screenshots/ (VORN_SCREENSHOTS names another folder). Expects the C++ build done
-# (scripts/build.sh).
+# End-to-end tests of the browser client: builds it, fills the demonstration installation once in a temporary
+# folder (with the test module libraries), starts `vorn serve` on a copy of it and drives Debian's chromium
+# through the tests in web-client/e2e; in shares side by side, each with a server and copy of its own
+# (VORN_E2E_PARTES). Screenshots go to build/screenshots/ (VORN_SCREENSHOTS names another folder). Expects the
+# C++ build done (scripts/build.sh). Ends with the time of each of its phases.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 build_dir=${VORN_BUILD_DIR:-build}
 [[ $build_dir == /* ]] || build_dir=$root/$build_dir
-
-scripts/build-client.sh
+inicio_fase=$SECONDS
 
 chromium=${VORN_CHROMIUM:-/usr/bin/chromium}
 [[ -x $chromium ]] || { echo "chromium not found at $chromium (scripts/install-deps.sh installs it)" >&2; exit 1; }
@@ -20,6 +19,7 @@ source "$root/scripts/servidor-teste.sh"
 
 work=$(mktemp -d /tmp/vorn-client-test.XXXXXX)
 estruturas_pid=
+demo_pid=
 partes_pids=()
 # shellcheck disable=SC2317 # runs from the EXIT trap
 cleanup() {
@@ -31,17 +31,22 @@ cleanup() {
     wait "$pid" 2>/dev/null || true
   done
   if [[ -n $estruturas_pid ]]; then kill -TERM "$estruturas_pid" 2>/dev/null || true; fi
+  if [[ -n $demo_pid ]]; then
+    kill -TERM "$demo_pid" 2>/dev/null || true
+    wait "$demo_pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# The tests run in shares side by side (VORN_E2E_PARTES; by default one per three cores, at most four), each
-# against a server and demonstration of its own, taking the groups of tests in turn: on two cores one share,
-# as the tests run one after another.
+# The tests run in shares side by side (VORN_E2E_PARTES; by default one per core the run may use, at most
+# four), each against a server and demonstration of its own, taking the groups of tests in turn. A share
+# waits on one thread at a time (the page's renderer, then the server), so one share leaves about half of two
+# cores idle; two keep them busy.
 nucleos=$(nproc)
-partes=${VORN_E2E_PARTES:-$((nucleos / 3))}
+partes=${VORN_E2E_PARTES:-$nucleos}
 ((partes >= 1)) || partes=1
 ((partes <= 4)) || partes=4
 
@@ -68,6 +73,25 @@ export VORN_APIEQUALS_WEBHOOKCANCELAMENTO=e2e-webhook-cancelamento
 # The program's module libraries and the test ones (the demo process) in one folder.
 mkdir "$work/modulos"
 cp "$build_dir"/lib/modulos/*.so "$build_dir"/lib/modulos-teste/*.so "$work/modulos/"
+
+# The demonstration, filled once while the client builds (they need a core each) and copied for every share:
+# its folder's name is as long as a share's, so the absolute paths it wrote keep their length in the copies.
+pasta_demo=$work/parte-d
+mkdir "$pasta_demo"
+(cd "$pasta_demo" && exec "$build_dir/bin/vorn" --modulos "$work/modulos" demo >"$work/demo.log" 2>&1) &
+demo_pid=$!
+inicio=$SECONDS
+scripts/build-client.sh
+tempo_cliente=$((SECONDS - inicio))
+demo_status=0
+wait "$demo_pid" || demo_status=$?
+demo_pid=
+tempo_demo=$((SECONDS - inicio))
+((demo_status == 0)) || { echo "vorn demo failed:" >&2; cat "$work/demo.log" >&2; exit 1; }
+password=$(sed -n 's/.*[Uu]suário admin, senha \([^ (]*[^ (.,;]\).*/\1/p' "$work/demo.log" | sed -n 1p)
+[[ -n $password ]] || { echo "no admin password in the demo output" >&2; cat "$work/demo.log" >&2; exit 1; }
+# The demo's accountant, who may act only on companies 1 and 2.
+password_contador=$(sed -n 's/.*[Uu]suário contador, senha \([^ (]*[^ (.,;]\).*/\1/p' "$work/demo.log" | sed -n 1p)
 # The statement-structure service the import reads (read only, shared by the shares), started first so that
 # the servers know its address.
 node web-client/e2e/servico-estruturas.mjs >"$work/estruturas.log" 2>&1 &
@@ -84,11 +108,18 @@ fotos=${VORN_SCREENSHOTS:-$build_dir/screenshots}
 mkdir -p "$fotos"
 rm -f "$fotos"/falha-*
 
-# One share: its own folder, fake-service ports, server on a fresh database (the demo) and test process. Its
+# A share's folder: a copy of the demonstration's, the paths it wrote into its files naming the copy.
+copiar_demo() {
+  local pasta=$1
+  cp -a "$pasta_demo" "$pasta"
+  { grep -rlF --null "$pasta_demo/" "$pasta" || true; } | xargs -0 -r sed -i "s|$pasta_demo/|$pasta/|g"
+}
+
+# One share: its own folder, fake-service ports, server on a copy of the demonstration and test process. Its
 # server's log is shown when one of its tests failed.
 rodar_parte() {
-  local pasta=$work/parte-$1
-  mkdir "$pasta"
+  local pasta=$work/parte-$1 inicio=$SECONDS
+  copiar_demo "$pasta"
   local porta_tradutor porta_kaf porta_openfinance porta_cartoes
   porta_tradutor=$(porta_livre)
   porta_kaf=$(porta_livre)
@@ -107,29 +138,26 @@ rodar_parte() {
     --cliente "$root/web-client/dist" >"$pasta/server.log" 2>&1) &
   servidor_pid=$!
 
-  local url password password_contador
+  local url
   url=$(endereco_servidor "$pasta/server.log")
   if [[ -z $url ]]; then
     echo "vorn serve did not start:" >&2
     cat "$pasta/server.log" >&2
     return 1
   fi
-  password=$(sed -n 's/.*[Uu]suário admin, senha \([^ (]*[^ (.,;]\).*/\1/p' "$pasta/server.log" | sed -n 1p)
-  [[ -n $password ]] || { echo "no admin password in the server output" >&2; cat "$pasta/server.log" >&2; return 1; }
-  # The demo's accountant, who may act only on companies 1 and 2.
-  password_contador=$(sed -n 's/.*[Uu]suário contador, senha \([^ (]*[^ (.,;]\).*/\1/p' "$pasta/server.log" | sed -n 1p)
-
-  local status=0
+  local pronto=$SECONDS status=0
   VORN_URL=$url VORN_SENHA=$password VORN_SENHA_CONTADOR=$password_contador VORN_CHROMIUM=$chromium VORN_SCREENSHOTS=$fotos \
     VORN_DOWNLOADS=$pasta/downloads VORN_E2E_PASTA_DADOS=$pasta/data VORN_E2E_PORTA_TRADUTOR=$porta_tradutor VORN_E2E_PORTA_KAF=$porta_kaf VORN_E2E_PORTA_OPENFINANCE=$porta_openfinance VORN_E2E_PORTA_CARTOES=$porta_cartoes \
     node web-client/e2e/run.mjs || status=$?
 
   parar_servidor
+  echo "share $(($1 + 1)): copy and server start $((pronto - inicio))s, tests $((SECONDS - pronto))s"
   ((status == 0)) || { echo "--- server log ---" >&2; tail -n 50 "$pasta/server.log" >&2; }
   return $status
 }
 
 status=0
+inicio=$SECONDS
 if ((partes == 1)); then
   (rodar_parte 0) || status=$?
 else
@@ -150,4 +178,6 @@ else
   done
   partes_pids=()
 fi
+echo "Browser phases: client build ${tempo_cliente}s, demonstration ${tempo_demo}s (beside the client's build)," \
+  "$partes share(s) $((SECONDS - inicio))s, whole $((SECONDS - inicio_fase))s"
 exit $status

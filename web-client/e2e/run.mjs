@@ -610,6 +610,7 @@ registrarTestesAuditoriaContabil({ teste: testeIndependente, verificar, url, sen
 // Posts the demo payroll file's entries of company 1 and deletes them; writes a MANAD file.
 registrarTestesIntegracaoFolha({ teste: testeIndependente, verificar, url, senha, fotos, downloads, abrirPeloMenu });
 
+const inicioNavegador = Date.now();
 const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });
 const page = await contexto.newPage();
@@ -621,6 +622,7 @@ page.on('pageerror', (e) => errosPagina.push(e.message));
 page.on('console', (m) => {
   if ((m.type() === 'error' || m.type() === 'warning') && !m.text().startsWith('Failed to load resource')) errosPagina.push(m.text());
 });
+console.log(`browser started in ${Date.now() - inicioNavegador} ms`);
 await mkdir(fotos, { recursive: true });
 // A share run beside others leaves the old failures' pictures to the script that started them all.
 if (!fila) for (const nome of await readdir(fotos)) if (nome.startsWith('falha-')) await rm(path.join(fotos, nome));
@@ -630,6 +632,8 @@ let dependentesParados = false;
 // VORN_E2E_FILTRO (a regular expression) runs only the tests whose name it matches.
 const filtro = process.env.VORN_E2E_FILTRO ? new RegExp(process.env.VORN_E2E_FILTRO) : null;
 let rodados = 0;
+// Each test's time, for the list of the slowest at the end.
+const tempos = [];
 const grupos = gruposDosTestes(filtro ? testes.filter((x) => filtro.test(x.nome)) : testes);
 for (const [indice, grupo] of grupos.entries()) {
   if (!(await tomarGrupo(indice))) continue;
@@ -646,7 +650,8 @@ async function rodar(t) {
   try {
     await t.corpo(page);
     if (errosPagina.length) throw new Falha(`page errors: ${errosPagina.splice(0).join('; ')}`);
-    console.log(`ok   ${t.nome} (${Date.now() - inicio} ms)`);
+    tempos.push({ nome: t.nome, ms: Date.now() - inicio });
+    console.log(`ok   ${t.nome} (${tempos.at(-1).ms} ms)`);
   } catch (e) {
     falhas += 1;
     console.log(`FAIL ${t.nome}: ${e.message}`);
@@ -663,5 +668,8 @@ await browser.close();
 await fecharServicosFalsos();
 await fecharFinanceiraFalsa();
 await fecharPlataformaCartoes();
+const somados = tempos.reduce((soma, t) => soma + t.ms, 0);
+console.log(`tests' time ${Math.round(somados / 1000)} s; the slowest:`);
+for (const t of tempos.sort((a, b) => b.ms - a.ms).slice(0, 10)) console.log(`  ${t.ms} ms  ${t.nome}`);
 console.log(falhas ? `${falhas} test(s) failed` : `all ${rodados} tests passed`);
 process.exit(falhas ? 1 : 0);
