@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace fw {
@@ -40,6 +41,18 @@ struct TnParametroConf {
 };
 
 using TAtualizaProgresso = std::function<void(const std::string&)>;
+
+// A statement line's place in its plan's structure.
+struct TnNivelLinhaDRE {
+    int Nivel = 0;
+    std::string NivelSuperior;
+    std::string ClassifPai;
+};
+
+// The structure of a plan, by line code; nullopt when it could not be read (the rows keep the generator's
+// levels).
+using TnNiveisDRE = std::map<std::string, TnNivelLinhaDRE>;
+using TLerNiveisDRE = std::function<std::optional<TnNiveisDRE>(const std::string& codigoDre)>;
 
 // The result dataset: its columns, captions, formats and row style.
 class IDataSetSaldo {
@@ -72,6 +85,8 @@ public:
     virtual ~IProcessarDRE() = default;
     virtual IProcessarDRE& Inicializar(const TnParametroConf& param) = 0;
     virtual IProcessarDRE& AtualizarProgresso(TAtualizaProgresso callback) = 0;
+    // Where the plan's structure comes from; without it the rows keep the generator's levels.
+    virtual IProcessarDRE& LerNiveis(TLerNiveisDRE leitor) = 0;
     // One entry under the empty key: the result dataset, which the caller owns.
     virtual std::map<std::string, std::unique_ptr<fw::TnClientDataSet>> Executar() = 0;
 };

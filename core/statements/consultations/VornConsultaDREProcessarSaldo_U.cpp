@@ -219,6 +219,11 @@ IProcessarDRE& TVornConsultaDREProcessarSaldo::AtualizarProgresso(TAtualizaProgr
     return *this;
 }
 
+IProcessarDRE& TVornConsultaDREProcessarSaldo::LerNiveis(TLerNiveisDRE leitor) {
+    FLerNiveis = std::move(leitor);
+    return *this;
+}
+
 namespace {
 
 // The accepted rows of one period's generator result.
@@ -317,25 +322,17 @@ CentrosCustoDasLinhasProcessarSaldoDRE(const std::vector<LinhaProcessarSaldoDRE>
     return centros;
 }
 
-void GravarLinhasProcessarSaldoDRE(fw::TnClientDataSet& ds, const std::vector<LinhaProcessarSaldoDRE>& linhas,
-                                   const std::vector<CentroProcessarSaldoDRE>& centros) {
+// The level a line leaves for the cost-centre rows sorted right under it, by (line classification, code).
+using NiveisSobLinhaProcessarSaldoDRE = std::map<std::pair<std::string, std::string>, TnNivelLinhaDRE>;
+
+void GravarLinhasProcessarSaldoDRE(fw::TnClientDataSet& ds,
+                                   const std::vector<LinhaProcessarSaldoDRE>& linhas) {
     using fw::Variant;
-    const auto total = linhas.size() + centros.size();
     const auto texto = [](const std::string& s) { return s.empty() ? Variant() : Variant(s); };
     // Each row comes in as nulls, one per field: only the values are set, each built once in place. A
     // dataset of other fields is refused by the append, as a row of the wrong size is.
-    ds.AcrescentarLinhas(total, [&](std::size_t i, std::vector<Variant>& v) {
+    ds.AcrescentarLinhas(linhas.size(), [&](std::size_t i, std::vector<Variant>& v) {
         v.resize(kCamposResultadoProcessarSaldoDRE);
-        if (i >= linhas.size()) {
-            const auto& c = centros[i - linhas.size()];
-            v[4] = Variant(*c.classifDre);
-            v[6] = Variant(std::to_string(c.conta));
-            v[9] = Variant(c.atual);
-            v[10] = Variant(c.anterior);
-            v[11] = Variant(static_cast<long long>(c.centro));
-            v[12] = texto(*c.descricao);
-            return;
-        }
         const auto& l = linhas[i];
         v[0] = Variant(l.empresa);
         v[1] = Variant(l.codigoDre);
@@ -352,6 +349,76 @@ void GravarLinhasProcessarSaldoDRE(fw::TnClientDataSet& ds, const std::vector<Li
         v[14] = texto(l.nivel);
         v[15] = texto(l.nivelSuperior);
         v[16] = texto(l.classifPai);
+    });
+}
+
+// Statement lines take their level from the plan's structure; the rows below a line (its accounts and their
+// cost centres) sit one level under it, in the result's order. Run before the cost-centre rows join: they
+// sort right under their analytic line (a null centre sorts first), so they take what it left.
+NiveisSobLinhaProcessarSaldoDRE GravarNiveisProcessarSaldoDRE(fw::TnClientDataSet& ds,
+                                                              const TnNiveisDRE& porLinha) {
+    NiveisSobLinhaProcessarSaldoDRE sobLinha;
+    int nivel = 0;
+    std::string classifPai;
+    auto& tipoClassif = ds.FieldByName("TIPOCLASSIFDRE");
+    auto& classifConta = ds.FieldByName("CLASSIFCONTA");
+    auto& classifDre = ds.FieldByName("CLASSIFCONTADRE");
+    auto& contaDre = ds.FieldByName("CONTADRE");
+    auto& fNivel = ds.FieldByName("NIVEL");
+    auto& fSuperior = ds.FieldByName("NIVELCONTASUPERIOR");
+    auto& fPai = ds.FieldByName("CLASSIFCONTAPAI");
+    const auto texto = [](const fw::TnField& f) { return f.IsNull() ? std::string() : f.AsString(); };
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        // An account whose code equals a line's is still an account: only statement lines, whose
+        // classification is their own, take the structure's level.
+        const bool linha = !tipoClassif.IsNull() && texto(classifConta) == texto(classifDre);
+        const auto it = linha ? porLinha.find(texto(contaDre)) : porLinha.end();
+        // Written straight into the rows: no edit buffer or events for a value nobody reacts to.
+        if (it == porLinha.end()) {
+            ds.GravarNaBase(ds.GetBookmark(), {{&fNivel, fw::Variant(std::to_string(nivel + 1))},
+                                               {&fSuperior, fw::Variant(std::to_string(nivel))},
+                                               {&fPai, fw::Variant(classifPai)}});
+        } else {
+            const auto& n = it->second;
+            ds.GravarNaBase(ds.GetBookmark(), {{&fNivel, fw::Variant(std::to_string(n.Nivel))},
+                                               {&fSuperior, fw::Variant(n.NivelSuperior)},
+                                               {&fPai, fw::Variant(n.ClassifPai)}});
+            classifPai = texto(classifDre);
+            nivel = n.Nivel;
+        }
+        sobLinha[{texto(classifDre), texto(contaDre)}] = {nivel + 1, std::to_string(nivel), classifPai};
+    }
+    return sobLinha;
+}
+
+// The cost-centre rows after the lines, with the levels their lines left when the structure was read.
+void GravarCentrosProcessarSaldoDRE(fw::TnClientDataSet& ds,
+                                    const std::vector<CentroProcessarSaldoDRE>& centros,
+                                    const std::optional<NiveisSobLinhaProcessarSaldoDRE>& sobLinha) {
+    using fw::Variant;
+    const auto texto = [](const std::string& s) { return s.empty() ? Variant() : Variant(s); };
+    const CentroProcessarSaldoDRE* anterior = nullptr;
+    const TnNivelLinhaDRE* nivel = nullptr;
+    ds.AcrescentarLinhas(centros.size(), [&](std::size_t i, std::vector<Variant>& v) {
+        v.resize(kCamposResultadoProcessarSaldoDRE);
+        const auto& c = centros[i];
+        v[4] = Variant(*c.classifDre);
+        v[6] = Variant(std::to_string(c.conta));
+        v[9] = Variant(c.atual);
+        v[10] = Variant(c.anterior);
+        v[11] = Variant(static_cast<long long>(c.centro));
+        v[12] = texto(*c.descricao);
+        if (!sobLinha) return;
+        // A line's centres come together: its level is looked up once for them.
+        if (anterior == nullptr || anterior->classifDre != c.classifDre || anterior->conta != c.conta) {
+            const auto it = sobLinha->find({*c.classifDre, std::to_string(c.conta)});
+            nivel = it == sobLinha->end() ? nullptr : &it->second;
+        }
+        anterior = &c;
+        if (nivel == nullptr) return;
+        v[14] = Variant(std::to_string(nivel->Nivel));
+        v[15] = Variant(nivel->NivelSuperior);
+        v[16] = Variant(nivel->ClassifPai);
     });
 }
 
@@ -378,8 +445,16 @@ std::map<std::string, std::unique_ptr<fw::TnClientDataSet>> TVornConsultaDREProc
         centros = CentrosCustoDasLinhasProcessarSaldoDRE(linhas, FParam, con);
     // The result is read and shown, never saved: its rows need no change log.
     ds->LogChanges(false);
-    GravarLinhasProcessarSaldoDRE(*ds, linhas, centros.linhas);
     ds->SetIndexFieldNames(kIndiceResultadoConsultaDRE);
+    GravarLinhasProcessarSaldoDRE(*ds, linhas);
+    std::optional<NiveisSobLinhaProcessarSaldoDRE> sobLinha;
+    if (FLerNiveis && !ds->IsEmpty()) {
+        ds->First();
+        const auto& codigoDre = ds->FieldByName("CODIGODRE");
+        if (const auto niveis = FLerNiveis(codigoDre.IsNull() ? std::string() : codigoDre.AsString()))
+            sobLinha = GravarNiveisProcessarSaldoDRE(*ds, *niveis);
+    }
+    GravarCentrosProcessarSaldoDRE(*ds, centros.linhas, sobLinha);
     ds->First();
     resultado.emplace("", std::move(ds));
     return resultado;

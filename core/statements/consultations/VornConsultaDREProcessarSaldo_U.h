@@ -12,10 +12,12 @@ public:
 
     IProcessarDRE& Inicializar(const TnParametroConf& param) override;
     IProcessarDRE& AtualizarProgresso(TAtualizaProgresso callback) override;
+    IProcessarDRE& LerNiveis(TLerNiveisDRE leitor) override;
     std::map<std::string, std::unique_ptr<fw::TnClientDataSet>> Executar() override;
 
 private:
     TAtualizaProgresso FAtualizaProgresso;
+    TLerNiveisDRE FLerNiveis;
     TnParametroConf FParam;
 };
 

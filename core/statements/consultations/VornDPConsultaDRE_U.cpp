@@ -204,17 +204,18 @@ void TVornDPConsultaDRE::ExecutarEmpresa(int empresa) {
     auto lista = consulta_dre::Factory()
                      ->ProcessarSaldoDRE(FParams)
                      ->AtualizarProgresso([&progresso](const std::string& t) { progresso.Avancar(0, t); })
+                     // The levels go in before the cost-centre rows, which then arrive with theirs.
+                     .LerNiveis([this](const std::string& codigoDre) { return LerNiveis(codigoDre); })
                      .Executar();
     // The generated rows, already in the result's order, become the company's dataset as they are.
     for (auto& [chave, ds] : lista) {
         atual = &FResultados.SubstituirCdsAtual(std::move(ds));
         consulta_dre::Factory()->DataSetSaldo(FParams)->SetarDefinicaoFields(*atual);
     }
-    // The result is shown, never saved: the levels' edits need no change log.
+    // The result is shown, never saved: it needs no change log.
     if (atual->Active()) atual->LogChanges(false);
     atual->First();
     MostrarColunasPedidasNaWeb(*atual);
-    GerarNiveis(*atual);
     VerificarZeramento(empresa);
     MontarBandas(empresa, *atual);
     MontarDocumento(empresa, *atual);
@@ -247,56 +248,25 @@ void TVornDPConsultaDRE::MontarDocumento(int empresa, fw::TnClientDataSet& ds) {
     FResultados.AdicionarDocumento(std::move(doc));
 }
 
-// Statement lines take their level from the plan's structure; the rows below a line (its accounts and their
-// cost centres) sit one level under it.
-void TVornDPConsultaDRE::GerarNiveis(fw::TnClientDataSet& ds) {
-    if (ds.IsEmpty()) return;
+// The plan's structure by line code; a failure to read it is told and leaves the generator's levels.
+std::optional<consulta_dre::TnNiveisDRE> TVornDPConsultaDRE::LerNiveis(const std::string& codigoDre) {
     try {
         auto dm = fw::CriarDMNovo("TVornDPConsultaNiveisDRE");
         auto& niveis = dynamic_cast<fw::TnDMPowerParam&>(*dm);
-        niveis.Param("pCodigoDRE").SetValue(TextoCampoDPConsultaDRE(ds, "CODIGODRE"));
+        niveis.Param("pCodigoDRE").SetValue(codigoDre);
         niveis.Executar();
         auto& estrutura = niveis.Componente<fw::TnClientDataSet>("nClientDataSet");
-        std::map<std::string, std::tuple<int, std::string, std::string>> porLinha;
+        consulta_dre::TnNiveisDRE porLinha;
         for (estrutura.First(); !estrutura.Eof(); estrutura.Next())
             porLinha[TextoCampoDPConsultaDRE(estrutura, "CONTACTB")] = {
                 estrutura.FieldByName("NIVEL").AsInteger(),
                 TextoCampoDPConsultaDRE(estrutura, "NIVELCONTASUPERIOR"),
                 TextoCampoDPConsultaDRE(estrutura, "CLASSIFCONTAPAI")};
-        int nivel = 0;
-        std::string classifPai;
-        // Fields found once: with cost centres there is a row per account and centre.
-        auto& tipoClassif = ds.FieldByName("TIPOCLASSIFDRE");
-        auto& classifConta = ds.FieldByName("CLASSIFCONTA");
-        auto& classifDre = ds.FieldByName("CLASSIFCONTADRE");
-        auto& contaDre = ds.FieldByName("CONTADRE");
-        auto& fNivel = ds.FieldByName("NIVEL");
-        auto& fSuperior = ds.FieldByName("NIVELCONTASUPERIOR");
-        auto& fPai = ds.FieldByName("CLASSIFCONTAPAI");
-        const auto texto = [](const fw::TnField& f) { return f.IsNull() ? std::string() : f.AsString(); };
-        for (ds.First(); !ds.Eof(); ds.Next()) {
-            // An account whose code equals a line's is still an account: only statement lines, whose
-            // classification is their own, take the structure's level.
-            const bool linha = !tipoClassif.IsNull() && texto(classifConta) == texto(classifDre);
-            const auto it = linha ? porLinha.find(texto(contaDre)) : porLinha.end();
-            // Written straight into the rows: no edit buffer or events for a value nobody reacts to.
-            if (it == porLinha.end()) {
-                ds.GravarNaBase(ds.GetBookmark(), {{&fNivel, fw::Variant(std::to_string(nivel + 1))},
-                                                   {&fSuperior, fw::Variant(std::to_string(nivel))},
-                                                   {&fPai, fw::Variant(classifPai)}});
-            } else {
-                const auto& [n, superior, pai] = it->second;
-                ds.GravarNaBase(ds.GetBookmark(), {{&fNivel, fw::Variant(std::to_string(n))},
-                                                   {&fSuperior, fw::Variant(superior)},
-                                                   {&fPai, fw::Variant(pai)}});
-                classifPai = texto(classifDre);
-                nivel = n;
-            }
-        }
-        ds.First();
+        return porLinha;
     } catch (const std::exception& e) {
         MsgTree(fw::TipoMensagem::Erro,
                 fmt::format("Encontrado Problema a Consultar os Níveis da DRE: {}", e.what()));
+        return std::nullopt;
     }
 }
 

@@ -33,7 +33,7 @@ private:
     void ExecutarEmpresa(int empresa);
     void CarregarParametros(int empresa);
     void MostrarColunasPedidasNaWeb(fw::TnClientDataSet& ds) const;
-    void GerarNiveis(fw::TnClientDataSet& ds);
+    std::optional<consulta_dre::TnNiveisDRE> LerNiveis(const std::string& codigoDre);
     void VerificarZeramento(int empresa);
     void MontarDocumento(int empresa, fw::TnClientDataSet& ds);
     void MontarBandas(int empresa, fw::TnClientDataSet& ds);
