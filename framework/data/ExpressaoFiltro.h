@@ -39,6 +39,12 @@ public:
     virtual std::optional<Variant> Valor(std::string_view campo) const = 0;
 };
 
+// One `field = literal` condition of a filter.
+struct IgualdadeFiltro {
+    std::string campo;
+    Variant valor;
+};
+
 // A compiled filter; copies share the compiled tree, which never changes.
 class ExpressaoFiltro {
 public:
@@ -56,6 +62,10 @@ public:
     std::vector<std::string> Campos() const;
 
     bool Vazia() const { return !programa_; }
+
+    // For a filter made only of `field = literal` (a literal other than null) and `field IS [NOT] NULL`
+    // conditions joined by AND, with at least one equality: its equalities, in order. nullopt for any other.
+    std::optional<std::vector<IgualdadeFiltro>> Igualdades() const;
 
 private:
     struct Programa;
