@@ -39,10 +39,11 @@ public:
     virtual std::optional<Variant> Valor(std::string_view campo) const = 0;
 };
 
-// One `field = literal` condition of a filter.
-struct IgualdadeFiltro {
+// One of a filter's leading conditions: `field = literal` (a literal other than null), or `field IS [NOT]
+// NULL` (no value).
+struct CondicaoCampoFiltro {
     std::string campo;
-    Variant valor;
+    std::optional<Variant> valor;
 };
 
 // A compiled filter; copies share the compiled tree, which never changes.
@@ -63,9 +64,10 @@ public:
 
     bool Vazia() const { return !programa_; }
 
-    // For a filter made only of `field = literal` (a literal other than null) and `field IS [NOT] NULL`
-    // conditions joined by AND, with at least one equality: its equalities, in order. nullopt for any other.
-    std::optional<std::vector<IgualdadeFiltro>> Igualdades() const;
+    // The conditions of that kind the filter starts with, in order, up to the first of another kind: those
+    // of its AND chain (or the filter itself when it is one). The and/or chain stops at the first that
+    // fails, so a record failing one is not read any further.
+    std::vector<CondicaoCampoFiltro> CondicoesIniciais() const;
 
 private:
     struct Programa;

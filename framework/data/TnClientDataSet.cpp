@@ -1052,20 +1052,24 @@ void TnClientDataSet::Reconstruir(bool manterAtual) {
     NotificarVisao();
 }
 
+// A row outside the index's rows fails one of the leading conditions it keys, and the filter reads nothing
+// after that; the conditions before it never raise. So the rows tested are the only ones that could pass or
+// raise, and the view is the one a test of every row would give. The index keys the leading equalities up to
+// the first condition it cannot key (`IS NULL` ones are only tested).
 std::optional<std::span<const LinhaId>> TnClientDataSet::LinhasDoFiltro() {
     if (!filtrado_) return std::nullopt;
-    const auto igualdades = filtro_.Igualdades();
-    if (!igualdades) return std::nullopt;
     std::vector<std::size_t> colunas;
     std::vector<IndiceIgualdades::Valor> chave;
-    for (const auto& [campo, valor] : *igualdades) {
+    for (const auto& [campo, valor] : filtro_.CondicoesIniciais()) {
         const TnField* f = FindField(campo);
-        if (!f || f->Calculado()) return std::nullopt;
-        auto k = IndiceIgualdades::ChaveDoLiteral(dados_->GetColuna(f->coluna_), valor);
-        if (!k) return std::nullopt;
+        if (!f || f->Calculado()) break;
+        if (!valor) continue;
+        auto k = IndiceIgualdades::ChaveDoLiteral(dados_->GetColuna(f->coluna_), *valor);
+        if (!k) break;
         colunas.push_back(f->coluna_);
         chave.push_back(std::move(*k));
     }
+    if (colunas.empty()) return std::nullopt;
     if (!indiceFiltro_ || !indiceFiltro_->Serve(*dados_, colunas)) indiceFiltro_.emplace(*dados_, colunas);
     return indiceFiltro_->Linhas(chave);
 }

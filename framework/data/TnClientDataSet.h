@@ -359,8 +359,8 @@ private:
     // View
     void AplicarOrdem();
     void Reconstruir(bool manterAtual);
-    // The rows a rebuilt view can hold, for a filter of `field = value` conditions: those the index of the
-    // fields holds for the values. nullopt: every row is tested.
+    // The rows a rebuilt view can hold, for a filter that starts with `field = value` conditions: those the
+    // index of the fields holds for the values. nullopt: every row is tested.
     std::optional<std::span<const LinhaId>> LinhasDoFiltro();
     // GravarNaBase's checks of a row and a field, and a value put in its field's form into `saida`.
     void ExigirLinhaGravavelNaBase(LinhaId r) const;

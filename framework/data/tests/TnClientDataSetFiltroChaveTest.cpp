@@ -46,6 +46,13 @@ const std::vector<FiltroChave>& FiltrosChave() {
                  "VALOR = 95.350",
                  "CONTA = '20'",
                  "CONTA = 20 AND CONTA = 30",
+                 // Conditions the index does not key, after the ones it does: only tested.
+                 "CONTA = 20 AND DATA = '2024-01-10'",
+                 "CONTA = 20 AND NOME LIKE 'e%'",
+                 "CONTA = 30 AND (NOME = 'Luz' OR VALOR > 1000)",
+                 "VALOR IS NULL AND CONTA = 20",
+                 "DATA = '10/01/2024' AND CONTA = 20",
+                 "CONTA = 99 AND CONTA = 'vinte'",
              })
             lista.push_back({f, "(" + f + ") OR (" + f + ")"});
         return lista;
@@ -211,11 +218,16 @@ TEST_F(TnClientDataSetFiltroChaveTest, EdicoesComOFiltroLigadoMudamAsLinhasVista
     }
 }
 
+// A value that cannot be compared raises when a row reaches it, as when every row is tested.
 TEST_F(TnClientDataSetFiltroChaveTest, ValorQueNaoSeComparaLevantaComoNoFiltroGeral) {
-    ds.SetFilter("CONTA = 20");
-    EXPECT_THROW(ds.SetFilter("CONTA = 'vinte'"), EFiltroInvalido);
-    EXPECT_EQ(ds.Filter(), "CONTA = 20") << "a refused filter keeps the previous one";
-    EXPECT_EQ(Codigos(ds), (std::vector<int>{2, 3, 7}));
+    for (const std::string f : {"CONTA = 'vinte'", "CONTA = 20 AND CONTA = 'vinte'",
+                                "NOME = 'Aluguel' AND VALOR IS NULL AND DATA = 'ontem'"}) {
+        ds.SetFilter("CONTA = 20");
+        EXPECT_THROW(ds.SetFilter(f), EFiltroInvalido) << f;
+        EXPECT_THROW(geral->SetFilter("(" + f + ") OR (" + f + ")"), EFiltroInvalido) << f;
+        EXPECT_EQ(ds.Filter(), "CONTA = 20") << "a refused filter keeps the previous one";
+        EXPECT_EQ(Codigos(ds), (std::vector<int>{2, 3, 7}));
+    }
 }
 
 } // namespace
