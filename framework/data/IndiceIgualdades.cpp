@@ -6,26 +6,26 @@ namespace fw {
 
 namespace {
 
-bool EhTipoInteiro(TipoCampo t) {
+bool EhTipoInteiroIndice(TipoCampo t) {
     return t == TipoCampo::Smallint || t == TipoCampo::Integer || t == TipoCampo::Largeint;
 }
 
-bool EhNumeroExato(const Variant& v) {
+bool EhNumeroExatoIndice(const Variant& v) {
     return v.Tipo() == TipoValor::Int || v.Tipo() == TipoValor::Int64 || v.Tipo() == TipoValor::Decimal;
 }
 
 // A double column is left out: the filter reads its values through a conversion that may refuse them.
-bool ColunaNumerica(const Coluna& c) {
-    return (c.Forma() == FormaColuna::Inteiro && EhTipoInteiro(c.Tipo())) ||
+bool ColunaNumericaIndice(const Coluna& c) {
+    return (c.Forma() == FormaColuna::Inteiro && EhTipoInteiroIndice(c.Tipo())) ||
            (c.Forma() == FormaColuna::Decimal && EhTipoDecimal(c.Tipo()));
 }
 
-bool ColunaTexto(const Coluna& c) {
+bool ColunaTextoIndice(const Coluna& c) {
     return c.Forma() == FormaColuna::Texto && EhTipoTexto(c.Tipo());
 }
 
-IndiceIgualdades::Valor ValorDaLinha(const Coluna& c, LinhaId r) {
-    if (ColunaTexto(c)) return std::string(c.LerTexto(r));
+IndiceIgualdades::Valor ValorDaLinhaIndice(const Coluna& c, LinhaId r) {
+    if (ColunaTextoIndice(c)) return std::string(c.LerTexto(r));
     return c.LerDecimal(r);
 }
 
@@ -33,8 +33,8 @@ IndiceIgualdades::Valor ValorDaLinha(const Coluna& c, LinhaId r) {
 
 std::optional<IndiceIgualdades::Valor> IndiceIgualdades::ChaveDoLiteral(const Coluna& coluna,
                                                                         const Variant& literal) {
-    if (ColunaNumerica(coluna) && EhNumeroExato(literal)) return literal.AsDecimal();
-    if (ColunaTexto(coluna))
+    if (ColunaNumericaIndice(coluna) && EhNumeroExatoIndice(literal)) return literal.AsDecimal();
+    if (ColunaTextoIndice(coluna))
         if (const auto* texto = literal.Get<std::string>()) return *texto;
     return std::nullopt;
 }
@@ -50,7 +50,7 @@ IndiceIgualdades::IndiceIgualdades(const ArmazenamentoDados& dados, std::vector<
         for (const auto c : colunas_) {
             const Coluna& coluna = dados.GetColuna(c);
             nulo = nulo || coluna.Nulo(r);
-            valores_.push_back(coluna.Nulo(r) ? Valor() : ValorDaLinha(coluna, r));
+            valores_.push_back(coluna.Nulo(r) ? Valor() : ValorDaLinhaIndice(coluna, r));
         }
         // A null equals nothing in a filter.
         if (!nulo) ordem_.push_back(r);
