@@ -384,6 +384,7 @@ ArmazenamentoDados::ArmazenamentoDados(std::vector<DefColuna> colunas) : defs_(s
 
 void ArmazenamentoDados::ConcluirCarga(LinhaId qtd) {
     qtdLinhas_ = qtd;
+    ++versao_;
     if (ordinaisProprios_) {
         while (ordinais_.size() < qtd) {
             ordinais_.push_back(proximoOrdinal_);
@@ -516,20 +517,16 @@ void ArmazenamentoDados::GravarComoBase(LinhaId r, std::span<const std::pair<std
 }
 
 void ArmazenamentoDados::GravarComoBase(std::size_t qtd, const std::function<LinhaBase(std::size_t)>& linha) {
-    const auto avisar = [this] {
-        for (std::size_t i = 0; i < observadores_.size(); ++i)
-            observadores_[i]->ValoresGravados();
-    };
     try {
         for (std::size_t i = 0; i < qtd; ++i) {
             const auto [r, valores] = linha(i);
             GravarValoresBase(r, valores);
         }
     } catch (...) {
-        avisar();
+        AvisarValoresGravados();
         throw;
     }
-    avisar();
+    AvisarValoresGravados();
 }
 
 void ArmazenamentoDados::Excluir(LinhaId r) {
@@ -680,13 +677,21 @@ void ArmazenamentoDados::Desregistrar(ObservadorDados* o) {
 }
 
 void ArmazenamentoDados::AvisarTodos(void (ObservadorDados::*aviso)(LinhaId), LinhaId r) {
+    ++versao_;
     for (std::size_t i = 0; i < observadores_.size(); ++i)
         (observadores_[i]->*aviso)(r);
 }
 
 void ArmazenamentoDados::AvisarRecarga() {
+    ++versao_;
     for (std::size_t i = 0; i < observadores_.size(); ++i)
         observadores_[i]->DadosRecarregados();
+}
+
+void ArmazenamentoDados::AvisarValoresGravados() {
+    ++versao_;
+    for (std::size_t i = 0; i < observadores_.size(); ++i)
+        observadores_[i]->ValoresGravados();
 }
 
 std::size_t ArmazenamentoDados::BytesUsados() const {

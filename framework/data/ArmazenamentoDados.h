@@ -271,12 +271,16 @@ public:
 
     void Registrar(ObservadorDados* o);
     void Desregistrar(ObservadorDados* o);
+    // Grows whenever rows are loaded, added, changed or removed (with each notice to the cursors), so that
+    // what a cursor derived from the rows can tell it is still current.
+    std::uint64_t Versao() const { return versao_; }
 
     std::size_t BytesUsados() const;
 
 private:
     void AvisarTodos(void (ObservadorDados::*aviso)(LinhaId), LinhaId r);
     void AvisarRecarga();
+    void AvisarValoresGravados();
     EntradaLog& NovaEntrada(LinhaId r, TipoAlteracaoLinha tipo);
     void RemoverEntrada(LinhaId r);
     void GravarValoresBase(LinhaId r, std::span<const std::pair<std::size_t, Variant>> valores);
@@ -298,6 +302,7 @@ private:
     std::unordered_map<LinhaId, std::uint64_t> logPorLinha_;
 
     std::vector<ObservadorDados*> observadores_;
+    std::uint64_t versao_ = 0;
 };
 
 } // namespace fw

@@ -808,6 +808,32 @@ bool ExpressaoFiltro::Avaliar(const AcessoCampos& campos) const {
     return Avaliador(programa_->arvore, campos).Condicao(programa_->arvore.raiz);
 }
 
+std::vector<CondicaoCampoFiltro> ExpressaoFiltro::CondicoesIniciais() const {
+    if (!programa_) return {};
+    const Arvore& arvore = programa_->arvore;
+    const auto* e = std::get_if<NoE>(&arvore.nos[arvore.raiz]);
+    const std::vector<std::size_t> condicoes = e ? e->filhos : std::vector<std::size_t>{arvore.raiz};
+    const auto campo = [&](std::size_t operando) {
+        return std::get_if<OpCampo>(&arvore.operandos[operando].forma);
+    };
+    std::vector<CondicaoCampoFiltro> iniciais;
+    for (const auto no : condicoes) {
+        if (const auto* nulo = std::get_if<NoNulo>(&arvore.nos[no])) {
+            const auto* nome = campo(nulo->a);
+            if (!nome) break;
+            iniciais.push_back({nome->nome, std::nullopt});
+            continue;
+        }
+        const auto* comparacao = std::get_if<NoComparacao>(&arvore.nos[no]);
+        if (!comparacao || comparacao->op != Operador::Igual) break;
+        const auto* nome = campo(comparacao->a);
+        const auto* literal = std::get_if<OpLiteral>(&arvore.operandos[comparacao->b].forma);
+        if (!nome || !literal || literal->literal.valor.IsNull()) break;
+        iniciais.push_back({nome->nome, literal->literal.valor});
+    }
+    return iniciais;
+}
+
 std::vector<std::string> ExpressaoFiltro::Campos() const {
     if (!programa_) return {};
     return programa_->arvore.campos;

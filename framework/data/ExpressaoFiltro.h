@@ -39,6 +39,13 @@ public:
     virtual std::optional<Variant> Valor(std::string_view campo) const = 0;
 };
 
+// One of a filter's leading conditions: `field = literal` (a literal other than null), or `field IS [NOT]
+// NULL` (no value).
+struct CondicaoCampoFiltro {
+    std::string campo;
+    std::optional<Variant> valor;
+};
+
 // A compiled filter; copies share the compiled tree, which never changes.
 class ExpressaoFiltro {
 public:
@@ -56,6 +63,11 @@ public:
     std::vector<std::string> Campos() const;
 
     bool Vazia() const { return !programa_; }
+
+    // The conditions of that kind the filter starts with, in order, up to the first of another kind: those
+    // of its AND chain (or the filter itself when it is one). The and/or chain stops at the first that
+    // fails, so a record failing one is not read any further.
+    std::vector<CondicaoCampoFiltro> CondicoesIniciais() const;
 
 private:
     struct Programa;

@@ -484,6 +484,7 @@ void TnClientDataSet::Carregar(Comando& cmd) {
 }
 
 void TnClientDataSet::Anexar(std::shared_ptr<ArmazenamentoDados> dados) {
+    indiceFiltro_.reset();
     dados_ = std::move(dados);
     dados_->Registrar(this);
     if (!logChanges_) dados_->SetLogChanges(false);
@@ -509,6 +510,7 @@ void TnClientDataSet::Close() {
     if (!Active()) return;
     dados_->Desregistrar(this);
     dados_.reset();
+    indiceFiltro_.reset();
     estado_ = EstadoDataSet::Inactive;
     visao_ = {};
     pos_ = 0;
@@ -1028,9 +1030,15 @@ void TnClientDataSet::Reconstruir(bool manterAtual) {
     const LinhaId atual = manterAtual ? LinhaAtual() : kSemLinha;
     const std::size_t posAntes = pos_;
     std::vector<LinhaId> visao;
-    visao.reserve(dados_->QtdLinhas());
-    for (LinhaId r = 0; r < dados_->QtdLinhas(); ++r)
-        if (!dados_->Excluida(r) && Visivel(r)) visao.push_back(r);
+    if (const auto candidatas = LinhasDoFiltro()) {
+        visao.reserve(candidatas->size());
+        for (const LinhaId r : *candidatas)
+            if (!dados_->Excluida(r) && Visivel(r)) visao.push_back(r);
+    } else {
+        visao.reserve(dados_->QtdLinhas());
+        for (LinhaId r = 0; r < dados_->QtdLinhas(); ++r)
+            if (!dados_->Excluida(r) && Visivel(r)) visao.push_back(r);
+    }
     if (visao.capacity() > 2 * visao.size() + 64) visao.shrink_to_fit();
     ordem_.Ordenar(visao);
     visao_ = std::move(visao);
@@ -1042,6 +1050,28 @@ void TnClientDataSet::Reconstruir(bool manterAtual) {
     AjustarLimites();
     if (!EmEdicao()) CalcularCampos();
     NotificarVisao();
+}
+
+// A row outside the index's rows fails one of the leading conditions it keys, and the filter reads nothing
+// after that; the conditions before it never raise. So the rows tested are the only ones that could pass or
+// raise, and the view is the one a test of every row would give. The index keys the leading equalities up to
+// the first condition it cannot key (`IS NULL` ones are only tested).
+std::optional<std::span<const LinhaId>> TnClientDataSet::LinhasDoFiltro() {
+    if (!filtrado_) return std::nullopt;
+    std::vector<std::size_t> colunas;
+    std::vector<IndiceIgualdades::Valor> chave;
+    for (const auto& [campo, valor] : filtro_.CondicoesIniciais()) {
+        const TnField* f = FindField(campo);
+        if (!f || f->Calculado()) break;
+        if (!valor) continue;
+        auto k = IndiceIgualdades::ChaveDoLiteral(dados_->GetColuna(f->coluna_), *valor);
+        if (!k) break;
+        colunas.push_back(f->coluna_);
+        chave.push_back(std::move(*k));
+    }
+    if (colunas.empty()) return std::nullopt;
+    if (!indiceFiltro_ || !indiceFiltro_->Serve(*dados_, colunas)) indiceFiltro_.emplace(*dados_, colunas);
+    return indiceFiltro_->Linhas(chave);
 }
 
 bool TnClientDataSet::NaFaixa(LinhaId r) const {

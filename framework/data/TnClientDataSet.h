@@ -10,6 +10,7 @@
 #include "framework/data/ArmazenamentoDados.h"
 #include "framework/data/ExpressaoFiltro.h"
 #include "framework/data/IndiceDados.h"
+#include "framework/data/IndiceIgualdades.h"
 #include "framework/data/TnField.h"
 #include "framework/db/TipoCampo.h"
 
@@ -358,6 +359,9 @@ private:
     // View
     void AplicarOrdem();
     void Reconstruir(bool manterAtual);
+    // The rows a rebuilt view can hold, for a filter that starts with `field = value` conditions: those the
+    // index of the fields holds for the values. nullopt: every row is tested.
+    std::optional<std::span<const LinhaId>> LinhasDoFiltro();
     // GravarNaBase's checks of a row and a field, and a value put in its field's form into `saida`.
     void ExigirLinhaGravavelNaBase(LinhaId r) const;
     void ExigirCampoGravavelNaBase(const TnField& f) const;
@@ -393,6 +397,8 @@ private:
     ExpressaoFiltro filtro_;
     bool filtrado_ = false;
     FiltroRegistro onFilterRecord_;
+    // Built by LinhasDoFiltro and kept while the rows stay as they are: a detail moves to each master row.
+    std::optional<IndiceIgualdades> indiceFiltro_;
 
     std::vector<std::optional<Variant>> buffer_; // the edit, by storage column
     bool modificado_ = false;
