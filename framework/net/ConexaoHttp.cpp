@@ -22,6 +22,9 @@ std::unique_ptr<httplib::ClientImpl> CriarCliente(const PartesUrl& partes, std::
     // The target is already encoded (AnalisarUrl, TnUrlBuilder); encoding it again would change it.
     cliente->set_url_encode(false);
     cliente->set_keep_alive(true);
+    // A request's headers and body go in two writes: on a kept connection, Nagle's wait for the ACK of the
+    // first (which the server delays) would stall every request with a body by tens of milliseconds.
+    cliente->set_tcp_nodelay(true);
     cliente->set_follow_location(false);
     cliente->set_connection_timeout(conexao);
     cliente->set_read_timeout(leitura);
