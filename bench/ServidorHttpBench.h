@@ -1,7 +1,8 @@
 #pragma once
 // A plain HTTP/1.1 server on 127.0.0.1 for a benchmark's outside service: each request is read whole (headers
 // and a Content-Length body), answered 200 with the JSON the benchmark's handler gives for its method, target
-// and body, and its connection closed. It stops with the object.
+// and body. A connection is kept for the client's next request, as services do, until the client closes it
+// or sends "Connection: close"; each connection has its own thread. It stops with the object.
 
 #include "framework/base/Texto.h"
 
@@ -14,9 +15,11 @@
 #include <atomic>
 #include <fmt/format.h>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace bench {
 
@@ -43,6 +46,8 @@ public:
     ~ServidorHttpBench() {
         parar_ = true;
         thread_.join();
+        for (auto& t : conexoes_)
+            t.join();
         ::close(escuta_);
     }
     ServidorHttpBench(const ServidorHttpBench&) = delete;
@@ -50,6 +55,7 @@ public:
 
     std::string Url() const { return fmt::format("http://127.0.0.1:{}", porta_); }
     int Requisicoes() const { return requisicoes_; }
+    int Conexoes() const { return aceitas_; }
 
 private:
     void Atender() {
@@ -58,19 +64,29 @@ private:
             if (::poll(&p, 1, 50) <= 0) continue;
             const int cliente = ::accept(escuta_, nullptr, nullptr);
             if (cliente < 0) continue;
-            Responder(cliente);
-            ::close(cliente);
+            ++aceitas_;
+            conexoes_.emplace_back([this, cliente] {
+                while (!parar_ && Responder(cliente)) {
+                }
+                ::close(cliente);
+            });
         }
     }
 
-    void Responder(int cliente) {
+    // One request and its answer; false once the connection is to be closed.
+    bool Responder(int cliente) {
         std::string pedido;
         char bloco[65536];
         std::size_t fim = std::string::npos;
         std::size_t esperado = 0;
         for (;;) {
+            pollfd p{.fd = cliente, .events = POLLIN, .revents = 0};
+            if (::poll(&p, 1, 50) <= 0) {
+                if (parar_) return false;
+                continue;
+            }
             const auto lidos = ::recv(cliente, bloco, sizeof bloco, 0);
-            if (lidos <= 0) return;
+            if (lidos <= 0) return false;
             pedido.append(bloco, static_cast<std::size_t>(lidos));
             if (fim == std::string::npos && (fim = pedido.find("\r\n\r\n")) != std::string::npos) {
                 const auto cabecalhos = fw::MinusculaASCII(pedido.substr(0, fim));
@@ -79,21 +95,26 @@ private:
             }
             if (fim != std::string::npos && pedido.size() >= fim + 4 + esperado) break;
         }
+        const bool fechar =
+            fw::MinusculaASCII(pedido.substr(0, fim)).find("connection: close") != std::string::npos;
         const auto linha = pedido.substr(0, pedido.find("\r\n"));
         const auto espaco1 = linha.find(' ');
         const auto espaco2 = linha.find(' ', espaco1 + 1);
+        std::unique_lock trava(mutexResposta_); // the handler is called one request at a time
         const auto resposta =
             resposta_(linha.substr(0, espaco1), linha.substr(espaco1 + 1, espaco2 - espaco1 - 1),
                       pedido.substr(fim + 4, esperado));
         ++requisicoes_;
+        trava.unlock();
         const auto texto = fmt::format("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
-                                       "{}\r\nConnection: close\r\n\r\n{}",
-                                       resposta.size(), resposta);
+                                       "{}\r\nConnection: {}\r\n\r\n{}",
+                                       resposta.size(), fechar ? "close" : "keep-alive", resposta);
         for (std::size_t enviados = 0; enviados < texto.size();) {
             const auto n = ::send(cliente, texto.data() + enviados, texto.size() - enviados, MSG_NOSIGNAL);
-            if (n <= 0) return;
+            if (n <= 0) return false;
             enviados += static_cast<std::size_t>(n);
         }
+        return !fechar;
     }
 
     Resposta resposta_;
@@ -101,7 +122,10 @@ private:
     int porta_ = 0;
     std::atomic<bool> parar_{false};
     std::atomic<int> requisicoes_{0};
+    std::atomic<int> aceitas_{0};
+    std::mutex mutexResposta_;
     std::thread thread_;
+    std::vector<std::thread> conexoes_; // only the accepting thread adds to it
 };
 
 } // namespace bench

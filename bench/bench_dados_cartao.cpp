@@ -517,7 +517,8 @@ void Imprimir(const Coletor& coletor) {
         crescimento(NomeRecebimentos(*b, kRecebimentosGrande), NomeRecebimentos(*b, kRecebimentosGrande / 2));
         crescimento(NomeGeracao(*b, kLinhasGeracao), NomeGeracao(*b, kLinhasGeracao / 2));
     }
-    fmt::print("platform requests answered: {}\n", Ctx().servidor->Requisicoes());
+    fmt::print("platform requests answered: {} over {} connections\n", Ctx().servidor->Requisicoes(),
+               Ctx().servidor->Conexoes());
     for (const auto& b : Ctx().bases)
         for (const auto& [nome, estado] : b->estados) {
             if (nome.ends_with(" [bare]")) continue;

@@ -10,7 +10,6 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <httplib.h>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
@@ -151,29 +150,6 @@ std::string DescreverErro(httplib::Error erro) {
     default:
         return fmt::format("erro de transporte ({})", httplib::to_string(erro));
     }
-}
-
-std::unique_ptr<httplib::ClientImpl> CriarCliente(const PartesUrl& partes, std::chrono::milliseconds conexao,
-                                                  std::chrono::milliseconds leitura) {
-    std::unique_ptr<httplib::ClientImpl> cliente;
-    if (partes.https) {
-        auto ssl = std::make_unique<httplib::SSLClient>(partes.host, partes.porta);
-        if (!ssl->is_valid()) throw ENError("Não foi possível preparar a conexão segura (TLS)");
-        ssl->enable_server_certificate_verification(true);
-        cliente = std::move(ssl);
-    } else {
-        cliente = std::make_unique<httplib::ClientImpl>(partes.host, partes.porta);
-    }
-    // The target is already encoded (AnalisarUrl, TnUrlBuilder); encoding it again would change it.
-    cliente->set_url_encode(false);
-    cliente->set_keep_alive(false);
-    cliente->set_follow_location(false);
-    cliente->set_connection_timeout(conexao);
-    cliente->set_read_timeout(leitura);
-    cliente->set_write_timeout(leitura);
-    if (!partes.usuario.empty() || !partes.senha.empty())
-        cliente->set_basic_auth(partes.usuario, partes.senha);
-    return cliente;
 }
 
 // The body moved, not copied: an answer can be megabytes.
@@ -376,10 +352,10 @@ RespostaHttp TnHTTP::Executar(Chamada chamada) {
         };
     }
 
-    auto cliente = CriarCliente(partes, timeoutConexao_, timeoutLeitura_);
+    auto& cliente = conexao_.Cliente(partes, timeoutConexao_, timeoutLeitura_);
     httplib::Response res;
     auto erro = httplib::Error::Success;
-    if (!cliente->send(req, res, erro)) {
+    if (!cliente.send(req, res, erro)) {
         if (arquivo && arquivo->Falhou())
             throw ENError(fmt::format("Não foi possível gravar o arquivo {}", chamada.destino->string()));
         falha.motivo = DescreverErro(erro);

@@ -1,6 +1,7 @@
 #pragma once
 // The HTTP client of the suite (http and https, certificates verified against the system's trusted
-// authorities). One request per call, no hidden retries, redirects not followed. A transport error or a
+// authorities). One request per call, no hidden retries, redirects not followed; the requests to one
+// server go over one connection while the server keeps it open (ConexaoHttp). A transport error or a
 // status of 400 or more raises EHttp (EHttpNaoAutorizado for 401) after the answer, masked, is written to
 // a file of the temp folder that the error text names. Texts go as UTF-8 (charset=utf-8 is added to text
 // and JSON content types). Not for use by two threads at once: it keeps the last reply.
@@ -8,6 +9,7 @@
 // Headers are kept in the order given and lines of one name go in that order; across different names the
 // wire order is the HTTP library's (sorted by name), which HTTP does not give meaning to.
 
+#include "framework/net/ConexaoHttp.h"
 #include "framework/net/TiposHttp.h"
 
 #include <chrono>
@@ -98,6 +100,7 @@ private:
     CabecalhosHttp cabecalhos_;
     std::vector<std::string> segredos_;
     RespostaHttp ultima_;
+    ConexaoHttp conexao_;
 };
 
 } // namespace fw

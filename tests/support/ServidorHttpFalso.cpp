@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -215,6 +216,7 @@ struct ServidorHttpFalso::Estado {
     std::mutex mutexGerador;
     std::vector<RequisicaoRecebida> requisicoes;
     std::map<int, std::string> brutos; // by the relay's local port
+    std::set<int> portasRemotas;       // one per connection (all come from 127.0.0.1)
 
     void Escutar() {
         for (;;) {
@@ -280,6 +282,7 @@ struct ServidorHttpFalso::Estado {
             else if (auto r = rotas.find({req.method, req.path}); r != rotas.end())
                 resposta = r->second;
             requisicoes.push_back(recebida);
+            portasRemotas.insert(req.remote_port);
         }
         if (gerador) {
             std::lock_guard trava(mutexGerador);
@@ -303,7 +306,7 @@ struct ServidorHttpFalso::Estado {
             res.set_content(resposta->corpo, resposta->tipoConteudo);
     }
 
-    void IniciarServidor() {
+    void IniciarServidor(const ConexoesMantidas& mantidas) {
         const auto atender = [this](const httplib::Request& req, httplib::Response& res) {
             Atender(req, res);
         };
@@ -313,7 +316,8 @@ struct ServidorHttpFalso::Estado {
         servidor->Patch(".*", atender);
         servidor->Delete(".*", atender);
         servidor->Options(".*", atender);
-        servidor->set_keep_alive_max_count(1);
+        servidor->set_keep_alive_max_count(static_cast<std::size_t>(mantidas.requisicoes));
+        servidor->set_keep_alive_timeout(mantidas.ociosidade.count());
         portaServidor = servidor->bind_to_any_port("127.0.0.1");
         if (portaServidor <= 0) throw std::runtime_error("o servidor HTTP de teste não conseguiu uma porta");
         threadServidor = std::thread([this] { servidor->listen_after_bind(); });
@@ -348,12 +352,17 @@ struct ServidorHttpFalso::Estado {
     }
 };
 
-ServidorHttpFalso::ServidorHttpFalso(Protocolo protocolo) : estado_(std::make_unique<Estado>()) {
+ServidorHttpFalso::ServidorHttpFalso(Protocolo protocolo)
+    : ServidorHttpFalso(ConexoesMantidas{1, std::chrono::seconds(5)}, protocolo) {}
+
+ServidorHttpFalso::ServidorHttpFalso(ConexoesMantidas mantidas, Protocolo protocolo)
+    : estado_(std::make_unique<Estado>()) {
     auto& e = *estado_;
     e.https = protocolo == Protocolo::HttpsAutoAssinado;
     e.servidor = e.https ? ServidorHttps() : std::make_unique<httplib::Server>();
-    e.IniciarServidor();
-    if (e.https)
+    e.IniciarServidor(mantidas);
+    // The relay passes one request per connection on; a kept connection goes to the server itself.
+    if (e.https || mantidas.requisicoes > 1)
         e.portaPublica = e.portaServidor;
     else
         e.IniciarRetransmissao();
@@ -401,6 +410,11 @@ void ServidorHttpFalso::RotaLenta(std::string metodo, std::string caminho, std::
 std::vector<RequisicaoRecebida> ServidorHttpFalso::Requisicoes() const {
     std::lock_guard trava(estado_->mutex);
     return estado_->requisicoes;
+}
+
+int ServidorHttpFalso::ConexoesAceitas() const {
+    std::lock_guard trava(estado_->mutex);
+    return static_cast<int>(estado_->portasRemotas.size());
 }
 
 RequisicaoRecebida ServidorHttpFalso::UltimaRequisicao() const {

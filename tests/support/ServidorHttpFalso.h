@@ -6,6 +6,10 @@
 // Over plain HTTP each request is recorded as it came on the wire (header order, a body on GET too). Over
 // HTTPS (a self-signed certificate made on start) requests are recorded as the HTTP library parsed them:
 // headers sorted by name, no body on GET.
+//
+// Each connection serves one request and is closed, unless the server is made with ConexoesMantidas: then
+// it keeps a connection for that many requests (the last answered with "Connection: close") and closes it
+// without a word after it was idle for `ociosidade`; requests are then recorded as parsed, as over HTTPS.
 
 #include <chrono>
 #include <functional>
@@ -51,11 +55,17 @@ struct RequisicaoRecebida {
     const ParteRecebida* Parte(std::string_view nome) const;
 };
 
+struct ConexoesMantidas {
+    int requisicoes = 100;
+    std::chrono::seconds ociosidade{5};
+};
+
 class ServidorHttpFalso {
 public:
     enum class Protocolo { Http, HttpsAutoAssinado };
 
     explicit ServidorHttpFalso(Protocolo protocolo = Protocolo::Http);
+    explicit ServidorHttpFalso(ConexoesMantidas mantidas, Protocolo protocolo = Protocolo::Http);
     ~ServidorHttpFalso();
     ServidorHttpFalso(const ServidorHttpFalso&) = delete;
     ServidorHttpFalso& operator=(const ServidorHttpFalso&) = delete;
@@ -78,6 +88,8 @@ public:
     void RotaLenta(std::string metodo, std::string caminho, std::chrono::milliseconds atraso);
 
     std::vector<RequisicaoRecebida> Requisicoes() const;
+    // The connections the requests came over (those that brought at least one request).
+    int ConexoesAceitas() const;
     // Fails the current test (and answers an empty one) when there was none.
     RequisicaoRecebida UltimaRequisicao() const;
 

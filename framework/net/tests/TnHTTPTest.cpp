@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 namespace fw {
 namespace {
@@ -241,14 +242,103 @@ TEST(TnHTTPHttpsTest, CertificadoNaoConfiavelRecusado) {
     ServidorHttpFalso servidor(ServidorHttpFalso::Protocolo::HttpsAutoAssinado);
     servidor.Rota("GET", "/x", {200, "{}"});
     TnHTTP http(2s, 2s);
+    // The second call on the same client is verified again.
+    for (int vez = 0; vez < 2; ++vez)
+        try {
+            http.Get(servidor.Url() + "/x");
+            FAIL() << "um certificado auto-assinado não pode ser aceito";
+        } catch (const EHttp& e) {
+            EXPECT_NE(std::string(e.what()).find("certificado do servidor"), std::string::npos) << e.what();
+            teste::LerArquivoFalha(e);
+        }
+    EXPECT_TRUE(servidor.Requisicoes().empty());
+}
+
+class TnHTTPConexaoMantidaTest : public ::testing::Test {
+protected:
+    static std::string Url(const ServidorHttpFalso& s, std::string_view caminho) {
+        return s.Url() + std::string(caminho);
+    }
+};
+
+TEST_F(TnHTTPConexaoMantidaTest, RequisicoesAoMesmoServidorUsamUmaConexao) {
+    ServidorHttpFalso servidor(teste::ConexoesMantidas{});
+    ServidorHttpFalso outro(teste::ConexoesMantidas{});
+    servidor.Rota("GET", "/a", {200, R"({"a": 1})"});
+    servidor.Rota("POST", "/b", {201, R"({"b": 2})"});
+    servidor.Rota("GET", "/privado", {200, "{}"});
+    outro.Rota("GET", "/c", {200, R"({"c": 3})"});
+    TnHTTP http;
+    EXPECT_EQ(http.Get(Url(servidor, "/a")).corpo, R"({"a": 1})");
+    EXPECT_EQ(http.PostJson(Url(servidor, "/b"), {{"x", 1}}).corpo, R"({"b": 2})");
+    EXPECT_THROW(http.Get(Url(servidor, "/nenhuma")), EHttp); // a 404 keeps the connection
+    EXPECT_EQ(http.Get(Url(servidor, "/a")).corpo, R"({"a": 1})");
+    EXPECT_EQ(servidor.ConexoesAceitas(), 1);
+
+    // Another server gets a connection of its own; coming back connects again.
+    EXPECT_EQ(http.Get(Url(outro, "/c")).corpo, R"({"c": 3})");
+    EXPECT_EQ(http.Get(Url(servidor, "/a")).corpo, R"({"a": 1})");
+    EXPECT_EQ(outro.ConexoesAceitas(), 1);
+    EXPECT_EQ(servidor.ConexoesAceitas(), 2);
+
+    // The URL's credentials go with their request only.
+    const auto comSenha = "http://usuario:senha@127.0.0.1:" + std::to_string(servidor.Porta()) + "/privado";
+    http.Get(comSenha);
+    EXPECT_EQ(servidor.UltimaRequisicao().Cabecalho("Authorization"), "Basic dXN1YXJpbzpzZW5oYQ==");
+    http.Get(Url(servidor, "/privado"));
+    EXPECT_EQ(servidor.UltimaRequisicao().Cabecalho("Authorization"), "");
+    EXPECT_EQ(servidor.ConexoesAceitas(), 2);
+
+    // A copy does not share the connection.
+    TnHTTP copia = http;
+    copia.Get(Url(servidor, "/a"));
+    EXPECT_EQ(servidor.ConexoesAceitas(), 3);
+    EXPECT_EQ(servidor.Requisicoes().size(), 8U);
+}
+
+TEST_F(TnHTTPConexaoMantidaTest, ServidorQueFechaAConexaoGanhaOutra) {
+    const struct {
+        const char* caso;
+        teste::ConexoesMantidas mantidas;
+        std::chrono::milliseconds pausa; // between requests
+        int requisicoes;
+        int conexoes;
+    } casos[] = {
+        {"fecha a cada duas, avisando", {2, 5s}, 0ms, 5, 3},
+        {"fecha a ociosa, sem avisar", {100, 1s}, 2500ms, 2, 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ServidorHttpFalso servidor(c.mantidas);
+        servidor.RotaDinamica("GET", "/n", [](const teste::RequisicaoRecebida& r) {
+            return RespostaFalsa{200, r.Parametro("n")};
+        });
+        TnHTTP http(2s, 2s);
+        for (int i = 0; i < c.requisicoes; ++i) {
+            if (i > 0) std::this_thread::sleep_for(c.pausa);
+            EXPECT_EQ(http.Get(Url(servidor, "/n?n=" + std::to_string(i))).corpo, std::to_string(i));
+        }
+        EXPECT_EQ(servidor.ConexoesAceitas(), c.conexoes);
+    }
+}
+
+TEST_F(TnHTTPConexaoMantidaTest, TempoEsgotadoNaoDeixaRespostaParaAProxima) {
+    ServidorHttpFalso servidor(teste::ConexoesMantidas{});
+    servidor.Rota("GET", "/rapido", {200, R"({"rapido": true})"});
+    servidor.RotaLenta("GET", "/lento", 1500ms);
+    TnHTTP http(1s, 200ms);
+    http.Get(Url(servidor, "/rapido"));
     try {
-        http.Get(servidor.Url() + "/x");
-        FAIL() << "um certificado auto-assinado não pode ser aceito";
+        http.Get(Url(servidor, "/lento"));
+        FAIL() << "devia esgotar o tempo";
     } catch (const EHttp& e) {
-        EXPECT_NE(std::string(e.what()).find("certificado do servidor"), std::string::npos) << e.what();
+        EXPECT_EQ(e.Status(), 0);
+        EXPECT_NE(std::string(e.what()).find("tempo limite"), std::string::npos) << e.what();
         teste::LerArquivoFalha(e);
     }
-    EXPECT_TRUE(servidor.Requisicoes().empty());
+    // The late answer of /lento must not be read as the answer of the next request.
+    EXPECT_EQ(http.Get(Url(servidor, "/rapido")).corpo, R"({"rapido": true})");
+    EXPECT_EQ(servidor.ConexoesAceitas(), 2);
 }
 
 TEST_F(TnHTTPTest, EntradasInvalidasRecusadasAntesDeEnviar) {
