@@ -8,8 +8,7 @@ namespace fw {
 
 namespace {
 
-std::unique_ptr<httplib::ClientImpl> CriarCliente(const PartesUrl& partes, std::chrono::milliseconds conexao,
-                                                  std::chrono::milliseconds leitura) {
+std::unique_ptr<httplib::ClientImpl> CriarCliente(const PartesUrl& partes) {
     std::unique_ptr<httplib::ClientImpl> cliente;
     if (partes.https) {
         auto ssl = std::make_unique<httplib::SSLClient>(partes.host, partes.porta);
@@ -26,9 +25,6 @@ std::unique_ptr<httplib::ClientImpl> CriarCliente(const PartesUrl& partes, std::
     // first (which the server delays) would stall every request with a body by tens of milliseconds.
     cliente->set_tcp_nodelay(true);
     cliente->set_follow_location(false);
-    cliente->set_connection_timeout(conexao);
-    cliente->set_read_timeout(leitura);
-    cliente->set_write_timeout(leitura);
     return cliente;
 }
 
@@ -48,13 +44,16 @@ httplib::ClientImpl& ConexaoHttp::Cliente(const PartesUrl& partes, std::chrono::
                                           std::chrono::milliseconds timeoutLeitura) {
     if (!cliente_ || https_ != partes.https || host_ != partes.host || porta_ != partes.porta) {
         cliente_.reset();
-        cliente_ = CriarCliente(partes, timeoutConexao, timeoutLeitura);
+        cliente_ = CriarCliente(partes);
         https_ = partes.https;
         host_ = partes.host;
         porta_ = partes.porta;
     }
-    // Credentials belong to the URL, not to the connection: none clears those of an earlier request.
+    // Credentials and timeouts belong to the request, not to the connection: each request sets its own.
     cliente_->set_basic_auth(partes.usuario, partes.senha);
+    cliente_->set_connection_timeout(timeoutConexao);
+    cliente_->set_read_timeout(timeoutLeitura);
+    cliente_->set_write_timeout(timeoutLeitura);
     return *cliente_;
 }
 
