@@ -1,21 +1,24 @@
 // The client account correction ("Manutenção de Contas Clientes e Fornecedores": TVornDPManutencaoContaCtb,
-// created by name and run as an engine once per account, as the general maintenance's save runs it) moving
-// 300 wrong client accounts onto their persons' reserved codes over a company of VORN_BENCH_ROWS entries
-// (5,000,000 by default) on 3,000 accounts, the stored balances written in bulk and the triggers on, in a
-// SQLite file and, with VORN_BENCH_DB, in a PostgreSQL schema of its own:
+// created by name and run as an engine on the list of accounts, as the general maintenance's save runs it)
+// moving 300 wrong client accounts onto their persons' reserved codes over a company of VORN_BENCH_ROWS
+// entries (5,000,000 by default) on 3,000 accounts, the stored balances written in bulk and the triggers on,
+// in a SQLite file and, with VORN_BENCH_DB, in a PostgreSQL schema of its own:
 //
-// - move accounts: the 300 runs, each in its own transaction: the account copied to the reserved code, every
-//   descriptor table's rows moved by set-based statements, the wrong account deleted;
+// - move accounts: the 300 accounts checked one by one, then moved together (they share no code): each copied
+//   to its reserved code, every descriptor table's rows moved by set-based statements over the pairs, the
+//   wrong accounts deleted, in one transaction;
 // - move accounts [bare]: the same accounts copied, the entries' two account columns and the cost-centre
-// lines
-//   moved by UPDATE statements joined to a table of the 300 pairs, the old accounts deleted, in one
-//   transaction (the balance triggers move the stored balances on both sides).
+//   lines moved by UPDATE statements joined to a table of the 300 pairs, the months the balance triggers
+//   marked grouped again, the old accounts deleted, in one transaction (the balance triggers move the stored
+//   balances on both sides).
 // Each pass starts from the filled data. Target: within 1.5x; run with a tenth of the rows to see the growth.
 // The program prints whether both sides left the same chart, entries and stored balances, and whether the
 // stored balances equal their rebuild.
 
 #include "bench/ModeloLctoBench.h"
 #include "bench/ProcessoEmpresaBench.h"
+#include "core/chart_conversion/VornDPManutencaoContaCtb_U.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
@@ -93,7 +96,8 @@ std::string EstadoMcp(fw::Conexao& con) {
         return fmt::format("{} rows {:x}", rs->Linhas().size(), std::hash<std::string>{}(todas));
     };
     return fmt::format(
-        "chart {}; entries {}; cost-centre lines {}; balances {}; balances equal the rebuild: {}",
+        "chart {}; entries {}; cost-centre lines {}; balances {}; monthly balances {}, months to group {}; "
+        "balances equal the rebuild: {}",
         digest("SELECT CONTACTB, CLASSIFCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 ORDER BY CONTACTB"),
         digest("SELECT CONTACTBDEB, CONTACTBCRED, COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 1 GROUP BY "
                "CONTACTBDEB, CONTACTBCRED ORDER BY 1, 2"),
@@ -101,23 +105,35 @@ std::string EstadoMcp(fw::Conexao& con) {
         digest("SELECT CONTACTB, COUNT(*), CAST(ROUND(SUM(VALORDEB), 2) AS VARCHAR(30)), "
                "CAST(ROUND(SUM(VALORCRED), 2) AS VARCHAR(30)) FROM SALDOCTB WHERE CODIGOEMPRESA = 1 AND "
                "(VALORDEB <> 0 OR VALORCRED <> 0) GROUP BY CONTACTB ORDER BY 1"),
+        digest(
+            "SELECT CONTACTB, COUNT(*), CAST(ROUND(SUM(VALORDEB), 2) AS VARCHAR(30)), "
+            "CAST(ROUND(SUM(VALORCRED), 2) AS VARCHAR(30)) FROM SALDOCTBMENSAL WHERE CODIGOEMPRESA = 1 AND "
+            "(VALORDEB <> 0 OR VALORCRED <> 0) GROUP BY CONTACTB ORDER BY 1"),
+        con.ExecuteQuery("SELECT COUNT(*) FROM SALDOCTBMESDEFASADO WHERE CODIGOEMPRESA = 1")
+            ->Valor(0, 0)
+            .AsInt64(),
         bench::SaldosIguaisAoRecalculoBench(con) ? "yes" : "NO");
 }
 
 void MoverContasMcp(bench::BancoProcesso& b) {
     fw::EscopoSessao escopo(*b.sessao);
     auto dm = fw::CriarDMNovo("TVornDPManutencaoContaCtb");
-    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    auto& p = dynamic_cast<vorn::TVornDPManutencaoContaCtb&>(*dm);
     p.SetAutomatico(true);
-    for (int pessoa = 1; pessoa <= kMcpMovidas; ++pessoa) {
-        p.Param("pCodigoEmpresa").SetAsInteger(1);
-        p.Param("pContaCtb").SetAsInteger(kMcpPrimeira + pessoa - 1);
-        p.Param("pCodigoPessoa").SetAsInteger(pessoa);
-        p.Param("pAlterarDescricao").SetValue("0");
-        p.Executar();
-    }
-    const auto texto = p.GetMsgTreeLista().ParaTexto();
-    if (texto.find("alterações com sucesso!") == std::string::npos) throw std::runtime_error(texto);
+    p.Param("pCodigoEmpresa").SetAsInteger(1);
+    p.Param("pAlterarDescricao").SetValue("0");
+    std::vector<vorn::TVornDPManutencaoContaCtb::ContaPessoa> contas;
+    for (int pessoa = 1; pessoa <= kMcpMovidas; ++pessoa)
+        contas.push_back({kMcpPrimeira + pessoa - 1, pessoa});
+    int movidas = 0;
+    std::string texto;
+    p.ExecutarContas(contas, [&](const auto&, const vorn::TVornDPManutencaoContaCtb::LinhasConta& linhas) {
+        for (const auto& [_, l] : linhas) {
+            texto += l + "\n";
+            if (l.find("alterações com sucesso!") != std::string::npos) ++movidas;
+        }
+    });
+    if (movidas != kMcpMovidas) throw std::runtime_error(texto);
 }
 
 // The pairs in a table of their own, then one statement per column joined to it.
@@ -140,6 +156,9 @@ void MoverContasBareMcp(bench::BancoProcesso& b) {
             fmt::format("UPDATE {0} SET {1} = (SELECT X.NOVA FROM PARES_MCP X WHERE X.VELHA = "
                         "{0}.{1}) WHERE CODIGOEMPRESA = 1 AND {1} IN (SELECT VELHA FROM PARES_MCP)",
                         tabela, coluna));
+    // The months the balance triggers marked are grouped again, as the product leaves them: no monthly row
+    // names an old account.
+    vorn::GarantirSaldosCtb(con, 1);
     con.ExecuteDirect("DELETE FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTACTB IN (SELECT VELHA FROM "
                       "PARES_MCP)");
     con.ExecuteDirect("DROP TABLE PARES_MCP");

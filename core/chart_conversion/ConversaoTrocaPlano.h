@@ -80,6 +80,9 @@ private:
     std::int64_t separadas_ = 0;
 };
 
+// The old accounts of the pairs loaded, as a subquery for the caller's statements.
+inline constexpr const char* kContasVelhasTrocaPlano = "SELECT CONTACTB FROM TMPTROCAPLANO";
+
 // The line of the inconsistency log for a collision.
 std::string LinhaInconsistenciaTrocaPlano(const std::string& tabela, std::int64_t velha, std::int64_t nova,
                                           const std::optional<std::int64_t>& estab);

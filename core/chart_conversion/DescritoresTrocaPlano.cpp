@@ -194,32 +194,36 @@ FiltroDescritor FiltroDoDescritor(fw::Conexao& con, const TnDadoTP& d, int codig
 }
 
 std::vector<std::string> TabelasQueUsamContaTP(fw::Conexao& con, int codigoEmpresa, std::int64_t conta) {
-    std::vector<std::string> r;
+    auto r = TabelasQueUsamContasTP(con, codigoEmpresa, ":pContaTP", {{"PCONTATP", fw::Variant(conta)}});
+    return r.empty() ? std::vector<std::string>() : std::move(r.begin()->second);
+}
+
+std::map<std::int64_t, std::vector<std::string>> TabelasQueUsamContasTP(fw::Conexao& con, int codigoEmpresa,
+                                                                        std::string_view contas,
+                                                                        const ParametrosTP& valores) {
+    std::map<std::int64_t, std::vector<std::string>> r;
+    const auto ler = [&](const std::string& tabela, const std::string& coluna, const std::string& condicao,
+                         const ParametrosTP& filtro) {
+        const auto rs = ConsultarTP(con,
+                                    fmt::format("SELECT DISTINCT {0} FROM {1} WHERE {2} AND {0} IN ({3})",
+                                                coluna, tabela, condicao, contas),
+                                    Juntar(filtro, valores));
+        for (const auto& l : rs->Linhas()) {
+            auto& tabelas = r[l.at(0).AsInt64()];
+            if (tabelas.empty() || tabelas.back() != tabela) tabelas.push_back(tabela);
+        }
+    };
     for (const auto& d : DescritoresTrocaPlano()) {
         if (!DescritorPresente(d)) continue;
         const auto f = FiltroDoDescritor(con, d, codigoEmpresa);
         if (f.condicao == "0 = 1") continue;
-        std::string colunas;
         for (const auto& c : d.Campos)
-            colunas += fmt::format("{}{} = :pContaTP", colunas.empty() ? "" : " OR ", Maiusculas(c));
-        const auto rs = ConsultarTP(con,
-                                    fmt::format("SELECT 1 FROM {} WHERE {} AND ({}) LIMIT 1",
-                                                TabelaDescritor(d), f.condicao, colunas),
-                                    Juntar(f.valores, {{"PCONTATP", fw::Variant(conta)}}));
-        if (!rs->IsEmpty()) r.push_back(TabelaDescritor(d));
+            ler(TabelaDescritor(d), Maiusculas(c), f.condicao, f.valores);
     }
     // Tables of the company the descriptors do not cover: any column named as an account counts.
-    for (const auto& t : TabelasContaForaDosDescritoresTP()) {
-        std::string colunas;
+    for (const auto& t : TabelasContaForaDosDescritoresTP())
         for (const auto& c : t.colunas)
-            colunas += fmt::format("{}{} = :pContaTP", colunas.empty() ? "" : " OR ", c);
-        const auto rs =
-            ConsultarTP(con,
-                        fmt::format("SELECT 1 FROM {} WHERE CODIGOEMPRESA = :pEmpresaTP AND ({}) LIMIT 1",
-                                    t.tabela, colunas),
-                        {{"PCONTATP", fw::Variant(conta)}, {"PEMPRESATP", fw::Variant(codigoEmpresa)}});
-        if (!rs->IsEmpty()) r.push_back(t.tabela);
-    }
+            ler(t.tabela, c, "CODIGOEMPRESA = :pEmpresaTP", {{"PEMPRESATP", fw::Variant(codigoEmpresa)}});
     return r;
 }
 

@@ -70,6 +70,11 @@ FiltroDescritor FiltroDoDescritor(fw::Conexao& con, const TnDadoTP& d, int codig
 // list order, then any column named CONTACTB... of the other declared tables of the company (which the
 // conversion does not change). An account is deleted only when this is empty.
 std::vector<std::string> TabelasQueUsamContaTP(fw::Conexao& con, int codigoEmpresa, std::int64_t conta);
+// The same for the accounts a subquery gives (its values bound from `valores`): each account still named,
+// with its tables in the same order.
+std::map<std::int64_t, std::vector<std::string>> TabelasQueUsamContasTP(fw::Conexao& con, int codigoEmpresa,
+                                                                        std::string_view contas,
+                                                                        const ParametrosTP& valores = {});
 
 // The other declared tables of a company (a CODIGOEMPRESA column), outside the descriptors, with their number
 // columns named CONTACTB...: the accounts they hold stay as they are through a conversion.

@@ -1,5 +1,7 @@
 #include "core/chart_conversion/VornDPManutencaoContaCtbGeral_U.h"
 
+#include "core/chart_conversion/VornDPManutencaoContaCtb_U.h"
+
 #include "framework/accounting/Classificacao.h"
 #include "framework/accounting/TnDMContaCtbPessoa.h"
 #include "framework/base/ChaveFonetica.h"
@@ -254,28 +256,26 @@ void TVornDPManutencaoContaCtbGeral::SalvarRelacionamentos() {
         TVornDPManutencaoContaCtbGeral& p;
         ~Fim() { p.Param("pTeveAlteracao").SetValue("0"); }
     } fim{*this};
-    std::vector<std::pair<std::int64_t, int>> linhas;
+    std::vector<TVornDPManutencaoContaCtb::ContaPessoa> linhas;
     for (ds.First(); !ds.Eof(); ds.Next())
         if (ds.FieldByName("ControlaStyle").AsInteger() == 1 && !ds.FieldByName("CodigoPessoa").IsNull())
-            linhas.emplace_back(ds.FieldByName("ContaCtb").AsInt64(),
-                                ds.FieldByName("CodigoPessoa").AsInteger());
+            linhas.push_back(
+                {ds.FieldByName("ContaCtb").AsInt64(), ds.FieldByName("CodigoPessoa").AsInteger()});
     if (linhas.empty()) return;
     auto& progresso = Progresso();
     progresso.Iniciar(static_cast<std::int64_t>(linhas.size()), "Atualizando dados...");
     auto dm = fw::CriarDMNovo("TVornDPManutencaoContaCtb");
-    auto& correcao = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    auto& correcao = dynamic_cast<TVornDPManutencaoContaCtb&>(*dm);
     // No question per account: an existing reserved account takes the movement.
     correcao.SetAutomatico(true);
-    for (const auto& [conta, pessoa] : linhas) {
-        correcao.Param("pCodigoEmpresa").SetAsInteger(CodigoEmpresa);
-        correcao.Param("pContaCtb").SetAsInteger(conta);
-        correcao.Param("pCodigoPessoa").SetAsInteger(pessoa);
-        correcao.Executar();
-        for (int no : correcao.ControleMensagem().Filhos(fw::TnControleMensagem::Raiz))
-            MsgTree(correcao.ControleMensagem().GetNo(no).tipo,
-                    fmt::format("Conta {}: {}", conta, correcao.ControleMensagem().GetNo(no).texto));
+    correcao.Param("pCodigoEmpresa").SetAsInteger(CodigoEmpresa);
+    // One list: accounts that share no code are moved by one set of statements.
+    correcao.ExecutarContas(linhas, [&](const TVornDPManutencaoContaCtb::ContaPessoa& c,
+                                        const TVornDPManutencaoContaCtb::LinhasConta& mensagens) {
+        for (const auto& [tipo, texto] : mensagens)
+            MsgTree(tipo, fmt::format("Conta {}: {}", c.conta, texto));
         progresso.Avancar();
-    }
+    });
 }
 
 static const fw::RegistrarClasse<TVornDPManutencaoContaCtbGeral> regDPManutencaoContaCtbGeral{

@@ -17,6 +17,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <map>
+
 namespace vorn {
 namespace {
 
@@ -169,8 +171,16 @@ void TVornDPManutencaoContaCtb::ExecutarProcesso() {
     auto& con = GetSessao().GetConexao();
     // A caller's open transaction means an engine run: nobody is asked.
     const bool motor = Automatico() || con.InTransaction();
+    const ContaPessoa pedido{CodigoManutencaoContaCtb(Variant(Param("pContaCtb").GetAsString())),
+                             CodigoManutencaoContaCtb(Variant(Param("pCodigoPessoa").GetAsString()))};
+    // An account a waiting one moves or creates is read only after that one's move.
+    if (contasPendentes_.count(pedido.conta)) Descarregar();
     const auto c = Conferir();
-    if (c.nova == c.conta) return;
+    if (c.nova == c.conta) {
+        Enfileirar({.pedido = pedido});
+        return;
+    }
+    if (contasPendentes_.count(c.nova)) Descarregar();
     const bool destinoExiste = GetSessao().SQL().PegarTemRegistro(
         "PLANOESPEC", "CONTACTB", "CODIGOEMPRESA = :pCodigoEmpresa and CONTACTB = :pContaCtb",
         {Variant(c.empresa), Variant(c.nova)});
@@ -179,40 +189,119 @@ void TVornDPManutencaoContaCtb::ExecutarProcesso() {
                                     "transferência do movimento para esta conta?",
                                     c.nova),
                         fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
-                        "ManutencaoContaCtb.DestinoExiste") != 0)
-        return;
-    if (c.nova == 0) {
-        Msg(fw::TipoMensagem::Aviso,
-            "Não foi possível definir uma conta relacionada para cliente/fornecedor!");
+                        "ManutencaoContaCtb.DestinoExiste") != 0) {
+        Enfileirar({.pedido = pedido});
         return;
     }
+    if (c.nova == 0) {
+        Enfileirar({.pedido = pedido,
+                    .linhas = {{fw::TipoMensagem::Aviso,
+                                "Não foi possível definir uma conta relacionada para cliente/fornecedor!"}}});
+        return;
+    }
+    Enfileirar({.pedido = pedido, .mover = c, .destinoExiste = destinoExiste});
+}
+
+void TVornDPManutencaoContaCtb::ExecutarContas(const std::vector<ContaPessoa>& contas,
+                                               const ContaConcluida& concluida) {
+    struct Fim {
+        TVornDPManutencaoContaCtb& p;
+        ~Fim() {
+            p.concluida_ = nullptr;
+            p.pendentes_.clear();
+            p.contasPendentes_.clear();
+        }
+    } fim{*this};
+    concluida_ = &concluida;
     try {
-        fw::Transacao transacao(con);
-        const auto alteracoes = Mover(c, destinoExiste);
-        transacao.Confirmar();
-        Msg(fw::TipoMensagem::Sucesso,
-            fmt::format("Foram realizadas {} alterações com sucesso!", alteracoes));
-    } catch (const std::exception&) {
-        Msg(fw::TipoMensagem::Erro, "Houve um erro na operação, atualização cancelada.");
+        for (const auto& c : contas) {
+            Param("pContaCtb").SetAsString(std::to_string(c.conta));
+            Param("pCodigoPessoa").SetAsString(std::to_string(c.pessoa));
+            Executar();
+        }
+    } catch (...) {
+        // The accounts before the failing one are corrected, as runs one by one leave them.
+        Descarregar();
         throw;
+    }
+    Descarregar();
+}
+
+void TVornDPManutencaoContaCtb::Enfileirar(Pendente p) {
+    if (p.mover) {
+        contasPendentes_.insert(p.mover->conta);
+        contasPendentes_.insert(p.mover->nova);
+    }
+    pendentes_.push_back(std::move(p));
+    // A run of its own moves at once.
+    if (!concluida_) Descarregar();
+}
+
+void TVornDPManutencaoContaCtb::Descarregar() {
+    auto pendentes = std::exchange(pendentes_, {});
+    contasPendentes_.clear();
+    std::vector<Pendente*> lote;
+    for (auto& p : pendentes)
+        if (p.mover) lote.push_back(&p);
+    bool juntas = false;
+    if (lote.size() > 1) {
+        try {
+            MoverEmTransacao(lote);
+            juntas = true;
+        } catch (const std::exception&) {
+            // Undone: each account again on its own, below, which finds and reports the one that fails.
+        }
+    }
+    for (auto& p : pendentes) {
+        if (p.mover && !juntas) {
+            try {
+                MoverEmTransacao({&p});
+            } catch (const std::exception&) {
+                Msg(fw::TipoMensagem::Erro, "Houve um erro na operação, atualização cancelada.");
+                throw;
+            }
+        }
+        if (concluida_)
+            (*concluida_)(p.pedido, p.linhas);
+        else
+            for (auto& [tipo, texto] : p.linhas)
+                Msg(tipo, std::move(texto));
     }
 }
 
-// Everything inside the run's transaction; answers the rows changed.
-std::int64_t TVornDPManutencaoContaCtb::Mover(const Conferencia& c, bool destinoExiste) {
+void TVornDPManutencaoContaCtb::MoverEmTransacao(const std::vector<Pendente*>& lote) {
+    fw::Transacao transacao(GetSessao().GetConexao());
+    const auto alteracoes = Mover(lote);
+    transacao.Confirmar();
+    for (std::size_t i = 0; i < lote.size(); ++i)
+        lote[i]->linhas.emplace_back(
+            fw::TipoMensagem::Sucesso,
+            fmt::format("Foram realizadas {} alterações com sucesso!", alteracoes[i]));
+}
+
+// Everything inside the round's transaction; answers each account's rows changed. The accounts of a round
+// share no code, so moving them together leaves what moving them one after another would.
+std::vector<std::int64_t> TVornDPManutencaoContaCtb::Mover(const std::vector<Pendente*>& lote) {
     auto& con = GetSessao().GetConexao();
+    const auto empresa = lote.front()->mover->empresa;
     // Another session moving accounts of the company waits for this one.
-    fw::TravarLinhas(con, "CFGEMPRESACTB", "CODIGOEMPRESA = :e", {Variant(c.empresa)});
-    const fw::Valores ea{Variant(c.empresa), Variant(c.conta)};
-    std::int64_t alteracoes = 0;
-    if (!destinoExiste) {
+    fw::TravarLinhas(con, "CFGEMPRESACTB", "CODIGOEMPRESA = :e", {Variant(empresa)});
+    std::vector<std::int64_t> alteracoes(lote.size(), 0);
+    std::map<std::int64_t, std::size_t> indice;
+    std::vector<ParTrocaPlano> pares;
+    const auto colunas = ColunasCopiaManutencaoContaCtb();
+    for (std::size_t i = 0; i < lote.size(); ++i) {
+        const auto& c = *lote[i]->mover;
+        indice[c.conta] = i;
+        pares.push_back({.ContaCtb = c.conta, .NovaContaCtb = c.nova});
+        if (lote[i]->destinoExiste) continue;
+        const fw::Valores ea{Variant(c.empresa), Variant(c.conta)};
         if (c.alterarDescricao)
-            alteracoes +=
+            alteracoes[i] +=
                 con.ExecuteDirect("update PLANOESPEC set DESCRCONTA = :pDescr where CODIGOEMPRESA = "
                                   ":pCodigoEmpresa and CONTACTB = :pContaCtb",
                                   {Variant(DescricaoManutencaoContaCtb(c.nome)), ea[0], ea[1]});
-        const auto colunas = ColunasCopiaManutencaoContaCtb();
-        alteracoes += con.ExecuteDirect(
+        alteracoes[i] += con.ExecuteDirect(
             fmt::format(
                 "insert into PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTACALC{0}) select CODIGOEMPRESA, "
                 "CAST(:pNova AS BIGINT), 1{0} from PLANOESPEC where CODIGOEMPRESA = :pCodigoEmpresa and "
@@ -220,37 +309,51 @@ std::int64_t TVornDPManutencaoContaCtb::Mover(const Conferencia& c, bool destino
                 colunas),
             {Variant(c.nova), ea[0], ea[1]});
     }
-    // The rows to move, counted per account column before they move.
+    ConversaoTrocaPlano conversao(con, empresa);
+    conversao.CarregarPares(pares);
+    // The rows to move, counted per account and column before they move.
     for (std::size_t i = kPrimeiroDescritorConversao; i < DescritoresTrocaPlano().size(); ++i) {
         const auto& d = DescritoresTrocaPlano()[i];
         if (!DescritorPresente(d)) continue;
-        const auto f = FiltroDoDescritor(con, d, c.empresa);
+        const auto f = FiltroDoDescritor(con, d, empresa);
         if (f.condicao == "0 = 1") continue;
-        for (const auto& campo : d.Campos)
-            alteracoes += ConsultarTP(con,
-                                      fmt::format("SELECT COUNT(*) FROM {} WHERE {} AND {} = :PCONTATP",
-                                                  TabelaDescritor(d), f.condicao, fw::MaiusculaASCII(campo)),
-                                      Juntar(f.valores, {{"PCONTATP", Variant(c.conta)}}))
-                              ->Valor(0, 0)
-                              .AsInt64();
+        for (const auto& campo : d.Campos) {
+            const auto rs = ConsultarTP(
+                con,
+                fmt::format("SELECT {0}, COUNT(*) FROM {1} WHERE {2} AND {0} IN ({3}) GROUP BY {0}",
+                            fw::MaiusculaASCII(campo), TabelaDescritor(d), f.condicao,
+                            kContasVelhasTrocaPlano),
+                f.valores);
+            for (const auto& l : rs->Linhas())
+                alteracoes[indice.at(l[0].AsInt64())] += l[1].AsInt64();
+        }
     }
-    ConversaoTrocaPlano conversao(con, c.empresa);
     conversao.SetExcluirSaldoZerado(true);
-    conversao.Executar({{.ContaCtb = c.conta, .NovaContaCtb = c.nova}});
+    conversao.Executar(pares);
     if (!conversao.Inconsistencias().empty()) {
         std::string linhas;
         for (const auto& [_, linha] : conversao.Inconsistencias())
             linhas += "\r\n" + linha;
-        throw fw::ENError(
-            fmt::format("A conta {} não pode ser transferida para a conta {}:{}", c.conta, c.nova, linhas));
+        const auto& c = *lote.front()->mover;
+        throw fw::ENError(lote.size() == 1
+                              ? fmt::format("A conta {} não pode ser transferida para a conta {}:{}", c.conta,
+                                            c.nova, linhas)
+                              : "As contas não podem ser transferidas:" + linhas);
     }
-    GarantirSaldosCtb(con, c.empresa);
+    GarantirSaldosCtb(con, empresa);
     // No account is deleted while a row still names it.
-    const auto usadas = TabelasQueUsamContaTP(con, c.empresa, c.conta);
+    const auto usadas = TabelasQueUsamContasTP(con, empresa, kContasVelhasTrocaPlano);
     if (!usadas.empty())
-        throw fw::ENError(fmt::format("A conta {} ainda é usada em: {}", c.conta, fmt::join(usadas, ", ")));
-    alteracoes += con.ExecuteDirect(
-        "delete from PLANOESPEC where CODIGOEMPRESA = :pCodigoEmpresa and CONTACTB = :pContaCtb", ea);
+        throw fw::ENError(fmt::format("A conta {} ainda é usada em: {}", usadas.begin()->first,
+                                      fmt::join(usadas.begin()->second, ", ")));
+    const auto excluidas = con.ExecuteDirect(
+        fmt::format("delete from PLANOESPEC where CODIGOEMPRESA = :pCodigoEmpresa and CONTACTB in ({})",
+                    kContasVelhasTrocaPlano),
+        {Variant(empresa)});
+    if (excluidas != static_cast<std::int64_t>(lote.size()))
+        throw fw::ENError(fmt::format("Foram excluídas {} de {} contas.", excluidas, lote.size()));
+    for (auto& a : alteracoes)
+        ++a;
     return alteracoes;
 }
 

@@ -3,6 +3,7 @@
 // VORN_TEST_DB, PostgreSQL.
 
 #include "core/chart_conversion/DescritoresTrocaPlano.h"
+#include "core/chart_conversion/VornDPManutencaoContaCtb_U.h"
 #include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/RowSet.h"
@@ -290,6 +291,145 @@ TEST_F(ManutencaoContaCtbTest, MotorNaTransacaoDoChamadorEFalha) {
         EXPECT_NE(std::string(e.what()).find("BANCOCONTA"), std::string::npos) << e.what();
     }
     EXPECT_EQ(Estado(1), antes);
+}
+
+// A list run leaves what one run per account leaves, account by account: the same rows and the same lines.
+// The list holds an account the one before creates (it is read after that move), two accounts into one
+// existing target (the second moves into the first's), opening balances merged, and an account already
+// under its reserve.
+TEST_F(ManutencaoContaCtbTest, ListaIgualAUmaExecucaoPorConta) {
+    using Lista = TVornDPManutencaoContaCtb;
+    for (auto [conta, natureza, valor] :
+         std::vector<std::tuple<int, int, const char*>>{{300, 1, "100"}, {500, -1, "40"}, {400, -1, "25"}})
+        Exec("INSERT INTO IMPLSALDOCTB (CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, CONTACTB, "
+             "DATASALDO, NATUREZASALDO, VALORSALDO) VALUES (1, 1, 1, 'LN', :c, :d, :n, :v)",
+             {conta, fw::Data{2023, 12, 31}, natureza, fw::Decimal::Parse(valor)});
+    const std::vector<Lista::ContaPessoa> contas{{300, 50}, {400, 50}, {60050, 50}, {500, 50}, {600, 50}};
+    const auto estado = [&] {
+        auto r = Estado(1);
+        const auto rs = con.ExecuteQuery(
+            "SELECT CONTACTB, NATUREZASALDO, CAST(VALORSALDO AS VARCHAR(30)) FROM IMPLSALDOCTB WHERE "
+            "CODIGOEMPRESA = 1 ORDER BY 1");
+        for (const auto& l : rs->Linhas())
+            r.push_back(fmt::format("S {} {} {}", l[0].AsInt64(), l[1].AsInt64(), l[2].AsString()));
+        for (const auto* t : {"LCTOGER", "PLANOESPECIDIOMA"})
+            r.push_back(fmt::format(
+                "{} {}", t, Contar(fmt::format("SELECT SUM(CONTACTB) FROM {} WHERE CODIGOEMPRESA = 1", t))));
+        return r;
+    };
+    std::vector<std::string> linhasUmaPorUma, linhasLista;
+    std::vector<std::string> depoisUmaPorUma, depoisLista;
+    {
+        fw::Transacao caso(con);
+        for (const auto& c : contas) {
+            auto& p = Processo(std::to_string(c.conta), std::to_string(c.pessoa), true);
+            p.Executar();
+            for (int no : p.ControleMensagem().Filhos())
+                linhasUmaPorUma.push_back(fmt::format("{}: {} {}", c.conta,
+                                                      static_cast<int>(p.ControleMensagem().GetNo(no).tipo),
+                                                      p.ControleMensagem().GetNo(no).texto));
+            fw::DestruirDM("TVornDPManutencaoContaCtb");
+        }
+        depoisUmaPorUma = estado();
+        GarantirSaldosCtbMarcados(con);
+        fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
+        caso.Desfazer();
+    }
+    {
+        fw::Transacao caso(con);
+        auto& p = fw::CriarDMComo<Lista>("TVornDPManutencaoContaCtb");
+        p.SetAutomatico(true);
+        p.Param("pCodigoEmpresa").SetValue("1");
+        p.Param("pAlterarDescricao").SetValue("1");
+        std::vector<std::int64_t> vistas;
+        p.ExecutarContas(contas, [&](const Lista::ContaPessoa& c, const Lista::LinhasConta& linhas) {
+            vistas.push_back(c.conta);
+            for (const auto& [tipo, texto] : linhas)
+                linhasLista.push_back(fmt::format("{}: {} {}", c.conta, static_cast<int>(tipo), texto));
+        });
+        EXPECT_EQ(vistas, (std::vector<std::int64_t>{300, 400, 60050, 500, 600}));
+        depoisLista = estado();
+        // 300 and 500 merged into 60050 (100 D - 40 C), 400 moved to 50050.
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM IMPLSALDOCTB WHERE CODIGOEMPRESA = 1 AND CONTACTB = 60050 AND "
+                         "NATUREZASALDO = 1 AND VALORSALDO = 60"),
+                  1);
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM IMPLSALDOCTB WHERE CODIGOEMPRESA = 1 AND CONTACTB = 50050"),
+                  1);
+        GarantirSaldosCtbMarcados(con);
+        fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
+        fw::DestruirDM("TVornDPManutencaoContaCtb");
+        caso.Desfazer();
+    }
+    EXPECT_EQ(depoisLista, depoisUmaPorUma);
+    EXPECT_EQ(linhasLista, linhasUmaPorUma);
+    ASSERT_EQ(linhasLista.size(), 4u);
+    EXPECT_NE(linhasLista[0].find("300: "), std::string::npos);
+}
+
+// A list stops at the account that fails, as runs one by one would: the accounts before it stay corrected
+// (their own transaction, even when they were moved together first), the failing one and those after it
+// are left as they were and its error is raised. A refused account stops the list the same way.
+TEST_F(ManutencaoContaCtbTest, ListaParaNaContaQueFalha) {
+    using Lista = TVornDPManutencaoContaCtb;
+    Exec("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA) VALUES (52, 'TERCEIRO')");
+    Exec("INSERT INTO GRUPESSOACONTACTB (CODIGOGRUPESSOA, CODIGOPESSOA, CONTACTBCLI, CONTACTBFOR) VALUES (7, "
+         "52, 60052, 50052)");
+    for (int e : {1, 2}) {
+        Exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
+             "(:e, 700, 2, '1.1.03', 'CLIENTE SETE'), (:e, 50050, 2, '2.1.05', 'FORNEC JA EXISTE')",
+             {e});
+        // 400 cannot join 50050's history group.
+        Exec("INSERT INTO PLESPGRHISTCTB (CODIGOEMPRESA, CONTACTB, CODIGOGRUPOHISTCTB) VALUES (:e, 400, 4), "
+             "(:e, 50050, 4)",
+             {e});
+    }
+    struct Caso {
+        const char* nome;
+        int empresa;
+        std::vector<Lista::ContaPessoa> contas;
+        std::string erro; // empty: any error
+    };
+    const std::vector<Caso> casos{
+        {"movimento que falha", 1, {{300, 50}, {400, 50}, {700, 52}}, ""},
+        {"conta recusada",
+         2,
+         {{300, 50}, {999, 50}, {700, 52}},
+         "Conta contábil 999 não cadastrada para a "
+         "empresa 2!"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto existe = [&](int conta) {
+            return Contar(
+                       fmt::format("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = {} AND CONTACTB = "
+                                   "{}",
+                                   c.empresa, conta)) == 1;
+        };
+        auto& p = fw::CriarDMComo<Lista>("TVornDPManutencaoContaCtb");
+        p.SetAutomatico(true);
+        p.Param("pCodigoEmpresa").SetValue(std::to_string(c.empresa));
+        std::vector<std::int64_t> vistas;
+        try {
+            p.ExecutarContas(c.contas, [&](const Lista::ContaPessoa& conta, const Lista::LinhasConta&) {
+                vistas.push_back(conta.conta);
+            });
+            ADD_FAILURE() << "não falhou";
+        } catch (const std::exception& e) {
+            if (!c.erro.empty()) EXPECT_EQ(std::string(e.what()), c.erro);
+        }
+        EXPECT_EQ(vistas, std::vector<std::int64_t>{300});
+        EXPECT_FALSE(existe(300));
+        EXPECT_TRUE(existe(60050));
+        EXPECT_TRUE(existe(400));
+        EXPECT_TRUE(existe(700));
+        EXPECT_FALSE(existe(60052));
+        EXPECT_EQ(
+            Contar(fmt::format("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = {} AND (CONTACTBDEB = "
+                               "400 OR CONTACTBCRED = 400)",
+                               c.empresa)),
+            2);
+        fw::DestruirDM("TVornDPManutencaoContaCtb");
+    }
 }
 
 } // namespace
