@@ -1505,6 +1505,13 @@ protected:
                           {ChaveLcto(4)});
         Exec("UPDATE LCTOCTB SET CODIGOESTAB = 2 WHERE CHAVELCTOCTB = 2");
     }
+    // The set-up's lines, entries and relation rows written afresh.
+    void Recomecar() {
+        Exec("DELETE FROM CONCBANCLCTOBANC");
+        Exec("DELETE FROM CONCBANCLCTO");
+        Exec("DELETE FROM LCTOCTB");
+        SetUp();
+    }
     // Runs the process with the panel texts; its messages as "kind: text", or the refusal as "item: message".
     std::vector<std::string> Rodar(std::vector<std::pair<std::string, std::string>> textos,
                                    int resposta = 0) {
@@ -1600,10 +1607,7 @@ TEST_F(LimpezaLctoBancTest, CasosDeSituacaoELancamentos) {
         EXPECT_EQ(Relacoes(), c.relacoes);
         EXPECT_EQ(Flags(), c.flags);
         // Back to the start for the next case.
-        Exec("DELETE FROM CONCBANCLCTOBANC");
-        Exec("DELETE FROM CONCBANCLCTO");
-        Exec("DELETE FROM LCTOCTB");
-        SetUp();
+        Recomecar();
         ASSERT_EQ(Estado(), inicial);
     }
 }
@@ -1643,10 +1647,7 @@ TEST_F(LimpezaLctoBancTest, TransferenciaLiberaOLadoDeCadaContaLimpa) {
     for (const auto& c : std::vector<Caso>{{"10", 4, "4|1;5|1;9|1", "1|0|0;2|0|0;3|2|0;4|2|0;6|0|2"},
                                            {"10;40", 6, "5|1", "1|0|0;2|0|0;3|0|0;4|2|0;6|0|0"}}) {
         SCOPED_TRACE(c.contas);
-        Exec("DELETE FROM CONCBANCLCTOBANC");
-        Exec("DELETE FROM CONCBANCLCTO");
-        Exec("DELETE FROM LCTOCTB");
-        SetUp();
+        Recomecar();
         Lcto({.chave = 6, .dia = 7, .deb = 10, .cred = 40, .valor = "25.00"});
         Linha({.dia = 7, .seq = 8, .valor = "25.00"});
         Linha({.dia = 7, .seq = 9, .valor = "25.00", .natureza = -1, .conta = 40});
