@@ -74,20 +74,33 @@ std::string RelacaoSelecionadaLimpezaLctoBanc(const VarianteConciliacaoExtrato& 
         v.tabelaLinha, relacao, v.colunaData, v.colunaSequencia, linhas);
 }
 
-// The entries whose side `coluna` stands on the account of a selected line they are related with, by a
-// relation row or, for a reconciled line without relation rows (written before lines had them), by the
-// line's own entry key. An open line's key, or one its relation rows contradict, reconciles nothing: the
-// entry it names may be held by another line.
-std::string LadoRelacionadoLimpezaLctoBanc(const VarianteConciliacaoExtrato& v, fw::Dialeto dialeto,
-                                           const std::string& linhas, const char* coluna) {
+// The (entry key, account) pairs the selected lines release: those of their relation rows and, for a
+// reconciled line without relation rows (written before lines had them), the line's own entry key and
+// account. An open line's key, or one its relation rows contradict, releases nothing: the entry it names may
+// be held by another line.
+std::string ParesLiberadosLimpezaLctoBanc(const VarianteConciliacaoExtrato& v, const std::string& linhas) {
     return fmt::format(
-        "(exists (select 1 from {0} R{6} where R.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and R.CHAVELCTOCTB = "
-        "LCTOCTB.CHAVELCTOCTB and R.CONTACTB = LCTOCTB.{1} and {2}) or exists (select 1 from {3} L{7} where "
-        "L.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and L.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB and L.CONTACTB = "
-        "LCTOCTB.{1} and L.CONCILLCTOCTB = '1' and not {5} and {4}))",
-        v.tabelaRelacao, coluna, RelacaoSelecionadaLimpezaLctoBanc(v, linhas, "R"), v.tabelaLinha, linhas,
-        RelacaoDaLinhaLimpezaLctoBanc(v), IndiceLctoSQLite(dialeto, v.tabelaRelacao),
-        IndiceLctoSQLite(dialeto, v.tabelaLinha));
+        "select R.CHAVELCTOCTB, R.CONTACTB from {0} R join {1} L on L.CODIGOEMPRESA = R.CODIGOEMPRESA and "
+        "L.CODIGOESTAB = R.CODIGOESTAB and L.CONTACTB = R.CONTACTB and L.{2} = R.{2} and L.{3} = R.{3} where "
+        "{4} "
+        "union select L.CHAVELCTOCTB, L.CONTACTB from {1} L where {4} and L.CONCILLCTOCTB = '1' and not {5}",
+        v.tabelaRelacao, v.tabelaLinha, v.colunaData, v.colunaSequencia, linhas,
+        RelacaoDaLinhaLimpezaLctoBanc(v));
+}
+
+// Clears the flag of side `lado` ("DEB" or "CRED") of the entries whose side stands on the account of a pair
+// the selection releases; the credit side only when the account is not on both, as the reconcile flags the
+// debit then.
+void DesmarcarLadoLimpezaLctoBanc(fw::Conexao& con, const VarianteConciliacaoExtrato& v,
+                                  const SelecaoLimpezaLctoBanc& linhas, std::string_view lado) {
+    const std::string soDebito =
+        lado == "CRED" ? " and coalesce(LCTOCTB.CONTACTBDEB, 0) <> LCTOCTB.CONTACTBCRED" : "";
+    con.ExecuteDirect(
+        fmt::format("update LCTOCTB set LCTOCONCIL{0} = '0' from ({1}) P where "
+                    "LCTOCTB.CODIGOEMPRESA = :empresa and LCTOCTB.CHAVELCTOCTB = P.CHAVELCTOCTB and "
+                    "LCTOCTB.CONTACTB{0} = P.CONTACTB{2}",
+                    lado, ParesLiberadosLimpezaLctoBanc(v, linhas.condicao), soDebito),
+        linhas.valores);
 }
 
 } // namespace
@@ -117,28 +130,9 @@ std::int64_t TVornLimpezaLctoBanc::Executar(fw::Conexao& con) const {
     const auto& v = variante_;
     const auto linhas = SelecionarLimpezaLctoBanc(v, parametros_, "L.");
     if (!PodeExcluirDireto()) {
-        // The debit side when the account is on both, as the reconcile flags it.
-        const auto debito =
-            LadoRelacionadoLimpezaLctoBanc(v, con.GetDialeto(), linhas.condicao, "CONTACTBDEB");
-        const auto credito =
-            "(coalesce(LCTOCTB.CONTACTBDEB, 0) <> LCTOCTB.CONTACTBCRED and " +
-            LadoRelacionadoLimpezaLctoBanc(v, con.GetDialeto(), linhas.condicao, "CONTACTBCRED") + ")";
-        // PostgreSQL costs the update's correlated tests far above its compile thresholds and spends
-        // seconds compiling them, many times the statement's own work; for the run's transaction only.
-        if (con.GetDialeto() == fw::Dialeto::PostgreSQL) con.ExecuteDirect("SET LOCAL jit = off");
-        // Only the entries the selection's relation rows or lines name are tested, through the entries' key:
-        // not every entry of the company.
-        const auto candidatos = fmt::format(
-            "LCTOCTB.CHAVELCTOCTB in (select R.CHAVELCTOCTB from {0} R where R.CODIGOEMPRESA = :empresa and "
-            "{1} union all select L.CHAVELCTOCTB from {2} L where {3})",
-            v.tabelaRelacao, RelacaoSelecionadaLimpezaLctoBanc(v, linhas.condicao, "R"), v.tabelaLinha,
-            linhas.condicao);
-        con.ExecuteDirect(
-            fmt::format("update LCTOCTB set LCTOCONCILDEB = case when {0} then '0' else "
-                        "LCTOCONCILDEB end, LCTOCONCILCRED = case when {1} then '0' else "
-                        "LCTOCONCILCRED end where LCTOCTB.CODIGOEMPRESA = :empresa and {2} and ({0} or {1})",
-                        debito, credito, candidatos),
-            linhas.valores);
+        // One update per side, joined to the released pairs computed once per statement.
+        for (const std::string_view lado : {"DEB", "CRED"})
+            DesmarcarLadoLimpezaLctoBanc(con, v, linhas, lado);
     }
     con.ExecuteDirect(fmt::format("delete from {} where {}", v.tabelaRelacao,
                                   RelacaoSelecionadaLimpezaLctoBanc(v, linhas.condicao, v.tabelaRelacao)),

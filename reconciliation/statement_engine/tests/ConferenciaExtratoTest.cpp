@@ -1505,6 +1505,13 @@ protected:
                           {ChaveLcto(4)});
         Exec("UPDATE LCTOCTB SET CODIGOESTAB = 2 WHERE CHAVELCTOCTB = 2");
     }
+    // The set-up's lines, entries and relation rows written afresh.
+    void Recomecar() {
+        Exec("DELETE FROM CONCBANCLCTOBANC");
+        Exec("DELETE FROM CONCBANCLCTO");
+        Exec("DELETE FROM LCTOCTB");
+        SetUp();
+    }
     // Runs the process with the panel texts; its messages as "kind: text", or the refusal as "item: message".
     std::vector<std::string> Rodar(std::vector<std::pair<std::string, std::string>> textos,
                                    int resposta = 0) {
@@ -1600,10 +1607,7 @@ TEST_F(LimpezaLctoBancTest, CasosDeSituacaoELancamentos) {
         EXPECT_EQ(Relacoes(), c.relacoes);
         EXPECT_EQ(Flags(), c.flags);
         // Back to the start for the next case.
-        Exec("DELETE FROM CONCBANCLCTOBANC");
-        Exec("DELETE FROM CONCBANCLCTO");
-        Exec("DELETE FROM LCTOCTB");
-        SetUp();
+        Recomecar();
         ASSERT_EQ(Estado(), inicial);
     }
 }
@@ -1629,6 +1633,32 @@ TEST_F(LimpezaLctoBancTest, ChaveDeLinhaAbertaNaoDesmarcaLctoDeOutra) {
     EXPECT_EQ(Linhas(), "4|1;5|1;6|1");
     EXPECT_EQ(Relacoes(), "4|3;5|4;6|1");
     EXPECT_EQ(Flags(), "1|2|0;2|0|0;3|2|0;4|2|0;5|0|0");
+}
+
+// A transfer between two bank accounts reconciled on both: cleaning one account's lines releases that side
+// only, the other side stays held by its line on the other account; cleaning both releases both at once.
+TEST_F(LimpezaLctoBancTest, TransferenciaLiberaOLadoDeCadaContaLimpa) {
+    struct Caso {
+        const char* contas;
+        int excluidos;
+        const char* linhas;
+        const char* flags;
+    };
+    for (const auto& c : std::vector<Caso>{{"10", 4, "4|1;5|1;9|1", "1|0|0;2|0|0;3|2|0;4|2|0;6|0|2"},
+                                           {"10;40", 6, "5|1", "1|0|0;2|0|0;3|0|0;4|2|0;6|0|0"}}) {
+        SCOPED_TRACE(c.contas);
+        Recomecar();
+        Lcto({.chave = 6, .dia = 7, .deb = 10, .cred = 40, .valor = "25.00"});
+        Linha({.dia = 7, .seq = 8, .valor = "25.00"});
+        Linha({.dia = 7, .seq = 9, .valor = "25.00", .natureza = -1, .conta = 40});
+        servico.Conciliar({ChaveLinha(8, 7)}, {ChaveLcto(6)});
+        servico.Conciliar({ChaveLinha(9, 7, 40)}, {ChaveLcto(6)});
+        ASSERT_EQ(Texto("select LCTOCONCILDEB, LCTOCONCILCRED from LCTOCTB where CHAVELCTOCTB = 6"), "2|2");
+        EXPECT_EQ(Rodar({{"pTipoMovimento", "1"}, {"pTipoLancamento", "2"}, {"pContaCtb", c.contas}}),
+                  Sucesso(c.excluidos));
+        EXPECT_EQ(Linhas(), c.linhas);
+        EXPECT_EQ(Flags(), c.flags);
+    }
 }
 
 TEST_F(LimpezaLctoBancTest, TodosEmOrdemComUmTotal) {
