@@ -148,13 +148,14 @@ std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& c
 std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(fw::Conexao& con,
                                                                 const VarianteConciliacaoExtrato& variante,
                                                                 const TConciliacaoBancariaParams& params,
-                                                                bool comDescricao) {
-    // No relation rows: the matching needs neither the identifiers nor the counterparts.
+                                                                bool comDescricao, bool porValor) {
+    // No relation rows: the matching needs neither the identifiers nor the counterparts. The amount first
+    // spares the database comparing histories (under its collation) for all but entries of equal amounts.
     const auto consulta = ListaLctosContabeis(variante).Consulta(
         "L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.VALORLCTOCTB, B.CONTACTB, L.CONTACTBDEB, case "
         "when "
         "B.CONTACTB = L.CONTACTBDEB then L.LCTOCONCILDEB else L.LCTOCONCILCRED end, L.COMPLHIST",
-        params, con.GetDialeto(), false);
+        params, con.GetDialeto(), false, porValor ? "abs(L.VALORLCTOCTB)" : "");
     const auto cmd = fw::ExecutarSQLCursor(con, consulta.sql, consulta.valores);
     std::vector<LctoPareamentoAutomatico> lctos;
     while (cmd->Proximo()) {
@@ -253,9 +254,10 @@ std::vector<ParConciliacaoExtrato>
 ConciliacaoExtratoAutomatica::Parear(const CfgConciliacaoAutomatica& cfg,
                                      const std::vector<LinhaPareamentoAutomatico>& linhas) const {
     if (linhas.empty()) return {};
-    return ParesConciliacaoAutomatica(
-        cfg, linhas,
-        LctosPareamentoAutomatico(sessao_.GetConexao(), variante_, Params(), cfg.descricao != 0));
+    return ParesConciliacaoAutomatica(cfg, linhas,
+                                      LctosPareamentoAutomatico(sessao_.GetConexao(), variante_, Params(),
+                                                                cfg.descricao != 0,
+                                                                CriteriosAutomatica(cfg).porValor));
 }
 
 ConciliacaoExtratoAutomatica& ConciliacaoExtratoAutomatica::Executar() {

@@ -13,7 +13,8 @@ namespace vorn {
 
 ConsultaListaConferencia ListaLctosContabeis::Consulta(std::string_view colunas,
                                                        const TConciliacaoBancariaParams& params,
-                                                       fw::Dialeto dialeto, bool comRelacao) const {
+                                                       fw::Dialeto dialeto, bool comRelacao,
+                                                       std::string_view chaveAntes) const {
     const auto& v = variante_;
     ConsultaListaConferencia consulta{
         .valores = {fw::Variant(params.CodigoEmpresa),
@@ -38,9 +39,10 @@ ConsultaListaConferencia ListaLctosContabeis::Consulta(std::string_view colunas,
         "select {colunas} from LCTOCTB L join ({contas}) B on B.CODIGOEMPRESA = L.CODIGOEMPRESA and "
         "B.CODIGOESTAB = L.CODIGOESTAB and (B.CONTACTB = L.CONTACTBDEB or B.CONTACTB = L.CONTACTBCRED)"
         "{relacao} where L.CODIGOEMPRESA = :empresa and B.CODIGOCONTABANCARIA = :conta and L.DATALCTOCTB "
-        "between :inicio and :fim{filtros} order by L.DATALCTOCTB, L.COMPLHIST, L.CHAVELCTOCTB",
+        "between :inicio and :fim{filtros} order by {antes}L.DATALCTOCTB, L.COMPLHIST, L.CHAVELCTOCTB",
         fmt::arg("colunas", colunas), fmt::arg("contas", v.contasDaConta), fmt::arg("relacao", relacao),
-        fmt::arg("filtros", filtros));
+        fmt::arg("filtros", filtros),
+        fmt::arg("antes", chaveAntes.empty() ? std::string() : fmt::format("{}, ", chaveAntes)));
     return consulta;
 }
 

@@ -1252,6 +1252,19 @@ TEST_F(ConciliacaoAutomaticaTest, CasosDasConfiguracoes) {
          {{.chave = 1, .historico = "B"}, {.chave = 2, .historico = "A"}, {.chave = 3, .historico = "A"}},
          "1|3;2|2",
          0},
+        // By value only: among entries of a line's amount the first in the list's order (by date) wins,
+        // whatever other amounts lie between them.
+        {"valor sem data",
+         "0",
+         "1",
+         0,
+         {{.dia = 8, .seq = 1, .valor = "50.00"}, {.dia = 8, .seq = 2, .valor = "10.00"}},
+         {{.chave = 1, .dia = 7, .valor = "50.00", .historico = "A"},
+          {.chave = 2, .dia = 5, .valor = "50.00", .historico = "Z"},
+          {.chave = 3, .dia = 6, .valor = "10.00", .historico = "M"},
+          {.chave = 4, .dia = 4, .valor = "10.00", .historico = "Z"}},
+         "1|2;2|4",
+         0},
         // Same value a day apart: no pair.
         {"dia seguinte", "1", "1", 0, {{.dia = 5, .seq = 1}}, {{.chave = 1, .dia = 6}}, "", 1},
         // Values equal to the cent after rounding.
