@@ -451,7 +451,6 @@ void TVornDPConsultaLctoExcluido::RestaurarSelecionados() {
     std::map<std::int64_t, std::int64_t> chaves;
     for (mestre.First(); !mestre.Eof(); mestre.Next())
         chaves[mestre.FieldByName("IDLCTOCTBEXCL").AsInt64()] = mestre.FieldByName("CHAVELCTOCTB").AsInt64();
-    auto& con = GetSessao().GetConexao();
     Progresso().Iniciar(static_cast<std::int64_t>(ids.size()),
                         "Restaurando Lançamentos Contábeis, aguarde...");
     std::vector<std::int64_t> feitos;
@@ -465,10 +464,10 @@ void TVornDPConsultaLctoExcluido::RestaurarSelecionados() {
                 Erro(fmt::format("Problema ao restaurar o lançamento \"{}\". Mensagem original: {}",
                                  chaves[id], fw::TextoErroParaUsuario(e)));
             }};
+    // The run is its own transaction, not a savepoint of one opened here: a savepoint held over it would make
+    // SQLite journal every page the run changes.
     try {
-        fw::Transacao transacao(con);
         feitos = servico_.RestaurarLctoCtbExclLote(ids, eventos);
-        transacao.Confirmar();
     } catch (const std::exception& e) {
         Erro(fmt::format("Problema ao restaurar os lançamentos! Mensagem original: {}",
                          fw::TextoErroParaUsuario(e)));

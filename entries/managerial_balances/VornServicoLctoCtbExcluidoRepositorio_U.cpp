@@ -86,6 +86,18 @@ ComandoSQL InsertConjuntoDoLogRepositorioExcl(const char* log, const char* orige
     return comando;
 }
 
+// The lines of an entry's key that a log entry holds (matched by the rest of the lines' key), deleted.
+ComandoSQL DeleteLinhasDoLogRepositorioExcl(const char* origem, const char* log,
+                                            const std::vector<const char*>& chave, int empresa,
+                                            std::int64_t chaveLcto, std::int64_t id) {
+    auto sql = fmt::format("delete from {} where CODIGOEMPRESA = :pCodigoEmpresa and CHAVELCTOCTB = :pChave "
+                           "and exists (select 1 from {} X where X.IDLCTOCTBEXCL = :pId",
+                           origem, log);
+    for (const char* coluna : chave)
+        sql += fmt::format(" and X.{0} = {1}.{0}", coluna, origem);
+    return {sql + ")", {empresa, chaveLcto, id}};
+}
+
 // Copies the lines of every entry of a key set into their log under the entry's log id.
 ComandoSQL InsertConjuntoNoLogRepositorioExcl(const char* log, const char* origem, const std::string& colunas,
                                               const std::string& tabelaChaves) {
@@ -200,6 +212,18 @@ std::vector<ComandoSQL> TVornServicoLctoCtbExcluidoRepositorio::GetSQLInsertRest
             InsertConjuntoDoLogRepositorioExcl("LCTOGEREXCLUIDO", "LCTOGER", lctoGer_, ids, chaves),
             InsertConjuntoDoLogRepositorioExcl("LCTOATIVDIFERENCEXCL", "LCTOATIVDIFERENC", lctoAtiv_, ids,
                                                chaves)};
+}
+
+std::vector<ComandoSQL>
+TVornServicoLctoCtbExcluidoRepositorio::GetSQLDeleteRestauradoIndividual(int empresa, std::int64_t chave,
+                                                                         std::int64_t id) const {
+    return {{"delete from LCTOCTB where CODIGOEMPRESA = :pCodigoEmpresa and CHAVELCTOCTB = :pChave",
+             {empresa, chave}},
+            DeleteLinhasDoLogRepositorioExcl("LCTOGER", "LCTOGEREXCLUIDO",
+                                             {"NATURLCTOCTB", "CODIGOCENTROCUSTO"}, empresa, chave, id),
+            DeleteLinhasDoLogRepositorioExcl("LCTOATIVDIFERENC", "LCTOATIVDIFERENCEXCL",
+                                             {"CONTACTB", "NATURLCTOCTB", "CODIGOATIVDIF"}, empresa, chave,
+                                             id)};
 }
 
 ComandoSQL TVornServicoLctoCtbExcluidoRepositorio::GetSQLInsertLctoCtbIndividual(std::int64_t id,

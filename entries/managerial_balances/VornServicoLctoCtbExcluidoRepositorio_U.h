@@ -73,6 +73,10 @@ public:
                                                             const std::vector<std::int64_t>& chaves) const;
     // The values of the three single-entry statements above, to run them prepared once.
     static fw::Valores ValoresInsertDoLog(std::int64_t id, std::int64_t chave) { return {chave, id}; }
+    // The rows those three statements copied from the log entry `id` under `chave`, deleted again, in the
+    // same order: the entry, its cost-centre lines, its activity lines (each line by its key in the log).
+    std::vector<ComandoSQL> GetSQLDeleteRestauradoIndividual(int empresa, std::int64_t chave,
+                                                             std::int64_t id) const;
     // The same copies for every entry of a key set (a table with CODIGOEMPRESA, CHAVELCTOCTB and the log id
     // already given in IDLCTOCTBEXCL), one statement per log table.
     ComandoSQL GetSQLInsertLctoCtbExclConjunto(const std::string& tabelaChaves, fw::DataHora agora,

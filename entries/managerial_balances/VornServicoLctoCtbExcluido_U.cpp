@@ -269,10 +269,11 @@ TnServicoLctoCtbExcluido::AceitosDoBloco(Restauracao& restauracao, const std::ve
     return aceitos;
 }
 
-// A chunk in one savepoint, without one per entry (each costs SQLite a statement journal of every page the
-// entry touches, and PostgreSQL a subtransaction): its entries checked first, then the accepted ones'
-// entries, lines and log rows written by one statement per table. When a statement fails, the chunk is undone
-// and restored entry by entry. Answers false when cancelled.
+// A chunk's entries checked first, then written. On PostgreSQL, where a failed statement spoils the
+// transaction, in one savepoint without one per entry (each a subtransaction): the accepted entries, their
+// lines and log rows by one statement per table; when a statement fails, the chunk is undone and restored
+// entry by entry. Where a failed statement undoes only itself (SQLite), entry by entry with no savepoint.
+// Answers false when cancelled.
 bool TnServicoLctoCtbExcluido::RestaurarBloco(Restauracao& restauracao,
                                               const std::vector<std::int64_t>& bloco,
                                               const TnEventosRestauracaoLctoCtbExcl& eventos,
@@ -288,6 +289,10 @@ bool TnServicoLctoCtbExcluido::RestaurarBloco(Restauracao& restauracao,
         const auto novas =
             ProximasChavesLctoCtb(con, empresa_, static_cast<std::int64_t>(aceitos.size() - chaves.size()));
         chaves.insert(chaves.end(), novas.begin(), novas.end());
+    }
+    if (con.LinhasEscritas()) {
+        RestaurarBlocoSemSavepoint(restauracao, aceitos, eventos, feitos);
+        return !cancelado;
     }
     const auto usadas = static_cast<std::ptrdiff_t>(aceitos.size());
     try {
@@ -350,6 +355,63 @@ bool TnServicoLctoCtbExcluido::RestaurarComSavepoint(Restauracao& restauracao, s
             chaves.pop_front();
         } catch (const fw::ENError& e) {
             return recusar(e);
+        }
+    }
+}
+
+// With no savepoint open, SQLite journals each page a statement changes only until the statement ends, in
+// memory while it stays small: the statements of one entry each touch a few pages, where a statement for
+// many entries, or a savepoint over many, journals every page they touched and spills to a temporary file.
+// The log rows of the entries restored go by one statement per log table at the end of the chunk.
+void TnServicoLctoCtbExcluido::RestaurarBlocoSemSavepoint(Restauracao& restauracao,
+                                                          const std::vector<std::int64_t>& aceitos,
+                                                          const TnEventosRestauracaoLctoCtbExcl& eventos,
+                                                          std::vector<std::int64_t>& feitos) {
+    std::vector<std::int64_t> restaurados;
+    for (const auto id : aceitos) {
+        if (RestaurarSemSavepoint(restauracao, id, eventos)) restaurados.push_back(id);
+        if (eventos.avancar) eventos.avancar();
+    }
+    if (restaurados.empty()) return;
+    for (const auto& comando : Repositorio().GetSQLDeleteLctoCtbExclConjunto(restaurados))
+        Executar(comando);
+    feitos.insert(feitos.end(), restaurados.begin(), restaurados.end());
+}
+
+// One entry under the first key left, with no savepoint: a failed statement has undone itself, and what the
+// entry's statements before it wrote is deleted again under its key (the balance triggers run back), so the
+// entry comes back whole or not at all. Keys as in RestaurarComSavepoint: a key taken meanwhile is given up
+// for the next one, up to ten times, and a refused entry leaves its key to the next entry.
+bool TnServicoLctoCtbExcluido::RestaurarSemSavepoint(Restauracao& restauracao, std::int64_t id,
+                                                     const TnEventosRestauracaoLctoCtbExcl& eventos) {
+    auto& con = sessao_.GetConexao();
+    auto& chaves = restauracao.chaves;
+    const std::vector<fw::Comando*> inserts{restauracao.lcto.get(), restauracao.ger.get(),
+                                            restauracao.ativ.get()};
+    for (int tentativa = 0;; ++tentativa) {
+        if (chaves.empty()) chaves.push_back(ProximaChaveLctoCtb(con, empresa_));
+        const auto chave = chaves.front();
+        const auto valores = TVornServicoLctoCtbExcluidoRepositorio::ValoresInsertDoLog(id, chave);
+        std::size_t escritos = 0;
+        try {
+            for (auto* insert : inserts) {
+                ExecutarPreparadoServicoLctoCtbExcluido(*insert, valores);
+                ++escritos;
+            }
+            chaves.pop_front();
+            return true;
+        } catch (const fw::ENError& e) {
+            const auto desfazer = Repositorio().GetSQLDeleteRestauradoIndividual(empresa_, chave, id);
+            for (auto i = escritos; i > 0; --i)
+                Executar(desfazer[i - 1]);
+            const auto* banco = dynamic_cast<const fw::EBancoDados*>(&e);
+            if (banco && banco->Tipo() == fw::TipoErroBanco::ChaveDuplicada &&
+                tentativa < kTentativasChaveLctoCtbExcl) {
+                chaves.pop_front();
+                continue;
+            }
+            if (eventos.recusado) eventos.recusado(id, e);
+            return false;
         }
     }
 }

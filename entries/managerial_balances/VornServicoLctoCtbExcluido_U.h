@@ -104,6 +104,11 @@ private:
                              std::vector<std::int64_t>& feitos);
     bool RestaurarComSavepoint(Restauracao& restauracao, std::int64_t id, const Logados& logados,
                                const TnEventosRestauracaoLctoCtbExcl& eventos);
+    void RestaurarBlocoSemSavepoint(Restauracao& restauracao, const std::vector<std::int64_t>& aceitos,
+                                    const TnEventosRestauracaoLctoCtbExcl& eventos,
+                                    std::vector<std::int64_t>& feitos);
+    bool RestaurarSemSavepoint(Restauracao& restauracao, std::int64_t id,
+                               const TnEventosRestauracaoLctoCtbExcl& eventos);
     TVornServicoLctoCtbExcluidoRepositorio& Repositorio();
     void Executar(const ComandoSQL& comando);
 

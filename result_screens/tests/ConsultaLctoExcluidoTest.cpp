@@ -357,6 +357,108 @@ TEST_F(ConsultaLctoExcluidoTest, AnEntryFailingAmongHundredsIsReportedAndTheOthe
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
 
+// Five entries logged with two cost-centre lines and an activity line each (values 1 to 5 tell them apart),
+// the one of value 2 failing as its entry, its cost-centre lines or its activity line is written: it is
+// reported and stays in the log with all its lines, nothing of it is left in the books, and the others come
+// back with their own lines under keys that follow one another (the failed entry's key goes to the next).
+TEST_F(ConsultaLctoExcluidoTest, AnEntryFailingAtEachOfItsTablesLeavesNothingOfItself) {
+    struct Caso {
+        const char* tabela;
+        const char* valor;
+    };
+    for (const auto& [tabela, valor] : std::vector<Caso>{{"LCTOCTB", "VALORLCTOCTB"},
+                                                         {"LCTOGER", "VALORLCTOGER"},
+                                                         {"LCTOATIVDIFERENC", "VALORLCTOATIV"}}) {
+        SCOPED_TRACE(tabela);
+        for (const char* t : {"LCTOATIVDIFERENC", "LCTOGER", "LCTOCTB", "LCTOCTBEXCLUIDO", "LCTOGEREXCLUIDO",
+                              "LCTOATIVDIFERENCEXCL"})
+            con.ExecuteDirect(fmt::format("DELETE FROM {}", t));
+        for (int i = 1; i <= 5; ++i) {
+            con.ExecuteDirect(
+                "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+                "CONTACTBCRED, VALORLCTOCTB, COMPLHIST, CODIGOUSUARIO, TIPOLANCAMENTO) VALUES (1, :pChave, "
+                "1, "
+                ":pData, 10, 30, :pValor, 'falha', 7, 'LN')",
+                {Variant(i), Variant(Data(2024, 3, 1)), Variant(i)});
+            for (const auto& [natureza, centro, conta] : {std::tuple{1, 100, 10}, std::tuple{-1, 101, 30}})
+                con.ExecuteDirect(
+                    "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, "
+                    "CONTACTB, DATALCTOCTB, VALORLCTOGER, ORIGEMDADO) VALUES (1, :pChave, :pNat, :pCentro, "
+                    ":pConta, :pData, :pValor, 2)",
+                    {Variant(i), Variant(natureza), Variant(centro), Variant(conta),
+                     Variant(Data(2024, 3, 1)), Variant(i)});
+            con.ExecuteDirect(
+                "INSERT INTO LCTOATIVDIFERENC (CODIGOEMPRESA, CHAVELCTOCTB, CONTACTB, CODIGOATIVDIF, "
+                "NATURLCTOCTB, DATALCTOCTB, VALORLCTOATIV, ORIGEMDADO) VALUES (1, :pChave, 10, 7, 1, :pData, "
+                ":pValor, 2)",
+                {Variant(i), Variant(Data(2024, 3, 1)), Variant(i)});
+        }
+        {
+            TnServicoLctoCtbExcluido servico(sessao);
+            servico.SetCodigoEmpresa(1);
+            ASSERT_EQ(servico.InserirLctoCtbExclColetivo({}), 5);
+        }
+        for (const char* t : {"LCTOATIVDIFERENC", "LCTOGER", "LCTOCTB"})
+            con.ExecuteDirect(fmt::format("DELETE FROM {}", t));
+        con.AtualizarSequence(NomeSequenciaLctoCtb(1), 5000);
+        if (banco.EhPostgres()) {
+            con.ExecuteDirect(fmt::format(
+                "CREATE FUNCTION FALHA_RESTAURACAO_TESTE() RETURNS trigger AS $$ BEGIN IF NEW.{} = 2 THEN "
+                "RAISE EXCEPTION 'falha forçada'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql",
+                valor));
+            con.ExecuteDirect(fmt::format("CREATE TRIGGER TG_FALHA_RESTAURACAO_TESTE BEFORE INSERT ON {} FOR "
+                                          "EACH ROW EXECUTE FUNCTION FALHA_RESTAURACAO_TESTE()",
+                                          tabela));
+        } else {
+            con.ExecuteDirect(
+                fmt::format("CREATE TRIGGER TG_FALHA_RESTAURACAO_TESTE BEFORE INSERT ON {} WHEN "
+                            "NEW.{} = 2 BEGIN SELECT RAISE(ABORT, 'falha forçada'); END",
+                            tabela, valor));
+        }
+
+        auto dm = Consulta({{"pCodigoEmpresa", "1"}});
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.Executar();
+        auto& mestre = p.Resultado("nClientDataSetMem");
+        Selecionar(mestre, {"1", "2", "3", "4", "5"});
+        ASSERT_TRUE(p.ExecutarAction("nActRestaurarLctoExcl"));
+
+        EXPECT_EQ(Chaves(mestre), (Linhas{"2"}));
+        const auto erros = Erros(p);
+        ASSERT_EQ(erros.size(), 1U);
+        EXPECT_TRUE(erros[0].starts_with("Problema ao restaurar o lançamento \"2\". Mensagem original: "))
+            << erros[0];
+        EXPECT_EQ(Contar("LCTOCTBEXCLUIDO", "CHAVELCTOCTB = 2"), 1);
+        EXPECT_EQ(Contar("LCTOCTBEXCLUIDO"), 1);
+        EXPECT_EQ(Contar("LCTOGEREXCLUIDO", "CHAVELCTOCTB = 2"), 2);
+        EXPECT_EQ(Contar("LCTOGEREXCLUIDO"), 2);
+        EXPECT_EQ(Contar("LCTOATIVDIFERENCEXCL", "CHAVELCTOCTB = 2"), 1);
+        EXPECT_EQ(Contar("LCTOATIVDIFERENCEXCL"), 1);
+        EXPECT_EQ(Contar("LCTOCTB", "VALORLCTOCTB = 2"), 0);
+        EXPECT_EQ(Contar("LCTOGER", "VALORLCTOGER = 2"), 0);
+        EXPECT_EQ(Contar("LCTOATIVDIFERENC", "VALORLCTOATIV = 2"), 0);
+        Linhas chaves;
+        const auto rs = con.ExecuteQuery("SELECT CHAVELCTOCTB FROM LCTOCTB ORDER BY VALORLCTOCTB");
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            chaves.push_back(rs->Valor(i, 0).AsString());
+        EXPECT_EQ(chaves, (Linhas{"5001", "5002", "5003", "5004"}));
+        EXPECT_EQ(Contar("LCTOGER G",
+                         "EXISTS (SELECT 1 FROM LCTOCTB L WHERE L.CODIGOEMPRESA = G.CODIGOEMPRESA AND "
+                         "L.CHAVELCTOCTB = G.CHAVELCTOCTB AND L.VALORLCTOCTB = G.VALORLCTOGER)"),
+                  8);
+        EXPECT_EQ(Contar("LCTOATIVDIFERENC A",
+                         "EXISTS (SELECT 1 FROM LCTOCTB L WHERE L.CODIGOEMPRESA = A.CODIGOEMPRESA AND "
+                         "L.CHAVELCTOCTB = A.CHAVELCTOCTB AND L.VALORLCTOCTB = A.VALORLCTOATIV)"),
+                  4);
+        GarantirSaldosCtbMarcados(con);
+        fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
+
+        con.ExecuteDirect(fmt::format("DROP TRIGGER TG_FALHA_RESTAURACAO_TESTE{}",
+                                      banco.EhPostgres() ? fmt::format(" ON {}", tabela) : ""));
+        if (banco.EhPostgres()) con.ExecuteDirect("DROP FUNCTION FALHA_RESTAURACAO_TESTE()");
+    }
+}
+
 // The browser's road: the rows come with "Selecionado" the only cell to type; the rows ticked are restored
 // by the action run over the grid as sent.
 TEST_F(ConsultaLctoExcluidoTest, TheBrowserTicksRowsAndRestoresThem) {
