@@ -107,7 +107,7 @@ std::int64_t Conexao::ExecuteDirect(std::string_view sql, const std::vector<Vari
 std::unique_ptr<RowSet> Conexao::ExecuteQuery(std::string_view sql, const std::vector<Variant>& valores) {
     auto cmd = Preparar(sql);
     cmd->BindTodos(valores);
-    cmd->Abrir();
+    AbrirLeituraInteira(*cmd);
     return RowSet::Carregar(*cmd);
 }
 
