@@ -1,5 +1,6 @@
 #include "framework/db/Conexao.h"
 
+#include "framework/db/AberturaLeitura.h"
 #include "framework/db/ConexaoPostgres.h"
 #include "framework/db/ConexaoSQLite.h"
 #include "framework/db/EscapesSQL.h"

@@ -1,5 +1,6 @@
 #include "framework/db/ConexaoPostgres.h"
 
+#include "framework/db/AberturaLeitura.h"
 #include "framework/db/ParametrosSQL.h"
 #include "framework/db/SessoesGuardadasPostgres.h"
 

@@ -51,12 +51,4 @@ private:
     MarcaLeituras marca_;
 };
 
-// Opens a query whose rows the caller keeps all anyway (a bounded read): on PostgreSQL the whole result comes
-// in one piece instead of one result per row. Other drivers' commands open as Abrir does.
-void AbrirLeituraInteira(Comando& cmd);
-// Opens a long forward read: on PostgreSQL a SELECT runs as a cursor of the transaction (of one of its own
-// outside a transaction) fetched a few thousand rows at a time, so that one block is held at a time; another
-// statement on the connection first takes the rest into memory, as for any streamed query.
-void AbrirLeituraLonga(Comando& cmd);
-
 } // namespace fw

@@ -1,6 +1,6 @@
 #include "framework/db/LeituraEmLotes.h"
 
-#include "framework/db/ConexaoPostgres.h"
+#include "framework/db/AberturaLeitura.h"
 #include "framework/db/ErroBanco.h"
 
 #include <fmt/format.h>

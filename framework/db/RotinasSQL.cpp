@@ -1,6 +1,6 @@
 #include "framework/db/RotinasSQL.h"
 
-#include "framework/db/ConexaoPostgres.h"
+#include "framework/db/AberturaLeitura.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/MergePreparado.h"
 
