@@ -250,8 +250,34 @@ ColunaInfo InfoColuna(const PGresult* r, int i) {
     return c;
 }
 
+// A numeric's text of up to 18 digits ("-123.45"), the server's usual form, without the general parser's
+// wide arithmetic; nullopt for anything else.
+std::optional<Decimal> DecimalCurto(std::string_view t) {
+    std::size_t p = !t.empty() && t[0] == '-' ? 1 : 0;
+    if (p == t.size() || t.size() - p > 19) return std::nullopt;
+    std::int64_t m = 0;
+    int escala = -1;
+    bool digito = false;
+    for (; p < t.size(); ++p) {
+        const char c = t[p];
+        if (c >= '0' && c <= '9') {
+            m = m * 10 + (c - '0');
+            digito = true;
+            if (escala >= 0) ++escala;
+        } else if (c == '.' && escala < 0) {
+            escala = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    // 19 characters hold 18 digits only with the point among them.
+    if (!digito || (escala < 0 && t.size() - (t[0] == '-' ? 1 : 0) > 18)) return std::nullopt;
+    return Decimal::FromRaw(t[0] == '-' ? -m : m, std::max(escala, 0));
+}
+
 // The exact decimal of a numeric's text; digits past the 18th decimal round half away from zero.
 std::optional<Decimal> DecimalDoTexto(std::string_view t) {
+    if (auto curto = DecimalCurto(t)) return curto;
     auto ponto = t.find('.');
     if (ponto == std::string_view::npos || t.size() - ponto - 1 <= Decimal::kMaxScale)
         return Decimal::TryParse(t);
@@ -561,8 +587,9 @@ public:
     bool IsNull(std::size_t i) const override { return PQgetisnull(Linha(), linhaAtual_, Col(i)) != 0; }
 
     Variant Valor(std::size_t i) const override {
-        if (IsNull(i)) return {};
-        std::string_view t = Texto(i);
+        const auto texto = TextoOuNulo(i);
+        if (!texto) return {};
+        const std::string_view t = *texto;
         switch (colunas_[i].tipo) {
         case TipoCampo::Boolean:
             return t == "t";
@@ -817,6 +844,15 @@ private:
         const PGresult* r = Linha();
         int c = Col(i);
         return {PQgetvalue(r, linhaAtual_, c), static_cast<std::size_t>(PQgetlength(r, linhaAtual_, c))};
+    }
+
+    // The current row's text of a column, or nullopt for a null: only an empty text needs the null flag.
+    std::optional<std::string_view> TextoOuNulo(std::size_t i) const {
+        const PGresult* r = Linha();
+        const int c = Col(i);
+        const int tamanho = PQgetlength(r, linhaAtual_, c);
+        if (tamanho == 0 && PQgetisnull(r, linhaAtual_, c)) return std::nullopt;
+        return std::string_view(PQgetvalue(r, linhaAtual_, c), static_cast<std::size_t>(tamanho));
     }
 
     [[noreturn]] void ValorInvalido(std::size_t i, std::string_view t) const {

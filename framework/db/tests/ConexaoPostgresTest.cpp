@@ -507,6 +507,23 @@ TEST_F(ConexaoPostgresTest, FecharAConexaoDesfazATransacaoAberta) {
     EXPECT_EQ(Contar("T"), 0);
 }
 
+// Numeric texts short and long read as the general parser reads them: value and number of decimals.
+TEST_F(ConexaoPostgresTest, NumericosLidosComoOTextoDiz) {
+    for (const std::string texto : {"0", "-0.00", "12.50", "-7", "0.01", "999999999999999999",
+                                    "-99999999999999999.9", "1000000000000000000", "0.000000000000000001",
+                                    "123456789.123456789", "-123456789012345678", "99999999999999999999.5"}) {
+        SCOPED_TRACE(texto);
+        auto cmd = ExecutarSQLCursor(*con_, "SELECT CAST(:pT AS NUMERIC) AS N", {Variant(texto)});
+        ASSERT_TRUE(cmd->Proximo());
+        const auto esperado = Decimal::Parse(texto);
+        const Variant v = cmd->Valor(0);
+        ASSERT_EQ(v.Tipo(), TipoValor::Decimal);
+        EXPECT_EQ(v.Get<Decimal>()->ToString(), esperado.ToString());
+        EXPECT_TRUE(v == Variant(esperado));
+        EXPECT_EQ(cmd->GetDecimal(0).ToString(), esperado.ToString());
+    }
+}
+
 // A long read fetched in blocks leaves nothing behind on the server: no cursor, and outside a transaction no
 // transaction of its own, whether read to the end, dropped midway or failed.
 TEST_F(ConexaoPostgresTest, LeituraLongaNaoDeixaCursorNemTransacao) {
