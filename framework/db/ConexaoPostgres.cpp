@@ -456,14 +456,8 @@ public:
     }
 
     std::int64_t Executar() override {
-        Fechar();
-        auto s = Sessao();
-        s->Liberar();
-        if (marca_) ++*marca_;
-        Envio e = Montar();
-        Resultado r(PQexecPrepared(s->Pg(), nome_.c_str(), e.qtd, e.valores.data(), e.tamanhos.data(),
-                                   formatos_.data(), 0));
-        Verificar(s->Pg(), r, Sql());
+        const auto s = Liberada();
+        const Resultado r = ExecutarPreparado(*s);
         std::string_view linhas = PQcmdTuples(r.get());
         std::int64_t n = 0;
         std::from_chars(linhas.data(), linhas.data() + linhas.size(), n);
@@ -471,10 +465,7 @@ public:
     }
 
     void Abrir() override {
-        Fechar();
-        auto s = Sessao();
-        s->Liberar();
-        if (marca_) ++*marca_;
+        const auto s = Liberada();
         PGconn* pg = s->Pg();
         Envio e = Montar();
         if (!PQsendQueryPrepared(pg, nome_.c_str(), e.qtd, e.valores.data(), e.tamanhos.data(),
@@ -494,14 +485,8 @@ public:
 
     // Every row in one result: no result per row.
     void AbrirInteira() {
-        Fechar();
-        auto s = Sessao();
-        s->Liberar();
-        if (marca_) ++*marca_;
-        Envio e = Montar();
-        Resultado r(PQexecPrepared(s->Pg(), nome_.c_str(), e.qtd, e.valores.data(), e.tamanhos.data(),
-                                   formatos_.data(), 0));
-        Verificar(s->Pg(), r, Sql());
+        const auto s = Liberada();
+        Resultado r = ExecutarPreparado(*s);
         LerColunas(r.get());
         if (PQntuples(r.get()) > 0) recebidos_.push_back(std::move(r));
         aberto_ = true;
@@ -515,10 +500,7 @@ public:
             Abrir();
             return;
         }
-        Fechar();
-        auto s = Sessao();
-        s->Liberar();
-        if (marca_) ++*marca_;
+        const auto s = Liberada();
         PGconn* pg = s->Pg();
         if (PQtransactionStatus(pg) == PQTRANS_IDLE) {
             Resultado r(PQexec(pg, "BEGIN"));
@@ -724,6 +706,25 @@ private:
         }
         }
         return std::nullopt;
+    }
+
+    // The connection, free for this command's next run: its earlier run closed, another reader's rest taken
+    // in.
+    std::shared_ptr<SessaoPostgres> Liberada() {
+        Fechar();
+        auto s = Sessao();
+        s->Liberar();
+        if (marca_) ++*marca_;
+        return s;
+    }
+
+    // Runs the statement and answers its whole result.
+    Resultado ExecutarPreparado(SessaoPostgres& s) const {
+        const Envio e = Montar();
+        Resultado r(PQexecPrepared(s.Pg(), nome_.c_str(), e.qtd, e.valores.data(), e.tamanhos.data(),
+                                   formatos_.data(), 0));
+        Verificar(s.Pg(), r, Sql());
+        return r;
     }
 
     std::shared_ptr<SessaoPostgres> Sessao() const {
@@ -969,10 +970,13 @@ ConexaoPostgres::ConexaoPostgres(std::string url) : Conexao(std::move(url)) {
     Iniciar();
 }
 
-// Text as UTF-8, dates as ISO, backslashes literal in strings, bytea as hex (as the reader decodes).
+// Text as UTF-8, dates as ISO, backslashes literal in strings, bytea as hex (as the reader decodes). Cursors
+// are read to their end: planned for the whole result, as the same query run plainly (the server's default
+// plans them for their first tenth).
 void ConexaoPostgres::Iniciar() {
     ExecutarTexto("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; "
-                  "SET standard_conforming_strings = on; SET bytea_output = 'hex'");
+                  "SET standard_conforming_strings = on; SET bytea_output = 'hex'; "
+                  "SET cursor_tuple_fraction = 1");
     DefinirEsperaBloqueio(EsperaBloqueioPadrao());
 }
 
