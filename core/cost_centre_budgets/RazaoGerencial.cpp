@@ -5,6 +5,7 @@
 #include "framework/accounting/TnUtilOpcaoMoedaFuncional.h"
 #include "framework/base/Formato.h"
 #include "framework/base/Texto.h"
+#include "framework/db/AberturaLeitura.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/Filtros.h"
@@ -626,7 +627,7 @@ ResultadoRazaoGer ExecucaoRazaoGer::Executar(const std::function<bool()>& prosse
     LerApelidos();
     auto cmd = con_.Preparar(SqlLinhas());
     BindLinhas(*cmd);
-    cmd->Abrir();
+    fw::AbrirLeituraLonga(*cmd);
     while (cmd->Proximo()) {
         Linha(*cmd);
         if (prosseguir && !prosseguir()) break;

@@ -1,5 +1,6 @@
 #include "framework/db/Conexao.h"
 
+#include "framework/db/AberturaLeitura.h"
 #include "framework/db/ConexaoPostgres.h"
 #include "framework/db/ConexaoSQLite.h"
 #include "framework/db/EscapesSQL.h"
@@ -107,7 +108,7 @@ std::int64_t Conexao::ExecuteDirect(std::string_view sql, const std::vector<Vari
 std::unique_ptr<RowSet> Conexao::ExecuteQuery(std::string_view sql, const std::vector<Variant>& valores) {
     auto cmd = Preparar(sql);
     cmd->BindTodos(valores);
-    cmd->Abrir();
+    AbrirLeituraInteira(*cmd);
     return RowSet::Carregar(*cmd);
 }
 

@@ -1,9 +1,11 @@
 #include "framework/db/ConexaoPostgres.h"
 
+#include "framework/db/AberturaLeitura.h"
 #include "framework/db/ParametrosSQL.h"
 #include "framework/db/SessoesGuardadasPostgres.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <deque>
@@ -41,6 +43,8 @@ constexpr Oid kOidNumeric = 1700;
 constexpr std::size_t kLoteDesalocar = 32;
 // Idle server-side statements a connection keeps for their next use.
 constexpr std::size_t kMaximoGuardados = 128;
+// Rows per FETCH of a long read's cursor: one result per block instead of one per row.
+constexpr int kLinhasPorBusca = 5000;
 
 struct LiberaResultado {
     void operator()(PGresult* r) const { PQclear(r); }
@@ -246,8 +250,34 @@ ColunaInfo InfoColuna(const PGresult* r, int i) {
     return c;
 }
 
+// A numeric's text of up to 18 digits ("-123.45"), the server's usual form, without the general parser's
+// wide arithmetic; nullopt for anything else.
+std::optional<Decimal> DecimalCurto(std::string_view t) {
+    std::size_t p = !t.empty() && t[0] == '-' ? 1 : 0;
+    if (p == t.size() || t.size() - p > 19) return std::nullopt;
+    std::int64_t m = 0;
+    int escala = -1;
+    bool digito = false;
+    for (; p < t.size(); ++p) {
+        const char c = t[p];
+        if (c >= '0' && c <= '9') {
+            m = m * 10 + (c - '0');
+            digito = true;
+            if (escala >= 0) ++escala;
+        } else if (c == '.' && escala < 0) {
+            escala = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    // 19 characters hold 18 digits only with the point among them.
+    if (!digito || (escala < 0 && t.size() - (t[0] == '-' ? 1 : 0) > 18)) return std::nullopt;
+    return Decimal::FromRaw(t[0] == '-' ? -m : m, std::max(escala, 0));
+}
+
 // The exact decimal of a numeric's text; digits past the 18th decimal round half away from zero.
 std::optional<Decimal> DecimalDoTexto(std::string_view t) {
+    if (auto curto = DecimalCurto(t)) return curto;
     auto ponto = t.find('.');
     if (ponto == std::string_view::npos || t.size() - ponto - 1 <= Decimal::kMaxScale)
         return Decimal::TryParse(t);
@@ -265,6 +295,34 @@ std::string TextoDouble(double v) {
     char buf[64];
     auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, p);
+}
+
+// A query a cursor can carry as it stands: a SELECT that neither locks rows nor writes a table (SELECT INTO).
+// Anything else, a word inside a literal included, keeps the plain streamed read.
+bool CabeEmCursor(std::string_view sql) {
+    std::vector<std::string> palavras;
+    std::string palavra;
+    for (const char c : sql) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+            palavra.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        } else if (!palavra.empty()) {
+            palavras.push_back(std::move(palavra));
+            palavra.clear();
+        }
+    }
+    if (!palavra.empty()) palavras.push_back(std::move(palavra));
+    if (palavras.empty() || palavras.front() != "select") return false;
+    const auto primeiro = sql.find_first_not_of(" \t\r\n(");
+    if (primeiro == std::string_view::npos || std::tolower(static_cast<unsigned char>(sql[primeiro])) != 's')
+        return false;
+    for (std::size_t i = 0; i < palavras.size(); ++i) {
+        if (palavras[i] == "into") return false;
+        if (palavras[i] == "for" && i + 1 < palavras.size() &&
+            (palavras[i + 1] == "update" || palavras[i + 1] == "share" || palavras[i + 1] == "no" ||
+             palavras[i + 1] == "key"))
+            return false;
+    }
+    return true;
 }
 
 // Server notices ("already exists, skipping" ...) are not errors; libpq would print them on stderr.
@@ -390,18 +448,16 @@ public:
 
     ~ComandoPostgres() override {
         Fechar();
-        if (auto s = sessao_.lock()) s->Devolver(Sql(), std::move(nome_), geracao_);
+        if (auto s = sessao_.lock()) {
+            s->Devolver(Sql(), std::move(nome_), geracao_);
+            if (!nomeDeclaracao_.empty())
+                s->Devolver(TextoDeclaracao(), std::move(nomeDeclaracao_), geracaoDeclaracao_);
+        }
     }
 
     std::int64_t Executar() override {
-        Fechar();
-        auto s = Sessao();
-        s->Liberar();
-        if (marca_) ++*marca_;
-        Envio e = Montar();
-        Resultado r(PQexecPrepared(s->Pg(), nome_.c_str(), e.qtd, e.valores.data(), e.tamanhos.data(),
-                                   formatos_.data(), 0));
-        Verificar(s->Pg(), r, Sql());
+        const auto s = Liberada();
+        const Resultado r = ExecutarPreparado(*s);
         std::string_view linhas = PQcmdTuples(r.get());
         std::int64_t n = 0;
         std::from_chars(linhas.data(), linhas.data() + linhas.size(), n);
@@ -409,10 +465,7 @@ public:
     }
 
     void Abrir() override {
-        Fechar();
-        auto s = Sessao();
-        s->Liberar();
-        if (marca_) ++*marca_;
+        const auto s = Liberada();
         PGconn* pg = s->Pg();
         Envio e = Montar();
         if (!PQsendQueryPrepared(pg, nome_.c_str(), e.qtd, e.valores.data(), e.tamanhos.data(),
@@ -426,30 +479,69 @@ public:
         s->IniciarLeitura(this);
         colunasPendentes_ = true;
         // The first result tells the columns (also of an empty result) and the statement's own errors.
-        if (Resultado r = Receber(*s)) linhas_.push_back(std::move(r));
+        if (Resultado r = Receber(*s)) recebidos_.push_back(std::move(r));
+        aberto_ = true;
+    }
+
+    // Every row in one result: no result per row.
+    void AbrirInteira() {
+        const auto s = Liberada();
+        Resultado r = ExecutarPreparado(*s);
+        LerColunas(r.get());
+        if (PQntuples(r.get()) > 0) recebidos_.push_back(std::move(r));
+        aberto_ = true;
+    }
+
+    // A query a cursor can carry runs as one of the transaction (of a transaction of its own outside one),
+    // fetched kLinhasPorBusca rows at a time; any other statement first takes the rest into memory, as for a
+    // streamed query. Other statements stream as Abrir does.
+    void AbrirEmLotes() {
+        if (!CabeEmCursor(Sql())) {
+            Abrir();
+            return;
+        }
+        const auto s = Liberada();
+        PGconn* pg = s->Pg();
+        if (PQtransactionStatus(pg) == PQTRANS_IDLE) {
+            Resultado r(PQexec(pg, "BEGIN"));
+            Verificar(pg, r, "BEGIN");
+            transacaoPropria_ = true;
+        }
+        cursorAberto_ = true;
+        lendo_ = true;
+        s->IniciarLeitura(this);
+        colunasPendentes_ = true;
+        Declarar(*s);
+        recebidos_.push_back(Buscar(*s, busca_));
         aberto_ = true;
     }
 
     bool Proximo() override {
-        linha_.reset();
+        if (atual_ && ++linhaAtual_ < PQntuples(atual_.get())) return true;
+        atual_.reset();
         if (!aberto_) return false;
-        if (!linhas_.empty()) {
-            linha_ = std::move(linhas_.front());
-            linhas_.pop_front();
-            return true;
-        }
-        if (erro_) {
-            aberto_ = false;
-            std::rethrow_exception(std::exchange(erro_, nullptr));
-        }
-        if (lendo_) {
+        while (true) {
+            if (!recebidos_.empty()) {
+                atual_ = std::move(recebidos_.front());
+                recebidos_.pop_front();
+                linhaAtual_ = 0;
+                if (PQntuples(atual_.get()) > 0) return true;
+                atual_.reset();
+                continue;
+            }
+            if (erro_) {
+                aberto_ = false;
+                std::rethrow_exception(std::exchange(erro_, nullptr));
+            }
+            if (!lendo_) break;
             try {
-                linha_ = Receber(*Sessao());
+                auto s = Sessao();
+                if (Resultado r = cursorAberto_ ? Buscar(*s, busca_) : Receber(*s))
+                    recebidos_.push_back(std::move(r));
             } catch (...) {
                 aberto_ = false;
                 throw;
             }
-            if (linha_) return true;
         }
         aberto_ = false;
         return false;
@@ -459,11 +551,14 @@ public:
         if (lendo_) {
             // Reading the rest keeps the statement's effects and the transaction intact; a cancel would not.
             auto s = sessao_.lock();
-            if (s) Drenar(s->Pg());
+            if (s && cursorAberto_)
+                EncerrarCursor(*s, true);
+            else if (s)
+                Drenar(s->Pg());
             TerminarLeitura(s.get());
         }
-        linhas_.clear();
-        linha_.reset();
+        recebidos_.clear();
+        atual_.reset();
         erro_ = nullptr;
         aberto_ = false;
     }
@@ -471,11 +566,12 @@ public:
     std::size_t QtdColunas() const override { return colunas_.size(); }
     const ColunaInfo& Coluna(std::size_t i) const override { return colunas_.at(i); }
 
-    bool IsNull(std::size_t i) const override { return PQgetisnull(Linha(), 0, Col(i)) != 0; }
+    bool IsNull(std::size_t i) const override { return PQgetisnull(Linha(), linhaAtual_, Col(i)) != 0; }
 
     Variant Valor(std::size_t i) const override {
-        if (IsNull(i)) return {};
-        std::string_view t = Texto(i);
+        const auto texto = TextoOuNulo(i);
+        if (!texto) return {};
+        const std::string_view t = *texto;
         switch (colunas_[i].tipo) {
         case TipoCampo::Boolean:
             return t == "t";
@@ -541,8 +637,9 @@ public:
     // Takes in the rest of the rows so that the connection can run another statement.
     void Bufferizar(SessaoPostgres& s) {
         try {
+            if (cursorAberto_) recebidos_.push_back(Buscar(s, "FETCH ALL FROM " + NomeCursor()));
             while (lendo_)
-                if (Resultado r = Receber(s)) linhas_.push_back(std::move(r));
+                if (Resultado r = Receber(s)) recebidos_.push_back(std::move(r));
         } catch (...) {
             // Raised to this command's reader once it reaches that point, not to the other statement.
             erro_ = std::current_exception();
@@ -611,6 +708,25 @@ private:
         return std::nullopt;
     }
 
+    // The connection, free for this command's next run: its earlier run closed, another reader's rest taken
+    // in.
+    std::shared_ptr<SessaoPostgres> Liberada() {
+        Fechar();
+        auto s = Sessao();
+        s->Liberar();
+        if (marca_) ++*marca_;
+        return s;
+    }
+
+    // Runs the statement and answers its whole result.
+    Resultado ExecutarPreparado(SessaoPostgres& s) const {
+        const Envio e = Montar();
+        Resultado r(PQexecPrepared(s.Pg(), nome_.c_str(), e.qtd, e.valores.data(), e.tamanhos.data(),
+                                   formatos_.data(), 0));
+        Verificar(s.Pg(), r, Sql());
+        return r;
+    }
+
     std::shared_ptr<SessaoPostgres> Sessao() const {
         if (auto s = sessao_.lock()) return s;
         throw EBancoDados(TipoErroBanco::ConexaoPerdida, "",
@@ -651,8 +767,73 @@ private:
     }
 
     const PGresult* Linha() const {
-        if (!linha_) throw EBancoDados(TipoErroBanco::Outro, "", "Nenhuma linha corrente no resultado");
-        return linha_.get();
+        if (!atual_) throw EBancoDados(TipoErroBanco::Outro, "", "Nenhuma linha corrente no resultado");
+        return atual_.get();
+    }
+
+    std::string NomeCursor() const { return nome_ + "_c"; }
+    std::string TextoDeclaracao() const {
+        return "DECLARE " + NomeCursor() + " NO SCROLL CURSOR FOR " + Sql();
+    }
+
+    // The cursor's declaration is a statement of its own, prepared once and kept like any other.
+    void Declarar(SessaoPostgres& s) {
+        PGconn* pg = s.Pg();
+        if (nomeDeclaracao_.empty() || geracaoDeclaracao_ != s.Geracao()) {
+            if (!nomeDeclaracao_.empty()) s.Desalocar(std::move(nomeDeclaracao_));
+            const std::string texto = TextoDeclaracao();
+            geracaoDeclaracao_ = s.Geracao();
+            nomeDeclaracao_ = s.Retirar(texto);
+            if (nomeDeclaracao_.empty()) {
+                auto nome = s.NovoNome();
+                Resultado r(
+                    PQprepare(pg, nome.c_str(), texto.c_str(), static_cast<int>(valores_.size()), nullptr));
+                if (!Bom(r, PGRES_COMMAND_OK)) FalharCursor(s, r);
+                nomeDeclaracao_ = std::move(nome);
+            }
+            busca_ = fmt::format("FETCH FORWARD {} FROM {}", kLinhasPorBusca, NomeCursor());
+        }
+        Envio e = Montar();
+        Resultado r(PQexecPrepared(pg, nomeDeclaracao_.c_str(), e.qtd, e.valores.data(), e.tamanhos.data(),
+                                   formatos_.data(), 0));
+        if (!Bom(r, PGRES_COMMAND_OK)) FalharCursor(s, r);
+    }
+
+    static bool Bom(const Resultado& r, ExecStatusType esperado) {
+        return r && PQresultStatus(r.get()) == esperado;
+    }
+
+    // The next block of the cursor; a short one is its last, and the cursor is closed behind it.
+    Resultado Buscar(SessaoPostgres& s, const std::string& busca) {
+        Resultado r(PQexec(s.Pg(), busca.c_str()));
+        if (!Bom(r, PGRES_TUPLES_OK)) FalharCursor(s, r);
+        if (colunasPendentes_) LerColunas(r.get());
+        if (busca != busca_ || PQntuples(r.get()) < kLinhasPorBusca) EncerrarCursor(s, true);
+        return r;
+    }
+
+    // The query's error, as a streamed query reports it, once the cursor and its own transaction are gone.
+    [[noreturn]] void FalharCursor(SessaoPostgres& s, const Resultado& r) {
+        try {
+            ErroPostgres(s.Pg(), r.get(), Sql());
+        } catch (...) {
+            const auto erro = std::current_exception();
+            EncerrarCursor(s, false);
+            std::rethrow_exception(erro);
+        }
+    }
+
+    // Closes the cursor: the end of its own transaction, or a CLOSE in the caller's. Never raises: in a
+    // failed transaction the cursor went with it, and the caller hears of that failure from its own
+    // statements.
+    void EncerrarCursor(SessaoPostgres& s, bool lidoInteiro) {
+        const std::string sql =
+            transacaoPropria_ ? (lidoInteiro ? "COMMIT" : "ROLLBACK") : "CLOSE " + NomeCursor();
+        if (cursorAberto_ && (transacaoPropria_ || PQtransactionStatus(s.Pg()) == PQTRANS_INTRANS))
+            PQclear(PQexec(s.Pg(), sql.c_str()));
+        cursorAberto_ = false;
+        transacaoPropria_ = false;
+        TerminarLeitura(&s);
     }
 
     int Col(std::size_t i) const {
@@ -663,7 +844,16 @@ private:
     std::string_view Texto(std::size_t i) const {
         const PGresult* r = Linha();
         int c = Col(i);
-        return {PQgetvalue(r, 0, c), static_cast<std::size_t>(PQgetlength(r, 0, c))};
+        return {PQgetvalue(r, linhaAtual_, c), static_cast<std::size_t>(PQgetlength(r, linhaAtual_, c))};
+    }
+
+    // The current row's text of a column, or nullopt for a null: only an empty text needs the null flag.
+    std::optional<std::string_view> TextoOuNulo(std::size_t i) const {
+        const PGresult* r = Linha();
+        const int c = Col(i);
+        const int tamanho = PQgetlength(r, linhaAtual_, c);
+        if (tamanho == 0 && PQgetisnull(r, linhaAtual_, c)) return std::nullopt;
+        return std::string_view(PQgetvalue(r, linhaAtual_, c), static_cast<std::size_t>(tamanho));
     }
 
     [[noreturn]] void ValorInvalido(std::size_t i, std::string_view t) const {
@@ -710,15 +900,36 @@ private:
     std::vector<std::optional<std::string>> valores_;
     std::vector<int> formatos_;
     std::vector<ColunaInfo> colunas_;
-    std::deque<Resultado> linhas_; // received, not yet read
-    Resultado linha_;              // the current row
-    std::exception_ptr erro_;      // the query's error, after the rows received before it
-    bool lendo_ = false;           // the connection is streaming this command's rows
+    std::deque<Resultado> recebidos_; // received, not yet read
+    Resultado atual_;                 // the result holding the current row
+    int linhaAtual_ = 0;              // the current row's index in it
+    // The declaration of this query's cursor (AbrirEmLotes), prepared on first use, and its FETCH.
+    std::string nomeDeclaracao_;
+    std::uint64_t geracaoDeclaracao_ = 0;
+    std::string busca_;
+    bool cursorAberto_ = false;     // the cursor exists on the server and has rows left
+    bool transacaoPropria_ = false; // it was opened outside a transaction, in one of its own
+    std::exception_ptr erro_;       // the query's error, after the rows received before it
+    bool lendo_ = false;            // the connection is streaming this command's rows
     bool aberto_ = false;
     bool colunasPendentes_ = false;
 };
 
 } // namespace
+
+void AbrirLeituraInteira(Comando& cmd) {
+    if (auto* pg = dynamic_cast<ComandoPostgres*>(&cmd))
+        pg->AbrirInteira();
+    else
+        cmd.Abrir();
+}
+
+void AbrirLeituraLonga(Comando& cmd) {
+    if (auto* pg = dynamic_cast<ComandoPostgres*>(&cmd))
+        pg->AbrirEmLotes();
+    else
+        cmd.Abrir();
+}
 
 void SessaoPostgres::Liberar() {
     if (ComandoPostgres* leitor = std::exchange(leitor_, nullptr)) leitor->Bufferizar(*this);
@@ -759,10 +970,13 @@ ConexaoPostgres::ConexaoPostgres(std::string url) : Conexao(std::move(url)) {
     Iniciar();
 }
 
-// Text as UTF-8, dates as ISO, backslashes literal in strings, bytea as hex (as the reader decodes).
+// Text as UTF-8, dates as ISO, backslashes literal in strings, bytea as hex (as the reader decodes). Cursors
+// are read to their end: planned for the whole result, as the same query run plainly (the server's default
+// plans them for their first tenth).
 void ConexaoPostgres::Iniciar() {
     ExecutarTexto("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; "
-                  "SET standard_conforming_strings = on; SET bytea_output = 'hex'");
+                  "SET standard_conforming_strings = on; SET bytea_output = 'hex'; "
+                  "SET cursor_tuple_fraction = 1");
     DefinirEsperaBloqueio(EsperaBloqueioPadrao());
 }
 

@@ -1,5 +1,6 @@
 #include "framework/db/LeituraEmLotes.h"
 
+#include "framework/db/AberturaLeitura.h"
 #include "framework/db/ErroBanco.h"
 
 #include <fmt/format.h>
@@ -100,7 +101,8 @@ private:
     void Buscar() {
         if (!busca_) busca_ = con_.Preparar(fmt::format("FETCH FORWARD {} FROM {}", linhasPorLote_, nome_));
         lidasNoLote_ = 0;
-        busca_->Abrir();
+        // A block is bounded: one result for it, not one per row.
+        AbrirLeituraInteira(*busca_);
     }
 
     const Comando& Busca() const {

@@ -1,5 +1,6 @@
 #include "framework/db/RotinasSQL.h"
 
+#include "framework/db/AberturaLeitura.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/MergePreparado.h"
 
@@ -51,7 +52,7 @@ std::unique_ptr<RowSet> ExecutarSQLRO(Conexao& con, std::string_view sql, const 
 std::unique_ptr<Comando> ExecutarSQLCursor(Conexao& con, std::string_view sql, const Valores& valores) {
     auto cmd = con.Preparar(sql);
     cmd->BindTodos(valores);
-    cmd->Abrir();
+    AbrirLeituraLonga(*cmd);
     return cmd;
 }
 

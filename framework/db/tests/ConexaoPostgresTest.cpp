@@ -2,6 +2,7 @@
 
 #include "framework/db/ConexaoPostgres.h"
 #include "framework/db/ArrayPostgres.h"
+#include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/db/SessoesGuardadasPostgres.h"
 
@@ -504,6 +505,132 @@ TEST_F(ConexaoPostgresTest, FecharAConexaoDesfazATransacaoAberta) {
     outra->ExecuteDirect("INSERT INTO T VALUES (1)");
     outra.reset();
     EXPECT_EQ(Contar("T"), 0);
+}
+
+// Numeric texts short and long read as the general parser reads them: value and number of decimals.
+TEST_F(ConexaoPostgresTest, NumericosLidosComoOTextoDiz) {
+    for (const std::string texto : {"0", "-0.00", "12.50", "-7", "0.01", "999999999999999999",
+                                    "-99999999999999999.9", "1000000000000000000", "0.000000000000000001",
+                                    "123456789.123456789", "-123456789012345678", "99999999999999999999.5"}) {
+        SCOPED_TRACE(texto);
+        auto cmd = ExecutarSQLCursor(*con_, "SELECT CAST(:pT AS NUMERIC) AS N", {Variant(texto)});
+        ASSERT_TRUE(cmd->Proximo());
+        const auto esperado = Decimal::Parse(texto);
+        const Variant v = cmd->Valor(0);
+        ASSERT_EQ(v.Tipo(), TipoValor::Decimal);
+        EXPECT_EQ(v.Get<Decimal>()->ToString(), esperado.ToString());
+        EXPECT_TRUE(v == Variant(esperado));
+        EXPECT_EQ(cmd->GetDecimal(0).ToString(), esperado.ToString());
+    }
+}
+
+// A long read fetched in blocks leaves nothing behind on the server: no cursor, and outside a transaction no
+// transaction of its own, whether read to the end, dropped midway or failed.
+TEST_F(ConexaoPostgresTest, LeituraLongaNaoDeixaCursorNemTransacao) {
+    const auto semRastro = [&] {
+        // The running statement's own portal is the unnamed one.
+        EXPECT_EQ(
+            con_->ExecuteQuery("SELECT COUNT(*) FROM pg_cursors WHERE name <> ''")->Valor(0, 0).AsInt64(), 0);
+        // A savepoint is refused outside a transaction block.
+        EXPECT_EQ(TipoDoErro([&] { con_->ExecuteDirect("SAVEPOINT FORA_DE_TRANSACAO"); }),
+                  TipoErroBanco::Outro);
+    };
+    const std::string sql = "SELECT g FROM generate_series(1, :pFim) g";
+    for (const std::int64_t ate : {std::int64_t{0}, std::int64_t{3}, std::int64_t{5'001}}) {
+        SCOPED_TRACE(ate);
+        auto cmd = ExecutarSQLCursor(*con_, sql, {12'000});
+        std::int64_t lidas = 0;
+        while ((ate == 0 || lidas < ate) && cmd->Proximo())
+            EXPECT_EQ(cmd->GetInt64(0), ++lidas);
+        EXPECT_EQ(lidas, ate == 0 ? 12'000 : ate);
+        cmd.reset();
+        semRastro();
+    }
+
+    // A query error past the first block reaches the reader with the text a streamed read gives.
+    const std::string falha = "SELECT 1 / (g - 7000) AS X FROM generate_series(1, 12000) g";
+    const auto mensagem = [&](std::unique_ptr<Comando> cmd) {
+        std::int64_t lidas = 0;
+        try {
+            while (cmd->Proximo())
+                ++lidas;
+        } catch (const EBancoDados& e) {
+            EXPECT_EQ(e.Tipo(), TipoErroBanco::Outro);
+            EXPECT_GE(lidas, 5'000);
+            EXPECT_LE(lidas, 6'999);
+            return std::string(e.what());
+        }
+        ADD_FAILURE() << "nenhum erro";
+        return std::string();
+    };
+    auto streamed = con_->Preparar(falha);
+    streamed->Abrir();
+    const auto esperada = mensagem(std::move(streamed));
+    EXPECT_NE(esperada.find("division by zero"), std::string::npos) << esperada;
+    EXPECT_EQ(mensagem(ExecutarSQLCursor(*con_, falha)), esperada);
+    semRastro();
+
+    // Inside a transaction the failure is the transaction's, as for any statement.
+    con_->StartTransaction();
+    EXPECT_EQ(mensagem(ExecutarSQLCursor(*con_, falha)), esperada);
+    EXPECT_ANY_THROW(con_->ExecuteQuery("SELECT 1"));
+    con_->RollBack();
+    semRastro();
+}
+
+// Every column type and null read through a long read equals the bounded read's values, row after row
+// across the blocks.
+TEST_F(ConexaoPostgresTest, LeituraLongaDaOsMesmosValoresDeCadaTipo) {
+    con_->ExecuteDirect("CREATE TABLE T (ID INTEGER, I8 BIGINT, I2 SMALLINT, B BOOLEAN, N2 NUMERIC(18,2), "
+                        "F DOUBLE PRECISION, D DATE, TS TIMESTAMP(3), TX TEXT, VC VARCHAR(40), BY BYTEA)");
+    con_->ExecuteDirect(
+        "INSERT INTO T VALUES (:pId, :pI8, :pI2, :pB, :pN2, :pF, :pD, :pTs, :pTx, :pVc, :pBy)",
+        {1, static_cast<long long>(std::numeric_limits<std::int64_t>::min()), 32767, false,
+         Decimal::Parse("0.01"), -2.5, Data(1999, 12, 31), DataHora(Data(2000, 1, 1), 0, 0, 1, 5), "ação ☃",
+         "x", Bytes{0, 255}});
+    con_->ExecuteDirect("INSERT INTO T (ID) VALUES (2)");
+    const std::string sql = "SELECT T.* FROM T, generate_series(1, 3001) g ORDER BY g, T.ID";
+    const auto esperado = con_->ExecuteQuery("SELECT * FROM T ORDER BY ID");
+    ASSERT_EQ(esperado->RecordCount(), 2u);
+    auto cmd = ExecutarSQLCursor(*con_, sql);
+    ASSERT_EQ(cmd->QtdColunas(), esperado->QtdColunas());
+    for (std::size_t c = 0; c < cmd->QtdColunas(); ++c) {
+        EXPECT_EQ(cmd->Coluna(c).nome, esperado->Colunas()[c].nome);
+        EXPECT_EQ(cmd->Coluna(c).tipo, esperado->Colunas()[c].tipo);
+        EXPECT_EQ(cmd->Coluna(c).tamanho, esperado->Colunas()[c].tamanho);
+        EXPECT_EQ(cmd->Coluna(c).escala, esperado->Colunas()[c].escala);
+    }
+    std::size_t lidas = 0;
+    while (cmd->Proximo()) {
+        const auto linha = lidas++ % 2;
+        for (std::size_t c = 0; c < cmd->QtdColunas(); ++c) {
+            ASSERT_TRUE(cmd->Valor(c) == esperado->Valor(linha, c)) << lidas << " " << c;
+            ASSERT_EQ(cmd->IsNull(c), linha == 1 && c > 0);
+            ASSERT_EQ(cmd->GetTexto(c), esperado->Valor(linha, c).IsNull() ? "" : cmd->GetTexto(c));
+        }
+        ASSERT_EQ(cmd->GetInt64(1), linha == 0 ? std::numeric_limits<std::int64_t>::min() : 0);
+        ASSERT_EQ(cmd->GetDecimal(4).ToString(), linha == 0 ? "0.01" : Decimal().ToString());
+    }
+    EXPECT_EQ(lidas, 6'002u);
+}
+
+// What a cursor cannot carry keeps the streamed read: a write returning rows, a CTE, a read that locks.
+TEST_F(ConexaoPostgresTest, LeituraLongaDeOutrosComandos) {
+    con_->ExecuteDirect("CREATE TABLE T (ID INTEGER)");
+    const auto ler = [&](const std::string& sql) {
+        auto cmd = ExecutarSQLCursor(*con_, sql);
+        std::int64_t soma = 0;
+        while (cmd->Proximo())
+            soma += cmd->GetInt64(0);
+        return soma;
+    };
+    EXPECT_EQ(ler("INSERT INTO T SELECT g FROM generate_series(1, 6000) g RETURNING ID"), 6000LL * 6001 / 2);
+    EXPECT_EQ(ler("WITH X AS (SELECT ID FROM T) SELECT ID FROM X"), 6000LL * 6001 / 2);
+    con_->StartTransaction();
+    EXPECT_EQ(ler("SELECT ID FROM T WHERE ID <= 10 FOR UPDATE"), 55);
+    EXPECT_EQ(ler("select ID from T where ID <= 10"), 55);
+    con_->Commit();
+    EXPECT_EQ(Contar("T"), 6000);
 }
 
 // Needs no server: the addresses point nowhere.

@@ -1,5 +1,6 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/Filtros.h"
+#include "framework/db/InsercaoEmBlocos.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/MergePreparado.h"
 #include "framework/db/RowSet.h"
@@ -243,6 +244,138 @@ TEST_F(RotinasSQLTest, FiltrosMontadosRodamNosDoisBancos) {
         q.PegarQtdRegistro("CONTA", "DESCRCONTA = " + ValorParaSQL(Variant("O'Brien"), TipoCampo::String)),
         0);
     EXPECT_THROW(FilterInterval("CONTACTB", "3-5"), EFiltroInvalido);
+}
+
+// A long read through ExecutarSQLCursor: numbered rows, a text and a null every third row, enough of them to
+// cross the blocks a driver may fetch them in.
+class LeituraLongaTest : public RotinasSQLTest {
+protected:
+    static constexpr std::int64_t kLinhas = 12'001;
+
+    void SetUp() override {
+        RotinasSQLTest::SetUp();
+        con->ExecuteDirect("CREATE TABLE NUMEROS (N INTEGER NOT NULL PRIMARY KEY, T VARCHAR(20), "
+                           "V NUMERIC(18,2))");
+        con->ExecuteDirect("CREATE TABLE ESCRITAS (N INTEGER NOT NULL)");
+        Transacao t(*con);
+        InserirEmBlocos(*con, "NUMEROS", {"N", "T", "V"}, static_cast<std::size_t>(kLinhas),
+                        [](std::size_t i, std::vector<Variant>& v) {
+                            const auto n = static_cast<std::int64_t>(i) + 1;
+                            v.emplace_back(n);
+                            v.emplace_back(n % 3 == 0 ? Variant() : Variant("n" + std::to_string(n)));
+                            v.push_back(n % 3 == 0 ? Variant() : Variant(Decimal(static_cast<long long>(n))));
+                        });
+    }
+
+    // Reads up to `ate` rows (all when 0) of N <= fim, checking each row's values; answers the rows read.
+    std::int64_t Ler(Comando& cmd, std::int64_t ate = 0) const {
+        std::int64_t lidas = 0;
+        while ((ate == 0 || lidas < ate) && cmd.Proximo()) {
+            ++lidas;
+            EXPECT_EQ(cmd.GetInt64(0), lidas);
+            const bool nulo = lidas % 3 == 0;
+            EXPECT_EQ(cmd.IsNull(1), nulo) << lidas;
+            EXPECT_EQ(cmd.GetTexto(1), nulo ? "" : "n" + std::to_string(lidas));
+            EXPECT_TRUE(cmd.Valor(2) == (nulo ? Variant() : Variant(Decimal(static_cast<long long>(lidas)))))
+                << lidas;
+        }
+        return lidas;
+    }
+
+    std::int64_t Contar(Conexao& c, const std::string& tabela) const {
+        return c.ExecuteQuery("SELECT COUNT(*) FROM " + tabela)->Valor(0, 0).AsInt64();
+    }
+
+    const std::string sql_ = "select N, T, V from NUMEROS where N <= :pFim order by N";
+};
+
+TEST_F(LeituraLongaTest, TodasAsLinhasEmOrdemDeQualquerTamanho) {
+    for (const std::int64_t fim : {std::int64_t{0}, std::int64_t{1}, std::int64_t{4'999}, std::int64_t{5'000},
+                                   std::int64_t{5'001}, std::int64_t{10'000}, kLinhas}) {
+        SCOPED_TRACE(fim);
+        for (const bool emTransacao : {false, true}) {
+            if (emTransacao) con->StartTransactionRO();
+            auto cmd = ExecutarSQLCursor(*con, sql_, {fim});
+            ASSERT_EQ(cmd->QtdColunas(), 3u);
+            EXPECT_EQ(Ler(*cmd), fim);
+            EXPECT_FALSE(cmd->Proximo());
+            EXPECT_FALSE(cmd->Proximo());
+            EXPECT_EQ(con->InTransaction(), emTransacao);
+            if (emTransacao) con->CommitRO();
+        }
+    }
+    // Reopened, the same command reads again from the start.
+    auto cmd = ExecutarSQLCursor(*con, sql_, {kLinhas});
+    EXPECT_EQ(Ler(*cmd, 7'000), 7'000);
+    cmd->Abrir();
+    EXPECT_EQ(Ler(*cmd), kLinhas);
+}
+
+// Dropped midway (before and after the first block), the read leaves the connection as it found it: outside
+// a transaction nothing stays open, inside one the caller's work goes on and commits.
+TEST_F(LeituraLongaTest, LeituraAbandonadaNoMeioEOutraConsulta) {
+    for (const std::int64_t lidas : {std::int64_t{10}, std::int64_t{5'003}}) {
+        SCOPED_TRACE(lidas);
+        {
+            auto cmd = ExecutarSQLCursor(*con, sql_, {kLinhas});
+            EXPECT_EQ(Ler(*cmd, lidas), lidas);
+        }
+        EXPECT_FALSE(con->InTransaction());
+        EXPECT_EQ(Contar(*con, "NUMEROS"), kLinhas);
+        {
+            auto cmd = ExecutarSQLCursor(*con, sql_, {kLinhas});
+            EXPECT_EQ(Ler(*cmd, lidas), lidas);
+            cmd->Fechar();
+            EXPECT_FALSE(cmd->Proximo());
+        }
+        con->ExecuteDirect("INSERT INTO ESCRITAS (N) VALUES (:pN)", {lidas});
+        // Written outside a transaction: another connection sees it at once.
+        EXPECT_EQ(Contar(*banco.Conectar(), "ESCRITAS"), 1);
+
+        con->StartTransaction();
+        con->ExecuteDirect("INSERT INTO ESCRITAS (N) VALUES (:pN)", {lidas});
+        {
+            auto cmd = ExecutarSQLCursor(*con, sql_, {kLinhas});
+            EXPECT_EQ(Ler(*cmd, lidas), lidas);
+        }
+        con->ExecuteDirect("INSERT INTO ESCRITAS (N) VALUES (:pN)", {lidas});
+        con->Commit();
+        EXPECT_EQ(Contar(*banco.Conectar(), "ESCRITAS"), 3);
+        con->ExecuteDirect("DELETE FROM ESCRITAS");
+    }
+}
+
+// Statements run while the read is open: the read goes on to its end, and what they write outside a
+// transaction is committed at once (another connection sees it before the read ends); inside one, the read
+// sees the transaction's own rows and the transaction stays the caller's.
+TEST_F(LeituraLongaTest, OutrosComandosDuranteALeitura) {
+    auto cmd = ExecutarSQLCursor(*con, sql_, {kLinhas});
+    auto outra = banco.Conectar();
+    std::int64_t lidas = 0;
+    while (cmd->Proximo()) {
+        ++lidas;
+        ASSERT_EQ(cmd->GetInt64(0), lidas);
+        if (lidas % 3'000 == 0) {
+            con->ExecuteDirect("INSERT INTO ESCRITAS (N) VALUES (:pN)", {lidas});
+            EXPECT_EQ(Contar(*outra, "ESCRITAS"), lidas / 3'000);
+        }
+    }
+    EXPECT_EQ(lidas, kLinhas);
+
+    con->StartTransaction();
+    con->ExecuteDirect("INSERT INTO NUMEROS (N, T, V) VALUES (:pN, 'novo', 1)", {kLinhas + 1});
+    cmd = ExecutarSQLCursor(*con, sql_, {kLinhas + 1});
+    lidas = 0;
+    while (cmd->Proximo()) {
+        ++lidas;
+        if (lidas == 6'000) con->ExecuteDirect("INSERT INTO ESCRITAS (N) VALUES (0)");
+    }
+    EXPECT_EQ(lidas, kLinhas + 1);
+    EXPECT_TRUE(con->InTransaction());
+    EXPECT_EQ(Contar(*outra, "ESCRITAS"), 4);
+    con->RollBack();
+    EXPECT_EQ(Contar(*con, "ESCRITAS"), 4);
+    EXPECT_EQ(Contar(*con, "NUMEROS"), kLinhas);
 }
 
 } // namespace
