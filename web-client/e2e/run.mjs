@@ -396,7 +396,8 @@ teste('the menu read again replaces the bar without leaving the old one listenin
   await page.getByRole('menubar').getByRole('menuitem', { name: 'Cadastros', exact: true }).click();
   const lista = page.locator('.lista-menu.nivel-0');
   await lista.waitFor();
-  await page.locator('.barra-status').click();
+  // The header's summary, which the open list never covers.
+  await page.locator('#resumo-selecao').click();
   await lista.waitFor({ state: 'detached' });
 });
 
