@@ -376,6 +376,31 @@ async function centrosDeCustoHabilitados(page) {
   return habilitado;
 }
 
+teste('the menu read again replaces the bar without leaving the old one listening, and an outside click closes it', async (page) => {
+  const cdp = await page.context().newCDPSession(page);
+  // The document's mousedown listeners, as the browser holds them.
+  const ouvintesDoDocumento = async () => {
+    const { result } = await cdp.send('Runtime.evaluate', { expression: 'document' });
+    const { listeners } = await cdp.send('DOMDebugger.getEventListeners', { objectId: result.objectId });
+    await cdp.send('Runtime.releaseObject', { objectId: result.objectId });
+    return listeners.filter((l) => l.type === 'mousedown').length;
+  };
+  await selecionarEmpresa(page, 1);
+  const antes = await ouvintesDoDocumento();
+  // Each selection reads the menu again and draws a new bar.
+  await selecionarEmpresa(page, 1);
+  await selecionarEmpresa(page, 1);
+  const depois = await ouvintesDoDocumento();
+  await cdp.detach();
+  verificar(depois === antes, `mousedown listeners on the document: ${antes} before, ${depois} after`);
+  await page.getByRole('menubar').getByRole('menuitem', { name: 'Cadastros', exact: true }).click();
+  const lista = page.locator('.lista-menu.nivel-0');
+  await lista.waitFor();
+  // The header's summary, which the open list never covers.
+  await page.locator('#resumo-selecao').click();
+  await lista.waitFor({ state: 'detached' });
+});
+
 teste('the company configuration opens from the main menu, is saved, and the status bar follows', async (page) => {
   await selecionarEmpresa(page, 1);
   // The demo company 1 keeps no cost centres: the menu has them off.

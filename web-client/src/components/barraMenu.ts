@@ -48,9 +48,18 @@ export class BarraMenu {
       this.botoes.push(botao);
       this.el.append(botao);
     });
-    document.addEventListener('mousedown', (ev) => {
-      if (this.aberto && !this.el.contains(ev.target as Node)) this.fechar();
-    });
+    document.addEventListener('mousedown', this.cliqueFora);
+  }
+
+  // A click outside closes the open menu.
+  private readonly cliqueFora = (ev: MouseEvent) => {
+    if (this.aberto && !this.el.contains(ev.target as Node)) this.fechar();
+  };
+
+  // The bar is replaced each time the menu is read again: the old one lets go of the document.
+  descartar(): void {
+    this.fechar();
+    document.removeEventListener('mousedown', this.cliqueFora);
   }
 
   // Alt+letter: the top menu whose accelerator is that letter.

@@ -175,6 +175,7 @@ export class JanelaPrincipal {
     if (form?.caption) document.title = form.caption;
     (this.cabecalho.querySelector('#titulo-app') as HTMLElement).textContent = document.title;
     this.acoes = acoesDoMenu(resposta.menu);
+    this.barra?.descartar();
     this.barra = new BarraMenu(montarMenus(resposta.menu, form), (acao) => void this.abrirAcao(acao));
     this.areaMenu.replaceChildren(this.barra.el);
     this.desenharToolbar(form?.toolbar ?? []);
@@ -233,6 +234,7 @@ export class JanelaPrincipal {
     } catch {
       // The session may be gone already.
     }
+    this.barra?.descartar();
     document.removeEventListener('keydown', this.teclaGlobal);
     document.removeEventListener(EVENTO_ABERTURA, this.abrirPedidos);
     window.removeEventListener('hashchange', this.abrirEndereco);
