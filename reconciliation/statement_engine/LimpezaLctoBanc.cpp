@@ -88,18 +88,22 @@ std::string ParesLiberadosLimpezaLctoBanc(const VarianteConciliacaoExtrato& v, c
         RelacaoDaLinhaLimpezaLctoBanc(v));
 }
 
-// Clears the flag of side `lado` ("DEB" or "CRED") of the entries whose side stands on the account of a pair
-// the selection releases; the credit side only when the account is not on both, as the reconcile flags the
-// debit then.
-void DesmarcarLadoLimpezaLctoBanc(fw::Conexao& con, const VarianteConciliacaoExtrato& v,
-                                  const SelecaoLimpezaLctoBanc& linhas, std::string_view lado) {
-    const std::string soDebito =
-        lado == "CRED" ? " and coalesce(LCTOCTB.CONTACTBDEB, 0) <> LCTOCTB.CONTACTBCRED" : "";
+// Clears, in one statement, the side flags of the entries the pairs the selection releases stand on: the
+// debit side where a pair's account is the debit account, the credit side where it is the credit account and
+// not the debit one too (the reconcile flags the debit then). The pairs are taken once and grouped by entry,
+// so a transfer between two cleaned accounts has both its sides cleared by its one row.
+void DesmarcarLadosLimpezaLctoBanc(fw::Conexao& con, const VarianteConciliacaoExtrato& v,
+                                   const SelecaoLimpezaLctoBanc& linhas) {
     con.ExecuteDirect(
-        fmt::format("update LCTOCTB set LCTOCONCIL{0} = '0' from ({1}) P where "
-                    "LCTOCTB.CODIGOEMPRESA = :empresa and LCTOCTB.CHAVELCTOCTB = P.CHAVELCTOCTB and "
-                    "LCTOCTB.CONTACTB{0} = P.CONTACTB{2}",
-                    lado, ParesLiberadosLimpezaLctoBanc(v, linhas.condicao), soDebito),
+        fmt::format(
+            "update LCTOCTB set LCTOCONCILDEB = case when Q.DEB = 1 then '0' else LCTOCTB.LCTOCONCILDEB end, "
+            "LCTOCONCILCRED = case when Q.CRED = 1 then '0' else LCTOCTB.LCTOCONCILCRED end from (select "
+            "P.CHAVELCTOCTB, max(case when P.CONTACTB = E.CONTACTBDEB then 1 else 0 end) DEB, max(case when "
+            "P.CONTACTB = E.CONTACTBCRED and coalesce(E.CONTACTBDEB, 0) <> E.CONTACTBCRED then 1 else 0 end) "
+            "CRED from ({}) P join LCTOCTB E on E.CODIGOEMPRESA = :empresa and E.CHAVELCTOCTB = "
+            "P.CHAVELCTOCTB group by P.CHAVELCTOCTB) Q where LCTOCTB.CODIGOEMPRESA = :empresa and "
+            "LCTOCTB.CHAVELCTOCTB = Q.CHAVELCTOCTB and (Q.DEB = 1 or Q.CRED = 1)",
+            ParesLiberadosLimpezaLctoBanc(v, linhas.condicao)),
         linhas.valores);
 }
 
@@ -130,9 +134,7 @@ std::int64_t TVornLimpezaLctoBanc::Executar(fw::Conexao& con) const {
     const auto& v = variante_;
     const auto linhas = SelecionarLimpezaLctoBanc(v, parametros_, "L.");
     if (!PodeExcluirDireto()) {
-        // One update per side, joined to the released pairs computed once per statement.
-        for (const std::string_view lado : {"DEB", "CRED"})
-            DesmarcarLadoLimpezaLctoBanc(con, v, linhas, lado);
+        DesmarcarLadosLimpezaLctoBanc(con, v, linhas);
     }
     con.ExecuteDirect(fmt::format("delete from {} where {}", v.tabelaRelacao,
                                   RelacaoSelecionadaLimpezaLctoBanc(v, linhas.condicao, v.tabelaRelacao)),
