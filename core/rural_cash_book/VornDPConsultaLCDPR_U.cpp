@@ -124,10 +124,7 @@ public:
         if (!conta.IsNull() && conta.AsInt64() != 0) linha[p_.conta] = std::move(conta);
         linha[p_.banco] = fw::Variant(c.GetTexto(cNomeBanco));
         linha[p_.tipoDocumento] = c.Valor(cTipoDocumento);
-        // An entry without history code shows its complement alone.
-        linha[p_.historico] =
-            fw::Variant(historico.IsNull() ? c.GetTexto(cComplemento)
-                                           : historico.AsString() + " - " + c.GetTexto(cComplemento));
+        linha[p_.historico] = fw::Variant(Historico(historico));
         linha[p_.pessoa] = c.Valor(cPessoa);
         linha[p_.nomePessoa] = fw::Variant(c.GetTexto(cNomePessoa));
         linha[p_.tipoLancamento] = std::move(tipoLancamento);
@@ -137,6 +134,15 @@ public:
     }
 
 private:
+    // "<code> - <complement>", built in one text; an entry without history code shows its complement alone.
+    std::string Historico(const fw::Variant& codigo) const {
+        if (codigo.IsNull()) return cursor_.GetTexto(cComplemento);
+        std::string texto = codigo.AsString();
+        texto += " - ";
+        texto += cursor_.GetTexto(cComplemento);
+        return texto;
+    }
+
     struct Posicoes {
         std::size_t empresa, estab, data, imovel, nomeImovel, conta, banco, tipoDocumento, historico, pessoa,
             nomePessoa, tipoLancamento, entrada, saida, saldo;
@@ -196,6 +202,8 @@ void TVornDPConsultaLCDPR::ExecutarProcesso() {
     const auto cursor = fw::ExecutarSQLCursor(GetSessao().GetConexao(), sql, valores);
     auto& ds = Resultado(kResultado);
     ds.EmptyDataSet();
+    // Built here and only read (nothing of it is ever applied): no change log to keep for each row.
+    ds.LogChanges(false);
     LeitorLivro leitor(*cursor, fw::PosicoesDados(ds), consolidar);
     try {
         AcrescentarLivro(ds, *cursor, leitor);

@@ -22,9 +22,12 @@ fw::Decimal TSaldoFinalLCDPR::TotalizarValorMesAnterior(std::int64_t tipoLancame
 std::string FormatarSaldoLCDPR(const fw::Decimal& valor) {
     // Parsed once: the cash book formats a balance for every row.
     static const fw::FormatoNumerico kMascara("#,##0.00");
-    const bool negativo = valor < fw::Decimal();
-    const auto texto = kMascara.Formatar(negativo ? -valor : valor);
-    return negativo ? "(" + texto + ")" : texto;
+    if (valor.Sign() >= 0) return kMascara.Formatar(valor);
+    // The parentheses go around the text in place, without a second one.
+    auto texto = kMascara.Formatar(-valor);
+    texto.insert(texto.begin(), '(');
+    texto.push_back(')');
+    return texto;
 }
 
 } // namespace vorn
