@@ -6,6 +6,7 @@
 #include "entries/journal/VornServicoExclusaoLctoCtb_U.h"
 #include "entries/managerial_balances/VornConjuntoChavesLctoCtb_U.h"
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
+#include "framework/data/AplicacaoSemSavepointPorLinha.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnDataSetProvider.h"
 #include "framework/db/Comando.h"
@@ -165,13 +166,21 @@ ResultadoGrupoLCDPR GravacaoRateioLCDPR::LancarGrupo(const GrupoLctoLCDPR& grupo
 }
 
 // The module's entries, inside the caller's savepoint without one more of their own: a failure undoes
-// them with the rest of what that savepoint holds.
-void GravacaoRateioLCDPR::AplicarLancamentos() {
+// them with the rest of what that savepoint holds. A chunk first goes without a savepoint per entry: on
+// PostgreSQL each would be a subtransaction, and the lock rows of thousands of them in one transaction grow
+// with every one (multixacts). Should any entry fail, the chunk is written again source by source anyway.
+void GravacaoRateioLCDPR::AplicarLancamentos(bool lote) {
     auto& ds = Modulo().CDS();
     if (ds.ChangeCount() > 0) {
         auto& provider = modulo_->Provider();
-        fw::TnDataSetProvider::MarcarAplicados(
-            ds, provider.Aplicar(ds, 0, fw::FaseAplicacao::Todas, fw::TransacaoAplicacao::DoChamador));
+        const auto aplicar = [&ds, &provider] {
+            fw::TnDataSetProvider::MarcarAplicados(
+                ds, provider.Aplicar(ds, 0, fw::FaseAplicacao::Todas, fw::TransacaoAplicacao::DoChamador));
+        };
+        if (lote)
+            fw::AplicarSemSavepointPorLinha(sessao_.GetConexao(), {&provider}, aplicar, aplicar);
+        else
+            aplicar();
     }
     ds.EmptyDataSet();
 }
@@ -201,7 +210,7 @@ ResultadoGrupoLCDPR GravacaoRateioLCDPR::Gravar(const GrupoLctoLCDPR& grupo) {
     try {
         fw::Savepoint savepoint(sessao_.GetConexao());
         auto r = LancarGrupo(grupo);
-        AplicarLancamentos();
+        AplicarLancamentos(false);
         InserirLigacoes(grupo, r);
         savepoint.Confirmar();
         return r;
@@ -222,7 +231,7 @@ GravacaoRateioLCDPR::GravarJuntos(std::span<const GrupoLctoLCDPR* const> grupos)
         resultados.reserve(grupos.size());
         for (const auto* g : grupos)
             resultados.push_back(LancarGrupo(*g));
-        AplicarLancamentos();
+        AplicarLancamentos(true);
         for (std::size_t i = 0; i < grupos.size(); ++i)
             InserirLigacoes(*grupos[i], resultados[i]);
         savepoint.Confirmar();

@@ -124,7 +124,7 @@ private:
     void DevolverChaves(const std::map<int, std::size_t>& posicoes);
     std::int64_t Lancar(const GrupoLctoLCDPR& grupo, const DetalheLctoLCDPR& d);
     ResultadoGrupoLCDPR LancarGrupo(const GrupoLctoLCDPR& grupo);
-    void AplicarLancamentos();
+    void AplicarLancamentos(bool lote);
     void InserirLigacoes(const GrupoLctoLCDPR& grupo, const ResultadoGrupoLCDPR& r);
     void InserirQ100(const TRecDadosLctoCtbQ100& q100);
     void InserirRelacao(const GrupoLctoLCDPR& grupo, std::int64_t chaveOrigem, int empresaDet,

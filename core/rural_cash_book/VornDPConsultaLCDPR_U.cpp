@@ -84,8 +84,10 @@ enum ColunaLivro : std::size_t {
 // position in the row a bulk append fills, read straight from the cursor (no intermediate row set).
 class LeitorLivro {
 public:
-    LeitorLivro(fw::Comando& cursor, const std::map<std::string, std::size_t>& posicoes, bool consolidar)
-        : cursor_(cursor) {
+    // Every row is of the company and establishment the query filters by: their values are the filters'.
+    LeitorLivro(fw::Comando& cursor, const std::map<std::string, std::size_t>& posicoes, bool consolidar,
+                fw::Variant empresa, fw::Variant estab)
+        : cursor_(cursor), empresa_(std::move(empresa)), estab_(std::move(estab)) {
         const auto em = [&posicoes](const char* campo) { return posicoes.at(campo); };
         p_ = {.empresa = em("CODIGOEMPRESA"),
               .estab = em("CODIGOESTAB"),
@@ -116,8 +118,8 @@ public:
         const auto tipo = tipoLancamento.IsNull() ? 0 : tipoLancamento.AsInt64();
         const auto valor = valorLcto.IsNull() ? fw::Decimal() : valorLcto.AsDecimal();
         const auto codigoImovel = imovel.IsNull() ? 0 : imovel.AsInt64();
-        linha[p_.empresa] = c.Valor(cEmpresa);
-        linha[p_.estab] = c.Valor(cEstab);
+        linha[p_.empresa] = empresa_;
+        linha[p_.estab] = estab_;
         linha[p_.data] = c.Valor(cData);
         linha[p_.imovel] = std::move(imovel);
         linha[p_.nomeImovel] = fw::Variant(c.GetTexto(cNomeImovel));
@@ -149,6 +151,7 @@ private:
     };
 
     fw::Comando& cursor_;
+    fw::Variant empresa_, estab_;
     Posicoes p_{};
     TSaldoFinalLCDPR saldo_;
 };
@@ -189,7 +192,8 @@ void TVornDPConsultaLCDPR::ExecutarProcesso() {
         "I.CODIGOIMOVEL = Q.CODIGOIMOVEL LEFT JOIN PESSOA P ON P.CODIGOPESSOA = Q.CODIGOPESSOA WHERE "
         "L.CODIGOEMPRESA = :pEmpresa AND L.CODIGOESTAB = :pEstab AND L.DATALCTOCTB BETWEEN :pInicio AND "
         ":pFim";
-    fw::Valores valores{fw::Variant(empresa), fw::Variant(Param("pCodigoEstab").GetAsInt64()),
+    const auto estab = Param("pCodigoEstab").GetAsInt64();
+    fw::Valores valores{fw::Variant(empresa), fw::Variant(estab),
                         fw::Variant(Param("pDataInicial").GetAsDate()),
                         fw::Variant(Param("pDataFinal").GetAsDate())};
     const auto imovelTexto = fw::Trim(Param("pCodigoImovel").GetAsString());
@@ -204,7 +208,8 @@ void TVornDPConsultaLCDPR::ExecutarProcesso() {
     ds.EmptyDataSet();
     // Built here and only read (nothing of it is ever applied): no change log to keep for each row.
     ds.LogChanges(false);
-    LeitorLivro leitor(*cursor, fw::PosicoesDados(ds), consolidar);
+    LeitorLivro leitor(*cursor, fw::PosicoesDados(ds), consolidar, fw::Variant(static_cast<int>(empresa)),
+                       fw::Variant(static_cast<int>(estab)));
     try {
         AcrescentarLivro(ds, *cursor, leitor);
     } catch (...) {

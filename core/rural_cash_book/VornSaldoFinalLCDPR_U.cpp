@@ -1,6 +1,6 @@
 #include "core/rural_cash_book/VornSaldoFinalLCDPR_U.h"
 
-#include "framework/base/Formato.h"
+#include <array>
 
 namespace vorn {
 
@@ -19,15 +19,25 @@ fw::Decimal TSaldoFinalLCDPR::TotalizarValorMesAnterior(std::int64_t tipoLancame
     return SaldoFinalMesAnterior();
 }
 
+// Written straight from the mantissa at two places (rounded as the mask "#,##0.00" rounds): the cash book
+// formats a balance for every row.
 std::string FormatarSaldoLCDPR(const fw::Decimal& valor) {
-    // Parsed once: the cash book formats a balance for every row.
-    static const fw::FormatoNumerico kMascara("#,##0.00");
-    if (valor.Sign() >= 0) return kMascara.Formatar(valor);
-    // The parentheses go around the text in place, without a second one.
-    auto texto = kMascara.Formatar(-valor);
-    texto.insert(texto.begin(), '(');
-    texto.push_back(')');
-    return texto;
+    const bool negativo = valor.Sign() < 0;
+    const auto absoluto = valor.Abs();
+    auto m = (absoluto.Scale() == 2 ? absoluto : fw::RoundValor(absoluto, 2).Rescale(2)).Mantissa();
+    // Written backwards: ')', two decimals, ',', the integer digits with a dot every three, '('.
+    std::array<char, 64> b{};
+    std::size_t i = b.size();
+    if (negativo) b[--i] = ')';
+    for (int casa = 0; casa < 2; ++casa, m /= 10)
+        b[--i] = static_cast<char>('0' + static_cast<int>(m % 10));
+    b[--i] = ',';
+    for (int digitos = 0; digitos == 0 || m > 0; ++digitos, m /= 10) {
+        if (digitos > 0 && digitos % 3 == 0) b[--i] = '.';
+        b[--i] = static_cast<char>('0' + static_cast<int>(m % 10));
+    }
+    if (negativo) b[--i] = '(';
+    return std::string(b.data() + i, b.size() - i);
 }
 
 } // namespace vorn
