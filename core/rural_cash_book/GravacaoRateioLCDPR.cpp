@@ -6,6 +6,7 @@
 #include "entries/journal/VornServicoExclusaoLctoCtb_U.h"
 #include "entries/managerial_balances/VornConjuntoChavesLctoCtb_U.h"
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
+#include "framework/base/Log.h"
 #include "framework/data/AplicacaoSemSavepointPorLinha.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnDataSetProvider.h"
@@ -236,12 +237,17 @@ GravacaoRateioLCDPR::GravarJuntos(std::span<const GrupoLctoLCDPR* const> grupos)
             InserirLigacoes(*grupos[i], resultados[i]);
         savepoint.Confirmar();
         return resultados;
-    } catch (...) {
+    } catch (const std::exception& e) {
         // The caller writes them again one by one, each failure reported by its own group's write; the keys
-        // go back so that they are handed out as they are now.
+        // go back so that they are handed out as they are now. The chunk's own error only goes to the log.
+        fw::Log::Aviso("Rateio LCDPR: {} origens gravadas uma a uma: {}", grupos.size(), e.what());
         Descartar();
         DevolverChaves(posicoes);
         return std::nullopt;
+    } catch (...) {
+        Descartar();
+        DevolverChaves(posicoes);
+        throw;
     }
 }
 

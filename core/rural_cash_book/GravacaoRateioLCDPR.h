@@ -97,7 +97,8 @@ public:
     // Writes the groups as Gravar writes each, but in one savepoint for all of them (a run of many sources
     // pays one savepoint and one apply of the module per chunk). Answers each group's result in order; when
     // anything fails nothing of any of them stays, their reserved keys go back, and it answers nullopt for
-    // the caller to write them one by one with Gravar, which reports each failure and saves the others.
+    // the caller to write them one by one with Gravar, which reports each failure and saves the others (an
+    // error that is not an exception is raised as it is).
     std::optional<std::vector<ResultadoGrupoLCDPR>>
     GravarJuntos(std::span<const GrupoLctoLCDPR* const> grupos);
     // Deletes the saved detail entries of a source with everything that goes with them, in a savepoint.
