@@ -167,12 +167,13 @@ void ConsultarBare(BaseLivro& b, std::size_t linhas) {
                         Variant(fw::Data(2026, 12, 31))});
     b.ultimo.clear();
     leitura->Abrir();
-    // Every column of a row is read, as the process reads it: the same rows, wholly.
+    // Every column of a row is read, as the process reads it: the same rows, wholly. The company and the
+    // establishment (columns 0 and 1) are the query's filters, which neither side reads back.
     std::size_t lidos = 0;
     while (leitura->Proximo()) {
         for (const std::size_t c : {5U, 8U, 10U, 13U})
             lidos += leitura->GetTexto(c).size();
-        for (const std::size_t c : {0U, 1U, 4U, 6U, 7U, 9U})
+        for (const std::size_t c : {4U, 6U, 7U, 9U})
             lidos += static_cast<std::size_t>(leitura->GetInt64(c));
         lidos += leitura->Valor(2).IsNull() ? 0 : 1;
         const auto tipo = leitura->GetInt64(11);

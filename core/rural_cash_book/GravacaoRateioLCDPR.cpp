@@ -6,6 +6,8 @@
 #include "entries/journal/VornServicoExclusaoLctoCtb_U.h"
 #include "entries/managerial_balances/VornConjuntoChavesLctoCtb_U.h"
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
+#include "framework/base/Log.h"
+#include "framework/data/AplicacaoSemSavepointPorLinha.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnDataSetProvider.h"
 #include "framework/db/Comando.h"
@@ -152,51 +154,101 @@ void GravacaoRateioLCDPR::ExcluirLancamentos(const std::vector<std::pair<int, st
     }
 }
 
-ResultadoGrupoLCDPR GravacaoRateioLCDPR::Gravar(const GrupoLctoLCDPR& grupo) {
+// The deletions, the source entry when given and the details, into the module; keys in the group's order.
+ResultadoGrupoLCDPR GravacaoRateioLCDPR::LancarGrupo(const GrupoLctoLCDPR& grupo) {
     sessao_.ExigirEmpresa(grupo.empresa);
-    auto& con = sessao_.GetConexao();
+    ExcluirLancamentos(grupo.excluir);
     ResultadoGrupoLCDPR r;
-    const auto posicoes = PosicoesReservadas();
-    try {
-        fw::Savepoint savepoint(con);
-        ExcluirLancamentos(grupo.excluir);
-        r.chaveOrigem = grupo.chave;
-        if (grupo.principal) r.chaveOrigem = Lancar(grupo, *grupo.principal);
-        for (const auto& d : grupo.detalhes)
-            r.detalhes.emplace_back(d.empresa, Lancar(grupo, d));
-        auto& ds = Modulo().CDS();
-        // All or nothing inside the group's savepoint, without one more of its own: a failure undoes the
-        // group.
-        if (ds.ChangeCount() > 0) {
-            auto& provider = modulo_->Provider();
+    r.chaveOrigem = grupo.chave;
+    if (grupo.principal) r.chaveOrigem = Lancar(grupo, *grupo.principal);
+    for (const auto& d : grupo.detalhes)
+        r.detalhes.emplace_back(d.empresa, Lancar(grupo, d));
+    return r;
+}
+
+// The module's entries, inside the caller's savepoint without one more of their own: a failure undoes
+// them with the rest of what that savepoint holds. A chunk first goes without a savepoint per entry: on
+// PostgreSQL each would be a subtransaction, and the lock rows of thousands of them in one transaction grow
+// with every one (multixacts). Should any entry fail, the chunk is written again source by source anyway.
+void GravacaoRateioLCDPR::AplicarLancamentos(bool lote) {
+    auto& ds = Modulo().CDS();
+    if (ds.ChangeCount() > 0) {
+        auto& provider = modulo_->Provider();
+        const auto aplicar = [&ds, &provider] {
             fw::TnDataSetProvider::MarcarAplicados(
                 ds, provider.Aplicar(ds, 0, fw::FaseAplicacao::Todas, fw::TransacaoAplicacao::DoChamador));
+        };
+        if (lote)
+            fw::AplicarSemSavepointPorLinha(sessao_.GetConexao(), {&provider}, aplicar, aplicar);
+        else
+            aplicar();
+    }
+    ds.EmptyDataSet();
+}
+
+// A detail never stays without its relation row: both go in the caller's savepoint or neither does.
+void GravacaoRateioLCDPR::InserirLigacoes(const GrupoLctoLCDPR& grupo, const ResultadoGrupoLCDPR& r) {
+    for (std::size_t i = 0; i < grupo.detalhes.size(); ++i) {
+        const auto& d = grupo.detalhes[i];
+        const auto chaveDet = r.detalhes[i].second;
+        if (d.q100) {
+            auto q = *d.q100;
+            q.CodigoEmpresa = d.empresa;
+            q.ChaveLctoCtb = chaveDet;
+            InserirQ100(q);
         }
-        ds.EmptyDataSet();
-        // A detail never stays without its relation row: both go in this savepoint or neither does.
-        for (std::size_t i = 0; i < grupo.detalhes.size(); ++i) {
-            const auto& d = grupo.detalhes[i];
-            const auto chaveDet = r.detalhes[i].second;
-            if (d.q100) {
-                auto q = *d.q100;
-                q.CodigoEmpresa = d.empresa;
-                q.ChaveLctoCtb = chaveDet;
-                InserirQ100(q);
-            }
-            InserirRelacao(grupo, r.chaveOrigem, d.empresa, chaveDet);
-        }
-        if (grupo.excluirQ100Origem && grupo.chave != 0 && !grupo.detalhes.empty())
-            fw::ExecutarSQLDireto(
-                con, "delete from LCTOCTBQ100 where CODIGOEMPRESA = :pEmpresa and CHAVELCTOCTB = :pChave",
-                {fw::Variant(grupo.empresa), fw::Variant(static_cast<long long>(grupo.chave))});
+        InserirRelacao(grupo, r.chaveOrigem, d.empresa, chaveDet);
+    }
+    if (grupo.excluirQ100Origem && grupo.chave != 0 && !grupo.detalhes.empty())
+        fw::ExecutarSQLDireto(
+            sessao_.GetConexao(),
+            "delete from LCTOCTBQ100 where CODIGOEMPRESA = :pEmpresa and CHAVELCTOCTB = :pChave",
+            {fw::Variant(grupo.empresa), fw::Variant(static_cast<long long>(grupo.chave))});
+}
+
+ResultadoGrupoLCDPR GravacaoRateioLCDPR::Gravar(const GrupoLctoLCDPR& grupo) {
+    const auto posicoes = PosicoesReservadas();
+    try {
+        fw::Savepoint savepoint(sessao_.GetConexao());
+        auto r = LancarGrupo(grupo);
+        AplicarLancamentos(false);
+        InserirLigacoes(grupo, r);
         savepoint.Confirmar();
+        return r;
     } catch (...) {
         Descartar();
         // Nothing of the group stays, so its reserved keys go to the next group, as a draw rolled back would.
         DevolverChaves(posicoes);
         throw;
     }
-    return r;
+}
+
+std::optional<std::vector<ResultadoGrupoLCDPR>>
+GravacaoRateioLCDPR::GravarJuntos(std::span<const GrupoLctoLCDPR* const> grupos) {
+    const auto posicoes = PosicoesReservadas();
+    try {
+        fw::Savepoint savepoint(sessao_.GetConexao());
+        std::vector<ResultadoGrupoLCDPR> resultados;
+        resultados.reserve(grupos.size());
+        for (const auto* g : grupos)
+            resultados.push_back(LancarGrupo(*g));
+        AplicarLancamentos(true);
+        for (std::size_t i = 0; i < grupos.size(); ++i)
+            InserirLigacoes(*grupos[i], resultados[i]);
+        savepoint.Confirmar();
+        return resultados;
+    } catch (const std::exception& e) {
+        // The caller writes them again one by one, each failure reported by its own group's write; the keys
+        // go back so that they are handed out as they are now. The chunk's own error only goes to the log.
+        fw::Log::Aviso("Rateio LCDPR: {} origens gravadas uma a uma: {}", grupos.size(), e.what());
+        Descartar();
+        DevolverChaves(posicoes);
+        return std::nullopt;
+    } catch (...) {
+        Descartar();
+        DevolverChaves(posicoes);
+        throw;
+    }
 }
 
 std::vector<std::pair<int, std::int64_t>> GravacaoRateioLCDPR::Detalhes(int empresa, std::int64_t chave) {

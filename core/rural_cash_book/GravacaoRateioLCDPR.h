@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,13 @@ public:
     // Writes the group in a savepoint of the caller's transaction: the deletions, the source entry when
     // given, every detail with its Q100 record and relation row. Raises with nothing of the group left.
     ResultadoGrupoLCDPR Gravar(const GrupoLctoLCDPR& grupo);
+    // Writes the groups as Gravar writes each, but in one savepoint for all of them (a run of many sources
+    // pays one savepoint and one apply of the module per chunk). Answers each group's result in order; when
+    // anything fails nothing of any of them stays, their reserved keys go back, and it answers nullopt for
+    // the caller to write them one by one with Gravar, which reports each failure and saves the others (an
+    // error that is not an exception is raised as it is).
+    std::optional<std::vector<ResultadoGrupoLCDPR>>
+    GravarJuntos(std::span<const GrupoLctoLCDPR* const> grupos);
     // Deletes the saved detail entries of a source with everything that goes with them, in a savepoint.
     // Answers how many went.
     int ExcluirDetalhes(int empresa, std::int64_t chave);
@@ -116,6 +124,9 @@ private:
     std::map<int, std::size_t> PosicoesReservadas() const;
     void DevolverChaves(const std::map<int, std::size_t>& posicoes);
     std::int64_t Lancar(const GrupoLctoLCDPR& grupo, const DetalheLctoLCDPR& d);
+    ResultadoGrupoLCDPR LancarGrupo(const GrupoLctoLCDPR& grupo);
+    void AplicarLancamentos(bool lote);
+    void InserirLigacoes(const GrupoLctoLCDPR& grupo, const ResultadoGrupoLCDPR& r);
     void InserirQ100(const TRecDadosLctoCtbQ100& q100);
     void InserirRelacao(const GrupoLctoLCDPR& grupo, std::int64_t chaveOrigem, int empresaDet,
                         std::int64_t chaveDet);

@@ -84,8 +84,10 @@ enum ColunaLivro : std::size_t {
 // position in the row a bulk append fills, read straight from the cursor (no intermediate row set).
 class LeitorLivro {
 public:
-    LeitorLivro(fw::Comando& cursor, const std::map<std::string, std::size_t>& posicoes, bool consolidar)
-        : cursor_(cursor) {
+    // Every row is of the company and establishment the query filters by: their values are the filters'.
+    LeitorLivro(fw::Comando& cursor, const std::map<std::string, std::size_t>& posicoes, bool consolidar,
+                fw::Variant empresa, fw::Variant estab)
+        : cursor_(cursor), empresa_(std::move(empresa)), estab_(std::move(estab)) {
         const auto em = [&posicoes](const char* campo) { return posicoes.at(campo); };
         p_ = {.empresa = em("CODIGOEMPRESA"),
               .estab = em("CODIGOESTAB"),
@@ -116,18 +118,15 @@ public:
         const auto tipo = tipoLancamento.IsNull() ? 0 : tipoLancamento.AsInt64();
         const auto valor = valorLcto.IsNull() ? fw::Decimal() : valorLcto.AsDecimal();
         const auto codigoImovel = imovel.IsNull() ? 0 : imovel.AsInt64();
-        linha[p_.empresa] = c.Valor(cEmpresa);
-        linha[p_.estab] = c.Valor(cEstab);
+        linha[p_.empresa] = empresa_;
+        linha[p_.estab] = estab_;
         linha[p_.data] = c.Valor(cData);
         linha[p_.imovel] = std::move(imovel);
         linha[p_.nomeImovel] = fw::Variant(c.GetTexto(cNomeImovel));
         if (!conta.IsNull() && conta.AsInt64() != 0) linha[p_.conta] = std::move(conta);
         linha[p_.banco] = fw::Variant(c.GetTexto(cNomeBanco));
         linha[p_.tipoDocumento] = c.Valor(cTipoDocumento);
-        // An entry without history code shows its complement alone.
-        linha[p_.historico] =
-            fw::Variant(historico.IsNull() ? c.GetTexto(cComplemento)
-                                           : historico.AsString() + " - " + c.GetTexto(cComplemento));
+        linha[p_.historico] = fw::Variant(Historico(historico));
         linha[p_.pessoa] = c.Valor(cPessoa);
         linha[p_.nomePessoa] = fw::Variant(c.GetTexto(cNomePessoa));
         linha[p_.tipoLancamento] = std::move(tipoLancamento);
@@ -137,12 +136,22 @@ public:
     }
 
 private:
+    // "<code> - <complement>", built in one text; an entry without history code shows its complement alone.
+    std::string Historico(const fw::Variant& codigo) const {
+        if (codigo.IsNull()) return cursor_.GetTexto(cComplemento);
+        std::string texto = codigo.AsString();
+        texto += " - ";
+        texto += cursor_.GetTexto(cComplemento);
+        return texto;
+    }
+
     struct Posicoes {
         std::size_t empresa, estab, data, imovel, nomeImovel, conta, banco, tipoDocumento, historico, pessoa,
             nomePessoa, tipoLancamento, entrada, saida, saldo;
     };
 
     fw::Comando& cursor_;
+    fw::Variant empresa_, estab_;
     Posicoes p_{};
     TSaldoFinalLCDPR saldo_;
 };
@@ -183,7 +192,8 @@ void TVornDPConsultaLCDPR::ExecutarProcesso() {
         "I.CODIGOIMOVEL = Q.CODIGOIMOVEL LEFT JOIN PESSOA P ON P.CODIGOPESSOA = Q.CODIGOPESSOA WHERE "
         "L.CODIGOEMPRESA = :pEmpresa AND L.CODIGOESTAB = :pEstab AND L.DATALCTOCTB BETWEEN :pInicio AND "
         ":pFim";
-    fw::Valores valores{fw::Variant(empresa), fw::Variant(Param("pCodigoEstab").GetAsInt64()),
+    const auto estab = Param("pCodigoEstab").GetAsInt64();
+    fw::Valores valores{fw::Variant(empresa), fw::Variant(estab),
                         fw::Variant(Param("pDataInicial").GetAsDate()),
                         fw::Variant(Param("pDataFinal").GetAsDate())};
     const auto imovelTexto = fw::Trim(Param("pCodigoImovel").GetAsString());
@@ -196,7 +206,10 @@ void TVornDPConsultaLCDPR::ExecutarProcesso() {
     const auto cursor = fw::ExecutarSQLCursor(GetSessao().GetConexao(), sql, valores);
     auto& ds = Resultado(kResultado);
     ds.EmptyDataSet();
-    LeitorLivro leitor(*cursor, fw::PosicoesDados(ds), consolidar);
+    // Built here and only read (nothing of it is ever applied): no change log to keep for each row.
+    ds.LogChanges(false);
+    LeitorLivro leitor(*cursor, fw::PosicoesDados(ds), consolidar, fw::Variant(static_cast<int>(empresa)),
+                       fw::Variant(static_cast<int>(estab)));
     try {
         AcrescentarLivro(ds, *cursor, leitor);
     } catch (...) {

@@ -28,6 +28,9 @@
 namespace vorn {
 namespace {
 
+// Sources written in one savepoint: a failing one undoes its chunk, which is then written source by source.
+constexpr std::size_t kOrigensPorSavepoint = 300;
+
 fw::ItemParam DataRateioLCDPR(const char* alias, const char* caption) {
     return {.alias = alias,
             .caption = caption,
@@ -790,6 +793,65 @@ TVornDPRateioLancamentoLCDPR::EntradasPorEmpresa(const std::vector<ItemGravacao>
     return entradas;
 }
 
+bool TVornDPRateioLancamentoLCDPR::GravarItem(GravacaoRateioLCDPR& gravacao, const ItemGravacao& item) {
+    try {
+        // The group's own savepoint is enough when no saved detail is updated with it.
+        std::optional<fw::Savepoint> savepoint;
+        if (!item.atualizacoes.empty()) savepoint.emplace(GetSessao().GetConexao());
+        for (const auto& a : item.atualizacoes)
+            gravacao.AtualizarDetalhe(a.empresa, a.chave, a.debito, a.credito, a.origem, a.banco);
+        gravacao.Gravar(item.grupo);
+        if (savepoint) savepoint->Confirmar();
+        return true;
+    } catch (const fw::EBancoDados& e) {
+        // The database's words go to the log; the user reads which entry was left out.
+        fw::Log::Erro("Rateio LCDPR: lançamento {}: {}", item.grupo.chave, e.what());
+        MsgTree(fw::TipoMensagem::Erro,
+                fmt::format("Lançamento {}: não foi possível gravar o rateio; nada dele foi gravado.",
+                            item.grupo.chave));
+    } catch (const std::exception& e) {
+        MsgTree(fw::TipoMensagem::Erro,
+                fmt::format("Lançamento {}: {} Nada dele foi gravado.", item.grupo.chave, e.what()));
+    }
+    return false;
+}
+
+void TVornDPRateioLancamentoLCDPR::GravarLote(GravacaoRateioLCDPR& gravacao,
+                                              const std::vector<ItemGravacao>& itens, std::size_t inicio,
+                                              std::size_t fim, int& gravados, int& falhas) {
+    if (fim - inicio > 1) {
+        std::vector<const GrupoLctoLCDPR*> grupos;
+        for (std::size_t i = inicio; i < fim; ++i)
+            grupos.push_back(&itens[i].grupo);
+        if (gravacao.GravarJuntos(grupos)) {
+            gravados += static_cast<int>(fim - inicio);
+            Progresso().Avancar(static_cast<std::int64_t>(fim - inicio));
+            return;
+        }
+    }
+    for (std::size_t i = inicio; i < fim; ++i) {
+        Progresso().Avancar();
+        if (GravarItem(gravacao, itens[i]))
+            ++gravados;
+        else
+            ++falhas;
+    }
+}
+
+// Where the chunk from `inicio` ends: sources that only add entries go together; one that deletes or
+// updates saved details goes alone, in its own savepoint as ever.
+std::size_t TVornDPRateioLancamentoLCDPR::FimDoLote(const std::vector<ItemGravacao>& itens,
+                                                    std::size_t inicio) {
+    const auto sozinho = [](const ItemGravacao& item) {
+        return !item.atualizacoes.empty() || !item.grupo.excluir.empty();
+    };
+    if (sozinho(itens[inicio])) return inicio + 1;
+    auto fim = inicio + 1;
+    while (fim < itens.size() && fim - inicio < kOrigensPorSavepoint && !sozinho(itens[fim]))
+        ++fim;
+    return fim;
+}
+
 void TVornDPRateioLancamentoLCDPR::GravarItens(const std::vector<ItemGravacao>& itens) {
     int gravados = 0;
     int falhas = 0;
@@ -799,29 +861,10 @@ void TVornDPRateioLancamentoLCDPR::GravarItens(const std::vector<ItemGravacao>& 
         GravacaoRateioLCDPR gravacao(GetSessao(), "LCDPR");
         gravacao.ReservarChaves(EntradasPorEmpresa(itens));
         Progresso().Iniciar(static_cast<std::int64_t>(itens.size()), "Processando lançamentos contábeis...");
-        for (const auto& item : itens) {
-            Progresso().Avancar();
-            try {
-                // The group's own savepoint is enough when no saved detail is updated with it.
-                std::optional<fw::Savepoint> savepoint;
-                if (!item.atualizacoes.empty()) savepoint.emplace(con);
-                for (const auto& a : item.atualizacoes)
-                    gravacao.AtualizarDetalhe(a.empresa, a.chave, a.debito, a.credito, a.origem, a.banco);
-                gravacao.Gravar(item.grupo);
-                if (savepoint) savepoint->Confirmar();
-                ++gravados;
-            } catch (const fw::EBancoDados& e) {
-                // The database's words go to the log; the user reads which entry was left out.
-                fw::Log::Erro("Rateio LCDPR: lançamento {}: {}", item.grupo.chave, e.what());
-                MsgTree(fw::TipoMensagem::Erro,
-                        fmt::format("Lançamento {}: não foi possível gravar o rateio; nada dele foi gravado.",
-                                    item.grupo.chave));
-                ++falhas;
-            } catch (const std::exception& e) {
-                MsgTree(fw::TipoMensagem::Erro,
-                        fmt::format("Lançamento {}: {} Nada dele foi gravado.", item.grupo.chave, e.what()));
-                ++falhas;
-            }
+        for (std::size_t inicio = 0; inicio < itens.size();) {
+            const auto fim = FimDoLote(itens, inicio);
+            GravarLote(gravacao, itens, inicio, fim, gravados, falhas);
+            inicio = fim;
         }
         transacao.Confirmar();
     }

@@ -99,6 +99,12 @@ private:
     std::vector<ItemGravacao> ItensDoMotor(const std::string& origem);
     // Writes the items in one transaction, a savepoint each; tells every failure and the totals.
     void GravarItens(const std::vector<ItemGravacao>& itens);
+    // Writes one item in its own savepoint; a failure is reported naming its entry. Answers whether it went.
+    bool GravarItem(GravacaoRateioLCDPR& gravacao, const ItemGravacao& item);
+    static std::size_t FimDoLote(const std::vector<ItemGravacao>& itens, std::size_t inicio);
+    // Writes items [inicio, fim) in one savepoint when they all go; otherwise one by one. Adds to the counts.
+    void GravarLote(GravacaoRateioLCDPR& gravacao, const std::vector<ItemGravacao>& itens, std::size_t inicio,
+                    std::size_t fim, int& gravados, int& falhas);
     // The detail entries the items write, by company (their keys are drawn ahead).
     static std::map<int, std::int64_t> EntradasPorEmpresa(const std::vector<ItemGravacao>& itens);
     GrupoLctoLCDPR GrupoDaEntrada(const fw::TnClientDataSet& lcto);

@@ -6,6 +6,7 @@
 #include "core/rural_cash_book/VornDPConsultaLCDPR_U.h"
 #include "core/rural_cash_book/VornSaldoFinalLCDPR_U.h"
 #include "core/rural_cash_book/tests/BaseProdutorRuralTeste.h"
+#include "framework/base/Formato.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/web/ExportacaoResultado.h"
 #include "framework/web/GradeEditavelWeb.h"
@@ -165,6 +166,16 @@ TEST_F(LivroCaixaLCDPRTest, TextoDoSaldo) {
     EXPECT_EQ(FormatarSaldoLCDPR(fw::Decimal::Parse("-1234.5")), "(1.234,50)");
     EXPECT_EQ(FormatarSaldoLCDPR(fw::Decimal()), "0,00");
     EXPECT_EQ(FormatarSaldoLCDPR(fw::Decimal::Parse("1234567.891")), "1.234.567,89");
+    // Written as the mask "#,##0.00" writes the absolute value, in parentheses when negative (also one
+    // that rounds to zero): rounding, every grouping of the digits, scales above and below two places.
+    const fw::FormatoNumerico mascara("#,##0.00");
+    for (const char* texto :
+         {"0.004", "0.005", "-0.004", "0.1", "1", "9.995", "-9.995", "12.3456", "999.999", "1000", "-1000.00",
+          "12345.675", "100000", "999999.99", "-1000000.005", "123456789012.34", "-98765432109876.5"}) {
+        const auto v = fw::Decimal::Parse(texto);
+        const auto esperado = mascara.Formatar(v.Abs());
+        EXPECT_EQ(FormatarSaldoLCDPR(v), v.Sign() < 0 ? "(" + esperado + ")" : esperado) << texto;
+    }
 }
 
 TEST_F(LivroCaixaLCDPRTest, ResultadoDoAno) {

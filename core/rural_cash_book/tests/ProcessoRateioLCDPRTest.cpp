@@ -318,6 +318,50 @@ TEST_F(ProcessoRateioLCDPRTest, FalhaDeUmaOrigemEhInformada) {
     ConferirSaldos();
 }
 
+// Five sources saved together, the third refused in the middle of them: only it is reported and left out,
+// the others keep every row, and the stored balances equal their rebuild.
+TEST_F(ProcessoRateioLCDPRTest, FalhaNoMeioDasOrigensGravadasJuntas) {
+    for (const std::int64_t chave : {90003, 90004, 90005})
+        Lancamento(chave, "2026-03-14", 10, 30, "300.00");
+    auto& p = Abrir();
+    for (std::int64_t chave = 90001; chave <= 90005; ++chave)
+        Marcar(p, chave, fw::Variant(1));
+    p.GerarRateio();
+    auto& r = p.CdsRateio();
+    ASSERT_EQ(r.RecordCount(), 10u);
+    for (r.First(); !r.Eof(); r.Next())
+        if (r.FieldByName("CHAVELCTOCTB").AsInt64() == 90003 &&
+            r.FieldByName("CODIGOEMPRESA").AsInteger() == 2) {
+            r.Edit();
+            fw::GravarAutomatico(r.FieldByName("CODIGOESTAB"), fw::Variant(9));
+            r.Post();
+        }
+    p.Salvar();
+    const auto mensagens = p.ControleMensagem().ParaTexto();
+    EXPECT_NE(mensagens.find("Lançamento 90003:"), std::string::npos) << mensagens;
+    for (const char* outro :
+         {"Lançamento 90001:", "Lançamento 90002:", "Lançamento 90004:", "Lançamento 90005:"})
+        EXPECT_EQ(mensagens.find(outro), std::string::npos) << mensagens;
+    EXPECT_NE(mensagens.find("Rateio gravado para 4 lançamento(s)."), std::string::npos) << mensagens;
+    EXPECT_NE(mensagens.find("1 lançamento(s) não tiveram o rateio gravado."), std::string::npos)
+        << mensagens;
+    for (std::int64_t chave = 90001; chave <= 90005; ++chave) {
+        const fw::Valores k{static_cast<long long>(chave)};
+        const std::int64_t esperado = chave == 90003 ? 0 : 2;
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR WHERE CHAVELCTOCTB = :k", k), esperado)
+            << chave;
+        EXPECT_EQ(
+            Contar("SELECT COUNT(*) FROM LCTOCTBQ100 Q JOIN LCTOCTBRELACLCDPR R ON R.CODIGOEMPRESADET = "
+                   "Q.CODIGOEMPRESA AND R.CHAVELCTOCTBDET = Q.CHAVELCTOCTB WHERE R.CHAVELCTOCTB = :k",
+                   k),
+            esperado)
+            << chave;
+    }
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 5 + 8);
+    EXPECT_EQ(Estado(p, 90003), TVornDPRateioLancamentoLCDPR::kSemAlteracao);
+    ConferirSaldos();
+}
+
 // The suggestion fills operation and participant from the company's relation and the entry's Q100 record,
 // and never touches an entry that already has either.
 TEST_F(ProcessoRateioLCDPRTest, SugestaoDePreenchimento) {

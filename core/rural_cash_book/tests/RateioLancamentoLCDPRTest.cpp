@@ -317,5 +317,75 @@ TEST_F(GravacaoRateioLCDPRTest, ChavesReservadasNuncaSeRepetem) {
     ConferirSaldos();
 }
 
+// Sources written together in one savepoint: a failure in the middle (the third of five) undoes all of
+// them and hands their reserved keys back, so that writing them one by one gives the keys in order with the
+// failing source's going to the next; a chunk without failure keeps every row of each source.
+TEST_F(GravacaoRateioLCDPRTest, JuntasUmaFalhaNoMeioDesfazTodasEDevolveAsChaves) {
+    for (int k = 1; k <= 7; ++k)
+        Lancamento(90000 + k, "2026-03-10", 10, 30, "100.00");
+    std::vector<GrupoLctoLCDPR> grupos;
+    for (int k = 1; k <= 5; ++k)
+        grupos.push_back(Grupo(90000 + k, {Detalhe(1, "60.00"), Detalhe(2, "40.00", 1, k == 3 ? 0 : 2)}));
+    const auto ponteiros = [](const std::vector<GrupoLctoLCDPR>& gs) {
+        std::vector<const GrupoLctoLCDPR*> v;
+        for (const auto& g : gs)
+            v.push_back(&g);
+        return v;
+    };
+    std::vector<ResultadoGrupoLCDPR> gravados;
+    {
+        fw::Transacao transacao(con);
+        GravacaoRateioLCDPR gravacao(sessao, "LCDPRTeste");
+        gravacao.ReservarChaves({{1, 6}, {2, 6}});
+        EXPECT_FALSE(gravacao.GravarJuntos(ponteiros(grupos)).has_value());
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 7);
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBQ100"), 0);
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR"), 0);
+        for (const auto& g : grupos) {
+            try {
+                gravados.push_back(gravacao.Gravar(g));
+            } catch (const std::exception&) {
+                EXPECT_EQ(g.chave, 90003);
+            }
+        }
+        const std::vector<GrupoLctoLCDPR> juntas{Grupo(90006, {Detalhe(1, "60.00"), Detalhe(2, "40.00")}),
+                                                 Grupo(90007, {Detalhe(1, "70.00"), Detalhe(2, "30.00")})};
+        const auto r = gravacao.GravarJuntos(ponteiros(juntas));
+        ASSERT_TRUE(r.has_value());
+        ASSERT_EQ(r->size(), 2u);
+        EXPECT_EQ((*r)[0].chaveOrigem, 90006);
+        EXPECT_EQ((*r)[1].chaveOrigem, 90007);
+        gravados.insert(gravados.end(), r->begin(), r->end());
+        transacao.Confirmar();
+    }
+    ASSERT_EQ(gravados.size(), 6u);
+    for (const int empresa : {1, 2}) {
+        const std::size_t i = empresa - 1;
+        std::vector<std::int64_t> chaves;
+        for (const auto& g : gravados)
+            chaves.push_back(g.detalhes[i].second);
+        const auto p = chaves.front();
+        EXPECT_EQ(chaves, (std::vector<std::int64_t>{p, p + 1, p + 2, p + 3, p + 4, p + 5})) << empresa;
+        EXPECT_EQ(ProximaChaveLctoCtb(con, empresa), p + 6) << empresa;
+    }
+    for (int k = 1; k <= 7; ++k) {
+        const fw::Valores chave{90000 + k};
+        const std::int64_t esperado = k == 3 ? 0 : 2;
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB L JOIN LCTOCTBRELACLCDPR R ON R.CODIGOEMPRESADET = "
+                         "L.CODIGOEMPRESA AND R.CHAVELCTOCTBDET = L.CHAVELCTOCTB WHERE R.CHAVELCTOCTB = :k",
+                         chave),
+                  esperado)
+            << k;
+        EXPECT_EQ(
+            Contar("SELECT COUNT(*) FROM LCTOCTBQ100 Q JOIN LCTOCTBRELACLCDPR R ON R.CODIGOEMPRESADET = "
+                   "Q.CODIGOEMPRESA AND R.CHAVELCTOCTBDET = Q.CHAVELCTOCTB WHERE R.CHAVELCTOCTB = :k",
+                   chave),
+            esperado)
+            << k;
+    }
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 7 + 12);
+    ConferirSaldos();
+}
+
 } // namespace
 } // namespace vorn
