@@ -12,11 +12,16 @@
 //   (account, document, debits = credits), whose sides two UPDATEs then mark, in one transaction;
 // - `<db> reconcile 100000`: the same on company 2.
 //
-// Every side is opened again before each pass (untimed); the marks each side wrote are counted after it.
+// Every side is opened again before each pass (untimed); the marks each side wrote are counted after it. The
+// entries are written 200 to a statement through the stored balances' bulk path, and the balances are checked
+// against a rebuild from the entries afterwards (untimed).
 
 #include "bench/ApoioBench.h"
 #include "bench/BasesBench.h"
+#include "bench/ModeloLctoBench.h"
 #include "core/bank_reconciliation/VornDPConcilClienteFornec_U.h"
+#include "entries/journal/ChaveLctoCtb.h"
+#include "entries/managerial_balances/LoteSaldoCtb.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
@@ -96,33 +101,73 @@ void EmpresaClienteFornec(fw::Conexao& con, int empresa) {
     }
 }
 
-// Per group an invoice and its payment on one account; keys 2g + 1 and 2g + 2.
+constexpr const char* kColunasLadoClienteFornec =
+    "CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, "
+    "TRANSCTB, "
+    "LCTOCONCILDEB, LCTOCONCILCRED, TIPOLANCAMENTO, CODIGOHISTCTB, COMPLHIST";
+constexpr std::size_t kQtdColunasLadoClienteFornec = 13;
+// Rows per INSERT of the fill: one statement per row ran at a few hundred rows a second on PostgreSQL.
+constexpr std::size_t kLadosPorComandoClienteFornec = 200;
+
+// One INSERT of `linhas` entries, every value bound.
+std::string InsertLadosClienteFornec(std::size_t linhas) {
+    std::string sql = fmt::format("INSERT INTO LCTOCTB ({}) VALUES ", kColunasLadoClienteFornec);
+    for (std::size_t l = 0; l < linhas; ++l) {
+        sql += l ? ", (" : "(";
+        for (std::size_t c = 0; c < kQtdColunasLadoClienteFornec; ++c)
+            sql += fmt::format("{}:p{}_{}", c ? ", " : "", l, c);
+        sql += ")";
+    }
+    return sql;
+}
+
+// Per group an invoice and its payment on one account; keys 2g + 1 and 2g + 2, drawn from the company's key
+// sequence so that the stored balances take the bulk path: appended past the per-row triggers, then added
+// grouped in the same transaction.
 void LadosEmpresaClienteFornec(fw::Conexao& con, int empresa) {
-    auto lcto = con.Preparar(
-        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
-        "CONTACTBCRED, VALORLCTOCTB, TRANSCTB, LCTOCONCILDEB, LCTOCONCILCRED, TIPOLANCAMENTO, CODIGOHISTCTB, "
-        "COMPLHIST) VALUES (:e, :k, 1, :d, :deb, :cred, :v, 0, '0', '0', 'LN', :h, :c)");
     const int contas = ContasClienteFornec(empresa);
     const auto grupos = static_cast<int>(LadosClienteFornec(empresa) / 2);
+    const auto primeira = vorn::ProximaChaveLctoCtb(con, empresa);
+    if (primeira != 1) throw std::runtime_error("the company's entries must be keyed from 1");
+    con.AtualizarSequence(vorn::NomeSequenciaLctoCtb(empresa), 2LL * grupos);
+    vorn::LoteSaldoCtb lote(con, empresa, 1, 2LL * grupos);
+    const auto cheio = con.Preparar(InsertLadosClienteFornec(kLadosPorComandoClienteFornec));
+    std::vector<Variant> valores;
+    valores.reserve(kLadosPorComandoClienteFornec * kQtdColunasLadoClienteFornec);
+    const auto gravar = [&] {
+        const std::size_t linhas = valores.size() / kQtdColunasLadoClienteFornec;
+        if (linhas == kLadosPorComandoClienteFornec) {
+            cheio->BindTodos(valores);
+            cheio->Executar();
+        } else if (linhas > 0) {
+            con.ExecuteDirect(InsertLadosClienteFornec(linhas), valores);
+        }
+        valores.clear();
+    };
+    const auto lado = [&](std::int64_t chave, fw::Data data, std::int64_t deb, std::int64_t cred,
+                          const fw::Decimal& valor, int historico, const Variant& complemento) {
+        valores.insert(valores.end(), {Variant(empresa), Variant(chave), Variant(1), Variant(data),
+                                       Variant(deb), Variant(cred), Variant(valor), Variant(0), Variant("0"),
+                                       Variant("0"), Variant("LN"), Variant(historico), complemento});
+        if (valores.size() == kLadosPorComandoClienteFornec * kQtdColunasLadoClienteFornec) gravar();
+    };
     const fw::Data inicio(2026, 1, 1);
     for (int g = 0; g < grupos; ++g) {
         const int n = g % contas;
         const bool cliente = n < contas / 2;
-        const auto conta = 1000 + n;
+        const std::int64_t conta = 1000 + n;
         const auto valor = fw::Decimal::Parse(fmt::format("{}.{:02}", 10 + g % 997, g % 100));
         const auto pago = g % kClienteFornecAbertoACada == 0 ? valor - fw::Decimal::Parse("0.01") : valor;
         const auto complemento = Variant(fmt::format("NF|12.03.2021|{}", 100'000 + g));
         const auto data = inicio.AddDias(g % 300);
         const int historico = cliente ? 3 : 4;
         // The invoice moves the account one way, the payment the other.
-        lcto->BindTodos({Variant(empresa), Variant(2LL * g + 1), Variant(data), Variant(cliente ? conta : 31),
-                         Variant(cliente ? 30 : conta), Variant(valor), Variant(historico), complemento});
-        lcto->Executar();
-        lcto->BindTodos({Variant(empresa), Variant(2LL * g + 2), Variant(data.AddDias(30)),
-                         Variant(cliente ? 10 : conta), Variant(cliente ? conta : 10), Variant(pago),
-                         Variant(historico), complemento});
-        lcto->Executar();
+        lado(2LL * g + 1, data, cliente ? conta : 31, cliente ? 30 : conta, valor, historico, complemento);
+        lado(2LL * g + 2, data.AddDias(30), cliente ? 10 : conta, cliente ? conta : 10, pago, historico,
+             complemento);
     }
+    gravar();
+    lote.Concluir();
 }
 
 void PrepararClienteFornec() {
@@ -147,6 +192,9 @@ void PrepararClienteFornec() {
             }
             t.Confirmar();
         }
+        // The bulk path must leave the stored balances a rebuild from the entries gives.
+        if (!SaldosIguaisAoRecalculoBench(con))
+            throw std::runtime_error("the stored balances differ from a rebuild from the entries");
         if (b->esquema) con.ExecuteDirect("ANALYZE");
     }
 }
