@@ -93,6 +93,21 @@ inline ComandoSQLite PrepararSQLite(sqlite3* db, const std::string& sql) {
     return PrepararSQLite(db, sql.c_str());
 }
 
+// ---- Statements ----
+
+// `inicio` ("INSERT INTO T (A, B) VALUES ") followed by `linhas` rows of `colunas` parameters each, named
+// `:p<row>_<column>`: one statement writes many rows with every value bound.
+inline std::string InsertVariasLinhasBench(std::string_view inicio, std::size_t colunas, std::size_t linhas) {
+    std::string sql(inicio);
+    for (std::size_t l = 0; l < linhas; ++l) {
+        sql += l ? ", (" : "(";
+        for (std::size_t c = 0; c < colunas; ++c)
+            sql += fmt::format("{}:p{}_{}", c ? ", " : "", l, c);
+        sql += ")";
+    }
+    return sql;
+}
+
 // ---- Run and collect ----
 
 // A fresh folder for this run's database files, removed at the end.

@@ -111,14 +111,8 @@ constexpr std::size_t kLadosPorComandoClienteFornec = 200;
 
 // One INSERT of `linhas` entries, every value bound.
 std::string InsertLadosClienteFornec(std::size_t linhas) {
-    std::string sql = fmt::format("INSERT INTO LCTOCTB ({}) VALUES ", kColunasLadoClienteFornec);
-    for (std::size_t l = 0; l < linhas; ++l) {
-        sql += l ? ", (" : "(";
-        for (std::size_t c = 0; c < kQtdColunasLadoClienteFornec; ++c)
-            sql += fmt::format("{}:p{}_{}", c ? ", " : "", l, c);
-        sql += ")";
-    }
-    return sql;
+    return InsertVariasLinhasBench(fmt::format("INSERT INTO LCTOCTB ({}) VALUES ", kColunasLadoClienteFornec),
+                                   kQtdColunasLadoClienteFornec, linhas);
 }
 
 // Per group an invoice and its payment on one account; keys 2g + 1 and 2g + 2, drawn from the company's key

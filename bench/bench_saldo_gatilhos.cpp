@@ -134,16 +134,11 @@ void InserirEmLotesDe200(Banco& b, bool emLote) {
     auto& c = Ctx();
     constexpr std::size_t kLinhas = 200, kColunas = 11;
     const auto comando = [](std::size_t linhas) {
-        std::string sql = "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
-                          "TIPOLANCAMENTO, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, VALORLCTOCTB, TRANSCTB, "
-                          "DATAHORALCTOCTB) VALUES ";
-        for (std::size_t l = 0; l < linhas; ++l) {
-            sql += l ? ", (" : "(";
-            for (std::size_t k = 0; k < kColunas; ++k)
-                sql += fmt::format("{}:p{}_{}", k ? ", " : "", l, k);
-            sql += ")";
-        }
-        return sql;
+        return InsertVariasLinhasBench(
+            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, "
+            "DATALCTOCTB, TIPOLANCAMENTO, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, "
+            "VALORLCTOCTB, TRANSCTB, DATAHORALCTOCTB) VALUES ",
+            kColunas, linhas);
     };
     std::mt19937_64 rng(1);
     const auto sorteio = [&](int de, int ate) { return std::uniform_int_distribution<int>(de, ate)(rng); };
