@@ -93,6 +93,13 @@ inline ComandoSQLite PrepararSQLite(sqlite3* db, const std::string& sql) {
     return PrepararSQLite(db, sql.c_str());
 }
 
+// One of the connection's counters (`sqlite3_db_status`), set back to zero as it is read.
+inline int LerEZerarStatusSQLite(sqlite3* db, int contador) {
+    int atual = 0, pico = 0;
+    sqlite3_db_status(db, contador, &atual, &pico, 1);
+    return atual;
+}
+
 // ---- Statements ----
 
 // `inicio` ("INSERT INTO T (A, B) VALUES ") followed by `linhas` rows of `colunas` parameters each, named

@@ -103,8 +103,7 @@ void EmpresaClienteFornec(fw::Conexao& con, int empresa) {
 
 constexpr const char* kColunasLadoClienteFornec =
     "CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, "
-    "TRANSCTB, "
-    "LCTOCONCILDEB, LCTOCONCILCRED, TIPOLANCAMENTO, CODIGOHISTCTB, COMPLHIST";
+    "TRANSCTB, LCTOCONCILDEB, LCTOCONCILCRED, TIPOLANCAMENTO, CODIGOHISTCTB, COMPLHIST";
 constexpr std::size_t kQtdColunasLadoClienteFornec = 13;
 // Rows per INSERT of the fill: one statement per row ran at a few hundred rows a second on PostgreSQL.
 constexpr std::size_t kLadosPorComandoClienteFornec = 200;

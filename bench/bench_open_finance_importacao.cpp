@@ -187,18 +187,12 @@ void ImportarCartaoBare(Base& b, int n) {
     if (novas != n / 2) throw std::runtime_error(fmt::format("{} new lines", novas));
 }
 
-int LerEZerarSQLite(sqlite3* db, int contador) {
-    int atual = 0, pico = 0;
-    sqlite3_db_status(db, contador, &atual, &pico, 1);
-    return atual;
-}
-
 // Untimed: the SQLite connection's page counters read and set back to zero (none on PostgreSQL).
 std::optional<PaginasEscritas> LerPaginasEscritas(Base& b) {
     auto* sqlite = dynamic_cast<fw::ConexaoSQLite*>(&b.sessao->GetConexao());
     if (!sqlite) return std::nullopt;
-    return PaginasEscritas{LerEZerarSQLite(sqlite->Handle(), SQLITE_DBSTATUS_CACHE_WRITE),
-                           LerEZerarSQLite(sqlite->Handle(), SQLITE_DBSTATUS_CACHE_SPILL)};
+    return PaginasEscritas{LerEZerarStatusSQLite(sqlite->Handle(), SQLITE_DBSTATUS_CACHE_WRITE),
+                           LerEZerarStatusSQLite(sqlite->Handle(), SQLITE_DBSTATUS_CACHE_SPILL)};
 }
 
 // Untimed, SQLite only: the WAL written back into the database and emptied, so that the pass starts with no

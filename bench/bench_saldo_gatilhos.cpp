@@ -343,19 +343,15 @@ std::map<std::string, PaginasCache>& PaginasPorPasso() {
     return paginas;
 }
 
-std::int64_t LerEZerar(sqlite3* db, int contador) {
-    int atual = 0, pico = 0;
-    sqlite3_db_status(db, contador, &atual, &pico, 1);
-    return atual;
-}
-
 // The counters are reset at the start of the pass; a connection opened by the preparation starts at zero.
 PaginasCache LerPaginas(Banco& b) {
     auto* sqlite = dynamic_cast<fw::ConexaoSQLite*>(b.con.get());
     if (!sqlite) return {};
     auto* db = sqlite->Handle();
-    return {LerEZerar(db, SQLITE_DBSTATUS_CACHE_HIT), LerEZerar(db, SQLITE_DBSTATUS_CACHE_MISS),
-            LerEZerar(db, SQLITE_DBSTATUS_CACHE_WRITE), LerEZerar(db, SQLITE_DBSTATUS_CACHE_SPILL)};
+    return {LerEZerarStatusSQLite(db, SQLITE_DBSTATUS_CACHE_HIT),
+            LerEZerarStatusSQLite(db, SQLITE_DBSTATUS_CACHE_MISS),
+            LerEZerarStatusSQLite(db, SQLITE_DBSTATUS_CACHE_WRITE),
+            LerEZerarStatusSQLite(db, SQLITE_DBSTATUS_CACHE_SPILL)};
 }
 
 std::string Nome(const Banco& b, const char* operacao) {
