@@ -100,6 +100,20 @@ inline int LerEZerarStatusSQLite(sqlite3* db, int contador) {
     return atual;
 }
 
+// SQLite's page cache over one pass: pages found in it, pages read into it, pages written out (to the WAL)
+// and, of those, written early because the cache was full of changed pages.
+struct PaginasCacheSQLite {
+    std::int64_t acertos = 0, faltas = 0, escritas = 0, despejos = 0;
+};
+
+// The connection's page counters since they were last read, set back to zero.
+inline PaginasCacheSQLite LerEZerarPaginasSQLite(sqlite3* db) {
+    return {LerEZerarStatusSQLite(db, SQLITE_DBSTATUS_CACHE_HIT),
+            LerEZerarStatusSQLite(db, SQLITE_DBSTATUS_CACHE_MISS),
+            LerEZerarStatusSQLite(db, SQLITE_DBSTATUS_CACHE_WRITE),
+            LerEZerarStatusSQLite(db, SQLITE_DBSTATUS_CACHE_SPILL)};
+}
+
 // ---- Statements ----
 
 // `inicio` ("INSERT INTO T (A, B) VALUES ") followed by `linhas` rows of `colunas` parameters each, named

@@ -12,9 +12,10 @@
 //   (account, document, debits = credits), whose sides two UPDATEs then mark, in one transaction;
 // - `<db> reconcile 100000`: the same on company 2.
 //
-// Every side is opened again before each pass (untimed); the marks each side wrote are counted after it. The
-// entries are written 200 to a statement through the stored balances' bulk path, and the balances are checked
-// against a rebuild from the entries afterwards (untimed).
+// Every side is opened again before each pass (untimed); the marks each side wrote are counted after it, and
+// on SQLite its page cache's counters are printed. The entries are written 200 to a statement through the
+// stored balances' bulk path, and the balances are checked against a rebuild from the entries afterwards
+// (untimed).
 
 #include "bench/ApoioBench.h"
 #include "bench/BasesBench.h"
@@ -53,6 +54,8 @@ struct BaseClienteFornec {
 struct ContextoClienteFornec {
     PastaTemporaria pasta;
     std::size_t lados = 0;
+    // SQLite's page cache over each pass, by benchmark name.
+    std::map<std::string, PaginasCacheSQLite> paginas;
     std::vector<std::unique_ptr<BaseClienteFornec>> bases;
 };
 
@@ -192,12 +195,20 @@ void PrepararClienteFornec() {
     }
 }
 
+// Untimed, SQLite only: the page counters since they were last read, set back to zero.
+std::optional<PaginasCacheSQLite> LerPaginasClienteFornec(BaseClienteFornec& b) {
+    auto* sqlite = dynamic_cast<fw::ConexaoSQLite*>(&b.sessao->GetConexao());
+    if (!sqlite) return std::nullopt;
+    return LerEZerarPaginasSQLite(sqlite->Handle());
+}
+
 // Untimed: every side of the company open again.
 void ReabrirClienteFornec(BaseClienteFornec& b, int empresa) {
     b.sessao->GetConexao().ExecuteDirect(
         "UPDATE LCTOCTB SET LCTOCONCILDEB = '0', LCTOCONCILCRED = '0' WHERE "
         "CODIGOEMPRESA = :e AND (LCTOCONCILDEB <> '0' OR LCTOCONCILCRED <> '0')",
         {Variant(empresa)});
+    LerPaginasClienteFornec(b);
 }
 
 void ConciliarPeloProcesso(BaseClienteFornec& b, int empresa) {
@@ -278,6 +289,11 @@ void ImprimirClienteFornec(const Coletor& coletor) {
             fmt::print("{} growth a tenth -> all{}: {:.2f}x (n log n: {:.2f}x)  {}\n", b->nome, lado,
                        crescimento, limite, crescimento <= limite ? "PASS" : "OVER");
         }
+    if (!Ctx().paginas.empty())
+        fmt::print("\n{:<40} {:>12} {:>12} {:>12} {:>12}\n", "SQLite page cache per pass", "hits", "misses",
+                   "writes", "spills");
+    for (const auto& [nome, p] : Ctx().paginas)
+        fmt::print("{:<40} {:>12} {:>12} {:>12} {:>12}\n", nome, p.acertos, p.faltas, p.escritas, p.despejos);
 }
 
 int RodarClienteFornec(int argc, char** argv) {
@@ -289,11 +305,17 @@ int RodarClienteFornec(int argc, char** argv) {
         for (const int empresa : {1, 2}) {
             const auto nome = fmt::format("{} reconcile {}", b->nome, LadosClienteFornec(empresa));
             const auto reabrir = [b, empresa] { ReabrirClienteFornec(*b, empresa); };
-            const auto conferir = [b, empresa] { ConferirClienteFornec(*b, empresa); };
+            const auto conferir = [b, empresa](const std::string& lado) {
+                return [b, empresa, lado] {
+                    if (const auto paginas = LerPaginasClienteFornec(*b)) Ctx().paginas[lado] = *paginas;
+                    ConferirClienteFornec(*b, empresa);
+                };
+            };
             Registrar(
-                nome, reabrir, [b, empresa] { ConciliarPeloProcesso(*b, empresa); }, false, conferir);
+                nome, reabrir, [b, empresa] { ConciliarPeloProcesso(*b, empresa); }, false, conferir(nome));
             Registrar(
-                nome + " [bare]", reabrir, [b, empresa] { ConciliarBare(*b, empresa); }, false, conferir);
+                nome + " [bare]", reabrir, [b, empresa] { ConciliarBare(*b, empresa); }, false,
+                conferir(nome + " [bare]"));
         }
     }
     RodarEImprimir(ImprimirClienteFornec);

@@ -60,15 +60,9 @@ struct Base {
     std::unique_ptr<fw::Sessao> sessao;
 };
 
-// SQLite's pages written by one pass (to the WAL, at its commit or earlier) and, of those, written before the
-// commit because the cache was full of changed pages.
-struct PaginasEscritas {
-    int escritas = 0, despejos = 0;
-};
-
 struct Contexto {
     PastaTemporaria pasta;
-    std::map<std::string, PaginasEscritas> paginas;
+    std::map<std::string, PaginasCacheSQLite> paginas;
     std::vector<std::unique_ptr<Base>> bases;
     std::map<int, std::vector<vorn::TnRecordTransacoes>> cartoes;
     std::map<int, std::vector<std::string>> respostasBanco;
@@ -188,11 +182,10 @@ void ImportarCartaoBare(Base& b, int n) {
 }
 
 // Untimed: the SQLite connection's page counters read and set back to zero (none on PostgreSQL).
-std::optional<PaginasEscritas> LerPaginasEscritas(Base& b) {
+std::optional<PaginasCacheSQLite> LerPaginasEscritas(Base& b) {
     auto* sqlite = dynamic_cast<fw::ConexaoSQLite*>(&b.sessao->GetConexao());
     if (!sqlite) return std::nullopt;
-    return PaginasEscritas{LerEZerarStatusSQLite(sqlite->Handle(), SQLITE_DBSTATUS_CACHE_WRITE),
-                           LerEZerarStatusSQLite(sqlite->Handle(), SQLITE_DBSTATUS_CACHE_SPILL)};
+    return LerEZerarPaginasSQLite(sqlite->Handle());
 }
 
 // Untimed, SQLite only: the WAL written back into the database and emptied, so that the pass starts with no

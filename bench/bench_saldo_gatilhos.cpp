@@ -332,11 +332,7 @@ std::string Contar(Banco& b, const char* tabela) {
     }
 }
 
-// SQLite's page cache over one pass: pages found in it, pages read into it, pages written out (to the WAL)
-// and, of those, written early because the cache was full of changed pages.
-struct PaginasCache {
-    std::int64_t acertos = 0, faltas = 0, escritas = 0, despejos = 0;
-};
+using PaginasCache = PaginasCacheSQLite;
 
 std::map<std::string, PaginasCache>& PaginasPorPasso() {
     static std::map<std::string, PaginasCache> paginas;
@@ -347,11 +343,7 @@ std::map<std::string, PaginasCache>& PaginasPorPasso() {
 PaginasCache LerPaginas(Banco& b) {
     auto* sqlite = dynamic_cast<fw::ConexaoSQLite*>(b.con.get());
     if (!sqlite) return {};
-    auto* db = sqlite->Handle();
-    return {LerEZerarStatusSQLite(db, SQLITE_DBSTATUS_CACHE_HIT),
-            LerEZerarStatusSQLite(db, SQLITE_DBSTATUS_CACHE_MISS),
-            LerEZerarStatusSQLite(db, SQLITE_DBSTATUS_CACHE_WRITE),
-            LerEZerarStatusSQLite(db, SQLITE_DBSTATUS_CACHE_SPILL)};
+    return LerEZerarPaginasSQLite(sqlite->Handle());
 }
 
 std::string Nome(const Banco& b, const char* operacao) {
