@@ -93,6 +93,42 @@ inline ComandoSQLite PrepararSQLite(sqlite3* db, const std::string& sql) {
     return PrepararSQLite(db, sql.c_str());
 }
 
+// One of the connection's counters (`sqlite3_db_status`), set back to zero as it is read.
+inline int LerEZerarStatusSQLite(sqlite3* db, int contador) {
+    int atual = 0, pico = 0;
+    sqlite3_db_status(db, contador, &atual, &pico, 1);
+    return atual;
+}
+
+// SQLite's page cache over one pass: pages found in it, pages read into it, pages written out (to the WAL)
+// and, of those, written early because the cache was full of changed pages.
+struct PaginasCacheSQLite {
+    std::int64_t acertos = 0, faltas = 0, escritas = 0, despejos = 0;
+};
+
+// The connection's page counters since they were last read, set back to zero.
+inline PaginasCacheSQLite LerEZerarPaginasSQLite(sqlite3* db) {
+    return {LerEZerarStatusSQLite(db, SQLITE_DBSTATUS_CACHE_HIT),
+            LerEZerarStatusSQLite(db, SQLITE_DBSTATUS_CACHE_MISS),
+            LerEZerarStatusSQLite(db, SQLITE_DBSTATUS_CACHE_WRITE),
+            LerEZerarStatusSQLite(db, SQLITE_DBSTATUS_CACHE_SPILL)};
+}
+
+// ---- Statements ----
+
+// `inicio` ("INSERT INTO T (A, B) VALUES ") followed by `linhas` rows of `colunas` parameters each, named
+// `:p<row>_<column>`: one statement writes many rows with every value bound.
+inline std::string InsertVariasLinhasBench(std::string_view inicio, std::size_t colunas, std::size_t linhas) {
+    std::string sql(inicio);
+    for (std::size_t l = 0; l < linhas; ++l) {
+        sql += l ? ", (" : "(";
+        for (std::size_t c = 0; c < colunas; ++c)
+            sql += fmt::format("{}:p{}_{}", c ? ", " : "", l, c);
+        sql += ")";
+    }
+    return sql;
+}
+
 // ---- Run and collect ----
 
 // A fresh folder for this run's database files, removed at the end.

@@ -12,11 +12,17 @@
 //   (account, document, debits = credits), whose sides two UPDATEs then mark, in one transaction;
 // - `<db> reconcile 100000`: the same on company 2.
 //
-// Every side is opened again before each pass (untimed); the marks each side wrote are counted after it.
+// Every side is opened again before each pass (untimed); the marks each side wrote are counted after it, and
+// on SQLite its page cache's counters are printed. The entries are written 200 to a statement through the
+// stored balances' bulk path, and the balances are checked against a rebuild from the entries afterwards
+// (untimed).
 
 #include "bench/ApoioBench.h"
 #include "bench/BasesBench.h"
+#include "bench/ModeloLctoBench.h"
 #include "core/bank_reconciliation/VornDPConcilClienteFornec_U.h"
+#include "entries/journal/ChaveLctoCtb.h"
+#include "entries/managerial_balances/LoteSaldoCtb.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
@@ -48,6 +54,8 @@ struct BaseClienteFornec {
 struct ContextoClienteFornec {
     PastaTemporaria pasta;
     std::size_t lados = 0;
+    // SQLite's page cache over each pass, by benchmark name.
+    std::map<std::string, PaginasCacheSQLite> paginas;
     std::vector<std::unique_ptr<BaseClienteFornec>> bases;
 };
 
@@ -96,33 +104,66 @@ void EmpresaClienteFornec(fw::Conexao& con, int empresa) {
     }
 }
 
-// Per group an invoice and its payment on one account; keys 2g + 1 and 2g + 2.
+constexpr const char* kColunasLadoClienteFornec =
+    "CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, "
+    "TRANSCTB, LCTOCONCILDEB, LCTOCONCILCRED, TIPOLANCAMENTO, CODIGOHISTCTB, COMPLHIST";
+constexpr std::size_t kQtdColunasLadoClienteFornec = 13;
+// Rows per INSERT of the fill: one statement per row ran at a few hundred rows a second on PostgreSQL.
+constexpr std::size_t kLadosPorComandoClienteFornec = 200;
+
+// One INSERT of `linhas` entries, every value bound.
+std::string InsertLadosClienteFornec(std::size_t linhas) {
+    return InsertVariasLinhasBench(fmt::format("INSERT INTO LCTOCTB ({}) VALUES ", kColunasLadoClienteFornec),
+                                   kQtdColunasLadoClienteFornec, linhas);
+}
+
+// Per group an invoice and its payment on one account; keys 2g + 1 and 2g + 2, drawn from the company's key
+// sequence so that the stored balances take the bulk path: appended past the per-row triggers, then added
+// grouped in the same transaction.
 void LadosEmpresaClienteFornec(fw::Conexao& con, int empresa) {
-    auto lcto = con.Preparar(
-        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
-        "CONTACTBCRED, VALORLCTOCTB, TRANSCTB, LCTOCONCILDEB, LCTOCONCILCRED, TIPOLANCAMENTO, CODIGOHISTCTB, "
-        "COMPLHIST) VALUES (:e, :k, 1, :d, :deb, :cred, :v, 0, '0', '0', 'LN', :h, :c)");
     const int contas = ContasClienteFornec(empresa);
     const auto grupos = static_cast<int>(LadosClienteFornec(empresa) / 2);
+    const auto primeira = vorn::ProximaChaveLctoCtb(con, empresa);
+    if (primeira != 1) throw std::runtime_error("the company's entries must be keyed from 1");
+    con.AtualizarSequence(vorn::NomeSequenciaLctoCtb(empresa), 2LL * grupos);
+    vorn::LoteSaldoCtb lote(con, empresa, 1, 2LL * grupos);
+    const auto cheio = con.Preparar(InsertLadosClienteFornec(kLadosPorComandoClienteFornec));
+    std::vector<Variant> valores;
+    valores.reserve(kLadosPorComandoClienteFornec * kQtdColunasLadoClienteFornec);
+    const auto gravar = [&] {
+        const std::size_t linhas = valores.size() / kQtdColunasLadoClienteFornec;
+        if (linhas == kLadosPorComandoClienteFornec) {
+            cheio->BindTodos(valores);
+            cheio->Executar();
+        } else if (linhas > 0) {
+            con.ExecuteDirect(InsertLadosClienteFornec(linhas), valores);
+        }
+        valores.clear();
+    };
+    const auto lado = [&](std::int64_t chave, fw::Data data, std::int64_t deb, std::int64_t cred,
+                          const fw::Decimal& valor, int historico, const Variant& complemento) {
+        valores.insert(valores.end(), {Variant(empresa), Variant(chave), Variant(1), Variant(data),
+                                       Variant(deb), Variant(cred), Variant(valor), Variant(0), Variant("0"),
+                                       Variant("0"), Variant("LN"), Variant(historico), complemento});
+        if (valores.size() == kLadosPorComandoClienteFornec * kQtdColunasLadoClienteFornec) gravar();
+    };
     const fw::Data inicio(2026, 1, 1);
     for (int g = 0; g < grupos; ++g) {
         const int n = g % contas;
         const bool cliente = n < contas / 2;
-        const auto conta = 1000 + n;
+        const std::int64_t conta = 1000 + n;
         const auto valor = fw::Decimal::Parse(fmt::format("{}.{:02}", 10 + g % 997, g % 100));
         const auto pago = g % kClienteFornecAbertoACada == 0 ? valor - fw::Decimal::Parse("0.01") : valor;
         const auto complemento = Variant(fmt::format("NF|12.03.2021|{}", 100'000 + g));
         const auto data = inicio.AddDias(g % 300);
         const int historico = cliente ? 3 : 4;
         // The invoice moves the account one way, the payment the other.
-        lcto->BindTodos({Variant(empresa), Variant(2LL * g + 1), Variant(data), Variant(cliente ? conta : 31),
-                         Variant(cliente ? 30 : conta), Variant(valor), Variant(historico), complemento});
-        lcto->Executar();
-        lcto->BindTodos({Variant(empresa), Variant(2LL * g + 2), Variant(data.AddDias(30)),
-                         Variant(cliente ? 10 : conta), Variant(cliente ? conta : 10), Variant(pago),
-                         Variant(historico), complemento});
-        lcto->Executar();
+        lado(2LL * g + 1, data, cliente ? conta : 31, cliente ? 30 : conta, valor, historico, complemento);
+        lado(2LL * g + 2, data.AddDias(30), cliente ? 10 : conta, cliente ? conta : 10, pago, historico,
+             complemento);
     }
+    gravar();
+    lote.Concluir();
 }
 
 void PrepararClienteFornec() {
@@ -147,8 +188,18 @@ void PrepararClienteFornec() {
             }
             t.Confirmar();
         }
+        // The bulk path must leave the stored balances a rebuild from the entries gives.
+        if (!SaldosIguaisAoRecalculoBench(con))
+            throw std::runtime_error("the stored balances differ from a rebuild from the entries");
         if (b->esquema) con.ExecuteDirect("ANALYZE");
     }
+}
+
+// Untimed, SQLite only: the page counters since they were last read, set back to zero.
+std::optional<PaginasCacheSQLite> LerPaginasClienteFornec(BaseClienteFornec& b) {
+    auto* sqlite = dynamic_cast<fw::ConexaoSQLite*>(&b.sessao->GetConexao());
+    if (!sqlite) return std::nullopt;
+    return LerEZerarPaginasSQLite(sqlite->Handle());
 }
 
 // Untimed: every side of the company open again.
@@ -157,6 +208,7 @@ void ReabrirClienteFornec(BaseClienteFornec& b, int empresa) {
         "UPDATE LCTOCTB SET LCTOCONCILDEB = '0', LCTOCONCILCRED = '0' WHERE "
         "CODIGOEMPRESA = :e AND (LCTOCONCILDEB <> '0' OR LCTOCONCILCRED <> '0')",
         {Variant(empresa)});
+    LerPaginasClienteFornec(b);
 }
 
 void ConciliarPeloProcesso(BaseClienteFornec& b, int empresa) {
@@ -237,6 +289,11 @@ void ImprimirClienteFornec(const Coletor& coletor) {
             fmt::print("{} growth a tenth -> all{}: {:.2f}x (n log n: {:.2f}x)  {}\n", b->nome, lado,
                        crescimento, limite, crescimento <= limite ? "PASS" : "OVER");
         }
+    if (!Ctx().paginas.empty())
+        fmt::print("\n{:<40} {:>12} {:>12} {:>12} {:>12}\n", "SQLite page cache per pass", "hits", "misses",
+                   "writes", "spills");
+    for (const auto& [nome, p] : Ctx().paginas)
+        fmt::print("{:<40} {:>12} {:>12} {:>12} {:>12}\n", nome, p.acertos, p.faltas, p.escritas, p.despejos);
 }
 
 int RodarClienteFornec(int argc, char** argv) {
@@ -248,11 +305,17 @@ int RodarClienteFornec(int argc, char** argv) {
         for (const int empresa : {1, 2}) {
             const auto nome = fmt::format("{} reconcile {}", b->nome, LadosClienteFornec(empresa));
             const auto reabrir = [b, empresa] { ReabrirClienteFornec(*b, empresa); };
-            const auto conferir = [b, empresa] { ConferirClienteFornec(*b, empresa); };
+            const auto conferir = [b, empresa](const std::string& lado) {
+                return [b, empresa, lado] {
+                    if (const auto paginas = LerPaginasClienteFornec(*b)) Ctx().paginas[lado] = *paginas;
+                    ConferirClienteFornec(*b, empresa);
+                };
+            };
             Registrar(
-                nome, reabrir, [b, empresa] { ConciliarPeloProcesso(*b, empresa); }, false, conferir);
+                nome, reabrir, [b, empresa] { ConciliarPeloProcesso(*b, empresa); }, false, conferir(nome));
             Registrar(
-                nome + " [bare]", reabrir, [b, empresa] { ConciliarBare(*b, empresa); }, false, conferir);
+                nome + " [bare]", reabrir, [b, empresa] { ConciliarBare(*b, empresa); }, false,
+                conferir(nome + " [bare]"));
         }
     }
     RodarEImprimir(ImprimirClienteFornec);

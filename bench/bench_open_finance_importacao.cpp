@@ -5,7 +5,8 @@
 //   ones numbered per date and inserted through one prepared statement in one transaction), against
 //   `[bare]`: the same lookup read into a plain set and the same new rows inserted through a prepared INSERT
 //   in one transaction, numbered from the dates' maxima read in the lookup. `card lines 10000` the same at
-//   half, for the growth. After each pass the stored lines are counted.
+//   half, for the growth. After each pass the stored lines are counted. On SQLite each pass starts with the
+//   WAL emptied (untimed), and the pages each pass wrote are printed.
 // - `bank fetch 5000`: the bank request against a local HTTP server (127.0.0.1) that answers page 1 with
 //   `take` transactions until 5,000, as the service does (the take grows by 100 from 500: 46 requests),
 //   against `[bare]`: the same 46 answers parsed from memory into the same records. Requests and bytes are
@@ -61,6 +62,7 @@ struct Base {
 
 struct Contexto {
     PastaTemporaria pasta;
+    std::map<std::string, PaginasCacheSQLite> paginas;
     std::vector<std::unique_ptr<Base>> bases;
     std::map<int, std::vector<vorn::TnRecordTransacoes>> cartoes;
     std::map<int, std::vector<std::string>> respostasBanco;
@@ -177,6 +179,23 @@ void ImportarCartaoBare(Base& b, int n) {
     }
     transacao.Confirmar();
     if (novas != n / 2) throw std::runtime_error(fmt::format("{} new lines", novas));
+}
+
+// Untimed: the SQLite connection's page counters read and set back to zero (none on PostgreSQL).
+std::optional<PaginasCacheSQLite> LerPaginasEscritas(Base& b) {
+    auto* sqlite = dynamic_cast<fw::ConexaoSQLite*>(&b.sessao->GetConexao());
+    if (!sqlite) return std::nullopt;
+    return LerEZerarPaginasSQLite(sqlite->Handle());
+}
+
+// Untimed, SQLite only: the WAL written back into the database and emptied, so that the pass starts with no
+// frames of the preparation (or of the schema). Otherwise the automatic checkpoint (at 1,000 frames) fired at
+// the commit of whichever timed pass crossed it, writing back pages that pass had not written: 1,259 in the
+// first 20,000-line pass, 660 in its bare one. A pass's own frames (about 408 at 20,000 lines) stay below it.
+void EsvaziarWal(Base& b) {
+    if (b.esquema) return;
+    const auto rs = b.sessao->GetConexao().ExecuteQuery("PRAGMA wal_checkpoint(TRUNCATE)");
+    if (rs->Valor(0, 0).AsInt() != 0) throw std::runtime_error("the WAL checkpoint was blocked");
 }
 
 void ConferirCartao(Base& b, int n) {
@@ -312,6 +331,10 @@ void Imprimir(const Coletor& coletor) {
             fmt::print("bank fetch{} {} -> {}: {:.2f}x (the pages re-read from the first item)\n", lado,
                        kBancoPequeno, kBancoGrande, *g / *p);
     }
+    if (!Ctx().paginas.empty())
+        fmt::print("\n{:<40} {:>12} {:>12}\n", "SQLite pages written per pass", "writes", "spills");
+    for (const auto& [nome, p] : Ctx().paginas)
+        fmt::print("{:<40} {:>12} {:>12}\n", nome, p.escritas, p.despejos);
     for (const auto& [nome, requisicoes] : Ctx().requisicoes)
         fmt::print("{}: {} requests, {:.1f} MB received\n", nome, requisicoes, Ctx().bytes[nome] / 1e6);
 }
@@ -324,12 +347,22 @@ int Rodar(int argc, char** argv) {
         auto* b = base.get();
         for (const int n : {kCartaoGrande, kCartaoPequeno}) {
             const auto nome = fmt::format("{} card lines {}", b->nome, n);
-            const auto preparar = [b, n] { PrepararCartao(*b, n); };
-            const auto conferir = [b, n] { ConferirCartao(*b, n); };
+            const auto preparar = [b, n] {
+                PrepararCartao(*b, n);
+                EsvaziarWal(*b);
+                LerPaginasEscritas(*b);
+            };
+            const auto conferir = [b, n](const std::string& lado) {
+                return [b, n, lado] {
+                    if (const auto paginas = LerPaginasEscritas(*b)) Ctx().paginas[lado] = *paginas;
+                    ConferirCartao(*b, n);
+                };
+            };
             Registrar(
-                nome, preparar, [b, n] { ImportarCartao(*b, n); }, true, conferir);
+                nome, preparar, [b, n] { ImportarCartao(*b, n); }, true, conferir(nome));
             Registrar(
-                nome + " [bare]", preparar, [b, n] { ImportarCartaoBare(*b, n); }, true, conferir);
+                nome + " [bare]", preparar, [b, n] { ImportarCartaoBare(*b, n); }, true,
+                conferir(nome + " [bare]"));
         }
     }
     for (const int n : {kBancoGrande, kBancoPequeno}) {

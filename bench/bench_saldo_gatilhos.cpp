@@ -134,16 +134,11 @@ void InserirEmLotesDe200(Banco& b, bool emLote) {
     auto& c = Ctx();
     constexpr std::size_t kLinhas = 200, kColunas = 11;
     const auto comando = [](std::size_t linhas) {
-        std::string sql = "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
-                          "TIPOLANCAMENTO, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, VALORLCTOCTB, TRANSCTB, "
-                          "DATAHORALCTOCTB) VALUES ";
-        for (std::size_t l = 0; l < linhas; ++l) {
-            sql += l ? ", (" : "(";
-            for (std::size_t k = 0; k < kColunas; ++k)
-                sql += fmt::format("{}:p{}_{}", k ? ", " : "", l, k);
-            sql += ")";
-        }
-        return sql;
+        return InsertVariasLinhasBench(
+            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, "
+            "DATALCTOCTB, TIPOLANCAMENTO, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, "
+            "VALORLCTOCTB, TRANSCTB, DATAHORALCTOCTB) VALUES ",
+            kColunas, linhas);
     };
     std::mt19937_64 rng(1);
     const auto sorteio = [&](int de, int ate) { return std::uniform_int_distribution<int>(de, ate)(rng); };
@@ -337,30 +332,18 @@ std::string Contar(Banco& b, const char* tabela) {
     }
 }
 
-// SQLite's page cache over one pass: pages found in it, pages read into it, pages written out (to the WAL)
-// and, of those, written early because the cache was full of changed pages.
-struct PaginasCache {
-    std::int64_t acertos = 0, faltas = 0, escritas = 0, despejos = 0;
-};
+using PaginasCache = PaginasCacheSQLite;
 
 std::map<std::string, PaginasCache>& PaginasPorPasso() {
     static std::map<std::string, PaginasCache> paginas;
     return paginas;
 }
 
-std::int64_t LerEZerar(sqlite3* db, int contador) {
-    int atual = 0, pico = 0;
-    sqlite3_db_status(db, contador, &atual, &pico, 1);
-    return atual;
-}
-
 // The counters are reset at the start of the pass; a connection opened by the preparation starts at zero.
 PaginasCache LerPaginas(Banco& b) {
     auto* sqlite = dynamic_cast<fw::ConexaoSQLite*>(b.con.get());
     if (!sqlite) return {};
-    auto* db = sqlite->Handle();
-    return {LerEZerar(db, SQLITE_DBSTATUS_CACHE_HIT), LerEZerar(db, SQLITE_DBSTATUS_CACHE_MISS),
-            LerEZerar(db, SQLITE_DBSTATUS_CACHE_WRITE), LerEZerar(db, SQLITE_DBSTATUS_CACHE_SPILL)};
+    return LerEZerarPaginasSQLite(sqlite->Handle());
 }
 
 std::string Nome(const Banco& b, const char* operacao) {
