@@ -15,6 +15,7 @@
 
 #include "bench/ApoioBench.h"
 #include "bench/BasesBench.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
@@ -138,6 +139,10 @@ void Preencher(fw::Conexao& con) {
     PreencherEmpresa(con, 1, kLinhasGrande);
     PreencherEmpresa(con, 2, kLinhasPequena);
     con.Commit();
+    // The months the fill's entries marked are grouped, as the first balance read after any posting groups
+    // them: every load then reads the stored balances, the first as the later ones.
+    vorn::GarantirSaldosCtb(con, 1);
+    vorn::GarantirSaldosCtb(con, 2);
 }
 
 void Preparar() {
