@@ -269,8 +269,10 @@ int Rodar(int argc, char** argv) {
             const auto nome =
                 fmt::format("{} load {}", b->nome, empresa == 1 ? kLinhasGrande : kLinhasPequena);
             const auto conferir = [b, empresa] { Conferir(*b, empresa); };
+            // The conference of the pass before (of the other size) is released untimed.
             Registrar(
-                nome, [] {}, [b, empresa] { Carregar(*b, empresa); }, false, conferir);
+                nome, [b] { b->conferencia.reset(); }, [b, empresa] { Carregar(*b, empresa); }, false,
+                conferir);
             Registrar(
                 nome + " [bare]", [] {}, [b, empresa] { CarregarBare(*b, empresa); }, false, conferir);
         }
