@@ -172,7 +172,7 @@ void Carregar(Base& b, int empresa) {
     b.linhasLidas = b.conferencia->Linhas().size() + b.conferencia->Lctos().size();
 }
 
-// The rows both lists show, through the plain queries; every value read.
+// The rows both lists show, in their order, through the plain queries; every value read.
 void CarregarBare(Base& b, int empresa) {
     auto& con = b.sessao->GetConexao();
     const std::vector<Variant> valores{Variant(empresa),
@@ -194,7 +194,8 @@ void CarregarBare(Base& b, int empresa) {
               "C.CODIGOESTAB and B.CONTACTB = C.CONTACTB where C.CODIGOEMPRESA = :e and "
               "B.CODIGOCONTABANCARIA = "
               ":c "
-              "and C.DATALCTOBANC between :i and :f order by C.DATALCTOBANC, C.DESCRBANCO"),
+              "and C.DATALCTOBANC between :i and :f order by C.DATALCTOBANC, C.DESCRBANCO, C.CONTACTB, "
+              "C.CODIGOESTAB, C.SEQLCTOBANC"),
           "select L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.NUMERODCTO, L.COMPLHIST, L.VALORLCTOCTB, "
           "L.LCTOCONCILDEB, L.LCTOCONCILCRED, B.CONTACTB, R.CODIGOESTAB, R.DATALCTOBANC, R.SEQLCTOBANC, "
           "L.CODIGOHISTCTB, L.CONTACTBDEB, L.CONTACTBCRED from LCTOCTB L join BANCOCONTA B on "
@@ -205,7 +206,7 @@ void CarregarBare(Base& b, int empresa) {
               " on R.CODIGOEMPRESA = L.CODIGOEMPRESA and "
               "R.CHAVELCTOCTB = L.CHAVELCTOCTB and R.CONTACTB = B.CONTACTB where L.CODIGOEMPRESA = :e and "
               "B.CODIGOCONTABANCARIA = :c and L.DATALCTOCTB between :i and :f order by L.DATALCTOCTB, "
-              "L.COMPLHIST"}) {
+              "L.COMPLHIST, L.CHAVELCTOCTB"}) {
         const auto rs = con.ExecuteQuery(sql, valores);
         for (const auto& l : rs->Linhas()) {
             ++lidas;
