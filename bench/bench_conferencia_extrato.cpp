@@ -15,6 +15,7 @@
 
 #include "bench/ApoioBench.h"
 #include "bench/BasesBench.h"
+#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
@@ -138,6 +139,10 @@ void Preencher(fw::Conexao& con) {
     PreencherEmpresa(con, 1, kLinhasGrande);
     PreencherEmpresa(con, 2, kLinhasPequena);
     con.Commit();
+    // The months the fill's entries marked are grouped, as the first balance read after any posting groups
+    // them: every load then reads the stored balances, the first as the later ones.
+    vorn::GarantirSaldosCtb(con, 1);
+    vorn::GarantirSaldosCtb(con, 2);
 }
 
 void Preparar() {
@@ -167,7 +172,7 @@ void Carregar(Base& b, int empresa) {
     b.linhasLidas = b.conferencia->Linhas().size() + b.conferencia->Lctos().size();
 }
 
-// The rows both lists show, through the plain queries; every value read.
+// The rows both lists show, in their order, through the plain queries; every value read.
 void CarregarBare(Base& b, int empresa) {
     auto& con = b.sessao->GetConexao();
     const std::vector<Variant> valores{Variant(empresa),
@@ -189,7 +194,8 @@ void CarregarBare(Base& b, int empresa) {
               "C.CODIGOESTAB and B.CONTACTB = C.CONTACTB where C.CODIGOEMPRESA = :e and "
               "B.CODIGOCONTABANCARIA = "
               ":c "
-              "and C.DATALCTOBANC between :i and :f order by C.DATALCTOBANC, C.DESCRBANCO"),
+              "and C.DATALCTOBANC between :i and :f order by C.DATALCTOBANC, C.DESCRBANCO, C.CONTACTB, "
+              "C.CODIGOESTAB, C.SEQLCTOBANC"),
           "select L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.NUMERODCTO, L.COMPLHIST, L.VALORLCTOCTB, "
           "L.LCTOCONCILDEB, L.LCTOCONCILCRED, B.CONTACTB, R.CODIGOESTAB, R.DATALCTOBANC, R.SEQLCTOBANC, "
           "L.CODIGOHISTCTB, L.CONTACTBDEB, L.CONTACTBCRED from LCTOCTB L join BANCOCONTA B on "
@@ -200,7 +206,7 @@ void CarregarBare(Base& b, int empresa) {
               " on R.CODIGOEMPRESA = L.CODIGOEMPRESA and "
               "R.CHAVELCTOCTB = L.CHAVELCTOCTB and R.CONTACTB = B.CONTACTB where L.CODIGOEMPRESA = :e and "
               "B.CODIGOCONTABANCARIA = :c and L.DATALCTOCTB between :i and :f order by L.DATALCTOCTB, "
-              "L.COMPLHIST"}) {
+              "L.COMPLHIST, L.CHAVELCTOCTB"}) {
         const auto rs = con.ExecuteQuery(sql, valores);
         for (const auto& l : rs->Linhas()) {
             ++lidas;
@@ -264,8 +270,10 @@ int Rodar(int argc, char** argv) {
             const auto nome =
                 fmt::format("{} load {}", b->nome, empresa == 1 ? kLinhasGrande : kLinhasPequena);
             const auto conferir = [b, empresa] { Conferir(*b, empresa); };
+            // The conference of the pass before (of the other size) is released untimed.
             Registrar(
-                nome, [] {}, [b, empresa] { Carregar(*b, empresa); }, false, conferir);
+                nome, [b] { b->conferencia.reset(); }, [b, empresa] { Carregar(*b, empresa); }, false,
+                conferir);
             Registrar(
                 nome + " [bare]", [] {}, [b, empresa] { CarregarBare(*b, empresa); }, false, conferir);
         }

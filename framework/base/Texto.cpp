@@ -17,6 +17,12 @@ template <class F> void ParaCada(std::string_view s, F&& f) {
     const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(s.data());
     std::size_t i = 0;
     while (i < s.size()) {
+        // An ASCII byte is its own code point: most texts need no decoding.
+        if (p[i] < 0x80) {
+            f(static_cast<std::int32_t>(p[i]), s.substr(i, 1));
+            ++i;
+            continue;
+        }
         utf8proc_int32_t cp = 0;
         auto n = utf8proc_iterate(p + i, static_cast<utf8proc_ssize_t>(s.size() - i), &cp);
         if (n <= 0) {
@@ -30,6 +36,10 @@ template <class F> void ParaCada(std::string_view s, F&& f) {
 }
 
 void Anexar(std::string& out, std::int32_t cp) {
+    if (cp >= 0 && cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+        return;
+    }
     utf8proc_uint8_t buf[4];
     auto n = utf8proc_encode_char(cp, buf);
     out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
@@ -102,6 +112,13 @@ bool EhEspacoTrim(char c) {
 }
 char MinusculaAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+// What utf8proc's case maps give for an ASCII code point.
+std::int32_t MaiusculaAscii(std::int32_t cp) {
+    return cp >= 'a' && cp <= 'z' ? cp - 'a' + 'A' : cp;
+}
+std::int32_t MinusculaAsciiCp(std::int32_t cp) {
+    return cp >= 'A' && cp <= 'Z' ? cp - 'A' + 'a' : cp;
 }
 
 // Byte length of the first n code points of s.
@@ -265,11 +282,11 @@ std::string CortarUTF8(std::string_view s, std::size_t n) {
 }
 
 std::string MaiusculaBR(std::string_view s) {
-    return Mapear(s, utf8proc_toupper);
+    return Mapear(s, [](std::int32_t cp) { return cp < 0x80 ? MaiusculaAscii(cp) : utf8proc_toupper(cp); });
 }
 
 std::string MinusculaBR(std::string_view s) {
-    return Mapear(s, utf8proc_tolower);
+    return Mapear(s, [](std::int32_t cp) { return cp < 0x80 ? MinusculaAsciiCp(cp) : utf8proc_tolower(cp); });
 }
 
 std::string Capitalize(std::string_view s) {
@@ -287,6 +304,11 @@ std::string LimparAcentuacao(std::string_view s) {
     out.reserve(s.size());
     ParaCada(s, [&](std::int32_t cp, std::string_view bytes) {
         if (cp == kInvalido) {
+            out += bytes;
+            return;
+        }
+        // No ASCII character decomposes.
+        if (cp < 0x80) {
             out += bytes;
             return;
         }

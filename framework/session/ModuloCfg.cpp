@@ -34,7 +34,8 @@ void AlterarINIModuloCfg(std::string_view modulo, const std::function<void(IniFi
     std::lock_guard trava(TravaGravacao());
     auto ini = CriarINIModuloCfg(modulo);
     alterar(ini);
-    ini.Salvar();
+    // A save is a synced write: callers that clear a section which is not there change nothing.
+    if (ini.Modificado()) ini.Salvar();
 }
 
 void GravarParamModulo(std::string_view classe, std::string_view alias, std::string_view valor) {

@@ -14,8 +14,8 @@ namespace fw {
 // The settings file of the module for the current user; its folder is created when missing.
 IniFile CriarINIModuloCfg(std::string_view modulo);
 
-// Reads the module's file, lets `alterar` change it and saves it, one writer at a time: sessions of the same
-// user may save the same file at once.
+// Reads the module's file, lets `alterar` change it and saves it when it changed, one writer at a time:
+// sessions of the same user may save the same file at once.
 void AlterarINIModuloCfg(std::string_view modulo, const std::function<void(IniFile&)>& alterar);
 
 // A value of the running module's file ("Vorn"); padrao when missing.

@@ -39,6 +39,14 @@ double TVornConciliacaoBancariaFuncoes::PalavrasContidas(std::string_view ATexto
 }
 
 std::string TVornConciliacaoBancariaFuncoes::TratarDescricaoRelacaoExtratoLcto(std::string_view ADescricao) {
+    // Bank descriptions are mostly ASCII: then the fold is the ASCII upper case.
+    if (std::all_of(ADescricao.begin(), ADescricao.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        auto tratada = fw::Trim(ADescricao);
+        for (auto& c : tratada)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return tratada;
+    }
     return fw::Trim(fw::MaiusculaBR(fw::LimparAcentuacao(ADescricao)));
 }
 

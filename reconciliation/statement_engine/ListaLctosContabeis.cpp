@@ -1,7 +1,9 @@
 #include "reconciliation/statement_engine/ListaLctosContabeis.h"
 
 #include "framework/accounting/CfgPlanoEspec.h"
+#include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "reconciliation/statement_engine/IdConciliacaoExtrato.h"
 
@@ -55,39 +57,38 @@ ListaLctosContabeis::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams
                     "R.{sq}, L.CODIGOHISTCTB, L.CONTACTBDEB, L.CONTACTBCRED",
                     fmt::arg("dt", v.colunaData), fmt::arg("sq", v.colunaSequencia)),
         params, con.GetDialeto(), true);
-    const auto rs = con.ExecuteQuery(consulta.sql, consulta.valores);
-    const auto texto = [](const fw::Variant& x) { return x.IsNull() ? std::string() : x.AsString(); };
-    const auto conta = [](const fw::Variant& x) { return x.IsNull() ? std::int64_t{0} : x.AsInt64(); };
-
+    // Streamed from the driver into the rows, each value read by its type: nothing else is read while it
+    // is open.
+    const auto cmd = fw::ExecutarSQLCursor(con, consulta.sql, consulta.valores);
+    const auto& c = *cmd;
     std::vector<LinhaLctoConferencia> linhas;
-    linhas.reserve(rs->RecordCount());
-    for (const auto& l : rs->Linhas()) {
-        LinhaLctoConferencia lcto;
-        lcto.chave = {.empresa = l[0].AsInt(), .chave = l[1].AsInt64()};
-        lcto.data = l[2].AsData();
-        lcto.documento = texto(l[3]);
-        lcto.historico = texto(l[4]);
+    while (cmd->Proximo()) {
+        auto& lcto = linhas.emplace_back();
+        lcto.chave = {.empresa = static_cast<int>(c.GetInt64(0)), .chave = c.GetInt64(1)};
+        lcto.data = c.Valor(2).AsData();
+        lcto.documento = c.GetTexto(3);
+        lcto.historico = c.GetTexto(4);
         lcto.historicoBanco = lcto.historico;
-        lcto.contaCtb = l[8].AsInt64();
-        const auto debito = conta(l[13]);
-        const auto credito = conta(l[14]);
+        lcto.contaCtb = c.GetInt64(8);
+        const auto debito = c.GetInt64(13);
+        const auto credito = c.GetInt64(14);
         lcto.origem = lcto.contaCtb == debito ? "D" : "C";
         lcto.natureza = lcto.origem == "C" ? -1 : 1;
-        const auto valor = l[5].IsNull() ? fw::Decimal() : l[5].AsDecimal();
+        const auto valor = c.IsNull(5) ? fw::Decimal() : c.Valor(5).AsDecimal();
         lcto.valor = lcto.natureza == -1 ? -valor : valor;
-        lcto.flagConciliacao = texto(lcto.origem == "D" ? l[6] : l[7]);
+        lcto.flagConciliacao = c.GetTexto(lcto.origem == "D" ? 6 : 7);
         lcto.conciliado = lcto.flagConciliacao == "2" ? 1 : 0;
-        lcto.codigoHistCtb = l[12].IsNull() ? 0 : l[12].AsInt();
-        lcto.id = l[11].IsNull() ? IdLctoAberto(lcto.chave)
-                                 : IdLinhaExtrato(v.tipo, {.empresa = lcto.chave.empresa,
-                                                           .estab = l[9].AsInt(),
-                                                           .conta = lcto.contaCtb,
-                                                           .data = l[10].AsData(),
-                                                           .sequencia = l[11].AsInt64()});
+        lcto.codigoHistCtb = static_cast<int>(c.GetInt64(12));
+        lcto.id = c.IsNull(11) ? IdLctoAberto(lcto.chave)
+                               : IdLinhaExtrato(v.tipo, {.empresa = lcto.chave.empresa,
+                                                         .estab = static_cast<int>(c.GetInt64(9)),
+                                                         .conta = lcto.contaCtb,
+                                                         .data = c.Valor(10).AsData(),
+                                                         .sequencia = c.GetInt64(11)});
         const auto cpart = lcto.valor >= fw::Decimal() ? credito : debito;
         if (cpart > 0) lcto.contaCpart = lcto.contaCpartBanco = cpart;
-        linhas.push_back(std::move(lcto));
     }
+    cmd->Fechar();
     return linhas;
 }
 

@@ -133,44 +133,43 @@ ListaLctosExtrato::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams& 
     const auto fornecedores = v.contrapartidaPorFornecedor
                                   ? CarregarContasFornecedorExtrato(con, params.CodigoEmpresa)
                                   : std::map<std::string, ContaFornecedorExtrato>{};
-    const auto texto = [](const fw::Variant& x) { return x.IsNull() ? std::string() : x.AsString(); };
-
-    // Streamed from the driver: a result set would hold a vector of values per line first.
+    // Streamed from the driver, each value read by its type: a result set would hold a vector of values
+    // per line first.
     const auto cmd = fw::ExecutarSQLCursor(con, consulta.sql, consulta.valores);
-    std::vector<fw::Variant> l(cmd->QtdColunas());
+    const auto& c = *cmd;
+    const auto inteiro = [&c](std::size_t i) { return static_cast<int>(c.GetInt64(i)); };
+    const auto data = [&c](std::size_t i) { return c.IsNull(i) ? fw::Data() : c.Valor(i).AsData(); };
     std::vector<LinhaExtratoConferencia> linhas;
     while (cmd->Proximo()) {
-        for (std::size_t c = 0; c < l.size(); ++c)
-            l[c] = cmd->Valor(c);
-        LinhaExtratoConferencia linha;
-        linha.chave = {.empresa = l[0].AsInt(),
-                       .estab = l[1].AsInt(),
-                       .conta = l[2].AsInt64(),
-                       .data = l[3].AsData(),
-                       .sequencia = l[4].AsInt64()};
+        auto& linha = linhas.emplace_back();
+        linha.chave = {.empresa = inteiro(0),
+                       .estab = inteiro(1),
+                       .conta = c.GetInt64(2),
+                       .data = c.Valor(3).AsData(),
+                       .sequencia = c.GetInt64(4)};
         linha.data = linha.chave.data;
-        linha.descricao = texto(l[5]);
+        linha.descricao = c.GetTexto(5);
         linha.descricaoBanco = linha.descricao;
-        linha.nome = texto(l[12]);
+        linha.nome = c.GetTexto(12);
         if (geraNome) linha.descricao += Funcoes::VerificarValorCampo(linha.nome);
-        linha.documento = texto(l[6]);
-        linha.identificador = texto(l[7]);
-        linha.natureza = !l[9].IsNull() && l[9].AsInt() == -1 ? -1 : 1;
-        const auto valor = l[8].IsNull() ? fw::Decimal() : l[8].AsDecimal();
+        linha.documento = c.GetTexto(6);
+        linha.identificador = c.GetTexto(7);
+        linha.natureza = !c.IsNull(9) && inteiro(9) == -1 ? -1 : 1;
+        const auto valor = c.IsNull(8) ? fw::Decimal() : c.Valor(8).AsDecimal();
         linha.valor = linha.natureza == -1 ? -valor : valor;
-        linha.conciliado = texto(l[10]) == "1" ? 1 : 0;
-        linha.categoria = l[11].IsNull() ? 0 : l[11].AsInt();
-        linha.inscrFederal = texto(l[13]);
-        linha.dataOperacao = l[14].IsNull() ? fw::Data() : l[14].AsData();
-        linha.tipoInvestimento = l[15].IsNull() ? 0 : l[15].AsInt();
-        linha.tipoMovInvestimento = l[16].IsNull() ? 0 : l[16].AsInt();
+        linha.conciliado = c.GetTexto(10) == "1" ? 1 : 0;
+        linha.categoria = inteiro(11);
+        linha.inscrFederal = c.GetTexto(13);
+        linha.dataOperacao = data(14);
+        linha.tipoInvestimento = inteiro(15);
+        linha.tipoMovInvestimento = inteiro(16);
         linha.id = IdLinhaExtrato(v.tipo, linha.chave);
         if (v.porTipoInvestimento) {
             // Description relations give an investment line no counterpart.
-            const auto c = investimentos.find({linha.chave.conta, linha.tipoMovInvestimento});
-            if (c != investimentos.end()) {
-                linha.contaCpart = c->second.conta;
-                linha.descrContaCpart = c->second.descricao;
+            const auto cp = investimentos.find({linha.chave.conta, linha.tipoMovInvestimento});
+            if (cp != investimentos.end()) {
+                linha.contaCpart = cp->second.conta;
+                linha.descrContaCpart = cp->second.descricao;
             }
         } else if (const auto f = fornecedores.find(InscricaoComparavelExtrato(linha.inscrFederal));
                    f != fornecedores.end()) {
@@ -182,7 +181,6 @@ ListaLctosExtrato::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams& 
                 linha.descrContaCpart = relacao->descrConta;
             }
         }
-        linhas.push_back(std::move(linha));
     }
     cmd->Fechar();
     return linhas;

@@ -15,6 +15,8 @@ void MarcacaoConferencia::Reindexar() {
     linhaPorId_.clear();
     linhasMarcadas_.clear();
     lctosMarcados_.clear();
+    lctosPorId_.reserve(lctos_.size());
+    linhaPorId_.reserve(linhas_.size());
     for (std::size_t i = 0; i < lctos_.size(); ++i) {
         lctosPorId_[lctos_[i].id].push_back(i);
         if (lctos_[i].selecionado == 1) lctosMarcados_.insert(i);

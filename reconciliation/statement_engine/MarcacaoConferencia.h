@@ -7,9 +7,9 @@
 #include "reconciliation/statement_engine/LinhasConferenciaExtrato.h"
 
 #include <cstddef>
-#include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vorn {
@@ -44,8 +44,9 @@ private:
 
     std::vector<LinhaExtratoConferencia>& linhas_;
     std::vector<LinhaLctoConferencia>& lctos_;
-    std::map<std::string, std::vector<std::size_t>> lctosPorId_;
-    std::map<std::string, std::size_t> linhaPorId_;
+    // Only looked up by identifier, never walked.
+    std::unordered_map<std::string, std::vector<std::size_t>> lctosPorId_;
+    std::unordered_map<std::string, std::size_t> linhaPorId_;
     std::set<std::size_t> linhasMarcadas_;
     std::set<std::size_t> lctosMarcados_;
 };

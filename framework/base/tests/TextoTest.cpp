@@ -58,6 +58,27 @@ TEST(Texto, LimparAcentuacao) {
     }
 }
 
+TEST(Texto, CadaCaractereAsciiNosMapasDeCaixaEAcentos) {
+    // Every ASCII byte, NUL included, alone and between accented and invalid bytes.
+    std::string todos;
+    for (int c = 0; c < 0x80; ++c)
+        todos.push_back(static_cast<char>(c));
+    std::string maiusculas = todos;
+    std::string minusculas = todos;
+    for (auto& c : maiusculas)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (auto& c : minusculas)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    EXPECT_EQ(MaiusculaBR(todos), maiusculas);
+    EXPECT_EQ(MinusculaBR(todos), minusculas);
+    EXPECT_EQ(LimparAcentuacao(todos), todos);
+
+    const std::string misto = "é" + todos + "\xC3" + todos + "Ç\x80";
+    EXPECT_EQ(MaiusculaBR(misto), "É" + maiusculas + "\xC3" + maiusculas + "Ç\x80");
+    EXPECT_EQ(MinusculaBR(misto), "é" + minusculas + "\xC3" + minusculas + "ç\x80");
+    EXPECT_EQ(LimparAcentuacao(misto), "e" + todos + "\xC3" + todos + "C\x80");
+}
+
 TEST(Texto, Trim) {
     struct CasoTrim {
         std::string entrada, ambos, esquerda, direita;

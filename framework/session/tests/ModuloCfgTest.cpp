@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 namespace fw {
 namespace {
 
@@ -55,6 +58,29 @@ TEST_F(ModuloCfgTest, ArquivoDeOutroModuloFicaNaPastaDoUsuario) {
         const auto arquivo = CriarINIModuloCfg(nome).Arquivo();
         EXPECT_EQ(arquivo.parent_path(), pasta.Caminho() / "usuarios" / "5") << nome;
     }
+}
+
+TEST_F(ModuloCfgTest, GravaSoQuandoOArquivoMuda) {
+    auto s = SessaoDoUsuario(3);
+    EscopoSessao escopo(*s);
+    const auto arquivo = pasta.Caminho() / "usuarios" / "3" / "Vorn.ini";
+    const auto apagar = [](std::string_view secao) {
+        AlterarINIModuloCfg("Vorn", [&](IniFile& ini) { ini.ApagarSecao(secao); });
+    };
+
+    apagar("TnDMLctoCtb");
+    EXPECT_FALSE(std::filesystem::exists(arquivo));
+
+    GravarParamModulo("TnDMLctoCtb", "UltimaEmpresa", "12");
+    GravarParamModulo("Outra", "Chave", "1");
+    const auto antiga = std::filesystem::last_write_time(arquivo) - std::chrono::hours(1);
+    std::filesystem::last_write_time(arquivo, antiga);
+    apagar("SemEssaSecao");
+    EXPECT_EQ(std::filesystem::last_write_time(arquivo), antiga);
+
+    apagar("tndmlctoctb");
+    EXPECT_NE(std::filesystem::last_write_time(arquivo), antiga);
+    EXPECT_EQ(teste::PastaTemporaria::Ler(arquivo), "[Outra]\nChave=1\n");
 }
 
 TEST_F(ModuloCfgTest, SemSessaoFalha) {

@@ -212,8 +212,14 @@ TEST(FuncoesConciliacaoBancariaTest, TextosDeDescricao) {
     EXPECT_EQ(TVornConciliacaoBancariaFuncoes::VerificarValorCampo("   "), "");
     EXPECT_EQ(TVornConciliacaoBancariaFuncoes::VerificarValorCampo(""), "");
     EXPECT_EQ(TVornConciliacaoBancariaFuncoes::VerificarValorCampo(" Maria"), " -  Maria");
-    EXPECT_EQ(TVornConciliacaoBancariaFuncoes::TratarDescricaoRelacaoExtratoLcto(" tarifa bancária "),
-              "TARIFA BANCARIA");
+    for (const auto& [descricao, tratada] : std::vector<std::pair<std::string, std::string>>{
+             {" tarifa bancária ", "TARIFA BANCARIA"},
+             {" \t pagamento Ted-123 x\r\n", "PAGAMENTO TED-123 X"},
+             {"Ação\tcaixa 1 ", "ACAO\tCAIXA 1"},
+             {"\r\n", ""},
+             {"", ""}})
+        EXPECT_EQ(TVornConciliacaoBancariaFuncoes::TratarDescricaoRelacaoExtratoLcto(descricao), tratada)
+            << descricao;
 }
 
 TEST(ParamsConciliacaoTest, PainelCopiadoPelaTabelaDosCampos) {
