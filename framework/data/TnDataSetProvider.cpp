@@ -142,11 +142,11 @@ const std::string& TnDataSetProvider::TextoInsercao() {
 }
 
 void TnDataSetProvider::Inserir(const Alteracao& a) {
-    std::vector<Variant> valores;
-    valores.reserve(colunas_.size());
-    for (const auto& c : colunas_)
-        valores.push_back(a.novos.at(c.indice));
-    con_.ExecuteDirect(TextoInsercao(), valores);
+    // Bound from the row's values where they are, not copied for each row.
+    auto cmd = con_.Preparar(TextoInsercao());
+    for (std::size_t n = 0; n < colunas_.size(); ++n)
+        cmd->Bind(n, a.novos.at(colunas_[n].indice));
+    cmd->Executar();
 }
 
 std::string TnDataSetProvider::CondicaoValorAntigo(const Coluna& c, const Variant& antigo,
