@@ -64,6 +64,7 @@ void TnDataSetProvider::PrepararColunas(TnClientDataSet& ds) {
     campos_.clear();
     colunas_.clear();
     indicesChave_.clear();
+    textoInsercao_.clear();
     const auto fields = ds.Fields();
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const TnField& f = fields[i];
@@ -86,8 +87,12 @@ void TnDataSetProvider::PrepararColunas(TnClientDataSet& ds) {
 
 Variant TnDataSetProvider::PegarValorDelta(const Alteracao& alteracao, std::string_view campo,
                                            bool antigo) const {
-    const auto it =
-        std::find_if(campos_.begin(), campos_.end(), [&](const auto& c) { return MesmoTexto(c, campo); });
+    // Asked for each link of every row saved, nearly always by the name as declared (the dataset's names
+    // differ in more than case).
+    auto it = std::find(campos_.begin(), campos_.end(), campo);
+    if (it == campos_.end())
+        it =
+            std::find_if(campos_.begin(), campos_.end(), [&](const auto& c) { return MesmoTexto(c, campo); });
     if (it == campos_.end())
         throw ENError(fmt::format("Campo {} não está no conjunto gravado em {}", campo, tabela_));
     const auto& valores = antigo ? alteracao.antigos : alteracao.novos;
@@ -115,12 +120,11 @@ std::string TnDataSetProvider::DescreverChave(const Alteracao& a) const {
     return texto;
 }
 
-void TnDataSetProvider::Inserir(const Alteracao& a) {
-    // Runs for every row saved: the text is appended, not formatted piece by piece.
+// The same text for every row until the columns are prepared again.
+const std::string& TnDataSetProvider::TextoInsercao() {
+    if (!textoInsercao_.empty()) return textoInsercao_;
     std::string sql = "INSERT INTO " + tabela_ + " (";
     std::string parametros;
-    std::vector<Variant> valores;
-    valores.reserve(colunas_.size());
     for (std::size_t n = 0; n < colunas_.size(); ++n) {
         if (n) {
             sql += ", ";
@@ -129,12 +133,20 @@ void TnDataSetProvider::Inserir(const Alteracao& a) {
         sql += colunas_[n].nome;
         parametros += ":pVornV";
         parametros += std::to_string(n);
-        valores.push_back(a.novos.at(colunas_[n].indice));
     }
     sql += ") VALUES (";
     sql += parametros;
     sql += ')';
-    con_.ExecuteDirect(sql, valores);
+    textoInsercao_ = std::move(sql);
+    return textoInsercao_;
+}
+
+void TnDataSetProvider::Inserir(const Alteracao& a) {
+    // Bound from the row's values where they are, not copied for each row.
+    auto cmd = con_.Preparar(TextoInsercao());
+    for (std::size_t n = 0; n < colunas_.size(); ++n)
+        cmd->Bind(n, a.novos.at(colunas_[n].indice));
+    cmd->Executar();
 }
 
 std::string TnDataSetProvider::CondicaoValorAntigo(const Coluna& c, const Variant& antigo,

@@ -106,6 +106,7 @@ private:
     void PrepararColunas(TnClientDataSet& ds);
     void AplicarLinha(const Alteracao& a);
     void Inserir(const Alteracao& a);
+    const std::string& TextoInsercao();
     void Modificar(const Alteracao& a);
     void Excluir(const Alteracao& a);
     std::string CondicaoChave(const Alteracao& a, std::vector<Variant>& valores) const;
@@ -130,6 +131,7 @@ private:
     std::vector<std::string> campos_; // the names of the dataset being applied, by position
     std::vector<Coluna> colunas_;     // its fields that are columns of the table
     std::vector<std::size_t> indicesChave_;
+    std::string textoInsercao_; // built on the first insert after the columns are prepared
     std::string ultimoErro_;
 };
 

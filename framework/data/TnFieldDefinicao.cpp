@@ -119,9 +119,10 @@ std::optional<std::string> TnFieldDefinicao::ValorDoCaption(std::string_view cap
 
 void TnFieldDefinicao::Validar(const Variant& valor, std::string_view campo) const {
     if (valor.IsNull()) return;
-    const std::string nome(campo.empty() ? std::string_view(caption) : campo);
-    const std::string rotulo = caption.empty() ? nome : caption;
-    auto recusar = [&](std::string mensagem) { throw EnField(nome, std::move(mensagem)); };
+    // Runs on every write of the field: the names are made only for a refusal.
+    const std::string_view nome = campo.empty() ? std::string_view(caption) : campo;
+    const std::string_view rotulo = caption.empty() ? nome : std::string_view(caption);
+    auto recusar = [&](std::string mensagem) { throw EnField(std::string(nome), std::move(mensagem)); };
 
     const bool temMinimo = minimo && !minimo->IsNull();
     const bool temMaximo = maximo && !maximo->IsNull();

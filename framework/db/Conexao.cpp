@@ -35,6 +35,8 @@ std::atomic<int> esperaBloqueioPadraoConexao{kEsperaBloqueioPadraoMs};
 
 // Bumped by every schema change in this process: the connections' column lists are then read again.
 std::atomic<std::uint64_t> geracaoEsquemaConexao{1};
+// Hands each connection's column lists marks no other connection has had.
+std::atomic<std::uint64_t> marcaColunasConexao{0};
 
 bool MudaEsquemaConexao(std::string_view sql) {
     const auto inicio = sql.find_first_not_of(" \t\r\n(");
@@ -120,11 +122,25 @@ std::uint64_t Conexao::GeracaoEsquema() {
     return geracaoEsquemaConexao;
 }
 
-const std::vector<std::string>* Conexao::ColunasGuardadas(std::string_view tabela) {
+std::uint64_t Conexao::NovaMarcaColunas() noexcept {
+    return ++marcaColunasConexao;
+}
+
+void Conexao::EsquecerColunas() noexcept {
+    colunasGuardadas_.clear();
+    marcaColunas_ = NovaMarcaColunas();
+}
+
+std::uint64_t Conexao::MarcaColunasGuardadas() {
     if (geracaoColunas_ != geracaoEsquemaConexao) {
-        colunasGuardadas_.clear();
+        EsquecerColunas();
         geracaoColunas_ = geracaoEsquemaConexao;
     }
+    return marcaColunas_;
+}
+
+const std::vector<std::string>* Conexao::ColunasGuardadas(std::string_view tabela) {
+    MarcaColunasGuardadas();
     const auto it = colunasGuardadas_.find(ChaveColunasConexao(tabela));
     return it == colunasGuardadas_.end() ? nullptr : &it->second;
 }
@@ -133,6 +149,7 @@ void Conexao::GuardarColunas(std::string_view tabela, std::vector<std::string> c
     // Read under the current generation: a change in between leaves the list unkept.
     if (geracaoColunas_ != geracaoEsquemaConexao) return;
     colunasGuardadas_[ChaveColunasConexao(tabela)] = std::move(colunas);
+    marcaColunas_ = NovaMarcaColunas();
 }
 
 std::string Conexao::NomeSavepoint() const {
@@ -179,7 +196,7 @@ void Conexao::FecharNivel(bool confirmar, bool somenteLeitura) {
         std::string nome = NomeSavepoint();
         if (!confirmar) {
             // A schema change undone leaves no column list behind.
-            colunasGuardadas_.clear();
+            EsquecerColunas();
             AoDesfazer();
             ExecutarTexto("ROLLBACK TO SAVEPOINT " + nome);
             std::erase_if(depoisConfirmar_, [this](const auto& a) { return a.nivel > niveis_.size(); });
@@ -194,7 +211,7 @@ void Conexao::FecharNivel(bool confirmar, bool somenteLeitura) {
         // Work waiting for the commit is dropped whenever the transaction does not commit.
         auto acoes = std::exchange(depoisConfirmar_, {});
         if (!confirmar || estado != EstadoTransacaoBanco::Ativa) AoDesfazer();
-        if (!confirmar) colunasGuardadas_.clear();
+        if (!confirmar) EsquecerColunas();
         if (estado == EstadoTransacaoBanco::Nenhuma) {
             AoTerminarTransacao(false);
             if (confirmar) ErroTransacaoDesfeita();
@@ -271,7 +288,7 @@ void Conexao::CommitAll() {
 
 void Conexao::DesfazerTudo() noexcept {
     depoisConfirmar_.clear();
-    colunasGuardadas_.clear();
+    EsquecerColunas();
     if (niveis_.empty()) return;
     AoDesfazer();
     niveis_.clear();

@@ -108,6 +108,9 @@ public:
     // drops them.
     const std::vector<std::string>* ColunasGuardadas(std::string_view tabela);
     void GuardarColunas(std::string_view tabela, std::vector<std::string> colunas);
+    // Changes whenever a kept list may be gone or different, and is never the same on two connections:
+    // what was worked out from the lists holds while it stays the same.
+    std::uint64_t MarcaColunasGuardadas();
     static void EsquemaAlterado();
 
     std::int64_t CodigoUsuario() const { return codigoUsuario_; }
@@ -161,6 +164,9 @@ private:
     std::unordered_map<std::string, std::vector<std::string>> colunasGuardadas_;
     // The process's schema generation the lists above belong to.
     std::uint64_t geracaoColunas_ = 0;
+    std::uint64_t marcaColunas_ = NovaMarcaColunas();
+    static std::uint64_t NovaMarcaColunas() noexcept;
+    void EsquecerColunas() noexcept;
     // Statement texts with their escapes expanded and parameters numbered, by the text as given.
     std::shared_ptr<const SqlPreparado> TextoPreparado(std::string_view sql);
     struct HashTextoSQL {

@@ -143,6 +143,17 @@ struct LigacaoTela {
     std::vector<Variant> nenhum;
     // Found on the first check that needs it.
     const ConsultaRefTela* consulta = nullptr;
+    // The condition the last check built, kept while the connection's column lists and the row's fields
+    // that had a value stay the same: it runs for each link of every row posted and saved.
+    struct Condicao {
+        std::uint64_t marcaColunas = 0;  // none built yet
+        std::uint64_t dadas = 0;         // bit i: the row gave the lookup's key field i
+        bool semTabela = false;          // the lookup's table is not in this database
+        bool semChave = false;           // nor its key column
+        std::vector<std::size_t> usadas; // the fields given that narrow it, in order
+        std::string condicao;
+        std::string chave; // of the values found: the table and the condition
+    } feita;
 };
 
 // What a declaration, its screen's selection and the registered lookups decide, worked out on the first post
@@ -240,14 +251,55 @@ struct AchadasRefTela {
     std::unordered_set<std::string> noPost;
 };
 
-std::string ChaveAchadaRefTela(const std::string& tabela, const std::string& condicao,
-                               const std::vector<Variant>& valores) {
-    auto chave = tabela + '|' + condicao;
+// `prefixo` is the table and the condition (CondicaoLigacaoRefTela).
+std::string ChaveAchadaRefTela(const std::string& prefixo, const std::vector<Variant>& valores) {
+    auto chave = prefixo;
     for (const auto& v : valores) {
         chave += v.IsNumero() ? "\x1fn" : "\x1fs";
         chave += v.AsString();
     }
     return chave;
+}
+
+using CondicoesRefTela = std::vector<std::pair<const std::string*, Variant>>;
+
+// The lookup's condition for the key fields the row gave (`condicoes`, the lookup's own key last). A field
+// that narrows the lookup by a column its table lacks (a filter of the lookup, not its key) cannot narrow
+// the check.
+const LigacaoTela::Condicao& CondicaoLigacaoRefTela(Conexao& con, LigacaoTela& item,
+                                                    const std::string& tabela,
+                                                    const CondicoesRefTela& condicoes) {
+    std::uint64_t dadas = 0;
+    const bool marcavel = item.chaves.size() <= 64;
+    for (const auto& c : condicoes)
+        if (marcavel) dadas |= std::uint64_t{1} << static_cast<std::size_t>(c.first - item.chaves.data());
+    auto& feita = item.feita;
+    if (marcavel && feita.marcaColunas != 0 && feita.marcaColunas == con.MarcaColunasGuardadas() &&
+        feita.dadas == dadas)
+        return feita;
+    std::vector<std::string> lidas;
+    const auto* colunas = con.ColunasGuardadas(tabela);
+    if (!colunas) {
+        lidas = ColunasNoBanco(con, tabela);
+        colunas = &lidas;
+    }
+    feita = {};
+    feita.dadas = dadas;
+    feita.semTabela = colunas->empty();
+    feita.semChave = !feita.semTabela && !TemColunaRefTela(*colunas, item.chaves.back());
+    for (std::size_t i = 0; i < condicoes.size() && !feita.semTabela; ++i) {
+        const auto& coluna = *condicoes[i].first;
+        if (!EhIdentificadorSQL(coluna) || !TemColunaRefTela(*colunas, coluna)) continue;
+        if (!feita.condicao.empty()) feita.condicao += " AND ";
+        feita.condicao += MaiusculaASCII(coluna);
+        feita.condicao += " = :pVornL";
+        feita.condicao += std::to_string(feita.usadas.size());
+        feita.usadas.push_back(i);
+    }
+    feita.chave = tabela + '|' + feita.condicao;
+    // Read after the columns: reading them may have kept their list.
+    feita.marcaColunas = marcavel ? con.MarcaColunasGuardadas() : 0;
+    return feita;
 }
 
 // A link field's value in the row being saved and the one it had when read.
@@ -267,7 +319,7 @@ void ChecarLigacoesRefTela(TnDMClientDataSet& tela, bool inserindo, const LerLig
     const bool trava = travar && con.GetDialeto() == Dialeto::PostgreSQL;
     auto& achadas = tela.GetSessao().Servico<AchadasRefTela>();
     if (travar) achadas.noPost.clear();
-    std::vector<std::pair<const std::string*, Variant>> condicoes;
+    CondicoesRefTela condicoes;
     for (auto& item : LigacoesDaTela(tela).ligacoes) {
         const auto valor = ler(item.campo);
         // A zero code stands for none in the stored rows (a history the rules cleared).
@@ -303,31 +355,18 @@ void ChecarLigacoesRefTela(TnDMClientDataSet& tela, bool inserindo, const LerLig
                             [&](const auto& k) { return MesmoTexto(k, item.campo); }))
                 continue;
         }
+        const auto& feita = CondicaoLigacaoRefTela(con, item, tabela, condicoes);
         // A lookup whose table this database does not hold has nothing to check against.
-        std::vector<std::string> lidas;
-        const auto* colunas = con.ColunasGuardadas(tabela);
-        if (!colunas) {
-            lidas = ColunasNoBanco(con, tabela);
-            colunas = &lidas;
-        }
-        if (colunas->empty()) continue;
-        std::string condicao;
-        std::vector<Variant> valores;
-        valores.reserve(condicoes.size());
-        // A field that narrows the lookup by a column its table lacks (a filter of the lookup, not its key)
-        // cannot narrow the check. Appended, not formatted: this runs for each link of every row saved.
-        for (const auto& [coluna, v] : condicoes) {
-            if (!EhIdentificadorSQL(*coluna) || !TemColunaRefTela(*colunas, *coluna)) continue;
-            if (!condicao.empty()) condicao += " AND ";
-            condicao += MaiusculaASCII(*coluna);
-            condicao += " = :pVornL";
-            condicao += std::to_string(valores.size());
-            valores.push_back(v);
-        }
-        if (!TemColunaRefTela(*colunas, chaves.back()))
+        if (feita.semTabela) continue;
+        if (feita.semChave)
             throw ENError(
                 fmt::format("Consulta {} sem a coluna {} em {}", item.classeConsulta, chaves.back(), tabela));
-        auto chaveAchada = ChaveAchadaRefTela(tabela, condicao, valores);
+        const auto& condicao = feita.condicao;
+        std::vector<Variant> valores;
+        valores.reserve(feita.usadas.size());
+        for (const auto i : feita.usadas)
+            valores.push_back(condicoes[i].second);
+        auto chaveAchada = ChaveAchadaRefTela(feita.chave, valores);
         if (achadas.naGravacao.Achar(con, chaveAchada) || (!travar && achadas.noPost.contains(chaveAchada)))
             continue;
         // One statement reads consistently by itself: no read transaction around it.

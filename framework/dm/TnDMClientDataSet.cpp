@@ -290,7 +290,7 @@ void TnDMClientDataSet::ConfigurarCampo(TnField& campo) {
     auto anterior = campo.SetOnValidate(nullptr);
     campo.SetOnValidate([this, def, anterior = std::move(anterior)](TnField& f) {
         // A saved row keeps its key; a row not yet saved has no old value.
-        if (EhCampoChave(f.Nome()) && f.DataSet().State() == EstadoDataSet::Edit && !f.OldValue().IsNull() &&
+        if (f.DataSet().State() == EstadoDataSet::Edit && EhCampoChave(f.Nome()) && !f.OldValue().IsNull() &&
             !(f.Value() == f.OldValue()))
             throw EnField(f.Nome(), "Não é permitido alterar a chave");
         def->Validar(f.Value(), f.Nome());

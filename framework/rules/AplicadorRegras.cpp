@@ -35,6 +35,16 @@ template <class T, class F> void Atualizar(std::optional<T>& guardado, T novo, F
     aplicar(novo);
 }
 
+// Runs for every rule of a screen on each new row and post: empty values stay as they are.
+void LimparEstado(EstadoRegras& estado) {
+    estado.habilitado.reset();
+    estado.visivel.reset();
+    estado.requerido.reset();
+    estado.mascara.reset();
+    estado.estilo.reset();
+    estado.informacao.reset();
+}
+
 // Clears `flag` when leaving, also on an exception.
 class Marcador {
 public:
@@ -107,7 +117,7 @@ void AplicadorRegras::AvaliarTodas(const ContextoRegra& contexto, IAlvoRegras& a
     EsquecerResultados();
     // Everything is evaluated afresh: the target may have been rebuilt since.
     for (auto& entrada : entradas_)
-        entrada.estado = {};
+        LimparEstado(entrada.estado);
     std::vector<std::string> alterados;
     for (auto& entrada : entradas_) {
         auto mudou = Avaliar(entrada, contexto, alvo);

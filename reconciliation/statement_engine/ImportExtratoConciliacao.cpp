@@ -119,6 +119,20 @@ ResultadoImportacaoExtrato TVornImportExtratoConciliacao::Gravar(const ExtratoBa
     modulo.SetVerificaSelecaoManual("");
     modulo.FetchRegistros("1 = 0");
     auto& ds = modulo.CDS();
+    // Found once: the chunks' saves empty the rows, not the fields.
+    auto& empresa = ds.FieldByName("CODIGOEMPRESA");
+    auto& estab = ds.FieldByName("CODIGOESTAB");
+    auto& contaCtb = ds.FieldByName("CONTACTB");
+    auto& dataLcto = ds.FieldByName("DATALCTOBANC");
+    auto& seqLcto = ds.FieldByName("SEQLCTOBANC");
+    auto& documento = ds.FieldByName("NUMERODCTO");
+    auto& identificador = ds.FieldByName("IDENTIFLCTOBANC");
+    auto& naturezaLcto = ds.FieldByName("NATURLCTO");
+    auto& valorLcto = ds.FieldByName("VALORLCTO");
+    auto& descricao = ds.FieldByName("DESCRBANCO");
+    auto& origem = ds.FieldByName("ORIGEMDADO");
+    auto& categoria = ds.FieldByName("CODIGOCATLAN");
+    auto& nome = ds.FieldByName("NOME");
     fw::GravacaoEmLotes lotes(modulo, SalvarLoteExtrato, linhasPorLote_);
     for (const auto& l : extrato.linhas) {
         const int natureza = l.valor.Sign() < 0 ? -1 : 1;
@@ -129,19 +143,19 @@ ResultadoImportacaoExtrato TVornImportExtratoConciliacao::Gravar(const ExtratoBa
         }
         const int sequencia = ++ultimaSequencia[l.data.Serial()];
         ds.Append();
-        ds.FieldByName("CODIGOEMPRESA").SetValue(fw::Variant(destino.empresa));
-        ds.FieldByName("CODIGOESTAB").SetValue(fw::Variant(destino.estab));
-        ds.FieldByName("CONTACTB").SetValue(fw::Variant(destino.contaCtb));
-        ds.FieldByName("DATALCTOBANC").SetValue(fw::Variant(l.data));
-        ds.FieldByName("SEQLCTOBANC").SetValue(fw::Variant(sequencia));
-        ds.FieldByName("NUMERODCTO").SetValue(TextoOuNuloExtrato(l.documento));
-        ds.FieldByName("IDENTIFLCTOBANC").SetValue(TextoOuNuloExtrato(l.identificador));
-        ds.FieldByName("NATURLCTO").SetValue(fw::Variant(natureza));
-        ds.FieldByName("VALORLCTO").SetValue(fw::Variant(l.valor.Abs()));
-        ds.FieldByName("DESCRBANCO").SetValue(TextoOuNuloExtrato(l.descricao));
-        ds.FieldByName("ORIGEMDADO").SetValue(fw::Variant(kOrigemImportadaExtrato));
-        ds.FieldByName("CODIGOCATLAN").SetValue(l.categoria == 0 ? fw::Variant() : fw::Variant(l.categoria));
-        ds.FieldByName("NOME").SetValue(fw::Variant(l.nome));
+        empresa.SetValue(fw::Variant(destino.empresa));
+        estab.SetValue(fw::Variant(destino.estab));
+        contaCtb.SetValue(fw::Variant(destino.contaCtb));
+        dataLcto.SetValue(fw::Variant(l.data));
+        seqLcto.SetValue(fw::Variant(sequencia));
+        documento.SetValue(TextoOuNuloExtrato(l.documento));
+        identificador.SetValue(TextoOuNuloExtrato(l.identificador));
+        naturezaLcto.SetValue(fw::Variant(natureza));
+        valorLcto.SetValue(fw::Variant(l.valor.Abs()));
+        descricao.SetValue(TextoOuNuloExtrato(l.descricao));
+        origem.SetValue(fw::Variant(kOrigemImportadaExtrato));
+        categoria.SetValue(l.categoria == 0 ? fw::Variant() : fw::Variant(l.categoria));
+        nome.SetValue(fw::Variant(l.nome));
         ds.Post();
         lotes.LinhaPostada();
         ++r.importadas;

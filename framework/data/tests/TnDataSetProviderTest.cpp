@@ -97,6 +97,37 @@ TEST_F(TnDataSetProviderTest, AplicaInclusaoAlteracaoEExclusao) {
     EXPECT_EQ(TnDMSQLDataSet(*con).PegarValorCampo("ITEMPROV", "STATUS", "CODIGO = 4").AsInt(), 0);
 }
 
+// One provider, inserts from two datasets in turn: each apply writes the columns of the dataset it is given.
+TEST_F(TnDataSetProviderTest, InclusoesDeOutroDataSetGravamAsColunasDele) {
+    TnClientDataSet comStatus;
+    comStatus.AddField("CODIGO", TipoCampo::Integer);
+    comStatus.AddField("NOME", TipoCampo::String, 40);
+    comStatus.AddField("STATUS", TipoCampo::Smallint);
+    comStatus.Abrir(*con, "SELECT CODIGO, NOME, STATUS FROM ITEMPROV WHERE 1 = 0");
+    const auto inserirComStatus = [&](int codigo, int status) {
+        comStatus.Append();
+        comStatus.FieldByName("CODIGO").SetValue(codigo);
+        comStatus.FieldByName("NOME").SetValue("Com status");
+        comStatus.FieldByName("STATUS").SetValue(status);
+        comStatus.Post();
+        EXPECT_EQ(provider.ApplyUpdates(comStatus), 0);
+    };
+    Inserir(4, "Régua", Decimal::Parse("3.25"));
+    EXPECT_EQ(provider.ApplyUpdates(ds), 0);
+    inserirComStatus(5, 7);
+    Inserir(6, "Cola", Decimal::Parse("4.10"));
+    EXPECT_EQ(provider.ApplyUpdates(ds), 0);
+    inserirComStatus(7, 8);
+    const auto rs =
+        con->ExecuteQuery("SELECT CODIGO, STATUS, VALOR FROM ITEMPROV WHERE CODIGO > 3 ORDER BY CODIGO");
+    std::vector<std::string> linhas;
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+        linhas.push_back(fmt::format("{} {} {}", rs->Valor(i, 0).AsInt(), rs->Valor(i, 1).AsInt(),
+                                     rs->Valor(i, 2).IsNull() ? "sem valor" : "com valor"));
+    EXPECT_EQ(linhas,
+              (std::vector<std::string>{"4 0 com valor", "5 7 sem valor", "6 0 com valor", "7 8 sem valor"}));
+}
+
 TEST_F(TnDataSetProviderTest, UmaFalhaDesfazTudoELevantaClassificada) {
     Inserir(5, "Cola");
     Inserir(1, "Caneta repetida");

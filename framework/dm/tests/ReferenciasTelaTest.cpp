@@ -14,6 +14,7 @@
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -536,6 +537,78 @@ TEST_F(ReferenciasTelaTest, ValorAchadoValeEnquantoATransacaoOGuarda) {
     ds.CancelUpdates();
     EXPECT_EQ(Contar("TESTEITEMREF", "CODIGOITEMREF IN (6, 7)"), postgres ? 0 : 1);
     EXPECT_EQ(Contar("TESTEGRUPOREF", "CODIGOGRUPOREF = 1"), postgres ? 0 : 1);
+}
+
+// A lookup narrowed by another field of the row (a company's sector): the check narrows by what the row gives
+// and by the columns the lookup's table holds, both of which may change from one row to the next.
+TEST_F(ReferenciasTelaTest, ConsultaEstreitadaPeloQueALinhaDaEPelasColunasDaTabela) {
+    static const bool tipo = [] {
+        RegistrarDefinicao("TESTESETORREF", {.caption = "Setor",
+                                             .tipo = TipoCampo::Integer,
+                                             .mensagemErro = "Setor inexistente!",
+                                             .camposLigacao = "CODIGOEMPRESAREF;CODIGOSETORREF"});
+        return true;
+    }();
+    ASSERT_TRUE(tipo);
+    const auto empresa = [] {
+        return CampoTela{.nome = "CODIGOEMPRESAREF",
+                         .definicao = TnFieldDefinicao{.caption = "Empresa", .tipo = TipoCampo::Integer}};
+    };
+    const RegistrarCadastro<> setores{
+        "TVornDMTesteSetorRef",
+        {.tabela = "TESTESETORREF",
+         .chave = "CODIGOEMPRESAREF;CODIGOSETORREF",
+         .campos = {empresa(), {.nome = "CODIGOSETORREF", .dicionario = "TESTESETORREF"}},
+         .consulta = ConsultaTela{.classe = "TVornDCTesteSetorRef", .tipos = {"TESTESETORREF"}}}};
+    const RegistrarCadastro<> funcionarios{
+        "TVornDMTesteFuncRef",
+        {.tabela = "TESTEFUNCREF",
+         .chave = "CODIGOFUNCREF",
+         .campos = {{.nome = "CODIGOFUNCREF",
+                     .definicao = TnFieldDefinicao{.caption = "Funcionário", .tipo = TipoCampo::Integer}},
+                    empresa(),
+                    {.nome = "CODIGOSETORREF", .dicionario = "TESTESETORREF"}}}};
+    GarantirEsquema(con, {*RegistroEsquema::Instancia().Achar("TESTEFUNCREF")});
+    // The sectors' table without the company's column at first.
+    Exec("CREATE TABLE TESTESETORREF (CODIGOSETORREF INTEGER NOT NULL PRIMARY KEY)");
+    Exec("INSERT INTO TESTESETORREF (CODIGOSETORREF) VALUES (10), (20)");
+    auto& tela = CriarDMComo<TnDMClientDataSet>("TVornDMTesteFuncRef");
+    tela.Abrir();
+    auto& ds = tela.CDS();
+    struct Caso {
+        std::optional<int> empresa;
+        int setor;
+        bool aceito;
+    };
+    int proximo = 1;
+    const auto postar = [&](const std::vector<Caso>& casos) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(fmt::format("{} {}", c.empresa ? std::to_string(*c.empresa) : "-", c.setor));
+            ds.Append();
+            ds.FieldByName("CODIGOFUNCREF").SetValue(proximo++);
+            ds.FieldByName("CODIGOEMPRESAREF").SetValue(c.empresa ? Variant(*c.empresa) : Variant());
+            ds.FieldByName("CODIGOSETORREF").SetValue(c.setor);
+            const auto erro = ErroCampo([&] { ds.Post(); });
+            EXPECT_EQ(erro.has_value(), !c.aceito);
+            if (!erro) continue;
+            EXPECT_EQ(erro->first, "CODIGOSETORREF");
+            EXPECT_EQ(erro->second, "Setor inexistente!");
+            ds.Cancel();
+        }
+        EXPECT_FALSE(ErroCampo([&] { tela.Salvar(); }));
+    };
+    // A table without the column cannot narrow by it.
+    postar({{std::nullopt, 20, true}, {1, 30, false}, {2, 10, true}});
+    Exec("ALTER TABLE TESTESETORREF ADD COLUMN CODIGOEMPRESAREF INTEGER");
+    Exec("UPDATE TESTESETORREF SET CODIGOEMPRESAREF = CODIGOSETORREF / 10");
+    postar({{2, 10, false},
+            {1, 10, true},
+            {std::nullopt, 20, true},
+            {1, 20, false},
+            {2, 20, true},
+            {std::nullopt, 30, false}});
+    EXPECT_EQ(Contar("TESTEFUNCREF", "1 = 1"), 5);
+    Exec("DROP TABLE TESTESETORREF");
 }
 
 } // namespace
