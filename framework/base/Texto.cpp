@@ -114,10 +114,10 @@ char MinusculaAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 // What utf8proc's case maps give for an ASCII code point.
-std::int32_t MaiusculaAscii(std::int32_t cp) {
+std::int32_t MaiusculaCpAsciiTexto(std::int32_t cp) {
     return cp >= 'a' && cp <= 'z' ? cp - 'a' + 'A' : cp;
 }
-std::int32_t MinusculaAsciiCp(std::int32_t cp) {
+std::int32_t MinusculaCpAsciiTexto(std::int32_t cp) {
     return cp >= 'A' && cp <= 'Z' ? cp - 'A' + 'a' : cp;
 }
 
@@ -282,11 +282,13 @@ std::string CortarUTF8(std::string_view s, std::size_t n) {
 }
 
 std::string MaiusculaBR(std::string_view s) {
-    return Mapear(s, [](std::int32_t cp) { return cp < 0x80 ? MaiusculaAscii(cp) : utf8proc_toupper(cp); });
+    return Mapear(
+        s, [](std::int32_t cp) { return cp < 0x80 ? MaiusculaCpAsciiTexto(cp) : utf8proc_toupper(cp); });
 }
 
 std::string MinusculaBR(std::string_view s) {
-    return Mapear(s, [](std::int32_t cp) { return cp < 0x80 ? MinusculaAsciiCp(cp) : utf8proc_tolower(cp); });
+    return Mapear(
+        s, [](std::int32_t cp) { return cp < 0x80 ? MinusculaCpAsciiTexto(cp) : utf8proc_tolower(cp); });
 }
 
 std::string Capitalize(std::string_view s) {
