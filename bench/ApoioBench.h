@@ -114,6 +114,20 @@ inline PaginasCacheSQLite LerEZerarPaginasSQLite(sqlite3* db) {
             LerEZerarStatusSQLite(db, SQLITE_DBSTATUS_CACHE_SPILL)};
 }
 
+// Untimed, SQLite only (nothing on another database): the WAL written back into the database file and
+// emptied, so that a timed pass starts with no frames of its preparation. Otherwise SQLite's automatic
+// checkpoint (at 1,000 frames) fires at the commit of whichever timed pass crosses the mark and writes back
+// pages that pass never wrote.
+inline void EsvaziarWalSQLite(fw::Conexao& con) {
+    auto* sqlite = dynamic_cast<fw::ConexaoSQLite*>(&con);
+    if (!sqlite) return;
+    int escritos = 0, copiados = 0;
+    if (sqlite3_wal_checkpoint_v2(sqlite->Handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &escritos,
+                                  &copiados) != SQLITE_OK)
+        throw std::runtime_error(std::string("the WAL checkpoint failed: ") +
+                                 sqlite3_errmsg(sqlite->Handle()));
+}
+
 // ---- Statements ----
 
 // `inicio` ("INSERT INTO T (A, B) VALUES ") followed by `linhas` rows of `colunas` parameters each, named

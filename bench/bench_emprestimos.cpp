@@ -283,6 +283,7 @@ void PrepararLancamento(BancoEmp& b, std::size_t parcelas) {
     NovoBanco(b);
     InserirAcordos(b, (parcelas + kParcelasPorAcordoLcto - 1) / kParcelasPorAcordoLcto,
                    kParcelasPorAcordoLcto, 0);
+    EsvaziarWalSQLite(b.sessao->GetConexao());
 }
 
 void LancarParcelas(BancoEmp& b, std::size_t parcelas) {
@@ -568,6 +569,7 @@ void RegistrarBanco(BancoEmp& b) {
             [&b, n] {
                 EntradasDoLancamento(b, n);
                 NovoBanco(b);
+                EsvaziarWalSQLite(b.sessao->GetConexao());
             },
             [&b, n] { ImportarPeloModulo(b, Ctx().entradas.at(n)); }, false,
             [&b, nome] { b.gravados[nome + " [bare]"] = ContarLancamentos(b); });

@@ -188,16 +188,6 @@ std::optional<PaginasCacheSQLite> LerPaginasEscritas(Base& b) {
     return LerEZerarPaginasSQLite(sqlite->Handle());
 }
 
-// Untimed, SQLite only: the WAL written back into the database and emptied, so that the pass starts with no
-// frames of the preparation (or of the schema). Otherwise the automatic checkpoint (at 1,000 frames) fired at
-// the commit of whichever timed pass crossed it, writing back pages that pass had not written: 1,259 in the
-// first 20,000-line pass, 660 in its bare one. A pass's own frames (about 408 at 20,000 lines) stay below it.
-void EsvaziarWal(Base& b) {
-    if (b.esquema) return;
-    const auto rs = b.sessao->GetConexao().ExecuteQuery("PRAGMA wal_checkpoint(TRUNCATE)");
-    if (rs->Valor(0, 0).AsInt() != 0) throw std::runtime_error("the WAL checkpoint was blocked");
-}
-
 void ConferirCartao(Base& b, int n) {
     const auto rs = b.sessao->GetConexao().ExecuteQuery(
         "select count(*) from OPENFINANCECONCCARTAOLCTO where CONTACTB = :c", {Variant(ContaCartao(n))});
@@ -349,7 +339,7 @@ int Rodar(int argc, char** argv) {
             const auto nome = fmt::format("{} card lines {}", b->nome, n);
             const auto preparar = [b, n] {
                 PrepararCartao(*b, n);
-                EsvaziarWal(*b);
+                EsvaziarWalSQLite(b->sessao->GetConexao());
                 LerPaginasEscritas(*b);
             };
             const auto conferir = [b, n](const std::string& lado) {
