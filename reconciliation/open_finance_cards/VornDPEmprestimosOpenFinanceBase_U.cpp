@@ -41,7 +41,13 @@ fw::DeclaracaoProcesso DeclaracaoEmprestimosOpenFinance(std::string caption, std
                       {.alias = "pDataFinal",
                        .caption = "Data Final",
                        .tipo = fw::TipoItemParam::Data,
-                       .requerido = true}},
+                       .requerido = true},
+                      {.alias = "pArquivoLogErro",
+                       .caption = "Download Arquivo Log",
+                       .tipo = fw::TipoItemParam::ArquivoSalvar,
+                       .dicionario = "DICARQUIVOSALVAR",
+                       .visivel = false,
+                       .salvar = false}},
             .verificaSelecao = "CodigoEmpresa;CodigoEstab",
             .menus = {{.categoria = std::move(categoria), .caption = caption, .controlaDireito = false}}};
 }
@@ -102,6 +108,8 @@ void TVornDPEmprestimosOpenFinanceBase::ValidarDado() {
 TVornOpenFinanceApiRequest TVornDPEmprestimosOpenFinanceBase::Requisicao() {
     auto api = TnOpenFinanceFuncoes::Requisicao(GetSessao(), ControleMensagem(), false);
     api.InscrFederal(InscricaoFederal()).GerarToken();
+    // The token step's failure file, or none: the later requests name theirs in the message tree only.
+    Param("pArquivoLogErro").SetValue(api.NomeArquivoLogErro());
     return api;
 }
 

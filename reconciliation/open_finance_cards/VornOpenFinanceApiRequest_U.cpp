@@ -69,6 +69,7 @@ TVornOpenFinanceApiRequest::EnviarEnvelopeSilencioso(const fw::TnApiRequest& req
 
 std::optional<nlohmann::json> TVornOpenFinanceApiRequest::Envelope(const fw::TnApiRequest& requisicao,
                                                                    bool comToken, Avisos avisos) {
+    arquivoUltimaFalha_.clear();
     // Without a token a request that needs one sends nothing.
     if (comToken && token_.empty()) return std::nullopt;
     auto r = requisicao;
@@ -85,7 +86,8 @@ std::optional<nlohmann::json> TVornOpenFinanceApiRequest::Envelope(const fw::TnA
     } catch (const fw::EHttp& e) {
         // No answer at all (refused, timed out): the caller's to tell.
         if (e.Status() == 0) throw;
-        if (avisos.status) TratarResponseError(api_.UltimaResposta().corpo, e.ArquivoResposta().string());
+        arquivoUltimaFalha_ = e.ArquivoResposta().string();
+        if (avisos.status) TratarResponseError(api_.UltimaResposta().corpo, arquivoUltimaFalha_);
         return std::nullopt;
     }
     auto doc = nlohmann::json::parse(corpo, nullptr, false);
@@ -147,7 +149,9 @@ std::optional<nlohmann::json> TVornOpenFinanceApiRequest::PedirToken(bool avisar
 }
 
 TVornOpenFinanceApiRequest& TVornOpenFinanceApiRequest::GerarToken() {
+    nomeArquivoLogErro_.clear();
     const auto dados = PedirToken(true);
+    nomeArquivoLogErro_ = arquivoUltimaFalha_;
     if (!dados) return *this;
     try {
         if (!dados->is_object())

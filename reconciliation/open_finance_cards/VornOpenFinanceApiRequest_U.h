@@ -45,6 +45,8 @@ public:
     // Whether the service grants a token now; keeps nothing and tells nothing but the service's refusal.
     bool TokenValido();
     const std::string& Token() const { return token_; }
+    // The file the last failed token request's answer was written to; empty when none was.
+    const std::string& NomeArquivoLogErro() const { return nomeArquivoLogErro_; }
     const EscritorioOpenFinance& Escritorio() const { return escritorio_; }
     fw::TnControleMensagem& Mensagens() { return mensagens_; }
     // The size of the last answer's body.
@@ -92,6 +94,9 @@ private:
     fw::Conexao* con_ = nullptr;
     std::string inscricaoFederal_;
     std::string token_;
+    std::string nomeArquivoLogErro_;
+    // The failure file of the last request sent, if its answer was written to one.
+    std::string arquivoUltimaFalha_;
 };
 
 } // namespace vorn

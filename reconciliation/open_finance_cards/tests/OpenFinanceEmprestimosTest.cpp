@@ -377,6 +377,31 @@ TEST_F(OpenFinanceEmprestimosProcessoTest, PagamentosBaixados) {
         << texto;
 }
 
+// The hidden "Download Arquivo Log" item keeps the token step's failure file, and nothing once the token is
+// granted again; both processes.
+TEST_F(OpenFinanceEmprestimosProcessoTest, ArquivoDeFalhaDoTokenNoItemOculto) {
+    servidor.Rota("GET", kRotaEmprestimos, {.corpo = BancosEmprestimos({})});
+    for (const char* classe :
+         {"TVornDPEmprestimosContratoOpenFinance", "TVornDPEmprestimosPagamentosOpenFinance"}) {
+        SCOPED_TRACE(classe);
+        const auto arquivoDoRun = [&](const fw::teste::RespostaFalsa& token) {
+            servidor.Rota("POST", kRotaTokenEmprestimos, token);
+            auto dono = fw::CriarDMNovo(classe);
+            auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dono);
+            EXPECT_FALSE(p.Param("pArquivoLogErro").Visivel());
+            p.Param("pDataInicial").SetValue("01/03/2026");
+            p.Param("pDataFinal").SetValue("31/03/2026");
+            p.Executar();
+            return p.Param("pArquivoLogErro").GetAsString();
+        };
+        const auto arquivo =
+            arquivoDoRun({.status = 500, .corpo = R"({"success": false, "messages": ["fora"]})"});
+        ASSERT_FALSE(arquivo.empty());
+        EXPECT_TRUE(std::filesystem::exists(arquivo)) << arquivo;
+        EXPECT_EQ(arquivoDoRun({.corpo = R"({"success": true, "data": {"bearerToken": "tk-5"}})"}), "");
+    }
+}
+
 // The contract register and the payments screen open the two processes by their class names.
 TEST_F(OpenFinanceEmprestimosProcessoTest, AcoesDasTelasDeEmprestimos) {
     auto acordo = fw::CriarDMNovo("TVornDMAcordoEmprestimo");
