@@ -71,6 +71,16 @@ protected:
     fw::DialogosRoteirizados& Dialogos() {
         return dynamic_cast<fw::DialogosRoteirizados&>(sessao.Dialogos());
     }
+    // The company 2 detail of source `chave` moved to an establishment that does not exist: its save fails.
+    static void DetalheEmEstabInexistente(fw::TnClientDataSet& r, std::int64_t chave) {
+        for (r.First(); !r.Eof(); r.Next())
+            if (r.FieldByName("CHAVELCTOCTB").AsInt64() == chave &&
+                r.FieldByName("CODIGOEMPRESA").AsInteger() == 2) {
+                r.Edit();
+                fw::GravarAutomatico(r.FieldByName("CODIGOESTAB"), fw::Variant(9));
+                r.Post();
+            }
+    }
     void ConferirSaldos() {
         GarantirSaldoCtbMensal(con, 1);
         GarantirSaldoCtbMensal(con, 2);
@@ -299,13 +309,7 @@ TEST_F(ProcessoRateioLCDPRTest, FalhaDeUmaOrigemEhInformada) {
     p.GerarRateio();
     auto& r = p.CdsRateio();
     ASSERT_EQ(r.RecordCount(), 4u);
-    for (r.First(); !r.Eof(); r.Next())
-        if (r.FieldByName("CHAVELCTOCTB").AsInt64() == 90002 &&
-            r.FieldByName("CODIGOEMPRESA").AsInteger() == 2) {
-            r.Edit();
-            fw::GravarAutomatico(r.FieldByName("CODIGOESTAB"), fw::Variant(9));
-            r.Post();
-        }
+    DetalheEmEstabInexistente(r, 90002);
     p.Salvar();
     const auto mensagens = p.ControleMensagem().ParaTexto();
     EXPECT_TRUE(p.ControleMensagem().TemErro());
@@ -329,13 +333,7 @@ TEST_F(ProcessoRateioLCDPRTest, FalhaNoMeioDasOrigensGravadasJuntas) {
     p.GerarRateio();
     auto& r = p.CdsRateio();
     ASSERT_EQ(r.RecordCount(), 10u);
-    for (r.First(); !r.Eof(); r.Next())
-        if (r.FieldByName("CHAVELCTOCTB").AsInt64() == 90003 &&
-            r.FieldByName("CODIGOEMPRESA").AsInteger() == 2) {
-            r.Edit();
-            fw::GravarAutomatico(r.FieldByName("CODIGOESTAB"), fw::Variant(9));
-            r.Post();
-        }
+    DetalheEmEstabInexistente(r, 90003);
     p.Salvar();
     const auto mensagens = p.ControleMensagem().ParaTexto();
     EXPECT_NE(mensagens.find("Lançamento 90003:"), std::string::npos) << mensagens;

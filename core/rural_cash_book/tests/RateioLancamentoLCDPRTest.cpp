@@ -180,6 +180,20 @@ TEST_F(RateioLancamentoLCDPRTest, CadastroIlegivelFalhaORun) {
 
 class GravacaoRateioLCDPRTest : public teste::BaseRateioLCDPRTeste {
 protected:
+    // The details of source `chave` that have their relation row, as entries and as Q100 rows.
+    void EsperarDetalhesLigados(const fw::Valores& chave, std::int64_t esperado, int k) {
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB L JOIN LCTOCTBRELACLCDPR R ON R.CODIGOEMPRESADET = "
+                         "L.CODIGOEMPRESA AND R.CHAVELCTOCTBDET = L.CHAVELCTOCTB WHERE R.CHAVELCTOCTB = :k",
+                         chave),
+                  esperado)
+            << k;
+        EXPECT_EQ(
+            Contar("SELECT COUNT(*) FROM LCTOCTBQ100 Q JOIN LCTOCTBRELACLCDPR R ON R.CODIGOEMPRESADET = "
+                   "Q.CODIGOEMPRESA AND R.CHAVELCTOCTBDET = Q.CHAVELCTOCTB WHERE R.CHAVELCTOCTB = :k",
+                   chave),
+            esperado)
+            << k;
+    }
     GrupoLctoLCDPR Grupo(std::int64_t chave, std::vector<DetalheLctoLCDPR> detalhes) {
         return {.empresa = 1,
                 .estab = 1,
@@ -240,17 +254,7 @@ TEST_F(GravacaoRateioLCDPRTest, FalhaNaTerceiraDeCincoOrigens) {
                    chave),
             esperado)
             << k;
-        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB L JOIN LCTOCTBRELACLCDPR R ON R.CODIGOEMPRESADET = "
-                         "L.CODIGOEMPRESA AND R.CHAVELCTOCTBDET = L.CHAVELCTOCTB WHERE R.CHAVELCTOCTB = :k",
-                         chave),
-                  esperado)
-            << k;
-        EXPECT_EQ(
-            Contar("SELECT COUNT(*) FROM LCTOCTBQ100 Q JOIN LCTOCTBRELACLCDPR R ON R.CODIGOEMPRESADET = "
-                   "Q.CODIGOEMPRESA AND R.CHAVELCTOCTBDET = Q.CHAVELCTOCTB WHERE R.CHAVELCTOCTB = :k",
-                   chave),
-            esperado)
-            << k;
+        EsperarDetalhesLigados(chave, esperado, k);
     }
     // Only the sources and the eight details: nothing of the third is left without its relation.
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 5 + 8);
@@ -371,17 +375,7 @@ TEST_F(GravacaoRateioLCDPRTest, JuntasUmaFalhaNoMeioDesfazTodasEDevolveAsChaves)
     for (int k = 1; k <= 7; ++k) {
         const fw::Valores chave{90000 + k};
         const std::int64_t esperado = k == 3 ? 0 : 2;
-        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB L JOIN LCTOCTBRELACLCDPR R ON R.CODIGOEMPRESADET = "
-                         "L.CODIGOEMPRESA AND R.CHAVELCTOCTBDET = L.CHAVELCTOCTB WHERE R.CHAVELCTOCTB = :k",
-                         chave),
-                  esperado)
-            << k;
-        EXPECT_EQ(
-            Contar("SELECT COUNT(*) FROM LCTOCTBQ100 Q JOIN LCTOCTBRELACLCDPR R ON R.CODIGOEMPRESADET = "
-                   "Q.CODIGOEMPRESA AND R.CHAVELCTOCTBDET = Q.CHAVELCTOCTB WHERE R.CHAVELCTOCTB = :k",
-                   chave),
-            esperado)
-            << k;
+        EsperarDetalhesLigados(chave, esperado, k);
     }
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 7 + 12);
     ConferirSaldos();
