@@ -113,12 +113,9 @@ bool EhEspacoTrim(char c) {
 char MinusculaAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
-// What utf8proc's case maps give for an ASCII code point.
+// What utf8proc's upper-case map gives for an ASCII code point (MinusculaAscii is the lower-case one).
 std::int32_t MaiusculaCpAsciiTexto(std::int32_t cp) {
     return cp >= 'a' && cp <= 'z' ? cp - 'a' + 'A' : cp;
-}
-std::int32_t MinusculaCpAsciiTexto(std::int32_t cp) {
-    return cp >= 'A' && cp <= 'Z' ? cp - 'A' + 'a' : cp;
 }
 
 // Byte length of the first n code points of s.
@@ -287,8 +284,9 @@ std::string MaiusculaBR(std::string_view s) {
 }
 
 std::string MinusculaBR(std::string_view s) {
-    return Mapear(
-        s, [](std::int32_t cp) { return cp < 0x80 ? MinusculaCpAsciiTexto(cp) : utf8proc_tolower(cp); });
+    return Mapear(s, [](std::int32_t cp) {
+        return cp < 0x80 ? MinusculaAscii(static_cast<char>(cp)) : utf8proc_tolower(cp);
+    });
 }
 
 std::string Capitalize(std::string_view s) {
