@@ -82,9 +82,11 @@ std::size_t LinhasDoBench() {
     return texto && *texto ? LinhasPedidas() : 200'000;
 }
 
+// OPCAOIFRS: the demo generator reads the company's IFRS option (none here) before it writes.
 const std::vector<std::string> kTabelas{
     "LCTOCTB",       "IMPLSALDOCTB",        "SALDOCTB",     "SALDOCTBMENSAL",       "SALDOCTBMENSALHIST",
-    "SALDOCTBMOEDA", "SALDOCTBMOEDAMENSAL", "SALDOCTBLOTE", "SALDOCTBHISTDEFASADO", "SALDOCTBMESDEFASADO"};
+    "SALDOCTBMOEDA", "SALDOCTBMOEDAMENSAL", "SALDOCTBLOTE", "SALDOCTBHISTDEFASADO", "SALDOCTBMESDEFASADO",
+    "OPCAOIFRS"};
 
 std::vector<fw::TabelaDef> Tabelas(bool gatilhos) {
     std::vector<fw::TabelaDef> tabelas;
