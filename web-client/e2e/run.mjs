@@ -401,6 +401,36 @@ teste('the menu read again replaces the bar without leaving the old one listenin
   await lista.waitFor({ state: 'detached' });
 });
 
+teste('a lost session goes back to the login, and the window that lost it no longer listens', async (page) => {
+  await abrirJanelaPrincipal(page, url, senha);
+  const cdp = await page.context().newCDPSession(page);
+  // The listeners of the document and the window that the main window adds, as the browser holds them.
+  const ouvintes = async () => {
+    const contar = async (expressao, tipos) => {
+      const { result } = await cdp.send('Runtime.evaluate', { expression: expressao });
+      const { listeners } = await cdp.send('DOMDebugger.getEventListeners', { objectId: result.objectId });
+      await cdp.send('Runtime.releaseObject', { objectId: result.objectId });
+      return listeners.filter((l) => tipos.includes(l.type)).length;
+    };
+    return `${await contar('document', ['keydown', 'mousedown'])} ${await contar('window', ['hashchange'])}`;
+  };
+  const umaJanela = await ouvintes();
+  // The server no longer knows the browser: the next call is refused and the login comes back.
+  await page.context().clearCookies();
+  await abrirPeloMenu(page, 'Cadastros', 'Pessoas', 'actTNurexDMPessoa');
+  const aviso = page.getByRole('alertdialog').filter({ hasText: 'Sessão não iniciada ou expirada' });
+  await aviso.waitFor();
+  await aviso.getByRole('button', { name: 'OK' }).click();
+  await page.getByLabel('Usuário').waitFor();
+  await page.getByLabel('Usuário').fill('admin');
+  await page.getByLabel('Senha').fill(senha);
+  await page.getByRole('button', { name: 'Entrar' }).click();
+  await page.getByRole('menubar').waitFor();
+  const depois = await ouvintes();
+  await cdp.detach();
+  verificar(depois === umaJanela, `listeners (document, window): ${umaJanela} with one window, ${depois} after the login again`);
+});
+
 teste('the company configuration opens from the main menu, is saved, and the status bar follows', async (page) => {
   await selecionarEmpresa(page, 1);
   // The demo company 1 keeps no cost centres: the menu has them off.

@@ -7,6 +7,13 @@ import { JanelaPrincipal } from './views/janelaPrincipal';
 import { telaLogin } from './views/login';
 
 const raiz = document.getElementById('app')!;
+// The window on screen; a lost session or a new login lets go of the old one's listeners.
+let janela: JanelaPrincipal | null = null;
+
+function descartarJanela(): void {
+  janela?.descartar();
+  janela = null;
+}
 
 function mostrarLogin(): void {
   definirCsrf('');
@@ -16,8 +23,10 @@ function mostrarLogin(): void {
 
 async function entrar(sessao: EstadoSessao): Promise<void> {
   definirCsrf(sessao.csrf);
+  descartarJanela();
   try {
-    await new JanelaPrincipal(raiz, sessao, mostrarLogin).iniciar();
+    janela = new JanelaPrincipal(raiz, sessao, mostrarLogin);
+    await janela.iniciar();
   } catch (e) {
     await mostrarErro(mensagemDeErro(e));
   }
@@ -25,6 +34,7 @@ async function entrar(sessao: EstadoSessao): Promise<void> {
 
 quandoSessaoPerdida(() => {
   document.getElementById('dialogos')?.replaceChildren();
+  descartarJanela();
   mostrarLogin();
 });
 

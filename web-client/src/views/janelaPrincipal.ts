@@ -234,12 +234,18 @@ export class JanelaPrincipal {
     } catch {
       // The session may be gone already.
     }
+    this.descartar();
+    this.atualizarEndereco();
+    this.aoSair();
+  }
+
+  // Lets go of what the window holds outside its own elements, so that a window replaced (logout, a lost
+  // session) no longer answers keys, opening requests or address changes.
+  descartar(): void {
     this.barra?.descartar();
     document.removeEventListener('keydown', this.teclaGlobal);
     document.removeEventListener(EVENTO_ABERTURA, this.abrirPedidos);
     window.removeEventListener('hashchange', this.abrirEndereco);
-    this.atualizarEndereco();
-    this.aoSair();
   }
 
   // Opens the screen or process of a menu action; a second choice of the same action shows its tab.
