@@ -23,7 +23,7 @@ function(vorn_add_tests)
     return()
   endif()
   add_executable(${T_NAME} ${_srcs})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vorn_testsupport GTest::gtest GTest::gtest_main vorn_warnings)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vorn_testsupport GTest::gtest vorn_warnings)
   vorn_unity(${T_NAME} TESTE)
   vorn_precompilados(${T_NAME} TESTE)
   # Module libraries are often reached only by class name: keep them loaded.

@@ -272,10 +272,11 @@ protected:
         Anterior(14, 1, "", 114, "ESTOQUE", Data(2023, 12, 31), 1, "250.00");
         Anterior(14, 5, "", 114, "ESTOQUE", Data(2024, 3, 31), 1, "10.00");
         Anterior(11, 1, "", 112, "BANCOS", Data(2023, 12, 31), 1, "0.00");
+        pastaAnterior = fw::PegarPastaDados();
         fw::DefinirPastaDados(pasta.Caminho());
         arquivo = pasta.Criar("ecd.txt", kArquivoI157);
     }
-    void TearDown() override { fw::DefinirPastaDados("./data"); }
+    void TearDown() override { fw::DefinirPastaDados(pastaAnterior); }
 
     void Executar(std::string_view sql, const fw::Valores& v = {}) { fw::ExecutarSQLDireto(con, sql, v); }
     void Anterior(int conta, int seq, const char* classif, std::int64_t anterior, const char* descr,
@@ -338,6 +339,7 @@ protected:
     fw::TnControleMensagem msg;
     fw::teste::PastaTemporaria pasta;
     std::filesystem::path arquivo;
+    std::filesystem::path pastaAnterior;
 };
 
 TEST_F(PlanoAnteriorI157Test, PropoeDoArquivoAjustaEGravaSoOQueCarregou) {

@@ -1,0 +1,19 @@
+// The test programs' entry. Each process works in a data folder of its own (settings, users' files, the
+// files processes write), so that no test reads settings a developer's `vorn demo` left in the build folder
+// and shards running side by side never share a file.
+
+#include "framework/base/Arquivos.h"
+#include "tests/support/PastaTemporaria.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    const fw::teste::PastaTemporaria pasta;
+    const auto dados = pasta.Caminho() / "data";
+    std::filesystem::create_directories(dados);
+    fw::DefinirPastaDados(dados);
+    return RUN_ALL_TESTS();
+}
