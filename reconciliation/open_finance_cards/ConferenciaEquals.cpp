@@ -621,10 +621,11 @@ private:
             fw::Savepoint pontoSalvo(con_);
             geracao_.GerarJuntas({prontas.begin(), prontas.end()});
             pontoSalvo.Confirmar();
+            Esvaziar();
             return true;
         } catch (const std::exception& e) {
             // Written again one by one, each failure reported by its own row; this one only goes to the log.
-            modulo_.Modulo().CDS().CancelUpdates();
+            Esvaziar();
             fw::Log::Aviso("Conferência de cartões: {} linhas geradas uma a uma: {}", prontas.size(),
                            e.what());
             return false;
@@ -637,11 +638,20 @@ private:
             if (preparar) p.lctos = geracao_.Preparar(*p.linha);
             geracao_.Gerar(*p.linha, p.lctos, p.chaves);
             pontoSalvo.Confirmar();
+            Esvaziar();
         } catch (const std::exception& e) {
             // The card row's entries not written stay out of the next row's save.
-            modulo_.Modulo().CDS().CancelUpdates();
+            Esvaziar();
             p.erro = Mensagem(*p.linha, e);
         }
+    }
+
+    // The module keeps no entry once its rows are saved or undone: each apply then walks only its own.
+    void Esvaziar() {
+        auto& ds = modulo_.Modulo().CDS();
+        if (ds.EmEdicao()) ds.Cancel();
+        ds.CancelUpdates();
+        ds.EmptyDataSet();
     }
 
     fw::Conexao& con_;
