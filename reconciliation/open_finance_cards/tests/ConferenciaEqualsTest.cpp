@@ -247,8 +247,8 @@ TEST_F(ConferenciaEqualsTest, LinhaRecusadaNaoDeixaNadaEAsOutrasSeguem) {
 }
 
 TEST_F(ConferenciaEqualsTest, MuitasLinhasComRecusasEmMaisDeUmBloco) {
-    // Ten brands a day over March (310 rows, written in blocks of a few hundred), with brand 9 refused on
-    // day 3 (21st row) and on day 31 (302nd row).
+    // Ten brands a day over March and brand 9, refused, on days 3 and 31 (the 21st and the 302nd row): 312
+    // rows, written in blocks of a few hundred.
     for (int dia = 1; dia <= 31; ++dia) {
         if (dia == 3 || dia == 31)
             Venda({.dia = dia, .bandeira = 9, .forma = 1, .bruto = "40.00", .taxa = "1.00"});
