@@ -1,8 +1,8 @@
 #include "entries/journal/LancadorTabelaContabil.h"
 
 #include "entries/journal/ChaveLctoCtb.h"
+#include "entries/journal/ChavesSaldosEmLote.h"
 #include "entries/journal/ModuloLctoParaLancar.h"
-#include "entries/managerial_balances/LoteSaldoCtb.h"
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/accounting/TnDMRegraBaseCalculo.h"
 #include "framework/accounting/TnUtilSPEDContabil.h"
@@ -10,7 +10,6 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
-#include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
@@ -120,61 +119,23 @@ void LancadorTabelaContabil::Descartar() {
 }
 
 void LancadorTabelaContabil::SaldosEmLote(std::size_t origens) {
-    emLote_ = true;
+    lote_ = std::make_unique<ChavesSaldosEmLote>(sessao_.GetConexao());
     origensRestantes_ = origens;
 }
 
 void LancadorTabelaContabil::Concluir() {
-    ConcluirLote();
-    emLote_ = false;
-    origensRestantes_ = 0;
-    // A bulk write that failed between rows took the earlier rows' entries with it: the run cannot commit.
-    if (loteDesfeito_) throw fw::ENError("Os saldos contábeis dos lançamentos gerados não foram gravados.");
-}
-
-void LancadorTabelaContabil::ConcluirLote() {
-    // Keys of a closed bulk write would skip no trigger and never be counted: they stay unused.
-    reservadas_.clear();
     const auto lote = std::move(lote_);
-    if (!lote) return;
-    try {
-        lote->Concluir();
-    } catch (...) {
-        loteDesfeito_ = true;
-        throw;
-    }
+    origensRestantes_ = 0;
+    if (lote) lote->Concluir();
 }
 
-// A block for the rows still to come (at least `quantas` keys) joins the open bulk write when it follows on
-// with no entry on its keys; otherwise a new bulk write starts on it, or, when its keys are not one run, they
-// take the per-row path.
-void LancadorTabelaContabil::Reservar(int empresa, std::size_t quantas) {
-    auto& con = sessao_.GetConexao();
-    const auto bloco = std::max(
-        quantas, std::min(quantas * std::max<std::size_t>(origensRestantes_, 1), kBlocoChavesLancador));
-    auto novas = ProximasChavesLctoCtb(con, empresa, static_cast<std::int64_t>(bloco));
-    std::ranges::sort(novas);
-    const bool umaFaixa = novas.back() - novas.front() + 1 == static_cast<std::int64_t>(novas.size()) &&
-                          SemLctoNaFaixaSaldoCtb(con, empresa, novas.front(), novas.back());
-    if (lote_ && umaFaixa && novas.front() == lote_->UltimaChave() + 1) {
-        lote_->Estender(novas.back());
-    } else {
-        if (lote_) ConcluirLote();
-        if (umaFaixa) lote_ = std::make_unique<LoteSaldoCtb>(con, empresa, novas.front(), novas.back());
-    }
-    reservadas_.insert(reservadas_.end(), novas.begin(), novas.end());
-}
-
+// In bulk, a block is sized for the rows still to come.
 std::vector<std::int64_t> LancadorTabelaContabil::ChavesNovas(int empresa, std::size_t quantas) {
-    auto& con = sessao_.GetConexao();
-    if (!emLote_) return ProximasChavesLctoCtb(con, empresa, static_cast<std::int64_t>(quantas));
-    if (lote_ && lote_->Empresa() != empresa) ConcluirLote();
-    if (reservadas_.size() < quantas) Reservar(empresa, quantas);
+    if (!lote_)
+        return ProximasChavesLctoCtb(sessao_.GetConexao(), empresa, static_cast<std::int64_t>(quantas));
+    const auto bloco = std::min(quantas * std::max<std::size_t>(origensRestantes_, 1), kBlocoChavesLancador);
     if (origensRestantes_ > 0) --origensRestantes_;
-    std::vector<std::int64_t> chaves(reservadas_.begin(),
-                                     reservadas_.begin() + static_cast<std::ptrdiff_t>(quantas));
-    reservadas_.erase(reservadas_.begin(), reservadas_.begin() + static_cast<std::ptrdiff_t>(quantas));
-    return chaves;
+    return lote_->Tomar(empresa, quantas, bloco);
 }
 
 std::vector<std::int64_t>

@@ -24,7 +24,7 @@ class TnDMClientDataSet;
 
 namespace vorn {
 
-class LoteSaldoCtb;
+class ChavesSaldosEmLote;
 
 struct LinhaTabelaContabil {
     std::int64_t tabela = 0;
@@ -94,19 +94,14 @@ private:
     fw::TnDMClientDataSet& Modulo();
     void Descartar();
     std::vector<std::int64_t> ChavesNovas(int empresa, std::size_t quantas);
-    void Reservar(int empresa, std::size_t quantas);
-    void ConcluirLote();
 
     fw::Sessao& sessao_;
     std::string tag_;
     std::string classe_;
     fw::TnDMClientDataSet* modulo_ = nullptr;
-    // The run in bulk: the rows still to come, the open bulk write and its keys not used yet.
-    bool emLote_ = false;
+    // The run in bulk: the rows still to come and the keys with their bulk writes.
     std::size_t origensRestantes_ = 0;
-    std::unique_ptr<LoteSaldoCtb> lote_;
-    std::vector<std::int64_t> reservadas_;
-    bool loteDesfeito_ = false;
+    std::unique_ptr<ChavesSaldosEmLote> lote_;
 };
 
 } // namespace vorn

@@ -4,6 +4,7 @@
 #include "entries/journal/TotaisDiaImportacaoLctoCtb.h"
 #include "entries/journal/VornDMLctoCtb_U.h"
 #include "framework/base/Variant.h"
+#include "framework/data/AplicacaoSemSavepointPorLinha.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnDataSetProvider.h"
 #include "framework/data/TnField.h"
@@ -71,6 +72,18 @@ std::map<std::pair<int, std::int64_t>, std::int64_t> ModuloLctoConciliacaoBancar
         throw;
     }
     provider.AoChaveDuplicada = anterior;
+    return trocadas;
+}
+
+std::map<std::pair<int, std::int64_t>, std::int64_t>
+ModuloLctoConciliacaoBancaria::GravarSemSavepointPorLinha() {
+    std::map<std::pair<int, std::int64_t>, std::int64_t> trocadas;
+    auto& ds = modulo_->CDS();
+    if (ds.ChangeCount() == 0) return trocadas;
+    auto& provider = modulo_->Provider();
+    fw::AplicarSemSavepointPorLinha(
+        sessao_.GetConexao(), {&provider}, [&] { provider.ApplyUpdates(ds, 0); },
+        [&] { trocadas = Gravar(); });
     return trocadas;
 }
 

@@ -35,6 +35,9 @@ public:
     // sequence, which the entry's cost-centre lines then carry; answers (company, appended key) to the key
     // stored for each entry so repaired.
     std::map<std::pair<int, std::int64_t>, std::int64_t> Gravar();
+    // The same for many sources' entries at once: without a savepoint per entry when none fails (on
+    // PostgreSQL each would be a subtransaction); should one fail, applied again as Gravar applies.
+    std::map<std::pair<int, std::int64_t>, std::int64_t> GravarSemSavepointPorLinha();
 
 private:
     void Liberar();

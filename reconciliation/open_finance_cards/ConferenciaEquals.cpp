@@ -1,6 +1,7 @@
 #include "reconciliation/open_finance_cards/ConferenciaEquals.h"
 
 #include "entries/journal/ChaveLctoCtb.h"
+#include "entries/journal/ChavesSaldosEmLote.h"
 #include "entries/journal/ModuloLctoParaLancar.h"
 #include "entries/journal/VornServicoExclusaoLctoCtb_U.h"
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
@@ -21,6 +22,7 @@
 #include <charconv>
 #include <map>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include <fmt/format.h>
@@ -33,6 +35,8 @@ using fw::Variant;
 constexpr const char* kTagConferenciaEquals = "ConciliacaoCartao";
 constexpr const char* kRegraLiquidoEquals = "vlrContabil";
 constexpr const char* kRegraTaxaEquals = "vlrTaxaCart";
+// Card rows written in one savepoint and one apply of their entries.
+constexpr std::size_t kLinhasPorSavepointEquals = 300;
 
 // What differs between sales, receipts and advances: data, not code paths.
 struct VarianteConferenciaEquals {
@@ -298,6 +302,14 @@ ChaveLinhaEquals ChaveDaLinhaEquals(const VarianteConferenciaEquals& v, const Li
     return c;
 }
 
+// A card row of a chunk, with its entries and their keys once prepared, or why it was refused.
+struct LinhaPreparadaEquals {
+    const LinhaCartaoEquals* linha = nullptr;
+    std::vector<LctoGerarEquals> lctos;
+    std::vector<std::int64_t> chaves;
+    std::optional<std::string> erro;
+};
+
 // One card row's entries, written in the run's transaction.
 class GeracaoLinhaEquals {
 public:
@@ -306,24 +318,37 @@ public:
                        const std::map<int, std::vector<LinhaTabelaEquals>>& tabelas)
         : sessao_(sessao), variante_(variante), params_(params), modulo_(modulo), tabelas_(tabelas) {}
 
-    void Gerar(const LinhaCartaoEquals& linha) {
+    // The row's entries, joined from its accounting table; raises when the row has none.
+    std::vector<LctoGerarEquals> Preparar(const LinhaCartaoEquals& linha) {
         const auto tabela = EscolherTabela(linha);
         auto lctos = JuntarLadosEquals(Partes(linha, tabela));
         if (lctos.empty())
             throw fw::ENError(
                 fmt::format("A tabela contábil {} não tem linhas de valor para esta linha.", tabela));
-        auto chaves = Escrever(linha, lctos);
-        const auto trocadas = modulo_.Gravar();
-        for (auto& c : chaves)
-            if (const auto t = trocadas.find({linha.empresa, c.first}); t != trocadas.end())
-                c.first = t->second;
-        Relacionar(linha, chaves);
+        return lctos;
+    }
+
+    // One row's entries saved, then its relation rows and flag; keys drawn here when none are given.
+    void Gerar(const LinhaCartaoEquals& linha, const std::vector<LctoGerarEquals>& lctos,
+               const std::vector<std::int64_t>& chavesDadas) {
+        auto chaves = Escrever(linha, lctos, chavesDadas);
+        Relacionar(linha, ChavesGravadas(modulo_.Gravar(), linha, std::move(chaves)));
+    }
+
+    // Several rows' entries saved in one apply, then the relation rows and flags of each.
+    void GerarJuntas(const std::vector<const LinhaPreparadaEquals*>& linhas) {
+        std::vector<std::vector<std::pair<std::int64_t, int>>> chaves;
+        chaves.reserve(linhas.size());
+        for (const auto* p : linhas)
+            chaves.push_back(Escrever(*p->linha, p->lctos, p->chaves));
+        const auto trocadas = modulo_.GravarSemSavepointPorLinha();
+        for (std::size_t i = 0; i < linhas.size(); ++i)
+            Relacionar(*linhas[i]->linha, ChavesGravadas(trocadas, *linhas[i]->linha, std::move(chaves[i])));
     }
 
 private:
     int EscolherTabela(const LinhaCartaoEquals& l) {
-        auto& con = sessao_.GetConexao();
-        const auto cfg = LerCfgEquals(con, variante_.tipo, l.empresa, l.estab, params_.CodigoOperadora);
+        const auto& cfg = Cfg(l);
         const auto semCfg = [&] {
             if (variante_.tipo == TipoMovimentoEquals::Recebimentos)
                 return fw::ENError(fmt::format(
@@ -357,8 +382,26 @@ private:
         return conta.front()->tabela;
     }
 
-    // The current accounts that received the operator's receipts in the period.
+    // The establishment's configuration rows, read once per run.
+    const std::vector<CfgConferenciaEquals>& Cfg(const LinhaCartaoEquals& l) {
+        const auto chave = std::make_pair(l.empresa, l.estab);
+        auto it = cfg_.find(chave);
+        if (it == cfg_.end())
+            it = cfg_.emplace(chave, LerCfgEquals(sessao_.GetConexao(), variante_.tipo, l.empresa, l.estab,
+                                                  params_.CodigoOperadora))
+                     .first;
+        return it->second;
+    }
+
+    // The current accounts that received the operator's receipts in the period, counted once per
+    // establishment.
     int ContasRecebimento(const LinhaCartaoEquals& l) {
+        const auto chave = std::make_pair(l.empresa, l.estab);
+        if (const auto it = contas_.find(chave); it != contas_.end()) return it->second;
+        return contas_[chave] = LerContasRecebimento(l);
+    }
+
+    int LerContasRecebimento(const LinhaCartaoEquals& l) {
         const auto rs = sessao_.GetConexao().ExecuteQuery(
             "select count(*) from (select distinct CODIGOBANCO, AGENCIA, CONTACORRENTE from "
             "RECEBIMENTOEQUALS "
@@ -386,18 +429,25 @@ private:
         return partes;
     }
 
-    // Appends the entries to the module; answers each one's key with its origin.
+    // Appends the entries to the module, with the keys given or drawn here; answers each one's key with its
+    // origin.
     std::vector<std::pair<std::int64_t, int>> Escrever(const LinhaCartaoEquals& l,
-                                                       const std::vector<LctoGerarEquals>& lctos) {
+                                                       const std::vector<LctoGerarEquals>& lctos,
+                                                       const std::vector<std::int64_t>& chavesDadas) {
         auto& con = sessao_.GetConexao();
         auto& sped = fw::ControleSPEDContabil(sessao_);
         sped.SetCodigoEmpresa(l.empresa);
         sped.SetDataFinal(l.data);
         const bool comTransacao = sped.GetEhOpSPEDCtb();
         auto& ds = modulo_.Modulo().CDS();
+        const auto novas =
+            chavesDadas.size() == lctos.size()
+                ? chavesDadas
+                : ProximasChavesLctoCtb(con, l.empresa, static_cast<std::int64_t>(lctos.size()));
         std::vector<std::pair<std::int64_t, int>> chaves;
-        for (const auto& lcto : lctos) {
-            const auto chave = ProximaChaveLctoCtb(con, l.empresa);
+        for (std::size_t i = 0; i < lctos.size(); ++i) {
+            const auto& lcto = lctos[i];
+            const auto chave = novas[i];
             const auto conta = [](std::int64_t c) {
                 return c != 0 ? Variant(static_cast<long long>(c)) : Variant();
             };
@@ -431,9 +481,19 @@ private:
         return chaves;
     }
 
-    // The relation row of each entry, then the card row's flag, taken only while it is still open.
-    void Relacionar(const LinhaCartaoEquals& l, const std::vector<std::pair<std::int64_t, int>>& chaves) {
-        auto& con = sessao_.GetConexao();
+    // The keys as stored: the module gives an entry another key when the one drawn was taken meanwhile.
+    static std::vector<std::pair<std::int64_t, int>>
+    ChavesGravadas(const std::map<std::pair<int, std::int64_t>, std::int64_t>& trocadas,
+                   const LinhaCartaoEquals& linha, std::vector<std::pair<std::int64_t, int>> chaves) {
+        for (auto& c : chaves)
+            if (const auto t = trocadas.find({linha.empresa, c.first}); t != trocadas.end())
+                c.first = t->second;
+        return chaves;
+    }
+
+    // The relation insert, prepared once per run.
+    fw::Comando& InsertRelacao() {
+        if (insertRelacao_) return *insertRelacao_;
         std::string colunas =
             "CODIGOEMPRESA, CODIGOESTAB, DATALCTOFIS, CODIGOOPERADORA, ORIGEM, CHAVELCTOCTB";
         std::string marcas = ":e, :f, :d, :o, :g, :k";
@@ -445,8 +505,15 @@ private:
             colunas += ", CATEGORIA, TRANSACAO, SEQ";
             marcas += ", :c, :n, :s";
         }
-        const auto comando =
-            con.Preparar(fmt::format("insert into {} ({}) values ({})", variante_.relacao, colunas, marcas));
+        insertRelacao_ = sessao_.GetConexao().Preparar(
+            fmt::format("insert into {} ({}) values ({})", variante_.relacao, colunas, marcas));
+        return *insertRelacao_;
+    }
+
+    // The relation row of each entry, then the card row's flag, taken only while it is still open.
+    void Relacionar(const LinhaCartaoEquals& l, const std::vector<std::pair<std::int64_t, int>>& chaves) {
+        auto& con = sessao_.GetConexao();
+        auto& comando = InsertRelacao();
         for (const auto& [chave, origem] : chaves) {
             std::vector<Variant> valores{Variant(l.empresa), Variant(l.estab),
                                          Variant(l.data),    Variant(l.operadora),
@@ -455,8 +522,8 @@ private:
                 valores.insert(valores.end(), {Variant(l.bandeira), Variant(l.tipoVenda)});
             if (variante_.porSequencia)
                 valores.insert(valores.end(), {Variant(l.categoria), Variant(l.transacao), Variant(l.seq)});
-            comando->BindTodos(valores);
-            comando->Executar();
+            comando.BindTodos(valores);
+            comando.Executar();
         }
         const auto chave = ChaveDaLinhaEquals(variante_, l);
         if (con.ExecuteDirect(fmt::format("update {} set CONCILIADO = 1 where {} and CONCILIADO = 0",
@@ -470,6 +537,127 @@ private:
     const TConferenciaDadosEqualsParams& params_;
     ModuloLctoConciliacaoBancaria& modulo_;
     const std::map<int, std::vector<LinhaTabelaEquals>>& tabelas_;
+    std::map<std::pair<int, int>, std::vector<CfgConferenciaEquals>> cfg_;
+    std::map<std::pair<int, int>, int> contas_;
+    std::unique_ptr<fw::Comando> insertRelacao_;
+};
+
+// A chunk of card rows in one savepoint: their entries in one apply, then their relation rows and flags. The
+// rows' entries take the bulk path of the stored balances. Should anything of the chunk fail, it is undone
+// and its rows are written one by one, each in its own savepoint: each failure is reported and leaves
+// nothing, the others are saved.
+class LoteGeracaoEquals {
+public:
+    LoteGeracaoEquals(fw::Conexao& con, GeracaoLinhaEquals& geracao, ModuloLctoConciliacaoBancaria& modulo,
+                      ChavesSaldosEmLote& chaves)
+        : con_(con), geracao_(geracao), modulo_(modulo), chaves_(chaves) {}
+
+    // Each row as written, in the order given, with the reason of a refused one.
+    std::vector<LinhaPreparadaEquals> Gerar(std::span<const LinhaCartaoEquals* const> linhas) {
+        auto preparadas = Preparar(linhas);
+        if (!preparadas) {
+            std::vector<LinhaPreparadaEquals> sozinhas;
+            for (const auto* l : linhas) {
+                sozinhas.push_back({.linha = l});
+                GerarSozinha(sozinhas.back(), true);
+            }
+            return sozinhas;
+        }
+        std::vector<LinhaPreparadaEquals*> prontas;
+        for (auto& p : *preparadas)
+            if (!p.erro) prontas.push_back(&p);
+        Reservar(prontas);
+        if (prontas.size() < 2 || !GerarJuntas(prontas))
+            for (auto* p : prontas)
+                GerarSozinha(*p, false);
+        return std::move(*preparadas);
+    }
+
+private:
+    static std::string Mensagem(const LinhaCartaoEquals& l, const std::exception& e) {
+        return fmt::format("Problema ao gerar lançamento {}. {}", DescricaoLinhaEquals(l),
+                           MensagemErroEquals(e));
+    }
+
+    // Each row's entries, read in one savepoint of the chunk; nullopt when the database failed a read.
+    std::optional<std::vector<LinhaPreparadaEquals>>
+    Preparar(std::span<const LinhaCartaoEquals* const> linhas) {
+        std::vector<LinhaPreparadaEquals> preparadas;
+        try {
+            fw::Savepoint leitura(con_);
+            for (const auto* l : linhas) {
+                LinhaPreparadaEquals p{.linha = l};
+                try {
+                    p.lctos = geracao_.Preparar(*l);
+                } catch (const fw::EBancoDados&) {
+                    throw;
+                } catch (const std::exception& e) {
+                    p.erro = Mensagem(*l, e);
+                }
+                preparadas.push_back(std::move(p));
+            }
+            leitura.Confirmar();
+        } catch (const fw::EBancoDados& e) {
+            fw::Log::Aviso("Conferência de cartões: {} linhas geradas uma a uma: {}", linhas.size(),
+                           e.TextoDriver());
+            return std::nullopt;
+        }
+        return preparadas;
+    }
+
+    // The chunk's keys in one draw, outside its savepoint (a bulk write opened for them holds its own).
+    void Reservar(const std::vector<LinhaPreparadaEquals*>& prontas) {
+        std::size_t restantes = 0;
+        for (const auto* p : prontas)
+            restantes += p->lctos.size();
+        for (auto* p : prontas) {
+            p->chaves = chaves_.Tomar(p->linha->empresa, p->lctos.size(), restantes);
+            restantes -= p->lctos.size();
+        }
+    }
+
+    bool GerarJuntas(const std::vector<LinhaPreparadaEquals*>& prontas) {
+        try {
+            fw::Savepoint pontoSalvo(con_);
+            geracao_.GerarJuntas({prontas.begin(), prontas.end()});
+            pontoSalvo.Confirmar();
+            Esvaziar();
+            return true;
+        } catch (const std::exception& e) {
+            // Written again one by one, each failure reported by its own row; this one only goes to the log.
+            Esvaziar();
+            fw::Log::Aviso("Conferência de cartões: {} linhas geradas uma a uma: {}", prontas.size(),
+                           e.what());
+            return false;
+        }
+    }
+
+    void GerarSozinha(LinhaPreparadaEquals& p, bool preparar) {
+        try {
+            fw::Savepoint pontoSalvo(con_);
+            if (preparar) p.lctos = geracao_.Preparar(*p.linha);
+            geracao_.Gerar(*p.linha, p.lctos, p.chaves);
+            pontoSalvo.Confirmar();
+            Esvaziar();
+        } catch (const std::exception& e) {
+            // The card row's entries not written stay out of the next row's save.
+            Esvaziar();
+            p.erro = Mensagem(*p.linha, e);
+        }
+    }
+
+    // The module keeps no entry once its rows are saved or undone: each apply then walks only its own.
+    void Esvaziar() {
+        auto& ds = modulo_.Modulo().CDS();
+        if (ds.EmEdicao()) ds.Cancel();
+        ds.CancelUpdates();
+        ds.EmptyDataSet();
+    }
+
+    fw::Conexao& con_;
+    GeracaoLinhaEquals& geracao_;
+    ModuloLctoConciliacaoBancaria& modulo_;
+    ChavesSaldosEmLote& chaves_;
 };
 
 } // namespace
@@ -603,19 +791,18 @@ ResultadoGeracaoEquals ConferenciaEquals::Gerar(const std::vector<std::size_t>& 
     const auto tabelas = LerTabelasEquals(con, params_.CodigoEmpresa);
     ModuloLctoConciliacaoBancaria modulo(sessao_, kTagConferenciaEquals);
     GeracaoLinhaEquals geracao(sessao_, variante, params_, modulo, tabelas);
-    for (const auto* linha : linhas) {
-        try {
-            fw::Savepoint pontoSalvo(con);
-            geracao.Gerar(*linha);
-            pontoSalvo.Confirmar();
-            ++resultado.geradas;
-        } catch (const std::exception& e) {
-            // The card row's entries not written stay out of the next row's save.
-            modulo.Modulo().CDS().CancelUpdates();
-            resultado.erros.push_back(fmt::format("Problema ao gerar lançamento {}. {}",
-                                                  DescricaoLinhaEquals(*linha), MensagemErroEquals(e)));
+    ChavesSaldosEmLote chaves(con);
+    LoteGeracaoEquals lote{con, geracao, modulo, chaves};
+    for (std::size_t inicio = 0; inicio < linhas.size(); inicio += kLinhasPorSavepointEquals) {
+        const auto fim = std::min(linhas.size(), inicio + kLinhasPorSavepointEquals);
+        for (auto& p : lote.Gerar(std::span(linhas).subspan(inicio, fim - inicio))) {
+            if (p.erro)
+                resultado.erros.push_back(std::move(*p.erro));
+            else
+                ++resultado.geradas;
         }
     }
+    chaves.Concluir();
     transacao.Confirmar();
     return resultado;
 }

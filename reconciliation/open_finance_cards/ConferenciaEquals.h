@@ -95,9 +95,10 @@ public:
     // The entries' gross (net and fee lines), fee and net.
     const TotaisCartaoEquals& TotaisContabeis() const { return totaisContabeis_; }
 
-    // Makes the entries of the card rows given (positions in Linhas()), one transaction for all and a
-    // savepoint per card row: a card row refused leaves nothing of its own and the others go on. Rows
-    // already reconciled are passed over.
+    // Makes the entries of the card rows given (positions in Linhas()), one transaction for all, the rows in
+    // chunks of one savepoint each (their entries on the stored balances' bulk path); a chunk that fails is
+    // written again row by row, a savepoint each: a card row refused leaves nothing of its own and the others
+    // go on. Rows already reconciled are passed over.
     ResultadoGeracaoEquals Gerar(const std::vector<std::size_t>& linhas);
     // Deletes the entries given (positions in Lctos()) through the entry delete service, with their relation
     // rows, and opens their card rows again, all in one transaction. Answers how many entries went.

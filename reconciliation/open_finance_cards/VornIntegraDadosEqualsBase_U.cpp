@@ -6,21 +6,32 @@
 #include "reconciliation/open_finance_cards/VornIntegracaoAPIEqualsFuncoes_U.h"
 #include "reconciliation/open_finance_cards/VornRestRequestIntegracaoEqualsCredenciamento_U.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <string_view>
 
 namespace vorn {
 namespace {
 
+// Whether the text holds the word. A page is scanned for several words before it is parsed: most of them
+// begin with a quote, which a JSON page holds at every name and text, so a search that stops at each
+// occurrence of the first character compares at almost every member.
+bool ContemIntegraEquals(std::string_view texto, std::string_view palavra) {
+    return std::search(texto.begin(), texto.end(),
+                       std::boyer_moore_horspool_searcher(palavra.begin(), palavra.end())) != texto.end();
+}
+
 bool SemDadosIntegraEquals(const std::string& corpo) {
-    return corpo == "[]" || corpo.find("\"taxas\":[]") != std::string::npos ||
-           corpo.find("\"list\":[]") != std::string::npos || corpo.find("\"list\": []") != std::string::npos;
+    return corpo == "[]" || ContemIntegraEquals(corpo, "\"taxas\":[]") ||
+           ContemIntegraEquals(corpo, "\"list\":[]") || ContemIntegraEquals(corpo, "\"list\": []");
 }
 
 bool ErroIntegraEquals(const std::string& corpo) {
-    return corpo.find("Error") != std::string::npos || corpo.find("\"FORBIDDEN\"") != std::string::npos ||
-           corpo.find("\"UNAUTHORIZED\"") != std::string::npos;
+    return ContemIntegraEquals(corpo, "Error") || ContemIntegraEquals(corpo, "\"FORBIDDEN\"") ||
+           ContemIntegraEquals(corpo, "\"UNAUTHORIZED\"");
 }
 
 } // namespace

@@ -246,6 +246,44 @@ TEST_F(ConferenciaEqualsTest, LinhaRecusadaNaoDeixaNadaEAsOutrasSeguem) {
     Saldos();
 }
 
+TEST_F(ConferenciaEqualsTest, MuitasLinhasComRecusasEmMaisDeUmBloco) {
+    // Ten brands a day over March and brand 9, refused, on days 3 and 31 (the 21st and the 302nd row): 312
+    // rows, written in blocks of a few hundred.
+    for (int dia = 1; dia <= 31; ++dia) {
+        if (dia == 3 || dia == 31)
+            Venda({.dia = dia, .bandeira = 9, .forma = 1, .bruto = "40.00", .taxa = "1.00"});
+        for (int bandeira = 10; bandeira < 20; ++bandeira)
+            Venda({.dia = dia, .bandeira = bandeira, .forma = 1, .bruto = "10.00", .taxa = "0.25"});
+    }
+    ConferenciaEquals c{sessao};
+    c.Carregar(Params());
+    ASSERT_EQ(c.Linhas().size(), 312u);
+    std::vector<std::size_t> todas(c.Linhas().size());
+    for (std::size_t i = 0; i < todas.size(); ++i)
+        todas[i] = i;
+    const auto r = c.Gerar(todas);
+    EXPECT_EQ(r.geradas, 310);
+    ASSERT_EQ(r.erros.size(), 2u);
+    EXPECT_TRUE(r.erros[0].starts_with("Problema ao gerar lançamento (03/03/2026 | Outra | 40,00)."))
+        << r.erros[0];
+    EXPECT_TRUE(r.erros[1].starts_with("Problema ao gerar lançamento (31/03/2026 | Outra | 40,00)."))
+        << r.erros[1];
+    EXPECT_EQ(Texto("select DATALCTOFIS, CODIGOBANDEIRA from VENDASEQUALS where CONCILIADO = 0 order by 1"),
+              "2026-03-03|9;2026-03-31|9");
+    // Every posted row has its net and fee entries, each relation row pointing at an entry of its own row,
+    // the entries' keys in the rows' order.
+    EXPECT_EQ(Texto("select count(*), sum(VALORLCTOCTB) as VALOR from LCTOCTB"), "620|3100.00");
+    EXPECT_EQ(Texto("select count(*) from VENDASEQUALSCTB where CODIGOBANDEIRA = 9"), "0");
+    EXPECT_EQ(Texto("select count(*) from VENDASEQUALSCTB R join LCTOCTB L on L.CODIGOEMPRESA = "
+                    "R.CODIGOEMPRESA and L.CHAVELCTOCTB = R.CHAVELCTOCTB and L.DATALCTOCTB = R.DATALCTOFIS "
+                    "and L.VALORLCTOCTB = case when R.ORIGEM = 1 then 0.25 else 9.75 end"),
+              "620");
+    EXPECT_EQ(Texto("select count(*) from LCTOCTB A join LCTOCTB B on B.CODIGOEMPRESA = A.CODIGOEMPRESA and "
+                    "B.CHAVELCTOCTB > A.CHAVELCTOCTB and B.DATALCTOCTB < A.DATALCTOCTB"),
+              "0");
+    Saldos();
+}
+
 TEST_F(ConferenciaEqualsTest, ConfiguracaoDoRecebimentoPelaConta) {
     struct Caso {
         const char* conta;

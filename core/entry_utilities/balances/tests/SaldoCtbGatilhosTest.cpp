@@ -2,6 +2,8 @@
 // computes them from scratch. SQLite and, with VORN_TEST_DB, PostgreSQL.
 
 #include "core/entry_utilities/balances/RecalculoSaldoCtb.h"
+#include "entries/journal/ChaveLctoCtb.h"
+#include "entries/journal/ChavesSaldosEmLote.h"
 #include "entries/managerial_balances/LoteSaldoCtb.h"
 #include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "entries/managerial_balances/SaldoCtbMensalHist.h"
@@ -986,6 +988,23 @@ TEST_F(SaldoCtbGatilhosTest, GatilhosIgualamORecalculoAposMudancasAleatorias) {
     }
     for (const char* t : {"SALDOCTB", "SALDOCTBMENSAL", "SALDOCTBMENSALHIST", "SALDOCTBMOEDA"})
         EXPECT_FALSE(Estado(t).empty()) << t;
+}
+
+// The keys a bulk run reserved for one company, off the bulk path because an entry already holds one of
+// them, are never handed to another company's entries.
+TEST_F(SaldoCtbGatilhosTest, ChavesReservadasDeUmaEmpresaNaoVaoParaOutra) {
+    const Data d1{2024, 3, 5};
+    const auto primeira = ProximaChaveLctoCtb(*con, 1);
+    Inserir({.chave = static_cast<int>(primeira) + 2, .data = d1, .deb = 10, .cred = 20, .valor = "1"});
+    fw::Transacao t(*con);
+    ChavesSaldosEmLote chaves(*con);
+    EXPECT_EQ(chaves.Tomar(1, 1, 10), std::vector<std::int64_t>{primeira + 1});
+    const auto outra = chaves.Tomar(2, 1, 10);
+    ASSERT_EQ(outra.size(), 1U);
+    // Drawn from company 2's own sequence, a block of ten.
+    EXPECT_EQ(ProximaChaveLctoCtb(*con, 2), outra.front() + 10);
+    chaves.Concluir();
+    t.Confirmar();
 }
 
 } // namespace
