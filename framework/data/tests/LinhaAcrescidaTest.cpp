@@ -33,6 +33,8 @@ void CriarTodosOsTipos(TnClientDataSet& ds) {
     ds.AddField("REAL", TipoCampo::Float);
     ds.AddField("MOEDA", TipoCampo::Currency);
     ds.AddField("VALOR", TipoCampo::FMTBcd, 18, 2);
+    // No precision: room for a decimal too large for the column's word, kept in its side table.
+    ds.AddField("SALDO", TipoCampo::FMTBcd, 0, 2);
     ds.AddField("NOME", TipoCampo::String, 40);
     ds.AddField("NOTA", TipoCampo::Memo);
     ds.AddField("HORA", TipoCampo::Time);
@@ -146,7 +148,7 @@ TEST(TnClientDataSetLoteTipado, ValoresIguaisAosDoSetValueEmTodosOsTipos) {
          {"NOME", std::string()},
          {"NOTA", Nulo{}},
          {"DADOS", Variant()}},
-        {{"VALOR", Decimal::Parse("123456789012345678901.25")}, {"MOEDA", Decimal::Parse("-7")}},
+        {{"SALDO", Decimal::Parse("123456789012345678901.25")}, {"MOEDA", Decimal::Parse("-7")}},
     };
     for (const bool log : {false, true}) {
         SCOPED_TRACE(log);
@@ -172,7 +174,7 @@ TEST(TnClientDataSetLoteTipado, ValoresIguaisAosDoSetValueEmTodosOsTipos) {
         EXPECT_TRUE(tipado.FieldByName("GRANDE").IsNull()) << "a field left unset is null";
         EXPECT_TRUE(tipado.FieldByName("CALCULADO").IsNull());
         tipado.Next();
-        EXPECT_EQ(tipado.FieldByName("VALOR").Value().AsDecimal().ToString(), "123456789012345678901.25");
+        EXPECT_EQ(tipado.FieldByName("SALDO").Value().AsDecimal().ToString(), "123456789012345678901.25");
     }
 }
 
@@ -211,9 +213,10 @@ TEST(TnClientDataSetLoteTipado, LinhaQueFalhaAMeioNaoDeixaNada) {
                     linha.SetInteiro(p.at("INTEIRO"), static_cast<std::int64_t>(i) + 1);
                     linha.SetTexto(p.at("NOME"), "linha " + std::to_string(i + 1));
                     if (i < antes) return true;
-                    linha.SetDecimal(p.at("VALOR"), Decimal::Parse("123456789012345678901.25"));
+                    linha.SetDecimal(p.at("SALDO"), Decimal::Parse("123456789012345678901.25"));
                     linha.SetValor(p.at("DADOS"), Variant(Bytes{9, 9}));
                     linha.SetTexto(p.at("NOTA"), TextoLongo());
+                    linha.SetNulo(p.at("MOEDA"));
                     c.falhar(linha, p);
                     return false;
                 });
@@ -228,15 +231,17 @@ TEST(TnClientDataSetLoteTipado, LinhaQueFalhaAMeioNaoDeixaNada) {
             ds.Last();
             EXPECT_EQ(ds.FieldByName("INTEIRO").AsInteger(), static_cast<int>(antes));
             EXPECT_EQ(ds.FieldByName("NOME").AsString(), "linha " + std::to_string(antes));
-            EXPECT_TRUE(ds.FieldByName("VALOR").IsNull());
+            EXPECT_TRUE(ds.FieldByName("SALDO").IsNull());
             // A row appended afterwards lines up in every column, with nothing of the failed row.
             AcrescentarUmAUm(ds, {{{"INTEIRO", std::int64_t{-1}},
                                    {"NOME", std::string("depois")},
-                                   {"VALOR", Decimal::Parse("1.50")}}});
+                                   {"SALDO", Decimal::Parse("1.50")},
+                                   {"MOEDA", Decimal(2)}}});
             ds.Last();
             EXPECT_EQ(ds.FieldByName("INTEIRO").AsInteger(), -1);
             EXPECT_EQ(ds.FieldByName("NOME").AsString(), "depois");
-            EXPECT_EQ(ds.FieldByName("VALOR").Value().AsDecimal().ToString(), "1.50");
+            EXPECT_EQ(ds.FieldByName("SALDO").Value().AsDecimal().ToString(), "1.50");
+            EXPECT_FALSE(ds.FieldByName("MOEDA").IsNull());
             EXPECT_TRUE(ds.FieldByName("DADOS").IsNull());
             EXPECT_TRUE(ds.FieldByName("NOTA").IsNull());
             ds.First();
