@@ -81,8 +81,8 @@ enum ColunaLivro : std::size_t {
     cNomeImovel
 };
 
-// Turns the open query's rows into the result's, with the running balance: each value at its field's
-// position in the row a bulk append fills, read straight from the cursor (no intermediate row set).
+// Turns the open query's rows into the result's, with the running balance: each value read from the cursor
+// and written by a typed bulk append straight into its field's column (no row set, no row of values).
 class LeitorLivro {
 public:
     // Every row is of the company and establishment the query filters by: their values are the filters'.
