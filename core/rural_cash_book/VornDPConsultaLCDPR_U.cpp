@@ -3,6 +3,7 @@
 #include "core/rural_cash_book/CamposProdutorRural.h"
 #include "core/rural_cash_book/VornSaldoFinalLCDPR_U.h"
 #include "framework/base/Texto.h"
+#include "framework/data/LinhaAcrescida.h"
 #include "framework/data/PosicoesDados.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Comando.h"
@@ -80,14 +81,14 @@ enum ColunaLivro : std::size_t {
     cNomeImovel
 };
 
-// Turns the open query's rows into the result's, with the running balance: each value at its field's
-// position in the row a bulk append fills, read straight from the cursor (no intermediate row set).
+// Turns the open query's rows into the result's, with the running balance: each value read from the cursor
+// and written by a typed bulk append straight into its field's column (no row set, no row of values).
 class LeitorLivro {
 public:
     // Every row is of the company and establishment the query filters by: their values are the filters'.
     LeitorLivro(fw::Comando& cursor, const std::map<std::string, std::size_t>& posicoes, bool consolidar,
-                fw::Variant empresa, fw::Variant estab)
-        : cursor_(cursor), empresa_(std::move(empresa)), estab_(std::move(estab)) {
+                std::int64_t empresa, std::int64_t estab)
+        : cursor_(cursor), empresa_(empresa), estab_(estab) {
         const auto em = [&posicoes](const char* campo) { return posicoes.at(campo); };
         p_ = {.empresa = em("CODIGOEMPRESA"),
               .estab = em("CODIGOESTAB"),
@@ -107,35 +108,38 @@ public:
         saldo_.SetConsolidar(consolidar);
     }
 
-    // The cursor's current row. Each column is read once; a text column's null gives an empty text.
-    void LerLinha(std::vector<fw::Variant>& linha) {
+    // The cursor's current row, each value written straight into its column. Each column is read once, the
+    // integers and texts by their typed getters; a text column's null gives an empty text.
+    void LerLinha(fw::LinhaAcrescida& linha) {
         const auto& c = cursor_;
-        auto tipoLancamento = c.Valor(cTipoLancamento);
+        const auto tipo = c.GetInt64(cTipoLancamento);
+        // Read as its column's scale gives it: the running balance sums it as it is.
         const auto valorLcto = c.Valor(cValor);
-        auto imovel = c.Valor(cImovel);
-        auto conta = c.Valor(cContaBancaria);
-        const auto historico = c.Valor(cHistorico);
-        const auto tipo = tipoLancamento.IsNull() ? 0 : tipoLancamento.AsInt64();
         const auto valor = valorLcto.IsNull() ? fw::Decimal() : valorLcto.AsDecimal();
-        const auto codigoImovel = imovel.IsNull() ? 0 : imovel.AsInt64();
-        linha[p_.empresa] = empresa_;
-        linha[p_.estab] = estab_;
-        linha[p_.data] = c.Valor(cData);
-        linha[p_.imovel] = std::move(imovel);
-        linha[p_.nomeImovel] = fw::Variant(c.GetTexto(cNomeImovel));
-        if (!conta.IsNull() && conta.AsInt64() != 0) linha[p_.conta] = std::move(conta);
-        linha[p_.banco] = fw::Variant(c.GetTexto(cNomeBanco));
-        linha[p_.tipoDocumento] = c.Valor(cTipoDocumento);
-        linha[p_.historico] = fw::Variant(Historico(historico));
-        linha[p_.pessoa] = c.Valor(cPessoa);
-        linha[p_.nomePessoa] = fw::Variant(c.GetTexto(cNomePessoa));
-        linha[p_.tipoLancamento] = std::move(tipoLancamento);
-        linha[p_.entrada] = fw::Variant(TSaldoFinalLCDPR::ValorEntrada(tipo, valor));
-        linha[p_.saida] = fw::Variant(TSaldoFinalLCDPR::ValorSaida(tipo, valor));
-        linha[p_.saldo] = fw::Variant(FormatarSaldoLCDPR(saldo_.Movimentar(codigoImovel, tipo, valor)));
+        const auto codigoImovel = c.GetInt64(cImovel);
+        linha.SetInteiro(p_.empresa, empresa_);
+        linha.SetInteiro(p_.estab, estab_);
+        linha.SetValor(p_.data, c.Valor(cData));
+        Inteiro(linha, p_.imovel, cImovel, codigoImovel);
+        linha.SetTexto(p_.nomeImovel, c.GetTexto(cNomeImovel));
+        if (const auto conta = c.GetInt64(cContaBancaria); conta != 0) linha.SetInteiro(p_.conta, conta);
+        linha.SetTexto(p_.banco, c.GetTexto(cNomeBanco));
+        Inteiro(linha, p_.tipoDocumento, cTipoDocumento, c.GetInt64(cTipoDocumento));
+        linha.SetTexto(p_.historico, Historico(c.Valor(cHistorico)));
+        Inteiro(linha, p_.pessoa, cPessoa, c.GetInt64(cPessoa));
+        linha.SetTexto(p_.nomePessoa, c.GetTexto(cNomePessoa));
+        Inteiro(linha, p_.tipoLancamento, cTipoLancamento, tipo);
+        linha.SetDecimal(p_.entrada, TSaldoFinalLCDPR::ValorEntrada(tipo, valor));
+        linha.SetDecimal(p_.saida, TSaldoFinalLCDPR::ValorSaida(tipo, valor));
+        linha.SetTexto(p_.saldo, FormatarSaldoLCDPR(saldo_.Movimentar(codigoImovel, tipo, valor)));
     }
 
 private:
+    // An integer column's value, left null when the row has none (its getter reads a null as 0).
+    void Inteiro(fw::LinhaAcrescida& linha, std::size_t pos, ColunaLivro coluna, std::int64_t valor) const {
+        if (valor != 0 || !cursor_.IsNull(coluna)) linha.SetInteiro(pos, valor);
+    }
+
     // "<code> - <complement>", built in one text; an entry without history code shows its complement alone.
     std::string Historico(const fw::Variant& codigo) const {
         if (codigo.IsNull()) return cursor_.GetTexto(cComplemento);
@@ -151,14 +155,14 @@ private:
     };
 
     fw::Comando& cursor_;
-    fw::Variant empresa_, estab_;
+    std::int64_t empresa_, estab_;
     Posicoes p_{};
     TSaldoFinalLCDPR saldo_;
 };
 
 // Every row in one bulk append as the cursor gives it, so no count is needed before.
 void AcrescentarLivro(fw::TnClientDataSet& ds, fw::Comando& cursor, LeitorLivro& leitor) {
-    ds.AcrescentarLinhas([&](std::size_t, std::vector<fw::Variant>& linha) {
+    ds.AcrescentarLinhasTipadas([&](std::size_t, fw::LinhaAcrescida& linha) {
         if (!cursor.Proximo()) return false;
         leitor.LerLinha(linha);
         return true;
@@ -208,8 +212,7 @@ void TVornDPConsultaLCDPR::ExecutarProcesso() {
     ds.EmptyDataSet();
     // Built here and only read (nothing of it is ever applied): no change log to keep for each row.
     ds.LogChanges(false);
-    LeitorLivro leitor(*cursor, fw::PosicoesDados(ds), consolidar, fw::Variant(static_cast<int>(empresa)),
-                       fw::Variant(static_cast<int>(estab)));
+    LeitorLivro leitor(*cursor, fw::PosicoesDados(ds), consolidar, empresa, estab);
     try {
         AcrescentarLivro(ds, *cursor, leitor);
     } catch (...) {

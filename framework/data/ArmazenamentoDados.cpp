@@ -206,6 +206,36 @@ void Coluna::Acrescentar(const Variant& v) {
     }
 }
 
+void Coluna::Reduzir(std::size_t qtd) {
+    for (std::size_t r = qtd; r < qtd_; ++r) {
+        nulos_.Set(r, false);
+        if (!fora_.Get(r)) continue;
+        fora_.Set(r, false);
+        decimaisFora_.erase(static_cast<LinhaId>(r));
+        textosFora_.erase(static_cast<LinhaId>(r));
+    }
+    switch (forma_) {
+    case FormaColuna::Texto:
+        for (; qtd_ > qtd; --qtd_) {
+            BlocoTexto& b = textos_.back();
+            b.fins.pop_back();
+            b.bytes.resize(b.fins.empty() ? 0 : b.fins.back());
+            if (b.fins.empty()) textos_.pop_back();
+        }
+        return;
+    case FormaColuna::Blob:
+        blobs_.Reduzir(qtd);
+        break;
+    case FormaColuna::Generico:
+        genericos_.Reduzir(qtd);
+        break;
+    default:
+        numeros_.Reduzir(qtd);
+        break;
+    }
+    qtd_ = std::min(qtd_, qtd);
+}
+
 void Coluna::GravarDecimal(LinhaId r, const Decimal& v) {
     if (auto emLinha = DecimalEmLinha(v)) {
         numeros_[r] = *emLinha;

@@ -63,6 +63,13 @@ public:
         }
         blocos_.back().push_back(std::move(v));
     }
+    // Drops the elements from `n` on.
+    void Reduzir(std::size_t n) {
+        while (size() > n) {
+            blocos_.back().pop_back();
+            if (blocos_.back().empty()) blocos_.pop_back();
+        }
+    }
     std::size_t BytesUsados() const {
         std::size_t n = blocos_.capacity() * sizeof(std::vector<T>);
         for (const auto& b : blocos_)
@@ -109,6 +116,8 @@ public:
     void AcrescentarDecimal(const Decimal& v);
     void AcrescentarTexto(std::string_view v);
     void Acrescentar(const Variant& v);
+    // Drops the values appended from row `qtd` on (a bulk append's row that failed half-way).
+    void Reduzir(std::size_t qtd);
     void Gravar(LinhaId r, const Variant& v);
 
     bool Nulo(LinhaId r) const { return nulos_.Get(r); }

@@ -5,6 +5,7 @@
 #include "framework/messages/Excecoes.h"
 
 #include <cmath>
+#include <cstdint>
 #include <fmt/format.h>
 #include <limits>
 
@@ -172,6 +173,34 @@ Variant ConverterParaCampo(const Variant& v, TipoCampo tipo, int escala, const s
         break;
     }
     return v;
+}
+
+bool ProntoParaCampo(const Variant& v, TipoCampo tipo) {
+    switch (v.Tipo()) {
+    case TipoValor::Text:
+        return tipo == TipoCampo::String || tipo == TipoCampo::Memo;
+    case TipoValor::Int: {
+        if (tipo == TipoCampo::Integer || tipo == TipoCampo::Largeint) return true;
+        const int i = *v.Get<int>();
+        return tipo == TipoCampo::Smallint && i >= INT16_MIN && i <= INT16_MAX;
+    }
+    case TipoValor::Int64:
+        return tipo == TipoCampo::Largeint;
+    case TipoValor::Data:
+        return tipo == TipoCampo::Date && !v.Get<Data>()->IsNull();
+    default:
+        return false;
+    }
+}
+
+bool DecimalProntoParaColuna(const Decimal& d, TipoCampo tipo, int escala) {
+    return (tipo == TipoCampo::Currency || tipo == TipoCampo::BCD || tipo == TipoCampo::FMTBcd) &&
+           (escala < 0 || d.Scale() <= escala);
+}
+
+bool DecimalProntoParaColuna(const Variant& v, TipoCampo tipo, int escala) {
+    const auto* d = v.Get<Decimal>();
+    return d && DecimalProntoParaColuna(*d, tipo, escala);
 }
 
 namespace {

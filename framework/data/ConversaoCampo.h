@@ -14,6 +14,15 @@ namespace fw {
 // texts. Raises EnField naming the field when the value cannot be read as that type or does not fit it.
 Variant ConverterParaCampo(const Variant& v, TipoCampo tipo, int escala, const std::string& campo);
 
+// Whether a value already has the form its field stores, so it is taken as it is, without the conversion: a
+// text for a text field, an integer within the field's range, a date for a date field.
+bool ProntoParaCampo(const Variant& v, TipoCampo tipo);
+
+// A decimal that a decimal field's column stores exactly as the conversion would give it: no more places
+// than the field keeps (more would round); the column scales it as it stores it.
+bool DecimalProntoParaColuna(const Decimal& d, TipoCampo tipo, int escala);
+bool DecimalProntoParaColuna(const Variant& v, TipoCampo tipo, int escala);
+
 // A value a person, a client or a file gave (not one the program computed), before it is converted: a
 // number that rounding to the field's scale would change is refused instead of rounded, with the browser's
 // text and the places allowed; a value of the wrong kind is refused instead of converted (a boolean is

@@ -1,5 +1,6 @@
 #pragma once
-// Where a bulk append (TnClientDataSet::AcrescentarLinhas) puts each data field in the row it fills.
+// Where a bulk append (TnClientDataSet::AcrescentarLinhas, AcrescentarLinhasTipadas) puts each data field in
+// the row it fills.
 
 #include "framework/data/TnClientDataSet.h"
 

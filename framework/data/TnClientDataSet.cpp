@@ -2,6 +2,7 @@
 
 #include "framework/base/Texto.h"
 #include "framework/data/ConversaoCampo.h"
+#include "framework/data/LinhaAcrescida.h"
 #include "framework/db/Conexao.h"
 #include "framework/messages/Excecoes.h"
 
@@ -25,34 +26,6 @@ std::optional<std::size_t> PosicaoNaVisaoCDS(const OrdemLinhas& ordem, const std
 }
 
 constexpr const char* kNaoEmEdicao = "Dataset não está em modo de edição";
-
-// Whether a value already has the form its field stores, so a bulk append takes it as it is: a text for a
-// text field, an integer within the field's range, a date for a date field.
-bool ProntoParaCampoTnClientDataSet(const Variant& v, TipoCampo tipo) {
-    switch (v.Tipo()) {
-    case TipoValor::Text:
-        return tipo == TipoCampo::String || tipo == TipoCampo::Memo;
-    case TipoValor::Int: {
-        if (tipo == TipoCampo::Integer || tipo == TipoCampo::Largeint) return true;
-        const int i = *v.Get<int>();
-        return tipo == TipoCampo::Smallint && i >= INT16_MIN && i <= INT16_MAX;
-    }
-    case TipoValor::Int64:
-        return tipo == TipoCampo::Largeint;
-    case TipoValor::Data:
-        return tipo == TipoCampo::Date && !v.Get<Data>()->IsNull();
-    default:
-        return false;
-    }
-}
-
-// A decimal that a decimal field's column stores exactly as the field's conversion would give it: no more
-// places than the field keeps (more would round); the column scales it as it stores it.
-bool DecimalProntoParaColuna(const Variant& v, TipoCampo tipo, int escala) {
-    const auto* d = v.Get<Decimal>();
-    return d && (tipo == TipoCampo::Currency || tipo == TipoCampo::BCD || tipo == TipoCampo::FMTBcd) &&
-           (escala < 0 || d->Scale() <= escala);
-}
 
 bool EhNumericoInteiro(TipoCampo t) {
     return t == TipoCampo::Smallint || t == TipoCampo::Integer || t == TipoCampo::Largeint;
@@ -1333,7 +1306,7 @@ void TnClientDataSet::ValorParaBase(const TnField& f, const Variant& v,
                                     std::pair<std::size_t, Variant>& saida) {
     saida.first = f.coluna_;
     // A value already in its field's form is copied once, without a temporary.
-    if (ProntoParaCampoTnClientDataSet(v, f.Tipo()))
+    if (ProntoParaCampo(v, f.Tipo()))
         saida.second = v;
     else
         saida.second = ConverterParaCampo(v, f.Tipo(), f.Escala(), f.Nome());
@@ -1386,41 +1359,43 @@ void TnClientDataSet::AcrescentarLinhas(
 
 void TnClientDataSet::AcrescentarLinhas(
     const std::function<bool(std::size_t, std::vector<Variant>&)>& preencher) {
+    std::vector<Variant> valores;
+    AcrescentarLinhasTipadas([&](std::size_t i, LinhaAcrescida& linha) {
+        // Cleared and made anew: cheaper than assigning a null over every value.
+        valores.clear();
+        valores.resize(linha.QtdCampos());
+        if (!preencher(i, valores)) return false;
+        if (valores.size() != linha.QtdCampos())
+            throw ENError(
+                fmt::format("{} valores para os {} campos de {}", valores.size(), linha.QtdCampos(), nome_));
+        for (std::size_t c = 0; c < valores.size(); ++c)
+            linha.SetValor(c, valores[c]);
+        return true;
+    });
+}
+
+void TnClientDataSet::AcrescentarLinhasTipadas(
+    const std::function<bool(std::size_t, LinhaAcrescida&)>& preencher) {
     ExigirAtivo();
     CheckBrowseMode();
-    std::vector<const TnField*> campos;
+    std::vector<LinhaAcrescida::Campo> campos;
     for (const auto& f : campos_)
-        if (!f->Calculado()) campos.push_back(f.get());
-    std::vector<Variant> valores;
-    std::vector<Variant> convertidos(campos.size());
-    std::vector<const Variant*> prontos(campos.size());
+        if (!f->Calculado()) campos.push_back({&dados_->GetColuna(f->coluna_), f.get()});
+    LinhaAcrescida linha(std::move(campos), nome_);
+    const LinhaId inicio = dados_->QtdLinhas();
     LinhaId feitas = 0;
     try {
         for (std::size_t i = 0;; ++i) {
-            // Cleared and made anew: cheaper than assigning a null over every value.
-            valores.clear();
-            valores.resize(campos.size());
-            if (!preencher(i, valores)) break;
-            if (valores.size() != campos.size())
-                throw ENError(
-                    fmt::format("{} valores para os {} campos de {}", valores.size(), campos.size(), nome_));
-            // The whole row converts before any column grows, so a bad value leaves no partial row. A null,
-            // or a value already in its field's form, goes in as it is, without a copy.
-            for (std::size_t c = 0; c < campos.size(); ++c) {
-                const auto tipo = campos[c]->Tipo();
-                if (valores[c].IsNull() || ProntoParaCampoTnClientDataSet(valores[c], tipo) ||
-                    DecimalProntoParaColuna(valores[c], tipo, campos[c]->Escala())) {
-                    prontos[c] = &valores[c];
-                    continue;
-                }
-                convertidos[c] = ConverterParaCampo(valores[c], tipo, campos[c]->Escala(), campos[c]->Nome());
-                prontos[c] = &convertidos[c];
+            linha.Iniciar(inicio + feitas);
+            if (!preencher(i, linha)) {
+                linha.Desfazer();
+                break;
             }
-            for (std::size_t c = 0; c < campos.size(); ++c)
-                dados_->GetColuna(campos[c]->coluna_).Acrescentar(*prontos[c]);
+            linha.Concluir();
             ++feitas;
         }
     } catch (...) {
+        linha.Desfazer();
         dados_->ConcluirAcrescimo(feitas);
         throw;
     }

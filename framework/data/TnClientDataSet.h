@@ -30,6 +30,7 @@ namespace fw {
 
 class Conexao;
 class Comando;
+class LinhaAcrescida;
 
 enum class EstadoDataSet { Inactive, Browse, Edit, Insert };
 
@@ -185,6 +186,10 @@ public:
     // The same for a source whose rows are not counted before (a cursor): `preencher(i, valores)` answers
     // whether it filled row i. The first false ends the append, and what that call set is dropped.
     void AcrescentarLinhas(const std::function<bool(std::size_t, std::vector<Variant>&)>& preencher);
+    // The same, typed: `preencher(i, linha)` writes row i's values straight into the columns through
+    // `linha` (LinhaAcrescida.h), with no row of values in between, and answers whether it filled the row.
+    // A field it leaves unset is null. A row that raises or answers false half-way is taken back whole.
+    void AcrescentarLinhasTipadas(const std::function<bool(std::size_t, LinhaAcrescida&)>& preencher);
     // Sets fields of one row straight in the storage, as the row's stored state: no edit, no events or
     // field handlers, no read-only or required checks, no change-log entry (a logged row's old values take
     // them too) and nothing VoltarAoPonto undoes. Every cursor on the rows keeps its order, filter and

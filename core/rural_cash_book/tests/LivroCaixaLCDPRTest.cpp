@@ -162,6 +162,36 @@ TEST_F(LivroCaixaLCDPRTest, LinhasSemContaESemHistorico) {
     EXPECT_EQ(Livro("1", "", false, "2"), (std::vector<std::string>{"10 200,00", "10 200,10", "11 150,10"}));
 }
 
+// Every field of the result, each with its value's type: the codes as integers, a property's bank account
+// left null when the row has none, the entry and exit as decimals, the balance as its text.
+TEST_F(LivroCaixaLCDPRTest, TodosOsCamposDaLinhaComSeusTipos) {
+    Livro("0", "");
+    auto& ds = dynamic_cast<TVornDPConsultaLCDPR&>(*processo).Resultado(TVornDPConsultaLCDPR::kResultado);
+    std::vector<std::vector<fw::Variant>> linhas;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        std::vector<fw::Variant> linha;
+        for (auto& campo : ds.Fields())
+            linha.push_back(campo.Value());
+        linhas.push_back(std::move(linha));
+    }
+    const auto d = [](const char* texto) { return fw::Variant(fw::Decimal::Parse(texto)); };
+    const std::vector<fw::Variant> esperadas[] = {
+        {1, 1, fw::Data(2026, 3, 2), 10, "Santa Clara", 100, "Banco Um", 1, "1 - nota", 2, "Bruno", 1,
+         d("100.00"), d("0.00"), "100,00"},
+        {1, 1, fw::Data(2026, 3, 2), 11, "Boa Vista", fw::Variant(), "", 1, "1 - nota", 2, "Bruno", 2,
+         d("0.00"), d("30.50"), "(30,50)"},
+    };
+    ASSERT_EQ(linhas.size(), 4U);
+    for (std::size_t i = 0; i < std::size(esperadas); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(linhas[i].size(), esperadas[i].size());
+        for (std::size_t c = 0; c < esperadas[i].size(); ++c) {
+            EXPECT_EQ(linhas[i][c], esperadas[i][c]) << ds.Fields()[c].Nome();
+            EXPECT_EQ(linhas[i][c].Tipo(), esperadas[i][c].Tipo()) << ds.Fields()[c].Nome();
+        }
+    }
+}
+
 TEST_F(LivroCaixaLCDPRTest, TextoDoSaldo) {
     EXPECT_EQ(FormatarSaldoLCDPR(fw::Decimal::Parse("-1234.5")), "(1.234,50)");
     EXPECT_EQ(FormatarSaldoLCDPR(fw::Decimal()), "0,00");

@@ -1,0 +1,54 @@
+#pragma once
+// One row of a typed bulk append (TnClientDataSet::AcrescentarLinhasTipadas): each value goes straight into
+// its data field's column, with no row of values in between. A value already in its field's form is taken as
+// it is; any other is converted as SetValue converts it. A field left unset in the row is null.
+
+#include "framework/base/Variant.h"
+#include "framework/data/ArmazenamentoDados.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw {
+
+class TnField;
+
+class LinhaAcrescida {
+public:
+    // Positions are the data fields' (Fields() order, calculated fields left out: see PosicoesDados). A
+    // position past the last field, or a field set twice in one row, raises ENError.
+    std::size_t QtdCampos() const { return campos_.size(); }
+    void SetNulo(std::size_t pos);
+    void SetInteiro(std::size_t pos, std::int64_t v);
+    void SetDecimal(std::size_t pos, const Decimal& v);
+    void SetTexto(std::size_t pos, std::string_view v);
+    void SetValor(std::size_t pos, const Variant& v);
+
+private:
+    friend class TnClientDataSet;
+    struct Campo {
+        Coluna* coluna = nullptr;
+        const TnField* campo = nullptr;
+    };
+
+    LinhaAcrescida(std::vector<Campo> campos, std::string dataset);
+    // A new row starts at the columns' current length.
+    void Iniciar(std::size_t inicio) { inicio_ = inicio; }
+    // The fields left unset take null.
+    void Concluir();
+    // Every column back to the row's start: nothing of a row that failed half-way stays.
+    void Desfazer();
+    // The column of a field not yet set in this row.
+    Coluna& ColunaLivre(std::size_t pos) const;
+    // A value of another form, converted to the field's.
+    void Converter(std::size_t pos, const Variant& v);
+
+    std::vector<Campo> campos_;
+    std::string dataset_;
+    std::size_t inicio_ = 0;
+};
+
+} // namespace fw
