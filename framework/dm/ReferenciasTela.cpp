@@ -439,9 +439,9 @@ void ChecarLigacoesRefTela(TnDMClientDataSet& tela, bool inserindo, const LerLig
     auto* lote = travar && lerPosicao ? LigacoesEmLoteValidas(tela, plano, con) : nullptr;
     std::vector<Variant> valoresLote;
     CondicoesRefTela condicoes;
-    for (std::size_t k = 0; k < plano.ligacoes.size(); ++k) {
-        auto& item = plano.ligacoes[k];
-        auto* ligacaoLote = lote && !lote->ligacoes[k].posicoes.empty() ? &lote->ligacoes[k] : nullptr;
+    for (std::size_t n = 0; n < plano.ligacoes.size(); ++n) {
+        auto& item = plano.ligacoes[n];
+        auto* ligacaoLote = lote && !lote->ligacoes[n].posicoes.empty() ? &lote->ligacoes[n] : nullptr;
         if (ligacaoLote && AchadaEmLote(*ligacaoLote, lerPosicao, valoresLote)) continue;
         const auto valor = ler(item.campo);
         // A zero code stands for none in the stored rows (a history the rules cleared).
