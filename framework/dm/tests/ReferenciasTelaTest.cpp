@@ -666,7 +666,8 @@ TEST_F(ReferenciasTelaTest, ConsultaEstreitadaPeloQueALinhaDaEPelasColunasDaTabe
         bool aceito;
     };
     int proximo = 1;
-    const auto postar = [&](const std::vector<Caso>& casos) {
+    // Saved at the end, or chunk by chunk by a bulk writer.
+    const auto postar = [&](const std::vector<Caso>& casos, GravacaoEmLotes* lotes = nullptr) {
         for (const auto& c : casos) {
             SCOPED_TRACE(fmt::format("{} {}", c.empresa ? std::to_string(*c.empresa) : "-", c.setor));
             ds.Append();
@@ -675,12 +676,15 @@ TEST_F(ReferenciasTelaTest, ConsultaEstreitadaPeloQueALinhaDaEPelasColunasDaTabe
             ds.FieldByName("CODIGOSETORREF").SetValue(c.setor);
             const auto erro = ErroCampo([&] { ds.Post(); });
             EXPECT_EQ(erro.has_value(), !c.aceito);
-            if (!erro) continue;
+            if (!erro) {
+                if (lotes) lotes->LinhaPostada();
+                continue;
+            }
             EXPECT_EQ(erro->first, "CODIGOSETORREF");
             EXPECT_EQ(erro->second, "Setor inexistente!");
             ds.Cancel();
         }
-        EXPECT_FALSE(ErroCampo([&] { tela.Salvar(); }));
+        if (!lotes) EXPECT_FALSE(ErroCampo([&] { tela.Salvar(); }));
     };
     // A table without the column cannot narrow by it.
     postar({{std::nullopt, 20, true}, {1, 30, false}, {2, 10, true}});
@@ -693,6 +697,25 @@ TEST_F(ReferenciasTelaTest, ConsultaEstreitadaPeloQueALinhaDaEPelasColunasDaTabe
             {2, 20, true},
             {std::nullopt, 30, false}});
     EXPECT_EQ(Contar("TESTEFUNCREF", "1 = 1"), 5);
+    // In a bulk writer's mode a value found answers the later rows that give the same values: the company
+    // given or not still narrows each row's lookup.
+    {
+        Transacao transacao(con);
+        GravacaoEmLotes lotes(tela, {}, 2);
+        const ModoGravacaoEmLote modo(tela);
+        postar({{1, 10, true},
+                {2, 10, false},
+                {std::nullopt, 10, true},
+                {1, 10, true},
+                {2, 20, true},
+                {1, 20, false},
+                {2, 10, false},
+                {std::nullopt, 20, true}},
+               &lotes);
+        lotes.Concluir();
+        transacao.Confirmar();
+    }
+    EXPECT_EQ(Contar("TESTEFUNCREF", "1 = 1"), 10);
     Exec("DROP TABLE TESTESETORREF");
 }
 
