@@ -136,6 +136,9 @@ void TVornDPImportarContabil::ExecutarProcesso() {
         fw::Transacao transacao(con);
         fw::GravacaoEmLotes lotes(*lcto, SalvarLoteImportarContabil(ger), linhasPorLote_);
         lotes.Participar(std::make_unique<LotesSaldoCtbGravacao>());
+        const fw::ModoGravacaoEmLote lctoEmLote(*lcto);
+        std::optional<fw::ModoGravacaoEmLote> gerEmLote;
+        if (ger) gerEmLote.emplace(*ger);
         if (gerencial) {
             ImportarGerencial(gerente, lotes);
         } else {

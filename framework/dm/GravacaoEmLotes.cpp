@@ -3,6 +3,7 @@
 #include "framework/base/Log.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
+#include "framework/dm/ReferenciasTela.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
@@ -10,6 +11,14 @@
 #include <algorithm>
 
 namespace fw {
+
+ModoGravacaoEmLote::ModoGravacaoEmLote(TnDMClientDataSet& modulo) : modulo_(modulo) {
+    IniciarLigacoesEmLote(modulo_);
+}
+
+ModoGravacaoEmLote::~ModoGravacaoEmLote() {
+    EncerrarLigacoesEmLote(modulo_);
+}
 
 GravacaoEmLotes::GravacaoEmLotes(TnDMClientDataSet& modulo, Salvar salvar, std::size_t linhasPorLote)
     : modulo_(modulo), salvar_(std::move(salvar)), linhasPorLote_(std::max<std::size_t>(linhasPorLote, 1)) {

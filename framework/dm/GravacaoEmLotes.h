@@ -34,6 +34,21 @@ public:
     virtual void Desfazer() noexcept = 0;
 };
 
+// The bulk-write mode of a module a GravacaoEmLotes writes (its own or one saved beside it in each chunk),
+// while this lives: for a writer that never undoes a posted row on screen and whose chunks fail whole. The
+// row's rules and events run per row as ever; its links are checked at the post in the run's transaction and
+// what was found there answers the later checks of the same values (IniciarLigacoesEmLote).
+class ModoGravacaoEmLote {
+public:
+    explicit ModoGravacaoEmLote(TnDMClientDataSet& modulo);
+    ~ModoGravacaoEmLote();
+    ModoGravacaoEmLote(const ModoGravacaoEmLote&) = delete;
+    ModoGravacaoEmLote& operator=(const ModoGravacaoEmLote&) = delete;
+
+private:
+    TnDMClientDataSet& modulo_;
+};
+
 class GravacaoEmLotes {
 public:
     using Salvar = std::function<void(TnDMClientDataSet&)>;

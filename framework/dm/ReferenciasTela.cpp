@@ -209,6 +209,29 @@ struct ConferidasRefTela {
     std::vector<std::pair<std::string, Variant>> campos;
 };
 
+// Per link of the plan: the positions of the field and of the row's fields that narrow its lookup, the
+// values of the last row found and the values found since the transaction's reads last changed.
+struct LigacoesAchadasEmLote {
+    struct Ligacao {
+        // Empty when a field is missing or calculated: that link goes the way every check goes.
+        std::vector<std::size_t> posicoes;
+        std::vector<Variant> ultima;
+        std::unordered_set<std::string> achadas;
+    };
+    int usos = 0;
+    const LigacoesTela* plano = nullptr;
+    std::size_t quantosCampos = 0;
+    std::uint64_t marcaLeituras = 0;
+    std::uint64_t marcaColunas = 0;
+    std::vector<Ligacao> ligacoes;
+};
+
+// The session's modules in the bulk-write mode.
+struct LigacoesEmLoteSessao {
+    explicit LigacoesEmLoteSessao(Sessao&) {}
+    std::map<const TnDMClientDataSet*, LigacoesAchadasEmLote> porTela;
+};
+
 LigacoesTela& LigacoesDaTela(TnDMClientDataSet& tela) {
     const auto& declaracao = tela.Declaracao();
     auto& planos = tela.GetSessao().Servico<PlanosLigacoesTela>().planos;
@@ -225,6 +248,16 @@ LigacoesTela& LigacoesDaTela(TnDMClientDataSet& tela) {
 }
 
 } // namespace
+
+void IniciarLigacoesEmLote(TnDMClientDataSet& tela) {
+    ++tela.GetSessao().Servico<LigacoesEmLoteSessao>().porTela[&tela].usos;
+}
+
+void EncerrarLigacoesEmLote(TnDMClientDataSet& tela) {
+    auto& porTela = tela.GetSessao().Servico<LigacoesEmLoteSessao>().porTela;
+    const auto it = porTela.find(&tela);
+    if (it != porTela.end() && --it->second.usos <= 0) porTela.erase(it);
+}
 
 void IniciarConferenciaLigacoesTela(TnDMClientDataSet& tela) {
     auto& conferidas = tela.GetSessao().Servico<ConferidasRefTela>();
@@ -308,19 +341,108 @@ struct ValorLigacaoRefTela {
     Variant antigo;
 };
 using LerLigacaoRefTela = std::function<std::optional<ValorLigacaoRefTela>(const std::string& campo)>;
+// The same row's value of the dataset's field at a position (Fields() order); empty for a check that reads
+// only by name.
+using LerPosicaoRefTela = std::function<Variant(std::size_t posicao)>;
+
+// Bounded as the transaction's reads are: a run naming ever new values looks them up again.
+constexpr std::size_t kAchadasEmLoteMax = 8192;
+
+std::vector<std::size_t> PosicoesLigacaoEmLote(TnClientDataSet& ds, const LigacaoTela& item) {
+    std::vector<std::string_view> nomes{item.campo};
+    for (std::size_t i = 0; i + 1 < item.chaves.size() && i < item.ligacao.size(); ++i)
+        nomes.push_back(item.ligacao[i]);
+    std::vector<std::size_t> posicoes;
+    for (const auto nome : nomes) {
+        const TnField* f = ds.FindField(nome);
+        if (!f || f->Calculado()) return {};
+        std::size_t p = 0;
+        while (&ds.Fields()[p] != f)
+            ++p;
+        posicoes.push_back(p);
+    }
+    return posicoes;
+}
+
+// The bulk writer's links for this plan and the connection's present marks; nullptr outside a transaction
+// that keeps its reads. What was found under other marks is forgotten.
+LigacoesAchadasEmLote* LigacoesEmLoteValidas(TnDMClientDataSet& tela, const LigacoesTela& plano,
+                                             Conexao& con) {
+    auto& porTela = tela.GetSessao().Servico<LigacoesEmLoteSessao>().porTela;
+    const auto it = porTela.find(&tela);
+    if (it == porTela.end()) return nullptr;
+    auto* lote = &it->second;
+    const auto marcaLeituras = MarcaLeiturasTransacao(con);
+    if (marcaLeituras == 0) return nullptr;
+    const auto marcaColunas = con.MarcaColunasGuardadas();
+    auto& ds = tela.CDS();
+    if (lote->plano != &plano || lote->ligacoes.size() != plano.ligacoes.size() ||
+        lote->quantosCampos != static_cast<std::size_t>(ds.FieldCount())) {
+        lote->plano = &plano;
+        lote->quantosCampos = static_cast<std::size_t>(ds.FieldCount());
+        lote->ligacoes.clear();
+        for (const auto& item : plano.ligacoes)
+            lote->ligacoes.push_back({.posicoes = PosicoesLigacaoEmLote(ds, item)});
+    } else if (lote->marcaLeituras == marcaLeituras && lote->marcaColunas == marcaColunas) {
+        return lote;
+    }
+    for (auto& ligacao : lote->ligacoes) {
+        ligacao.ultima.clear();
+        ligacao.achadas.clear();
+    }
+    lote->marcaLeituras = marcaLeituras;
+    lote->marcaColunas = marcaColunas;
+    return lote;
+}
+
+std::string ChaveEmLote(const std::vector<Variant>& valores) {
+    return ChaveAchadaRefTela({}, valores);
+}
+
+bool MesmosValoresEmLote(const std::vector<Variant>& a, const std::vector<Variant>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].Tipo() != b[i].Tipo() || !(a[i] == b[i])) return false;
+    return true;
+}
+
+// Whether the row's values of the link (read into `valores`) were found in this transaction.
+bool AchadaEmLote(LigacoesAchadasEmLote::Ligacao& ligacao, const LerPosicaoRefTela& ler,
+                  std::vector<Variant>& valores) {
+    valores.clear();
+    for (const auto p : ligacao.posicoes)
+        valores.push_back(ler(p));
+    if (MesmosValoresEmLote(valores, ligacao.ultima)) return true;
+    if (!ligacao.achadas.contains(ChaveEmLote(valores))) return false;
+    ligacao.ultima = valores;
+    return true;
+}
+
+void GuardarAchadaEmLote(LigacoesAchadasEmLote::Ligacao& ligacao, const std::vector<Variant>& valores) {
+    if (ligacao.achadas.size() >= kAchadasEmLoteMax) ligacao.achadas.clear();
+    ligacao.achadas.insert(ChaveEmLote(valores));
+    ligacao.ultima = valores;
+}
 
 // Raises EnField on the first link of the row, read by `ler`, whose value its lookup's table lacks. In the
 // saving transaction (`travar`) the row found is locked until the end on PostgreSQL, so a delete of it by
 // another session waits and then sees this row's use; a writing SQLite transaction already holds the
 // database.
 void ChecarLigacoesRefTela(TnDMClientDataSet& tela, bool inserindo, const LerLigacaoRefTela& ler,
+                           const LerPosicaoRefTela& lerPosicao,
                            const std::vector<std::pair<std::string, Variant>>& conferidas, bool travar) {
     auto& con = tela.GetSessao().GetConexao();
     const bool trava = travar && con.GetDialeto() == Dialeto::PostgreSQL;
     auto& achadas = tela.GetSessao().Servico<AchadasRefTela>();
     if (travar) achadas.noPost.clear();
+    auto& plano = LigacoesDaTela(tela);
+    auto* lote = travar && lerPosicao ? LigacoesEmLoteValidas(tela, plano, con) : nullptr;
+    std::vector<Variant> valoresLote;
     CondicoesRefTela condicoes;
-    for (auto& item : LigacoesDaTela(tela).ligacoes) {
+    for (std::size_t n = 0; n < plano.ligacoes.size(); ++n) {
+        auto& item = plano.ligacoes[n];
+        auto* ligacaoLote = lote && !lote->ligacoes[n].posicoes.empty() ? &lote->ligacoes[n] : nullptr;
+        if (ligacaoLote && AchadaEmLote(*ligacaoLote, lerPosicao, valoresLote)) continue;
         const auto valor = ler(item.campo);
         // A zero code stands for none in the stored rows (a history the rules cleared).
         if (!valor || valor->atual.IsNull() || (valor->atual.IsNumero() && valor->atual.AsInt64() == 0) ||
@@ -367,14 +489,17 @@ void ChecarLigacoesRefTela(TnDMClientDataSet& tela, bool inserindo, const LerLig
         for (const auto i : feita.usadas)
             valores.push_back(condicoes[i].second);
         auto chaveAchada = ChaveAchadaRefTela(feita.chave, valores);
-        if (achadas.naGravacao.Achar(con, chaveAchada) || (!travar && achadas.noPost.contains(chaveAchada)))
+        if (achadas.naGravacao.Achar(con, chaveAchada) || (!travar && achadas.noPost.contains(chaveAchada))) {
+            if (ligacaoLote) GuardarAchadaEmLote(*ligacaoLote, valoresLote);
             continue;
+        }
         // One statement reads consistently by itself: no read transaction around it.
         auto rs = ExecutarSQL(con,
                               fmt::format("SELECT 1 FROM {} WHERE {} LIMIT 1{}", tabela, condicao,
                                           trava ? " FOR KEY SHARE" : ""),
                               valores);
         if (rs->RecordCount() > 0) {
+            if (ligacaoLote) GuardarAchadaEmLote(*ligacaoLote, valoresLote);
             if (travar)
                 achadas.naGravacao.Guardar(con, std::move(chaveAchada), true);
             else if (achadas.noPost.size() < kAchadasNoPostMax)
@@ -400,6 +525,9 @@ void ChecarLigacoesTela(TnDMClientDataSet& tela) {
     const auto conferidas = servico.tela == &tela ? std::exchange(servico.campos, {})
                                                   : std::vector<std::pair<std::string, Variant>>{};
     servico.tela = nullptr;
+    // A bulk writer posts inside the transaction its chunks are saved in: the post checks as the save does.
+    const bool emLote = tela.GetSessao().GetConexao().InTransaction() &&
+                        tela.GetSessao().Servico<LigacoesEmLoteSessao>().porTela.contains(&tela);
     ChecarLigacoesRefTela(
         tela, ds.State() == EstadoDataSet::Insert,
         [&ds](const std::string& campo) -> std::optional<ValorLigacaoRefTela> {
@@ -407,7 +535,9 @@ void ChecarLigacoesTela(TnDMClientDataSet& tela) {
             if (!f || f->Calculado()) return std::nullopt;
             return ValorLigacaoRefTela{f->Value(), f->OldValue()};
         },
-        conferidas, false);
+        emLote ? LerPosicaoRefTela([&ds](std::size_t p) { return ds.Fields()[p].Value(); })
+               : LerPosicaoRefTela(),
+        conferidas, emLote);
 }
 
 std::vector<LigacaoSemValor> LigacoesSemValorGravadas(Sessao& sessao, const DeclaracaoTela& declaracao,
@@ -473,6 +603,7 @@ void ChecarLigacoesGravacaoTela(TnDMClientDataSet& tela, const Alteracao& altera
                 return std::nullopt;
             }
         },
+        [&alteracao](std::size_t p) { return p < alteracao.novos.size() ? alteracao.novos[p] : Variant(); },
         {}, true);
 }
 

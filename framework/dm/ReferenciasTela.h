@@ -82,6 +82,14 @@ void LigacaoConferidaNaTela(TnDMClientDataSet& tela, std::string_view campo);
 // At the start of each post: forgets what an earlier post of any screen found.
 void IniciarConferenciaLigacoesTela(TnDMClientDataSet& tela);
 
+// A bulk writer's module (ModoGravacaoEmLote), between these two: its rows are saved in chunks inside the
+// run's one transaction and never undone on screen, so a row's links are checked at its post in that
+// transaction, as its save checks them, and what was found there answers the save's check and the next
+// rows' by the fields' positions (no lookup by name, no query) while the transaction keeps its reads. Each
+// call of the first needs one of the second.
+void IniciarLigacoesEmLote(TnDMClientDataSet& tela);
+void EncerrarLigacoesEmLote(TnDMClientDataSet& tela);
+
 // Before the current row leaves the screen: raises EnField on its last key field when a use refuses it.
 void ChecarUsosExclusaoTela(TnDMClientDataSet& tela);
 

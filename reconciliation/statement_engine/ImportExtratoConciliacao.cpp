@@ -134,6 +134,7 @@ ResultadoImportacaoExtrato TVornImportExtratoConciliacao::Gravar(const ExtratoBa
     auto& categoria = ds.FieldByName("CODIGOCATLAN");
     auto& nome = ds.FieldByName("NOME");
     fw::GravacaoEmLotes lotes(modulo, SalvarLoteExtrato, linhasPorLote_);
+    const fw::ModoGravacaoEmLote emLote(modulo);
     for (const auto& l : extrato.linhas) {
         const int natureza = l.valor.Sign() < 0 ? -1 : 1;
         if (existentes.contains(ChaveDuplicidadeExtrato(l.data, l.documento, l.identificador, natureza,

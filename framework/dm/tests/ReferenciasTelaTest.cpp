@@ -7,6 +7,7 @@
 #include "framework/data/UsosReferencia.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/GravacaoEmLotes.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Dialogos.h"
@@ -116,6 +117,39 @@ protected:
             return std::pair{e.Campo(), std::string(e.what())};
         }
         return std::nullopt;
+    }
+
+    // Items numbered from `primeiro`, one per group of `grupos`, written by a chunked writer (chunks of
+    // three, one transaction) with the module in the bulk-write mode or not; `antes(i)` runs before the
+    // i-th row is posted. The refusal that ended the run, if any; the rows left unsaved are dropped.
+    std::optional<std::pair<std::string, std::string>>
+    GravarItensEmLotes(bool emLote, int primeiro, const std::vector<int>& grupos,
+                       const std::function<void(std::size_t)>& antes = {}) {
+        auto& itens = CriarDMComo<TnDMClientDataSet>("TVornDMTesteItemRef");
+        // Opened empty, as a bulk writer opens its module.
+        itens.FetchRegistros("1 = 0");
+        auto& ds = itens.CDS();
+        auto erro = ErroCampo([&] {
+            Transacao transacao(con);
+            GravacaoEmLotes lotes(itens, {}, 3);
+            std::optional<ModoGravacaoEmLote> modo;
+            if (emLote) modo.emplace(itens);
+            for (std::size_t i = 0; i < grupos.size(); ++i) {
+                if (antes) antes(i);
+                ds.Append();
+                ds.FieldByName("CODIGOITEMREF").SetValue(primeiro + static_cast<int>(i));
+                ds.FieldByName("CODIGOGRUPOREF").SetValue(grupos[i]);
+                ds.Post();
+                lotes.LinhaPostada();
+                // One chunk held, whatever the run's size.
+                EXPECT_LT(ds.RecordCount(), 3);
+            }
+            lotes.Concluir();
+            transacao.Confirmar();
+        });
+        if (ds.EmEdicao()) ds.Cancel();
+        ds.CancelUpdates();
+        return erro;
     }
 
     const RegistrarCadastro<> registroGrupo{"TVornDMTesteGrupoRef", DeclaracaoGrupoReferenciasTela()};
@@ -539,6 +573,57 @@ TEST_F(ReferenciasTelaTest, ValorAchadoValeEnquantoATransacaoOGuarda) {
     EXPECT_EQ(Contar("TESTEGRUPOREF", "CODIGOGRUPOREF = 1"), postgres ? 0 : 1);
 }
 
+// A bulk writer's module checks its rows' links at their posts and answers repeated values from what the
+// run's transaction found: a value its lookup lacks, or one deleted meanwhile in the same transaction, is
+// refused with the per-row path's field and message, and the run leaves nothing.
+TEST_F(ReferenciasTelaTest, GravacaoEmLoteRecusaComoAGravacaoPorLinha) {
+    struct Caso {
+        const char* nome;
+        std::vector<int> grupos;
+        std::function<void(std::size_t)> antes;
+    };
+    const Caso casos[] = {
+        {"grupo inexistente no meio do segundo lote", {1, 2, 1, 2, 99, 1}, {}},
+        {"grupo excluído na transação depois de achado",
+         {3, 3, 3, 3, 3, 3},
+         [&](std::size_t i) {
+             if (i == 4) Exec("DELETE FROM TESTEGRUPOREF WHERE CODIGOGRUPOREF = 3");
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto porLinha = GravarItensEmLotes(false, 1, c.grupos, c.antes);
+        ASSERT_TRUE(porLinha);
+        EXPECT_EQ(Contar("TESTEITEMREF", "1 = 1"), 0);
+        const auto emLote = GravarItensEmLotes(true, 1, c.grupos, c.antes);
+        ASSERT_TRUE(emLote);
+        EXPECT_EQ(*emLote, *porLinha);
+        EXPECT_EQ(emLote->first, "CODIGOGRUPOREF");
+        EXPECT_EQ(emLote->second, "Grupo inexistente!");
+        EXPECT_EQ(Contar("TESTEITEMREF", "1 = 1"), 0);
+        EXPECT_EQ(Contar("TESTEGRUPOREF", "1 = 1"), 3) << "the run's delete undone with it";
+    }
+}
+
+TEST_F(ReferenciasTelaTest, GravacaoEmLoteGravaAsMesmasLinhasQueAGravacaoPorLinha) {
+    const std::vector<int> grupos{1, 2, 3, 1, 1, 2, 3, 3, 2, 1};
+    EXPECT_FALSE(GravarItensEmLotes(false, 1, grupos));
+    EXPECT_FALSE(GravarItensEmLotes(true, 101, grupos));
+    const auto linhas = [&](int de, int ate) {
+        std::vector<std::pair<std::int64_t, std::int64_t>> lidas;
+        auto rs = ExecutarSQL(con,
+                              "SELECT CODIGOITEMREF, CODIGOGRUPOREF FROM TESTEITEMREF WHERE CODIGOITEMREF "
+                              "BETWEEN :pDe AND :pAte ORDER BY CODIGOITEMREF",
+                              {Variant(de), Variant(ate)});
+        for (const auto& linha : rs->Linhas())
+            lidas.emplace_back(linha[0].AsInt64() - de, linha[1].AsInt64());
+        return lidas;
+    };
+    const auto porLinha = linhas(1, 100);
+    EXPECT_EQ(porLinha.size(), grupos.size());
+    EXPECT_EQ(linhas(101, 200), porLinha);
+}
+
 // A lookup narrowed by another field of the row (a company's sector): the check narrows by what the row gives
 // and by the columns the lookup's table holds, both of which may change from one row to the next.
 TEST_F(ReferenciasTelaTest, ConsultaEstreitadaPeloQueALinhaDaEPelasColunasDaTabela) {
@@ -581,7 +666,8 @@ TEST_F(ReferenciasTelaTest, ConsultaEstreitadaPeloQueALinhaDaEPelasColunasDaTabe
         bool aceito;
     };
     int proximo = 1;
-    const auto postar = [&](const std::vector<Caso>& casos) {
+    // Saved at the end, or chunk by chunk by a bulk writer.
+    const auto postar = [&](const std::vector<Caso>& casos, GravacaoEmLotes* lotes = nullptr) {
         for (const auto& c : casos) {
             SCOPED_TRACE(fmt::format("{} {}", c.empresa ? std::to_string(*c.empresa) : "-", c.setor));
             ds.Append();
@@ -590,12 +676,15 @@ TEST_F(ReferenciasTelaTest, ConsultaEstreitadaPeloQueALinhaDaEPelasColunasDaTabe
             ds.FieldByName("CODIGOSETORREF").SetValue(c.setor);
             const auto erro = ErroCampo([&] { ds.Post(); });
             EXPECT_EQ(erro.has_value(), !c.aceito);
-            if (!erro) continue;
+            if (!erro) {
+                if (lotes) lotes->LinhaPostada();
+                continue;
+            }
             EXPECT_EQ(erro->first, "CODIGOSETORREF");
             EXPECT_EQ(erro->second, "Setor inexistente!");
             ds.Cancel();
         }
-        EXPECT_FALSE(ErroCampo([&] { tela.Salvar(); }));
+        if (!lotes) EXPECT_FALSE(ErroCampo([&] { tela.Salvar(); }));
     };
     // A table without the column cannot narrow by it.
     postar({{std::nullopt, 20, true}, {1, 30, false}, {2, 10, true}});
@@ -608,6 +697,25 @@ TEST_F(ReferenciasTelaTest, ConsultaEstreitadaPeloQueALinhaDaEPelasColunasDaTabe
             {2, 20, true},
             {std::nullopt, 30, false}});
     EXPECT_EQ(Contar("TESTEFUNCREF", "1 = 1"), 5);
+    // In a bulk writer's mode a value found answers the later rows that give the same values: the company
+    // given or not still narrows each row's lookup.
+    {
+        Transacao transacao(con);
+        GravacaoEmLotes lotes(tela, {}, 2);
+        const ModoGravacaoEmLote modo(tela);
+        postar({{1, 10, true},
+                {2, 10, false},
+                {std::nullopt, 10, true},
+                {1, 10, true},
+                {2, 20, true},
+                {1, 20, false},
+                {2, 10, false},
+                {std::nullopt, 20, true}},
+               &lotes);
+        lotes.Concluir();
+        transacao.Confirmar();
+    }
+    EXPECT_EQ(Contar("TESTEFUNCREF", "1 = 1"), 10);
     Exec("DROP TABLE TESTESETORREF");
 }
 
