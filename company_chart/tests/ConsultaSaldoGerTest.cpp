@@ -122,6 +122,18 @@ protected:
             p.Param(alias).SetValue(valor);
         p.Executar();
     }
+    // One at a time: every row the walk meets closed is opened, until none is left closed.
+    void AbrirUmAUm() {
+        auto& ds = Grade();
+        for (bool aberto = true; aberto;) {
+            aberto = false;
+            for (ds.First(); !ds.Eof(); ds.Next())
+                if (ds.FieldByName("CONTROLE").AsString() == "+") {
+                    Comando("miExpandirItem");
+                    aberto = true;
+                }
+        }
+    }
     // Puts the grid on the first row of those codes (0: empty).
     void Ir(std::int64_t centro, std::int64_t conta) {
         auto& ds = Grade();
@@ -172,16 +184,7 @@ TEST_F(ConsultaSaldoGerTest, ExpandirTodosIgualAExpandirCadaUm) {
              {{{"pTipoMesclarPlano", "2"}, {"pCodigoCentroCusto", ""}, {"pContaCtb", "1;2"}}}}) {
         SCOPED_TRACE(c.params.begin()->second);
         Rodar(c.params);
-        auto& ds = Grade();
-        // One at a time: every row the walk meets closed is opened.
-        for (bool aberto = true; aberto;) {
-            aberto = false;
-            for (ds.First(); !ds.Eof(); ds.Next())
-                if (ds.FieldByName("CONTROLE").AsString() == "+") {
-                    Comando("miExpandirItem");
-                    aberto = true;
-                }
-        }
+        AbrirUmAUm();
         const auto umAUm = Arvore();
         Rodar(c.params);
         const auto inicial = Arvore();
@@ -232,22 +235,24 @@ TEST_F(ConsultaSaldoGerTest, EmpresaSemConfiguracaoEDatas) {
 // and when each node is opened on its own.
 TEST_F(ConsultaSaldoGerTest, ValoresMostradosPelaNatureza) {
     auto& con = sessao.GetConexao();
-    con.ExecuteDirect("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
-                      "CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOORIGLCTOCTB) VALUES (1, 4, 1, :d, 10, "
-                      "20, 1, 'LN', '01')",
-                      {Variant(Data(2024, 4, 10))});
+    con.ExecuteDirect(
+        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+        "CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOORIGLCTOCTB) VALUES (1, 4, 1, :d, 10, "
+        "20, 1, 'LN', '01')",
+        {Variant(Data(2024, 4, 10))});
     for (const auto& [natureza, conta, valor] :
          std::vector<std::tuple<int, int, const char*>>{{1, 10, "30.25"}, {-1, 20, "30.25"}})
-        con.ExecuteDirect("INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, "
-                          "CONTACTB, DATALCTOCTB, VALORLCTOGER) VALUES (1, 4, :n, 101, :a, :d, :v)",
-                          {natureza, conta, Variant(Data(2024, 4, 10)), Variant(Decimal::Parse(valor))});
+        con.ExecuteDirect(
+            "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, "
+            "CONTACTB, DATALCTOCTB, VALORLCTOGER) VALUES (1, 4, :n, 101, :a, :d, :v)",
+            {natureza, conta, Variant(Data(2024, 4, 10)), Variant(Decimal::Parse(valor))});
     // "centre|account|opening|debit|credit|movement|balance".
     const auto valores = [&] {
         Textos r;
         auto& ds = Grade();
         for (ds.First(); !ds.Eof(); ds.Next()) {
-            std::string linha = ds.FieldByName("CODIGOCENTROCUSTO").AsString() + "|" +
-                                ds.FieldByName("CONTACTB").AsString();
+            std::string linha =
+                ds.FieldByName("CODIGOCENTROCUSTO").AsString() + "|" + ds.FieldByName("CONTACTB").AsString();
             for (const char* campo : {"SALDOANTERIOR", "DEBITO", "CREDITO", "MOVIMENTO", "SALDOATUAL"})
                 linha += "|" + ds.FieldByName(campo).AsString();
             r.push_back(std::move(linha));
@@ -278,15 +283,7 @@ TEST_F(ConsultaSaldoGerTest, ValoresMostradosPelaNatureza) {
         Comando("miExpandirTodos");
         EXPECT_EQ(valores(), c.esperado) << "closed and opened again";
         Rodar(params);
-        auto& ds = Grade();
-        for (bool aberto = true; aberto;) {
-            aberto = false;
-            for (ds.First(); !ds.Eof(); ds.Next())
-                if (ds.FieldByName("CONTROLE").AsString() == "+") {
-                    Comando("miExpandirItem");
-                    aberto = true;
-                }
-        }
+        AbrirUmAUm();
         EXPECT_EQ(valores(), c.esperado) << "each node opened on its own";
         dono_.reset();
     }
