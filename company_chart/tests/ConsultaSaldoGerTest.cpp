@@ -122,6 +122,18 @@ protected:
             p.Param(alias).SetValue(valor);
         p.Executar();
     }
+    // One at a time: every row the walk meets closed is opened, until none is left closed.
+    void AbrirUmAUm() {
+        auto& ds = Grade();
+        for (bool aberto = true; aberto;) {
+            aberto = false;
+            for (ds.First(); !ds.Eof(); ds.Next())
+                if (ds.FieldByName("CONTROLE").AsString() == "+") {
+                    Comando("miExpandirItem");
+                    aberto = true;
+                }
+        }
+    }
     // Puts the grid on the first row of those codes (0: empty).
     void Ir(std::int64_t centro, std::int64_t conta) {
         auto& ds = Grade();
@@ -172,16 +184,7 @@ TEST_F(ConsultaSaldoGerTest, ExpandirTodosIgualAExpandirCadaUm) {
              {{{"pTipoMesclarPlano", "2"}, {"pCodigoCentroCusto", ""}, {"pContaCtb", "1;2"}}}}) {
         SCOPED_TRACE(c.params.begin()->second);
         Rodar(c.params);
-        auto& ds = Grade();
-        // One at a time: every row the walk meets closed is opened.
-        for (bool aberto = true; aberto;) {
-            aberto = false;
-            for (ds.First(); !ds.Eof(); ds.Next())
-                if (ds.FieldByName("CONTROLE").AsString() == "+") {
-                    Comando("miExpandirItem");
-                    aberto = true;
-                }
-        }
+        AbrirUmAUm();
         const auto umAUm = Arvore();
         Rodar(c.params);
         const auto inicial = Arvore();
@@ -224,6 +227,66 @@ TEST_F(ConsultaSaldoGerTest, EmpresaSemConfiguracaoEDatas) {
             << e.what();
     }
     EXPECT_THROW(Rodar({{"pCodigoCentroCusto", "100"}, {"pDataInicial", ""}}), fw::EnParam);
+}
+
+// The five amounts of every row as shown, in April after March's entries and one April entry: opening
+// balances, one-sided and two-sided movements, zeros, balances against the group's side (shown with the
+// other side's letter) and a credit group on top; the same texts after the tree is closed and opened again,
+// and when each node is opened on its own.
+TEST_F(ConsultaSaldoGerTest, ValoresMostradosPelaNatureza) {
+    auto& con = sessao.GetConexao();
+    con.ExecuteDirect(
+        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+        "CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOORIGLCTOCTB) VALUES (1, 4, 1, :d, 10, "
+        "20, 1, 'LN', '01')",
+        {Variant(Data(2024, 4, 10))});
+    for (const auto& [natureza, conta, valor] :
+         std::vector<std::tuple<int, int, const char*>>{{1, 10, "30.25"}, {-1, 20, "30.25"}})
+        con.ExecuteDirect(
+            "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, "
+            "CONTACTB, DATALCTOCTB, VALORLCTOGER) VALUES (1, 4, :n, 101, :a, :d, :v)",
+            {natureza, conta, Variant(Data(2024, 4, 10)), Variant(Decimal::Parse(valor))});
+    // "centre|account|opening|debit|credit|movement|balance".
+    const auto valores = [&] {
+        Textos r;
+        auto& ds = Grade();
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            std::string linha =
+                ds.FieldByName("CODIGOCENTROCUSTO").AsString() + "|" + ds.FieldByName("CONTACTB").AsString();
+            for (const char* campo : {"SALDOANTERIOR", "DEBITO", "CREDITO", "MOVIMENTO", "SALDOATUAL"})
+                linha += "|" + ds.FieldByName(campo).AsString();
+            r.push_back(std::move(linha));
+        }
+        return r;
+    };
+    struct Caso {
+        std::map<std::string, std::string> params;
+        Textos esperado;
+    };
+    for (const auto& c : std::vector<Caso>{
+             {{{"pCodigoCentroCusto", "100"}},
+              {"100||0,00D|30,25|30,25|0,00D|0,00D", "101||0,00D|30,25|30,25|0,00D|0,00D",
+               "101|10|100,00D|30,25|0,00|30,25D|130,25D", "101|20|100,00C|0,00|30,25|30,25C|130,25C",
+               "102||0,00D|0,00|0,00|0,00D|0,00D", "102|11|50,00D|0,00|0,00|0,00D|50,00D",
+               "102|20|50,00C|0,00|0,00|0,00D|50,00C"}},
+             {{{"pTipoMesclarPlano", "2"}, {"pCodigoCentroCusto", ""}, {"pContaCtb", "2"}},
+              {"|2|150,00C|0,00|30,25|30,25C|180,25C", "|20|150,00C|0,00|30,25|30,25C|180,25C",
+               "101|20|100,00C|0,00|30,25|30,25C|130,25C", "102|20|50,00C|0,00|0,00|0,00C|50,00C"}}}) {
+        SCOPED_TRACE(c.params.begin()->second);
+        auto params = c.params;
+        params["pDataInicial"] = "01/04/2024";
+        params["pDataFinal"] = "30/04/2024";
+        Rodar(params);
+        Comando("miExpandirTodos");
+        EXPECT_EQ(valores(), c.esperado);
+        Comando("miEncolherTodos");
+        Comando("miExpandirTodos");
+        EXPECT_EQ(valores(), c.esperado) << "closed and opened again";
+        Rodar(params);
+        AbrirUmAUm();
+        EXPECT_EQ(valores(), c.esperado) << "each node opened on its own";
+        dono_.reset();
+    }
 }
 
 // After the transfer of a cost centre's lines and closings, the engine's period figures per cost centre and

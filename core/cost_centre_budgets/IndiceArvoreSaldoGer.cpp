@@ -38,9 +38,8 @@ std::vector<std::size_t> IndiceArvoreSaldoGer::FilhosTodos(std::size_t i) const 
     }
     std::vector<std::size_t> r;
     if (!linhas) return r;
-    const auto classifPai = fw::MaiusculaASCII(pai.classif);
     for (const auto l : *linhas)
-        if (l != i && fw::MaiusculaASCII(saldos_[l].classif) != classifPai) r.push_back(l);
+        if (l != i && !fw::MesmoTexto(saldos_[l].classif, pai.classif)) r.push_back(l);
     return r;
 }
 

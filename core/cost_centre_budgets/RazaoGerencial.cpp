@@ -134,7 +134,7 @@ private:
     void FecharInterno();
     void FecharExterno(bool outroSegue);
     void Mover(int lado, const fw::Decimal& v);
-    void Emitir(const LinhaRazaoGer& l);
+    void Emitir(LinhaRazaoGer&& l);
     void GruposDoExterno(LinhaRazaoGer& l, const fw::Decimal& saldo) const;
 
     // A side's mask: a positive amount shows that side's letter.
@@ -409,10 +409,10 @@ void ExecucaoRazaoGer::BindLinhas(fw::Comando& cmd) const {
             cmd.Bind(nome, valor);
 }
 
-void ExecucaoRazaoGer::Emitir(const LinhaRazaoGer& l) {
-    destino_.Acrescentar(l);
-    ++r_.linhas;
+void ExecucaoRazaoGer::Emitir(LinhaRazaoGer&& l) {
     if (l.Data) ultimaData_ = *l.Data;
+    destino_.Acrescentar(std::move(l));
+    ++r_.linhas;
 }
 
 // A line of side `lado` moves each balance up on its group's side and down on the other.
@@ -455,7 +455,7 @@ void ExecucaoRazaoGer::AbrirExterno(const fw::Comando& cmd) {
     cab.Ordem = OrdemLinhaRazaoGer::CabecalhoExterno;
     cab.Historico = fmt::format("{}{} - {}   {}", o2 ? "Conta: " : "Centro de Custo: ", externo_.codigo,
                                 externo_.classif, externo_.descr);
-    Emitir(cab);
+    Emitir(std::move(cab));
     LinhaRazaoGer ant;
     ant.Ordem = OrdemLinhaRazaoGer::SaldoAnterior;
     ant.Data = p_.DataInicial.AddDias(-1);
@@ -463,7 +463,7 @@ void ExecucaoRazaoGer::AbrirExterno(const fw::Comando& cmd) {
     ant.Saldo = externo_.mascara->Formatar(externo_.saldo);
     GruposDoExterno(ant, externo_.saldo);
     ant.NaturezaLctoGer = externo_.natureza;
-    Emitir(ant);
+    Emitir(std::move(ant));
     interno_.aberto = false;
 }
 
@@ -477,7 +477,7 @@ void ExecucaoRazaoGer::AbrirInterno(const fw::Comando& cmd) {
     cab.Ordem = OrdemLinhaRazaoGer::CabecalhoInterno;
     cab.Historico = fmt::format("{}{} - {}   {}", o2 ? "  Centro de Custo: " : "  Conta: ", interno_.codigo,
                                 interno_.classif, interno_.descr);
-    Emitir(cab);
+    Emitir(std::move(cab));
     LinhaRazaoGer ant;
     ant.Ordem = OrdemLinhaRazaoGer::SaldoAnterior;
     ant.Data = p_.DataInicial.AddDias(-1);
@@ -495,7 +495,7 @@ void ExecucaoRazaoGer::AbrirInterno(const fw::Comando& cmd) {
         ant.ValorLctoCtb = interno_.saldo;
     }
     ant.NaturezaLctoGer = interno_.natureza;
-    Emitir(ant);
+    Emitir(std::move(ant));
 }
 
 // The pair's own closings come before its closing line, so the line shows the balance the books hold.
@@ -524,7 +524,7 @@ void ExecucaoRazaoGer::FecharInterno() {
                        : z.origem == 2 ? "Digitado"
                        : z.origem == 3 ? "Importado"
                                        : "";
-            Emitir(l);
+            Emitir(std::move(l));
         }
     }
     LinhaRazaoGer l;
@@ -534,7 +534,7 @@ void ExecucaoRazaoGer::FecharInterno() {
     l.Saldo = interno_.mascara->Formatar(interno_.saldo);
     l.ValorLctoGer = interno_.saldo;
     l.NaturezaLctoGer = interno_.natureza;
-    Emitir(l);
+    Emitir(std::move(l));
     interno_.aberto = false;
 }
 
@@ -546,12 +546,12 @@ void ExecucaoRazaoGer::FecharExterno(bool outroSegue) {
     l.Saldo = externo_.mascara->Formatar(externo_.saldo);
     GruposDoExterno(l, externo_.saldo);
     l.NaturezaLctoGer = externo_.natureza;
-    Emitir(l);
+    Emitir(std::move(l));
     externo_.aberto = false;
     if (outroSegue) {
         LinhaRazaoGer sep;
         sep.Ordem = OrdemLinhaRazaoGer::Separador;
-        Emitir(sep);
+        Emitir(std::move(sep));
     }
 }
 
@@ -571,7 +571,7 @@ void ExecucaoRazaoGer::Linha(const fw::Comando& cmd) {
         FecharInterno();
         LinhaRazaoGer sep;
         sep.Ordem = OrdemLinhaRazaoGer::Separador;
-        Emitir(sep);
+        Emitir(std::move(sep));
         AbrirInterno(cmd);
     }
     const int lado = cmd.GetInt64(kRgNatureza) == 1 ? 1 : -1;
@@ -609,7 +609,7 @@ void ExecucaoRazaoGer::Linha(const fw::Comando& cmd) {
     l.ValorLctoCtb = cmd.IsNull(kRgValorCtb) ? fw::Decimal() : Converter(cmd.GetDecimal(kRgValorCtb));
     l.ValorLctoGer = v;
     l.NaturezaLctoGer = lado;
-    Emitir(l);
+    Emitir(std::move(l));
 }
 
 ResultadoRazaoGer ExecucaoRazaoGer::Executar(const std::function<bool()>& prosseguir) {

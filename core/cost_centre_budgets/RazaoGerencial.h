@@ -79,7 +79,8 @@ struct LinhaRazaoGer {
 class DestinoRazaoGer {
 public:
     virtual ~DestinoRazaoGer() = default;
-    virtual void Acrescentar(const LinhaRazaoGer& linha) = 0;
+    // The line is handed over: its texts may be moved out.
+    virtual void Acrescentar(LinhaRazaoGer&& linha) = 0;
 };
 
 struct ResultadoRazaoGer {

@@ -136,9 +136,10 @@ public:
     // How many values a row holds.
     std::size_t Dados() const { return dados_; }
 
-    void Escrever(const LinhaRazaoGer& l, std::vector<fw::Variant>& v) const {
-        const auto texto = [&](std::size_t i, const std::string& s) {
-            if (!s.empty()) v[posicoes_[i]] = fw::Variant(s);
+    // The line's texts are moved into the values.
+    void Escrever(LinhaRazaoGer& l, std::vector<fw::Variant>& v) const {
+        const auto texto = [&](std::size_t i, std::string& s) {
+            if (!s.empty()) v[posicoes_[i]] = fw::Variant(std::move(s));
         };
         const auto codigo = [&](std::size_t i, const std::optional<std::int64_t>& c) {
             if (c) v[posicoes_[i]] = fw::Variant(static_cast<long long>(*c));
@@ -204,7 +205,7 @@ public:
         : ds_(ds), campos_(ds), limite_(limite),
           exportacao_(ds, limite, std::move(base), "Razao_Contas_Gerenciais_") {}
 
-    void Acrescentar(const LinhaRazaoGer& linha) override {
+    void Acrescentar(LinhaRazaoGer&& linha) override {
         if (usados_ == pendentes_.size()) pendentes_.emplace_back();
         auto& valores = pendentes_[usados_++];
         valores.assign(campos_.Dados(), fw::Variant());

@@ -317,33 +317,38 @@ void TVornDPConsultaSaldoGer::ExecutarProcesso() {
     grade.First();
 }
 
-void TVornDPConsultaSaldoGer::PreencherLinha(std::size_t i, bool topo, std::vector<Variant>& v) {
+void TVornDPConsultaSaldoGer::PreencherLinha(std::size_t i, bool topo, bool aberta, std::vector<Variant>& v) {
     const auto& s = (*saldos_)[i];
     const int grupo =
         !s.classif.empty() && s.classif[0] >= '1' && s.classif[0] <= '9' ? s.classif[0] - '0' : 1;
     const auto& natureza =
         naturezas_[static_cast<std::size_t>(grupo - 1)] == -1 ? formatoCredora_ : formatoDevedora_;
     const bool outroZero = saldos_->OutroCodigo(s) == 0;
-    std::string controle;
     // A node comes closed, a top one too: the mark tells what is on display, so opening the whole tree
     // (the browser's view) reaches under every node.
-    if (s.tipo == 1)
-        controle = "+";
-    else if (s.tipo == 2 && (topo || outroZero))
-        controle = "+";
-    v[kGsControle] = Variant(controle);
+    const bool no = s.tipo == 1 || (s.tipo == 2 && (topo || outroZero));
+    v[kGsControle] = Variant(std::string(no ? (aberta ? "-" : "+") : ""));
     if (s.centro != 0) v[kGsCentro] = Variant(static_cast<long long>(s.centro));
     if (s.conta != 0) v[kGsConta] = Variant(static_cast<long long>(s.conta));
     if (s.tipo == 1) v[kGsTipo] = Variant(std::string("S"));
     v[kGsId] = Variant(s.id);
     v[kGsTipoConta] = Variant(s.tipo);
-    v[kGsDescr] = Variant(s.classif + "   " + s.descr);
+    std::string descr;
+    descr.reserve(s.classif.size() + 3 + s.descr.size());
+    descr.append(s.classif).append("   ").append(s.descr);
+    v[kGsDescr] = Variant(std::move(descr));
     v[kGsData] = Variant(tipoCons_ == kMensalConsultaSaldoGer ? s.data.UltimoDiaMes() : s.data);
-    v[kGsAnterior] = Variant(natureza.Formatar(s.anterior));
-    v[kGsDebito] = Variant(formatoValor_.Formatar(s.debito));
-    v[kGsCredito] = Variant(formatoValor_.Formatar(s.credito));
-    v[kGsMovimento] = Variant(natureza.Formatar(s.movimento));
-    v[kGsAtual] = Variant(natureza.Formatar(s.atual));
+    // Most rows have a zero among their amounts (no opening balance, one side only), and the balance
+    // equals the movement when nothing came before: those texts are the ones already made.
+    const auto& zeroNatureza = &natureza == &formatoCredora_ ? zeroCredora_ : zeroDevedora_;
+    const auto formatar = [](const fw::FormatoNumerico& f, const fw::Decimal& d, const std::string& zero) {
+        return Variant(d.IsZero() ? zero : f.Formatar(d));
+    };
+    v[kGsAnterior] = formatar(natureza, s.anterior, zeroNatureza);
+    v[kGsDebito] = formatar(formatoValor_, s.debito, zeroValor_);
+    v[kGsCredito] = formatar(formatoValor_, s.credito, zeroValor_);
+    v[kGsMovimento] = formatar(natureza, s.movimento, zeroNatureza);
+    v[kGsAtual] = s.atual == s.movimento ? v[kGsMovimento] : formatar(natureza, s.atual, zeroNatureza);
     v[kGsEstab] = Variant(s.estab);
     v[kGsClassif] = Variant(s.classif);
     if (const auto it = apelidos_.find(s.estab); it != apelidos_.end()) v[kGsApelido] = Variant(it->second);
@@ -351,13 +356,12 @@ void TVornDPConsultaSaldoGer::PreencherLinha(std::size_t i, bool topo, std::vect
 }
 
 // Rows enter the grid at once; the grid's index places each under its node. `abertas`: every node among
-// them that opens is shown open.
+// them is shown open.
 void TVornDPConsultaSaldoGer::Acrescentar(const std::vector<std::pair<std::size_t, bool>>& linhas,
                                           bool abertas) {
     auto& grade = Resultado(kGradeConsultaSaldoGer);
     grade.AcrescentarLinhas(linhas.size(), [&](std::size_t n, std::vector<Variant>& v) {
-        PreencherLinha(linhas[n].first, linhas[n].second, v);
-        if (abertas && v[kGsControle].AsString() == "+") v[kGsControle] = Variant(std::string("-"));
+        PreencherLinha(linhas[n].first, linhas[n].second, abertas, v);
     });
 }
 
@@ -435,26 +439,36 @@ void TVornDPConsultaSaldoGer::ExpandirTodos() {
     if (!saldos_ || !grade.Active()) return;
     Progresso().Iniciar(0, "Expandir todos...");
     grade.DisableControls();
-    std::vector<std::size_t> pilha;
+    std::vector<std::size_t> fechados;
     std::vector<fw::Bookmark> fechadas;
+    auto& controle = grade.FieldByName("CONTROLE");
+    const auto& seq = grade.FieldByName("SEQSALDO");
     for (grade.First(); !grade.Eof(); grade.Next())
-        if (grade.FieldByName("CONTROLE").AsString() == "+") {
+        if (controle.AsString() == "+") {
             fechadas.push_back(grade.GetBookmark());
-            pilha.push_back(static_cast<std::size_t>(grade.FieldByName("SEQSALDO").AsInt64()));
+            fechados.push_back(static_cast<std::size_t>(seq.AsInt64()));
         }
-    auto* controle = &grade.FieldByName("CONTROLE");
-    grade.GravarNaBase(fechadas.size(), std::span<fw::TnField* const>(&controle, 1),
+    auto* campoControle = &controle;
+    grade.GravarNaBase(fechadas.size(), std::span<fw::TnField* const>(&campoControle, 1),
                        [&](std::size_t n, std::span<Variant> v) {
                            v[0] = Variant(std::string("-"));
                            return fechadas[n];
                        });
+    // Each closed node's subtree in pre-order, the nodes in display order: the rows come nearly in the
+    // grid's order, which the grid then merges rather than sorts.
     std::vector<std::pair<std::size_t, bool>> novas;
-    while (!pilha.empty()) {
-        const auto i = pilha.back();
-        pilha.pop_back();
-        for (const auto f : saldos_->Filhos(i)) {
-            novas.emplace_back(f, false);
-            pilha.push_back(f);
+    std::vector<std::size_t> pilha;
+    const auto empilharFilhos = [&](std::size_t i) {
+        const auto filhos = saldos_->Filhos(i);
+        pilha.insert(pilha.end(), filhos.rbegin(), filhos.rend());
+    };
+    for (const auto raiz : fechados) {
+        empilharFilhos(raiz);
+        while (!pilha.empty()) {
+            const auto i = pilha.back();
+            pilha.pop_back();
+            novas.emplace_back(i, false);
+            empilharFilhos(i);
         }
     }
     Acrescentar(novas, true);
