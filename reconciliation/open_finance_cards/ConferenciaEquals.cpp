@@ -6,19 +6,20 @@
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/accounting/TnUtilSPEDContabil.h"
+#include "framework/base/ChaveTexto.h"
 #include "framework/base/Log.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
+#include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <optional>
 #include <utility>
@@ -72,10 +73,6 @@ std::int64_t ContaEquals(const Variant& v) {
     return v.IsNull() ? 0 : v.AsInt64();
 }
 
-fw::Decimal DecimalEquals(const Variant& v) {
-    return v.IsNull() ? fw::Decimal() : v.AsDecimal();
-}
-
 std::string SemZerosEsquerdaEquals(const std::string& texto) {
     const auto inicio = texto.find_first_not_of('0');
     return inicio == std::string::npos ? std::string() : texto.substr(inicio);
@@ -86,20 +83,28 @@ std::string SemBarrasEquals(std::string texto) {
     return texto;
 }
 
-// Each row of a query as it is stepped, in one buffer: the conference keeps its rows in its own form, so
-// no row set of them is made.
+// Each row of a query as it is stepped, read by the caller from the driver by column type: the conference
+// keeps its rows in its own form, so neither a row set nor a row of values is made. A long read: on
+// PostgreSQL the rows come a block per result, not one result per row.
 template <class F>
 void ParaCadaLinhaEquals(fw::Conexao& con, const std::string& sql, const std::vector<Variant>& valores,
                          F&& lerLinha) {
-    const auto cmd = con.Preparar(sql);
-    cmd->BindTodos(valores);
-    cmd->Abrir();
-    std::vector<Variant> linha(cmd->QtdColunas());
-    while (cmd->Proximo()) {
-        for (std::size_t i = 0; i < linha.size(); ++i)
-            linha[i] = cmd->Valor(i);
-        lerLinha(std::as_const(linha));
-    }
+    const auto cmd = fw::ExecutarSQLCursor(con, sql, valores);
+    while (cmd->Proximo())
+        lerLinha(std::as_const(*cmd));
+}
+
+int InteiroEquals(const fw::Comando& c, std::size_t i) {
+    return static_cast<int>(c.GetInt64(i));
+}
+
+// Dates and decimals as the driver types them (a decimal with its column's scale).
+fw::Data DataEquals(const fw::Comando& c, std::size_t i) {
+    return c.IsNull(i) ? fw::Data() : c.Valor(i).AsData();
+}
+
+fw::Decimal DecimalEquals(const fw::Comando& c, std::size_t i) {
+    return c.IsNull(i) ? fw::Decimal() : c.Valor(i).AsDecimal();
 }
 
 // The first values of every read: company, operator, period.
@@ -140,29 +145,29 @@ std::string SqlLinhasCartaoEquals(const VarianteConferenciaEquals& v, bool filtr
                                        : "");
 }
 
-LinhaCartaoEquals LinhaDaConsultaEquals(const std::vector<Variant>& l) {
-    LinhaCartaoEquals c;
-    c.empresa = l[0].AsInt();
-    c.estab = l[1].AsInt();
-    c.data = l[2].AsData();
-    c.operadora = l[3].AsInt();
-    c.bandeira = InteiroEquals(l[4]);
-    c.tipoVenda = InteiroEquals(l[5]);
-    c.categoria = InteiroEquals(l[6]);
-    c.transacao = InteiroEquals(l[7]);
-    c.seq = InteiroEquals(l[8]);
-    c.banco = InteiroEquals(l[9]);
-    c.agencia = TextoEquals(l[10]);
-    c.contaCorrente = TextoEquals(l[11]);
-    c.nomeBandeira = TextoEquals(l[12]);
-    c.descTipoVenda = TextoEquals(l[13]);
-    c.nomeBanco = TextoEquals(l[14]);
-    c.bruto = DecimalEquals(l[15]);
-    c.taxa = DecimalEquals(l[16]);
-    c.liquido = DecimalEquals(l[17]);
-    c.diferenca = InteiroEquals(l[18]);
-    c.conciliado = InteiroEquals(l[19]);
-    return c;
+LinhaCartaoEquals LinhaDaConsultaEquals(const fw::Comando& c) {
+    LinhaCartaoEquals l;
+    l.empresa = InteiroEquals(c, 0);
+    l.estab = InteiroEquals(c, 1);
+    l.data = DataEquals(c, 2);
+    l.operadora = InteiroEquals(c, 3);
+    l.bandeira = InteiroEquals(c, 4);
+    l.tipoVenda = InteiroEquals(c, 5);
+    l.categoria = InteiroEquals(c, 6);
+    l.transacao = InteiroEquals(c, 7);
+    l.seq = InteiroEquals(c, 8);
+    l.banco = InteiroEquals(c, 9);
+    l.agencia = c.GetTexto(10);
+    l.contaCorrente = c.GetTexto(11);
+    l.nomeBandeira = c.GetTexto(12);
+    l.descTipoVenda = c.GetTexto(13);
+    l.nomeBanco = c.GetTexto(14);
+    l.bruto = DecimalEquals(c, 15);
+    l.taxa = DecimalEquals(c, 16);
+    l.liquido = DecimalEquals(c, 17);
+    l.diferenca = InteiroEquals(c, 18);
+    l.conciliado = InteiroEquals(c, 19);
+    return l;
 }
 
 // A payment-form configuration row of sales or receipts, or the advances' row.
@@ -476,28 +481,20 @@ private:
 
 std::string IdLinhaCartaoEquals(TipoMovimentoEquals tipo, const LinhaCartaoEquals& l) {
     const auto& v = VarianteEquals(tipo);
-    // Appended piece by piece: the conference makes one for each of its rows and entries.
     std::string id(v.letra);
     id.reserve(64);
-    const auto numero = [&id](long long n) {
-        char texto[24];
-        const auto fim = std::to_chars(texto, texto + sizeof texto, n).ptr;
-        id += '|';
-        id.append(texto, fim);
-    };
-    numero(l.empresa);
-    numero(l.estab);
-    id += '|';
-    id += l.data.ToISO();
-    numero(l.operadora);
+    fw::AcrescentarCampoChave(id, l.empresa);
+    fw::AcrescentarCampoChave(id, l.estab);
+    fw::AcrescentarCampoChave(id, l.data.ToISO());
+    fw::AcrescentarCampoChave(id, l.operadora);
     if (v.porBandeira) {
-        numero(l.bandeira);
-        numero(l.tipoVenda);
+        fw::AcrescentarCampoChave(id, l.bandeira);
+        fw::AcrescentarCampoChave(id, l.tipoVenda);
     }
     if (v.porSequencia) {
-        numero(l.categoria);
-        numero(l.transacao);
-        numero(l.seq);
+        fw::AcrescentarCampoChave(id, l.categoria);
+        fw::AcrescentarCampoChave(id, l.transacao);
+        fw::AcrescentarCampoChave(id, l.seq);
     }
     return id;
 }
@@ -520,8 +517,8 @@ void ConferenciaEquals::CarregarLinhas() {
     if (params_.CodigoBandeira > 0) valores.emplace_back(params_.CodigoBandeira);
     linhas_.clear();
     ParaCadaLinhaEquals(sessao_.GetConexao(), SqlLinhasCartaoEquals(v, params_.CodigoBandeira > 0), valores,
-                        [&](const std::vector<Variant>& l) {
-                            auto linha = LinhaDaConsultaEquals(l);
+                        [&](const fw::Comando& c) {
+                            auto linha = LinhaDaConsultaEquals(c);
                             linha.contaCorrente = SemZerosEsquerdaEquals(linha.contaCorrente);
                             linha.id = IdLinhaCartaoEquals(params_.TipoMovimento, linha);
                             linhas_.push_back(std::move(linha));
@@ -544,26 +541,26 @@ void ConferenciaEquals::CarregarLctos() {
         v.porSequencia ? "R.CATEGORIA, R.TRANSACAO, R.SEQ" : "0, 0, 0", v.relacao,
         porBandeira ? " and R.CODIGOBANDEIRA in (0, :b)" : "");
     lctos_.clear();
-    ParaCadaLinhaEquals(sessao_.GetConexao(), sql, valores, [&](const std::vector<Variant>& l) {
+    ParaCadaLinhaEquals(sessao_.GetConexao(), sql, valores, [&](const fw::Comando& c) {
         LinhaCartaoEquals cartao;
-        cartao.empresa = l[0].AsInt();
-        cartao.estab = l[9].AsInt();
-        cartao.data = l[10].AsData();
-        cartao.operadora = l[11].AsInt();
-        cartao.bandeira = InteiroEquals(l[12]);
-        cartao.tipoVenda = InteiroEquals(l[13]);
-        cartao.categoria = InteiroEquals(l[14]);
-        cartao.transacao = InteiroEquals(l[15]);
-        cartao.seq = InteiroEquals(l[16]);
-        lctos_.push_back({.empresa = l[0].AsInt(),
-                          .estab = l[1].AsInt(),
-                          .chave = l[2].AsInt64(),
-                          .data = l[3].AsData(),
-                          .historico = TextoEquals(l[4]),
-                          .contaDeb = ContaEquals(l[5]),
-                          .contaCred = ContaEquals(l[6]),
-                          .valor = DecimalEquals(l[7]),
-                          .origem = InteiroEquals(l[8]),
+        cartao.empresa = InteiroEquals(c, 0);
+        cartao.estab = InteiroEquals(c, 9);
+        cartao.data = DataEquals(c, 10);
+        cartao.operadora = InteiroEquals(c, 11);
+        cartao.bandeira = InteiroEquals(c, 12);
+        cartao.tipoVenda = InteiroEquals(c, 13);
+        cartao.categoria = InteiroEquals(c, 14);
+        cartao.transacao = InteiroEquals(c, 15);
+        cartao.seq = InteiroEquals(c, 16);
+        lctos_.push_back({.empresa = cartao.empresa,
+                          .estab = InteiroEquals(c, 1),
+                          .chave = c.GetInt64(2),
+                          .data = DataEquals(c, 3),
+                          .historico = c.GetTexto(4),
+                          .contaDeb = c.GetInt64(5),
+                          .contaCred = c.GetInt64(6),
+                          .valor = DecimalEquals(c, 7),
+                          .origem = InteiroEquals(c, 8),
                           .id = IdLinhaCartaoEquals(params_.TipoMovimento, cartao)});
     });
 }

@@ -64,8 +64,11 @@ void ConferenciaExtrato::Carregar(const TConciliacaoBancariaParams& params) {
     Validar(params);
     params_ = params;
     auto& con = sessao_.GetConexao();
-    saldosExtrato_ = fabrica_.LctosExtratoSaldos().Calcular(con, params_);
     linhas_ = fabrica_.LctosExtrato().Carregar(con, params_);
+    // The period's debits and credits are those of the lines just read when the list filters none out.
+    saldosExtrato_ = fabrica_.LctosExtrato().ListaOPeriodoInteiro(params_)
+                         ? fabrica_.LctosExtratoSaldos().Calcular(con, params_, linhas_)
+                         : fabrica_.LctosExtratoSaldos().Calcular(con, params_);
     // A card invoice carries no running balance.
     if (fabrica_.Tipo() != TnTipoMovimento::CartaoCredito)
         ListaLctosExtrato::CalcularSaldo(linhas_, saldosExtrato_.saldoAnterior);
