@@ -113,30 +113,27 @@ std::vector<Variant> ValoresPeriodoEquals(const TConferenciaDadosEqualsParams& p
             Variant(p.DataFinal)};
 }
 
+// Only the columns the kind has, in the order LinhaDaConsultaEquals reads them; the others stay at their
+// defaults (0, empty).
 std::string SqlLinhasCartaoEquals(const VarianteConferenciaEquals& v, bool filtraBandeira) {
-    // Columns in the order LinhaDaConsultaEquals reads them.
+    const bool recebimentos = v.tipo == TipoMovimentoEquals::Recebimentos;
     std::string colunas;
     std::string juncoes;
-    switch (v.tipo) {
-    case TipoMovimentoEquals::Vendas:
-        colunas = "T.CODIGOBANDEIRA, T.TIPOVENDA, 0, 0, 0, 0, '', '', B.NOMEBANDEIRA, F.NOMEPAGAMENTO, '', "
-                  "T.VALORBRUTO, T.TAXA, T.VALORLIQUIDO, T.DIVERGENTE";
-        break;
-    case TipoMovimentoEquals::Recebimentos:
-        colunas = "T.CODIGOBANDEIRA, T.TIPOVENDA, T.CATEGORIA, T.TRANSACAO, T.SEQ, T.CODIGOBANCO, T.AGENCIA, "
-                  "T.CONTACORRENTE, B.NOMEBANDEIRA, F.NOMEPAGAMENTO, K.NOMEBANCO, T.VALORBRUTO, T.TAXA, "
-                  "T.VALORLIQUIDO, 0";
-        juncoes = " left join BANCO K on K.CODIGOBANCO = T.CODIGOBANCO";
-        break;
-    case TipoMovimentoEquals::Antecipacao:
-        colunas = "0, 0, 0, 0, 0, 0, '', '', '', '', '', T.VALOR, T.TAXA, T.VALOR - T.TAXA, 0";
-        break;
-    }
-    if (v.porBandeira)
+    if (v.porBandeira) {
+        colunas += "T.CODIGOBANDEIRA, T.TIPOVENDA, ";
         juncoes = " left join BANDEIRAEQUALS B on B.CODIGOBANDEIRA = T.CODIGOBANDEIRA left join "
-                  "FORMAPAGAMENTOEQUALS F on F.CODIGOPAGAMENTO = T.TIPOVENDA" +
-                  juncoes;
-    return fmt::format("select T.CODIGOEMPRESA, T.CODIGOESTAB, T.DATALCTOFIS, T.CODIGOOPERADORA, {}, "
+                  "FORMAPAGAMENTOEQUALS F on F.CODIGOPAGAMENTO = T.TIPOVENDA";
+    }
+    if (recebimentos) {
+        colunas += "T.CATEGORIA, T.TRANSACAO, T.SEQ, T.CODIGOBANCO, T.AGENCIA, T.CONTACORRENTE, ";
+        juncoes += " left join BANCO K on K.CODIGOBANCO = T.CODIGOBANCO";
+    }
+    if (v.porBandeira) colunas += "B.NOMEBANDEIRA, F.NOMEPAGAMENTO, ";
+    if (recebimentos) colunas += "K.NOMEBANCO, ";
+    colunas += v.tipo == TipoMovimentoEquals::Antecipacao ? "T.VALOR, T.TAXA, T.VALOR - T.TAXA, "
+                                                          : "T.VALORBRUTO, T.TAXA, T.VALORLIQUIDO, ";
+    if (v.tipo == TipoMovimentoEquals::Vendas) colunas += "T.DIVERGENTE, ";
+    return fmt::format("select T.CODIGOEMPRESA, T.CODIGOESTAB, T.DATALCTOFIS, T.CODIGOOPERADORA, {}"
                        "T.CONCILIADO from {} T{} where T.CODIGOEMPRESA = :e and T.CODIGOOPERADORA = :o and "
                        "T.DATALCTOFIS between :i and :f{} order by T.DATALCTOFIS, T.CODIGOESTAB{}",
                        colunas, v.tabela, juncoes, filtraBandeira ? " and T.CODIGOBANDEIRA = :b" : "",
@@ -145,28 +142,36 @@ std::string SqlLinhasCartaoEquals(const VarianteConferenciaEquals& v, bool filtr
                                        : "");
 }
 
-LinhaCartaoEquals LinhaDaConsultaEquals(const fw::Comando& c) {
+LinhaCartaoEquals LinhaDaConsultaEquals(const VarianteConferenciaEquals& v, const fw::Comando& c) {
+    const bool recebimentos = v.tipo == TipoMovimentoEquals::Recebimentos;
+    std::size_t i = 0;
     LinhaCartaoEquals l;
-    l.empresa = InteiroEquals(c, 0);
-    l.estab = InteiroEquals(c, 1);
-    l.data = DataEquals(c, 2);
-    l.operadora = InteiroEquals(c, 3);
-    l.bandeira = InteiroEquals(c, 4);
-    l.tipoVenda = InteiroEquals(c, 5);
-    l.categoria = InteiroEquals(c, 6);
-    l.transacao = InteiroEquals(c, 7);
-    l.seq = InteiroEquals(c, 8);
-    l.banco = InteiroEquals(c, 9);
-    l.agencia = c.GetTexto(10);
-    l.contaCorrente = c.GetTexto(11);
-    l.nomeBandeira = c.GetTexto(12);
-    l.descTipoVenda = c.GetTexto(13);
-    l.nomeBanco = c.GetTexto(14);
-    l.bruto = DecimalEquals(c, 15);
-    l.taxa = DecimalEquals(c, 16);
-    l.liquido = DecimalEquals(c, 17);
-    l.diferenca = InteiroEquals(c, 18);
-    l.conciliado = InteiroEquals(c, 19);
+    l.empresa = InteiroEquals(c, i++);
+    l.estab = InteiroEquals(c, i++);
+    l.data = DataEquals(c, i++);
+    l.operadora = InteiroEquals(c, i++);
+    if (v.porBandeira) {
+        l.bandeira = InteiroEquals(c, i++);
+        l.tipoVenda = InteiroEquals(c, i++);
+    }
+    if (recebimentos) {
+        l.categoria = InteiroEquals(c, i++);
+        l.transacao = InteiroEquals(c, i++);
+        l.seq = InteiroEquals(c, i++);
+        l.banco = InteiroEquals(c, i++);
+        l.agencia = c.GetTexto(i++);
+        l.contaCorrente = c.GetTexto(i++);
+    }
+    if (v.porBandeira) {
+        l.nomeBandeira = c.GetTexto(i++);
+        l.descTipoVenda = c.GetTexto(i++);
+    }
+    if (recebimentos) l.nomeBanco = c.GetTexto(i++);
+    l.bruto = DecimalEquals(c, i++);
+    l.taxa = DecimalEquals(c, i++);
+    l.liquido = DecimalEquals(c, i++);
+    if (v.tipo == TipoMovimentoEquals::Vendas) l.diferenca = InteiroEquals(c, i++);
+    l.conciliado = InteiroEquals(c, i);
     return l;
 }
 
@@ -518,7 +523,7 @@ void ConferenciaEquals::CarregarLinhas() {
     linhas_.clear();
     ParaCadaLinhaEquals(sessao_.GetConexao(), SqlLinhasCartaoEquals(v, params_.CodigoBandeira > 0), valores,
                         [&](const fw::Comando& c) {
-                            auto linha = LinhaDaConsultaEquals(c);
+                            auto linha = LinhaDaConsultaEquals(v, c);
                             linha.contaCorrente = SemZerosEsquerdaEquals(linha.contaCorrente);
                             linha.id = IdLinhaCartaoEquals(params_.TipoMovimento, linha);
                             linhas_.push_back(std::move(linha));
@@ -532,13 +537,13 @@ void ConferenciaEquals::CarregarLctos() {
     if (porBandeira) valores.emplace_back(params_.CodigoBandeira);
     const auto sql = fmt::format(
         "select L.CODIGOEMPRESA, L.CODIGOESTAB, L.CHAVELCTOCTB, L.DATALCTOCTB, L.COMPLHIST, L.CONTACTBDEB, "
-        "L.CONTACTBCRED, L.VALORLCTOCTB, R.ORIGEM, R.CODIGOESTAB, R.DATALCTOFIS, R.CODIGOOPERADORA, {}, {} "
+        "L.CONTACTBCRED, L.VALORLCTOCTB, R.ORIGEM, R.CODIGOESTAB, R.DATALCTOFIS, R.CODIGOOPERADORA{}{} "
         "from "
         "{} R join LCTOCTB L on L.CODIGOEMPRESA = R.CODIGOEMPRESA and L.CHAVELCTOCTB = R.CHAVELCTOCTB where "
         "R.CODIGOEMPRESA = :e and R.CODIGOOPERADORA = :o and R.DATALCTOFIS between :i and :f{} order by "
         "L.CHAVELCTOCTB",
-        v.porBandeira ? "R.CODIGOBANDEIRA, R.TIPOVENDA" : "0, 0",
-        v.porSequencia ? "R.CATEGORIA, R.TRANSACAO, R.SEQ" : "0, 0, 0", v.relacao,
+        v.porBandeira ? ", R.CODIGOBANDEIRA, R.TIPOVENDA" : "",
+        v.porSequencia ? ", R.CATEGORIA, R.TRANSACAO, R.SEQ" : "", v.relacao,
         porBandeira ? " and R.CODIGOBANDEIRA in (0, :b)" : "");
     lctos_.clear();
     ParaCadaLinhaEquals(sessao_.GetConexao(), sql, valores, [&](const fw::Comando& c) {
@@ -547,11 +552,17 @@ void ConferenciaEquals::CarregarLctos() {
         cartao.estab = InteiroEquals(c, 9);
         cartao.data = DataEquals(c, 10);
         cartao.operadora = InteiroEquals(c, 11);
-        cartao.bandeira = InteiroEquals(c, 12);
-        cartao.tipoVenda = InteiroEquals(c, 13);
-        cartao.categoria = InteiroEquals(c, 14);
-        cartao.transacao = InteiroEquals(c, 15);
-        cartao.seq = InteiroEquals(c, 16);
+        // Brand and payment form, then category, transaction and sequence, where the kind has them.
+        std::size_t i = 12;
+        if (v.porBandeira) {
+            cartao.bandeira = InteiroEquals(c, i++);
+            cartao.tipoVenda = InteiroEquals(c, i++);
+        }
+        if (v.porSequencia) {
+            cartao.categoria = InteiroEquals(c, i++);
+            cartao.transacao = InteiroEquals(c, i++);
+            cartao.seq = InteiroEquals(c, i);
+        }
         lctos_.push_back({.empresa = cartao.empresa,
                           .estab = InteiroEquals(c, 1),
                           .chave = c.GetInt64(2),
