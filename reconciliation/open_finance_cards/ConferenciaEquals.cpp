@@ -10,10 +10,10 @@
 #include "framework/base/Log.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
+#include "framework/db/AberturaLeitura.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
-#include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/session/AcessoEmpresas.h"
@@ -84,12 +84,14 @@ std::string SemBarrasEquals(std::string texto) {
 }
 
 // Each row of a query as it is stepped, read by the caller from the driver by column type: the conference
-// keeps its rows in its own form, so neither a row set nor a row of values is made. A long read: on
-// PostgreSQL the rows come a block per result, not one result per row.
+// keeps its rows in its own form, so neither a row set nor a row of values is made. It keeps every row, so
+// the read is a bounded one: on PostgreSQL one result for all of them, not one result per row.
 template <class F>
 void ParaCadaLinhaEquals(fw::Conexao& con, const std::string& sql, const std::vector<Variant>& valores,
                          F&& lerLinha) {
-    const auto cmd = fw::ExecutarSQLCursor(con, sql, valores);
+    const auto cmd = con.Preparar(sql);
+    cmd->BindTodos(valores);
+    fw::AbrirLeituraInteira(*cmd);
     while (cmd->Proximo())
         lerLinha(std::as_const(*cmd));
 }
