@@ -10,7 +10,6 @@
 #include "framework/base/Log.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
-#include "framework/db/AberturaLeitura.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
@@ -84,14 +83,15 @@ std::string SemBarrasEquals(std::string texto) {
 }
 
 // Each row of a query as it is stepped, read by the caller from the driver by column type: the conference
-// keeps its rows in its own form, so neither a row set nor a row of values is made. It keeps every row, so
-// the read is a bounded one: on PostgreSQL one result for all of them, not one result per row.
+// keeps its rows in its own form, so neither a row set nor a row of values is made. Streamed: on PostgreSQL
+// the client works each row while the server sends the next (a whole result, or a cursor's blocks, costs
+// less CPU but waits for the server first, and the load took longer).
 template <class F>
 void ParaCadaLinhaEquals(fw::Conexao& con, const std::string& sql, const std::vector<Variant>& valores,
                          F&& lerLinha) {
     const auto cmd = con.Preparar(sql);
     cmd->BindTodos(valores);
-    fw::AbrirLeituraInteira(*cmd);
+    cmd->Abrir();
     while (cmd->Proximo())
         lerLinha(std::as_const(*cmd));
 }
