@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include <fmt/format.h>
@@ -548,6 +549,13 @@ void ConferenciaEquals::CarregarLctos() {
         v.porSequencia ? ", R.CATEGORIA, R.TRANSACAO, R.SEQ" : "", v.relacao,
         porBandeira ? " and R.CODIGOBANDEIRA in (0, :b)" : "");
     lctos_.clear();
+    // A card row's entries mostly come one after another: its key text is made once for them.
+    const auto chaveDe = [](const LinhaCartaoEquals& l) {
+        return std::tuple(l.empresa, l.estab, l.data, l.operadora, l.bandeira, l.tipoVenda, l.categoria,
+                          l.transacao, l.seq);
+    };
+    std::optional<decltype(chaveDe(LinhaCartaoEquals{}))> chaveAnterior;
+    std::string idAnterior;
     ParaCadaLinhaEquals(sessao_.GetConexao(), sql, valores, [&](const fw::Comando& c) {
         LinhaCartaoEquals cartao;
         cartao.empresa = InteiroEquals(c, 0);
@@ -565,6 +573,10 @@ void ConferenciaEquals::CarregarLctos() {
             cartao.transacao = InteiroEquals(c, i++);
             cartao.seq = InteiroEquals(c, i);
         }
+        if (const auto chave = chaveDe(cartao); chave != chaveAnterior) {
+            idAnterior = IdLinhaCartaoEquals(params_.TipoMovimento, cartao);
+            chaveAnterior = chave;
+        }
         lctos_.push_back({.empresa = cartao.empresa,
                           .estab = InteiroEquals(c, 1),
                           .chave = c.GetInt64(2),
@@ -574,7 +586,7 @@ void ConferenciaEquals::CarregarLctos() {
                           .contaCred = c.GetInt64(6),
                           .valor = DecimalEquals(c, 7),
                           .origem = InteiroEquals(c, 8),
-                          .id = IdLinhaCartaoEquals(params_.TipoMovimento, cartao)});
+                          .id = idAnterior});
     });
 }
 
