@@ -1059,6 +1059,25 @@ TEST_F(ConferenciaExtratoTest, ConferenciaCarregaConciliaEDesfaz) {
     EXPECT_EQ(Estado(), " / 1|0;1|0 / 1|0|0;2|0|0");
 }
 
+// A load that fails part-way leaves the conference as it was: its rows, its panel and its marking.
+TEST_F(ConferenciaExtratoTest, CargaQueFalhaDeixaAConferenciaComoEstava) {
+    Linha({.dia = 5, .seq = 1, .valor = "150.00"});
+    Linha({.dia = 6, .seq = 1, .valor = "20.00", .natureza = -1});
+    Lcto({.chave = 1, .valor = "150.00"});
+    ConferenciaExtrato c(sessao, TnTipoMovimento::ExtratoBancario);
+    c.Carregar(Params(1));
+    Linha({.dia = 7, .seq = 1, .valor = "5.00"});
+    // Without the entries' relation table the lines are read again and the entries' read fails.
+    Exec("DROP TABLE CONCBANCLCTOBANC");
+    EXPECT_ANY_THROW(c.Carregar(Params(1)));
+    ASSERT_EQ(c.Linhas().size(), 2U);
+    EXPECT_EQ(c.Lctos().size(), 1U);
+    EXPECT_EQ(FormatarValorConferencia(c.SaldosExtratoPainel().debito), "150,00");
+    EXPECT_EQ(c.SelecionarLinha(1, true), std::nullopt);
+    EXPECT_EQ(FormatarValorConferencia(c.Totais().extrato), "(20,00)");
+    EXPECT_EQ(c.DatasSelecionadas(), std::set<Data>{Data(2024, 3, 6)});
+}
+
 // The older bank screens (another library, reached by class name) keep the same three records: the
 // conference shows their pairs reconciled and undoes them; the line opened still names its entry, so that a
 // run making entries for open lines does not make a second one for it.
