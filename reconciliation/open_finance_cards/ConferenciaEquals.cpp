@@ -7,6 +7,7 @@
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/accounting/TnUtilSPEDContabil.h"
+#include "framework/base/ChaveTexto.h"
 #include "framework/base/Log.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
@@ -19,10 +20,10 @@
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <utility>
 
 #include <fmt/format.h>
@@ -76,10 +77,6 @@ std::int64_t ContaEquals(const Variant& v) {
     return v.IsNull() ? 0 : v.AsInt64();
 }
 
-fw::Decimal DecimalEquals(const Variant& v) {
-    return v.IsNull() ? fw::Decimal() : v.AsDecimal();
-}
-
 std::string SemZerosEsquerdaEquals(const std::string& texto) {
     const auto inicio = texto.find_first_not_of('0');
     return inicio == std::string::npos ? std::string() : texto.substr(inicio);
@@ -90,20 +87,31 @@ std::string SemBarrasEquals(std::string texto) {
     return texto;
 }
 
-// Each row of a query as it is stepped, in one buffer: the conference keeps its rows in its own form, so
-// no row set of them is made.
+// Each row of a query as it is stepped, read by the caller from the driver by column type: the conference
+// keeps its rows in its own form, so neither a row set nor a row of values is made. Streamed: on PostgreSQL
+// the client works each row while the server sends the next (a whole result, or a cursor's blocks, costs
+// less CPU but waits for the server first, and the load took longer).
 template <class F>
 void ParaCadaLinhaEquals(fw::Conexao& con, const std::string& sql, const std::vector<Variant>& valores,
                          F&& lerLinha) {
     const auto cmd = con.Preparar(sql);
     cmd->BindTodos(valores);
     cmd->Abrir();
-    std::vector<Variant> linha(cmd->QtdColunas());
-    while (cmd->Proximo()) {
-        for (std::size_t i = 0; i < linha.size(); ++i)
-            linha[i] = cmd->Valor(i);
-        lerLinha(std::as_const(linha));
-    }
+    while (cmd->Proximo())
+        lerLinha(std::as_const(*cmd));
+}
+
+int InteiroEquals(const fw::Comando& c, std::size_t i) {
+    return static_cast<int>(c.GetInt64(i));
+}
+
+// Dates and decimals as the driver types them (a decimal with its column's scale).
+fw::Data DataEquals(const fw::Comando& c, std::size_t i) {
+    return c.IsNull(i) ? fw::Data() : c.Valor(i).AsData();
+}
+
+fw::Decimal DecimalEquals(const fw::Comando& c, std::size_t i) {
+    return c.IsNull(i) ? fw::Decimal() : c.Valor(i).AsDecimal();
 }
 
 // The first values of every read: company, operator, period.
@@ -112,30 +120,27 @@ std::vector<Variant> ValoresPeriodoEquals(const TConferenciaDadosEqualsParams& p
             Variant(p.DataFinal)};
 }
 
+// Only the columns the kind has, in the order LinhaDaConsultaEquals reads them; the others stay at their
+// defaults (0, empty).
 std::string SqlLinhasCartaoEquals(const VarianteConferenciaEquals& v, bool filtraBandeira) {
-    // Columns in the order LinhaDaConsultaEquals reads them.
+    const bool recebimentos = v.tipo == TipoMovimentoEquals::Recebimentos;
     std::string colunas;
     std::string juncoes;
-    switch (v.tipo) {
-    case TipoMovimentoEquals::Vendas:
-        colunas = "T.CODIGOBANDEIRA, T.TIPOVENDA, 0, 0, 0, 0, '', '', B.NOMEBANDEIRA, F.NOMEPAGAMENTO, '', "
-                  "T.VALORBRUTO, T.TAXA, T.VALORLIQUIDO, T.DIVERGENTE";
-        break;
-    case TipoMovimentoEquals::Recebimentos:
-        colunas = "T.CODIGOBANDEIRA, T.TIPOVENDA, T.CATEGORIA, T.TRANSACAO, T.SEQ, T.CODIGOBANCO, T.AGENCIA, "
-                  "T.CONTACORRENTE, B.NOMEBANDEIRA, F.NOMEPAGAMENTO, K.NOMEBANCO, T.VALORBRUTO, T.TAXA, "
-                  "T.VALORLIQUIDO, 0";
-        juncoes = " left join BANCO K on K.CODIGOBANCO = T.CODIGOBANCO";
-        break;
-    case TipoMovimentoEquals::Antecipacao:
-        colunas = "0, 0, 0, 0, 0, 0, '', '', '', '', '', T.VALOR, T.TAXA, T.VALOR - T.TAXA, 0";
-        break;
-    }
-    if (v.porBandeira)
+    if (v.porBandeira) {
+        colunas += "T.CODIGOBANDEIRA, T.TIPOVENDA, ";
         juncoes = " left join BANDEIRAEQUALS B on B.CODIGOBANDEIRA = T.CODIGOBANDEIRA left join "
-                  "FORMAPAGAMENTOEQUALS F on F.CODIGOPAGAMENTO = T.TIPOVENDA" +
-                  juncoes;
-    return fmt::format("select T.CODIGOEMPRESA, T.CODIGOESTAB, T.DATALCTOFIS, T.CODIGOOPERADORA, {}, "
+                  "FORMAPAGAMENTOEQUALS F on F.CODIGOPAGAMENTO = T.TIPOVENDA";
+    }
+    if (recebimentos) {
+        colunas += "T.CATEGORIA, T.TRANSACAO, T.SEQ, T.CODIGOBANCO, T.AGENCIA, T.CONTACORRENTE, ";
+        juncoes += " left join BANCO K on K.CODIGOBANCO = T.CODIGOBANCO";
+    }
+    if (v.porBandeira) colunas += "B.NOMEBANDEIRA, F.NOMEPAGAMENTO, ";
+    if (recebimentos) colunas += "K.NOMEBANCO, ";
+    colunas += v.tipo == TipoMovimentoEquals::Antecipacao ? "T.VALOR, T.TAXA, T.VALOR - T.TAXA, "
+                                                          : "T.VALORBRUTO, T.TAXA, T.VALORLIQUIDO, ";
+    if (v.tipo == TipoMovimentoEquals::Vendas) colunas += "T.DIVERGENTE, ";
+    return fmt::format("select T.CODIGOEMPRESA, T.CODIGOESTAB, T.DATALCTOFIS, T.CODIGOOPERADORA, {}"
                        "T.CONCILIADO from {} T{} where T.CODIGOEMPRESA = :e and T.CODIGOOPERADORA = :o and "
                        "T.DATALCTOFIS between :i and :f{} order by T.DATALCTOFIS, T.CODIGOESTAB{}",
                        colunas, v.tabela, juncoes, filtraBandeira ? " and T.CODIGOBANDEIRA = :b" : "",
@@ -144,29 +149,37 @@ std::string SqlLinhasCartaoEquals(const VarianteConferenciaEquals& v, bool filtr
                                        : "");
 }
 
-LinhaCartaoEquals LinhaDaConsultaEquals(const std::vector<Variant>& l) {
-    LinhaCartaoEquals c;
-    c.empresa = l[0].AsInt();
-    c.estab = l[1].AsInt();
-    c.data = l[2].AsData();
-    c.operadora = l[3].AsInt();
-    c.bandeira = InteiroEquals(l[4]);
-    c.tipoVenda = InteiroEquals(l[5]);
-    c.categoria = InteiroEquals(l[6]);
-    c.transacao = InteiroEquals(l[7]);
-    c.seq = InteiroEquals(l[8]);
-    c.banco = InteiroEquals(l[9]);
-    c.agencia = TextoEquals(l[10]);
-    c.contaCorrente = TextoEquals(l[11]);
-    c.nomeBandeira = TextoEquals(l[12]);
-    c.descTipoVenda = TextoEquals(l[13]);
-    c.nomeBanco = TextoEquals(l[14]);
-    c.bruto = DecimalEquals(l[15]);
-    c.taxa = DecimalEquals(l[16]);
-    c.liquido = DecimalEquals(l[17]);
-    c.diferenca = InteiroEquals(l[18]);
-    c.conciliado = InteiroEquals(l[19]);
-    return c;
+LinhaCartaoEquals LinhaDaConsultaEquals(const VarianteConferenciaEquals& v, const fw::Comando& c) {
+    const bool recebimentos = v.tipo == TipoMovimentoEquals::Recebimentos;
+    std::size_t i = 0;
+    LinhaCartaoEquals l;
+    l.empresa = InteiroEquals(c, i++);
+    l.estab = InteiroEquals(c, i++);
+    l.data = DataEquals(c, i++);
+    l.operadora = InteiroEquals(c, i++);
+    if (v.porBandeira) {
+        l.bandeira = InteiroEquals(c, i++);
+        l.tipoVenda = InteiroEquals(c, i++);
+    }
+    if (recebimentos) {
+        l.categoria = InteiroEquals(c, i++);
+        l.transacao = InteiroEquals(c, i++);
+        l.seq = InteiroEquals(c, i++);
+        l.banco = InteiroEquals(c, i++);
+        l.agencia = c.GetTexto(i++);
+        l.contaCorrente = c.GetTexto(i++);
+    }
+    if (v.porBandeira) {
+        l.nomeBandeira = c.GetTexto(i++);
+        l.descTipoVenda = c.GetTexto(i++);
+    }
+    if (recebimentos) l.nomeBanco = c.GetTexto(i++);
+    l.bruto = DecimalEquals(c, i++);
+    l.taxa = DecimalEquals(c, i++);
+    l.liquido = DecimalEquals(c, i++);
+    if (v.tipo == TipoMovimentoEquals::Vendas) l.diferenca = InteiroEquals(c, i++);
+    l.conciliado = InteiroEquals(c, i);
+    return l;
 }
 
 // A payment-form configuration row of sales or receipts, or the advances' row.
@@ -664,28 +677,20 @@ private:
 
 std::string IdLinhaCartaoEquals(TipoMovimentoEquals tipo, const LinhaCartaoEquals& l) {
     const auto& v = VarianteEquals(tipo);
-    // Appended piece by piece: the conference makes one for each of its rows and entries.
     std::string id(v.letra);
     id.reserve(64);
-    const auto numero = [&id](long long n) {
-        char texto[24];
-        const auto fim = std::to_chars(texto, texto + sizeof texto, n).ptr;
-        id += '|';
-        id.append(texto, fim);
-    };
-    numero(l.empresa);
-    numero(l.estab);
-    id += '|';
-    id += l.data.ToISO();
-    numero(l.operadora);
+    fw::AcrescentarCampoChave(id, l.empresa);
+    fw::AcrescentarCampoChave(id, l.estab);
+    fw::AcrescentarCampoChave(id, l.data.ToISO());
+    fw::AcrescentarCampoChave(id, l.operadora);
     if (v.porBandeira) {
-        numero(l.bandeira);
-        numero(l.tipoVenda);
+        fw::AcrescentarCampoChave(id, l.bandeira);
+        fw::AcrescentarCampoChave(id, l.tipoVenda);
     }
     if (v.porSequencia) {
-        numero(l.categoria);
-        numero(l.transacao);
-        numero(l.seq);
+        fw::AcrescentarCampoChave(id, l.categoria);
+        fw::AcrescentarCampoChave(id, l.transacao);
+        fw::AcrescentarCampoChave(id, l.seq);
     }
     return id;
 }
@@ -708,8 +713,8 @@ void ConferenciaEquals::CarregarLinhas() {
     if (params_.CodigoBandeira > 0) valores.emplace_back(params_.CodigoBandeira);
     linhas_.clear();
     ParaCadaLinhaEquals(sessao_.GetConexao(), SqlLinhasCartaoEquals(v, params_.CodigoBandeira > 0), valores,
-                        [&](const std::vector<Variant>& l) {
-                            auto linha = LinhaDaConsultaEquals(l);
+                        [&](const fw::Comando& c) {
+                            auto linha = LinhaDaConsultaEquals(v, c);
                             linha.contaCorrente = SemZerosEsquerdaEquals(linha.contaCorrente);
                             linha.id = IdLinhaCartaoEquals(params_.TipoMovimento, linha);
                             linhas_.push_back(std::move(linha));
@@ -723,36 +728,53 @@ void ConferenciaEquals::CarregarLctos() {
     if (porBandeira) valores.emplace_back(params_.CodigoBandeira);
     const auto sql = fmt::format(
         "select L.CODIGOEMPRESA, L.CODIGOESTAB, L.CHAVELCTOCTB, L.DATALCTOCTB, L.COMPLHIST, L.CONTACTBDEB, "
-        "L.CONTACTBCRED, L.VALORLCTOCTB, R.ORIGEM, R.CODIGOESTAB, R.DATALCTOFIS, R.CODIGOOPERADORA, {}, {} "
+        "L.CONTACTBCRED, L.VALORLCTOCTB, R.ORIGEM, R.CODIGOESTAB, R.DATALCTOFIS, R.CODIGOOPERADORA{}{} "
         "from "
         "{} R join LCTOCTB L on L.CODIGOEMPRESA = R.CODIGOEMPRESA and L.CHAVELCTOCTB = R.CHAVELCTOCTB where "
         "R.CODIGOEMPRESA = :e and R.CODIGOOPERADORA = :o and R.DATALCTOFIS between :i and :f{} order by "
         "L.CHAVELCTOCTB",
-        v.porBandeira ? "R.CODIGOBANDEIRA, R.TIPOVENDA" : "0, 0",
-        v.porSequencia ? "R.CATEGORIA, R.TRANSACAO, R.SEQ" : "0, 0, 0", v.relacao,
+        v.porBandeira ? ", R.CODIGOBANDEIRA, R.TIPOVENDA" : "",
+        v.porSequencia ? ", R.CATEGORIA, R.TRANSACAO, R.SEQ" : "", v.relacao,
         porBandeira ? " and R.CODIGOBANDEIRA in (0, :b)" : "");
     lctos_.clear();
-    ParaCadaLinhaEquals(sessao_.GetConexao(), sql, valores, [&](const std::vector<Variant>& l) {
+    // A card row's entries mostly come one after another: its key text is made once for them.
+    const auto chaveDe = [](const LinhaCartaoEquals& l) {
+        return std::tuple(l.empresa, l.estab, l.data, l.operadora, l.bandeira, l.tipoVenda, l.categoria,
+                          l.transacao, l.seq);
+    };
+    std::optional<decltype(chaveDe(LinhaCartaoEquals{}))> chaveAnterior;
+    std::string idAnterior;
+    ParaCadaLinhaEquals(sessao_.GetConexao(), sql, valores, [&](const fw::Comando& c) {
         LinhaCartaoEquals cartao;
-        cartao.empresa = l[0].AsInt();
-        cartao.estab = l[9].AsInt();
-        cartao.data = l[10].AsData();
-        cartao.operadora = l[11].AsInt();
-        cartao.bandeira = InteiroEquals(l[12]);
-        cartao.tipoVenda = InteiroEquals(l[13]);
-        cartao.categoria = InteiroEquals(l[14]);
-        cartao.transacao = InteiroEquals(l[15]);
-        cartao.seq = InteiroEquals(l[16]);
-        lctos_.push_back({.empresa = l[0].AsInt(),
-                          .estab = l[1].AsInt(),
-                          .chave = l[2].AsInt64(),
-                          .data = l[3].AsData(),
-                          .historico = TextoEquals(l[4]),
-                          .contaDeb = ContaEquals(l[5]),
-                          .contaCred = ContaEquals(l[6]),
-                          .valor = DecimalEquals(l[7]),
-                          .origem = InteiroEquals(l[8]),
-                          .id = IdLinhaCartaoEquals(params_.TipoMovimento, cartao)});
+        cartao.empresa = InteiroEquals(c, 0);
+        cartao.estab = InteiroEquals(c, 9);
+        cartao.data = DataEquals(c, 10);
+        cartao.operadora = InteiroEquals(c, 11);
+        // Brand and payment form, then category, transaction and sequence, where the kind has them.
+        std::size_t i = 12;
+        if (v.porBandeira) {
+            cartao.bandeira = InteiroEquals(c, i++);
+            cartao.tipoVenda = InteiroEquals(c, i++);
+        }
+        if (v.porSequencia) {
+            cartao.categoria = InteiroEquals(c, i++);
+            cartao.transacao = InteiroEquals(c, i++);
+            cartao.seq = InteiroEquals(c, i);
+        }
+        if (const auto chave = chaveDe(cartao); chave != chaveAnterior) {
+            idAnterior = IdLinhaCartaoEquals(params_.TipoMovimento, cartao);
+            chaveAnterior = chave;
+        }
+        lctos_.push_back({.empresa = cartao.empresa,
+                          .estab = InteiroEquals(c, 1),
+                          .chave = c.GetInt64(2),
+                          .data = DataEquals(c, 3),
+                          .historico = c.GetTexto(4),
+                          .contaDeb = c.GetInt64(5),
+                          .contaCred = c.GetInt64(6),
+                          .valor = DecimalEquals(c, 7),
+                          .origem = InteiroEquals(c, 8),
+                          .id = idAnterior});
     });
 }
 

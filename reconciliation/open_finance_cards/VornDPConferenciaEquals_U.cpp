@@ -142,19 +142,19 @@ void PrepararGradeConfEquals(fw::TnClientDataSet& grade) {
     });
 }
 
-// Appends `n` rows to a grid in one pass: `valores(i)` answers row i's values of the fields `nomes`, in
-// their order; the style a row's save would give it is among them.
-template <std::size_t N, class Valores>
+// Appends `n` rows to a grid in one pass: `preencher(i, por)` hands row i's values of the fields `nomes`
+// to `por`, one call each in their order; the style a row's save would give it is among them.
+template <std::size_t N, class Preencher>
 void AcrescentarGradeConfEquals(fw::TnClientDataSet& grade, const std::array<const char*, N>& nomes,
-                                std::size_t n, const Valores& valores) {
+                                std::size_t n, const Preencher& preencher) {
     const auto dados = fw::PosicoesDados(grade);
     std::array<std::size_t, N> posicoes{};
     for (std::size_t k = 0; k < N; ++k)
         posicoes[k] = fw::PosicaoDados(dados, grade, nomes[k]);
     grade.AcrescentarLinhas(n, [&](std::size_t i, std::vector<fw::Variant>& v) {
-        auto linha = valores(i);
-        for (std::size_t k = 0; k < N; ++k)
-            v[posicoes[k]] = std::move(linha[k]);
+        std::size_t k = 0;
+        // Straight into the row's place: no row of values in between.
+        preencher(i, [&](fw::Variant valor) { v[posicoes.at(k++)] = std::move(valor); });
     });
 }
 
@@ -254,48 +254,47 @@ void TVornDPConferenciaEquals::PreencherGrades() {
         std::array{"SELECIONADO", "DATALCTOFIS", "NOMEBANDEIRA", "VALORBRUTO", "TAXA", "VALORLIQUIDO",
                    "DIFERENCA", "DESCTIPOVENDA", "BANCO", "AGENCIA", "CONTACORRENTE", "CONCILIADO", "ID",
                    "CODIGOEMPRESA", "CODIGOESTAB", "STYLE"},
-        linhas.size(), [&](std::size_t i) {
+        linhas.size(), [&](std::size_t i, const auto& por) {
             const auto& l = linhas[i];
-            return std::array<fw::Variant, 16>{
-                fw::Variant(0),
-                fw::Variant(l.data),
-                fw::Variant(l.nomeBandeira),
-                fw::Variant(l.bruto),
-                fw::Variant(l.taxa),
-                fw::Variant(l.liquido),
-                fw::Variant(l.diferenca == 1 ? "Sim" : "Não"),
-                fw::Variant(l.descTipoVenda),
-                fw::Variant(l.banco > 0 ? fmt::format("{} - {}", l.banco, l.nomeBanco) : std::string()),
-                fw::Variant(l.agencia),
-                fw::Variant(l.contaCorrente),
-                fw::Variant(l.conciliado),
-                fw::Variant(l.id),
-                fw::Variant(l.empresa),
-                fw::Variant(l.estab),
-                fw::Variant(EstiloConfEquals(0, l.conciliado))};
+            por(fw::Variant(0));
+            por(fw::Variant(l.data));
+            por(fw::Variant(l.nomeBandeira));
+            por(fw::Variant(l.bruto));
+            por(fw::Variant(l.taxa));
+            por(fw::Variant(l.liquido));
+            por(fw::Variant(l.diferenca == 1 ? "Sim" : "Não"));
+            por(fw::Variant(l.descTipoVenda));
+            por(fw::Variant(l.banco > 0 ? fmt::format("{} - {}", l.banco, l.nomeBanco) : std::string()));
+            por(fw::Variant(l.agencia));
+            por(fw::Variant(l.contaCorrente));
+            por(fw::Variant(l.conciliado));
+            por(fw::Variant(l.id));
+            por(fw::Variant(l.empresa));
+            por(fw::Variant(l.estab));
+            por(fw::Variant(EstiloConfEquals(0, l.conciliado)));
         });
     const auto& lancamentos = conferencia_.Lctos();
     lctos.EmptyDataSet();
     const auto conta = [](std::int64_t c) { return c != 0 ? std::to_string(c) : std::string(); };
-    AcrescentarGradeConfEquals(
-        lctos,
-        std::array{"SELECIONADO", "CODIGOEMPRESA", "CHAVELCTOCTB", "DATALCTOCTB", "HISTORICO", "CONTACTBDEB",
-                   "CONTACTBCRED", "VALORLCTOCTB", "ID", "CONCILIADO", "CODIGOESTAB", "STYLE"},
-        lancamentos.size(), [&](std::size_t i) {
-            const auto& l = lancamentos[i];
-            return std::array<fw::Variant, 12>{fw::Variant(0),
-                                               fw::Variant(l.empresa),
-                                               fw::Variant(static_cast<long long>(l.chave)),
-                                               fw::Variant(l.data),
-                                               fw::Variant(l.historico),
-                                               fw::Variant(conta(l.contaDeb)),
-                                               fw::Variant(conta(l.contaCred)),
-                                               fw::Variant(l.valor),
-                                               fw::Variant(l.id),
-                                               fw::Variant(0),
-                                               fw::Variant(l.estab),
-                                               fw::Variant(EstiloConfEquals(0, 0))};
-        });
+    AcrescentarGradeConfEquals(lctos,
+                               std::array{"SELECIONADO", "CODIGOEMPRESA", "CHAVELCTOCTB", "DATALCTOCTB",
+                                          "HISTORICO", "CONTACTBDEB", "CONTACTBCRED", "VALORLCTOCTB", "ID",
+                                          "CONCILIADO", "CODIGOESTAB", "STYLE"},
+                               lancamentos.size(), [&](std::size_t i, const auto& por) {
+                                   const auto& l = lancamentos[i];
+                                   por(fw::Variant(0));
+                                   por(fw::Variant(l.empresa));
+                                   por(fw::Variant(static_cast<long long>(l.chave)));
+                                   por(fw::Variant(l.data));
+                                   por(fw::Variant(l.historico));
+                                   por(fw::Variant(conta(l.contaDeb)));
+                                   por(fw::Variant(conta(l.contaCred)));
+                                   por(fw::Variant(l.valor));
+                                   por(fw::Variant(l.id));
+                                   por(fw::Variant(0));
+                                   por(fw::Variant(l.estab));
+                                   por(fw::Variant(EstiloConfEquals(0, 0)));
+                               });
     dados.First();
     lctos.First();
 }

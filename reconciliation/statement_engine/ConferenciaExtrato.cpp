@@ -62,16 +62,25 @@ void ConferenciaExtrato::Validar(const TConciliacaoBancariaParams& params) const
 
 void ConferenciaExtrato::Carregar(const TConciliacaoBancariaParams& params) {
     Validar(params);
-    params_ = params;
     auto& con = sessao_.GetConexao();
-    saldosExtrato_ = fabrica_.LctosExtratoSaldos().Calcular(con, params_);
-    linhas_ = fabrica_.LctosExtrato().Carregar(con, params_);
+    // Read apart and taken in whole: a failed read leaves the conference as it was, its marking index
+    // (which views the rows' identifiers) included.
+    auto linhas = fabrica_.LctosExtrato().Carregar(con, params);
+    // The period's debits and credits are those of the lines just read when the list filters none out.
+    auto saldosExtrato = fabrica_.LctosExtrato().ListaOPeriodoInteiro(params)
+                             ? fabrica_.LctosExtratoSaldos().Calcular(con, params, linhas)
+                             : fabrica_.LctosExtratoSaldos().Calcular(con, params);
     // A card invoice carries no running balance.
     if (fabrica_.Tipo() != TnTipoMovimento::CartaoCredito)
-        ListaLctosExtrato::CalcularSaldo(linhas_, saldosExtrato_.saldoAnterior);
-    saldosLctos_ = fabrica_.LctosContabeisSaldos().Calcular(sessao_, params_);
-    lctos_ = fabrica_.LctosContabeis().Carregar(con, params_);
-    ListaLctosContabeis::CalcularSaldo(con, params_.CodigoEmpresa, lctos_, saldosLctos_.saldoAnterior);
+        ListaLctosExtrato::CalcularSaldo(linhas, saldosExtrato.saldoAnterior);
+    auto saldosLctos = fabrica_.LctosContabeisSaldos().Calcular(sessao_, params);
+    auto lctos = fabrica_.LctosContabeis().Carregar(con, params);
+    ListaLctosContabeis::CalcularSaldo(con, params.CodigoEmpresa, lctos, saldosLctos.saldoAnterior);
+    params_ = params;
+    linhas_ = std::move(linhas);
+    lctos_ = std::move(lctos);
+    saldosExtrato_ = std::move(saldosExtrato);
+    saldosLctos_ = std::move(saldosLctos);
     selecao_->Reindexar();
 }
 

@@ -1,19 +1,27 @@
 #include "reconciliation/statement_engine/IdConciliacaoExtrato.h"
 
+#include "framework/base/ChaveTexto.h"
 #include "framework/base/Hash.h"
 #include "reconciliation/statement_engine/VarianteConciliacaoExtrato.h"
-
-#include <fmt/format.h>
 
 namespace vorn {
 
 std::string IdLinhaExtrato(TnTipoMovimento tipo, const ChaveLinhaExtrato& linha) {
-    return fmt::format("{}|{}|{}|{}|{}|{}", VarianteDe(tipo).letra, linha.empresa, linha.estab, linha.conta,
-                       linha.data.ToISO(), linha.sequencia);
+    std::string id(VarianteDe(tipo).letra);
+    id.reserve(48);
+    fw::AcrescentarCampoChave(id, linha.empresa);
+    fw::AcrescentarCampoChave(id, linha.estab);
+    fw::AcrescentarCampoChave(id, linha.conta);
+    fw::AcrescentarCampoChave(id, linha.data.ToISO());
+    fw::AcrescentarCampoChave(id, linha.sequencia);
+    return id;
 }
 
 std::string IdLctoAberto(const ChaveLctoConferencia& lcto) {
-    return fmt::format("L|{}|{}", lcto.empresa, lcto.chave);
+    std::string id("L");
+    fw::AcrescentarCampoChave(id, lcto.empresa);
+    fw::AcrescentarCampoChave(id, lcto.chave);
+    return id;
 }
 
 std::uint32_t CrcExibicao(const std::string& id) {

@@ -10,7 +10,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <bitset>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace vorn {
@@ -70,17 +74,55 @@ bool GeraNomeDescricaoLista(fw::Conexao& con, int empresa) {
     return rs->RecordCount() > 0 && !rs->Valor(0, 0).IsNull() && rs->Valor(0, 0).AsString() == "1";
 }
 
-// A relation applies to a line of its account whose description is the relation's (1) or holds it (2).
-const RelacaoDescricaoLista* RelacaoQueSeAplica(const std::vector<RelacaoDescricaoLista>& relacoes,
-                                                const std::string& descricao) {
-    const auto tratada = Funcoes::TratarDescricaoRelacaoExtratoLcto(descricao);
-    for (const auto& r : relacoes) {
-        if (r.avaliar == 1 && r.descricao == tratada) return &r;
-        if (r.avaliar == 2 && !r.descricao.empty() && tratada.find(r.descricao) != std::string::npos)
-            return &r;
+// The relations of one account, found for a line without trying each in turn. A relation applies to a
+// line whose description is the relation's (1) or holds it (2); the first one in description order wins.
+// Those of kind 2 are indexed by the first `prefixo_` bytes of their text (the shortest text's length), so
+// only the positions of the line where one of them could start are looked up.
+class BuscaRelacoesLista {
+public:
+    explicit BuscaRelacoesLista(const std::vector<RelacaoDescricaoLista>& relacoes) : relacoes_(relacoes) {
+        for (const auto& r : relacoes)
+            if (r.avaliar == 2 && !r.descricao.empty())
+                prefixo_ = prefixo_ == 0 ? r.descricao.size() : std::min(prefixo_, r.descricao.size());
+        for (std::size_t i = 0; i < relacoes.size(); ++i) {
+            const std::string_view d = relacoes[i].descricao;
+            if (relacoes[i].avaliar == 1) iguais_.emplace(d, i);
+            if (relacoes[i].avaliar != 2 || d.empty()) continue;
+            porInicio_[d.substr(0, prefixo_)].push_back(i);
+            inicios_.set(static_cast<unsigned char>(d.front()));
+        }
     }
-    return nullptr;
-}
+
+    const RelacaoDescricaoLista* QueSeAplica(const std::string& descricao) const {
+        const auto tratada = Funcoes::TratarDescricaoRelacaoExtratoLcto(descricao);
+        const std::string_view t = tratada;
+        std::size_t primeira = kNenhuma;
+        if (const auto igual = iguais_.find(t); igual != iguais_.end()) primeira = igual->second;
+        for (std::size_t p = 0; prefixo_ > 0 && p + prefixo_ <= t.size(); ++p) {
+            if (!inicios_.test(static_cast<unsigned char>(t[p]))) continue;
+            const auto inicio = porInicio_.find(t.substr(p, prefixo_));
+            if (inicio == porInicio_.end()) continue;
+            for (const auto i : inicio->second) {
+                if (i >= primeira) break;
+                if (t.substr(p).starts_with(relacoes_[i].descricao)) {
+                    primeira = i;
+                    break;
+                }
+            }
+        }
+        return primeira == kNenhuma ? nullptr : &relacoes_[primeira];
+    }
+
+private:
+    static constexpr std::size_t kNenhuma = static_cast<std::size_t>(-1);
+    const std::vector<RelacaoDescricaoLista>& relacoes_;
+    std::size_t prefixo_ = 0;
+    // The first relation of kind 1 of each text.
+    std::unordered_map<std::string_view, std::size_t> iguais_;
+    // Relations of kind 2 by the first bytes of their text, in description order.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> porInicio_;
+    std::bitset<256> inicios_;
+};
 
 } // namespace
 
@@ -113,6 +155,11 @@ ConsultaListaConferencia ListaLctosExtrato::Consulta(std::string_view colunas,
     return consulta;
 }
 
+bool ListaLctosExtrato::ListaOPeriodoInteiro(const TConciliacaoBancariaParams& params) const {
+    return params.CodigoContaBancaria > 0 && params.ExibirLctoConciliado != 0 &&
+           (!variante_.porTipoInvestimento || params.CodigoInvestimento >= 0);
+}
+
 std::vector<LinhaExtratoConferencia>
 ListaLctosExtrato::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams& params) const {
     const auto& v = variante_;
@@ -127,6 +174,9 @@ ListaLctosExtrato::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams& 
     // hold every remaining line in memory first.
     const bool geraNome = GeraNomeDescricaoLista(con, params.CodigoEmpresa);
     const auto relacoes = CarregarRelacoesLista(con, params.CodigoEmpresa);
+    std::map<std::int64_t, BuscaRelacoesLista> buscas;
+    for (const auto& [conta, daConta] : relacoes)
+        buscas.try_emplace(conta, daConta);
     const auto investimentos = v.porTipoInvestimento
                                    ? CarregarInvestimentosLista(con, params.CodigoEmpresa)
                                    : std::map<std::pair<std::int64_t, int>, ContrapartidaLista>{};
@@ -175,8 +225,8 @@ ListaLctosExtrato::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams& 
                    f != fornecedores.end()) {
             linha.contaCpart = f->second.conta;
             linha.descrContaCpart = f->second.descricao;
-        } else if (const auto r = relacoes.find(linha.chave.conta); r != relacoes.end()) {
-            if (const auto* relacao = RelacaoQueSeAplica(r->second, linha.descricao)) {
+        } else if (const auto r = buscas.find(linha.chave.conta); r != buscas.end()) {
+            if (const auto* relacao = r->second.QueSeAplica(linha.descricao)) {
                 linha.contaCpart = relacao->contaCpart;
                 linha.descrContaCpart = relacao->descrConta;
             }

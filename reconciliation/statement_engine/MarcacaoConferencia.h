@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -16,7 +17,8 @@ namespace vorn {
 
 class MarcacaoConferencia {
 public:
-    // The grids stay the caller's; call Reindexar after replacing or reordering their rows.
+    // The grids stay the caller's; call Reindexar after replacing or reordering their rows or changing an
+    // identifier.
     MarcacaoConferencia(std::vector<LinhaExtratoConferencia>& linhas,
                         std::vector<LinhaLctoConferencia>& lctos);
 
@@ -44,9 +46,10 @@ private:
 
     std::vector<LinhaExtratoConferencia>& linhas_;
     std::vector<LinhaLctoConferencia>& lctos_;
-    // Only looked up by identifier, never walked.
-    std::unordered_map<std::string, std::vector<std::size_t>> lctosPorId_;
-    std::unordered_map<std::string, std::size_t> linhaPorId_;
+    // Only looked up by identifier, never walked. The keys view the rows' own identifiers, which is why a
+    // changed identifier asks for Reindexar.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> lctosPorId_;
+    std::unordered_map<std::string_view, std::size_t> linhaPorId_;
     std::set<std::size_t> linhasMarcadas_;
     std::set<std::size_t> lctosMarcados_;
 };

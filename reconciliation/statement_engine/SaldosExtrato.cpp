@@ -47,14 +47,29 @@ std::optional<SaldoImplantado> SaldosExtrato::Implantado(fw::Conexao& con,
 
 SaldosPainelExtrato SaldosExtrato::Calcular(fw::Conexao& con,
                                             const TConciliacaoBancariaParams& params) const {
+    return Somar(con, params, nullptr);
+}
+
+SaldosPainelExtrato SaldosExtrato::Calcular(fw::Conexao& con, const TConciliacaoBancariaParams& params,
+                                            const std::vector<LinhaExtratoConferencia>& periodo) const {
+    return Somar(con, params, &periodo);
+}
+
+SaldosPainelExtrato SaldosExtrato::Somar(fw::Conexao& con, const TConciliacaoBancariaParams& params,
+                                         const std::vector<LinhaExtratoConferencia>* periodo) const {
     const auto& v = variante_;
     const auto implantado = Implantado(con, params);
     // An implanted balance on or before the first day stands for every line before its own date.
     const bool contaImplantado = implantado && implantado->data <= params.DataInicial;
     const fw::Data desde = contaImplantado ? implantado->data : fw::Data(1900, 1, 1);
-    std::vector<fw::Variant> valores{fw::Variant(desde), fw::Variant(params.DataInicial),
-                                     fw::Variant(params.DataFinal), fw::Variant(params.CodigoEmpresa),
-                                     fw::Variant(static_cast<long long>(params.CodigoContaBancaria))};
+    // With the period's lines at hand the database reads only those before it.
+    const fw::Data ate = periodo ? params.DataInicial.AddDias(-1) : params.DataFinal;
+    std::vector<fw::Variant> valores{fw::Variant(desde),
+                                     fw::Variant(params.DataInicial),
+                                     fw::Variant(params.DataFinal),
+                                     fw::Variant(params.CodigoEmpresa),
+                                     fw::Variant(static_cast<long long>(params.CodigoContaBancaria)),
+                                     fw::Variant(ate)};
     std::string tipo;
     if (v.porTipoInvestimento) {
         tipo = " and B.TIPOINVESTIMENTO = C.TIPOINVESTIMENTO and C.TIPOINVESTIMENTO = :tipo";
@@ -69,7 +84,7 @@ SaldosPainelExtrato SaldosExtrato::Calcular(fw::Conexao& con,
         "on "
         "B.CODIGOEMPRESA = C.CODIGOEMPRESA and B.CODIGOESTAB = C.CODIGOESTAB and B.CONTACTB = C.CONTACTB "
         "where "
-        "C.CODIGOEMPRESA = :empresa and B.CODIGOCONTABANCARIA = :conta and C.{dt} <= :fim{tipo}",
+        "C.CODIGOEMPRESA = :empresa and B.CODIGOCONTABANCARIA = :conta and C.{dt} <= :ate{tipo}",
         fmt::arg("dt", v.colunaData), fmt::arg("linha", v.tabelaLinha), fmt::arg("contas", v.contasDaConta),
         fmt::arg("tipo", tipo));
     const auto rs = con.ExecuteQuery(sql, valores);
@@ -78,6 +93,13 @@ SaldosPainelExtrato SaldosExtrato::Calcular(fw::Conexao& con,
         s.saldoAnterior = SomaSaldosExtrato(rs->Valor(0, 0));
         s.debito = SomaSaldosExtrato(rs->Valor(0, 1));
         s.credito = SomaSaldosExtrato(rs->Valor(0, 2));
+    }
+    if (periodo) {
+        fw::Decimal debito, credito;
+        for (const auto& l : *periodo)
+            (l.natureza == -1 ? credito : debito) += l.valor;
+        s.debito = fw::RoundValor(debito, 2);
+        s.credito = fw::RoundValor(-credito, 2);
     }
     if (contaImplantado) s.saldoAnterior += implantado->valor;
     // A card invoice has no balance to carry: only its totals are shown.

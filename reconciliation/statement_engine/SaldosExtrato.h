@@ -4,10 +4,12 @@
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "reconciliation/statement_engine/LinhasConferenciaExtrato.h"
 #include "reconciliation/statement_engine/VarianteConciliacaoExtrato.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fw {
 class Conexao;
@@ -37,11 +39,18 @@ public:
     explicit SaldosExtrato(const VarianteConciliacaoExtrato& variante) : variante_(variante) {}
 
     SaldosPainelExtrato Calcular(fw::Conexao& con, const TConciliacaoBancariaParams& params) const;
+    // The same figures once every line of the period has been read (`periodo`, the list with no filter
+    // of its own): the database sums only the lines before the period.
+    SaldosPainelExtrato Calcular(fw::Conexao& con, const TConciliacaoBancariaParams& params,
+                                 const std::vector<LinhaExtratoConferencia>& periodo) const;
     // The implanted opening balance of the account (and investment type); a card has none.
     std::optional<SaldoImplantado> Implantado(fw::Conexao& con,
                                               const TConciliacaoBancariaParams& params) const;
 
 private:
+    SaldosPainelExtrato Somar(fw::Conexao& con, const TConciliacaoBancariaParams& params,
+                              const std::vector<LinhaExtratoConferencia>* periodo) const;
+
     const VarianteConciliacaoExtrato& variante_;
 };
 

@@ -20,6 +20,7 @@
 #include "tests/support/BancoTeste.h"
 #include "tests/support/SaldosCtbTeste.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -197,6 +198,41 @@ TEST_F(ConferenciaEqualsTest, LinhasELctosComChavesETotais) {
     c.Carregar(Params(TipoMovimentoEquals::Antecipacao, 15, 3));
     EXPECT_TRUE(c.Linhas().empty());
     EXPECT_EQ(c.Params().CodigoBandeira, 0);
+}
+
+// Every field of a card row of each kind: those the kind has read from its columns, the others left at 0 or
+// empty.
+TEST_F(ConferenciaEqualsTest, CamposDaLinhaDeCadaTipo) {
+    Venda({.dia = 5, .bandeira = 3, .forma = 1, .bruto = "100.00", .taxa = "2.50"});
+    con.ExecuteDirect("UPDATE VENDASEQUALS SET DIVERGENTE = 1");
+    Recebimento(2, "97.50", "000567");
+    con.ExecuteDirect(TVornIntegracaoApiEqualsSQL::GetSQLInsertAntecipacaoEquals(),
+                      {Variant(1), Variant(1), Variant(15), Variant(Data(2026, 3, 12)),
+                       Variant(Decimal::Parse("500.00")), Variant(Decimal::Parse("7.25"))});
+    const auto campos = [](const LinhaCartaoEquals& l) {
+        return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", l.empresa, l.estab,
+                           l.data.ToISO(), l.operadora, l.bandeira, l.tipoVenda, l.categoria, l.transacao,
+                           l.seq, l.banco, l.agencia, l.contaCorrente, l.nomeBandeira, l.descTipoVenda,
+                           l.nomeBanco, l.bruto.ToString(), l.taxa.ToString(), l.liquido.ToString(),
+                           l.diferenca, l.conciliado);
+    };
+    struct Caso {
+        TipoMovimentoEquals tipo;
+        int operadora;
+        const char* esperado;
+    };
+    for (const auto& c : std::vector<Caso>{
+             {TipoMovimentoEquals::Vendas, 15,
+              "1|1|2026-03-05|15|3|1|0|0|0|0|||Visa|Crédito||100.00|2.50|97.50|1|0"},
+             {TipoMovimentoEquals::Recebimentos, 16,
+              "1|1|2026-03-10|16|3|1|1|1|2|341|1234|567|Visa|Crédito|Itaú|97.50|0.00|97.50|0|0"},
+             {TipoMovimentoEquals::Antecipacao, 15,
+              "1|1|2026-03-12|15|0|0|0|0|0|0||||||500.00|7.25|492.75|0|0"}}) {
+        ConferenciaEquals conferencia{sessao};
+        conferencia.Carregar(Params(c.tipo, c.operadora));
+        ASSERT_EQ(conferencia.Linhas().size(), 1u) << c.esperado;
+        EXPECT_EQ(campos(conferencia.Linhas()[0]), c.esperado);
+    }
 }
 
 TEST_F(ConferenciaEqualsTest, LctosDaTabelaJuntadosPorLado) {

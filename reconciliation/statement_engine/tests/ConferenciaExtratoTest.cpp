@@ -348,6 +348,58 @@ TEST_F(ConferenciaExtratoTest, ListaDeLinhasFiltraConciliadasEPropoeContrapartid
     EXPECT_EQ(linhas.front().saldo, Decimal::Parse("1100.00"));
 }
 
+// Many relations on one account: the first one in description order that applies wins, one of kind 2
+// anywhere in the description, one of kind 1 only as the whole of it; an empty text or another kind never.
+TEST_F(ConferenciaExtratoTest, RelacaoDeDescricaoPrimeiraQueSeAplica) {
+    struct Relacao {
+        const char* texto;
+        int avaliar;
+        int conta;
+    };
+    for (const auto& r : std::vector<Relacao>{{"", 2, 71},
+                                              {"AB", 2, 72},
+                                              {"PIX", 1, 73},
+                                              {"PIX RECEBIDO", 2, 74},
+                                              {"TARIFA", 1, 75},
+                                              {"TARIFA BANCARIA", 2, 76},
+                                              {"ZZZ", 3, 77}}) {
+        Exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA, "
+             "NATURSALDO) "
+             "VALUES (1, :c, :cl, 2, :d, 1)",
+             {r.conta, fmt::format("3.1.{}", r.conta), fmt::format("Conta {}", r.conta)});
+        Exec("INSERT INTO RELACAOEXTRATOLCTO (CODIGOEMPRESA, CONTACTB, CODIGOHISTCTB, DESCRICAOBANCARIA, "
+             "AVALIARDESCR, CONTACTBCPART) VALUES (1, 10, 1, :t, :a, :c)",
+             {std::string(r.texto), r.avaliar, r.conta});
+    }
+    struct Caso {
+        const char* descricao;
+        std::int64_t contaCpart;
+    };
+    const std::vector<Caso> casos{{"PIX", 73},
+                                  {"pix recebido joão", 74},
+                                  {"  Tarifa ", 75},
+                                  {"COBRANCA TARIFA BANCARIA", 76},
+                                  {"LABORATORIO", 72},
+                                  // "AB" comes before every other text that the description holds.
+                                  {"TARIFA BANCARIA AB", 72},
+                                  {"PIX TARIFA BANCARIA", 76},
+                                  {"PIXE", 0},
+                                  {"ZZZ", 0},
+                                  {"A", 0},
+                                  {"XYZ", 0}};
+    for (std::size_t i = 0; i < casos.size(); ++i)
+        Linha({.dia = static_cast<int>(i) + 1, .seq = 1, .descricao = casos[i].descricao});
+    const auto linhas =
+        ConciliacaoExtratoFactory(TnTipoMovimento::ExtratoBancario).LctosExtrato().Carregar(con, Params());
+    ASSERT_EQ(linhas.size(), casos.size());
+    for (std::size_t i = 0; i < casos.size(); ++i) {
+        EXPECT_EQ(linhas[i].contaCpart, casos[i].contaCpart) << casos[i].descricao;
+        EXPECT_EQ(linhas[i].descrContaCpart,
+                  casos[i].contaCpart ? fmt::format("Conta {}", casos[i].contaCpart) : "")
+            << casos[i].descricao;
+    }
+}
+
 TEST_F(ConferenciaExtratoTest, NomeDaContraparteNaDescricaoQuandoConfigurado) {
     Linha({.descricao = "PIX RECEBIDO"});
     Exec("UPDATE CONCBANCLCTO SET NOME = 'Maria'");
@@ -464,6 +516,37 @@ TEST_F(ConferenciaExtratoTest, PainelDoExtrato) {
                                            .Calcular(con, Params())
                                            .saldoFinal),
               "(80,00)");
+}
+
+// A loaded conference's panel: the period summed from the lines it listed when the list hides none, by
+// the database when it hides the reconciled ones; the same figures as the panel alone either way.
+TEST_F(ConferenciaExtratoTest, PainelDaConferenciaIgualAoPainelSozinho) {
+    Linha({.dia = 20, .seq = 1, .valor = "200.00", .natureza = -1, .mes = 2});
+    Linha({.dia = 1, .seq = 1, .valor = "300.10"});
+    Linha({.dia = 5, .seq = 1, .valor = "0.05", .natureza = -1, .conciliado = "1"});
+    Linha({.dia = 31, .seq = 2, .valor = "49.95", .natureza = -1});
+    Linha({.dia = 1, .seq = 1, .valor = "77.00", .mes = 4});
+    Linha({.dia = 10, .seq = 1, .valor = "5.00", .conta = 40});
+    Exec("INSERT INTO BANCOCONTASALDO (CODIGOCONTABANCARIA, DATASALDO, VALOR) VALUES (100, '2024-02-01', "
+         "1000)");
+    const auto sozinho = ConciliacaoExtratoFactory(TnTipoMovimento::ExtratoBancario)
+                             .LctosExtratoSaldos()
+                             .Calcular(con, Params());
+    EXPECT_EQ(FormatarValorConferencia(sozinho.saldoInicial), "800,00");
+    EXPECT_EQ(FormatarValorConferencia(sozinho.debito), "300,10");
+    EXPECT_EQ(FormatarValorConferencia(sozinho.credito), "50,00");
+    EXPECT_EQ(FormatarValorConferencia(sozinho.saldoFinal), "1.050,10");
+    for (const int exibir : {0, 1}) {
+        ConferenciaExtrato c(sessao, TnTipoMovimento::ExtratoBancario);
+        c.Carregar(Params(exibir));
+        EXPECT_EQ(c.Linhas().size(), exibir ? 3U : 2U);
+        const auto& s = c.SaldosExtratoPainel();
+        EXPECT_EQ(s.saldoAnterior, sozinho.saldoAnterior) << "exibir " << exibir;
+        EXPECT_EQ(s.saldoInicial, sozinho.saldoInicial) << "exibir " << exibir;
+        EXPECT_EQ(s.debito, sozinho.debito) << "exibir " << exibir;
+        EXPECT_EQ(s.credito, sozinho.credito) << "exibir " << exibir;
+        EXPECT_EQ(s.saldoFinal, sozinho.saldoFinal) << "exibir " << exibir;
+    }
 }
 
 TEST_F(ConferenciaExtratoTest, PainelDoCartaoMostraSoOsTotais) {
@@ -974,6 +1057,25 @@ TEST_F(ConferenciaExtratoTest, ConferenciaCarregaConciliaEDesfaz) {
     EXPECT_EQ(c.Lctos()[0].id, "L|1|1");
     EXPECT_EQ(c.Lctos()[1].conciliado, 0);
     EXPECT_EQ(Estado(), " / 1|0;1|0 / 1|0|0;2|0|0");
+}
+
+// A load that fails part-way leaves the conference as it was: its rows, its panel and its marking.
+TEST_F(ConferenciaExtratoTest, CargaQueFalhaDeixaAConferenciaComoEstava) {
+    Linha({.dia = 5, .seq = 1, .valor = "150.00"});
+    Linha({.dia = 6, .seq = 1, .valor = "20.00", .natureza = -1});
+    Lcto({.chave = 1, .valor = "150.00"});
+    ConferenciaExtrato c(sessao, TnTipoMovimento::ExtratoBancario);
+    c.Carregar(Params(1));
+    Linha({.dia = 7, .seq = 1, .valor = "5.00"});
+    // Without the entries' relation table the lines are read again and the entries' read fails.
+    Exec("DROP TABLE CONCBANCLCTOBANC");
+    EXPECT_ANY_THROW(c.Carregar(Params(1)));
+    ASSERT_EQ(c.Linhas().size(), 2U);
+    EXPECT_EQ(c.Lctos().size(), 1U);
+    EXPECT_EQ(FormatarValorConferencia(c.SaldosExtratoPainel().debito), "150,00");
+    EXPECT_EQ(c.SelecionarLinha(1, true), std::nullopt);
+    EXPECT_EQ(FormatarValorConferencia(c.Totais().extrato), "(20,00)");
+    EXPECT_EQ(c.DatasSelecionadas(), std::set<Data>{Data(2024, 3, 6)});
 }
 
 // The older bank screens (another library, reached by class name) keep the same three records: the
