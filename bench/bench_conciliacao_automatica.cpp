@@ -197,10 +197,10 @@ std::vector<Variant> ValoresAutomatica(int empresa) {
 
 void ParearBareAutomatica(BaseAutomatica& b, int empresa) {
     auto& con = b.sessao->GetConexao();
-    const auto rs = con.ExecuteQuery(
-        "select C.CODIGOESTAB, C.CONTACTB, C.DATALCTOBANC, C.SEQLCTOBANC, L.CHAVELCTOCTB " +
-            JuncaoBareAutomatica(con, empresa),
-        ValoresAutomatica(empresa));
+    const auto rs =
+        con.ExecuteQuery("select C.CODIGOESTAB, C.CONTACTB, C.DATALCTOBANC, C.SEQLCTOBANC, L.CHAVELCTOCTB " +
+                             JuncaoBareAutomatica(con, empresa),
+                         ValoresAutomatica(empresa));
     std::size_t pares = 0;
     std::int64_t soma = 0;
     for (const auto& l : rs->Linhas()) {

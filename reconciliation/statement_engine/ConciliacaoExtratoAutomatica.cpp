@@ -91,8 +91,9 @@ LinhaPareamentoAutomatico LinhaPareamentoDe(const LinhaExtratoConferencia& l) {
     return {.chave = l.chave, .valor = l.valor, .credito = l.natureza == -1, .descricao = l.descricaoBanco};
 }
 
+// A text column ("" when null), read without a value in between.
 std::string TextoAutomatica(const fw::Comando& cmd, std::size_t coluna) {
-    return cmd.IsNull(coluna) ? std::string() : cmd.Valor(coluna).AsString();
+    return cmd.GetTexto(coluna);
 }
 
 fw::Decimal ValorAutomatica(const fw::Comando& cmd, std::size_t coluna) {
@@ -124,11 +125,17 @@ std::vector<TRecLctoExtrato> SobrasConciliacaoAutomatica(const std::vector<Linha
 std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& con,
                                                                   const VarianteConciliacaoExtrato& variante,
                                                                   const TConciliacaoBancariaParams& params,
-                                                                  bool comDescricao) {
+                                                                  bool comDescricao, bool porValor) {
+    // Only lines of one amount compete for one entry, and among them the list's order holds: PostgreSQL
+    // sorts by the amount first and compares descriptions (under its collation) only between equal amounts.
+    // Its amounts have two places, as the key's cents; SQLite may hold more (an amount that rounds to the
+    // same cent would sort apart) and compares texts by their bytes.
+    const bool valorAntes = porValor && con.GetDialeto() == fw::Dialeto::PostgreSQL;
     const auto consulta = ListaLctosExtrato(variante).Consulta(
-        fmt::format("C.CODIGOEMPRESA, C.CODIGOESTAB, C.CONTACTB, C.{}, C.{}, C.VALORLCTO, C.NATURLCTO, C.{}",
-                    variante.colunaData, variante.colunaSequencia, variante.colunaDescricao),
-        params);
+        fmt::format("C.CODIGOEMPRESA, C.CODIGOESTAB, C.CONTACTB, C.{}, C.{}, C.VALORLCTO, C.NATURLCTO, {}",
+                    variante.colunaData, variante.colunaSequencia,
+                    comDescricao ? fmt::format("C.{}", variante.colunaDescricao) : std::string("null")),
+        params, valorAntes ? "abs(C.VALORLCTO)" : "");
     // Streamed from the driver, as the conference's list reads it.
     const auto cmd = fw::ExecutarSQLCursor(con, consulta.sql, consulta.valores);
     std::vector<LinhaPareamentoAutomatico> linhas;
@@ -154,7 +161,8 @@ std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(fw::Conexao& con
     const auto consulta = ListaLctosContabeis(variante).Consulta(
         "L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.VALORLCTOCTB, B.CONTACTB, L.CONTACTBDEB, case "
         "when "
-        "B.CONTACTB = L.CONTACTBDEB then L.LCTOCONCILDEB else L.LCTOCONCILCRED end, L.COMPLHIST",
+        "B.CONTACTB = L.CONTACTBDEB then L.LCTOCONCILDEB else L.LCTOCONCILCRED end, " +
+            std::string(comDescricao ? "L.COMPLHIST" : "null"),
         params, con.GetDialeto(), false, porValor ? "abs(L.VALORLCTOCTB)" : "");
     const auto cmd = fw::ExecutarSQLCursor(con, consulta.sql, consulta.valores);
     std::vector<LctoPareamentoAutomatico> lctos;
@@ -247,7 +255,8 @@ std::vector<ParConciliacaoExtrato> ConciliacaoExtratoAutomatica::Pares() const {
     const auto cfg = CfgConciliacaoAutomatica::Ler(con, empresa_);
     // No bank account, nothing to match (the line list would read every account of the company).
     if (!cfg || contaBancaria_ <= 0) return {};
-    return Parear(*cfg, LinhasPareamentoAutomatico(con, variante_, Params(), cfg->descricao != 0));
+    return Parear(*cfg, LinhasPareamentoAutomatico(con, variante_, Params(), cfg->descricao != 0,
+                                                   CriteriosAutomatica(*cfg).porValor));
 }
 
 std::vector<ParConciliacaoExtrato>
@@ -275,7 +284,8 @@ ConciliacaoExtratoAutomatica& ConciliacaoExtratoAutomatica::Executar() {
         for (const auto& l : completas)
             linhas.push_back(LinhaPareamentoDe(l));
     else if (contaBancaria_ > 0)
-        linhas = LinhasPareamentoAutomatico(con, variante_, Params(), cfg && cfg->descricao != 0);
+        linhas = LinhasPareamentoAutomatico(con, variante_, Params(), cfg && cfg->descricao != 0,
+                                            cfg && CriteriosAutomatica(*cfg).porValor);
     if (!cfg || linhas.empty()) {
         naoConciliados_ = static_cast<int>(linhas.size());
         return *this;
