@@ -125,17 +125,12 @@ std::vector<TRecLctoExtrato> SobrasConciliacaoAutomatica(const std::vector<Linha
 std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& con,
                                                                   const VarianteConciliacaoExtrato& variante,
                                                                   const TConciliacaoBancariaParams& params,
-                                                                  bool comDescricao, bool porValor) {
-    // Only lines of one amount compete for one entry, and among them the list's order holds: PostgreSQL
-    // sorts by the amount first and compares descriptions (under its collation) only between equal amounts.
-    // Its amounts have two places, as the key's cents; SQLite may hold more (an amount that rounds to the
-    // same cent would sort apart) and compares texts by their bytes.
-    const bool valorAntes = porValor && con.GetDialeto() == fw::Dialeto::PostgreSQL;
+                                                                  bool comDescricao) {
     const auto consulta = ListaLctosExtrato(variante).Consulta(
         fmt::format("C.CODIGOEMPRESA, C.CODIGOESTAB, C.CONTACTB, C.{}, C.{}, C.VALORLCTO, C.NATURLCTO, {}",
                     variante.colunaData, variante.colunaSequencia,
                     comDescricao ? fmt::format("C.{}", variante.colunaDescricao) : std::string("null")),
-        params, valorAntes ? "abs(C.VALORLCTO)" : "");
+        params);
     // Streamed from the driver, as the conference's list reads it.
     const auto cmd = fw::ExecutarSQLCursor(con, consulta.sql, consulta.valores);
     std::vector<LinhaPareamentoAutomatico> linhas;
@@ -255,8 +250,7 @@ std::vector<ParConciliacaoExtrato> ConciliacaoExtratoAutomatica::Pares() const {
     const auto cfg = CfgConciliacaoAutomatica::Ler(con, empresa_);
     // No bank account, nothing to match (the line list would read every account of the company).
     if (!cfg || contaBancaria_ <= 0) return {};
-    return Parear(*cfg, LinhasPareamentoAutomatico(con, variante_, Params(), cfg->descricao != 0,
-                                                   CriteriosAutomatica(*cfg).porValor));
+    return Parear(*cfg, LinhasPareamentoAutomatico(con, variante_, Params(), cfg->descricao != 0));
 }
 
 std::vector<ParConciliacaoExtrato>
@@ -284,8 +278,7 @@ ConciliacaoExtratoAutomatica& ConciliacaoExtratoAutomatica::Executar() {
         for (const auto& l : completas)
             linhas.push_back(LinhaPareamentoDe(l));
     else if (contaBancaria_ > 0)
-        linhas = LinhasPareamentoAutomatico(con, variante_, Params(), cfg && cfg->descricao != 0,
-                                            cfg && CriteriosAutomatica(*cfg).porValor);
+        linhas = LinhasPareamentoAutomatico(con, variante_, Params(), cfg && cfg->descricao != 0);
     if (!cfg || linhas.empty()) {
         naoConciliados_ = static_cast<int>(linhas.size());
         return *this;

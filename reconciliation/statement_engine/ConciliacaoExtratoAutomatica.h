@@ -59,21 +59,20 @@ struct LctoPareamentoAutomatico {
 };
 
 // The open lines and the entries of the run, read in the conference lists' order with only the columns
-// the matching compares; the texts only `comDescricao`. With `porValor` the entries (and, on PostgreSQL,
-// the lines) come by amount without sign first: only rows of one amount can meet, and among them the
-// list's order holds.
+// the matching compares; the texts only `comDescricao`. With `porValor` the entries come by amount without
+// sign first: only entries of one amount can meet one line, and among them the list's order holds.
 std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& con,
                                                                   const VarianteConciliacaoExtrato& variante,
                                                                   const TConciliacaoBancariaParams& params,
-                                                                  bool comDescricao, bool porValor);
+                                                                  bool comDescricao);
 std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(fw::Conexao& con,
                                                                 const VarianteConciliacaoExtrato& variante,
                                                                 const TConciliacaoBancariaParams& params,
                                                                 bool comDescricao, bool porValor);
 
-// The pairs of one run in the lines' order (an earlier line claims first), each entry used once. Among a
-// line's candidates one booked on the line's side (a debit line with an entry debiting the account) wins over
-// one on the other side; within a side the first in the entry list's order.
+// The pairs of one run, lines in list order, each entry used once. Among a line's candidates one booked on
+// the line's side (a debit line with an entry debiting the account) wins over one on the other side;
+// within a side the first in the entry list's order.
 std::vector<ParConciliacaoExtrato>
 ParesConciliacaoAutomatica(const CfgConciliacaoAutomatica& cfg,
                            const std::vector<LinhaPareamentoAutomatico>& linhas,

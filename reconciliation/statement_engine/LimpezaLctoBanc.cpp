@@ -66,24 +66,6 @@ std::string RelacaoSelecionadaLimpezaLctoBanc(const VarianteConciliacaoExtrato& 
         v.tabelaLinha, relacao, v.colunaData, v.colunaSequencia, linhas);
 }
 
-// Deletes the selected lines' relation rows. PostgreSQL joins them to the lines (`using`); SQLite has no
-// join in a delete and searches each row's line by its key.
-void ExcluirRelacoesLimpezaLctoBanc(fw::Conexao& con, const VarianteConciliacaoExtrato& v,
-                                    const SelecaoLimpezaLctoBanc& linhas) {
-    if (con.GetDialeto() == fw::Dialeto::SQLite) {
-        con.ExecuteDirect(fmt::format("delete from {} where {}", v.tabelaRelacao,
-                                      RelacaoSelecionadaLimpezaLctoBanc(v, linhas.condicao, v.tabelaRelacao)),
-                          linhas.valores);
-        return;
-    }
-    con.ExecuteDirect(
-        fmt::format(
-            "delete from {0} R using {1} L where L.CODIGOEMPRESA = R.CODIGOEMPRESA and L.CODIGOESTAB = "
-            "R.CODIGOESTAB and L.CONTACTB = R.CONTACTB and L.{2} = R.{2} and L.{3} = R.{3} and {4}",
-            v.tabelaRelacao, v.tabelaLinha, v.colunaData, v.colunaSequencia, linhas.condicao),
-        linhas.valores);
-}
-
 // The (entry key, account) pairs the selected lines release, from one pass over the lines: those of their
 // relation rows and, for a reconciled line without relation rows (written before lines had them), the line's
 // own entry key and account. An open line's key, or one its relation rows contradict, releases nothing: the
@@ -112,9 +94,9 @@ void DesmarcarLadosLimpezaLctoBanc(fw::Conexao& con, const VarianteConciliacaoEx
             "P.CONTACTB = E.CONTACTBCRED and coalesce(E.CONTACTBDEB, 0) <> E.CONTACTBCRED then 1 else 0 end) "
             "CRED from ({}) P join LCTOCTB E on E.CODIGOEMPRESA = :empresa and E.CHAVELCTOCTB = "
             "P.CHAVELCTOCTB group by P.CHAVELCTOCTB) Q where LCTOCTB.CODIGOEMPRESA = :empresa and "
-            "LCTOCTB.CHAVELCTOCTB = Q.CHAVELCTOCTB and ((Q.DEB = 1 and coalesce(LCTOCTB.LCTOCONCILDEB, '') "
-            "<> "
-            "'0') or (Q.CRED = 1 and coalesce(LCTOCTB.LCTOCONCILCRED, '') <> '0'))",
+            "LCTOCTB.CHAVELCTOCTB = Q.CHAVELCTOCTB and ((Q.DEB = 1 and "
+            "coalesce(LCTOCTB.LCTOCONCILDEB, '') <> '0') or (Q.CRED = 1 and "
+            "coalesce(LCTOCTB.LCTOCONCILCRED, '') <> '0'))",
             ParesLiberadosLimpezaLctoBanc(v, linhas.condicao)),
         linhas.valores);
 }
@@ -148,7 +130,9 @@ std::int64_t TVornLimpezaLctoBanc::Executar(fw::Conexao& con) const {
     if (!PodeExcluirDireto()) {
         DesmarcarLadosLimpezaLctoBanc(con, v, linhas);
     }
-    ExcluirRelacoesLimpezaLctoBanc(con, v, linhas);
+    con.ExecuteDirect(fmt::format("delete from {} where {}", v.tabelaRelacao,
+                                  RelacaoSelecionadaLimpezaLctoBanc(v, linhas.condicao, v.tabelaRelacao)),
+                      linhas.valores);
     const auto direto = SelecionarLimpezaLctoBanc(v, parametros_, "");
     return con.ExecuteDirect(fmt::format("delete from {} where {}", v.tabelaLinha, direto.condicao),
                              direto.valores);

@@ -85,8 +85,7 @@ const RelacaoDescricaoLista* RelacaoQueSeAplica(const std::vector<RelacaoDescric
 } // namespace
 
 ConsultaListaConferencia ListaLctosExtrato::Consulta(std::string_view colunas,
-                                                     const TConciliacaoBancariaParams& params,
-                                                     std::string_view chaveAntes) const {
+                                                     const TConciliacaoBancariaParams& params) const {
     const auto& v = variante_;
     ConsultaListaConferencia consulta{.valores = {fw::Variant(params.CodigoEmpresa),
                                                   fw::Variant(params.DataInicial),
@@ -105,14 +104,12 @@ ConsultaListaConferencia ListaLctosExtrato::Consulta(std::string_view colunas,
         "select {colunas} from {linha} C join ({contas}) B on B.CODIGOEMPRESA = C.CODIGOEMPRESA and "
         "B.CODIGOESTAB = C.CODIGOESTAB and B.CONTACTB = C.CONTACTB{tipo} where C.CODIGOEMPRESA = :empresa "
         "and "
-        "C.{dt} between :inicio and :fim{filtros} order by {antes}C.{dt}, C.{ds}, C.CONTACTB, C.CODIGOESTAB, "
-        "C.{sq}",
+        "C.{dt} between :inicio and :fim{filtros} order by C.{dt}, C.{ds}, C.CONTACTB, C.CODIGOESTAB, C.{sq}",
         fmt::arg("colunas", colunas), fmt::arg("dt", v.colunaData), fmt::arg("sq", v.colunaSequencia),
         fmt::arg("ds", v.colunaDescricao), fmt::arg("linha", v.tabelaLinha),
         fmt::arg("contas", v.contasDaConta),
         fmt::arg("tipo", v.porTipoInvestimento ? " and B.TIPOINVESTIMENTO = C.TIPOINVESTIMENTO" : ""),
-        fmt::arg("filtros", filtros),
-        fmt::arg("antes", chaveAntes.empty() ? std::string() : fmt::format("{}, ", chaveAntes)));
+        fmt::arg("filtros", filtros));
     return consulta;
 }
 

@@ -21,11 +21,9 @@ public:
 
     std::vector<LinhaExtratoConferencia> Carregar(fw::Conexao& con,
                                                   const TConciliacaoBancariaParams& params) const;
-    // The list's rows in its order, with the given columns (C the line, B its bank account's row). A
-    // `chaveAntes` is sorted before the list's order, for a reader that needs that order only among rows of
-    // one value of it.
-    ConsultaListaConferencia Consulta(std::string_view colunas, const TConciliacaoBancariaParams& params,
-                                      std::string_view chaveAntes = {}) const;
+    // The list's rows in its order, with the given columns (C the line, B its bank account's row).
+    ConsultaListaConferencia Consulta(std::string_view colunas,
+                                      const TConciliacaoBancariaParams& params) const;
     // Running balance in list order, from the opening balance (0 when there is none).
     static void CalcularSaldo(std::vector<LinhaExtratoConferencia>& linhas,
                               const std::optional<fw::Decimal>& saldoAnterior);
