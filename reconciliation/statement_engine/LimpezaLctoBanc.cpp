@@ -86,11 +86,9 @@ std::string ParesLiberadosLimpezaLctoBanc(const VarianteConciliacaoExtrato& v, c
     if (dialeto == fw::Dialeto::SQLite)
         return fmt::format(
             "select R.CHAVELCTOCTB, R.CONTACTB from {0} R join {1} L on L.CODIGOEMPRESA = R.CODIGOEMPRESA "
-            "and "
-            "L.CODIGOESTAB = R.CODIGOESTAB and L.CONTACTB = R.CONTACTB and L.{2} = R.{2} and L.{3} = R.{3} "
-            "where {4} union select L.CHAVELCTOCTB, L.CONTACTB from {1} L where {4} and L.CONCILLCTOCTB = "
-            "'1' "
-            "and not {5}",
+            "and L.CODIGOESTAB = R.CODIGOESTAB and L.CONTACTB = R.CONTACTB and L.{2} = R.{2} and L.{3} = "
+            "R.{3} where {4} union select L.CHAVELCTOCTB, L.CONTACTB from {1} L where {4} and "
+            "L.CONCILLCTOCTB = '1' and not {5}",
             v.tabelaRelacao, v.tabelaLinha, v.colunaData, v.colunaSequencia, linhas,
             RelacaoDaLinhaLimpezaLctoBanc(v));
     return fmt::format(
