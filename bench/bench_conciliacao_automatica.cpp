@@ -121,10 +121,6 @@ void PrepararAutomatica() {
         con.ExecuteDirect("INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) VALUES (1, 'Historico')");
         PreencherEmpresaAutomatica(con, 1);
         PreencherEmpresaAutomatica(con, 2);
-        // The bare join's own index: by value first, since SQLite bounds the entries' date by the lines'
-        // period instead of joining on it, and without one it reads every entry of the month per line.
-        con.ExecuteDirect("CREATE INDEX IX_BENCH_LCTOCTB_VALOR ON LCTOCTB (CODIGOEMPRESA, VALORLCTOCTB, "
-                          "DATALCTOCTB)");
         con.Commit();
         if (b->esquema) con.ExecuteDirect("ANALYZE");
     }
@@ -163,14 +159,36 @@ void RodarAutomatica(BaseAutomatica& b, int empresa) {
 }
 
 // The open lines of the bank account joined with the open entries moving its ledger account on the same date
-// for the same value.
+// for the same value, `{}` naming the entries. The bare side runs on the product's schema, which has no index
+// on the entries' value.
 constexpr const char* kJuncaoAutomatica =
     "from CONCBANCLCTO C join BANCOCONTA B on B.CODIGOEMPRESA = C.CODIGOEMPRESA and B.CODIGOESTAB = "
-    "C.CODIGOESTAB and B.CONTACTB = C.CONTACTB join LCTOCTB L on L.CODIGOEMPRESA = C.CODIGOEMPRESA and "
+    "C.CODIGOESTAB and B.CONTACTB = C.CONTACTB join {} L on L.CODIGOEMPRESA = C.CODIGOEMPRESA and "
     "L.DATALCTOCTB = C.DATALCTOBANC and L.VALORLCTOCTB = abs(C.VALORLCTO) and ((L.CONTACTBDEB = C.CONTACTB "
     "and L.LCTOCONCILDEB = '0') or (L.CONTACTBCRED = C.CONTACTB and L.LCTOCONCILCRED = '0')) where "
     "C.CODIGOEMPRESA = :e and B.CODIGOCONTABANCARIA = :c and C.DATALCTOBANC between :i and :f and "
     "C.CONCILLCTOCTB = '0'";
+
+// The entries the bare join reads. PostgreSQL hashes the month's entries by itself. SQLite, with no index
+// on the value, joins through the date index and reads every entry of a day (or of the month) per line:
+// the bare side reads the month's open entries once into a table keyed by date and value, as the matching
+// reads them once, and joins the lines to it.
+std::string EntradasBareAutomatica(fw::Conexao& con, int empresa) {
+    if (con.GetDialeto() != fw::Dialeto::SQLite) return "LCTOCTB";
+    con.ExecuteDirect("drop table if exists temp.LCTOBAREAUTOMATICA");
+    con.ExecuteDirect("create temp table LCTOBAREAUTOMATICA as select CODIGOEMPRESA, CHAVELCTOCTB, "
+                      "DATALCTOCTB, VALORLCTOCTB, CONTACTBDEB, CONTACTBCRED, LCTOCONCILDEB, LCTOCONCILCRED "
+                      "from LCTOCTB where CODIGOEMPRESA = :e and DATALCTOCTB between :i and :f and "
+                      "(LCTOCONCILDEB = '0' or LCTOCONCILCRED = '0')",
+                      {Variant(empresa), Variant(kInicioAutomatica), Variant(kFimAutomatica)});
+    con.ExecuteDirect("create index temp.IX_LCTOBAREAUTOMATICA on LCTOBAREAUTOMATICA (DATALCTOCTB, "
+                      "VALORLCTOCTB)");
+    return "temp.LCTOBAREAUTOMATICA";
+}
+
+std::string JuncaoBareAutomatica(fw::Conexao& con, int empresa) {
+    return fmt::format(kJuncaoAutomatica, EntradasBareAutomatica(con, empresa));
+}
 
 std::vector<Variant> ValoresAutomatica(int empresa) {
     return {Variant(empresa), Variant(static_cast<long long>(ContaBancariaAutomatica(empresa))),
@@ -178,10 +196,11 @@ std::vector<Variant> ValoresAutomatica(int empresa) {
 }
 
 void ParearBareAutomatica(BaseAutomatica& b, int empresa) {
-    const auto rs = b.sessao->GetConexao().ExecuteQuery(
-        std::string("select C.CODIGOESTAB, C.CONTACTB, C.DATALCTOBANC, C.SEQLCTOBANC, L.CHAVELCTOCTB ") +
-            kJuncaoAutomatica,
-        ValoresAutomatica(empresa));
+    auto& con = b.sessao->GetConexao();
+    const auto rs =
+        con.ExecuteQuery("select C.CODIGOESTAB, C.CONTACTB, C.DATALCTOBANC, C.SEQLCTOBANC, L.CHAVELCTOCTB " +
+                             JuncaoBareAutomatica(con, empresa),
+                         ValoresAutomatica(empresa));
     std::size_t pares = 0;
     std::int64_t soma = 0;
     for (const auto& l : rs->Linhas()) {
@@ -199,7 +218,7 @@ void RodarBareAutomatica(BaseAutomatica& b, int empresa) {
         std::string("insert into CONCBANCLCTOBANC (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, "
                     "DATALCTOBANC, SEQLCTOBANC, CHAVELCTOCTB) select C.CODIGOEMPRESA, "
                     "C.CODIGOESTAB, C.CONTACTB, C.DATALCTOBANC, C.SEQLCTOBANC, L.CHAVELCTOCTB ") +
-            kJuncaoAutomatica,
+            JuncaoBareAutomatica(con, empresa),
         ValoresAutomatica(empresa));
     const auto valores = std::vector<Variant>{Variant(empresa)};
     con.ExecuteDirect(

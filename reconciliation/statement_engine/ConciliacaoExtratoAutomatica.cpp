@@ -91,8 +91,9 @@ LinhaPareamentoAutomatico LinhaPareamentoDe(const LinhaExtratoConferencia& l) {
     return {.chave = l.chave, .valor = l.valor, .credito = l.natureza == -1, .descricao = l.descricaoBanco};
 }
 
+// A text column ("" when null), read without a value in between.
 std::string TextoAutomatica(const fw::Comando& cmd, std::size_t coluna) {
-    return cmd.IsNull(coluna) ? std::string() : cmd.Valor(coluna).AsString();
+    return cmd.GetTexto(coluna);
 }
 
 fw::Decimal ValorAutomatica(const fw::Comando& cmd, std::size_t coluna) {
@@ -126,8 +127,9 @@ std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& c
                                                                   const TConciliacaoBancariaParams& params,
                                                                   bool comDescricao) {
     const auto consulta = ListaLctosExtrato(variante).Consulta(
-        fmt::format("C.CODIGOEMPRESA, C.CODIGOESTAB, C.CONTACTB, C.{}, C.{}, C.VALORLCTO, C.NATURLCTO, C.{}",
-                    variante.colunaData, variante.colunaSequencia, variante.colunaDescricao),
+        fmt::format("C.CODIGOEMPRESA, C.CODIGOESTAB, C.CONTACTB, C.{}, C.{}, C.VALORLCTO, C.NATURLCTO, {}",
+                    variante.colunaData, variante.colunaSequencia,
+                    comDescricao ? fmt::format("C.{}", variante.colunaDescricao) : std::string("null")),
         params);
     // Streamed from the driver, as the conference's list reads it.
     const auto cmd = fw::ExecutarSQLCursor(con, consulta.sql, consulta.valores);
@@ -154,7 +156,8 @@ std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(fw::Conexao& con
     const auto consulta = ListaLctosContabeis(variante).Consulta(
         "L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.VALORLCTOCTB, B.CONTACTB, L.CONTACTBDEB, case "
         "when "
-        "B.CONTACTB = L.CONTACTBDEB then L.LCTOCONCILDEB else L.LCTOCONCILCRED end, L.COMPLHIST",
+        "B.CONTACTB = L.CONTACTBDEB then L.LCTOCONCILDEB else L.LCTOCONCILCRED end, " +
+            std::string(comDescricao ? "L.COMPLHIST" : "null"),
         params, con.GetDialeto(), false, porValor ? "abs(L.VALORLCTOCTB)" : "");
     const auto cmd = fw::ExecutarSQLCursor(con, consulta.sql, consulta.valores);
     std::vector<LctoPareamentoAutomatico> lctos;

@@ -57,14 +57,6 @@ SelecaoLimpezaLctoBanc SelecionarLimpezaLctoBanc(const VarianteConciliacaoExtrat
     return s;
 }
 
-// The line L has relation rows.
-std::string RelacaoDaLinhaLimpezaLctoBanc(const VarianteConciliacaoExtrato& v) {
-    return fmt::format("exists (select 1 from {0} RL where RL.CODIGOEMPRESA = L.CODIGOEMPRESA and "
-                       "RL.CODIGOESTAB = L.CODIGOESTAB and RL.CONTACTB = L.CONTACTB and RL.{1} = L.{1} and "
-                       "RL.{2} = L.{2})",
-                       v.tabelaRelacao, v.colunaData, v.colunaSequencia);
-}
-
 // The relation rows (alias R) of the selected lines.
 std::string RelacaoSelecionadaLimpezaLctoBanc(const VarianteConciliacaoExtrato& v, const std::string& linhas,
                                               const std::string& relacao) {
@@ -74,24 +66,44 @@ std::string RelacaoSelecionadaLimpezaLctoBanc(const VarianteConciliacaoExtrato& 
         v.tabelaLinha, relacao, v.colunaData, v.colunaSequencia, linhas);
 }
 
+// The line L has relation rows.
+std::string RelacaoDaLinhaLimpezaLctoBanc(const VarianteConciliacaoExtrato& v) {
+    return fmt::format("exists (select 1 from {0} RL where RL.CODIGOEMPRESA = L.CODIGOEMPRESA and "
+                       "RL.CODIGOESTAB = L.CODIGOESTAB and RL.CONTACTB = L.CONTACTB and RL.{1} = L.{1} and "
+                       "RL.{2} = L.{2})",
+                       v.tabelaRelacao, v.colunaData, v.colunaSequencia);
+}
+
 // The (entry key, account) pairs the selected lines release: those of their relation rows and, for a
 // reconciled line without relation rows (written before lines had them), the line's own entry key and
 // account. An open line's key, or one its relation rows contradict, releases nothing: the entry it names may
-// be held by another line.
-std::string ParesLiberadosLimpezaLctoBanc(const VarianteConciliacaoExtrato& v, const std::string& linhas) {
+// be held by another line. A pair may come twice; the caller groups them by entry. PostgreSQL takes them in
+// one pass over the lines (a hash join with their relation rows; the union's anti-join sorted both tables
+// twice); SQLite searches keys cheaply and keeps the union, which searches only the relation rows' lines and
+// the reconciled lines instead of every selected line.
+std::string ParesLiberadosLimpezaLctoBanc(const VarianteConciliacaoExtrato& v, const std::string& linhas,
+                                          fw::Dialeto dialeto) {
+    if (dialeto == fw::Dialeto::SQLite)
+        return fmt::format(
+            "select R.CHAVELCTOCTB, R.CONTACTB from {0} R join {1} L on L.CODIGOEMPRESA = R.CODIGOEMPRESA "
+            "and L.CODIGOESTAB = R.CODIGOESTAB and L.CONTACTB = R.CONTACTB and L.{2} = R.{2} and L.{3} = "
+            "R.{3} where {4} union select L.CHAVELCTOCTB, L.CONTACTB from {1} L where {4} and "
+            "L.CONCILLCTOCTB = '1' and not {5}",
+            v.tabelaRelacao, v.tabelaLinha, v.colunaData, v.colunaSequencia, linhas,
+            RelacaoDaLinhaLimpezaLctoBanc(v));
     return fmt::format(
-        "select R.CHAVELCTOCTB, R.CONTACTB from {0} R join {1} L on L.CODIGOEMPRESA = R.CODIGOEMPRESA and "
-        "L.CODIGOESTAB = R.CODIGOESTAB and L.CONTACTB = R.CONTACTB and L.{2} = R.{2} and L.{3} = R.{3} where "
-        "{4} "
-        "union select L.CHAVELCTOCTB, L.CONTACTB from {1} L where {4} and L.CONCILLCTOCTB = '1' and not {5}",
-        v.tabelaRelacao, v.tabelaLinha, v.colunaData, v.colunaSequencia, linhas,
-        RelacaoDaLinhaLimpezaLctoBanc(v));
+        "select case when R.CODIGOEMPRESA is null then L.CHAVELCTOCTB else R.CHAVELCTOCTB end CHAVELCTOCTB, "
+        "L.CONTACTB from {1} L left join {0} R on R.CODIGOEMPRESA = L.CODIGOEMPRESA and R.CODIGOESTAB = "
+        "L.CODIGOESTAB and R.CONTACTB = L.CONTACTB and R.{2} = L.{2} and R.{3} = L.{3} where {4} and "
+        "(R.CODIGOEMPRESA is not null or L.CONCILLCTOCTB = '1')",
+        v.tabelaRelacao, v.tabelaLinha, v.colunaData, v.colunaSequencia, linhas);
 }
 
 // Clears, in one statement, the side flags of the entries the pairs the selection releases stand on: the
 // debit side where a pair's account is the debit account, the credit side where it is the credit account and
 // not the debit one too (the reconcile flags the debit then). The pairs are taken once and grouped by entry,
-// so a transfer between two cleaned accounts has both its sides cleared by its one row.
+// so a transfer between two cleaned accounts has both its sides cleared by its one row; a row whose flags are
+// already clear is not written.
 void DesmarcarLadosLimpezaLctoBanc(fw::Conexao& con, const VarianteConciliacaoExtrato& v,
                                    const SelecaoLimpezaLctoBanc& linhas) {
     con.ExecuteDirect(
@@ -102,8 +114,10 @@ void DesmarcarLadosLimpezaLctoBanc(fw::Conexao& con, const VarianteConciliacaoEx
             "P.CONTACTB = E.CONTACTBCRED and coalesce(E.CONTACTBDEB, 0) <> E.CONTACTBCRED then 1 else 0 end) "
             "CRED from ({}) P join LCTOCTB E on E.CODIGOEMPRESA = :empresa and E.CHAVELCTOCTB = "
             "P.CHAVELCTOCTB group by P.CHAVELCTOCTB) Q where LCTOCTB.CODIGOEMPRESA = :empresa and "
-            "LCTOCTB.CHAVELCTOCTB = Q.CHAVELCTOCTB and (Q.DEB = 1 or Q.CRED = 1)",
-            ParesLiberadosLimpezaLctoBanc(v, linhas.condicao)),
+            "LCTOCTB.CHAVELCTOCTB = Q.CHAVELCTOCTB and ((Q.DEB = 1 and "
+            "coalesce(LCTOCTB.LCTOCONCILDEB, '') <> '0') or (Q.CRED = 1 and "
+            "coalesce(LCTOCTB.LCTOCONCILCRED, '') <> '0'))",
+            ParesLiberadosLimpezaLctoBanc(v, linhas.condicao, con.GetDialeto())),
         linhas.valores);
 }
 

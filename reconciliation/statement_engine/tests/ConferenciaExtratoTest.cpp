@@ -1373,6 +1373,18 @@ TEST_F(ConciliacaoAutomaticaTest, CasosDasConfiguracoes) {
           {.chave = 4, .dia = 4, .valor = "10.00", .historico = "Z"}},
          "1|2;2|4",
          0},
+        // Lines of one amount without sign compete in the list's order, whatever the sign and the amounts
+        // between them.
+        {"sinais na ordem",
+         "1",
+         "1",
+         0,
+         {{.seq = 1, .valor = "-50.00", .descricao = "B"},
+          {.seq = 2, .valor = "10.00", .descricao = "C"},
+          {.seq = 3, .valor = "50.00", .descricao = "A"}},
+         {{.chave = 1, .valor = "50.00"}, {.chave = 2, .valor = "10.00"}},
+         "2|2;3|1",
+         1},
         // Same value a day apart: no pair.
         {"dia seguinte", "1", "1", 0, {{.dia = 5, .seq = 1}}, {{.chave = 1, .dia = 6}}, "", 1},
         // Values equal to the cent after rounding.
@@ -1780,6 +1792,21 @@ TEST_F(LimpezaLctoBancTest, TransferenciaLiberaOLadoDeCadaContaLimpa) {
         EXPECT_EQ(Linhas(), c.linhas);
         EXPECT_EQ(Flags(), c.flags);
     }
+}
+
+// A line reconciled with two entries releases both; the entry its own key names, held by a line outside the
+// selection, keeps its flag.
+TEST_F(LimpezaLctoBancTest, LinhaComDuasRelacoesLiberaAsDuas) {
+    Lcto({.chave = 5, .dia = 8, .valor = "60.00"});
+    Lcto({.chave = 6, .dia = 8, .valor = "40.00"});
+    Linha({.dia = 8, .seq = 6});
+    servico.Conciliar({ChaveLinha(6, 8)}, {ChaveLcto(5), ChaveLcto(6)});
+    Exec("UPDATE CONCBANCLCTO SET CHAVELCTOCTB = 4 WHERE SEQLCTOBANC = 6");
+    ASSERT_EQ(Flags(), "1|2|0;2|0|2;3|2|0;4|2|0;5|2|0;6|2|0");
+    EXPECT_EQ(Rodar({{"pTipoMovimento", "1"}, {"pTipoLancamento", "2"}, {"pContaCtb", "10"}}), Sucesso(4));
+    EXPECT_EQ(Linhas(), "4|1;5|1");
+    EXPECT_EQ(Relacoes(), "4|3;5|4");
+    EXPECT_EQ(Flags(), "1|0|0;2|0|0;3|2|0;4|2|0;5|0|0;6|0|0");
 }
 
 TEST_F(LimpezaLctoBancTest, TodosEmOrdemComUmTotal) {
