@@ -439,19 +439,6 @@ private:
 
 std::atomic<int> cachePaginasPadraoMb{kCachePaginasSQLitePadraoMb};
 
-// The pages a savepoint or a statement inside a transaction may have to restore stay in memory up to this
-// size; past SQLite's own 64 KiB they went to a temporary file, and a posting with a savepoint per item
-// (about 80 KiB each) wrote every page it changed to that file, two system calls a page, at whatever pace
-// the machine's disk allowed.
-constexpr int kDiarioInstrucaoEmMemoriaBytes = 8 << 20;
-
-// Settings of the library itself, before it first starts; a process that started it already (SQLITE_MISUSE)
-// keeps its own.
-void ConfigurarBibliotecaSQLite() {
-    [[maybe_unused]] static const int configurada =
-        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kDiarioInstrucaoEmMemoriaBytes);
-}
-
 } // namespace
 
 namespace {
@@ -498,7 +485,6 @@ void ErroSQLite(sqlite3* db, int rc, std::string_view contexto) {
 
 ConexaoSQLite::ConexaoSQLite(std::string url, std::string caminho)
     : Conexao(std::move(url)), cache_(std::make_shared<CacheComandosSQLite>()) {
-    ConfigurarBibliotecaSQLite();
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
     int rc = sqlite3_open_v2(caminho.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
