@@ -196,8 +196,8 @@ TVornDPConcilClienteFornec::Classificacoes TVornDPConcilClienteFornec::LerClassi
 
 // The open sides of both kinds of the chosen accounts up to the final date; there is no lower bound, so
 // older open items take part too. One pass over the company's entries in the order SQLite stores them (by
-// key) gives both sides of each entry: through the date index the rows came in random order, and a
-// company whose entries outgrow the page cache read the table back from the file, once per side.
+// key) gives both sides of each entry: a read by date reaches the table in random order, and a company
+// whose entries outgrow the page cache would read the table back from the file, once per side.
 std::vector<LadoAbertoClienteFornec>
 TVornDPConcilClienteFornec::LerLadosAbertos(int empresa, const Classificacoes& classif) {
     auto& con = GetSessao().GetConexao();
