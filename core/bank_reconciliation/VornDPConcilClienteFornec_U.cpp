@@ -8,6 +8,7 @@
 #include "framework/data/TnField.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroParaUsuario.h"
+#include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/AberturasCliente.h"
 #include "framework/dm/FormulariosAbertos.h"
@@ -23,6 +24,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 
 namespace vorn {
 namespace {
@@ -192,76 +195,110 @@ TVornDPConcilClienteFornec::Classificacoes TVornDPConcilClienteFornec::LerClassi
 }
 
 // The open sides of both kinds of the chosen accounts up to the final date; there is no lower bound, so
-// older open items take part too.
+// older open items take part too. One pass over the company's entries in the order SQLite stores them (by
+// key) gives both sides of each entry: a read by date reaches the table in random order, and a company
+// whose entries outgrow the page cache would read the table back from the file, once per side.
 std::vector<LadoAbertoClienteFornec>
 TVornDPConcilClienteFornec::LerLadosAbertos(int empresa, const Classificacoes& classif) {
-    std::vector<fw::Variant> valores{fw::Variant(empresa), fw::Variant(*Param("pDataFinal").TentarData())};
+    auto& con = GetSessao().GetConexao();
     std::set<std::string> todas = classif.cliente;
     todas.insert(classif.fornecedor.begin(), classif.fornecedor.end());
-    // Built in text order, one statement each: the values are bound by their position in the text.
-    const auto filtros = [&] {
-        auto sql = FiltroSelecaoOrcamento("L.CODIGOESTAB", fw::Trim(Param("pCodigoEstab").GetAsString()),
-                                          "pCodigoEstab", valores);
-        sql += FiltroLista("P.CLASSIFCONTA", todas, valores);
-        sql += FiltroSelecaoOrcamento("P.CONTACTB", fw::Trim(Param("pContaContabil").GetAsString()),
-                                      "pContaContabil", valores);
+    const auto contaCtb = fw::Trim(Param("pContaContabil").GetAsString());
+    // Built in text order: the values are bound by their position in the text.
+    std::vector<fw::Variant> valores;
+    const auto conta = [&](const char* alias, const char* coluna, const char* flag) {
+        auto sql = fmt::format("left join PLANOESPEC {0} on L.{2} = '0' and {0}.CODIGOEMPRESA = "
+                               "L.CODIGOEMPRESA and {0}.CONTACTB = L.{1}",
+                               alias, coluna, flag);
+        sql += FiltroLista(fmt::format("{}.CLASSIFCONTA", alias).c_str(), todas, valores);
+        sql += FiltroSelecaoOrcamento(fmt::format("{}.CONTACTB", alias), contaCtb, "pContaContabil", valores);
         return sql;
     };
-    const auto lado = [&](const char* origem, const char* conta, const char* flag) {
-        return fmt::format(
-                   "select P.CONTACTB, L.CHAVELCTOCTB, {0}, L.VALORLCTOCTB, L.CODIGOHISTCTB, "
-                   "L.DATALCTOCTB, L.COMPLHIST, P.CLASSIFCONTA, H.DESCRHISTCTB, P.DESCRCONTA from LCTOCTB L "
-                   "join PLANOESPEC P on L.CODIGOEMPRESA = P.CODIGOEMPRESA and L.{1} = P.CONTACTB left join "
-                   "HISTORICOCTB H on H.CODIGOHISTCTB = L.CODIGOHISTCTB where L.CODIGOEMPRESA = "
-                   ":pCodigoEmpresa and L.DATALCTOCTB <= :pDataFinal and L.{2} = '0'",
-                   origem, conta, flag) +
-               filtros();
-    };
-    auto sql = lado("'D'", "CONTACTBDEB", "LCTOCONCILDEB");
-    sql += " union all ";
-    sql += lado("'C'", "CONTACTBCRED", "LCTOCONCILCRED");
-    std::vector<LadoAbertoClienteFornec> lados;
-    const auto linhas = GetSessao().GetConexao().ExecuteQuery(sql, valores);
-    lados.reserve(linhas->RecordCount());
-    for (const auto& l : linhas->Linhas())
-        lados.push_back({.conta = l[0].AsInt64(),
-                         .chave = l[1].AsInt64(),
-                         .origem = TextoConcilClienteFornec(l[2]) == "C" ? 'C' : 'D',
-                         .valor = l[3].IsNull() ? fw::Decimal() : l[3].AsDecimal(),
-                         .historico = l[4].IsNull() ? 0 : l[4].AsInt64(),
-                         .data = l[5].AsData(),
-                         .complemento = TextoConcilClienteFornec(l[6]),
-                         .tipoConta = classif.Tipo(TextoConcilClienteFornec(l[7])),
-                         .descricaoHistorico = TextoConcilClienteFornec(l[8]),
-                         .classificacao = TextoConcilClienteFornec(l[7]),
-                         .descricaoConta = TextoConcilClienteFornec(l[9])});
-    return lados;
+    auto sql =
+        fmt::format("select L.CHAVELCTOCTB, L.VALORLCTOCTB, L.CODIGOHISTCTB, L.DATALCTOCTB, "
+                    "L.COMPLHIST, H.DESCRHISTCTB, D.CONTACTB, D.CLASSIFCONTA, D.DESCRCONTA, C.CONTACTB, "
+                    "C.CLASSIFCONTA, C.DESCRCONTA from LCTOCTB L{} ",
+                    con.GetDialeto() == fw::Dialeto::SQLite ? " indexed by sqlite_autoindex_LCTOCTB_1" : "");
+    sql += conta("D", "CONTACTBDEB", "LCTOCONCILDEB");
+    sql += " ";
+    sql += conta("C", "CONTACTBCRED", "LCTOCONCILCRED");
+    sql += " left join HISTORICOCTB H on H.CODIGOHISTCTB = L.CODIGOHISTCTB where L.CODIGOEMPRESA = "
+           ":pCodigoEmpresa and L.DATALCTOCTB <= :pDataFinal";
+    valores.emplace_back(empresa);
+    valores.emplace_back(*Param("pDataFinal").TentarData());
+    sql += FiltroSelecaoOrcamento("L.CODIGOESTAB", fw::Trim(Param("pCodigoEstab").GetAsString()),
+                                  "pCodigoEstab", valores);
+    sql += " and (D.CONTACTB is not null or C.CONTACTB is not null)";
+    // The debit sides first, then the credit ones.
+    std::vector<LadoAbertoClienteFornec> debitos, creditos;
+    const auto leitura = fw::ExecutarSQLCursor(con, sql, valores);
+    auto& l = *leitura;
+    const auto texto = [&l](std::size_t i) { return l.IsNull(i) ? std::string() : l.GetTexto(i); };
+    while (l.Proximo()) {
+        LadoAbertoClienteFornec entrada{.chave = l.GetInt64(0),
+                                        .valor = l.IsNull(1) ? fw::Decimal() : l.GetDecimal(1),
+                                        .historico = l.IsNull(2) ? 0 : l.GetInt64(2),
+                                        .data = l.Valor(3).AsData(),
+                                        .complemento = texto(4),
+                                        .descricaoHistorico = texto(5)};
+        // The side of the account in `coluna` (its code, classification and name).
+        const auto lado = [&](char origem, std::size_t coluna, LadoAbertoClienteFornec novo) {
+            novo.conta = l.GetInt64(coluna);
+            novo.origem = origem;
+            novo.classificacao = texto(coluna + 1);
+            novo.tipoConta = classif.Tipo(novo.classificacao);
+            novo.descricaoConta = texto(coluna + 2);
+            return novo;
+        };
+        // Both sides of one entry on the chosen accounts give two sides.
+        const bool debito = !l.IsNull(6), credito = !l.IsNull(9);
+        if (debito) debitos.push_back(lado('D', 6, credito ? entrada : std::move(entrada)));
+        if (credito) creditos.push_back(lado('C', 9, std::move(entrada)));
+    }
+    debitos.reserve(debitos.size() + creditos.size());
+    std::move(creditos.begin(), creditos.end(), std::back_inserter(debitos));
+    return debitos;
 }
 
-// Every mark, a side only while still open, in the run's transaction.
+// Every mark, a side only while still open, in the run's transaction. The debit and credit marks go in
+// turns, the highest keys first: each page of the entries is written once, and the first ones written are
+// those the read left in the page cache.
 std::int64_t TVornDPConcilClienteFornec::GravarMarcas(int empresa,
                                                       const std::vector<LadoAbertoClienteFornec>& lados,
                                                       const std::vector<std::size_t>& conciliados) {
     auto& con = GetSessao().GetConexao();
-    std::int64_t total = 0;
-    for (const char origem : {'D', 'C'}) {
+    const auto chavesDo = [&](char origem) {
         std::vector<std::int64_t> chaves;
         for (const auto i : conciliados)
             if (lados[i].origem == origem) chaves.push_back(lados[i].chave);
-        std::sort(chaves.begin(), chaves.end());
+        std::sort(chaves.begin(), chaves.end(), std::greater<>());
         chaves.erase(std::unique(chaves.begin(), chaves.end()), chaves.end());
-        const char* flag = origem == 'D' ? "LCTOCONCILDEB" : "LCTOCONCILCRED";
-        for (std::size_t inicio = 0; inicio < chaves.size(); inicio += kMarcasPorComando) {
-            std::vector<fw::Variant> valores{fw::Variant(empresa)};
-            std::vector<std::string> nomes;
-            for (std::size_t i = inicio; i < std::min(chaves.size(), inicio + kMarcasPorComando); ++i) {
-                nomes.push_back(fmt::format(":pChave{}", i - inicio));
-                valores.emplace_back(chaves[i]);
-            }
-            total += con.ExecuteDirect(fmt::format("update LCTOCTB set {0} = '1' where CODIGOEMPRESA = "
-                                                   ":pCodigoEmpresa and {0} = '0' and CHAVELCTOCTB in ({1})",
-                                                   flag, fmt::join(nomes, ", ")),
-                                       valores);
+        return chaves;
+    };
+    const auto debitos = chavesDo('D');
+    const auto creditos = chavesDo('C');
+    const auto marcar = [&](const char* flag, const std::vector<std::int64_t>& chaves, std::size_t inicio) {
+        std::vector<fw::Variant> valores{fw::Variant(empresa)};
+        std::vector<std::string> nomes;
+        for (std::size_t i = inicio; i < std::min(chaves.size(), inicio + kMarcasPorComando); ++i) {
+            nomes.push_back(fmt::format(":pChave{}", i - inicio));
+            valores.emplace_back(chaves[i]);
+        }
+        return con.ExecuteDirect(fmt::format("update LCTOCTB set {0} = '1' where CODIGOEMPRESA = "
+                                             ":pCodigoEmpresa and {0} = '0' and CHAVELCTOCTB in ({1})",
+                                             flag, fmt::join(nomes, ", ")),
+                                 valores);
+    };
+    std::int64_t total = 0;
+    std::size_t d = 0, c = 0;
+    while (d < debitos.size() || c < creditos.size()) {
+        // The block whose first key is the higher one goes next.
+        if (c >= creditos.size() || (d < debitos.size() && debitos[d] >= creditos[c])) {
+            total += marcar("LCTOCONCILDEB", debitos, d);
+            d += kMarcasPorComando;
+        } else {
+            total += marcar("LCTOCONCILCRED", creditos, c);
+            c += kMarcasPorComando;
         }
     }
     return total;

@@ -171,6 +171,11 @@ TEST_F(ConcilClienteFornecTest, FechaOsGruposQueZeram) {
               "1;2",
               "1:0/0 2:0/0",
               0},
+             {"os dois lados de um lançamento na mesma conta",
+              {{1, 1, 11, 11, "100.00", 3, nf}},
+              "1;2",
+              "1:1/1",
+              2},
              {"o mesmo documento em contas diferentes não se mistura",
               {{1, 1, 11, 30, "100.00", 3, "||7"}, {2, 2, 10, 21, "100.00", 4, "||7"}},
               "1;2",
@@ -189,19 +194,56 @@ TEST_F(ConcilClienteFornecTest, FechaOsGruposQueZeram) {
 
 TEST_F(ConcilClienteFornecTest, FalhaNaGravacaoNaoMarcaNada) {
     Lancar({{1, 1, 11, 30, "100.00", 3, "||4711"}, {2, 5, 10, 11, "100.00", 3, "||4711"}});
-    // The credit side's write fails after the debit side's went through.
-    if (con.GetDialeto() == fw::Dialeto::PostgreSQL) {
+    if (con.GetDialeto() == fw::Dialeto::PostgreSQL)
         Exec("CREATE FUNCTION FALHA_CONCIL() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'falha injetada'; "
              "END "
              "$$ LANGUAGE plpgsql");
-        Exec("CREATE TRIGGER FALHA_CONCIL BEFORE UPDATE OF LCTOCONCILCRED ON LCTOCTB FOR EACH ROW EXECUTE "
-             "FUNCTION FALHA_CONCIL()");
-    } else {
-        Exec("CREATE TRIGGER FALHA_CONCIL BEFORE UPDATE OF LCTOCONCILCRED ON LCTOCTB BEGIN SELECT "
-             "RAISE(ABORT, 'falha injetada'); END");
+    // One side's write fails: whichever goes first, the other one's write is undone with it.
+    for (const char* flag : {"LCTOCONCILCRED", "LCTOCONCILDEB"}) {
+        SCOPED_TRACE(flag);
+        if (con.GetDialeto() == fw::Dialeto::PostgreSQL)
+            Exec(
+                fmt::format("CREATE TRIGGER FALHA_CONCIL BEFORE UPDATE OF {} ON LCTOCTB FOR EACH ROW EXECUTE "
+                            "FUNCTION FALHA_CONCIL()",
+                            flag));
+        else
+            Exec(fmt::format("CREATE TRIGGER FALHA_CONCIL BEFORE UPDATE OF {} ON LCTOCTB BEGIN SELECT "
+                             "RAISE(ABORT, 'falha injetada'); END",
+                             flag));
+        EXPECT_THROW(Executar(), fw::ENError);
+        EXPECT_EQ(Flags(), "1:0/0 2:0/0");
+        Exec(con.GetDialeto() == fw::Dialeto::PostgreSQL ? "DROP TRIGGER FALHA_CONCIL ON LCTOCTB"
+                                                         : "DROP TRIGGER FALHA_CONCIL");
     }
-    EXPECT_THROW(Executar(), fw::ENError);
-    EXPECT_EQ(Flags(), "1:0/0 2:0/0");
+}
+
+// More closed sides than one statement marks, of both kinds, debits and credits in turns and some groups
+// left open between them: every closed side marked once, the open ones untouched.
+TEST_F(ConcilClienteFornecTest, MarcasEmVariosComandosDeCadaLado) {
+    constexpr int kGrupos = 1'201;
+    Exec("DELETE FROM LCTOCTB");
+    std::string esperado;
+    std::int64_t fechados = 0;
+    for (int g = 0; g < kGrupos; ++g) {
+        const bool aberto = g % 7 == 0;
+        const auto documento = fmt::format("NF|12.03.2021|{}", 100 + g);
+        // The invoice debits customer 11 on odd keys, its receipt credits it on the even key after.
+        Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+             "CONTACTBCRED, VALORLCTOCTB, TRANSCTB, LCTOCONCILDEB, LCTOCONCILCRED, TIPOLANCAMENTO, "
+             "CODIGOHISTCTB, COMPLHIST) VALUES (1, :k1, 1, :d, 11, 30, :v1, 0, '0', '0', 'LN', 3, :c), (1, "
+             ":k2, "
+             "1, :d, 10, 11, :v2, 0, '0', '0', 'LN', 3, :c2)",
+             {2LL * g + 1, fw::Data(2026, 3, 1 + g % 28), fw::Decimal::Parse("50.00"), documento, 2LL * g + 2,
+              fw::Decimal::Parse(aberto ? "49.99" : "50.00"), documento});
+        const char* marca = aberto ? "0" : "1";
+        esperado +=
+            fmt::format("{}{}:{}/0 {}:0/{}", esperado.empty() ? "" : " ", 2 * g + 1, marca, 2 * g + 2, marca);
+        fechados += aberto ? 0 : 2;
+    }
+    const auto [total, mensagens] = Executar();
+    EXPECT_EQ(total, fechados);
+    EXPECT_NE(mensagens.find(fmt::format("Foram Conciliados {} Lançamentos !", fechados)), std::string::npos);
+    EXPECT_EQ(Flags(), esperado);
 }
 
 TEST_F(ConcilClienteFornecTest, EntradaInvalidaNaoGravaNada) {
