@@ -300,11 +300,10 @@ void GravarBare(BaseRateio& b, std::size_t fontes) {
     {
         auto& modulo = vorn::PrepararModuloLctoParaLancar(classe, "RateioBare");
         auto& ds = modulo.CDS();
-        // The entry import's save of a chunk: no savepoint per row unless a row fails.
+        // A chunk applied as the entry import applies it: no savepoint per row unless a row fails.
         const auto salvar = [](fw::TnDMClientDataSet& dm) {
-            fw::AplicarSemSavepointPorLinha(
-                dm.GetSessao().GetConexao(), {&dm.Provider()}, [&dm] { dm.Salvar(); },
-                [&dm] { dm.Salvar(); });
+            const auto aplicar = [&dm] { dm.Provider().ApplyUpdates(dm.CDS(), 0); };
+            fw::AplicarSemSavepointPorLinha(dm.GetSessao().GetConexao(), {&dm.Provider()}, aplicar, aplicar);
         };
         fw::GravacaoEmLotes lotes(modulo, salvar, kLoteModuloRateio);
         lotes.Participar(std::make_unique<vorn::LotesSaldoCtbGravacao>());
@@ -368,6 +367,7 @@ void Imprimir(const Coletor& coletor) {
             const auto a = b->estados.find(nome), z = b->estados.find(nome + " [bare]");
             if (a == b->estados.end() || z == b->estados.end()) continue;
             fmt::print("{}: {}\n", nome, a->second == z->second ? "same end state" : "DIFFERENT END STATE");
+            if (a->second != z->second) fmt::print("PRODUCT\n{}\nBARE\n{}\n", a->second, z->second);
         }
         for (const char* lado : {"", " [bare]"}) {
             const auto grande = coletor.Ms(NomeRateio(*b, FontesGrandes()) + lado);
