@@ -6,33 +6,39 @@
 // - `<db> 50000 sources`: `TVornDPRateioLancamentoLCDPR` opened on establishment 1's month (50,000 entries,
 //   their operation typed: untimed), then "Gerar Rateio": the engine splits every source over the operation's
 //   contract and its partners, and each source's three detail entries (150,000 in all) are written through
-//   the journal-entry module in import mode with their Q100 and relation rows, a savepoint per source in one
-//   transaction, and the month is listed again; against `[bare]`: the same 150,000 detail entries saved by
-//   the journal-entry module in import mode (keys drawn in one go per company, batches of 1,000) and their
-//   Q100 and relation rows inserted by two bare prepared statements, all in one transaction;
+//   the journal-entry module in import mode with their Q100 and relation rows, up to 300 sources a
+//   savepoint in one transaction, their stored balances by the grouped write, and the month is listed again;
+//   against `[bare]`: the same 150,000 detail entries saved by the journal-entry module in import mode as the
+//   entry import saves (the chunked writer in chunks of 1,000, keys drawn by the module's reserve, the stored
+//   balances by the grouped write) and their Q100 and relation rows inserted by two bare prepared statements,
+//   all in one transaction;
 // - `<db> 5000 sources`: the same over establishment 2's 5,000 entries, for the growth.
 //
 // VORN_BENCH_ROWS sets the larger size (the smaller is a tenth). The bare side writes what the engine's pass
 // wrote (read back untimed); before each pass the details, Q100 and relation rows are removed (untimed);
-// after it the end state (entries, values, Q100 and relation rows) is taken and both sides' are compared.
+// after it the end state (entries, values, Q100 and relation rows, the stored daily balances) is taken and
+// both sides' are compared.
 
 #include "bench/ApoioBench.h"
 #include "bench/BasesBench.h"
 #include "core/rural_cash_book/VornDPRateioLancamentoLCDPR_U.h"
-#include "entries/journal/ChaveLctoCtb.h"
 #include "entries/journal/ModuloLctoParaLancar.h"
+#include "entries/managerial_balances/LotesSaldoCtbGravacao.h"
+#include "framework/data/AplicacaoSemSavepointPorLinha.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnDataSetProvider.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/GravacaoEmLotes.h"
 #include "framework/dm/Instancias.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/session/Sessao.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -220,7 +226,8 @@ void Ratear(BaseRateio& b) {
     if (p.ControleMensagem().TemErro()) throw std::runtime_error(p.ControleMensagem().ParaTexto());
 }
 
-// What a pass left: per company the entries and their values, the Q100 rows by origin and the relation rows.
+// What a pass left: per company the entries and their values, the Q100 rows by origin, the relation rows and
+// the stored daily balances.
 std::string EstadoRateio(fw::Conexao& con) {
     std::string estado;
     const auto linhas = [&](const char* sql) {
@@ -240,6 +247,9 @@ std::string EstadoRateio(fw::Conexao& con) {
            "LCTOCTBRELACLCDPR "
            "R JOIN LCTOCTB D ON D.CODIGOEMPRESA = R.CODIGOEMPRESADET AND D.CHAVELCTOCTB = R.CHAVELCTOCTBDET "
            "GROUP BY R.CODIGOEMPRESADET ORDER BY 1");
+    // The partners' stored daily balances, whichever road wrote them.
+    linhas("SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, VALORDEB, VALORCRED FROM "
+           "SALDOCTB WHERE CODIGOEMPRESA > 1 ORDER BY 1, 2, 3, 4, 5");
     return estado;
 }
 
@@ -277,35 +287,33 @@ std::vector<DetalheRateioBench> LerDetalhes(fw::Conexao& con) {
     return detalhes;
 }
 
-// The same details saved by the journal-entry module in import mode, then their Q100 and relation rows by
-// bare prepared inserts, in one transaction.
+// The same details saved by the journal-entry module in import mode as the entry import saves them (chunks
+// of the chunked writer, keys drawn by the module's reserve, the stored balances by the grouped write), then
+// their Q100 and relation rows by bare prepared inserts, in one transaction.
 void GravarBare(BaseRateio& b, std::size_t fontes) {
     fw::EscopoSessao escopo(*b.sessao);
     auto& con = b.sessao->GetConexao();
     const auto& detalhes = b.detalhes.at(fontes);
-    std::map<int, std::int64_t> quantos;
-    for (const auto& d : detalhes)
-        ++quantos[d.empresa];
     fw::Transacao t(con);
-    std::map<int, std::vector<std::int64_t>> chaves;
-    for (const auto& [empresa, n] : quantos)
-        chaves[empresa] = vorn::ProximasChavesLctoCtb(con, empresa, n);
     std::vector<std::int64_t> chaveDe(detalhes.size());
-    std::map<int, std::size_t> usadas;
     const auto classe = fw::PegarNomeClasseLctoCtb(true);
     {
         auto& modulo = vorn::PrepararModuloLctoParaLancar(classe, "RateioBare");
         auto& ds = modulo.CDS();
-        std::size_t pendentes = 0;
+        // A chunk applied as the entry import applies it: no savepoint per row unless a row fails.
+        const auto salvar = [](fw::TnDMClientDataSet& dm) {
+            const auto aplicar = [&dm] { dm.Provider().ApplyUpdates(dm.CDS(), 0); };
+            fw::AplicarSemSavepointPorLinha(dm.GetSessao().GetConexao(), {&dm.Provider()}, aplicar, aplicar);
+        };
+        fw::GravacaoEmLotes lotes(modulo, salvar, kLoteModuloRateio);
+        lotes.Participar(std::make_unique<vorn::LotesSaldoCtbGravacao>());
         for (std::size_t i = 0; i < detalhes.size(); ++i) {
             const auto& d = detalhes[i];
-            chaveDe[i] = chaves[d.empresa][usadas[d.empresa]++];
             ds.Append();
             const auto definir = [&ds](const char* campo, const Variant& v) {
                 ds.FieldByName(campo).SetValue(v);
             };
             definir("CODIGOEMPRESA", Variant(d.empresa));
-            definir("CHAVELCTOCTB", Variant(chaveDe[i]));
             definir("CODIGOESTAB", Variant(d.estab));
             definir("DATALCTOCTB", Variant(d.data));
             definir("CONTACTBDEB", d.debito);
@@ -316,14 +324,12 @@ void GravarBare(BaseRateio& b, std::size_t fontes) {
             definir("CODIGOHISTCTB", d.historico);
             definir("COMPLHIST", d.complemento);
             ds.Post();
-            if (++pendentes == kLoteModuloRateio || i + 1 == detalhes.size()) {
-                modulo.Provider().ApplyUpdates(ds, 0);
-                ds.EmptyDataSet();
-                pendentes = 0;
-            }
+            chaveDe[i] = ds.FieldByName("CHAVELCTOCTB").AsInt64();
+            lotes.LinhaPostada();
         }
-        fw::DestruirDM(classe, "RateioBare");
+        lotes.Concluir();
     }
+    fw::DestruirDM(classe, "RateioBare");
     auto q100 =
         con.Preparar("INSERT INTO LCTOCTBQ100 (CODIGOEMPRESA, CHAVELCTOCTB, ORIGEMRECURSO, CODIGOIMOVEL, "
                      "CODIGOCONTABANCARIA, TIPODOCUMENTO, CODIGOPESSOA, TIPOLANCAMENTO) VALUES (:e, :k, :o, "
@@ -361,6 +367,7 @@ void Imprimir(const Coletor& coletor) {
             const auto a = b->estados.find(nome), z = b->estados.find(nome + " [bare]");
             if (a == b->estados.end() || z == b->estados.end()) continue;
             fmt::print("{}: {}\n", nome, a->second == z->second ? "same end state" : "DIFFERENT END STATE");
+            if (a->second != z->second) fmt::print("PRODUCT\n{}\nBARE\n{}\n", a->second, z->second);
         }
         for (const char* lado : {"", " [bare]"}) {
             const auto grande = coletor.Ms(NomeRateio(*b, FontesGrandes()) + lado);

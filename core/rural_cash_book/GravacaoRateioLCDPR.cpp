@@ -4,6 +4,7 @@
 #include "entries/journal/ModuloLctoParaLancar.h"
 #include "entries/journal/TotaisDiaImportacaoLctoCtb.h"
 #include "entries/journal/VornServicoExclusaoLctoCtb_U.h"
+#include "entries/managerial_balances/LoteSaldoCtb.h"
 #include "entries/managerial_balances/VornConjuntoChavesLctoCtb_U.h"
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
 #include "framework/base/Log.h"
@@ -16,6 +17,8 @@
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/session/Sessao.h"
+
+#include <algorithm>
 
 namespace vorn {
 namespace {
@@ -32,6 +35,7 @@ GravacaoRateioLCDPR::GravacaoRateioLCDPR(fw::Sessao& sessao, std::string tag)
     : sessao_(sessao), tag_(std::move(tag)) {}
 
 GravacaoRateioLCDPR::~GravacaoRateioLCDPR() {
+    lotesDaRodada_.Desfazer();
     if (!modulo_) return;
     sessao_.Servico<LctosUnilateraisImportacao>().Permitir(*modulo_, false);
     fw::DestruirDM(classe_, tag_);
@@ -86,6 +90,24 @@ void GravacaoRateioLCDPR::InserirRelacao(const GrupoLctoLCDPR& grupo, std::int64
     insertRelacao_->Executar();
 }
 
+void GravacaoRateioLCDPR::SaldosEmLote() {
+    saldosEmLote_ = true;
+}
+
+void GravacaoRateioLCDPR::ConcluirSaldos() {
+    lotesDaRodada_.Concluir();
+    saldosEmLote_ = false;
+}
+
+// Another session's draws may split a reserve on PostgreSQL, and a key given rather than drawn may already
+// sit in it: either way the grouped write would miss or count twice, so those keys keep the per-row path.
+bool GravacaoRateioLCDPR::FaixaLivre(int empresa, const std::vector<std::int64_t>& chaves) {
+    if (chaves.empty() || !std::ranges::is_sorted(chaves) ||
+        chaves.back() - chaves.front() + 1 != static_cast<std::int64_t>(chaves.size()))
+        return false;
+    return SemLctoNaFaixaSaldoCtb(sessao_.GetConexao(), empresa, chaves.front(), chaves.back());
+}
+
 void GravacaoRateioLCDPR::ReservarChaves(const std::map<int, std::int64_t>& entradasPorEmpresa) {
     auto& con = sessao_.GetConexao();
     for (const auto& [empresa, quantidade] : entradasPorEmpresa) {
@@ -93,7 +115,17 @@ void GravacaoRateioLCDPR::ReservarChaves(const std::map<int, std::int64_t>& entr
         auto& r = reservadas_[empresa];
         r.chaves = ProximasChavesLctoCtb(con, empresa, quantidade);
         r.proxima = 0;
+        r.emLote = saldosEmLote_ && FaixaLivre(empresa, r.chaves);
     }
+    if (LoteSaldoCtbAbertoEntreLotes(con)) AbrirSaldosEmLote(lotesDaRodada_);
+}
+
+// A bulk write per company over the keys of its reserve not handed out yet: only the entries written while
+// it is open can hold them.
+void GravacaoRateioLCDPR::AbrirSaldosEmLote(LotesSaldoCtbAbertos& lotes) {
+    for (const auto& [empresa, r] : reservadas_)
+        if (r.emLote && r.proxima < r.chaves.size() && !lotes.DaEmpresa(empresa))
+            lotes.Abrir(sessao_.GetConexao(), empresa, r.chaves[r.proxima], r.chaves.back());
 }
 
 std::map<int, std::size_t> GravacaoRateioLCDPR::PosicoesReservadas() const {
@@ -227,6 +259,9 @@ std::optional<std::vector<ResultadoGrupoLCDPR>>
 GravacaoRateioLCDPR::GravarJuntos(std::span<const GrupoLctoLCDPR* const> grupos) {
     const auto posicoes = PosicoesReservadas();
     try {
+        // SQLite: the chunk's own bulk writes, around its savepoint; a failure undoes them with it.
+        LotesSaldoCtbAbertos lotes;
+        if (!LoteSaldoCtbAbertoEntreLotes(sessao_.GetConexao())) AbrirSaldosEmLote(lotes);
         fw::Savepoint savepoint(sessao_.GetConexao());
         std::vector<ResultadoGrupoLCDPR> resultados;
         resultados.reserve(grupos.size());
@@ -236,6 +271,7 @@ GravacaoRateioLCDPR::GravarJuntos(std::span<const GrupoLctoLCDPR* const> grupos)
         for (std::size_t i = 0; i < grupos.size(); ++i)
             InserirLigacoes(*grupos[i], resultados[i]);
         savepoint.Confirmar();
+        lotes.Concluir();
         return resultados;
     } catch (const std::exception& e) {
         // The caller writes them again one by one, each failure reported by its own group's write; the keys

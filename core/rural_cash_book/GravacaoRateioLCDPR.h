@@ -4,6 +4,7 @@
 // sequence), their Q100 records and their relation rows to the source, all inside one savepoint of the
 // caller's transaction. A failing source leaves nothing of its own; the run goes on with the next.
 
+#include "entries/managerial_balances/LotesSaldoCtbAbertos.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Variant.h"
@@ -86,6 +87,16 @@ public:
     GravacaoRateioLCDPR(const GravacaoRateioLCDPR&) = delete;
     GravacaoRateioLCDPR& operator=(const GravacaoRateioLCDPR&) = delete;
 
+    // The run's detail entries skip the per-row balance triggers: ReservarChaves then takes the stored
+    // balances of each company's reserve that is one run of keys with no entry on it in bulk (LoteSaldoCtb).
+    // On PostgreSQL that bulk write stays open for the run (ConcluirSaldos adds it), on SQLite each chunk of
+    // GravarJuntos adds its own entries once written (LoteSaldoCtbAbertoEntreLotes). A group written alone
+    // there, and every entry past the reserve, keeps the per-row path. Call before ReservarChaves, where the
+    // caller's transaction has no savepoint of its own open.
+    void SaldosEmLote();
+    // Adds the run's entries to the stored balances, before the caller's transaction commits; leaving
+    // without it undoes the entries written under the open bulk writes.
+    void ConcluirSaldos();
     // Draws from each company's sequence at once the keys the coming groups' entries take (entries by
     // company), one draw per company instead of one per entry; an entry past its company's reserve draws
     // its own. A failing group's reserved keys are handed to the next group, as its rolled-back draws
@@ -116,6 +127,8 @@ private:
     struct ChavesReservadas {
         std::vector<std::int64_t> chaves;
         std::size_t proxima = 0;
+        // Ascending, one run of values, no entry on them: their balances may go in bulk.
+        bool emLote = false;
     };
 
     fw::TnDMClientDataSet& Modulo();
@@ -123,6 +136,8 @@ private:
     // Where each company's reserve stands, and its return there.
     std::map<int, std::size_t> PosicoesReservadas() const;
     void DevolverChaves(const std::map<int, std::size_t>& posicoes);
+    bool FaixaLivre(int empresa, const std::vector<std::int64_t>& chaves);
+    void AbrirSaldosEmLote(LotesSaldoCtbAbertos& lotes);
     std::int64_t Lancar(const GrupoLctoLCDPR& grupo, const DetalheLctoLCDPR& d);
     ResultadoGrupoLCDPR LancarGrupo(const GrupoLctoLCDPR& grupo);
     void AplicarLancamentos(bool lote);
@@ -138,6 +153,9 @@ private:
     std::string classe_;
     fw::TnDMClientDataSet* modulo_ = nullptr;
     std::map<int, ChavesReservadas> reservadas_;
+    bool saldosEmLote_ = false;
+    // PostgreSQL: the run's bulk writes, open until ConcluirSaldos.
+    LotesSaldoCtbAbertos lotesDaRodada_;
     // The Q100 and relation inserts, prepared once per writer: a run writes them for every detail.
     std::unique_ptr<fw::Comando> insertQ100_;
     std::unique_ptr<fw::Comando> insertRelacao_;

@@ -859,6 +859,7 @@ void TVornDPRateioLancamentoLCDPR::GravarItens(const std::vector<ItemGravacao>& 
     {
         fw::Transacao transacao(con);
         GravacaoRateioLCDPR gravacao(GetSessao(), "LCDPR");
+        gravacao.SaldosEmLote();
         gravacao.ReservarChaves(EntradasPorEmpresa(itens));
         Progresso().Iniciar(static_cast<std::int64_t>(itens.size()), "Processando lançamentos contábeis...");
         for (std::size_t inicio = 0; inicio < itens.size();) {
@@ -866,6 +867,7 @@ void TVornDPRateioLancamentoLCDPR::GravarItens(const std::vector<ItemGravacao>& 
             GravarLote(gravacao, itens, inicio, fim, gravados, falhas);
             inicio = fim;
         }
+        gravacao.ConcluirSaldos();
         transacao.Confirmar();
     }
     if (gravados == 0 && falhas == 0) MsgTree(fw::TipoMensagem::Aviso, "Nenhum rateio a gravar.");

@@ -45,11 +45,6 @@ std::map<int, std::pair<std::int64_t, std::int64_t>> FaixasLotesSaldoCtb(fw::TnD
     return faixas;
 }
 
-// See the header: only PostgreSQL keeps a row version per update of the transaction.
-bool AbertoEntreLotesSaldoCtb(fw::Conexao& con) {
-    return con.GetDialeto() == fw::Dialeto::PostgreSQL;
-}
-
 } // namespace
 
 void LotesSaldoCtbGravacao::AntesSalvar(fw::TnDMClientDataSet& modulo) {
@@ -57,15 +52,13 @@ void LotesSaldoCtbGravacao::AntesSalvar(fw::TnDMClientDataSet& modulo) {
     if (!reserva) return;
     auto& con = modulo.GetSessao().GetConexao();
     const auto faixas = FaixasLotesSaldoCtb(modulo);
-    if (!EstenderAbertos(modulo, faixas)) ConcluirAbertos();
+    if (!EstenderAbertos(modulo, faixas)) abertos_.Concluir();
     for (const auto& [empresa, faixa] : faixas) {
         const auto [de, ate] = faixa;
-        const bool aberto =
-            std::ranges::any_of(abertos_, [e = empresa](const auto& l) { return l->Empresa() == e; });
-        if (aberto || !reserva->FaixaPropria(NomeSequenciaLctoCtb(empresa), de, ate) ||
+        if (abertos_.DaEmpresa(empresa) || !reserva->FaixaPropria(NomeSequenciaLctoCtb(empresa), de, ate) ||
             !SemLctoNaFaixaSaldoCtb(con, empresa, de, ate))
             continue;
-        abertos_.push_back(std::make_unique<LoteSaldoCtb>(con, empresa, de, ate));
+        abertos_.Abrir(con, empresa, de, ate);
     }
 }
 
@@ -76,7 +69,7 @@ bool LotesSaldoCtbGravacao::EstenderAbertos(
     const auto* reserva = modulo.Reserva();
     auto& con = modulo.GetSessao().GetConexao();
     std::vector<std::pair<LoteSaldoCtb*, std::int64_t>> extensoes;
-    for (const auto& lote : abertos_) {
+    for (const auto& lote : abertos_.Todos()) {
         const auto faixa = faixas.find(lote->Empresa());
         if (faixa == faixas.end()) continue;
         const auto [de, ate] = faixa->second;
@@ -92,24 +85,15 @@ bool LotesSaldoCtbGravacao::EstenderAbertos(
 }
 
 void LotesSaldoCtbGravacao::DepoisSalvar(fw::TnDMClientDataSet& modulo) {
-    if (!AbertoEntreLotesSaldoCtb(modulo.GetSessao().GetConexao())) ConcluirAbertos();
+    if (!LoteSaldoCtbAbertoEntreLotes(modulo.GetSessao().GetConexao())) abertos_.Concluir();
 }
 
 void LotesSaldoCtbGravacao::Concluir(fw::TnDMClientDataSet&) {
-    ConcluirAbertos();
-}
-
-void LotesSaldoCtbGravacao::ConcluirAbertos() {
-    // The last opened closes first.
-    while (!abertos_.empty()) {
-        abertos_.back()->Concluir();
-        abertos_.pop_back();
-    }
+    abertos_.Concluir();
 }
 
 void LotesSaldoCtbGravacao::Desfazer() noexcept {
-    while (!abertos_.empty())
-        abertos_.pop_back();
+    abertos_.Desfazer();
 }
 
 } // namespace vorn

@@ -10,14 +10,12 @@
 // chunk made the run grow with the square of its chunks. There an open bulk write takes the next chunks
 // whose keys follow on, and adds them all once, when the run ends or a chunk's keys do not follow on.
 
-#include "entries/managerial_balances/LoteSaldoCtb.h"
+#include "entries/managerial_balances/LotesSaldoCtbAbertos.h"
 #include "framework/dm/GravacaoEmLotes.h"
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <utility>
-#include <vector>
 
 namespace vorn {
 
@@ -31,10 +29,8 @@ public:
 private:
     bool EstenderAbertos(fw::TnDMClientDataSet& modulo,
                          const std::map<int, std::pair<std::int64_t, std::int64_t>>& faixas);
-    void ConcluirAbertos();
 
-    // In the order opened: each holds a savepoint inside the one opened before it.
-    std::vector<std::unique_ptr<LoteSaldoCtb>> abertos_;
+    LotesSaldoCtbAbertos abertos_;
 };
 
 } // namespace vorn

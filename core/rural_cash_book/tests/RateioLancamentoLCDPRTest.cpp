@@ -10,6 +10,7 @@
 #include "framework/base/Erros.h"
 #include "tests/support/SaldosCtbTeste.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,12 @@ protected:
         GarantirSaldoCtbMensal(con, 2);
         fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
     }
+    static std::vector<const GrupoLctoLCDPR*> Ponteiros(const std::vector<GrupoLctoLCDPR>& gs) {
+        std::vector<const GrupoLctoLCDPR*> v;
+        for (const auto& g : gs)
+            v.push_back(&g);
+        return v;
+    }
 };
 
 // Five sources in one transaction; the third fails after its first detail was written: the other four keep
@@ -330,18 +337,12 @@ TEST_F(GravacaoRateioLCDPRTest, JuntasUmaFalhaNoMeioDesfazTodasEDevolveAsChaves)
     std::vector<GrupoLctoLCDPR> grupos;
     for (int k = 1; k <= 5; ++k)
         grupos.push_back(Grupo(90000 + k, {Detalhe(1, "60.00"), Detalhe(2, "40.00", 1, k == 3 ? 0 : 2)}));
-    const auto ponteiros = [](const std::vector<GrupoLctoLCDPR>& gs) {
-        std::vector<const GrupoLctoLCDPR*> v;
-        for (const auto& g : gs)
-            v.push_back(&g);
-        return v;
-    };
     std::vector<ResultadoGrupoLCDPR> gravados;
     {
         fw::Transacao transacao(con);
         GravacaoRateioLCDPR gravacao(sessao, "LCDPRTeste");
         gravacao.ReservarChaves({{1, 6}, {2, 6}});
-        EXPECT_FALSE(gravacao.GravarJuntos(ponteiros(grupos)).has_value());
+        EXPECT_FALSE(gravacao.GravarJuntos(Ponteiros(grupos)).has_value());
         EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 7);
         EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBQ100"), 0);
         EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR"), 0);
@@ -354,7 +355,7 @@ TEST_F(GravacaoRateioLCDPRTest, JuntasUmaFalhaNoMeioDesfazTodasEDevolveAsChaves)
         }
         const std::vector<GrupoLctoLCDPR> juntas{Grupo(90006, {Detalhe(1, "60.00"), Detalhe(2, "40.00")}),
                                                  Grupo(90007, {Detalhe(1, "70.00"), Detalhe(2, "30.00")})};
-        const auto r = gravacao.GravarJuntos(ponteiros(juntas));
+        const auto r = gravacao.GravarJuntos(Ponteiros(juntas));
         ASSERT_TRUE(r.has_value());
         ASSERT_EQ(r->size(), 2u);
         EXPECT_EQ((*r)[0].chaveOrigem, 90006);
@@ -378,6 +379,44 @@ TEST_F(GravacaoRateioLCDPRTest, JuntasUmaFalhaNoMeioDesfazTodasEDevolveAsChaves)
         EsperarDetalhesLigados(chave, esperado, k);
     }
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 7 + 12);
+    ConferirSaldos();
+}
+
+// The balances in bulk, as the process saves: a chunk of two sources, a chunk of five whose third fails and
+// which is then written source by source, one more chunk. The first chunk's details skipped the per-row path
+// (their month was never left for a regrouping), the failing source left nothing, no bulk write is left
+// open, and the stored balances equal their rebuild.
+TEST_F(GravacaoRateioLCDPRTest, SaldosEmLoteComUmaFalhaNoMeioDeUmLote) {
+    std::vector<GrupoLctoLCDPR> grupos;
+    for (int k = 1; k <= 8; ++k) {
+        Lancamento(90000 + k, "2026-03-10", 10, 30, "100.00");
+        grupos.push_back(Grupo(90000 + k, {Detalhe(1, "60.00"), Detalhe(2, "40.00", 1, k == 5 ? 0 : 2)}));
+    }
+    const auto todos = Ponteiros(grupos);
+    const std::span<const GrupoLctoLCDPR* const> v(todos);
+    {
+        fw::Transacao transacao(con);
+        GravacaoRateioLCDPR gravacao(sessao, "LCDPRTeste");
+        gravacao.SaldosEmLote();
+        gravacao.ReservarChaves({{1, 8}, {2, 8}});
+        ASSERT_TRUE(gravacao.GravarJuntos(v.subspan(0, 2)).has_value());
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM SALDOCTBMESDEFASADO WHERE CODIGOEMPRESA = 2"), 0);
+        EXPECT_FALSE(gravacao.GravarJuntos(v.subspan(2, 5)).has_value());
+        for (const auto* g : v.subspan(2, 5)) {
+            try {
+                gravacao.Gravar(*g);
+            } catch (const std::exception&) {
+                EXPECT_EQ(g->chave, 90005);
+            }
+        }
+        ASSERT_TRUE(gravacao.GravarJuntos(v.subspan(7)).has_value());
+        gravacao.ConcluirSaldos();
+        transacao.Confirmar();
+    }
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM SALDOCTBLOTE"), 0);
+    for (int k = 1; k <= 8; ++k)
+        EsperarDetalhesLigados(fw::Valores{90000 + k}, k == 5 ? 0 : 2, k);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 8 + 14);
     ConferirSaldos();
 }
 
