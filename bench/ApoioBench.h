@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
@@ -169,12 +170,18 @@ private:
 class Coletor : public benchmark::ConsoleReporter {
 public:
     Coletor() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {}
+    // With --benchmark_repetitions the table takes each benchmark's median, not its last repetition.
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-                ms_[r.run_name.function_name] = r.GetAdjustedRealTime();
-                cpuMs_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+        for (const auto& r : runs) {
+            if (r.error_occurred) continue;
+            const auto& nome = r.run_name.function_name;
+            const bool mediana = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (mediana) medianas_.insert(nome);
+            if (mediana || (r.run_type == Run::RT_Iteration && !medianas_.contains(nome))) {
+                ms_[nome] = r.GetAdjustedRealTime();
+                cpuMs_[nome] = r.GetAdjustedCPUTime();
             }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::optional<double> Ms(const std::string& nome) const {
@@ -190,6 +197,7 @@ public:
 private:
     std::map<std::string, double> ms_;
     std::map<std::string, double> cpuMs_;
+    std::set<std::string> medianas_;
 };
 
 // ---- Memory of one phase ----
