@@ -99,15 +99,6 @@ void GravacaoRateioLCDPR::ConcluirSaldos() {
     saldosEmLote_ = false;
 }
 
-// Another session's draws may split a reserve on PostgreSQL, and a key given rather than drawn may already
-// sit in it: either way the grouped write would miss or count twice, so those keys keep the per-row path.
-bool GravacaoRateioLCDPR::FaixaLivre(int empresa, const std::vector<std::int64_t>& chaves) {
-    if (chaves.empty() || !std::ranges::is_sorted(chaves) ||
-        chaves.back() - chaves.front() + 1 != static_cast<std::int64_t>(chaves.size()))
-        return false;
-    return SemLctoNaFaixaSaldoCtb(sessao_.GetConexao(), empresa, chaves.front(), chaves.back());
-}
-
 void GravacaoRateioLCDPR::ReservarChaves(const std::map<int, std::int64_t>& entradasPorEmpresa) {
     auto& con = sessao_.GetConexao();
     for (const auto& [empresa, quantidade] : entradasPorEmpresa) {
@@ -115,7 +106,7 @@ void GravacaoRateioLCDPR::ReservarChaves(const std::map<int, std::int64_t>& entr
         auto& r = reservadas_[empresa];
         r.chaves = ProximasChavesLctoCtb(con, empresa, quantidade);
         r.proxima = 0;
-        r.emLote = saldosEmLote_ && FaixaLivre(empresa, r.chaves);
+        r.emLote = saldosEmLote_ && FaixaLivreSaldoCtb(con, empresa, r.chaves);
     }
     if (LoteSaldoCtbAbertoEntreLotes(con)) AbrirSaldosEmLote(lotesDaRodada_);
 }

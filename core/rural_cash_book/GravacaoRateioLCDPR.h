@@ -136,7 +136,6 @@ private:
     // Where each company's reserve stands, and its return there.
     std::map<int, std::size_t> PosicoesReservadas() const;
     void DevolverChaves(const std::map<int, std::size_t>& posicoes);
-    bool FaixaLivre(int empresa, const std::vector<std::int64_t>& chaves);
     void AbrirSaldosEmLote(LotesSaldoCtbAbertos& lotes);
     std::int64_t Lancar(const GrupoLctoLCDPR& grupo, const DetalheLctoLCDPR& d);
     ResultadoGrupoLCDPR LancarGrupo(const GrupoLctoLCDPR& grupo);

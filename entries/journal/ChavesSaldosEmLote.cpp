@@ -33,8 +33,7 @@ void ChavesSaldosEmLote::ConcluirLote() {
 void ChavesSaldosEmLote::Reservar(int empresa, std::size_t bloco) {
     auto novas = ProximasChavesLctoCtb(con_, empresa, static_cast<std::int64_t>(bloco));
     std::ranges::sort(novas);
-    const bool umaFaixa = novas.back() - novas.front() + 1 == static_cast<std::int64_t>(novas.size()) &&
-                          SemLctoNaFaixaSaldoCtb(con_, empresa, novas.front(), novas.back());
+    const bool umaFaixa = FaixaLivreSaldoCtb(con_, empresa, novas);
     if (lote_ && umaFaixa && novas.front() == lote_->UltimaChave() + 1) {
         lote_->Estender(novas.back());
     } else {

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -84,6 +85,13 @@ bool SemLctoNaFaixaSaldoCtb(fw::Conexao& con, int codigoEmpresa, std::int64_t de
                             ":pInicio AND :pFim LIMIT 1",
                             {codigoEmpresa, static_cast<long long>(de), static_cast<long long>(ate)})
                ->RecordCount() == 0;
+}
+
+bool FaixaLivreSaldoCtb(fw::Conexao& con, int codigoEmpresa, const std::vector<std::int64_t>& chaves) {
+    if (chaves.empty() || !std::ranges::is_sorted(chaves) ||
+        chaves.back() - chaves.front() + 1 != static_cast<std::int64_t>(chaves.size()))
+        return false;
+    return SemLctoNaFaixaSaldoCtb(con, codigoEmpresa, chaves.front(), chaves.back());
 }
 
 void LoteSaldoCtb::Concluir() {

@@ -55,6 +55,11 @@ private:
 // drawn) would be counted twice by the grouped write.
 bool SemLctoNaFaixaSaldoCtb(fw::Conexao& con, int codigoEmpresa, std::int64_t de, std::int64_t ate);
 
+// Whether the keys, ascending, are one unbroken run that no entry of the company holds: only such a run can
+// take a bulk write (another session's draws may split a reserve, and a key given rather than drawn may
+// already sit in it; the grouped write would then miss or count twice).
+bool FaixaLivreSaldoCtb(fw::Conexao& con, int codigoEmpresa, const std::vector<std::int64_t>& chaves);
+
 // PostgreSQL: the transaction-local setting that names the open bulk write's range ("company,first,last")
 // to the triggers' WHEN conditions.
 inline constexpr const char* kConfigLoteSaldoCtb = "vorn.saldoctb_lote";
