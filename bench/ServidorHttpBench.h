@@ -3,16 +3,22 @@
 // and a Content-Length body), answered 200 with the JSON the benchmark's handler gives for its method, target
 // and body. A connection is kept for the client's next request, as services do, until the client closes it
 // or sends "Connection: close"; each connection has its own thread. It stops with the object.
+//
+// The server is not the product: with VORN_BENCH_CPU_SERVIDOR (a core or a list, "7" or "7,8") its threads
+// run on those cores, so that a benchmark pinned to one core does not share it with the server's work.
 
 #include "framework/base/Texto.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fmt/format.h>
 #include <functional>
 #include <mutex>
@@ -41,7 +47,10 @@ public:
         socklen_t tamanho = sizeof endereco;
         ::getsockname(escuta_, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
         porta_ = ntohs(endereco.sin_port);
-        thread_ = std::thread([this] { Atender(); });
+        thread_ = std::thread([this] {
+            FixarNosNucleosDoServidor();
+            Atender();
+        });
     }
     ~ServidorHttpBench() {
         parar_ = true;
@@ -58,6 +67,18 @@ public:
     int Conexoes() const { return aceitas_; }
 
 private:
+    // The connections' threads inherit the accepting thread's cores.
+    static void FixarNosNucleosDoServidor() {
+        const char* lista = std::getenv("VORN_BENCH_CPU_SERVIDOR");
+        if (!lista || !*lista) return;
+        cpu_set_t nucleos;
+        CPU_ZERO(&nucleos);
+        for (const auto& parte : fw::StrToStrArray(lista, ","))
+            CPU_SET(std::stoi(parte), &nucleos);
+        if (pthread_setaffinity_np(pthread_self(), sizeof nucleos, &nucleos) != 0)
+            throw std::runtime_error("VORN_BENCH_CPU_SERVIDOR: the server's cores could not be set");
+    }
+
     void Atender() {
         while (!parar_) {
             pollfd p{.fd = escuta_, .events = POLLIN, .revents = 0};

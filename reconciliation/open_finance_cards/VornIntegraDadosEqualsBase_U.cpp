@@ -113,16 +113,20 @@ TVornIntegraDadosEqualsBase::RetornoEquals TVornIntegraDadosEqualsBase::BuscarDa
         ++FDadosErro;
         return RetornoEquals::Falha;
     }
-    const auto doc = nlohmann::json::parse(resposta->corpo, nullptr, false);
     try {
-        if (doc.is_discarded()) throw ERespostaInvalidaEquals("o conteúdo não é um JSON válido");
-        haMais = ProcessarRetorno(doc);
+        haMais = ProcessarCorpo(resposta->corpo);
     } catch (const ERespostaInvalidaEquals& e) {
         ++FDadosErro;
         RecusarResposta(resposta->corpo, e.what());
         return RetornoEquals::Falha;
     }
     return RetornoEquals::Dados;
+}
+
+bool TVornIntegraDadosEqualsBase::ProcessarCorpo(const std::string& corpo) {
+    const auto doc = nlohmann::json::parse(corpo, nullptr, false);
+    if (doc.is_discarded()) throw ERespostaInvalidaEquals("o conteúdo não é um JSON válido");
+    return ProcessarRetorno(doc);
 }
 
 void TVornIntegraDadosEqualsBase::RecusarResposta(const std::string& corpo, const std::string& motivo) {
@@ -169,9 +173,12 @@ const nlohmann::json* TVornIntegraDadosEqualsBase::Membro(const nlohmann::json& 
 }
 
 int TVornIntegraDadosEqualsBase::Inteiro(const nlohmann::json& objeto, std::string_view nome, int padrao) {
+    return Inteiro(objeto.is_object() ? Membro(objeto, nome) : nullptr, padrao);
+}
+
+int TVornIntegraDadosEqualsBase::Inteiro(const nlohmann::json* valor, int padrao) {
     // A JSON integer read as it is: the same value its text would give, without writing the text.
-    if (const auto* valor = objeto.is_object() ? Membro(objeto, nome) : nullptr;
-        valor && valor->is_number_integer()) {
+    if (valor && valor->is_number_integer()) {
         if (valor->is_number_unsigned()) {
             const auto u = valor->get<std::uint64_t>();
             return u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(u)
@@ -182,10 +189,10 @@ int TVornIntegraDadosEqualsBase::Inteiro(const nlohmann::json& objeto, std::stri
                    ? static_cast<int>(i)
                    : padrao;
     }
-    const auto texto = TnEqualsFuncoes::TextoJson(objeto, nome);
-    int valor = 0;
-    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
-    return erro == std::errc{} && fim == texto.data() + texto.size() && !texto.empty() ? valor : padrao;
+    const auto texto = TnEqualsFuncoes::TextoJson(valor);
+    int lido = 0;
+    const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), lido);
+    return erro == std::errc{} && fim == texto.data() + texto.size() && !texto.empty() ? lido : padrao;
 }
 
 fw::Decimal TVornIntegraDadosEqualsBase::Valor(const nlohmann::json& objeto, std::string_view nome) {
@@ -193,7 +200,10 @@ fw::Decimal TVornIntegraDadosEqualsBase::Valor(const nlohmann::json& objeto, std
 }
 
 fw::Data TVornIntegraDadosEqualsBase::Data(const nlohmann::json& objeto, std::string_view nome) {
-    const auto* valor = Membro(objeto, nome);
+    return Data(Membro(objeto, nome), nome);
+}
+
+fw::Data TVornIntegraDadosEqualsBase::Data(const nlohmann::json* valor, std::string_view nome) {
     if (!valor || !valor->is_string())
         throw ERespostaInvalidaEquals("\"" + std::string(nome) + "\" não é uma data");
     try {

@@ -62,6 +62,8 @@ protected:
     virtual void InserirRegistros() = 0;
     // Walks one answer; true when the platform has a further page to ask for.
     virtual bool ProcessarRetorno(const nlohmann::json& resposta) = 0;
+    // The answer's text parsed and walked; ERespostaInvalidaEquals when it is not valid JSON.
+    virtual bool ProcessarCorpo(const std::string& corpo);
 
     // Queues a statement with the establishment's company and branch as its first two values.
     void Enfileirar(std::string sql, std::vector<fw::Variant> valores);
@@ -71,9 +73,12 @@ protected:
     static const nlohmann::json* Membro(const nlohmann::json& objeto, std::string_view nome);
     // An integer read from the member's text; `padrao` when it is missing, null or not a whole number.
     static int Inteiro(const nlohmann::json& objeto, std::string_view nome, int padrao = 0);
+    // The same of a member already found (nullptr: missing).
+    static int Inteiro(const nlohmann::json* valor, int padrao = 0);
     static fw::Decimal Valor(const nlohmann::json& objeto, std::string_view nome);
     // The day of an ISO 8601 member, its clock time kept as sent.
     static fw::Data Data(const nlohmann::json& objeto, std::string_view nome);
+    static fw::Data Data(const nlohmann::json* valor, std::string_view nome);
     // The array member, empty when missing; anything else is an invalid answer.
     static const nlohmann::json& Lista(const nlohmann::json& objeto, std::string_view nome);
     static const nlohmann::json& Objeto(const nlohmann::json& elemento);

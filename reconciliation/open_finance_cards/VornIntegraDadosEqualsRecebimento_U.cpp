@@ -51,34 +51,62 @@ void TVornIntegraDadosEqualsRecebimento::InserirRegistros() {
     }
 }
 
+int TVornIntegraDadosEqualsRecebimento::PaginasAnunciadas(const nlohmann::json* paginas) const {
+    const int n = Inteiro(paginas, 1);
+    if (n > kMaxPaginasRecebimentoEquals)
+        throw ERespostaInvalidaEquals("número de páginas fora do esperado: " + std::to_string(n));
+    return n;
+}
+
 bool TVornIntegraDadosEqualsRecebimento::ProcessarRetorno(const nlohmann::json& resposta) {
     if (!resposta.is_object()) throw ERespostaInvalidaEquals("a resposta não é um objeto");
-    const int paginas = Inteiro(resposta, "pages", 1);
-    if (paginas > kMaxPaginasRecebimentoEquals)
-        throw ERespostaInvalidaEquals("número de páginas fora do esperado: " + std::to_string(paginas));
+    const int paginas = PaginasAnunciadas(Membro(resposta, "pages"));
     const auto* lista = Membro(resposta, "list");
     if (!lista || !lista->is_array()) throw ERespostaInvalidaEquals("\"list\" não é uma lista");
-    for (const auto& item : *lista)
-        SomarRecebimento(Objeto(item));
+    for (const auto& item : *lista) {
+        const auto& objeto = Objeto(item);
+        MembrosRecebimento membros{};
+        for (std::size_t m = 0; m < membros.size(); ++m)
+            membros[m] = Membro(objeto, LeitorPaginaRecebimentosEquals::NomeMembro(static_cast<Campo>(m)));
+        SomarRecebimento(membros);
+    }
     return paginas >= FPaginaRelatorio + 1;
 }
 
-void TVornIntegraDadosEqualsRecebimento::SomarRecebimento(const nlohmann::json& item) {
-    TnRecordDadosChave chave{.Data = Data(item, "data"), .Operadora = Inteiro(item, "idAdquirente")};
+bool TVornIntegraDadosEqualsRecebimento::ProcessarCorpo(const std::string& corpo) {
+    if (!leitor_.Ler(corpo)) throw ERespostaInvalidaEquals("o conteúdo não é um JSON válido");
+    if (!leitor_.Objeto()) throw ERespostaInvalidaEquals("a resposta não é um objeto");
+    const int paginas = PaginasAnunciadas(leitor_.Paginas());
+    if (leitor_.Lista() != LeitorPaginaRecebimentosEquals::EstadoLista::Lista)
+        throw ERespostaInvalidaEquals("\"list\" não é uma lista");
+    for (const auto& elemento : leitor_.Elementos()) {
+        if (!elemento.objeto) throw ERespostaInvalidaEquals("um elemento não é um objeto");
+        MembrosRecebimento membros{};
+        for (std::size_t m = 0; m < membros.size(); ++m)
+            membros[m] = elemento.Valor(static_cast<Campo>(m));
+        SomarRecebimento(membros);
+    }
+    return paginas >= FPaginaRelatorio + 1;
+}
+
+void TVornIntegraDadosEqualsRecebimento::SomarRecebimento(const MembrosRecebimento& item) {
+    const auto valorDe = [&item](Campo m) { return item[static_cast<std::size_t>(m)]; };
+    TnRecordDadosChave chave{.Data = Data(valorDe(Campo::Data), "data"),
+                             .Operadora = Inteiro(valorDe(Campo::IdAdquirente))};
     chave.TipoVenda = Inteiro(
-        item, "idModalidade",
+        valorDe(Campo::IdModalidade),
         chave.Operadora == kOperadoraSemModalidadeRecebimentoEquals ? kModalidadePadraoRecebimentoEquals : 0);
     chave.Bandeira =
-        Inteiro(item, "idBandeira",
+        Inteiro(valorDe(Campo::IdBandeira),
                 chave.TipoVenda == kModalidadePadraoRecebimentoEquals ? kBandeiraPadraoRecebimentoEquals : 0);
-    chave.Banco = Inteiro(item, "idBanco");
+    chave.Banco = Inteiro(valorDe(Campo::IdBanco));
     chave.Agencia =
-        fw::CortarUTF8(TnEqualsFuncoes::TextoJson(item, "agencia"), kTamanhoContaRecebimentoEquals);
-    chave.ContaCorrente = SemZerosRecebimentoEquals(
-        fw::CortarUTF8(TnEqualsFuncoes::TextoJson(item, "contaCorrente"), kTamanhoContaRecebimentoEquals));
+        fw::CortarUTF8(TnEqualsFuncoes::TextoJson(valorDe(Campo::Agencia)), kTamanhoContaRecebimentoEquals);
+    chave.ContaCorrente = SemZerosRecebimentoEquals(fw::CortarUTF8(
+        TnEqualsFuncoes::TextoJson(valorDe(Campo::ContaCorrente)), kTamanhoContaRecebimentoEquals));
 
-    const int categoria = Inteiro(item, "idCategoriaRecebimento");
-    const int transacao = Inteiro(item, "idTipoTransacao");
+    const int categoria = Inteiro(valorDe(Campo::IdCategoriaRecebimento));
+    const int transacao = Inteiro(valorDe(Campo::IdTipoTransacao));
     // Every receipt takes the day's next number, valid or not, across pages.
     if (chave.Data != FDataOld) {
         FDataOld = chave.Data;
@@ -86,10 +114,10 @@ void TVornIntegraDadosEqualsRecebimento::SomarRecebimento(const nlohmann::json& 
     } else {
         ++FSequencia;
     }
-    const auto valor = Valor(item, "valor");
+    const auto valor = fw::Decimal::FromDouble(TnEqualsFuncoes::TratarValorJSONDouble(valorDe(Campo::Valor)));
     if (chave.Bandeira < 1 || chave.Operadora < 1 || chave.TipoVenda < 1 || chave.Banco < 1) {
         ++FDadosFalha;
-        AddOperadora(TnEqualsFuncoes::TextoJson(item, "nomeAdquirente"));
+        AddOperadora(TnEqualsFuncoes::TextoJson(valorDe(Campo::NomeAdquirente)));
         return;
     }
     // Summed where the key's sum is kept: one look-up a receipt.

@@ -59,8 +59,12 @@ std::string TnEqualsFuncoes::LimparMensagem(std::string_view texto) {
 std::string TnEqualsFuncoes::TextoJson(const nlohmann::json& objeto, std::string_view nome) {
     if (!objeto.is_object()) return {};
     const auto it = objeto.find(nome);
-    if (it == objeto.end() || it->is_null() || it->is_structured()) return {};
-    return it->is_string() ? it->get<std::string>() : it->dump();
+    return TextoJson(it == objeto.end() ? nullptr : &*it);
+}
+
+std::string TnEqualsFuncoes::TextoJson(const nlohmann::json* valor) {
+    if (!valor || valor->is_null() || valor->is_structured()) return {};
+    return valor->is_string() ? valor->get<std::string>() : valor->dump();
 }
 
 std::filesystem::path TnEqualsFuncoes::GravarLog(std::string_view nome, std::string_view conteudo,

@@ -52,6 +52,8 @@ public:
     static std::string LimparMensagem(std::string_view texto);
     // The text of a member of any scalar type; empty when missing or null.
     static std::string TextoJson(const nlohmann::json& objeto, std::string_view nome);
+    // The same of a member already found (nullptr: missing).
+    static std::string TextoJson(const nlohmann::json* valor);
     // Writes `conteudo`, masked, to `nome` in the user's temp folder; gives the path (empty when the file
     // could not be written: the error being told matters more).
     static std::filesystem::path GravarLog(std::string_view nome, std::string_view conteudo,

@@ -7,6 +7,7 @@
 #include "reconciliation/open_finance_cards/VornIntegracaoAPIEqualsDadosHomologacao_U.h"
 
 #include <chrono>
+#include <utility>
 
 namespace vorn {
 namespace {
@@ -55,9 +56,9 @@ std::optional<RespostaEquals> TVornRestRequestIntegracaoEqualsCredenciamento::Ex
     fw::MetodoHttp metodo, const std::string& url, const std::string& corpo, const fw::CabecalhosHttp& extras,
     std::string& falha) {
     try {
-        const auto resposta =
+        auto resposta =
             http_.Enviar(metodo, url, corpo, corpo.empty() ? std::string_view{} : fw::kTipoJson, extras);
-        return RespostaEquals{.status = resposta.status, .corpo = resposta.corpo};
+        return RespostaEquals{.status = resposta.status, .corpo = std::move(resposta.corpo)};
     } catch (const fw::EHttp& e) {
         // A refused status is an answer like any other; no answer at all is a failure.
         if (e.Status() != 0)

@@ -5,12 +5,14 @@
 #include "framework/base/Decimal.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
+#include "reconciliation/open_finance_cards/VornIntegraDadosEqualsRecebimento_U.h"
 #include "reconciliation/open_finance_cards/VornIntegraDadosEqualsVendas_U.h"
 #include "reconciliation/open_finance_cards/VornIntegraDadosEquals_U.h"
 #include "reconciliation/open_finance_cards/VornRestRequestIntegracaoEqualsCredenciamento_U.h"
 #include "reconciliation/open_finance_cards/tests/EqualsTeste.h"
 #include "tests/support/BancoTeste.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -455,6 +457,108 @@ TEST_F(EqualsIntegraDadosTest, RefusedAcquirersAreListedOnce) {
             engine.AddOperadora(nome);
         EXPECT_EQ(engine.Operadora(), c.lista);
     }
+}
+
+// A receipts page read as the parser walks it against the same page parsed into a tree: the same receipts,
+// counts, acquirers and outcome for well-formed, odd and hostile pages.
+struct RecebimentoEqualsTeste : TVornIntegraDadosEqualsRecebimento {
+    using TVornIntegraDadosEqualsRecebimento::ProcessarCorpo;
+    using TVornIntegraDadosEqualsRecebimento::ProcessarRetorno;
+    using TVornIntegraDadosEqualsRecebimento::TVornIntegraDadosEqualsRecebimento;
+};
+
+std::string EstadoRecebimentoEquals(const RecebimentoEqualsTeste& r, const std::string& desfecho) {
+    std::string estado =
+        desfecho + fmt::format(" ok {} falha {} [{}]", r.DadosOK(), r.DadosFalha(), r.Operadora());
+    for (const auto& [k, v] : r.DicRecebimento())
+        estado += fmt::format("; {} {} {} {} {} {} {} {} {} {} {} {}", k.Data.ToISO(), k.Operadora,
+                              k.Bandeira, k.TipoVenda, k.Banco, k.Agencia, k.ContaCorrente, v.Categoria,
+                              v.Transacao, v.Seq, v.Valor.ToString(), v.ValorLiquido.ToString());
+    return estado;
+}
+
+template <typename Ler> std::string DesfechoPaginaEquals(Ler ler) {
+    try {
+        return ler() ? "more" : "last";
+    } catch (const ERespostaInvalidaEquals& e) {
+        return std::string("refused: ") + e.what();
+    }
+}
+
+TEST_F(EqualsIntegraDadosTest, AReceiptsPageReadAsItIsParsedReadsAsItsTree) {
+    const std::string bom = R"({"data": "2026-03-02T10:00:00", "idAdquirente": 5, "idModalidade": 2,
+        "idBandeira": 3, "idBanco": 341, "agencia": "0123", "contaCorrente": "000456", "valor": 10.25,
+        "idCategoriaRecebimento": 1, "idTipoTransacao": 2, "nomeAdquirente": "Cielo"})";
+    const std::vector<std::pair<const char*, std::string>> casos{
+        {"two receipts and more pages", R"({"pages": 3, "list": [)" + bom + "," + bom + "]}"},
+        {"pages after the list", R"({"list": [)" + bom + R"(], "pages": 1})"},
+        {"pages as text", R"({"pages": "2", "list": [)" + bom + "]}"},
+        {"pages of another type", R"({"pages": {"n": [2]}, "list": [)" + bom + "]}"},
+        {"pages repeated", R"({"pages": 5, "list": [)" + bom + R"(], "pages": 1})"},
+        {"pages beyond belief", R"({"pages": 100001, "list": [)" + bom + "]}"},
+        {"no pages", R"({"list": [)" + bom + "]}"},
+        {"list repeated, the last kept", R"({"list": [{"data": 1}], "pages": 2, "list": [)" + bom +
+                                             R"(, {"data": "2026-03-09", "idAdquirente": 1,
+             "idModalidade": 1, "idBandeira": 1, "idBanco": 1, "valor": "7"}]})"},
+        {"list, then a text of the same name", R"({"list": [)" + bom + R"(], "list": "x"})"},
+        {"list of another type", R"({"list": {"a": [1, {"b": 2}]}})"},
+        {"list null", R"({"list": null})"},
+        {"no list", R"({"pages": 1})"},
+        {"an array at the top", R"([)" + bom + "]"},
+        {"a number at the top", "17"},
+        {"an element of another type after a good one", R"({"list": [)" + bom + R"(, [1, 2], 3]})"},
+        {"a scalar element", R"({"list": ["x"]})"},
+        {"members of other types",
+         R"({"list": [{"data": "2026-03-04", "idAdquirente": "6", "idModalidade": [2],
+             "idBandeira": {"id": 3}, "idBanco": true, "agencia": 12, "contaCorrente": 0.5, "valor": "9",
+             "idCategoriaRecebimento": null, "idTipoTransacao": -4, "nomeAdquirente": ["Rede"]}]})"},
+        {"numbers at the edges", R"({"list": [{"data": "2026-03-04", "idAdquirente": 18446744073709551615,
+             "idModalidade": -2147483649, "idBandeira": 1e2, "idBanco": 2147483647, "valor": -0.0}]})"},
+        {"a member repeated, the last kept", R"({"list": [{"data": "2026-03-05", "idAdquirente": 1,
+             "idAdquirente": 2, "idModalidade": 1, "idBandeira": 1, "idBanco": {"x": 1}, "idBanco": 7,
+             "agencia": [1], "agencia": "9", "valor": 1, "valor": 2.5}]})"},
+        {"unknown members with trees", R"({"x": {"list": [1]}, "list": [{"extra": {"data": 5, "y": [[]]},
+             "data": "2026-03-06", "idAdquirente": 1, "idModalidade": 1, "idBandeira": 1, "idBanco": 1,
+             "valor": 3}], "z": [{"list": 2}]})"},
+        {"an acquirer refused",
+         R"({"list": [{"data": "2026-03-07", "idAdquirente": 7, "nomeAdquirente": "Stone",
+             "idBanco": 1, "valor": 3}, {"data": "2026-03-07", "idAdquirente": 7, "nomeAdquirente": 8}]})"},
+        {"a date of another type", R"({"list": [)" + bom + R"(, {"data": ["2026-03-02"]}]})"},
+        {"a date that is no date", R"({"list": [{"data": "ontem"}]})"},
+        {"no date", R"({"list": [{"valor": 1}]})"},
+        {"an empty element", R"({"list": [{}]})"},
+        {"text with escapes", R"({"list": [{"data": "2026-03-08", "idAdquirente": 1, "idModalidade": 1,
+             "idBandeira": 1, "idBanco": 1, "agencia": "a\"b\\c\u00e7", "contaCorrente": "00\n1", "valor": 1}]})"},
+        {"invalid JSON after the list", R"({"list": [)" + bom + "]} x"},
+        {"cut short", R"({"list": [)" + bom},
+        {"empty text", ""},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.first);
+        const std::string& corpo = caso.second;
+        RecebimentoEqualsTeste lido(*cliente);
+        RecebimentoEqualsTeste arvore(*cliente);
+        // Two pages each, so that a day's numbering and the sums carry over from one to the next.
+        std::string lidoDesfecho, arvoreDesfecho;
+        for (int pagina = 0; pagina < 2; ++pagina) {
+            lidoDesfecho += DesfechoPaginaEquals([&] { return lido.ProcessarCorpo(corpo); }) + " ";
+            arvoreDesfecho += DesfechoPaginaEquals([&] {
+                                  const auto doc = nlohmann::json::parse(corpo, nullptr, false);
+                                  if (doc.is_discarded())
+                                      throw ERespostaInvalidaEquals("o conteúdo não é um JSON válido");
+                                  return arvore.ProcessarRetorno(doc);
+                              }) +
+                              " ";
+        }
+        EXPECT_EQ(EstadoRecebimentoEquals(lido, lidoDesfecho),
+                  EstadoRecebimentoEquals(arvore, arvoreDesfecho));
+    }
+    // A page the tree refuses is refused with its words.
+    RecebimentoEqualsTeste r(*cliente);
+    EXPECT_EQ(DesfechoPaginaEquals([&] { return r.ProcessarCorpo(R"({"list": [3]})"); }),
+              "refused: um elemento não é um objeto");
+    EXPECT_EQ(DesfechoPaginaEquals([&] { return r.ProcessarCorpo(R"({"list": [)"); }),
+              "refused: o conteúdo não é um JSON válido");
 }
 
 } // namespace
