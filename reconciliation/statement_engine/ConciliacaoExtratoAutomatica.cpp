@@ -2,6 +2,7 @@
 
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
+#include "framework/db/AberturaLeitura.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
@@ -100,6 +101,29 @@ fw::Decimal ValorAutomatica(const fw::Comando& cmd, std::size_t coluna) {
     return cmd.IsNull(coluna) ? fw::Decimal() : cmd.Valor(coluna).AsDecimal();
 }
 
+// The run keeps every row it reads: on PostgreSQL the whole result comes in one piece, one round trip,
+// instead of a cursor fetched block by block.
+std::unique_ptr<fw::Comando> LeituraInteiraAutomatica(fw::Conexao& con,
+                                                      const ConsultaListaConferencia& consulta) {
+    auto cmd = con.Preparar(consulta.sql);
+    cmd->BindTodos(consulta.valores);
+    fw::AbrirLeituraInteira(*cmd);
+    return cmd;
+}
+
+// Only entries of an amount some open line of the list has can meet one: the others are not read. On
+// PostgreSQL only, where amounts are exact to the cent, so the database's equality is the key's; SQLite
+// keeps them as doubles, which the key rounds to the cent first. The lines' query binds the names the
+// entries' query has already bound.
+std::string FiltroValoresDasLinhasAutomatica(const fw::Conexao& con,
+                                             const VarianteConciliacaoExtrato& variante,
+                                             const TConciliacaoBancariaParams& params) {
+    if (con.GetDialeto() != fw::Dialeto::PostgreSQL) return {};
+    return fmt::format(
+        "(B.CONTACTB, coalesce(abs(L.VALORLCTOCTB), 0)) in ({})",
+        ListaLctosExtrato(variante).Selecao("C.CONTACTB, coalesce(abs(C.VALORLCTO), 0)", params).sql);
+}
+
 // The lines no entry was paired with, as entry generation takes them.
 std::vector<TRecLctoExtrato> SobrasConciliacaoAutomatica(const std::vector<LinhaExtratoConferencia>& linhas,
                                                          const std::vector<ParConciliacaoExtrato>& pares,
@@ -131,8 +155,7 @@ std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& c
                     variante.colunaData, variante.colunaSequencia,
                     comDescricao ? fmt::format("C.{}", variante.colunaDescricao) : std::string("null")),
         params);
-    // Streamed from the driver, as the conference's list reads it.
-    const auto cmd = fw::ExecutarSQLCursor(con, consulta.sql, consulta.valores);
+    const auto cmd = LeituraInteiraAutomatica(con, consulta);
     std::vector<LinhaPareamentoAutomatico> linhas;
     while (cmd->Proximo())
         linhas.push_back({.chave = {.empresa = static_cast<int>(cmd->GetInt64(0)),
@@ -158,8 +181,9 @@ std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(fw::Conexao& con
         "when "
         "B.CONTACTB = L.CONTACTBDEB then L.LCTOCONCILDEB else L.LCTOCONCILCRED end, " +
             std::string(comDescricao ? "L.COMPLHIST" : "null"),
-        params, con.GetDialeto(), false, porValor ? "abs(L.VALORLCTOCTB)" : "");
-    const auto cmd = fw::ExecutarSQLCursor(con, consulta.sql, consulta.valores);
+        params, con.GetDialeto(), false, porValor ? "abs(L.VALORLCTOCTB)" : "",
+        porValor ? FiltroValoresDasLinhasAutomatica(con, variante, params) : std::string());
+    const auto cmd = LeituraInteiraAutomatica(con, consulta);
     std::vector<LctoPareamentoAutomatico> lctos;
     while (cmd->Proximo()) {
         const auto conta = cmd->GetInt64(4);

@@ -16,7 +16,8 @@ namespace vorn {
 ConsultaListaConferencia ListaLctosContabeis::Consulta(std::string_view colunas,
                                                        const TConciliacaoBancariaParams& params,
                                                        fw::Dialeto dialeto, bool comRelacao,
-                                                       std::string_view chaveAntes) const {
+                                                       std::string_view chaveAntes,
+                                                       std::string_view filtro) const {
     const auto& v = variante_;
     ConsultaListaConferencia consulta{
         .valores = {fw::Variant(params.CodigoEmpresa),
@@ -32,6 +33,7 @@ ConsultaListaConferencia ListaLctosContabeis::Consulta(std::string_view colunas,
         filtros += " and B.TIPOINVESTIMENTO = :tipo";
         consulta.valores.emplace_back(params.CodigoInvestimento);
     }
+    if (!filtro.empty()) filtros += fmt::format(" and {}", filtro);
     const auto relacao = comRelacao
                              ? fmt::format(" left join {} R{} on R.CODIGOEMPRESA = L.CODIGOEMPRESA and "
                                            "R.CHAVELCTOCTB = L.CHAVELCTOCTB and R.CONTACTB = B.CONTACTB",

@@ -24,10 +24,12 @@ public:
                                                const TConciliacaoBancariaParams& params) const;
     // The list's rows in its order, with the given columns (L the entry, B the bank account's row it moves
     // and, with `comRelacao`, R its relation row on that account). A `chaveAntes` is sorted before the list's
-    // order, for a reader that needs that order only among rows of one value of it.
+    // order, for a reader that needs that order only among rows of one value of it. A `filtro` (SQL written
+    // by code on L and B) narrows the rows; it binds no values of its own beyond the list's names (:empresa,
+    // :conta, :inicio, :fim, :tipo).
     ConsultaListaConferencia Consulta(std::string_view colunas, const TConciliacaoBancariaParams& params,
-                                      fw::Dialeto dialeto, bool comRelacao,
-                                      std::string_view chaveAntes = {}) const;
+                                      fw::Dialeto dialeto, bool comRelacao, std::string_view chaveAntes = {},
+                                      std::string_view filtro = {}) const;
     // Running balance in list order from the account's opening balance; an account of a nature other than
     // debit (its group's) runs the other way.
     static void CalcularSaldo(fw::Conexao& con, int empresa, std::vector<LinhaLctoConferencia>& linhas,

@@ -126,8 +126,8 @@ private:
 
 } // namespace
 
-ConsultaListaConferencia ListaLctosExtrato::Consulta(std::string_view colunas,
-                                                     const TConciliacaoBancariaParams& params) const {
+ConsultaListaConferencia ListaLctosExtrato::Selecao(std::string_view colunas,
+                                                    const TConciliacaoBancariaParams& params) const {
     const auto& v = variante_;
     ConsultaListaConferencia consulta{.valores = {fw::Variant(params.CodigoEmpresa),
                                                   fw::Variant(params.DataInicial),
@@ -145,13 +145,21 @@ ConsultaListaConferencia ListaLctosExtrato::Consulta(std::string_view colunas,
     consulta.sql = fmt::format(
         "select {colunas} from {linha} C join ({contas}) B on B.CODIGOEMPRESA = C.CODIGOEMPRESA and "
         "B.CODIGOESTAB = C.CODIGOESTAB and B.CONTACTB = C.CONTACTB{tipo} where C.CODIGOEMPRESA = :empresa "
-        "and "
-        "C.{dt} between :inicio and :fim{filtros} order by C.{dt}, C.{ds}, C.CONTACTB, C.CODIGOESTAB, C.{sq}",
-        fmt::arg("colunas", colunas), fmt::arg("dt", v.colunaData), fmt::arg("sq", v.colunaSequencia),
-        fmt::arg("ds", v.colunaDescricao), fmt::arg("linha", v.tabelaLinha),
+        "and C.{dt} between :inicio and :fim{filtros}",
+        fmt::arg("colunas", colunas), fmt::arg("dt", v.colunaData), fmt::arg("linha", v.tabelaLinha),
         fmt::arg("contas", v.contasDaConta),
         fmt::arg("tipo", v.porTipoInvestimento ? " and B.TIPOINVESTIMENTO = C.TIPOINVESTIMENTO" : ""),
         fmt::arg("filtros", filtros));
+    return consulta;
+}
+
+ConsultaListaConferencia ListaLctosExtrato::Consulta(std::string_view colunas,
+                                                     const TConciliacaoBancariaParams& params) const {
+    const auto& v = variante_;
+    auto consulta = Selecao(colunas, params);
+    consulta.sql += fmt::format(" order by C.{dt}, C.{ds}, C.CONTACTB, C.CODIGOESTAB, C.{sq}",
+                                fmt::arg("dt", v.colunaData), fmt::arg("sq", v.colunaSequencia),
+                                fmt::arg("ds", v.colunaDescricao));
     return consulta;
 }
 

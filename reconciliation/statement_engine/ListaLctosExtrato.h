@@ -24,6 +24,9 @@ public:
     // The list's rows in its order, with the given columns (C the line, B its bank account's row).
     ConsultaListaConferencia Consulta(std::string_view colunas,
                                       const TConciliacaoBancariaParams& params) const;
+    // The same rows in no order, for a query that only tests what they hold.
+    ConsultaListaConferencia Selecao(std::string_view colunas,
+                                     const TConciliacaoBancariaParams& params) const;
     // The list holds every line of the account's period that the statement panel sums: it filters
     // nothing of its own.
     bool ListaOPeriodoInteiro(const TConciliacaoBancariaParams& params) const;

@@ -1385,6 +1385,16 @@ TEST_F(ConciliacaoAutomaticaTest, CasosDasConfiguracoes) {
          {{.chave = 1, .valor = "50.00"}, {.chave = 2, .valor = "10.00"}},
          "2|2;3|1",
          1},
+        // An entry stored with a negative amount meets the lines of that amount without sign, beside one of
+        // an amount no open line has.
+        {"lcto negativo",
+         "1",
+         "1",
+         0,
+         {{.seq = 1, .valor = "50.00"}},
+         {{.chave = 1, .valor = "10.00"}, {.chave = 2, .valor = "-50.00"}},
+         "1|2",
+         0},
         // Same value a day apart: no pair.
         {"dia seguinte", "1", "1", 0, {{.dia = 5, .seq = 1}}, {{.chave = 1, .dia = 6}}, "", 1},
         // Values equal to the cent after rounding.
