@@ -55,12 +55,14 @@ void SomarLinhaTransacaoLctoCtb(fw::TnClientDataSet& ds, const std::vector<fw::V
 // The database holds the rows as last saved: the changes still waiting for the save count as written.
 void AjustarPendentesTransacaoLctoCtb(fw::TnClientDataSet& ds, int empresa, std::int64_t transacao,
                                       TTotaisTransacao& totais) {
-    for (const auto& alteracao : ds.Delta()) {
+    fw::Alteracao alteracao;
+    ds.LerAlteracoes(fw::AlteracoesLidas::Todas, alteracao, [&] {
         if (alteracao.tipo != fw::Alteracao::Tipo::Inserido)
             SomarLinhaTransacaoLctoCtb(ds, alteracao.antigos, empresa, transacao, -1, totais);
         if (alteracao.tipo != fw::Alteracao::Tipo::Excluido)
             SomarLinhaTransacaoLctoCtb(ds, alteracao.novos, empresa, transacao, 1, totais);
-    }
+        return true;
+    });
 }
 
 } // namespace

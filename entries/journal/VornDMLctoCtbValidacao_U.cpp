@@ -368,14 +368,16 @@ void TVornDMLctoCtb::ConferirTotaisDiaImportacao(fw::TnClientDataSet& ds) {
     const auto iValor = indice("VALORLCTOCTB");
     const auto temConta = [](const fw::Variant& v) { return !v.IsNull() && v.AsInt64() != 0; };
     TnTotaisDiaImportacaoLctoCtb totais;
-    for (const auto& alteracao : ds.Delta()) {
-        if (alteracao.tipo != fw::Alteracao::Tipo::Inserido) continue;
+    fw::Alteracao alteracao;
+    ds.LerAlteracoes(fw::AlteracoesLidas::SemExclusoes, alteracao, [&] {
+        if (alteracao.tipo != fw::Alteracao::Tipo::Inserido) return true;
         const auto& v = alteracao.novos;
         totais.Somar(v[iEmpresa].IsNull() ? 0 : v[iEmpresa].AsInt(),
                      v[iEstab].IsNull() ? 0 : v[iEstab].AsInt(),
                      v[iData].IsNull() ? fw::Data() : v[iData].AsData(), temConta(v[iDeb]),
                      temConta(v[iCred]), v[iValor].IsNull() ? fw::Decimal() : v[iValor].AsDecimal());
-    }
+        return true;
+    });
     totais.Conferir();
 }
 

@@ -30,18 +30,19 @@ std::map<int, std::pair<std::int64_t, std::int64_t>> FaixasLotesSaldoCtb(fw::TnD
     const auto empresa = PosicaoCampoLotesSaldoCtb(ds, "CODIGOEMPRESA");
     const auto chave = PosicaoCampoLotesSaldoCtb(ds, "CHAVELCTOCTB");
     if (!empresa || !chave) return faixas;
-    for (const auto& a : ds.Delta()) {
-        if (a.tipo != fw::Alteracao::Tipo::Inserido) continue;
+    fw::Alteracao a;
+    ds.LerAlteracoes(fw::AlteracoesLidas::SemExclusoes, a, [&] {
         const auto& e = a.novos[*empresa];
         const auto& k = a.novos[*chave];
-        if (e.IsNull() || k.IsNull()) continue;
+        if (a.tipo != fw::Alteracao::Tipo::Inserido || e.IsNull() || k.IsNull()) return true;
         const auto valor = k.AsInt64();
         auto [it, novo] = faixas.try_emplace(static_cast<int>(e.AsInt64()), valor, valor);
         if (!novo) {
             it->second.first = std::min(it->second.first, valor);
             it->second.second = std::max(it->second.second, valor);
         }
-    }
+        return true;
+    });
     return faixas;
 }
 

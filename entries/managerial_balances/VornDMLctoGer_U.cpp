@@ -889,15 +889,16 @@ bool TVornDMLctoGer::TemLinhasPropriasPendentes(int empresa, std::int64_t chave,
     }
     if (!iEmpresa || !iChave || !iNatureza || !iOrigem) return false;
     const auto inteiro = [](const Variant& v) { return v.IsNull() ? std::int64_t{0} : v.AsInt64(); };
-    for (const auto& alteracao : ds.Delta()) {
-        if (alteracao.tipo == fw::Alteracao::Tipo::Excluido) continue;
+    bool achada = false;
+    fw::Alteracao alteracao;
+    ds.LerAlteracoes(fw::AlteracoesLidas::SemExclusoes, alteracao, [&] {
         const auto& v = alteracao.novos;
-        if (inteiro(v[*iEmpresa]) == empresa && inteiro(v[*iChave]) == chave &&
-            NaturezaValida(static_cast<int>(inteiro(v[*iNatureza]))) == NaturezaValida(natureza) &&
-            inteiro(v[*iOrigem]) != OrigemAutomatico)
-            return true;
-    }
-    return false;
+        achada = inteiro(v[*iEmpresa]) == empresa && inteiro(v[*iChave]) == chave &&
+                 NaturezaValida(static_cast<int>(inteiro(v[*iNatureza]))) == NaturezaValida(natureza) &&
+                 inteiro(v[*iOrigem]) != OrigemAutomatico;
+        return !achada;
+    });
+    return achada;
 }
 
 void TVornDMLctoGer::InserirLctoGerAuto() {

@@ -814,31 +814,78 @@ int TnClientDataSet::ChangeCount() const {
     return dados_ ? static_cast<int>(dados_->ChangeCount()) : 0;
 }
 
+namespace {
+
+bool Lida(AlteracoesLidas quais, TipoAlteracaoLinha tipo) {
+    switch (quais) {
+    case AlteracoesLidas::Todas:
+        return true;
+    case AlteracoesLidas::SemExclusoes:
+        return tipo != TipoAlteracaoLinha::Excluida;
+    case AlteracoesLidas::SoExclusoes:
+        return tipo == TipoAlteracaoLinha::Excluida;
+    }
+    return true;
+}
+
+} // namespace
+
+// In place: a change read over the one before reuses its vectors.
+void TnClientDataSet::LerAlteracao(const ArmazenamentoDados::EntradaLog& e, Alteracao& a) const {
+    a.bookmark = {e.linha};
+    switch (e.tipo) {
+    case TipoAlteracaoLinha::Inserida:
+        a.tipo = Alteracao::Tipo::Inserido;
+        break;
+    case TipoAlteracaoLinha::Alterada:
+        a.tipo = Alteracao::Tipo::Alterado;
+        break;
+    case TipoAlteracaoLinha::Excluida:
+        a.tipo = Alteracao::Tipo::Excluido;
+        break;
+    }
+    a.antigos.clear();
+    if (e.tipo != TipoAlteracaoLinha::Inserida) {
+        a.antigos.reserve(campos_.size());
+        for (const auto& f : campos_)
+            a.antigos.push_back(f->Calculado() ? Variant() : dados_->LerAntigo(e, f->coluna_));
+    }
+    a.novos.clear();
+    if (e.tipo != TipoAlteracaoLinha::Excluida) {
+        a.novos.reserve(campos_.size());
+        for (const auto& f : campos_)
+            a.novos.push_back(f->Calculado() ? Variant() : dados_->GetColuna(f->coluna_).Ler(e.linha));
+    }
+}
+
 std::vector<Alteracao> TnClientDataSet::Delta() const {
+    return Delta(AlteracoesLidas::Todas);
+}
+
+std::vector<Alteracao> TnClientDataSet::Delta(AlteracoesLidas quais) const {
     std::vector<Alteracao> delta;
     if (!dados_) return delta;
     for (const auto* e : dados_->Log()) {
-        Alteracao a;
-        a.bookmark = {e->linha};
-        switch (e->tipo) {
-        case TipoAlteracaoLinha::Inserida:
-            a.tipo = Alteracao::Tipo::Inserido;
-            break;
-        case TipoAlteracaoLinha::Alterada:
-            a.tipo = Alteracao::Tipo::Alterado;
-            break;
-        case TipoAlteracaoLinha::Excluida:
-            a.tipo = Alteracao::Tipo::Excluido;
-            break;
-        }
-        if (e->tipo != TipoAlteracaoLinha::Inserida) {
-            for (const auto& f : campos_)
-                a.antigos.push_back(f->Calculado() ? Variant() : dados_->LerAntigo(*e, f->coluna_));
-        }
-        if (e->tipo != TipoAlteracaoLinha::Excluida) a.novos = ValoresDaLinha(e->linha, true);
-        delta.push_back(std::move(a));
+        if (!Lida(quais, e->tipo)) continue;
+        LerAlteracao(*e, delta.emplace_back());
     }
     return delta;
+}
+
+void TnClientDataSet::LerAlteracoes(AlteracoesLidas quais, Alteracao& alteracao,
+                                    const std::function<bool()>& fn) const {
+    if (!dados_) return;
+    // By row, found again before each read: `fn` may drop a change from the log.
+    std::vector<LinhaId> linhas;
+    linhas.reserve(dados_->ChangeCount());
+    for (const auto* e : dados_->Log())
+        if (Lida(quais, e->tipo)) linhas.push_back(e->linha);
+    for (const auto r : linhas) {
+        const auto* e = dados_->EntradaDe(r);
+        if (!e || !Lida(quais, e->tipo)) continue;
+        LerAlteracao(*e, alteracao);
+        if (!fn()) return;
+    }
 }
 
 void TnClientDataSet::MergeChangeLog() {

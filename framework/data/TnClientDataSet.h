@@ -69,6 +69,9 @@ struct Alteracao {
     Bookmark bookmark;
 };
 
+// Which changes of the log a read takes.
+enum class AlteracoesLidas { Todas, SemExclusoes, SoExclusoes };
+
 struct OpcoesLocate {
     bool caseInsensitive = false; // texts compared upper-cased (accented letters too)
     bool partialKey = false;      // texts match by prefix
@@ -222,6 +225,12 @@ public:
     bool LogChanges() const;
     int ChangeCount() const;
     std::vector<Alteracao> Delta() const;
+    std::vector<Alteracao> Delta(AlteracoesLidas quais) const;
+    // The same changes one at a time, each read into `alteracao` (its room for values kept from one change
+    // to the next) before `fn` runs, until `fn` answers false: for a writer that applies each change as it
+    // reads it, with no copy of the whole log. `fn` may change its row and `alteracao`; changes it adds to
+    // the log are not read, those it drops are skipped.
+    void LerAlteracoes(AlteracoesLidas quais, Alteracao& alteracao, const std::function<bool()>& fn) const;
     // The current values become the base; the log empties.
     void MergeChangeLog();
     // Back to the base: deleted rows come back, inserted ones go, edits revert.
@@ -341,6 +350,7 @@ private:
     void EscreverCampo(TnField& f, const Variant& v);
     std::vector<ArmazenamentoDados::DefColuna> NumerarColunas();
     std::vector<Variant> ValoresDaLinha(LinhaId r, bool calculadosNulos) const;
+    void LerAlteracao(const ArmazenamentoDados::EntradaLog& e, Alteracao& a) const;
 
     // Opening
     void Anexar(std::shared_ptr<ArmazenamentoDados> dados);

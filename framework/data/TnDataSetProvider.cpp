@@ -143,7 +143,12 @@ const std::string& TnDataSetProvider::TextoInsercao() {
 
 void TnDataSetProvider::Inserir(const Alteracao& a) {
     // Bound from the row's values where they are, not copied for each row.
-    auto cmd = con_.Preparar(TextoInsercao());
+    std::unique_ptr<Comando> proprio;
+    Comando* cmd = insercaoMantida_.get();
+    if (!cmd) {
+        proprio = con_.Preparar(TextoInsercao());
+        cmd = proprio.get();
+    }
     for (std::size_t n = 0; n < colunas_.size(); ++n)
         cmd->Bind(n, a.novos.at(colunas_[n].indice));
     cmd->Executar();
@@ -393,16 +398,75 @@ void TnDataSetProvider::LevantarParaUsuario(TnClientDataSet& ds, const Alteracao
     throw RecusaNosCampos(*banco, rotulos, primeiro.Nome(), a.novos[citados.front()].IsNull());
 }
 
+bool TnDataSetProvider::ChaveDuplicadaNaInsercao(const Alteracao& a, const std::exception& e) const {
+    return AoChaveDuplicada && a.tipo == Alteracao::Tipo::Inserido &&
+           ErroBanco(e) == static_cast<int>(TipoErroBanco::ChaveDuplicada);
+}
+
+bool TnDataSetProvider::OutraChave(TnClientDataSet& ds, Alteracao& a) {
+    if (!TrocarChave(ds, a)) return false;
+    if (ConferirAlteracao) ConferirAlteracao(TipoDe(a), a);
+    return true;
+}
+
+bool TnDataSetProvider::AplicaEmLote(int maxErros, TransacaoAplicacao propria) const {
+    // Where the database undoes a failed statement alone, a broken key is tried again without a savepoint.
+    return emLote_ && maxErros == 0 && !OnUpdateError && propria == TransacaoAplicacao::DoChamador &&
+           con_.InTransaction() && (!AoChaveDuplicada || con_.LinhasEscritas().has_value());
+}
+
+// Any failure ends the apply and the caller's transaction undoes it all, so each change is checked and
+// written as it is read, with no copy of the log.
+void TnDataSetProvider::AplicarEmLote(TnClientDataSet& ds, AlteracoesLidas quais,
+                                      ResultadoAplicacao& resultado) {
+    struct Soltar {
+        std::unique_ptr<Comando>& cmd;
+        ~Soltar() { cmd.reset(); }
+    } soltar{insercaoMantida_};
+    bool preparado = false;
+    Alteracao a;
+    ds.LerAlteracoes(quais, a, [&] {
+        if (!preparado) {
+            PrepararColunas(ds);
+            if (quais != AlteracoesLidas::SoExclusoes) insercaoMantida_ = con_.Preparar(TextoInsercao());
+            preparado = true;
+        }
+        if (ConferirAlteracao) ConferirAlteracao(TipoDe(a), a);
+        for (bool chaveTrocada = false;;) {
+            const auto inicioLinha = con_.LinhasEscritas();
+            try {
+                AplicarLinha(a);
+                break;
+            } catch (const EAbort&) {
+                throw;
+            } catch (const std::exception& e) {
+                ultimoErro_ = fmt::format("{} ({}): {}", tabela_, DescreverChave(a), TraduzirErroBD(e));
+                // Only when the row had written nothing that stays.
+                if (!chaveTrocada && con_.LinhasEscritas() == inicioLinha && ChaveDuplicadaNaInsercao(a, e)) {
+                    chaveTrocada = true;
+                    if (OutraChave(ds, a)) continue;
+                }
+                LevantarParaUsuario(ds, a, e);
+            }
+        }
+        resultado.aplicados.push_back(a.bookmark);
+        return true;
+    });
+    if (preparado && AfterApplyUpdates) AfterApplyUpdates(ds);
+}
+
 ResultadoAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& ds, int maxErros, FaseAplicacao fase,
                                               TransacaoAplicacao propria) {
     if (ds.EmEdicao()) ds.Post();
     ResultadoAplicacao resultado;
-    auto delta = ds.Delta();
-    std::erase_if(delta, [fase](const Alteracao& a) {
-        const bool exclusao = a.tipo == Alteracao::Tipo::Excluido;
-        return (fase == FaseAplicacao::SemExclusoes && exclusao) ||
-               (fase == FaseAplicacao::SoExclusoes && !exclusao);
-    });
+    const auto quais = fase == FaseAplicacao::SemExclusoes  ? AlteracoesLidas::SemExclusoes
+                       : fase == FaseAplicacao::SoExclusoes ? AlteracoesLidas::SoExclusoes
+                                                            : AlteracoesLidas::Todas;
+    if (AplicaEmLote(maxErros, propria)) {
+        AplicarEmLote(ds, quais, resultado);
+        return resultado;
+    }
+    auto delta = ds.Delta(quais);
     if (delta.empty()) return resultado;
     PrepararColunas(ds);
     if (ConferirAlteracao)
@@ -434,15 +498,11 @@ ResultadoAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& ds, int maxErros,
                 throw;
             } catch (const std::exception& e) {
                 ultimoErro_ = fmt::format("{} ({}): {}", tabela_, DescreverChave(a), TraduzirErroBD(e));
-                if (!chaveTrocada && AoChaveDuplicada && a.tipo == Alteracao::Tipo::Inserido &&
-                    // Without a savepoint, only when the row had written nothing that stays.
-                    (seguePosFalha || con_.LinhasEscritas() == inicioLinha) &&
-                    ErroBanco(e) == static_cast<int>(TipoErroBanco::ChaveDuplicada)) {
+                // Without a savepoint, only when the row had written nothing that stays.
+                if (!chaveTrocada && (seguePosFalha || con_.LinhasEscritas() == inicioLinha) &&
+                    ChaveDuplicadaNaInsercao(a, e)) {
                     chaveTrocada = true;
-                    if (TrocarChave(ds, a)) {
-                        if (ConferirAlteracao) ConferirAlteracao(TipoDe(a), a);
-                        continue;
-                    }
+                    if (OutraChave(ds, a)) continue;
                 }
                 const auto acao = OnUpdateError ? OnUpdateError(a, e) : AcaoReconciliacao::Levantar;
                 if (acao == AcaoReconciliacao::Pular) break;

@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,6 +93,13 @@ public:
     // Raises ENError for a field the dataset being applied does not have.
     Variant PegarValorDelta(const Alteracao& alteracao, std::string_view campo, bool antigo) const;
 
+    // For a bulk writer's module, whose chunks fail whole inside the run's one transaction: an apply with no
+    // failure allowed, in the caller's transaction and with no handler of failed rows, reads the log's
+    // changes one at a time and writes each as it is read (each row's checks just before its write), with
+    // the insert prepared once per apply. Any other apply takes the per-row path.
+    void SetGravacaoEmLote(bool emLote) { emLote_ = emLote; }
+    bool GravacaoEmLote() const { return emLote_; }
+
     const std::vector<std::string>& Chave() const { return chave_; }
     Conexao& GetConexao() const { return con_; }
     // The last row failure: the row's key and the error's text.
@@ -104,6 +112,11 @@ private:
     };
 
     void PrepararColunas(TnClientDataSet& ds);
+    bool AplicaEmLote(int maxErros, TransacaoAplicacao propria) const;
+    void AplicarEmLote(TnClientDataSet& ds, AlteracoesLidas quais, ResultadoAplicacao& resultado);
+    bool ChaveDuplicadaNaInsercao(const Alteracao& a, const std::exception& e) const;
+    // True when the hook gave the row another key and it goes again (`a` read anew and checked).
+    bool OutraChave(TnClientDataSet& ds, Alteracao& a);
     void AplicarLinha(const Alteracao& a);
     void Inserir(const Alteracao& a);
     const std::string& TextoInsercao();
@@ -133,6 +146,9 @@ private:
     std::vector<std::size_t> indicesChave_;
     std::string textoInsercao_; // built on the first insert after the columns are prepared
     std::string ultimoErro_;
+    bool emLote_ = false;
+    // The insert of a bulk apply, prepared on its first row and kept until the apply ends.
+    std::unique_ptr<Comando> insercaoMantida_;
 };
 
 } // namespace fw

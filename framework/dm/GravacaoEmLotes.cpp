@@ -1,6 +1,7 @@
 #include "framework/dm/GravacaoEmLotes.h"
 
 #include "framework/base/Log.h"
+#include "framework/data/TnDataSetProvider.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/dm/ReferenciasTela.h"
@@ -14,9 +15,11 @@ namespace fw {
 
 ModoGravacaoEmLote::ModoGravacaoEmLote(TnDMClientDataSet& modulo) : modulo_(modulo) {
     IniciarLigacoesEmLote(modulo_);
+    modulo_.Provider().SetGravacaoEmLote(true);
 }
 
 ModoGravacaoEmLote::~ModoGravacaoEmLote() {
+    modulo_.Provider().SetGravacaoEmLote(false);
     EncerrarLigacoesEmLote(modulo_);
 }
 

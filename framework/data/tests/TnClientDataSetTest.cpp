@@ -5,6 +5,7 @@
 #include "framework/messages/Excecoes.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -1189,6 +1190,71 @@ TEST_F(TnClientDataSetTest, MarcarAplicadasAceitaAsAlteracoesDasLinhas) {
     ASSERT_EQ(depois.size(), 1u);
     EXPECT_EQ(depois[0].tipo, Alteracao::Tipo::Excluido);
     EXPECT_EQ(depois[0].bookmark.linha, antes[1].bookmark.linha);
+}
+
+// The log read one change at a time gives what Delta gives, for each kind of change read, whatever the
+// change read before left in the values; it stops when asked, and skips a change dropped meanwhile.
+TEST_F(TnClientDataSetTest, LerAlteracoesUmaAUmaComoODelta) {
+    ds.Edit();
+    ds.FieldByName("NOME").SetValue("x");
+    ds.Post();
+    ds.Next();
+    ds.Delete();
+    teste::Acrescentar(ds, {9, "novo", 1, "1", nullptr});
+    ds.Last();
+    ds.Prior();
+    ds.Edit();
+    ds.FieldByName("VALOR").SetValue(Variant());
+    ds.Post();
+    teste::Acrescentar(ds, {10, "outro", 2, "2", "2024-03-01"});
+    const auto texto = [](const Alteracao& a) {
+        std::string t = fmt::format("{} {}:", static_cast<int>(a.tipo), a.bookmark.linha);
+        for (const auto* valores : {&a.antigos, &a.novos}) {
+            t += " [";
+            for (const auto& v : *valores)
+                t += (v.IsNull() ? std::string("null") : v.AsString()) + ",";
+            t += "]";
+        }
+        return t;
+    };
+    for (const auto quais :
+         {AlteracoesLidas::Todas, AlteracoesLidas::SemExclusoes, AlteracoesLidas::SoExclusoes}) {
+        SCOPED_TRACE(static_cast<int>(quais));
+        std::vector<std::string> esperadas;
+        for (const auto& a : ds.Delta(quais))
+            esperadas.push_back(texto(a));
+        std::vector<std::string> lidas;
+        Alteracao a;
+        ds.LerAlteracoes(quais, a, [&] {
+            lidas.push_back(texto(a));
+            return true;
+        });
+        EXPECT_EQ(lidas, esperadas);
+        EXPECT_FALSE(esperadas.empty());
+    }
+    EXPECT_EQ(ds.Delta(AlteracoesLidas::SoExclusoes).size(), 1u);
+    EXPECT_EQ(ds.Delta(AlteracoesLidas::SemExclusoes).size() + 1, ds.Delta().size());
+
+    // Stopped after the second; the first insert taken back while the first change is read.
+    const auto todas = ds.Delta();
+    std::vector<LinhaId> lidas;
+    Alteracao a;
+    ds.LerAlteracoes(AlteracoesLidas::Todas, a, [&] {
+        lidas.push_back(a.bookmark.linha);
+        return lidas.size() < 2;
+    });
+    EXPECT_EQ(lidas, (std::vector<LinhaId>{todas[0].bookmark.linha, todas[1].bookmark.linha}));
+    lidas.clear();
+    ds.LerAlteracoes(AlteracoesLidas::Todas, a, [&] {
+        if (lidas.empty()) {
+            ds.GotoBookmark(todas[2].bookmark);
+            ds.Delete();
+        }
+        lidas.push_back(a.bookmark.linha);
+        return true;
+    });
+    EXPECT_EQ(lidas, (std::vector<LinhaId>{todas[0].bookmark.linha, todas[1].bookmark.linha,
+                                           todas[3].bookmark.linha, todas[4].bookmark.linha}));
 }
 
 TEST_F(TnClientDataSetTest, SemLogAsAlteracoesNaoSaoGuardadas) {

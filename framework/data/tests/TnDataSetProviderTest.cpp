@@ -10,6 +10,7 @@
 #include "framework/db/RotinasSQL.h"
 #include "tests/support/BancoTeste.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -442,6 +443,116 @@ TEST_F(TnDataSetProviderTest, DentroDaTransacaoDoChamadorMarcaSoDepoisDoCommit) 
     TnDataSetProvider::MarcarAplicados(ds, resultado);
     EXPECT_EQ(NaTabela().count(4), 1u);
     EXPECT_EQ(ds.ChangeCount(), 0);
+}
+
+// A bulk writer's apply reads each change of the log and writes it before reading the next: the same rows,
+// checks, hooks and refusals as the per-row path, each phase taking only its own changes, and a key taken
+// by another writer drawn again once.
+TEST_F(TnDataSetProviderTest, GravacaoEmLoteComoAGravacaoPorLinha) {
+    struct Caso {
+        const char* nome;
+        std::function<void()> alterar;
+        bool chaveTrocada = false;
+    };
+    const auto inserirEditarExcluir = [&] {
+        Inserir(4, "Régua", Decimal::Parse("3.25"));
+        ASSERT_TRUE(ds.Locate("CODIGO", {2}));
+        ds.Edit();
+        ds.FieldByName("NOME").SetValue("Lápis HB");
+        ds.Post();
+        ASSERT_TRUE(ds.Locate("CODIGO", {3}));
+        ds.Delete();
+        Inserir(5, "Cola");
+    };
+    const Caso casos[] = {
+        {"inclusões, uma alteração e uma exclusão", inserirEditarExcluir},
+        {"nome nulo recusado no meio",
+         [&] {
+             inserirEditarExcluir();
+             Inserir(6, Variant());
+             Inserir(7, "Depois da recusada");
+         }},
+        {"chave tomada por outro gravador",
+         [&] {
+             Inserir(1, "Repetida");
+             Inserir(8, "Seguinte");
+         },
+         true},
+    };
+    struct Gravado {
+        std::map<int, std::string> tabela;
+        std::vector<std::string> conferidas;
+        std::vector<std::string> gravadas;
+        std::size_t aplicados = 0;
+        std::string erro;
+        bool operator==(const Gravado&) const = default;
+    };
+    const auto gravar = [&](const Caso& caso, bool emLote) {
+        Gravado g;
+        const auto nome = [&](TipoAtualizacao tipo, const Alteracao& a) {
+            const bool antigo = tipo == TipoAtualizacao::Excluir;
+            return fmt::format("{} {} {}", static_cast<int>(tipo),
+                               provider.PegarValorDelta(a, "CODIGO", antigo).AsString(),
+                               provider.PegarValorDelta(a, "NOME", antigo).AsString());
+        };
+        provider.ConferirAlteracao = [&](TipoAtualizacao tipo, const Alteracao& a) {
+            g.conferidas.push_back(nome(tipo, a));
+        };
+        provider.AfterUpdateRecord = [&](TipoAtualizacao tipo, const Alteracao& a) {
+            g.gravadas.push_back(nome(tipo, a));
+        };
+        provider.AoChaveDuplicada = nullptr;
+        if (caso.chaveTrocada)
+            provider.AoChaveDuplicada = [](TnClientDataSet& d, const Alteracao&) {
+                d.FieldByName("CODIGO").SetValue(60);
+                return true;
+            };
+        provider.SetGravacaoEmLote(emLote);
+        caso.alterar();
+        {
+            Transacao externa(*con);
+            try {
+                for (const auto fase : {FaseAplicacao::SemExclusoes, FaseAplicacao::SoExclusoes})
+                    g.aplicados +=
+                        provider.Aplicar(ds, 0, fase, TransacaoAplicacao::DoChamador).aplicados.size();
+                g.tabela = NaTabela();
+            } catch (const std::exception& e) {
+                g.erro = e.what();
+            }
+            externa.Desfazer();
+        }
+        ds.CancelUpdates();
+        return g;
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const auto porLinha = gravar(caso, false);
+        const auto emLote = gravar(caso, true);
+        EXPECT_EQ(emLote.tabela, porLinha.tabela);
+        EXPECT_EQ(emLote.gravadas, porLinha.gravadas);
+        EXPECT_EQ(emLote.aplicados, porLinha.aplicados);
+        EXPECT_EQ(emLote.erro, porLinha.erro);
+        // Each row is checked just before its write, not every row before the first write.
+        auto conferidas = emLote.conferidas;
+        auto conferidasPorLinha = porLinha.conferidas;
+        std::ranges::sort(conferidas);
+        std::ranges::sort(conferidasPorLinha);
+        if (porLinha.erro.empty()) EXPECT_EQ(conferidas, conferidasPorLinha);
+    }
+    EXPECT_EQ(NaTabela(), (std::map<int, std::string>{{1, "Caneta"}, {2, "Lápis"}, {3, "Borracha"}}));
+    // What each case wrote, on either path.
+    const auto primeiro = gravar(casos[0], true);
+    EXPECT_EQ(primeiro.tabela,
+              (std::map<int, std::string>{{1, "Caneta"}, {2, "Lápis HB"}, {4, "Régua"}, {5, "Cola"}}));
+    EXPECT_EQ(primeiro.gravadas,
+              (std::vector<std::string>{"1 4 Régua", "0 2 Lápis HB", "1 5 Cola", "2 3 Borracha"}));
+    const auto recusado = gravar(casos[1], true);
+    EXPECT_TRUE(recusado.tabela.empty());
+    EXPECT_EQ(recusado.erro, "NOME: campo obrigatório sem valor.");
+    EXPECT_EQ(recusado.gravadas.size(), 3u) << "the rows before the refused one, then nothing";
+    const auto trocada = gravar(casos[2], true);
+    EXPECT_EQ(trocada.tabela.at(60), "Repetida");
+    EXPECT_EQ(trocada.tabela.at(8), "Seguinte");
 }
 
 // Two users, each with a connection of its own, editing the same rows.
