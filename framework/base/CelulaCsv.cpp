@@ -39,14 +39,29 @@ std::string TextoSemFormulaCsv(std::string_view texto) {
 }
 
 std::string CelulaCsv(std::string_view texto, char separador) {
-    auto celula = TextoSemFormulaCsv(texto);
-    if (celula.find_first_of(std::string{separador, '"', '\r', '\n'}) == std::string::npos) return celula;
-    std::string cotado = "\"";
-    for (const char c : celula) {
-        if (c == '"') cotado += '"';
-        cotado += c;
+    std::string celula;
+    AcrescentarCelulaCsv(celula, texto, separador);
+    return celula;
+}
+
+void AcrescentarCelulaCsv(std::string& destino, std::string_view texto, char separador) {
+    const bool apostrofo = IniciaFormulaCsv(texto) && !EhNumeroCsv(texto);
+    const char especiais[] = {separador, '"', '\r', '\n'};
+    const bool cotar =
+        texto.find_first_of(std::string_view(especiais, sizeof especiais)) != std::string_view::npos ||
+        (apostrofo && separador == '\'');
+    if (!cotar) {
+        if (apostrofo) destino += '\'';
+        destino += texto;
+        return;
     }
-    return cotado + '"';
+    destino += '"';
+    if (apostrofo) destino += '\'';
+    for (const char c : texto) {
+        if (c == '"') destino += '"';
+        destino += c;
+    }
+    destino += '"';
 }
 
 } // namespace fw
