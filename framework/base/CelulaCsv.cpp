@@ -1,5 +1,7 @@
 #include "framework/base/CelulaCsv.h"
 
+#include <algorithm>
+
 namespace fw {
 namespace {
 
@@ -46,9 +48,10 @@ std::string CelulaCsv(std::string_view texto, char separador) {
 
 void AcrescentarCelulaCsv(std::string& destino, std::string_view texto, char separador) {
     const bool apostrofo = IniciaFormulaCsv(texto) && !EhNumeroCsv(texto);
-    const char especiais[] = {separador, '"', '\r', '\n'};
+    // A plain loop: find_first_of calls memchr over the four characters once per character of the cell.
     const bool cotar =
-        texto.find_first_of(std::string_view(especiais, sizeof especiais)) != std::string_view::npos ||
+        std::any_of(texto.begin(), texto.end(),
+                    [separador](char c) { return c == separador || c == '"' || c == '\r' || c == '\n'; }) ||
         (apostrofo && separador == '\'');
     if (!cotar) {
         if (apostrofo) destino += '\'';
