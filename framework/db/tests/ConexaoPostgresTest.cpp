@@ -524,7 +524,7 @@ TEST_F(ConexaoPostgresTest, NumericosLidosComoOTextoDiz) {
     }
 }
 
-// A long read fetched in blocks leaves nothing behind on the server: no cursor, and outside a transaction no
+// A long read leaves nothing behind on the server: no cursor, and outside a transaction no
 // transaction of its own, whether read to the end, dropped midway or failed.
 TEST_F(ConexaoPostgresTest, LeituraLongaNaoDeixaCursorNemTransacao) {
     const auto semRastro = [&] {
@@ -547,7 +547,7 @@ TEST_F(ConexaoPostgresTest, LeituraLongaNaoDeixaCursorNemTransacao) {
         semRastro();
     }
 
-    // A query error past the first block reaches the reader with the text a streamed read gives.
+    // A query error thousands of rows in reaches the reader with the text a streamed read gives.
     const std::string falha = "SELECT 1 / (g - 7000) AS X FROM generate_series(1, 12000) g";
     const auto mensagem = [&](std::unique_ptr<Comando> cmd) {
         std::int64_t lidas = 0;
