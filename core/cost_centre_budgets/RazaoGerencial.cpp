@@ -353,7 +353,8 @@ std::string ExecucaoRazaoGer::SqlLinhas() const {
         "and PE.CONTACTB = LG.CONTACTB where LG.CODIGOEMPRESA = :pEmpresa and LG.DATALCTOCTB between "
         ":pDataIni and :pDataFim and LG.{2} <> 0",
         idiomaCentro, idiomaConta, valor);
-    // The implanted pairs of the currency asked, as the opening balances read them.
+    // The implanted pairs of the currency asked, as the opening balances read them. Each column has the type
+    // of the lines' column: PostgreSQL then plans the two parts as one scan, which it may run in parallel.
     const auto parteB = fmt::format(
         "select cast(0 as bigint) CHAVELCTOCTB, ISG.CODIGOCENTROCUSTO, C.CLASSIFCENTROCUSTO, {0} "
         "DESCRCENTROCUSTO, ISC.NATUREZASALDO NATURLCTOCTB, ISG.CONTACTB, PE.CLASSIFCONTA, {1} DESCRCONTA, "
@@ -362,7 +363,7 @@ std::string ExecucaoRazaoGer::SqlLinhas() const {
         "ISG.TIPOLANCAMENTO, cast('' as varchar(2)) CODIGOORIGLCTOCTB, cast(null as bigint) CONTACTBDEB, "
         "cast(null as bigint) CONTACTBCRED, cast(0 as integer) CODIGOHISTCTB, cast('' as varchar(1)) "
         "COMPLHIST, cast(0 as numeric(18,2)) VALORLCTOCTB, ISG.CODIGOUSUARIO, cast(null as varchar(20)) "
-        "NUMERODCTO, cast(null as bigint) CODIGOLOTECTB from IMPLSALDOGER ISG join IMPLSALDOCTB ISC on "
+        "NUMERODCTO, cast(null as integer) CODIGOLOTECTB from IMPLSALDOGER ISG join IMPLSALDOCTB ISC on "
         "ISC.CODIGOEMPRESA = ISG.CODIGOEMPRESA and ISC.CODIGOESTAB = ISG.CODIGOESTAB and ISC.CODIGOMOEDA = "
         "ISG.CODIGOMOEDA and ISC.TIPOLANCAMENTO = ISG.TIPOLANCAMENTO and ISC.CONTACTB = ISG.CONTACTB join "
         "CENTROCUSTO C on C.CODIGOEMPRESA = ISG.CODIGOEMPRESA and C.CODIGOCENTROCUSTO = "

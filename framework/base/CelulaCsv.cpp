@@ -1,5 +1,7 @@
 #include "framework/base/CelulaCsv.h"
 
+#include <algorithm>
+
 namespace fw {
 namespace {
 
@@ -39,14 +41,30 @@ std::string TextoSemFormulaCsv(std::string_view texto) {
 }
 
 std::string CelulaCsv(std::string_view texto, char separador) {
-    auto celula = TextoSemFormulaCsv(texto);
-    if (celula.find_first_of(std::string{separador, '"', '\r', '\n'}) == std::string::npos) return celula;
-    std::string cotado = "\"";
-    for (const char c : celula) {
-        if (c == '"') cotado += '"';
-        cotado += c;
+    std::string celula;
+    AcrescentarCelulaCsv(celula, texto, separador);
+    return celula;
+}
+
+void AcrescentarCelulaCsv(std::string& destino, std::string_view texto, char separador) {
+    const bool apostrofo = IniciaFormulaCsv(texto) && !EhNumeroCsv(texto);
+    // A plain loop: find_first_of calls memchr over the four characters once per character of the cell.
+    const bool cotar =
+        std::any_of(texto.begin(), texto.end(),
+                    [separador](char c) { return c == separador || c == '"' || c == '\r' || c == '\n'; }) ||
+        (apostrofo && separador == '\'');
+    if (!cotar) {
+        if (apostrofo) destino += '\'';
+        destino += texto;
+        return;
     }
-    return cotado + '"';
+    destino += '"';
+    if (apostrofo) destino += '\'';
+    for (const char c : texto) {
+        if (c == '"') destino += '"';
+        destino += c;
+    }
+    destino += '"';
 }
 
 } // namespace fw

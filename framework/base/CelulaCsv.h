@@ -15,5 +15,7 @@ std::string TextoSemFormulaCsv(std::string_view texto);
 // The cell as written between separators: TextoSemFormulaCsv, quoted (quotes doubled) when it holds the
 // separator, a quote or a line break.
 std::string CelulaCsv(std::string_view texto, char separador);
+// The same cell appended to `destino`, without a text of its own.
+void AcrescentarCelulaCsv(std::string& destino, std::string_view texto, char separador);
 
 } // namespace fw

@@ -421,13 +421,9 @@ Pacote LerPacoteJson(const json& doc, const std::string& origem) {
     return pacote;
 }
 
-// ---- Text ----
-
-std::string ValorTXT(const std::string& valor, char separador) {
-    return CelulaCsv(valor, separador);
-}
-
 } // namespace
+
+// ---- Text ----
 
 std::string TextoDecimalCsv(const Decimal& valor, int escala) {
     if (escala >= 0 && escala <= Decimal::kMaxScale) return valor.ToStringBR(escala, false);
@@ -435,12 +431,18 @@ std::string TextoDecimalCsv(const Decimal& valor, int escala) {
 }
 
 std::string TextoCampoCsv(const TnField& campo) {
-    auto texto = campo.Text();
     const auto tipo = campo.Tipo();
-    if (tipo != TipoCampo::Currency && tipo != TipoCampo::BCD && tipo != TipoCampo::FMTBcd) return texto;
+    if (tipo != TipoCampo::Currency && tipo != TipoCampo::BCD && tipo != TipoCampo::FMTBcd)
+        return campo.Text();
     const auto valor = campo.Value();
-    if (valor.IsNull() || texto != valor.AsDecimal().ToStringBR(-1, false)) return texto;
-    return TextoDecimalCsv(valor.AsDecimal(), campo.Escala());
+    if (valor.IsNull()) return campo.Text();
+    const Decimal decimal = valor.AsDecimal();
+    // Without a handler the field's text is the plain one, which the CSV writes at the field's scale.
+    if (campo.TemTextoProprio()) {
+        auto texto = campo.Text();
+        if (texto != decimal.ToStringBR(-1, false)) return texto;
+    }
+    return TextoDecimalCsv(decimal, campo.Escala());
 }
 
 void SalvarXML(TnClientDataSet& ds, const std::filesystem::path& arquivo) {
@@ -515,7 +517,7 @@ void EscreverTXT(TnClientDataSet& ds, const std::function<void(std::string_view)
     auto gravarLinha = [&](auto&& valorDe) {
         for (std::size_t i = 0; i < campos.size(); ++i) {
             if (i > 0) texto += separador;
-            texto += ValorTXT(valorDe(campos[i]), separador);
+            AcrescentarCelulaCsv(texto, valorDe(campos[i]), separador);
         }
         texto += "\r\n";
         if (texto.size() >= kTamanhoParte) {

@@ -95,6 +95,8 @@ public:
     EventoCampo SetOnValidate(EventoCampo fn) { return std::exchange(onValidate_, std::move(fn)); }
     EventoSetText SetOnSetText(EventoSetText fn) { return std::exchange(onSetText_, std::move(fn)); }
     EventoGetText SetOnGetText(EventoGetText fn) { return std::exchange(onGetText_, std::move(fn)); }
+    // Whether Text() and DisplayText() come from an OnGetText handler rather than the field's own format.
+    bool TemTextoProprio() const { return static_cast<bool>(onGetText_); }
 
 private:
     friend class TnClientDataSet;

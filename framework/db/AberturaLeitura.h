@@ -9,9 +9,9 @@ namespace fw {
 // A read whose rows the caller keeps all anyway (a bounded read): on PostgreSQL the whole result comes in one
 // piece instead of one result per row.
 void AbrirLeituraInteira(Comando& cmd);
-// A long forward read: on PostgreSQL a SELECT runs as a cursor of the transaction (of one of its own outside
-// a transaction) fetched a few thousand rows at a time, so that one block is held at a time; another
-// statement on the connection first takes the rest into memory, as for any streamed query.
+// A long forward read, streamed with one row held at a time. On PostgreSQL it is the plain query, not a
+// cursor: the server never plans a cursor in parallel, and keeps sending rows while the caller works on the
+// ones it has. Another statement on the connection first takes the rest into memory, in blocks.
 void AbrirLeituraLonga(Comando& cmd);
 
 } // namespace fw

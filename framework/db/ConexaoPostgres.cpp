@@ -5,7 +5,6 @@
 #include "framework/db/SessoesGuardadasPostgres.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <deque>
@@ -43,8 +42,9 @@ constexpr Oid kOidNumeric = 1700;
 constexpr std::size_t kLoteDesalocar = 32;
 // Idle server-side statements a connection keeps for their next use.
 constexpr std::size_t kMaximoGuardados = 128;
-// Rows per FETCH of a long read's cursor: one result per block instead of one per row.
-constexpr int kLinhasPorBusca = 5000;
+// Rows per result when a streamed read's rest is taken into memory: held as compactly as a bounded read's
+// rows, not one result per row.
+constexpr int kLinhasPorBloco = 5000;
 
 struct LiberaResultado {
     void operator()(PGresult* r) const { PQclear(r); }
@@ -297,34 +297,6 @@ std::string TextoDouble(double v) {
     return std::string(buf, p);
 }
 
-// A query a cursor can carry as it stands: a SELECT that neither locks rows nor writes a table (SELECT INTO).
-// Anything else, a word inside a literal included, keeps the plain streamed read.
-bool CabeEmCursor(std::string_view sql) {
-    std::vector<std::string> palavras;
-    std::string palavra;
-    for (const char c : sql) {
-        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
-            palavra.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-        } else if (!palavra.empty()) {
-            palavras.push_back(std::move(palavra));
-            palavra.clear();
-        }
-    }
-    if (!palavra.empty()) palavras.push_back(std::move(palavra));
-    if (palavras.empty() || palavras.front() != "select") return false;
-    const auto primeiro = sql.find_first_not_of(" \t\r\n(");
-    if (primeiro == std::string_view::npos || std::tolower(static_cast<unsigned char>(sql[primeiro])) != 's')
-        return false;
-    for (std::size_t i = 0; i < palavras.size(); ++i) {
-        if (palavras[i] == "into") return false;
-        if (palavras[i] == "for" && i + 1 < palavras.size() &&
-            (palavras[i + 1] == "update" || palavras[i + 1] == "share" || palavras[i + 1] == "no" ||
-             palavras[i + 1] == "key"))
-            return false;
-    }
-    return true;
-}
-
 // Server notices ("already exists, skipping" ...) are not errors; libpq would print them on stderr.
 void IgnorarAviso(void*, const char*) {}
 
@@ -448,11 +420,7 @@ public:
 
     ~ComandoPostgres() override {
         Fechar();
-        if (auto s = sessao_.lock()) {
-            s->Devolver(Sql(), std::move(nome_), geracao_);
-            if (!nomeDeclaracao_.empty())
-                s->Devolver(TextoDeclaracao(), std::move(nomeDeclaracao_), geracaoDeclaracao_);
-        }
+        if (auto s = sessao_.lock()) s->Devolver(Sql(), std::move(nome_), geracao_);
     }
 
     std::int64_t Executar() override {
@@ -492,30 +460,6 @@ public:
         aberto_ = true;
     }
 
-    // A query a cursor can carry runs as one of the transaction (of a transaction of its own outside one),
-    // fetched kLinhasPorBusca rows at a time; any other statement first takes the rest into memory, as for a
-    // streamed query. Other statements stream as Abrir does.
-    void AbrirEmLotes() {
-        if (!CabeEmCursor(Sql())) {
-            Abrir();
-            return;
-        }
-        const auto s = Liberada();
-        PGconn* pg = s->Pg();
-        if (PQtransactionStatus(pg) == PQTRANS_IDLE) {
-            Resultado r(PQexec(pg, "BEGIN"));
-            Verificar(pg, r, "BEGIN");
-            transacaoPropria_ = true;
-        }
-        cursorAberto_ = true;
-        lendo_ = true;
-        s->IniciarLeitura(this);
-        colunasPendentes_ = true;
-        Declarar(*s);
-        recebidos_.push_back(Buscar(*s, busca_));
-        aberto_ = true;
-    }
-
     bool Proximo() override {
         if (atual_ && ++linhaAtual_ < PQntuples(atual_.get())) return true;
         atual_.reset();
@@ -536,8 +480,7 @@ public:
             if (!lendo_) break;
             try {
                 auto s = Sessao();
-                if (Resultado r = cursorAberto_ ? Buscar(*s, busca_) : Receber(*s))
-                    recebidos_.push_back(std::move(r));
+                if (Resultado r = Receber(*s)) recebidos_.push_back(std::move(r));
             } catch (...) {
                 aberto_ = false;
                 throw;
@@ -551,10 +494,7 @@ public:
         if (lendo_) {
             // Reading the rest keeps the statement's effects and the transaction intact; a cancel would not.
             auto s = sessao_.lock();
-            if (s && cursorAberto_)
-                EncerrarCursor(*s, true);
-            else if (s)
-                Drenar(s->Pg());
+            if (s) Drenar(s->Pg());
             TerminarLeitura(s.get());
         }
         recebidos_.clear();
@@ -634,14 +574,23 @@ public:
         }
     }
 
-    // Takes in the rest of the rows so that the connection can run another statement.
+    // Takes in the rest of the rows so that the connection can run another statement, gathered into
+    // results of up to kLinhasPorBloco rows.
     void Bufferizar(SessaoPostgres& s) {
+        Resultado bloco;
         try {
-            if (cursorAberto_) recebidos_.push_back(Buscar(s, "FETCH ALL FROM " + NomeCursor()));
-            while (lendo_)
-                if (Resultado r = Receber(s)) recebidos_.push_back(std::move(r));
+            while (lendo_) {
+                const Resultado r = Receber(s);
+                if (!r) break;
+                if (!bloco) bloco = NovoBloco(r.get());
+                AcrescentarAoBloco(bloco.get(), r.get());
+                if (PQntuples(bloco.get()) >= kLinhasPorBloco) recebidos_.push_back(std::move(bloco));
+            }
+            if (bloco) recebidos_.push_back(std::move(bloco));
         } catch (...) {
-            // Raised to this command's reader once it reaches that point, not to the other statement.
+            // The rows before it are read first; the error is raised to this command's reader once it
+            // reaches that point, not to the other statement.
+            if (bloco) recebidos_.push_back(std::move(bloco));
             erro_ = std::current_exception();
         }
     }
@@ -738,6 +687,29 @@ private:
         if (s) s->TerminarLeitura(this);
     }
 
+    // An empty result with the columns of `linha`, to gather rows into.
+    static Resultado NovoBloco(const PGresult* linha) {
+        Resultado bloco(PQcopyResult(linha, PG_COPYRES_ATTRS));
+        if (!bloco) SemMemoria();
+        return bloco;
+    }
+
+    // Appends the one row of a single-row result to a block.
+    static void AcrescentarAoBloco(PGresult* bloco, const PGresult* linha) {
+        const int n = PQntuples(bloco);
+        for (int c = 0; c < PQnfields(linha); ++c) {
+            const bool nulo = PQgetisnull(linha, 0, c) != 0;
+            // PQsetvalue copies the value (null-terminated), or takes a null for a length of -1.
+            if (!PQsetvalue(bloco, n, c, nulo ? nullptr : PQgetvalue(linha, 0, c),
+                            nulo ? -1 : PQgetlength(linha, 0, c)))
+                SemMemoria();
+        }
+    }
+
+    [[noreturn]] static void SemMemoria() {
+        throw EBancoDados(TipoErroBanco::Outro, "", "Sem memória para guardar as linhas de uma consulta");
+    }
+
     // The next row of the query in progress; nullptr once it ended (the connection is then free).
     Resultado Receber(SessaoPostgres& s) {
         PGconn* pg = s.Pg();
@@ -769,71 +741,6 @@ private:
     const PGresult* Linha() const {
         if (!atual_) throw EBancoDados(TipoErroBanco::Outro, "", "Nenhuma linha corrente no resultado");
         return atual_.get();
-    }
-
-    std::string NomeCursor() const { return nome_ + "_c"; }
-    std::string TextoDeclaracao() const {
-        return "DECLARE " + NomeCursor() + " NO SCROLL CURSOR FOR " + Sql();
-    }
-
-    // The cursor's declaration is a statement of its own, prepared once and kept like any other.
-    void Declarar(SessaoPostgres& s) {
-        PGconn* pg = s.Pg();
-        if (nomeDeclaracao_.empty() || geracaoDeclaracao_ != s.Geracao()) {
-            if (!nomeDeclaracao_.empty()) s.Desalocar(std::move(nomeDeclaracao_));
-            const std::string texto = TextoDeclaracao();
-            geracaoDeclaracao_ = s.Geracao();
-            nomeDeclaracao_ = s.Retirar(texto);
-            if (nomeDeclaracao_.empty()) {
-                auto nome = s.NovoNome();
-                Resultado r(
-                    PQprepare(pg, nome.c_str(), texto.c_str(), static_cast<int>(valores_.size()), nullptr));
-                if (!Bom(r, PGRES_COMMAND_OK)) FalharCursor(s, r);
-                nomeDeclaracao_ = std::move(nome);
-            }
-            busca_ = fmt::format("FETCH FORWARD {} FROM {}", kLinhasPorBusca, NomeCursor());
-        }
-        Envio e = Montar();
-        Resultado r(PQexecPrepared(pg, nomeDeclaracao_.c_str(), e.qtd, e.valores.data(), e.tamanhos.data(),
-                                   formatos_.data(), 0));
-        if (!Bom(r, PGRES_COMMAND_OK)) FalharCursor(s, r);
-    }
-
-    static bool Bom(const Resultado& r, ExecStatusType esperado) {
-        return r && PQresultStatus(r.get()) == esperado;
-    }
-
-    // The next block of the cursor; a short one is its last, and the cursor is closed behind it.
-    Resultado Buscar(SessaoPostgres& s, const std::string& busca) {
-        Resultado r(PQexec(s.Pg(), busca.c_str()));
-        if (!Bom(r, PGRES_TUPLES_OK)) FalharCursor(s, r);
-        if (colunasPendentes_) LerColunas(r.get());
-        if (busca != busca_ || PQntuples(r.get()) < kLinhasPorBusca) EncerrarCursor(s, true);
-        return r;
-    }
-
-    // The query's error, as a streamed query reports it, once the cursor and its own transaction are gone.
-    [[noreturn]] void FalharCursor(SessaoPostgres& s, const Resultado& r) {
-        try {
-            ErroPostgres(s.Pg(), r.get(), Sql());
-        } catch (...) {
-            const auto erro = std::current_exception();
-            EncerrarCursor(s, false);
-            std::rethrow_exception(erro);
-        }
-    }
-
-    // Closes the cursor: the end of its own transaction, or a CLOSE in the caller's. Never raises: in a
-    // failed transaction the cursor went with it, and the caller hears of that failure from its own
-    // statements.
-    void EncerrarCursor(SessaoPostgres& s, bool lidoInteiro) {
-        const std::string sql =
-            transacaoPropria_ ? (lidoInteiro ? "COMMIT" : "ROLLBACK") : "CLOSE " + NomeCursor();
-        if (cursorAberto_ && (transacaoPropria_ || PQtransactionStatus(s.Pg()) == PQTRANS_INTRANS))
-            PQclear(PQexec(s.Pg(), sql.c_str()));
-        cursorAberto_ = false;
-        transacaoPropria_ = false;
-        TerminarLeitura(&s);
     }
 
     int Col(std::size_t i) const {
@@ -903,14 +810,8 @@ private:
     std::deque<Resultado> recebidos_; // received, not yet read
     Resultado atual_;                 // the result holding the current row
     int linhaAtual_ = 0;              // the current row's index in it
-    // The declaration of this query's cursor (AbrirEmLotes), prepared on first use, and its FETCH.
-    std::string nomeDeclaracao_;
-    std::uint64_t geracaoDeclaracao_ = 0;
-    std::string busca_;
-    bool cursorAberto_ = false;     // the cursor exists on the server and has rows left
-    bool transacaoPropria_ = false; // it was opened outside a transaction, in one of its own
-    std::exception_ptr erro_;       // the query's error, after the rows received before it
-    bool lendo_ = false;            // the connection is streaming this command's rows
+    std::exception_ptr erro_;         // the query's error, after the rows received before it
+    bool lendo_ = false;              // the connection is streaming this command's rows
     bool aberto_ = false;
     bool colunasPendentes_ = false;
 };
@@ -925,10 +826,7 @@ void AbrirLeituraInteira(Comando& cmd) {
 }
 
 void AbrirLeituraLonga(Comando& cmd) {
-    if (auto* pg = dynamic_cast<ComandoPostgres*>(&cmd))
-        pg->AbrirEmLotes();
-    else
-        cmd.Abrir();
+    cmd.Abrir();
 }
 
 void SessaoPostgres::Liberar() {

@@ -572,6 +572,47 @@ TEST(ArquivosCDS, TxtDoValorIgualQualquerQueSejaAEscalaLida) {
     }
 }
 
+// Each cell as the text file writes it: an amount at its field's places unless a handler gives a text of its
+// own, a null as nothing, a text a spreadsheet would run as a formula behind an apostrophe, a text holding
+// the separator, a quote or a line break in quotes.
+TEST(ArquivosCDS, TxtDeCadaCelula) {
+    struct Caso {
+        const char* texto;   // the TEXTO column
+        const char* valor;   // the VALOR column, null when empty
+        const char* proprio; // the text VALOR's handler gives, no handler when null
+        char separador;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"abc", "1350.5", nullptr, ';', "abc;1350,50\r\n"},
+        {"", "", nullptr, ';', ";\r\n"},
+        {"=SOMA(A1)", "-30", nullptr, ';', "'=SOMA(A1);-30,00\r\n"},
+        {"-1250,35", "0", "0,00D", ';', "-1250,35;0,00D\r\n"},
+        {"@x", "12.34", "12,34", ';', "'@x;12,34\r\n"},
+        {"a;b", "", "nada", ';', "\"a;b\";nada\r\n"},
+        {"=\"q\"", "7", nullptr, ';', "\"'=\"\"q\"\"\";7,00\r\n"},
+        {"linha\nnova", "1", nullptr, ',', "\"linha\nnova\",\"1,00\"\r\n"},
+        {"+y", "2", nullptr, '\'', "\"'+y\"'2,00\r\n"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.esperado);
+        TnClientDataSet ds;
+        ds.AddField("TEXTO", TipoCampo::String, 40);
+        ds.AddField("VALOR", TipoCampo::FMTBcd, 18, 2);
+        ds.CreateDataSet();
+        if (caso.proprio)
+            ds.FieldByName("VALOR").SetOnGetText(
+                [proprio = std::string(caso.proprio)](const TnField&, std::string& texto, bool) {
+                    texto = proprio;
+                });
+        ds.Append();
+        ds.FieldByName("TEXTO").SetValue(Variant(std::string(caso.texto)));
+        if (*caso.valor) ds.FieldByName("VALOR").SetValue(Variant(Decimal::Parse(caso.valor)));
+        ds.Post();
+        EXPECT_EQ(TextoTXT(ds, caso.separador, false), caso.esperado);
+    }
+}
+
 // A dump larger than one part comes in whole lines, and a file written part by part holds the same text, in
 // either encoding.
 TEST(ArquivosCDS, TxtGrandeEmPartesDeLinhasInteiras) {

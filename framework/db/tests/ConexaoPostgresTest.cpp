@@ -524,7 +524,7 @@ TEST_F(ConexaoPostgresTest, NumericosLidosComoOTextoDiz) {
     }
 }
 
-// A long read fetched in blocks leaves nothing behind on the server: no cursor, and outside a transaction no
+// A long read leaves nothing behind on the server: no cursor, and outside a transaction no
 // transaction of its own, whether read to the end, dropped midway or failed.
 TEST_F(ConexaoPostgresTest, LeituraLongaNaoDeixaCursorNemTransacao) {
     const auto semRastro = [&] {
@@ -547,7 +547,7 @@ TEST_F(ConexaoPostgresTest, LeituraLongaNaoDeixaCursorNemTransacao) {
         semRastro();
     }
 
-    // A query error past the first block reaches the reader with the text a streamed read gives.
+    // A query error thousands of rows in reaches the reader with the text a streamed read gives.
     const std::string falha = "SELECT 1 / (g - 7000) AS X FROM generate_series(1, 12000) g";
     const auto mensagem = [&](std::unique_ptr<Comando> cmd) {
         std::int64_t lidas = 0;
@@ -578,8 +578,8 @@ TEST_F(ConexaoPostgresTest, LeituraLongaNaoDeixaCursorNemTransacao) {
     semRastro();
 }
 
-// Every column type and null read through a long read equals the bounded read's values, row after row
-// across the blocks.
+// Every column type, null and empty value read through a long read equals the bounded read's, row after row;
+// also when another statement takes the rest of the rows into memory midway, in blocks.
 TEST_F(ConexaoPostgresTest, LeituraLongaDaOsMesmosValoresDeCadaTipo) {
     con_->ExecuteDirect("CREATE TABLE T (ID INTEGER, I8 BIGINT, I2 SMALLINT, B BOOLEAN, N2 NUMERIC(18,2), "
                         "F DOUBLE PRECISION, D DATE, TS TIMESTAMP(3), TX TEXT, VC VARCHAR(40), BY BYTEA)");
@@ -589,32 +589,40 @@ TEST_F(ConexaoPostgresTest, LeituraLongaDaOsMesmosValoresDeCadaTipo) {
          Decimal::Parse("0.01"), -2.5, Data(1999, 12, 31), DataHora(Data(2000, 1, 1), 0, 0, 1, 5), "ação ☃",
          "x", Bytes{0, 255}});
     con_->ExecuteDirect("INSERT INTO T (ID) VALUES (2)");
+    con_->ExecuteDirect("INSERT INTO T (ID, TX, VC, BY) VALUES (3, '', '', :pBy)", {Bytes{}});
     const std::string sql = "SELECT T.* FROM T, generate_series(1, 3001) g ORDER BY g, T.ID";
     const auto esperado = con_->ExecuteQuery("SELECT * FROM T ORDER BY ID");
-    ASSERT_EQ(esperado->RecordCount(), 2u);
-    auto cmd = ExecutarSQLCursor(*con_, sql);
-    ASSERT_EQ(cmd->QtdColunas(), esperado->QtdColunas());
-    for (std::size_t c = 0; c < cmd->QtdColunas(); ++c) {
-        EXPECT_EQ(cmd->Coluna(c).nome, esperado->Colunas()[c].nome);
-        EXPECT_EQ(cmd->Coluna(c).tipo, esperado->Colunas()[c].tipo);
-        EXPECT_EQ(cmd->Coluna(c).tamanho, esperado->Colunas()[c].tamanho);
-        EXPECT_EQ(cmd->Coluna(c).escala, esperado->Colunas()[c].escala);
-    }
-    std::size_t lidas = 0;
-    while (cmd->Proximo()) {
-        const auto linha = lidas++ % 2;
+    ASSERT_EQ(esperado->RecordCount(), 3u);
+    for (const std::size_t interrompida : {std::size_t{0}, std::size_t{1}, std::size_t{2'500}}) {
+        SCOPED_TRACE(interrompida);
+        auto cmd = ExecutarSQLCursor(*con_, sql);
+        ASSERT_EQ(cmd->QtdColunas(), esperado->QtdColunas());
         for (std::size_t c = 0; c < cmd->QtdColunas(); ++c) {
-            ASSERT_TRUE(cmd->Valor(c) == esperado->Valor(linha, c)) << lidas << " " << c;
-            ASSERT_EQ(cmd->IsNull(c), linha == 1 && c > 0);
-            ASSERT_EQ(cmd->GetTexto(c), esperado->Valor(linha, c).IsNull() ? "" : cmd->GetTexto(c));
+            EXPECT_EQ(cmd->Coluna(c).nome, esperado->Colunas()[c].nome);
+            EXPECT_EQ(cmd->Coluna(c).tipo, esperado->Colunas()[c].tipo);
+            EXPECT_EQ(cmd->Coluna(c).tamanho, esperado->Colunas()[c].tamanho);
+            EXPECT_EQ(cmd->Coluna(c).escala, esperado->Colunas()[c].escala);
         }
-        ASSERT_EQ(cmd->GetInt64(1), linha == 0 ? std::numeric_limits<std::int64_t>::min() : 0);
-        ASSERT_EQ(cmd->GetDecimal(4).ToString(), linha == 0 ? "0.01" : Decimal().ToString());
+        std::size_t lidas = 0;
+        while (cmd->Proximo()) {
+            const auto linha = lidas++ % 3;
+            for (std::size_t c = 0; c < cmd->QtdColunas(); ++c) {
+                const Variant v = esperado->Valor(linha, c);
+                ASSERT_TRUE(cmd->Valor(c) == v) << lidas << " " << c;
+                ASSERT_EQ(cmd->IsNull(c), v.IsNull()) << lidas << " " << c;
+                if (v.IsNull()) ASSERT_EQ(cmd->GetTexto(c), "") << lidas << " " << c;
+            }
+            ASSERT_EQ(cmd->IsNull(8), linha == 1);
+            ASSERT_EQ(cmd->GetTexto(8), linha == 0 ? "ação ☃" : "");
+            ASSERT_EQ(cmd->GetInt64(1), linha == 0 ? std::numeric_limits<std::int64_t>::min() : 0);
+            ASSERT_EQ(cmd->GetDecimal(4).ToString(), linha == 0 ? "0.01" : Decimal().ToString());
+            if (lidas == interrompida) EXPECT_EQ(con_->ExecuteQuery("SELECT 7")->Valor(0, 0).AsInt64(), 7);
+        }
+        EXPECT_EQ(lidas, 9'003u);
     }
-    EXPECT_EQ(lidas, 6'002u);
 }
 
-// What a cursor cannot carry keeps the streamed read: a write returning rows, a CTE, a read that locks.
+// Statements other than a plain SELECT read the same way: a write returning rows, a CTE, a read that locks.
 TEST_F(ConexaoPostgresTest, LeituraLongaDeOutrosComandos) {
     con_->ExecuteDirect("CREATE TABLE T (ID INTEGER)");
     const auto ler = [&](const std::string& sql) {
