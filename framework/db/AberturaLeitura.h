@@ -4,14 +4,29 @@
 
 #include "framework/db/Comando.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 namespace fw {
 
 // A read whose rows the caller keeps all anyway (a bounded read): on PostgreSQL the whole result comes in one
 // piece instead of one result per row.
 void AbrirLeituraInteira(Comando& cmd);
 // A long forward read: on PostgreSQL a SELECT runs as a cursor of the transaction (of one of its own outside
-// a transaction) fetched a few thousand rows at a time, so that one block is held at a time; another
-// statement on the connection first takes the rest into memory, as for any streamed query.
+// a transaction) fetched a few thousand rows at a time, so that one block is held at a time (in a
+// transaction of its own the next block is asked for while one is read); another statement on the
+// connection first takes the rest into memory, as for any streamed query.
 void AbrirLeituraLonga(Comando& cmd);
+
+// Rows after the current one that the driver already holds (0 when it does not know of any).
+std::size_t LinhasRecebidas(const Comando& cmd);
+
+// Before a row of `cmd` is added to `linhas`: when the list is full, room for the rows the driver already
+// holds as well, so that a read in blocks grows its list once a block instead of doubling from one row.
+template <class T> void ReservarLinhas(std::vector<T>& linhas, const Comando& cmd) {
+    if (linhas.size() < linhas.capacity()) return;
+    linhas.reserve(std::max(2 * linhas.capacity(), linhas.size() + 1 + LinhasRecebidas(cmd)));
+}
 
 } // namespace fw

@@ -43,7 +43,9 @@ constexpr Oid kOidNumeric = 1700;
 constexpr std::size_t kLoteDesalocar = 32;
 // Idle server-side statements a connection keeps for their next use.
 constexpr std::size_t kMaximoGuardados = 128;
-// Rows per FETCH of a long read's cursor: one result per block instead of one per row.
+// Rows per FETCH of a long read's cursor: one result per block instead of one per row. The first block is
+// short so that the reader starts on its rows while the server makes the next.
+constexpr int kLinhasPrimeiraBusca = 500;
 constexpr int kLinhasPorBusca = 5000;
 
 struct LiberaResultado {
@@ -512,7 +514,7 @@ public:
         s->IniciarLeitura(this);
         colunasPendentes_ = true;
         Declarar(*s);
-        recebidos_.push_back(Buscar(*s, busca_));
+        recebidos_.push_back(BuscarBloco(*s, kLinhasPrimeiraBusca));
         aberto_ = true;
     }
 
@@ -536,7 +538,7 @@ public:
             if (!lendo_) break;
             try {
                 auto s = Sessao();
-                if (Resultado r = cursorAberto_ ? Buscar(*s, busca_) : Receber(*s))
+                if (Resultado r = cursorAberto_ ? BuscarBloco(*s, kLinhasPorBusca) : Receber(*s))
                     recebidos_.push_back(std::move(r));
             } catch (...) {
                 aberto_ = false;
@@ -568,6 +570,13 @@ public:
 
     bool IsNull(std::size_t i) const override { return PQgetisnull(Linha(), linhaAtual_, Col(i)) != 0; }
 
+    std::size_t LinhasRecebidas() const {
+        std::size_t n = atual_ ? static_cast<std::size_t>(PQntuples(atual_.get()) - linhaAtual_ - 1) : 0;
+        for (const auto& r : recebidos_)
+            n += static_cast<std::size_t>(PQntuples(r.get()));
+        return n;
+    }
+
     Variant Valor(std::size_t i) const override {
         const auto texto = TextoOuNulo(i);
         if (!texto) return {};
@@ -595,34 +604,38 @@ public:
         }
     }
 
+    // The typed reads take the value's text once (its null flag only for an empty one), as Valor does.
     std::int64_t GetInt64(std::size_t i) const override {
-        if (IsNull(i)) return 0;
+        const auto texto = TextoOuNulo(i);
+        if (!texto) return 0;
         switch (colunas_[i].tipo) {
         case TipoCampo::Largeint:
         case TipoCampo::Integer:
         case TipoCampo::Smallint:
-            return Inteiro<std::int64_t>(i, Texto(i));
+            return Inteiro<std::int64_t>(i, *texto);
         default:
             return Valor(i).AsInt64();
         }
     }
 
     Decimal GetDecimal(std::size_t i) const override {
-        if (IsNull(i)) return Decimal();
+        const auto texto = TextoOuNulo(i);
+        if (!texto) return Decimal();
         switch (colunas_[i].tipo) {
         case TipoCampo::Largeint:
         case TipoCampo::Integer:
         case TipoCampo::Smallint:
-            return Decimal(static_cast<long long>(Inteiro<std::int64_t>(i, Texto(i))));
+            return Decimal(static_cast<long long>(Inteiro<std::int64_t>(i, *texto)));
         case TipoCampo::FMTBcd:
-            return DecimalDe(i, Texto(i));
+            return DecimalDe(i, *texto);
         default:
             return Valor(i).AsDecimal();
         }
     }
 
     std::string GetTexto(std::size_t i) const override {
-        if (IsNull(i)) return {};
+        const auto texto = TextoOuNulo(i);
+        if (!texto) return {};
         switch (colunas_[i].tipo) {
         case TipoCampo::Boolean:
         case TipoCampo::DateTime:
@@ -630,14 +643,19 @@ public:
             // The same text the other drivers give for these.
             return Valor(i).AsString();
         default:
-            return std::string(Texto(i));
+            return std::string(*texto);
         }
     }
 
     // Takes in the rest of the rows so that the connection can run another statement.
     void Bufferizar(SessaoPostgres& s) {
         try {
-            if (cursorAberto_) recebidos_.push_back(Buscar(s, "FETCH ALL FROM " + NomeCursor()));
+            if (cursorAberto_ && pedidas_ > 0) {
+                const int pedidas = std::exchange(pedidas_, 0);
+                recebidos_.push_back(Recebido(s, ReceberPedido(s), pedidas, false));
+            }
+            if (cursorAberto_)
+                recebidos_.push_back(Recebido(s, Buscar(s, "FETCH ALL FROM " + NomeCursor()), 0, false));
             while (lendo_)
                 if (Resultado r = Receber(s)) recebidos_.push_back(std::move(r));
         } catch (...) {
@@ -791,7 +809,6 @@ private:
                 if (!Bom(r, PGRES_COMMAND_OK)) FalharCursor(s, r);
                 nomeDeclaracao_ = std::move(nome);
             }
-            busca_ = fmt::format("FETCH FORWARD {} FROM {}", kLinhasPorBusca, NomeCursor());
         }
         Envio e = Montar();
         Resultado r(PQexecPrepared(pg, nomeDeclaracao_.c_str(), e.qtd, e.valores.data(), e.tamanhos.data(),
@@ -803,12 +820,38 @@ private:
         return r && PQresultStatus(r.get()) == esperado;
     }
 
-    // The next block of the cursor; a short one is its last, and the cursor is closed behind it.
-    Resultado Buscar(SessaoPostgres& s, const std::string& busca) {
-        Resultado r(PQexec(s.Pg(), busca.c_str()));
+    std::string TextoBusca(int linhas) const {
+        return fmt::format("FETCH FORWARD {} FROM {}", linhas, NomeCursor());
+    }
+
+    Resultado Buscar(SessaoPostgres& s, const std::string& busca) const {
+        return Resultado(PQexec(s.Pg(), busca.c_str()));
+    }
+
+    // The next block of `linhas` rows of the cursor: the one asked for ahead, when there is one.
+    Resultado BuscarBloco(SessaoPostgres& s, int linhas) {
+        if (pedidas_ > 0) return Recebido(s, ReceberPedido(s), std::exchange(pedidas_, 0), true);
+        return Recebido(s, Buscar(s, TextoBusca(linhas)), linhas, true);
+    }
+
+    // A block received. A short one (fewer rows than `pedidas`, or the rest: 0) is the last, and the cursor
+    // is closed behind it. After a full one the next block is asked for at once when `adiantar`, so that
+    // the server makes it while the reader works this one; only in the read's own transaction, where a
+    // failure of a block never read cannot reach the caller's work.
+    Resultado Recebido(SessaoPostgres& s, Resultado r, int pedidas, bool adiantar) {
         if (!Bom(r, PGRES_TUPLES_OK)) FalharCursor(s, r);
         if (colunasPendentes_) LerColunas(r.get());
-        if (busca != busca_ || PQntuples(r.get()) < kLinhasPorBusca) EncerrarCursor(s, true);
+        if (pedidas == 0 || PQntuples(r.get()) < pedidas)
+            EncerrarCursor(s, true);
+        else if (adiantar && transacaoPropria_ && PQsendQuery(s.Pg(), TextoBusca(kLinhasPorBusca).c_str()))
+            pedidas_ = kLinhasPorBusca;
+        return r;
+    }
+
+    // The block asked for ahead, and the end of its query.
+    Resultado ReceberPedido(SessaoPostgres& s) const {
+        Resultado r(PQgetResult(s.Pg()));
+        Drenar(s.Pg());
         return r;
     }
 
@@ -827,6 +870,7 @@ private:
     // failed transaction the cursor went with it, and the caller hears of that failure from its own
     // statements.
     void EncerrarCursor(SessaoPostgres& s, bool lidoInteiro) {
+        if (std::exchange(pedidas_, 0) > 0) Drenar(s.Pg());
         const std::string sql =
             transacaoPropria_ ? (lidoInteiro ? "COMMIT" : "ROLLBACK") : "CLOSE " + NomeCursor();
         if (cursorAberto_ && (transacaoPropria_ || PQtransactionStatus(s.Pg()) == PQTRANS_INTRANS))
@@ -839,12 +883,6 @@ private:
     int Col(std::size_t i) const {
         if (i >= colunas_.size()) throw EBancoDados(TipoErroBanco::Outro, "", "Coluna fora do resultado");
         return static_cast<int>(i);
-    }
-
-    std::string_view Texto(std::size_t i) const {
-        const PGresult* r = Linha();
-        int c = Col(i);
-        return {PQgetvalue(r, linhaAtual_, c), static_cast<std::size_t>(PQgetlength(r, linhaAtual_, c))};
     }
 
     // The current row's text of a column, or nullopt for a null: only an empty text needs the null flag.
@@ -903,10 +941,10 @@ private:
     std::deque<Resultado> recebidos_; // received, not yet read
     Resultado atual_;                 // the result holding the current row
     int linhaAtual_ = 0;              // the current row's index in it
-    // The declaration of this query's cursor (AbrirEmLotes), prepared on first use, and its FETCH.
+    // The declaration of this query's cursor (AbrirEmLotes), prepared on first use.
     std::string nomeDeclaracao_;
     std::uint64_t geracaoDeclaracao_ = 0;
-    std::string busca_;
+    int pedidas_ = 0;               // rows of the FETCH sent ahead and not yet received (0: none)
     bool cursorAberto_ = false;     // the cursor exists on the server and has rows left
     bool transacaoPropria_ = false; // it was opened outside a transaction, in one of its own
     std::exception_ptr erro_;       // the query's error, after the rows received before it
@@ -929,6 +967,11 @@ void AbrirLeituraLonga(Comando& cmd) {
         pg->AbrirEmLotes();
     else
         cmd.Abrir();
+}
+
+std::size_t LinhasRecebidas(const Comando& cmd) {
+    const auto* pg = dynamic_cast<const ComandoPostgres*>(&cmd);
+    return pg ? pg->LinhasRecebidas() : 0;
 }
 
 void SessaoPostgres::Liberar() {
