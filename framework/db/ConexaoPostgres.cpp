@@ -604,15 +604,18 @@ public:
         }
     }
 
-    // The typed reads take the value's text once (its null flag only for an empty one), as Valor does.
+    // The typed reads take the value's text once (its null flag only for an empty one), as Valor does. An
+    // integer's text is short and ends at libpq's terminating NUL: its length is not asked.
     std::int64_t GetInt64(std::size_t i) const override {
-        const auto texto = TextoOuNulo(i);
-        if (!texto) return 0;
+        const PGresult* r = Linha();
+        const int c = Col(i);
+        const char* texto = PQgetvalue(r, linhaAtual_, c);
+        if (*texto == '\0' && PQgetisnull(r, linhaAtual_, c)) return 0;
         switch (colunas_[i].tipo) {
         case TipoCampo::Largeint:
         case TipoCampo::Integer:
         case TipoCampo::Smallint:
-            return Inteiro<std::int64_t>(i, *texto);
+            return Inteiro<std::int64_t>(i, std::string_view(texto));
         default:
             return Valor(i).AsInt64();
         }
