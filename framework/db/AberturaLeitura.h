@@ -4,6 +4,10 @@
 
 #include "framework/db/Comando.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 namespace fw {
 
 // A read whose rows the caller keeps all anyway (a bounded read): on PostgreSQL the whole result comes in one
@@ -13,5 +17,15 @@ void AbrirLeituraInteira(Comando& cmd);
 // cursor: the server never plans a cursor in parallel, and keeps sending rows while the caller works on the
 // ones it has. Another statement on the connection first takes the rest into memory, in blocks.
 void AbrirLeituraLonga(Comando& cmd);
+
+// Rows after the current one that the driver already holds (0 when it does not know of any).
+std::size_t LinhasRecebidas(const Comando& cmd);
+
+// Before a row of `cmd` is added to `linhas`: when the list is full, room for the rows the driver already
+// holds as well, so that a read in blocks grows its list once a block instead of doubling from one row.
+template <class T> void ReservarLinhas(std::vector<T>& linhas, const Comando& cmd) {
+    if (linhas.size() < linhas.capacity()) return;
+    linhas.reserve(std::max(2 * linhas.capacity(), linhas.size() + 1 + LinhasRecebidas(cmd)));
+}
 
 } // namespace fw

@@ -508,6 +508,13 @@ public:
 
     bool IsNull(std::size_t i) const override { return PQgetisnull(Linha(), linhaAtual_, Col(i)) != 0; }
 
+    std::size_t LinhasRecebidas() const {
+        std::size_t n = atual_ ? static_cast<std::size_t>(PQntuples(atual_.get()) - linhaAtual_ - 1) : 0;
+        for (const auto& r : recebidos_)
+            n += static_cast<std::size_t>(PQntuples(r.get()));
+        return n;
+    }
+
     Variant Valor(std::size_t i) const override {
         const auto texto = TextoOuNulo(i);
         if (!texto) return {};
@@ -535,34 +542,41 @@ public:
         }
     }
 
+    // The typed reads take the value's text once (its null flag only for an empty one), as Valor does. An
+    // integer's text is short and ends at libpq's terminating NUL: its length is not asked.
     std::int64_t GetInt64(std::size_t i) const override {
-        if (IsNull(i)) return 0;
+        const PGresult* r = Linha();
+        const int c = Col(i);
+        const char* texto = PQgetvalue(r, linhaAtual_, c);
+        if (*texto == '\0' && PQgetisnull(r, linhaAtual_, c)) return 0;
         switch (colunas_[i].tipo) {
         case TipoCampo::Largeint:
         case TipoCampo::Integer:
         case TipoCampo::Smallint:
-            return Inteiro<std::int64_t>(i, Texto(i));
+            return Inteiro<std::int64_t>(i, std::string_view(texto));
         default:
             return Valor(i).AsInt64();
         }
     }
 
     Decimal GetDecimal(std::size_t i) const override {
-        if (IsNull(i)) return Decimal();
+        const auto texto = TextoOuNulo(i);
+        if (!texto) return Decimal();
         switch (colunas_[i].tipo) {
         case TipoCampo::Largeint:
         case TipoCampo::Integer:
         case TipoCampo::Smallint:
-            return Decimal(static_cast<long long>(Inteiro<std::int64_t>(i, Texto(i))));
+            return Decimal(static_cast<long long>(Inteiro<std::int64_t>(i, *texto)));
         case TipoCampo::FMTBcd:
-            return DecimalDe(i, Texto(i));
+            return DecimalDe(i, *texto);
         default:
             return Valor(i).AsDecimal();
         }
     }
 
     std::string GetTexto(std::size_t i) const override {
-        if (IsNull(i)) return {};
+        const auto texto = TextoOuNulo(i);
+        if (!texto) return {};
         switch (colunas_[i].tipo) {
         case TipoCampo::Boolean:
         case TipoCampo::DateTime:
@@ -570,7 +584,7 @@ public:
             // The same text the other drivers give for these.
             return Valor(i).AsString();
         default:
-            return std::string(Texto(i));
+            return std::string(*texto);
         }
     }
 
@@ -748,12 +762,6 @@ private:
         return static_cast<int>(i);
     }
 
-    std::string_view Texto(std::size_t i) const {
-        const PGresult* r = Linha();
-        int c = Col(i);
-        return {PQgetvalue(r, linhaAtual_, c), static_cast<std::size_t>(PQgetlength(r, linhaAtual_, c))};
-    }
-
     // The current row's text of a column, or nullopt for a null: only an empty text needs the null flag.
     std::optional<std::string_view> TextoOuNulo(std::size_t i) const {
         const PGresult* r = Linha();
@@ -827,6 +835,11 @@ void AbrirLeituraInteira(Comando& cmd) {
 
 void AbrirLeituraLonga(Comando& cmd) {
     cmd.Abrir();
+}
+
+std::size_t LinhasRecebidas(const Comando& cmd) {
+    const auto* pg = dynamic_cast<const ComandoPostgres*>(&cmd);
+    return pg ? pg->LinhasRecebidas() : 0;
 }
 
 void SessaoPostgres::Liberar() {

@@ -11,6 +11,7 @@
 #include "framework/base/Log.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
+#include "framework/db/AberturaLeitura.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
@@ -88,15 +89,14 @@ std::string SemBarrasEquals(std::string texto) {
 }
 
 // Each row of a query as it is stepped, read by the caller from the driver by column type: the conference
-// keeps its rows in its own form, so neither a row set nor a row of values is made. Streamed: on PostgreSQL
-// the client works each row while the server sends the next (a whole result, or a cursor's blocks, costs
-// less CPU but waits for the server first, and the load took longer).
+// keeps its rows in its own form, so neither a row set nor a row of values is made. A long read: on
+// PostgreSQL the rows come in blocks, the next one made by the server while the client works this one.
 template <class F>
 void ParaCadaLinhaEquals(fw::Conexao& con, const std::string& sql, const std::vector<Variant>& valores,
                          F&& lerLinha) {
     const auto cmd = con.Preparar(sql);
     cmd->BindTodos(valores);
-    cmd->Abrir();
+    fw::AbrirLeituraLonga(*cmd);
     while (cmd->Proximo())
         lerLinha(std::as_const(*cmd));
 }
@@ -717,6 +717,7 @@ void ConferenciaEquals::CarregarLinhas() {
                             auto linha = LinhaDaConsultaEquals(v, c);
                             linha.contaCorrente = SemZerosEsquerdaEquals(linha.contaCorrente);
                             linha.id = IdLinhaCartaoEquals(params_.TipoMovimento, linha);
+                            fw::ReservarLinhas(linhas_, c);
                             linhas_.push_back(std::move(linha));
                         });
 }
@@ -765,6 +766,7 @@ void ConferenciaEquals::CarregarLctos() {
             idAnterior = IdLinhaCartaoEquals(params_.TipoMovimento, cartao);
             chaveAnterior = chave;
         }
+        fw::ReservarLinhas(lctos_, c);
         lctos_.push_back({.empresa = cartao.empresa,
                           .estab = InteiroEquals(c, 1),
                           .chave = c.GetInt64(2),

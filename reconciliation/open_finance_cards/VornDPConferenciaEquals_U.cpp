@@ -1,6 +1,7 @@
 #include "reconciliation/open_finance_cards/VornDPConferenciaEquals_U.h"
 
 #include "framework/base/Erros.h"
+#include "framework/data/LinhaAcrescida.h"
 #include "framework/data/PosicoesDados.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -142,6 +145,23 @@ void PrepararGradeConfEquals(fw::TnClientDataSet& grade) {
     });
 }
 
+// While the process fills a grid: its rows are the grid's base, as a load's are, not changes in its log (the
+// marks made on them later are).
+class CargaGradeConfEquals {
+public:
+    explicit CargaGradeConfEquals(fw::TnClientDataSet& grade)
+        : grade_(grade), registrar_(grade.LogChanges()) {
+        grade_.LogChanges(false);
+    }
+    ~CargaGradeConfEquals() { grade_.LogChanges(registrar_); }
+    CargaGradeConfEquals(const CargaGradeConfEquals&) = delete;
+    CargaGradeConfEquals& operator=(const CargaGradeConfEquals&) = delete;
+
+private:
+    fw::TnClientDataSet& grade_;
+    bool registrar_;
+};
+
 // Appends `n` rows to a grid in one pass: `preencher(i, por)` hands row i's values of the fields `nomes`
 // to `por`, one call each in their order; the style a row's save would give it is among them.
 template <std::size_t N, class Preencher>
@@ -151,10 +171,24 @@ void AcrescentarGradeConfEquals(fw::TnClientDataSet& grade, const std::array<con
     std::array<std::size_t, N> posicoes{};
     for (std::size_t k = 0; k < N; ++k)
         posicoes[k] = fw::PosicaoDados(dados, grade, nomes[k]);
-    grade.AcrescentarLinhas(n, [&](std::size_t i, std::vector<fw::Variant>& v) {
+    const CargaGradeConfEquals carga(grade);
+    grade.AcrescentarLinhasTipadas([&](std::size_t i, fw::LinhaAcrescida& linha) {
+        if (i >= n) return false;
         std::size_t k = 0;
-        // Straight into the row's place: no row of values in between.
-        preencher(i, [&](fw::Variant valor) { v[posicoes.at(k++)] = std::move(valor); });
+        // Each value straight into its field's column, by its type: no value or row of values in between.
+        preencher(i, [&](const auto& valor) {
+            using T = std::decay_t<decltype(valor)>;
+            const std::size_t pos = posicoes.at(k++);
+            if constexpr (std::is_integral_v<T>)
+                linha.SetInteiro(pos, valor);
+            else if constexpr (std::is_same_v<T, fw::Decimal>)
+                linha.SetDecimal(pos, valor);
+            else if constexpr (std::is_convertible_v<const T&, std::string_view>)
+                linha.SetTexto(pos, valor);
+            else
+                linha.SetValor(pos, fw::Variant(valor));
+        });
+        return true;
     });
 }
 
@@ -256,22 +290,22 @@ void TVornDPConferenciaEquals::PreencherGrades() {
                    "CODIGOEMPRESA", "CODIGOESTAB", "STYLE"},
         linhas.size(), [&](std::size_t i, const auto& por) {
             const auto& l = linhas[i];
-            por(fw::Variant(0));
-            por(fw::Variant(l.data));
-            por(fw::Variant(l.nomeBandeira));
-            por(fw::Variant(l.bruto));
-            por(fw::Variant(l.taxa));
-            por(fw::Variant(l.liquido));
-            por(fw::Variant(l.diferenca == 1 ? "Sim" : "Não"));
-            por(fw::Variant(l.descTipoVenda));
-            por(fw::Variant(l.banco > 0 ? fmt::format("{} - {}", l.banco, l.nomeBanco) : std::string()));
-            por(fw::Variant(l.agencia));
-            por(fw::Variant(l.contaCorrente));
-            por(fw::Variant(l.conciliado));
-            por(fw::Variant(l.id));
-            por(fw::Variant(l.empresa));
-            por(fw::Variant(l.estab));
-            por(fw::Variant(EstiloConfEquals(0, l.conciliado)));
+            por(0);
+            por(l.data);
+            por(l.nomeBandeira);
+            por(l.bruto);
+            por(l.taxa);
+            por(l.liquido);
+            por(std::string_view(l.diferenca == 1 ? "Sim" : "Não"));
+            por(l.descTipoVenda);
+            por(l.banco > 0 ? fmt::format("{} - {}", l.banco, l.nomeBanco) : std::string());
+            por(l.agencia);
+            por(l.contaCorrente);
+            por(l.conciliado);
+            por(l.id);
+            por(l.empresa);
+            por(l.estab);
+            por(EstiloConfEquals(0, l.conciliado));
         });
     const auto& lancamentos = conferencia_.Lctos();
     lctos.EmptyDataSet();
@@ -282,18 +316,18 @@ void TVornDPConferenciaEquals::PreencherGrades() {
                                           "CONCILIADO", "CODIGOESTAB", "STYLE"},
                                lancamentos.size(), [&](std::size_t i, const auto& por) {
                                    const auto& l = lancamentos[i];
-                                   por(fw::Variant(0));
-                                   por(fw::Variant(l.empresa));
-                                   por(fw::Variant(static_cast<long long>(l.chave)));
-                                   por(fw::Variant(l.data));
-                                   por(fw::Variant(l.historico));
-                                   por(fw::Variant(conta(l.contaDeb)));
-                                   por(fw::Variant(conta(l.contaCred)));
-                                   por(fw::Variant(l.valor));
-                                   por(fw::Variant(l.id));
-                                   por(fw::Variant(0));
-                                   por(fw::Variant(l.estab));
-                                   por(fw::Variant(EstiloConfEquals(0, 0)));
+                                   por(0);
+                                   por(l.empresa);
+                                   por(l.chave);
+                                   por(l.data);
+                                   por(l.historico);
+                                   por(conta(l.contaDeb));
+                                   por(conta(l.contaCred));
+                                   por(l.valor);
+                                   por(l.id);
+                                   por(0);
+                                   por(l.estab);
+                                   por(EstiloConfEquals(0, 0));
                                });
     dados.First();
     lctos.First();

@@ -1,6 +1,7 @@
 #include "reconciliation/statement_engine/ListaLctosContabeis.h"
 
 #include "framework/accounting/CfgPlanoEspec.h"
+#include "framework/db/AberturaLeitura.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
@@ -65,6 +66,7 @@ ListaLctosContabeis::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams
     const auto& c = *cmd;
     std::vector<LinhaLctoConferencia> linhas;
     while (cmd->Proximo()) {
+        fw::ReservarLinhas(linhas, c);
         auto& lcto = linhas.emplace_back();
         lcto.chave = {.empresa = static_cast<int>(c.GetInt64(0)), .chave = c.GetInt64(1)};
         lcto.data = c.Valor(2).AsData();

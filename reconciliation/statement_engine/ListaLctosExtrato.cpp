@@ -1,5 +1,6 @@
 #include "reconciliation/statement_engine/ListaLctosExtrato.h"
 
+#include "framework/db/AberturaLeitura.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
@@ -199,6 +200,7 @@ ListaLctosExtrato::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams& 
     const auto data = [&c](std::size_t i) { return c.IsNull(i) ? fw::Data() : c.Valor(i).AsData(); };
     std::vector<LinhaExtratoConferencia> linhas;
     while (cmd->Proximo()) {
+        fw::ReservarLinhas(linhas, c);
         auto& linha = linhas.emplace_back();
         linha.chave = {.empresa = inteiro(0),
                        .estab = inteiro(1),

@@ -1,6 +1,7 @@
 #include "reconciliation/statement_engine/MarcacaoConferencia.h"
 
 #include <iterator>
+#include <utility>
 
 namespace vorn {
 
@@ -11,14 +12,17 @@ MarcacaoConferencia::MarcacaoConferencia(std::vector<LinhaExtratoConferencia>& l
 }
 
 void MarcacaoConferencia::Reindexar() {
-    lctosPorId_.clear();
+    primeiroLctoDoId_.clear();
     linhaPorId_.clear();
     linhasMarcadas_.clear();
     lctosMarcados_.clear();
-    lctosPorId_.reserve(lctos_.size());
+    primeiroLctoDoId_.reserve(lctos_.size());
     linhaPorId_.reserve(linhas_.size());
-    for (std::size_t i = 0; i < lctos_.size(); ++i) {
-        lctosPorId_[lctos_[i].id].push_back(i);
+    proximoLctoDoId_.assign(lctos_.size(), kSemProximo);
+    // From the last, so that each identifier's chain runs in the entries' order.
+    for (std::size_t i = lctos_.size(); i-- > 0;) {
+        const auto [it, novo] = primeiroLctoDoId_.try_emplace(lctos_[i].id, i);
+        if (!novo) proximoLctoDoId_[i] = std::exchange(it->second, i);
         if (lctos_[i].selecionado == 1) lctosMarcados_.insert(i);
     }
     for (std::size_t i = 0; i < linhas_.size(); ++i) {
@@ -55,9 +59,9 @@ const std::size_t* MarcacaoConferencia::LinhaDoId(const std::string& id) const {
 }
 
 void MarcacaoConferencia::MarcarLctosDoId(const std::string& id) {
-    const auto it = lctosPorId_.find(id);
-    if (it == lctosPorId_.end()) return;
-    for (const auto i : it->second)
+    const auto it = primeiroLctoDoId_.find(id);
+    if (it == primeiroLctoDoId_.end()) return;
+    for (auto i = it->second; i != kSemProximo; i = proximoLctoDoId_[i])
         MarcarLcto(i, true);
 }
 

@@ -47,8 +47,11 @@ private:
     std::vector<LinhaExtratoConferencia>& linhas_;
     std::vector<LinhaLctoConferencia>& lctos_;
     // Only looked up by identifier, never walked. The keys view the rows' own identifiers, which is why a
-    // changed identifier asks for Reindexar.
-    std::unordered_map<std::string_view, std::vector<std::size_t>> lctosPorId_;
+    // changed identifier asks for Reindexar. The entries of one identifier are chained in their order: the
+    // first by the map, each next by its predecessor's place in proximoLctoDoId_ (kSemProximo at the end).
+    static constexpr std::size_t kSemProximo = static_cast<std::size_t>(-1);
+    std::unordered_map<std::string_view, std::size_t> primeiroLctoDoId_;
+    std::vector<std::size_t> proximoLctoDoId_;
     std::unordered_map<std::string_view, std::size_t> linhaPorId_;
     std::set<std::size_t> linhasMarcadas_;
     std::set<std::size_t> lctosMarcados_;

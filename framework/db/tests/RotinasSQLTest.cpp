@@ -1,4 +1,5 @@
 #include "framework/db/RotinasSQL.h"
+#include "framework/db/AberturaLeitura.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/InsercaoEmBlocos.h"
 #include "framework/db/LiteraisSQL.h"
@@ -290,8 +291,10 @@ protected:
 };
 
 TEST_F(LeituraLongaTest, TodasAsLinhasEmOrdemDeQualquerTamanho) {
-    for (const std::int64_t fim : {std::int64_t{0}, std::int64_t{1}, std::int64_t{4'999}, std::int64_t{5'000},
-                                   std::int64_t{5'001}, std::int64_t{10'000}, kLinhas}) {
+    for (const std::int64_t fim :
+         {std::int64_t{0}, std::int64_t{1}, std::int64_t{499}, std::int64_t{500}, std::int64_t{501},
+          std::int64_t{4'999}, std::int64_t{5'000}, std::int64_t{5'001}, std::int64_t{5'500},
+          std::int64_t{5'501}, std::int64_t{10'000}, std::int64_t{10'500}, kLinhas}) {
         SCOPED_TRACE(fim);
         for (const bool emTransacao : {false, true}) {
             if (emTransacao) con->StartTransactionRO();
@@ -314,7 +317,7 @@ TEST_F(LeituraLongaTest, TodasAsLinhasEmOrdemDeQualquerTamanho) {
 // Dropped midway (before and after the first block), the read leaves the connection as it found it: outside
 // a transaction nothing stays open, inside one the caller's work goes on and commits.
 TEST_F(LeituraLongaTest, LeituraAbandonadaNoMeioEOutraConsulta) {
-    for (const std::int64_t lidas : {std::int64_t{10}, std::int64_t{5'003}}) {
+    for (const std::int64_t lidas : {std::int64_t{10}, std::int64_t{500}, std::int64_t{5'003}}) {
         SCOPED_TRACE(lidas);
         {
             auto cmd = ExecutarSQLCursor(*con, sql_, {kLinhas});
@@ -342,6 +345,32 @@ TEST_F(LeituraLongaTest, LeituraAbandonadaNoMeioEOutraConsulta) {
         con->Commit();
         EXPECT_EQ(Contar(*banco.Conectar(), "ESCRITAS"), 3);
         con->ExecuteDirect("DELETE FROM ESCRITAS");
+    }
+}
+
+// A list filled from a long read makes room for the rows the driver holds, and keeps every row in order: on
+// PostgreSQL it grows about once a block, not once per doubling.
+TEST_F(LeituraLongaTest, ListaReservadaPelasLinhasRecebidas) {
+    auto cmd = ExecutarSQLCursor(*con, sql_, {kLinhas});
+    std::vector<std::int64_t> lista;
+    std::size_t crescimentos = 0;
+    std::size_t maiorRecebidas = 0;
+    while (cmd->Proximo()) {
+        maiorRecebidas = std::max(maiorRecebidas, LinhasRecebidas(*cmd));
+        const auto antes = lista.capacity();
+        ReservarLinhas(lista, *cmd);
+        crescimentos += lista.capacity() != antes ? 1 : 0;
+        lista.push_back(cmd->GetInt64(0));
+    }
+    ASSERT_EQ(lista.size(), static_cast<std::size_t>(kLinhas));
+    for (std::size_t i = 0; i < lista.size(); ++i)
+        ASSERT_EQ(lista[i], static_cast<std::int64_t>(i) + 1);
+    // SQLite steps one row at a time and holds none ahead.
+    if (con->GetDialeto() == Dialeto::PostgreSQL) {
+        EXPECT_GT(maiorRecebidas, 0u);
+        EXPECT_LE(crescimentos, 5u);
+    } else {
+        EXPECT_EQ(maiorRecebidas, 0u);
     }
 }
 

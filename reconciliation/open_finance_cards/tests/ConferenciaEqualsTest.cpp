@@ -527,5 +527,42 @@ TEST_F(ConferenciaEqualsTest, TelaMostraCadaLinhaComoAConferenciaALeu) {
     EXPECT_EQ(dados.FieldByName("STYLE").AsInteger(), 2);
 }
 
+// The rows the process lists are the grids' base, not changes: only a mark enters a grid's log, and going
+// back to a point taken after the listing undoes the mark and keeps the rows.
+TEST_F(ConferenciaEqualsTest, GradesListadasSemAlteracoesAteUmaMarca) {
+    Venda({.dia = 5, .bandeira = 3, .forma = 1, .bruto = "100.00", .taxa = "2.50"});
+    Venda({.dia = 4, .bandeira = 4, .forma = 2, .bruto = "50.00", .taxa = "0.60"});
+    auto dm = TelaDeVendas();
+    auto& p = dynamic_cast<TVornDPConferenciaEquals&>(*dm);
+    p.Executar();
+    auto& dados = p.Resultado(kResultadoDadosEquals);
+    ASSERT_EQ(dados.RecordCount(), 2);
+    EXPECT_EQ(dados.ChangeCount(), 0);
+    EXPECT_TRUE(dados.LogChanges());
+    const auto ponto = dados.MarcarPonto();
+    dados.Last();
+    dados.Edit();
+    dados.FieldByName("SELECIONADO").SetValue(Variant(1));
+    dados.Post();
+    EXPECT_EQ(dados.ChangeCount(), 1);
+    EXPECT_EQ(dados.FieldByName("STYLE").AsInteger(), 1);
+    dados.VoltarAoPonto(ponto);
+    EXPECT_EQ(dados.ChangeCount(), 0);
+    ASSERT_EQ(dados.RecordCount(), 2);
+    dados.Last();
+    EXPECT_EQ(dados.FieldByName("SELECIONADO").AsInteger(), 0);
+    EXPECT_EQ(dados.FieldByName("STYLE").AsInteger(), 3);
+    // Marked and generated: listed again, the reconciled row's entries come in, and no change with them.
+    dados.Last();
+    dados.Edit();
+    dados.FieldByName("SELECIONADO").SetValue(Variant(1));
+    dados.Post();
+    ASSERT_TRUE(p.ExecutarAction("nActGerarLancamentos"));
+    auto& lctos = p.Resultado(kResultadoLctosEquals);
+    EXPECT_EQ(lctos.RecordCount(), 2);
+    EXPECT_EQ(dados.ChangeCount(), 0);
+    EXPECT_EQ(lctos.ChangeCount(), 0);
+}
+
 } // namespace
 } // namespace vorn
