@@ -318,19 +318,8 @@ public:
         const auto tabelas = RegistroEsquema::Instancia().Tabelas();
         auto chave = ChaveModelo(tabelas, preparo);
         std::lock_guard trava(mutex_);
-        auto& m = modelos_[chave];
-        if (!m.livres.empty()) {
-            auto s = std::move(m.livres.back());
-            m.livres.pop_back();
-            return {s, chave};
-        }
-        if (!preparo && partilhado_) {
-            if (m.impressao.empty()) Adotar(chave, m, tabelas);
-            if (auto s = TomarLegado(chave, m)) return {std::move(*s), chave};
-        }
-        auto s = Construir(m, tabelas, preparo);
-        if (!preparo && partilhado_ && !m.publicado) Publicar(chave, m);
-        return {std::move(s), chave};
+        auto schema = TomarDaChave(chave, tabelas, preparo);
+        return {std::move(schema), chave};
     }
 
     void Devolver(const std::string& schema, const std::string& chave) {
@@ -383,6 +372,23 @@ private:
     }
 
     void Sql(const std::string& sql) { admin_->ExecuteDirect(sql); }
+
+    std::string TomarDaChave(const std::string& chave, const std::vector<TabelaDef>& tabelas,
+                             const PreparoBanco* preparo) {
+        auto& m = modelos_[chave];
+        if (!m.livres.empty()) {
+            auto s = std::move(m.livres.back());
+            m.livres.pop_back();
+            return s;
+        }
+        if (!preparo && partilhado_) {
+            if (m.impressao.empty()) Adotar(chave, m, tabelas);
+            if (auto s = TomarLegado(chave, m)) return std::move(*s);
+        }
+        auto s = Construir(m, tabelas, preparo);
+        if (!preparo && partilhado_ && !m.publicado) Publicar(chave, m);
+        return s;
+    }
     std::unique_ptr<RowSet> Consulta(const std::string& sql) { return ExecutarSQL(*admin_, sql); }
 
     // Creates the event triggers once per database; the processes that start together take turns. Without
@@ -576,20 +582,33 @@ private:
         return true;
     }
 
+    // A new schema of the key. With schemas shared between processes, a preparation starts from a schema of
+    // the same declared tables without one (as GarantirEsquema leaves it), most often one an earlier process
+    // left, instead of creating every table again.
     std::string Construir(Modelo& m, const std::vector<TabelaDef>& tabelas, const PreparoBanco* preparo) {
-        auto schema = NomeUnico(kPrefixoPool);
-        Sql("CREATE SCHEMA " + schema);
+        const bool declarado = preparo && partilhado_;
+        std::string schema;
+        if (declarado) {
+            schema = TomarDaChave(ChaveModelo(tabelas, nullptr), tabelas, nullptr);
+            xids_.erase(schema);
+        } else {
+            schema = NomeUnico(kPrefixoPool);
+            Sql("CREATE SCHEMA " + schema);
+        }
         try {
             auto con = Conexao::Abrir(UrlDoSchema(urlBase_, schema, true));
             if (m.impressao.empty()) {
-                Preparar(*con, tabelas, preparo);
+                if (declarado)
+                    preparo->preencher(*con);
+                else
+                    Preparar(*con, tabelas, preparo);
                 con.reset();
                 GuardarModelo(m, schema, tabelas);
                 EsquecerEstrutura(schema);
             } else {
                 // The first schema's rows and sequences, not a new run of the preparation: every schema
                 // of a key holds the same rows (the preparation's random passwords among them).
-                GarantirEsquema(*con, tabelas);
+                if (!declarado) GarantirEsquema(*con, tabelas);
                 con.reset();
                 for (const auto& s : m.sequencias)
                     Sql(fmt::format("CREATE SEQUENCE IF NOT EXISTS {}.{}", schema, s.nome));
