@@ -21,6 +21,7 @@
 #include <random>
 #include <stdexcept>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fw::teste {
@@ -299,6 +300,7 @@ public:
 
     ~PoolPostgres() {
         try {
+            DevolverPreparados();
             for (const auto& [chave, m] : modelos_) {
                 if (m.publicado) {
                     Legar(chave, m);
@@ -362,7 +364,37 @@ private:
         std::vector<std::string> livres;
         // Whether this is the model other processes of the program share (their schemas come and go).
         bool publicado = false;
+        // For a preparation's model, the key of the declared tables its schemas were made from.
+        std::string chaveDeclarada;
     };
+
+    // When the process ends, the free schemas of preparations go back to the declared tables they were made
+    // from, for the processes that come after: the preparation's rows and sequences out, the declared
+    // tables' rows back. One whose structure the preparation changed otherwise is dropped.
+    void DevolverPreparados() {
+        for (auto& [chave, m] : modelos_) {
+            if (m.chaveDeclarada.empty()) continue;
+            auto& declarado = modelos_.at(m.chaveDeclarada);
+            for (const auto& schema : std::exchange(m.livres, {})) {
+                if (declarado.publicado && VoltarAoDeclarado(schema, declarado))
+                    declarado.livres.push_back(schema);
+                else
+                    Descartar(schema);
+            }
+        }
+    }
+
+    bool VoltarAoDeclarado(const std::string& schema, const Modelo& declarado) {
+        try {
+            xids_.erase(schema);
+            RestaurarSequencias(schema, declarado);
+            if (Impressao(schema) != declarado.impressao) return false;
+            EsquecerEstrutura(schema);
+            return Restaurar(schema, declarado);
+        } catch (...) {
+            return false;
+        }
+    }
 
     explicit PoolPostgres(std::string urlBase)
         : urlBase_(std::move(urlBase)), admin_(Conexao::Abrir(urlBase_)) {
@@ -589,7 +621,8 @@ private:
         const bool declarado = preparo && partilhado_;
         std::string schema;
         if (declarado) {
-            schema = TomarDaChave(ChaveModelo(tabelas, nullptr), tabelas, nullptr);
+            m.chaveDeclarada = ChaveModelo(tabelas, nullptr);
+            schema = TomarDaChave(m.chaveDeclarada, tabelas, nullptr);
             xids_.erase(schema);
         } else {
             schema = NomeUnico(kPrefixoPool);

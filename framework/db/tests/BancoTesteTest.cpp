@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -169,8 +170,9 @@ TEST(BancoTesteTest, DISABLED_MudancasDeOutroProcesso) {
     std::ofstream(arquivo) << declarado.Url() << '\n' << preparado.Url() << '\n';
 }
 
-// On PostgreSQL the free schemas of an ended test process pass to the next process of the same program:
-// what the other process wrote is gone, in the schemas it leaves and in those made from them.
+// On PostgreSQL the free schemas of an ended test process pass to the next process of the same program,
+// a preparation's as its declared tables: what the other process wrote is gone, in the schemas it leaves
+// and in the preparation made again from one.
 TEST(BancoTesteTest, OQueOutroProcessoMudaNaoChegaAoSeguinte) {
     const RegistrarTabela tabela{TabelaDeOutroProcesso()};
     teste::BancoTeste declarado{teste::comEsquema};
@@ -200,7 +202,12 @@ TEST(BancoTesteTest, OQueOutroProcessoMudaNaoChegaAoSeguinte) {
         ExecutarSQL(*outroDeclarado.Conectar(), "SELECT * FROM BANCOTESTE_OUTRO_PROCESSO")->RecordCount(),
         0u);
     EXPECT_EQ(RetratoBancoTeste(outroPreparado), esperadoPreparado) << teste::NomeBancoTeste();
-    if (outroDeclarado.EhPostgres()) EXPECT_EQ(outroDeclarado.Url(), urlDeclarado);
+    // Both schemas the other process used, the preparation's put back as its declared tables, were left.
+    if (outroDeclarado.EhPostgres()) {
+        std::set<std::string> deixados{urlDeclarado, urlPreparado};
+        std::set<std::string> tomados{outroDeclarado.Url(), outroPreparado.Url()};
+        EXPECT_EQ(tomados, deixados);
+    }
 }
 
 } // namespace
