@@ -404,7 +404,9 @@ private:
     }
 
     void Sql(const std::string& sql) { admin_->ExecuteDirect(sql); }
+    std::unique_ptr<RowSet> Consulta(const std::string& sql) { return ExecutarSQL(*admin_, sql); }
 
+    // A free schema of the key: this process's own, one an ended process left, or a new one.
     std::string TomarDaChave(const std::string& chave, const std::vector<TabelaDef>& tabelas,
                              const PreparoBanco* preparo) {
         auto& m = modelos_[chave];
@@ -421,7 +423,6 @@ private:
         if (!preparo && partilhado_ && !m.publicado) Publicar(chave, m);
         return s;
     }
-    std::unique_ptr<RowSet> Consulta(const std::string& sql) { return ExecutarSQL(*admin_, sql); }
 
     // Creates the event triggers once per database; the processes that start together take turns. Without
     // them (a server user that may not create event triggers) every schema given back is compared.
