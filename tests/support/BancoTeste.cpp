@@ -200,12 +200,14 @@ END $$)"};
 // and dropping them again cost each shard more than most of its tests. A key's model (its digest, rows per
 // table, the copy of its rows and its sequences) is published by the first process that built it; a process
 // that ends leaves its free schemas, put back as built, for the next. Only keys without a preparation: a
-// preparation's passwords and files live in the process that ran it.
+// preparation's passwords and files live in the process that ran it. Each row names the program and its
+// build, so that a rebuilt program's first process drops what its earlier builds left.
 constexpr std::array<const char*, 2> kPartilha = {
     "CREATE TABLE IF NOT EXISTS public.vorn_teste_modelos (chave text PRIMARY KEY, impressao text NOT NULL, "
-    "linhas text NOT NULL, copia text NOT NULL, sequencias text NOT NULL)",
+    "linhas text NOT NULL, copia text NOT NULL, sequencias text NOT NULL, programa text NOT NULL, "
+    "versao text NOT NULL)",
     "CREATE TABLE IF NOT EXISTS public.vorn_teste_livres (esquema text PRIMARY KEY, chave text NOT NULL, "
-    "xids text NOT NULL)"};
+    "xids text NOT NULL, programa text NOT NULL, versao text NOT NULL)"};
 
 // Puts the rows of a pool schema back as built, in one call: its sequences set back, then the tables whose
 // rows differ from the model's emptied and refilled from the kept copy with triggers (stored balances) and
@@ -446,6 +448,7 @@ private:
             Consulta("SELECT pg_advisory_xact_lock(7306)");
             for (const auto* sql : kPartilha)
                 Sql(sql);
+            DescartarBuildsAnteriores();
             admin_->Commit();
             partilhado_ = true;
         } catch (...) {
@@ -453,14 +456,44 @@ private:
         }
     }
 
-    // The key other processes know the model by: the same declared tables in another program may come
-    // with other standard rows or conversions, and the same program rebuilt may too.
-    static std::string ChavePartilhada(const std::string& chave) {
+    // This program's path and its build (size and time).
+    struct Programa {
+        std::string caminho;
+        std::string versao;
+    };
+    static Programa EstePrograma() {
         std::error_code ec;
         const auto programa = std::filesystem::read_symlink("/proc/self/exe", ec);
         const auto tamanho = std::filesystem::file_size(programa, ec);
         const auto quando = std::filesystem::last_write_time(programa, ec).time_since_epoch().count();
-        return fmt::format("{} {} {} {}", chave, programa.string(), tamanho, quando);
+        return {programa.string(), fmt::format("{} {}", tamanho, quando)};
+    }
+
+    // The key other processes know the model by: the same declared tables in another program may come
+    // with other standard rows or conversions, and the same program rebuilt may too.
+    static std::string ChavePartilhada(const std::string& chave) {
+        const auto p = EstePrograma();
+        return fmt::format("{} {} {}", chave, p.caminho, p.versao);
+    }
+
+    // The schemas and models earlier builds of this program left: no process of this build can take them,
+    // so without this a developer's server would keep them for good.
+    void DescartarBuildsAnteriores() {
+        const auto p = EstePrograma();
+        const std::vector<Variant> valores{Variant(p.caminho), Variant(p.versao)};
+        const auto livres =
+            ExecutarSQL(*admin_,
+                        "DELETE FROM public.vorn_teste_livres WHERE programa = :pPrograma AND "
+                        "versao <> :pVersao RETURNING esquema",
+                        valores);
+        const auto modelos = ExecutarSQL(*admin_,
+                                         "DELETE FROM public.vorn_teste_modelos WHERE programa = :pPrograma "
+                                         "AND versao <> :pVersao RETURNING copia",
+                                         valores);
+        for (const auto* rs : {livres.get(), modelos.get()})
+            for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+                if (const auto schema = rs->Valor(i, 0).AsString(); !schema.empty())
+                    Sql("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
     }
 
     static std::string TextoSequencias(const std::vector<Sequencia>& sequencias) {
@@ -478,9 +511,11 @@ private:
         const auto copia =
             ExecutarSQL(*admin_,
                         "INSERT INTO public.vorn_teste_modelos VALUES (:pChave, :pImpressao, "
-                        ":pLinhas, :pCopia, :pSeq) ON CONFLICT (chave) DO NOTHING RETURNING copia",
+                        ":pLinhas, :pCopia, :pSeq, :pPrograma, :pVersao) ON CONFLICT (chave) DO NOTHING "
+                        "RETURNING copia",
                         {Variant(ChavePartilhada(chave)), Variant(m.impressao), Variant(linhas),
-                         Variant(m.copia), Variant(TextoSequencias(m.sequencias))});
+                         Variant(m.copia), Variant(TextoSequencias(m.sequencias)),
+                         Variant(EstePrograma().caminho), Variant(EstePrograma().versao)});
         m.publicado = !copia->Linhas().empty();
     }
 
@@ -531,13 +566,17 @@ private:
     // Leaves the free schemas of a shared model to the processes that come after.
     void Legar(const std::string& chave, const Modelo& m) {
         const auto chavePartilhada = ChavePartilhada(chave);
+        const auto programa = EstePrograma();
         for (const auto& schema : m.livres) {
             std::string xids;
             const auto& lidos = xids_[schema];
             for (std::size_t i = 0; i < lidos.size(); ++i)
                 xids += (i ? "," : "") + lidos[i];
-            ExecutarSQL(*admin_, "INSERT INTO public.vorn_teste_livres VALUES (:pSchema, :pChave, :pXids)",
-                        {Variant(schema), Variant(chavePartilhada), Variant(xids)});
+            ExecutarSQL(*admin_,
+                        "INSERT INTO public.vorn_teste_livres VALUES (:pSchema, :pChave, :pXids, :pPrograma, "
+                        ":pVersao)",
+                        {Variant(schema), Variant(chavePartilhada), Variant(xids), Variant(programa.caminho),
+                         Variant(programa.versao)});
         }
     }
 
