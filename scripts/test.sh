@@ -8,6 +8,23 @@ cd "$(dirname "$0")/.."
 build_dir=${VORN_BUILD_DIR:-build}
 
 run_tests() { ctest --test-dir "$build_dir" --output-on-failure -j"$1" --timeout 900; }
+# The checks side by side (clang-format in batches on every core, the others on one each; together they
+# keep the cores busy), each one's output shown whole in turn. Fails after all have run when any failed.
+run_checks() {
+  local out pids=() i status=0 check
+  out=$(mktemp -d)
+  for check in "$@"; do
+    # shellcheck disable=SC2086 # a check and its arguments
+    $check >"$out/${#pids[@]}" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" || status=1
+    cat "$out/$i"
+  done
+  rm -rf "$out"
+  return "$status"
+}
 # On PostgreSQL a test waits on the server's answers for about a third of its time (client and server
 # together keep a core busy about two thirds of the time), so half as many jobs again as cores keep them
 # busy; at most 8 more, well within the test server's 200 connections.
@@ -25,12 +42,8 @@ scripts/build.sh
 build_time=$((SECONDS - start))
 scripts/build-report.sh "$build_dir" "$log_lines"
 start=$SECONDS
-scripts/check-format.sh
-scripts/check-scripts.sh
-scripts/check-sql-safety.sh
-scripts/check-layers.sh
-scripts/check-unity-names.py "$build_dir"
-scripts/check-captions.sh
+run_checks scripts/check-format.sh scripts/check-scripts.sh scripts/check-sql-safety.sh scripts/check-layers.sh \
+  "scripts/check-unity-names.py $build_dir" scripts/check-captions.sh
 checks_time=$((SECONDS - start))
 
 echo "== Tests on SQLite =="

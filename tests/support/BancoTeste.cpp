@@ -17,9 +17,11 @@
 #include <fmt/format.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fw::teste {
@@ -194,6 +196,19 @@ BEGIN
   END IF;
 END $$)"};
 
+// Pool schemas handed from one test process to the next of the same program: building the declared tables
+// and dropping them again cost each shard more than most of its tests. A key's model (its digest, rows per
+// table, the copy of its rows and its sequences) is published by the first process that built it; a process
+// that ends leaves its free schemas, put back as built, for the next. Only keys without a preparation: a
+// preparation's passwords and files live in the process that ran it. Each row names the program and its
+// build, so that a rebuilt program's first process drops what its earlier builds left.
+constexpr std::array<const char*, 2> kPartilha = {
+    "CREATE TABLE IF NOT EXISTS public.vorn_teste_modelos (chave text PRIMARY KEY, impressao text NOT NULL, "
+    "linhas text NOT NULL, copia text NOT NULL, sequencias text NOT NULL, programa text NOT NULL, "
+    "versao text NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS public.vorn_teste_livres (esquema text PRIMARY KEY, chave text NOT NULL, "
+    "xids text NOT NULL, programa text NOT NULL, versao text NOT NULL)"};
+
 // Puts the rows of a pool schema back as built, in one call: its sequences set back, then the tables whose
 // rows differ from the model's emptied and refilled from the kept copy with triggers (stored balances) and
 // foreign keys off. Returns the positions (from 1) of the tables put back, with the transaction whose id
@@ -287,7 +302,12 @@ public:
 
     ~PoolPostgres() {
         try {
+            DevolverPreparados();
             for (const auto& [chave, m] : modelos_) {
+                if (m.publicado) {
+                    Legar(chave, m);
+                    continue;
+                }
                 for (const auto& s : m.livres)
                     Descartar(s);
                 if (!m.copia.empty()) Sql("DROP SCHEMA IF EXISTS " + m.copia + " CASCADE");
@@ -302,13 +322,8 @@ public:
         const auto tabelas = RegistroEsquema::Instancia().Tabelas();
         auto chave = ChaveModelo(tabelas, preparo);
         std::lock_guard trava(mutex_);
-        auto& m = modelos_[chave];
-        if (!m.livres.empty()) {
-            auto s = std::move(m.livres.back());
-            m.livres.pop_back();
-            return {s, chave};
-        }
-        return {Construir(m, tabelas, preparo), chave};
+        auto schema = TomarDaChave(chave, tabelas, preparo);
+        return {std::move(schema), chave};
     }
 
     void Devolver(const std::string& schema, const std::string& chave) {
@@ -349,16 +364,67 @@ private:
         std::string copia;
         std::vector<Sequencia> sequencias;
         std::vector<std::string> livres;
+        // Whether this is the model other processes of the program share (their schemas come and go).
+        bool publicado = false;
+        // For a preparation's model, the key of the declared tables its schemas were made from.
+        std::string chaveDeclarada;
     };
+
+    // When the process ends, the free schemas of preparations go back to the declared tables they were made
+    // from, for the processes that come after: the preparation's rows and sequences out, the declared
+    // tables' rows back. One whose structure the preparation changed otherwise is dropped.
+    void DevolverPreparados() {
+        for (auto& [chave, m] : modelos_) {
+            if (m.chaveDeclarada.empty()) continue;
+            auto& declarado = modelos_.at(m.chaveDeclarada);
+            for (const auto& schema : std::exchange(m.livres, {})) {
+                if (declarado.publicado && VoltarAoDeclarado(schema, declarado))
+                    declarado.livres.push_back(schema);
+                else
+                    Descartar(schema);
+            }
+        }
+    }
+
+    bool VoltarAoDeclarado(const std::string& schema, const Modelo& declarado) {
+        try {
+            xids_.erase(schema);
+            RestaurarSequencias(schema, declarado);
+            if (Impressao(schema) != declarado.impressao) return false;
+            EsquecerEstrutura(schema);
+            return Restaurar(schema, declarado);
+        } catch (...) {
+            return false;
+        }
+    }
 
     explicit PoolPostgres(std::string urlBase)
         : urlBase_(std::move(urlBase)), admin_(Conexao::Abrir(urlBase_)) {
         Sql(kFuncaoDevolver);
         VigiarEstrutura();
+        Partilhar();
     }
 
     void Sql(const std::string& sql) { admin_->ExecuteDirect(sql); }
     std::unique_ptr<RowSet> Consulta(const std::string& sql) { return ExecutarSQL(*admin_, sql); }
+
+    // A free schema of the key: this process's own, one an ended process left, or a new one.
+    std::string TomarDaChave(const std::string& chave, const std::vector<TabelaDef>& tabelas,
+                             const PreparoBanco* preparo) {
+        auto& m = modelos_[chave];
+        if (!m.livres.empty()) {
+            auto s = std::move(m.livres.back());
+            m.livres.pop_back();
+            return s;
+        }
+        if (!preparo && partilhado_) {
+            if (m.impressao.empty()) Adotar(chave, m, tabelas);
+            if (auto s = TomarLegado(chave, m)) return std::move(*s);
+        }
+        auto s = Construir(m, tabelas, preparo);
+        if (!preparo && partilhado_ && !m.publicado) Publicar(chave, m);
+        return s;
+    }
 
     // Creates the event triggers once per database; the processes that start together take turns. Without
     // them (a server user that may not create event triggers) every schema given back is compared.
@@ -372,6 +438,145 @@ private:
             vigiada_ = true;
         } catch (...) {
             admin_->RollBack();
+        }
+    }
+
+    // Creates the tables of schemas shared between processes, once per database, as above.
+    void Partilhar() {
+        admin_->StartTransaction();
+        try {
+            Consulta("SELECT pg_advisory_xact_lock(7306)");
+            for (const auto* sql : kPartilha)
+                Sql(sql);
+            DescartarBuildsAnteriores();
+            admin_->Commit();
+            partilhado_ = true;
+        } catch (...) {
+            admin_->RollBack();
+        }
+    }
+
+    // This program's path and its build (size and time).
+    struct Programa {
+        std::string caminho;
+        std::string versao;
+    };
+    static Programa EstePrograma() {
+        std::error_code ec;
+        const auto programa = std::filesystem::read_symlink("/proc/self/exe", ec);
+        const auto tamanho = std::filesystem::file_size(programa, ec);
+        const auto quando = std::filesystem::last_write_time(programa, ec).time_since_epoch().count();
+        return {programa.string(), fmt::format("{} {}", tamanho, quando)};
+    }
+
+    // The key other processes know the model by: the same declared tables in another program may come
+    // with other standard rows or conversions, and the same program rebuilt may too.
+    static std::string ChavePartilhada(const std::string& chave) {
+        const auto p = EstePrograma();
+        return fmt::format("{} {} {}", chave, p.caminho, p.versao);
+    }
+
+    // The schemas and models earlier builds of this program left: no process of this build can take them,
+    // so without this a developer's server would keep them for good.
+    void DescartarBuildsAnteriores() {
+        const auto p = EstePrograma();
+        const std::vector<Variant> valores{Variant(p.caminho), Variant(p.versao)};
+        const auto livres =
+            ExecutarSQL(*admin_,
+                        "DELETE FROM public.vorn_teste_livres WHERE programa = :pPrograma AND "
+                        "versao <> :pVersao RETURNING esquema",
+                        valores);
+        const auto modelos = ExecutarSQL(*admin_,
+                                         "DELETE FROM public.vorn_teste_modelos WHERE programa = :pPrograma "
+                                         "AND versao <> :pVersao RETURNING copia",
+                                         valores);
+        for (const auto* rs : {livres.get(), modelos.get()})
+            for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+                if (const auto schema = rs->Valor(i, 0).AsString(); !schema.empty())
+                    Sql("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+    }
+
+    static std::string TextoSequencias(const std::vector<Sequencia>& sequencias) {
+        std::string t;
+        for (const auto& s : sequencias)
+            t += fmt::format("{}{}/{}/{}", t.empty() ? "" : ",", s.nome, s.valor, s.chamada ? 1 : 0);
+        return t;
+    }
+
+    // Publishes the model just built, unless another process published its own first.
+    void Publicar(const std::string& chave, Modelo& m) {
+        std::string linhas;
+        for (std::size_t i = 0; i < m.linhas.size(); ++i)
+            linhas += fmt::format("{}{}", i ? "," : "", m.linhas[i]);
+        const auto copia =
+            ExecutarSQL(*admin_,
+                        "INSERT INTO public.vorn_teste_modelos VALUES (:pChave, :pImpressao, "
+                        ":pLinhas, :pCopia, :pSeq, :pPrograma, :pVersao) ON CONFLICT (chave) DO NOTHING "
+                        "RETURNING copia",
+                        {Variant(ChavePartilhada(chave)), Variant(m.impressao), Variant(linhas),
+                         Variant(m.copia), Variant(TextoSequencias(m.sequencias)),
+                         Variant(EstePrograma().caminho), Variant(EstePrograma().versao)});
+        m.publicado = !copia->Linhas().empty();
+    }
+
+    // Takes the model another process of the program published for the key, if any.
+    void Adotar(const std::string& chave, Modelo& m, const std::vector<TabelaDef>& tabelas) {
+        const auto r =
+            ExecutarSQL(*admin_,
+                        "SELECT impressao, linhas, copia, sequencias FROM public.vorn_teste_modelos "
+                        "WHERE chave = :pChave",
+                        {Variant(ChavePartilhada(chave))});
+        if (r->Linhas().empty()) return;
+        const auto linhas = StrToStrArray(r->Valor(0, 1).AsString(), ",");
+        if (linhas.size() != tabelas.size()) return;
+        m.tabelas.clear();
+        for (const auto& t : tabelas)
+            m.tabelas.push_back(t.nome);
+        m.linhas.clear();
+        for (const auto& l : linhas)
+            m.linhas.push_back(std::stoll(l));
+        m.sequencias.clear();
+        for (const auto& s : StrToStrArray(r->Valor(0, 3).AsString(), ",")) {
+            const auto partes = StrToStrArray(s, "/");
+            if (partes.size() != 3) throw std::runtime_error("sequência do modelo ilegível: " + s);
+            m.sequencias.push_back({partes[0], std::stoll(partes[1]), partes[2] == "1"});
+        }
+        m.copia = r->Valor(0, 2).AsString();
+        m.impressao = r->Valor(0, 0).AsString();
+        m.publicado = true;
+    }
+
+    // A schema of the key that an ended process left, as built; nullopt when none is free.
+    std::optional<std::string> TomarLegado(const std::string& chave, const Modelo& m) {
+        if (!m.publicado) return std::nullopt;
+        const auto r =
+            ExecutarSQL(*admin_,
+                        "DELETE FROM public.vorn_teste_livres WHERE esquema = (SELECT esquema FROM "
+                        "public.vorn_teste_livres WHERE chave = :pChave LIMIT 1 FOR UPDATE SKIP "
+                        "LOCKED) RETURNING esquema, xids",
+                        {Variant(ChavePartilhada(chave))});
+        if (r->Linhas().empty()) return std::nullopt;
+        auto schema = r->Valor(0, 0).AsString();
+        auto xids = StrToStrArray(r->Valor(0, 1).AsString(), ",");
+        xids.resize(m.tabelas.size());
+        xids_[schema] = std::move(xids);
+        return schema;
+    }
+
+    // Leaves the free schemas of a shared model to the processes that come after.
+    void Legar(const std::string& chave, const Modelo& m) {
+        const auto chavePartilhada = ChavePartilhada(chave);
+        const auto programa = EstePrograma();
+        for (const auto& schema : m.livres) {
+            std::string xids;
+            const auto& lidos = xids_[schema];
+            for (std::size_t i = 0; i < lidos.size(); ++i)
+                xids += (i ? "," : "") + lidos[i];
+            ExecutarSQL(*admin_,
+                        "INSERT INTO public.vorn_teste_livres VALUES (:pSchema, :pChave, :pXids, :pPrograma, "
+                        ":pVersao)",
+                        {Variant(schema), Variant(chavePartilhada), Variant(xids), Variant(programa.caminho),
+                         Variant(programa.versao)});
         }
     }
 
@@ -433,9 +638,7 @@ private:
             tabelas += (i ? "," : "") + m.tabelas[i];
             esperado += fmt::format("{}{}/{}", i ? "," : "", linhas, i < xids.size() ? xids[i] : "");
         }
-        for (const auto& s : m.sequencias)
-            sequencias +=
-                fmt::format("{}{}/{}/{}", sequencias.empty() ? "" : ",", s.nome, s.valor, s.chamada ? 1 : 0);
+        sequencias = TextoSequencias(m.sequencias);
         const auto linhas = ExecutarSQL(*admin_,
                                         "SELECT pos, xid FROM pg_temp.vorn_devolver(:pSchema, :pTabelas, "
                                         ":pEsperado, :pCopia, :pSeq, :pVigiada)",
@@ -451,20 +654,34 @@ private:
         return true;
     }
 
+    // A new schema of the key. With schemas shared between processes, a preparation starts from a schema of
+    // the same declared tables without one (as GarantirEsquema leaves it), most often one an earlier process
+    // left, instead of creating every table again.
     std::string Construir(Modelo& m, const std::vector<TabelaDef>& tabelas, const PreparoBanco* preparo) {
-        auto schema = NomeUnico(kPrefixoPool);
-        Sql("CREATE SCHEMA " + schema);
+        const bool declarado = preparo && partilhado_;
+        std::string schema;
+        if (declarado) {
+            m.chaveDeclarada = ChaveModelo(tabelas, nullptr);
+            schema = TomarDaChave(m.chaveDeclarada, tabelas, nullptr);
+            xids_.erase(schema);
+        } else {
+            schema = NomeUnico(kPrefixoPool);
+            Sql("CREATE SCHEMA " + schema);
+        }
         try {
             auto con = Conexao::Abrir(UrlDoSchema(urlBase_, schema, true));
             if (m.impressao.empty()) {
-                Preparar(*con, tabelas, preparo);
+                if (declarado)
+                    preparo->preencher(*con);
+                else
+                    Preparar(*con, tabelas, preparo);
                 con.reset();
                 GuardarModelo(m, schema, tabelas);
                 EsquecerEstrutura(schema);
             } else {
                 // The first schema's rows and sequences, not a new run of the preparation: every schema
                 // of a key holds the same rows (the preparation's random passwords among them).
-                GarantirEsquema(*con, tabelas);
+                if (!declarado) GarantirEsquema(*con, tabelas);
                 con.reset();
                 for (const auto& s : m.sequencias)
                     Sql(fmt::format("CREATE SEQUENCE IF NOT EXISTS {}.{}", schema, s.nome));
@@ -510,6 +727,8 @@ private:
     std::unique_ptr<Conexao> admin_;
     // Whether the event triggers tell which schemas may have changed structure.
     bool vigiada_ = false;
+    // Whether schemas of keys without a preparation pass from process to process.
+    bool partilhado_ = false;
     std::mutex mutex_;
     std::map<std::string, Modelo> modelos_;
     // Per schema, the transaction that last copied each table's rows back (empty: unknown).

@@ -4,11 +4,18 @@
 
 #include "tests/support/BancoTeste.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
+#include "tests/support/LinhaComandoTeste.h"
+#include "tests/support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -138,6 +145,68 @@ TEST(BancoTesteTest, OQueUmTesteMudaNaoChegaAoSeguinte) {
             auto con = seguinte.Conectar();
             con->ExecuteDirect("UPDATE EMPRESA SET NOMEEMPRESA = 'De novo'");
         }
+    }
+}
+
+// A table of the two tests below only: their databases are of a kind no other test process takes.
+TabelaDef TabelaDeOutroProcesso() {
+    return {.nome = "BANCOTESTE_OUTRO_PROCESSO",
+            .colunas = {{.nome = "CODIGO", .notNull = true}},
+            .chavePrimaria = {"CODIGO"}};
+}
+
+// Run by the next test in a process of its own: changes the rows of a database of each kind and writes
+// their addresses to the file VORN_TESTE_URLS_OUTRO_PROCESSO names, then ends (its pool with it).
+TEST(BancoTesteTest, DISABLED_MudancasDeOutroProcesso) {
+    const char* arquivo = std::getenv("VORN_TESTE_URLS_OUTRO_PROCESSO");
+    ASSERT_NE(arquivo, nullptr);
+    const RegistrarTabela tabela{TabelaDeOutroProcesso()};
+    teste::BancoTeste declarado{teste::comEsquema};
+    teste::BancoTeste preparado{teste::comEsquema, PreparoIsolamentoBancoTeste()};
+    declarado.Conectar()->ExecuteDirect(
+        "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (7, 'Do outro processo')");
+    declarado.Conectar()->ExecuteDirect("INSERT INTO BANCOTESTE_OUTRO_PROCESSO (CODIGO) VALUES (1)");
+    preparado.Conectar()->ExecuteDirect("UPDATE EMPRESA SET NOMEEMPRESA = 'Do outro processo'");
+    std::ofstream(arquivo) << declarado.Url() << '\n' << preparado.Url() << '\n';
+}
+
+// On PostgreSQL the free schemas of an ended test process pass to the next process of the same program,
+// a preparation's as its declared tables: what the other process wrote is gone, in the schemas it leaves
+// and in the preparation made again from one.
+TEST(BancoTesteTest, OQueOutroProcessoMudaNaoChegaAoSeguinte) {
+    const RegistrarTabela tabela{TabelaDeOutroProcesso()};
+    teste::BancoTeste declarado{teste::comEsquema};
+    teste::BancoTeste preparado{teste::comEsquema, PreparoIsolamentoBancoTeste()};
+    const auto esperadoDeclarado = RetratoBancoTeste(declarado);
+    const auto esperadoPreparado = RetratoBancoTeste(preparado);
+
+    teste::PastaTemporaria pasta;
+    const auto arquivo = pasta.Caminho() / "urls.txt";
+    ::setenv("VORN_TESTE_URLS_OUTRO_PROCESSO", arquivo.c_str(), 1);
+    const auto r = teste::ExecutarPrograma(std::filesystem::read_symlink("/proc/self/exe"), pasta,
+                                           {"--gtest_filter=BancoTesteTest.DISABLED_MudancasDeOutroProcesso",
+                                            "--gtest_also_run_disabled_tests"});
+    ::unsetenv("VORN_TESTE_URLS_OUTRO_PROCESSO");
+    ASSERT_EQ(r.codigo, 0) << r.saida << r.erros;
+    std::ifstream urls(arquivo);
+    std::string urlDeclarado, urlPreparado;
+    std::getline(urls, urlDeclarado);
+    std::getline(urls, urlPreparado);
+    ASSERT_FALSE(urlPreparado.empty()) << r.saida;
+
+    // This process holds its own databases of both kinds: the next ones come from the other process.
+    teste::BancoTeste outroDeclarado{teste::comEsquema};
+    teste::BancoTeste outroPreparado{teste::comEsquema, PreparoIsolamentoBancoTeste()};
+    EXPECT_EQ(RetratoBancoTeste(outroDeclarado), esperadoDeclarado) << teste::NomeBancoTeste();
+    EXPECT_EQ(
+        ExecutarSQL(*outroDeclarado.Conectar(), "SELECT * FROM BANCOTESTE_OUTRO_PROCESSO")->RecordCount(),
+        0u);
+    EXPECT_EQ(RetratoBancoTeste(outroPreparado), esperadoPreparado) << teste::NomeBancoTeste();
+    // Both schemas the other process used, the preparation's put back as its declared tables, were left.
+    if (outroDeclarado.EhPostgres()) {
+        std::set<std::string> deixados{urlDeclarado, urlPreparado};
+        std::set<std::string> tomados{outroDeclarado.Url(), outroPreparado.Url()};
+        EXPECT_EQ(tomados, deixados);
     }
 }
 
