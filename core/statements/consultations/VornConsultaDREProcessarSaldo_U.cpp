@@ -7,6 +7,7 @@
 #include "framework/accounting/TnUtilDemonstContabil.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
+#include "framework/data/LinhaAcrescida.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
@@ -444,30 +445,31 @@ NiveisSobLinhaProcessarSaldoDRE GravarNiveisProcessarSaldoDRE(fw::TnClientDataSe
 void GravarCentrosProcessarSaldoDRE(fw::TnClientDataSet& ds,
                                     const std::vector<CentroProcessarSaldoDRE>& centros,
                                     const std::optional<NiveisSobLinhaProcessarSaldoDRE>& sobLinha) {
-    using fw::Variant;
-    const auto texto = [](const std::string& s) { return s.empty() ? Variant() : Variant(s); };
     const CentroProcessarSaldoDRE* anterior = nullptr;
     const TnNivelLinhaDRE* nivel = nullptr;
-    ds.AcrescentarLinhas(centros.size(), [&](std::size_t i, std::vector<Variant>& v) {
-        v.resize(kCamposResultadoProcessarSaldoDRE);
+    // One row per account and centre: written straight into the columns, with no row of values between.
+    ds.AcrescentarLinhasTipadas([&](std::size_t i, fw::LinhaAcrescida& linha) {
+        if (i == centros.size()) return false;
         const auto& c = centros[i];
-        v[4] = Variant(*c.classifDre);
-        v[6] = Variant(std::to_string(c.conta));
-        v[9] = Variant(c.atual);
-        v[10] = Variant(c.anterior);
-        v[11] = Variant(static_cast<long long>(c.centro));
-        v[12] = texto(*c.descricao);
-        if (!sobLinha) return;
+        const auto conta = std::to_string(c.conta);
+        linha.SetTexto(4, *c.classifDre);
+        linha.SetTexto(6, conta);
+        linha.SetDecimal(9, c.atual);
+        linha.SetDecimal(10, c.anterior);
+        linha.SetInteiro(11, c.centro);
+        if (!c.descricao->empty()) linha.SetTexto(12, *c.descricao);
+        if (!sobLinha) return true;
         // A line's centres come together: its level is looked up once for them.
         if (anterior == nullptr || anterior->classifDre != c.classifDre || anterior->conta != c.conta) {
-            const auto it = sobLinha->find({*c.classifDre, std::to_string(c.conta)});
+            const auto it = sobLinha->find({*c.classifDre, conta});
             nivel = it == sobLinha->end() ? nullptr : &it->second;
         }
         anterior = &c;
-        if (nivel == nullptr) return;
-        v[14] = Variant(std::to_string(nivel->Nivel));
-        v[15] = Variant(nivel->NivelSuperior);
-        v[16] = Variant(nivel->ClassifPai);
+        if (nivel == nullptr) return true;
+        linha.SetTexto(14, std::to_string(nivel->Nivel));
+        linha.SetTexto(15, nivel->NivelSuperior);
+        linha.SetTexto(16, nivel->ClassifPai);
+        return true;
     });
 }
 
