@@ -5,7 +5,7 @@
 // VORN_BENCH_DB, in a PostgreSQL schema of its own:
 //
 // - dre: the consultation as a user runs it (the statement generator for both periods, the lines picked,
-//   signed and merged, one grouped query per period for the cost-centre rows, levels, bands, document);
+//   signed and merged, the cost-centre sums of both periods, levels, bands, document);
 // - dre [bare]: one grouped query of both periods' statement lines over the stored monthly balances, every
 //   figure signed as the consultation shows it, plus one grouped query of the cost-centre sums of both
 //   periods per account.

@@ -149,6 +149,30 @@ bool TextoVazio(const Variant& v) {
     return v.IsNull() || (s && s->empty());
 }
 
+// One stored value appended to a column of the same field: numbers and texts in their stored form, the
+// rest through a Variant.
+void CopiarValorColuna(const Coluna& de, Coluna& para, LinhaId r) {
+    if (de.Nulo(r)) {
+        para.AcrescentarNulo();
+        return;
+    }
+    const auto forma = de.Forma() == para.Forma() ? de.Forma() : FormaColuna::Generico;
+    switch (forma) {
+    case FormaColuna::Inteiro:
+        para.AcrescentarInteiro(de.ValorOrdem(r));
+        break;
+    case FormaColuna::Decimal:
+        para.AcrescentarDecimal(de.LerDecimal(r));
+        break;
+    case FormaColuna::Texto:
+        para.AcrescentarTexto(de.LerTexto(r));
+        break;
+    default:
+        para.Acrescentar(de.Ler(r));
+        break;
+    }
+}
+
 } // namespace
 
 // ---- Reading a row other than the current one (filters, copies) ----
@@ -1498,7 +1522,7 @@ void CopyDataCDS(TnClientDataSet& origem, TnClientDataSet& destino) {
         const Coluna& de = origem.dados_->GetColuna(c);
         Coluna& para = dados->GetColuna(c);
         for (LinhaId r : origem.visao_)
-            para.Acrescentar(de.Ler(r));
+            CopiarValorColuna(de, para, r);
     }
     dados->ConcluirCarga(static_cast<LinhaId>(origem.visao_.size()));
     destino.Anexar(std::move(dados));

@@ -248,6 +248,45 @@ TEST_F(ConsultaDRETest, PeriodoComparativoUmaLinhaPorContaECentrosDeCusto) {
     ASSERT_NE(grid, nullptr);
 }
 
+// Each account and centre is one row summing all its lines of both natures in each period, however many
+// lines there are and wherever they come among the rest.
+TEST_F(ConsultaDRETest, CentroDeCustoSomaTodasAsSuasLinhas) {
+    constexpr int kCentros = 12'000;
+    Lancamento(101, {2024, 1, 20}, 42, 10, "4");
+    Lancamento(102, {2024, 2, 20}, 42, 10, "4");
+    Lancamento(103, {2023, 5, 20}, 42, 10, "4");
+    // Per entry and centre a debit of 3 and a credit of 1: 72,000 lines, two entries in 2024, one in 2023.
+    Executar(
+        fmt::format("WITH RECURSIVE S(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM S WHERE I < {}) INSERT "
+                    "INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, CONTACTB, "
+                    "DATALCTOCTB, VALORLCTOGER) SELECT 1, LC.CHAVELCTOCTB, N.NATUR, 1000 + S.I, 42, "
+                    "LC.DATALCTOCTB, CASE WHEN N.NATUR = 1 THEN 3 ELSE 1 END FROM S, LCTOCTB LC, (SELECT 1 "
+                    "AS NATUR UNION ALL SELECT -1) N WHERE LC.CODIGOEMPRESA = 1 AND LC.CHAVELCTOCTB IN "
+                    "(101, 102, 103)",
+                    kCentros));
+    auto& ds = Cds(Consultar(Comparativo({{"pGerarCentroCusto", "1"}})), 1);
+    std::vector<std::int64_t> centros;
+    int outros = 0;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        if (ds.FieldByName("CONTADRE").AsString() != "42" || ds.FieldByName("CODIGOCENTROCUSTO").IsNull())
+            continue;
+        const auto centro = ds.FieldByName("CODIGOCENTROCUSTO").AsInt64();
+        if (centro <= 1000) {
+            ++outros;
+            continue;
+        }
+        centros.push_back(centro);
+        const auto valores = ds.FieldByName("SALDOATUAL").AsDecimal().ToStringBR(2, false) + " " +
+                             ds.FieldByName("SALDOANTERIOR").AsDecimal().ToStringBR(2, false);
+        ASSERT_EQ(valores, "-4,00 -2,00") << "centro " << centro;
+    }
+    // The row of centre 100 from the set-up stays one of its own.
+    EXPECT_EQ(outros, 1);
+    ASSERT_EQ(centros.size(), static_cast<std::size_t>(kCentros));
+    for (std::size_t i = 0; i < centros.size(); ++i)
+        ASSERT_EQ(centros[i], 1001 + static_cast<std::int64_t>(i));
+}
+
 // An account row opens the ledger of its account on the statement's company and period; statement lines and
 // cost-centre rows offer no ledger.
 TEST_F(ConsultaDRETest, LinhaDeContaAbreORazaoNoPeriodo) {

@@ -7,12 +7,16 @@
 #include "framework/accounting/TnUtilDemonstContabil.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
+#include "framework/data/LinhaAcrescida.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/session/Sessao.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -62,6 +66,41 @@ struct CentroProcessarSaldoDRE {
     Decimal anterior;
 };
 
+// The sums of one account and cost centre in both periods.
+struct SomaCentroProcessarSaldoDRE {
+    std::int64_t conta = 0;
+    std::int64_t centro = 0;
+    Decimal atual;
+    Decimal anterior;
+};
+
+// Finds an account's sums among those sorted by account.
+struct PorContaProcessarSaldoDRE {
+    bool operator()(const SomaCentroProcessarSaldoDRE& s, std::int64_t conta) const {
+        return s.conta < conta;
+    }
+    bool operator()(std::int64_t conta, const SomaCentroProcessarSaldoDRE& s) const {
+        return conta < s.conta;
+    }
+};
+
+// Sorts the sums by account and centre and adds up those of the same pair into one.
+void JuntarSomasProcessarSaldoDRE(std::vector<SomaCentroProcessarSaldoDRE>& somas) {
+    const auto chave = [](const SomaCentroProcessarSaldoDRE& s) { return std::pair(s.conta, s.centro); };
+    std::sort(somas.begin(), somas.end(), [&](const auto& a, const auto& b) { return chave(a) < chave(b); });
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < somas.size(); ++i) {
+        if (n > 0 && chave(somas[n - 1]) == chave(somas[i])) {
+            somas[n - 1].atual += somas[i].atual;
+            somas[n - 1].anterior += somas[i].anterior;
+        } else {
+            if (n != i) somas[n] = std::move(somas[i]);
+            ++n;
+        }
+    }
+    somas.resize(n);
+}
+
 // The cost-centre rows and the descriptions they point to.
 struct CentrosProcessarSaldoDRE {
     std::map<std::int64_t, std::string> descricoes;
@@ -101,13 +140,12 @@ public:
         LerDescricoes();
     }
 
-    // cost centre -> (consulted period, comparative period)
-    using Somas = std::map<std::int64_t, std::pair<Decimal, Decimal>>;
-
-    // One grouped query for every account of both periods (the comparative one may be absent). Credits
-    // count positive, as revenue does on the statement; closing entries stay out as they do from the lines,
-    // and the entry types and establishments are those the balances of the lines count.
-    std::map<std::int64_t, Somas>
+    // One query for every account of both periods (the comparative one may be absent). Credits count
+    // positive, as revenue does on the statement; closing entries stay out as they do from the lines, and the
+    // entry types and establishments are those the balances of the lines count. SQLite groups by sorting
+    // every line first, which costs more than summing the streamed lines here; PostgreSQL's hashed grouping
+    // sends fewer rows, so it groups there. The sums come sorted by account and centre, one per pair.
+    std::vector<SomaCentroProcessarSaldoDRE>
     SomasPeriodos(fw::Data inicio, fw::Data fim,
                   std::optional<std::pair<fw::Data, fw::Data>> comparativo) const {
         TnParansSaldoCtb filtro;
@@ -118,30 +156,41 @@ public:
                            TVornRepositorioSaldoCtbBase::GetFiltroTipoLancamento(filtro, "LC.");
         // Without a comparative period its range repeats the consulted one and its sums are not read.
         const auto [inicioComp, fimComp] = comparativo.value_or(std::pair{inicio, fim});
+        const bool agrupar = con_.GetDialeto() != fw::Dialeto::SQLite;
         const std::string valor =
             "CASE WHEN LG.NATURLCTOCTB = -1 THEN LG.VALORLCTOGER ELSE -LG.VALORLCTOGER END";
-        const auto rs = fw::ExecutarSQL(
+        const auto periodo = [&](const char* de, const char* ate) {
+            const auto soma = fmt::format("CASE WHEN LG.DATALCTOCTB BETWEEN :{} AND :{} THEN {} ELSE 0 END",
+                                          de, ate, valor);
+            return agrupar ? "SUM(" + soma + ")" : soma;
+        };
+        const auto cmd = fw::ExecutarSQLCursor(
             con_,
-            "SELECT LG.CONTACTB, LG.CODIGOCENTROCUSTO, SUM(CASE WHEN LG.DATALCTOCTB BETWEEN :pDataInicial "
-            "AND "
-            ":pDataFinal THEN " +
-                valor +
-                " ELSE 0 END), SUM(CASE WHEN LG.DATALCTOCTB BETWEEN :pDataInicialComp AND :pDataFinalComp "
-                "THEN " +
-                valor +
-                " ELSE 0 END) FROM LCTOGER LG JOIN LCTOCTB LC ON LG.CODIGOEMPRESA = LC.CODIGOEMPRESA AND "
+            "SELECT LG.CONTACTB, LG.CODIGOCENTROCUSTO, " + periodo("pDataInicial", "pDataFinal") + ", " +
+                periodo("pDataInicialComp", "pDataFinalComp") +
+                " FROM LCTOGER LG JOIN LCTOCTB LC ON LG.CODIGOEMPRESA = LC.CODIGOEMPRESA AND "
                 "LG.CHAVELCTOCTB = LC.CHAVELCTOCTB WHERE LG.CODIGOEMPRESA = :pEmpresa AND (LG.DATALCTOCTB "
-                "BETWEEN :pDe AND :pAte OR LG.DATALCTOCTB BETWEEN :pDeComp AND :pAteComp) AND "
-                "COALESCE(LC.CODIGOORIGLCTOCTB, ' ') <> 'ZZ'" +
-                estab + " GROUP BY LG.CONTACTB, LG.CODIGOCENTROCUSTO",
+                "BETWEEN :pDe AND "
+                ":pAte OR LG.DATALCTOCTB BETWEEN :pDeComp AND :pAteComp) AND COALESCE(LC.CODIGOORIGLCTOCTB, "
+                "' ') <> 'ZZ'" +
+                estab + (agrupar ? " GROUP BY LG.CONTACTB, LG.CODIGOCENTROCUSTO" : ""),
             {inicio, fim, inicioComp, fimComp, empresa_, inicio, fim, inicioComp, fimComp});
-        const auto decimal = [](const fw::Variant& v) { return v.IsNull() ? Decimal() : v.AsDecimal(); };
-        std::map<std::int64_t, Somas> somas;
-        for (const auto& r : rs->Linhas()) {
-            auto& s = somas[r[0].AsInt64()][r[1].AsInt64()];
-            s.first += decimal(r[2]);
-            if (comparativo) s.second += decimal(r[3]);
+        // The lines are added up whenever they have doubled since the last time, so what is held stays
+        // within twice the pairs.
+        std::vector<SomaCentroProcessarSaldoDRE> somas;
+        std::size_t juntas = 0;
+        while (cmd->Proximo()) {
+            somas.push_back({.conta = cmd->GetInt64(0),
+                             .centro = cmd->GetInt64(1),
+                             .atual = cmd->GetDecimal(2),
+                             .anterior = comparativo ? cmd->GetDecimal(3) : Decimal()});
+            if (somas.size() >= std::max<std::size_t>(2 * juntas, 65'536)) {
+                JuntarSomasProcessarSaldoDRE(somas);
+                juntas = somas.size();
+            }
         }
+        cmd->Fechar();
+        JuntarSomasProcessarSaldoDRE(somas);
         return somas;
     }
 
@@ -303,12 +352,13 @@ CentrosCustoDasLinhasProcessarSaldoDRE(const std::vector<LinhaProcessarSaldoDRE>
         if (l.tipoClassif != kLinhaAnaliticaProcessarSaldoDRE) continue;
         std::map<std::int64_t, std::pair<Decimal, Decimal>> porCentro;
         for (const auto conta : cc.ContasSob(l.conta))
-            if (const auto it = somas.find(conta); it != somas.end())
-                for (const auto& [centro, valores] : it->second) {
-                    auto& soma = porCentro[centro];
-                    soma.first += valores.first;
-                    soma.second += valores.second;
-                }
+            for (auto [s, fim] =
+                     std::equal_range(somas.begin(), somas.end(), conta, PorContaProcessarSaldoDRE{});
+                 s != fim; ++s) {
+                auto& soma = porCentro[s->centro];
+                soma.first += s->atual;
+                soma.second += s->anterior;
+            }
         for (const auto& [centro, valores] : porCentro) {
             const auto d = centros.descricoes.find(centro);
             centros.linhas.push_back({.classifDre = &l.classifDre,
@@ -395,30 +445,31 @@ NiveisSobLinhaProcessarSaldoDRE GravarNiveisProcessarSaldoDRE(fw::TnClientDataSe
 void GravarCentrosProcessarSaldoDRE(fw::TnClientDataSet& ds,
                                     const std::vector<CentroProcessarSaldoDRE>& centros,
                                     const std::optional<NiveisSobLinhaProcessarSaldoDRE>& sobLinha) {
-    using fw::Variant;
-    const auto texto = [](const std::string& s) { return s.empty() ? Variant() : Variant(s); };
     const CentroProcessarSaldoDRE* anterior = nullptr;
     const TnNivelLinhaDRE* nivel = nullptr;
-    ds.AcrescentarLinhas(centros.size(), [&](std::size_t i, std::vector<Variant>& v) {
-        v.resize(kCamposResultadoProcessarSaldoDRE);
+    // One row per account and centre: written straight into the columns, with no row of values between.
+    ds.AcrescentarLinhasTipadas([&](std::size_t i, fw::LinhaAcrescida& linha) {
+        if (i == centros.size()) return false;
         const auto& c = centros[i];
-        v[4] = Variant(*c.classifDre);
-        v[6] = Variant(std::to_string(c.conta));
-        v[9] = Variant(c.atual);
-        v[10] = Variant(c.anterior);
-        v[11] = Variant(static_cast<long long>(c.centro));
-        v[12] = texto(*c.descricao);
-        if (!sobLinha) return;
+        const auto conta = std::to_string(c.conta);
+        linha.SetTexto(4, *c.classifDre);
+        linha.SetTexto(6, conta);
+        linha.SetDecimal(9, c.atual);
+        linha.SetDecimal(10, c.anterior);
+        linha.SetInteiro(11, c.centro);
+        if (!c.descricao->empty()) linha.SetTexto(12, *c.descricao);
+        if (!sobLinha) return true;
         // A line's centres come together: its level is looked up once for them.
         if (anterior == nullptr || anterior->classifDre != c.classifDre || anterior->conta != c.conta) {
-            const auto it = sobLinha->find({*c.classifDre, std::to_string(c.conta)});
+            const auto it = sobLinha->find({*c.classifDre, conta});
             nivel = it == sobLinha->end() ? nullptr : &it->second;
         }
         anterior = &c;
-        if (nivel == nullptr) return;
-        v[14] = Variant(std::to_string(nivel->Nivel));
-        v[15] = Variant(nivel->NivelSuperior);
-        v[16] = Variant(nivel->ClassifPai);
+        if (nivel == nullptr) return true;
+        linha.SetTexto(14, std::to_string(nivel->Nivel));
+        linha.SetTexto(15, nivel->NivelSuperior);
+        linha.SetTexto(16, nivel->ClassifPai);
+        return true;
     });
 }
 

@@ -183,6 +183,55 @@ TEST_F(TnClientDataSetCloneTest, CopiasSaoIndependentes) {
     EXPECT_EQ(destino.FieldByName("DATA").AsData(), Data(2024, 1, 10));
 }
 
+// Every stored form comes across as it was: numbers, dates and flags, exact and long decimals, texts, a
+// double, bytes, nulls and empty values, and values rewritten after the append (kept apart from the rest).
+TEST(CopyDataCDSTest, CopiaCadaTipoDeValor) {
+    TnClientDataSet ds;
+    ds.AddField("TEXTO", TipoCampo::String, 200);
+    ds.AddField("MEMO", TipoCampo::Memo);
+    ds.AddField("PEQUENO", TipoCampo::Smallint);
+    ds.AddField("GRANDE", TipoCampo::Largeint);
+    ds.AddField("REAL", TipoCampo::Float);
+    ds.AddField("BCD", TipoCampo::BCD, 18, 2);
+    ds.AddField("EXATO", TipoCampo::FMTBcd, 38);
+    ds.AddField("DATA", TipoCampo::Date);
+    ds.AddField("MOMENTO", TipoCampo::DateTime);
+    ds.AddField("ATIVO", TipoCampo::Boolean);
+    ds.AddField("ARQUIVO", TipoCampo::Blob);
+    ds.CreateDataSet();
+    const auto linha = [&](std::vector<Variant> valores) {
+        ds.Append();
+        for (std::size_t i = 0; i < valores.size(); ++i)
+            ds.Fields()[i].SetValue(valores[i]);
+        ds.Post();
+    };
+    linha({"Água", "longo texto", -32768, 9223372036854775807LL, 1.0 / 3.0, Decimal::Parse("-0.01"),
+           Decimal::Parse("-98765432109876543210.12345"), Data(2024, 2, 29),
+           DataHora(Data(2024, 12, 31), 23, 59, 59, 123), true, Bytes{0, 1, 255}});
+    linha({});
+    linha({"", "", 0, 0LL, 0.0, Decimal(), Decimal::Parse("12.5"), Data(1900, 1, 1), Variant(), false,
+           Bytes{}});
+    // Rewritten in place after the append.
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("TEXTO").SetValue("Água e esgoto");
+    ds.FieldByName("EXATO").SetValue(Decimal::Parse("12345678901234567890123.4"));
+    ds.Post();
+    ds.MergeChangeLog();
+
+    TnClientDataSet copia;
+    CopyDataCDS(ds, copia);
+    ASSERT_EQ(copia.RecordCount(), 3);
+    ds.First();
+    for (copia.First(); !copia.Eof(); copia.Next(), ds.Next())
+        for (const auto& f : ds.Fields()) {
+            const auto& c = copia.FieldByName(f.Nome());
+            EXPECT_EQ(c.IsNull(), f.IsNull()) << f.Nome() << " row " << copia.RecNo();
+            EXPECT_TRUE(c.Value() == f.Value())
+                << f.Nome() << " row " << copia.RecNo() << ": " << c.AsString() << " / " << f.AsString();
+        }
+}
+
 TEST_F(TnClientDataSetCloneTest, ForEachVisitaERestauraOCursor) {
     ds.SetFilter("CONTA <> 10");
     ds.SetFiltered(true);
