@@ -22,7 +22,8 @@ void AbrirLeituraLonga(Comando& cmd);
 std::size_t LinhasRecebidas(const Comando& cmd);
 
 // Before a row of `cmd` is added to `linhas`: when the list is full, room for the rows the driver already
-// holds as well, so that a read in blocks grows its list once a block instead of doubling from one row.
+// holds as well, so that a read held whole (or the rest of a stream taken in) grows its list once instead of
+// doubling from one row.
 template <class T> void ReservarLinhas(std::vector<T>& linhas, const Comando& cmd) {
     if (linhas.size() < linhas.capacity()) return;
     linhas.reserve(std::max(2 * linhas.capacity(), linhas.size() + 1 + LinhasRecebidas(cmd)));

@@ -56,6 +56,13 @@ std::unique_ptr<Comando> ExecutarSQLCursor(Conexao& con, std::string_view sql, c
     return cmd;
 }
 
+std::unique_ptr<Comando> ExecutarSQLInteiro(Conexao& con, std::string_view sql, const Valores& valores) {
+    auto cmd = con.Preparar(sql);
+    cmd->BindTodos(valores);
+    AbrirLeituraInteira(*cmd);
+    return cmd;
+}
+
 void DestruirSQL(std::unique_ptr<RowSet>& rs) {
     rs.reset();
 }

@@ -31,6 +31,9 @@ inline std::unique_ptr<RowSet> ExecutarSQLReadOnly(Conexao& con, std::string_vie
 }
 // A forward-only reader for large results: the rows stay in the driver until read.
 std::unique_ptr<Comando> ExecutarSQLCursor(Conexao& con, std::string_view sql, const Valores& valores = {});
+// A reader for a result the caller keeps whole anyway (a bounded read): read by type like a cursor, but on
+// PostgreSQL the rows come in one result, not one result per row.
+std::unique_ptr<Comando> ExecutarSQLInteiro(Conexao& con, std::string_view sql, const Valores& valores = {});
 void DestruirSQL(std::unique_ptr<RowSet>& rs);
 // Runs a command and answers the rows it changed.
 std::int64_t ExecutarSQLDireto(Conexao& con, std::string_view sql, const Valores& valores = {});

@@ -15,6 +15,7 @@
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
+#include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/session/AcessoEmpresas.h"
@@ -89,14 +90,12 @@ std::string SemBarrasEquals(std::string texto) {
 }
 
 // Each row of a query as it is stepped, read by the caller from the driver by column type: the conference
-// keeps its rows in its own form, so neither a row set nor a row of values is made. A long read: on
-// PostgreSQL the rows come in blocks, the next one made by the server while the client works this one.
+// keeps its rows in its own form, so neither a row set nor a row of values is made. It keeps every row: on
+// PostgreSQL they come in one result.
 template <class F>
 void ParaCadaLinhaEquals(fw::Conexao& con, const std::string& sql, const std::vector<Variant>& valores,
                          F&& lerLinha) {
-    const auto cmd = con.Preparar(sql);
-    cmd->BindTodos(valores);
-    fw::AbrirLeituraLonga(*cmd);
+    const auto cmd = fw::ExecutarSQLInteiro(con, sql, valores);
     while (cmd->Proximo())
         lerLinha(std::as_const(*cmd));
 }

@@ -2,7 +2,6 @@
 
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
-#include "framework/db/AberturaLeitura.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
@@ -101,16 +100,6 @@ fw::Decimal ValorAutomatica(const fw::Comando& cmd, std::size_t coluna) {
     return cmd.IsNull(coluna) ? fw::Decimal() : cmd.Valor(coluna).AsDecimal();
 }
 
-// The run keeps every row it reads: on PostgreSQL the whole result comes in one piece, one round trip,
-// instead of a cursor fetched block by block.
-std::unique_ptr<fw::Comando> LeituraInteiraAutomatica(fw::Conexao& con,
-                                                      const ConsultaListaConferencia& consulta) {
-    auto cmd = con.Preparar(consulta.sql);
-    cmd->BindTodos(consulta.valores);
-    fw::AbrirLeituraInteira(*cmd);
-    return cmd;
-}
-
 // Only entries of an amount some open line of the list has can meet one: the others are not read. On
 // PostgreSQL only, where amounts are exact to the cent, so the database's equality is the key's; SQLite
 // keeps them as doubles, which the key rounds to the cent first. The lines' query binds the names the
@@ -155,7 +144,8 @@ std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& c
                     variante.colunaData, variante.colunaSequencia,
                     comDescricao ? fmt::format("C.{}", variante.colunaDescricao) : std::string("null")),
         params);
-    const auto cmd = LeituraInteiraAutomatica(con, consulta);
+    // The run keeps every row it reads: one result, one round trip.
+    const auto cmd = fw::ExecutarSQLInteiro(con, consulta.sql, consulta.valores);
     std::vector<LinhaPareamentoAutomatico> linhas;
     while (cmd->Proximo())
         linhas.push_back({.chave = {.empresa = static_cast<int>(cmd->GetInt64(0)),
@@ -183,7 +173,7 @@ std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(fw::Conexao& con
             std::string(comDescricao ? "L.COMPLHIST" : "null"),
         params, con.GetDialeto(), false, porValor ? "abs(L.VALORLCTOCTB)" : "",
         porValor ? FiltroValoresDasLinhasAutomatica(con, variante, params) : std::string());
-    const auto cmd = LeituraInteiraAutomatica(con, consulta);
+    const auto cmd = fw::ExecutarSQLInteiro(con, consulta.sql, consulta.valores);
     std::vector<LctoPareamentoAutomatico> lctos;
     while (cmd->Proximo()) {
         const auto conta = cmd->GetInt64(4);

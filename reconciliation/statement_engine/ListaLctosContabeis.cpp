@@ -60,9 +60,8 @@ ListaLctosContabeis::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams
                     "R.{sq}, L.CODIGOHISTCTB, L.CONTACTBDEB, L.CONTACTBCRED",
                     fmt::arg("dt", v.colunaData), fmt::arg("sq", v.colunaSequencia)),
         params, con.GetDialeto(), true);
-    // Streamed from the driver into the rows, each value read by its type: nothing else is read while it
-    // is open.
-    const auto cmd = fw::ExecutarSQLCursor(con, consulta.sql, consulta.valores);
+    // Every entry is kept: read in one piece into the rows, each value by its type.
+    const auto cmd = fw::ExecutarSQLInteiro(con, consulta.sql, consulta.valores);
     const auto& c = *cmd;
     std::vector<LinhaLctoConferencia> linhas;
     while (cmd->Proximo()) {

@@ -192,9 +192,9 @@ ListaLctosExtrato::Carregar(fw::Conexao& con, const TConciliacaoBancariaParams& 
     const auto fornecedores = v.contrapartidaPorFornecedor
                                   ? CarregarContasFornecedorExtrato(con, params.CodigoEmpresa)
                                   : std::map<std::string, ContaFornecedorExtrato>{};
-    // Streamed from the driver, each value read by its type: a result set would hold a vector of values
-    // per line first.
-    const auto cmd = fw::ExecutarSQLCursor(con, consulta.sql, consulta.valores);
+    // Every line is kept: read in one piece, each value by its type (a result set would hold a vector of
+    // values per line first).
+    const auto cmd = fw::ExecutarSQLInteiro(con, consulta.sql, consulta.valores);
     const auto& c = *cmd;
     const auto inteiro = [&c](std::size_t i) { return static_cast<int>(c.GetInt64(i)); };
     const auto data = [&c](std::size_t i) { return c.IsNull(i) ? fw::Data() : c.Valor(i).AsData(); };

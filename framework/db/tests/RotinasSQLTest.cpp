@@ -348,10 +348,10 @@ TEST_F(LeituraLongaTest, LeituraAbandonadaNoMeioEOutraConsulta) {
     }
 }
 
-// A list filled from a long read makes room for the rows the driver holds, and keeps every row in order: on
-// PostgreSQL it grows about once a block, not once per doubling.
-TEST_F(LeituraLongaTest, ListaReservadaPelasLinhasRecebidas) {
-    auto cmd = ExecutarSQLCursor(*con, sql_, {kLinhas});
+// A list filled from a bounded read makes room for the rows the driver holds, and keeps every row in order:
+// on PostgreSQL, where the whole result is held, it grows once.
+TEST_F(LeituraLongaTest, ListaReservadaPelasLinhasDaLeituraInteira) {
+    auto cmd = ExecutarSQLInteiro(*con, sql_, {kLinhas});
     std::vector<std::int64_t> lista;
     std::size_t crescimentos = 0;
     std::size_t maiorRecebidas = 0;
@@ -368,7 +368,7 @@ TEST_F(LeituraLongaTest, ListaReservadaPelasLinhasRecebidas) {
     // SQLite steps one row at a time and holds none ahead.
     if (con->GetDialeto() == Dialeto::PostgreSQL) {
         EXPECT_GT(maiorRecebidas, 0u);
-        EXPECT_LE(crescimentos, 5u);
+        EXPECT_EQ(crescimentos, 1u);
     } else {
         EXPECT_EQ(maiorRecebidas, 0u);
     }
