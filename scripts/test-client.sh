@@ -50,11 +50,10 @@ partes=${VORN_E2E_PARTES:-$nucleos}
 ((partes >= 1)) || partes=1
 ((partes <= 4)) || partes=4
 
-# The outside services the tests fake: free ports on 127.0.0.1 where the tests start their own servers; the
-# program is configured (through its settings' environment overrides) to call them there.
-porta_livre() {
-  node -e "const s=require('net').createServer().listen(0,'127.0.0.1',()=>{console.log(s.address().port);s.close()})"
-}
+# The outside services the tests fake: free ports on 127.0.0.1 where the tests start their own servers when
+# a test first needs them (web-client/e2e/portas-livres.mjs picks them); the program is configured (through its
+# settings' environment overrides) to call them there.
+
 # The settings every share's server reads; the fake services' ports are each share's own.
 export VORN_TRADUTOR_TOKEN=e2e-tradutor-token
 export VORN_KAF_TOKEN=e2e-kaf-token
@@ -121,10 +120,9 @@ rodar_parte() {
   local pasta=$work/parte-$1 inicio=$SECONDS
   copiar_demo "$pasta"
   local porta_tradutor porta_kaf porta_openfinance porta_cartoes
-  porta_tradutor=$(porta_livre)
-  porta_kaf=$(porta_livre)
-  porta_openfinance=$(porta_livre)
-  porta_cartoes=$(porta_livre)
+  local portas
+  portas=$(node web-client/e2e/portas-livres.mjs "$1" 4) || return 1
+  read -r porta_tradutor porta_kaf porta_openfinance porta_cartoes <<<"$portas"
   export VORN_TRADUTOR_URL=http://127.0.0.1:$porta_tradutor/traduzir
   export VORN_KAF_URL=http://127.0.0.1:$porta_kaf
   export VORN_OPENFINANCE_URL=http://127.0.0.1:$porta_openfinance

@@ -199,8 +199,8 @@ export function registrarTestesTransacaoAnalitica({ teste, verificar, url, senha
       return (j.linhas ?? []).map((l) => (Array.isArray(l) ? l[i] : l.CHAVELCTOCTB))[0];
     }, transacao);
     verificar(/^\d+$/.test(String(chave)), `an entry of the transaction: ${chave}`);
-    await page.getByRole('menubar').getByRole('menuitem', { name: 'Movimentos', exact: true }).click();
-    await page.locator('.item-menu[data-acao="actTVornDMLctoCtb"]').click();
+    // The saves above make the main window read its menu again, which may close it under the pointer.
+    await abrirPeloCaminhoDoMenu(page, 'Movimentos', [], 'actTVornDMLctoCtb');
     const telaLcto = page.locator('section.vista-tela[data-classe="TVornDMLctoCtb"]');
     await telaLcto.waitFor();
     await telaLcto.locator(':scope > .corpo-tela > .grade-tela .ag-floating-filter[col-id="CHAVELCTOCTB"] input:not([disabled])').fill(String(chave));

@@ -47,6 +47,8 @@ export function registrarTestesAreasTrabalho({ teste, verificar, url, senha, sen
       // The companies the accountant may select: the two the demo gave it.
       await page.getByRole('button', { name: 'Alterar seleção…' }).click();
       const dialogo = page.getByRole('dialog');
+      // The list comes with its options: once it is drawn they are all there.
+      await dialogo.locator('#sel-empresa').waitFor();
       const empresas = (await dialogo.locator('#sel-empresa option').evaluateAll((o) => o.map((x) => x.value))).filter(Boolean);
       verificar(empresas.join(',') === '1,2', `companies offered to the accountant: ${empresas}`);
       await dialogo.getByRole('button', { name: 'Cancelar' }).click();

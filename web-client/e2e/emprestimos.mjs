@@ -8,7 +8,7 @@
 
 import path from 'node:path';
 import { celulaGrade, digitarNaCelula, textoCelula } from './grades.mjs';
-import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
+import { abrirJanelaPrincipal, menuLido, selecionarEmpresa } from './seguranca.mjs';
 
 const EMPRESA = 1;
 const AREA = 'Áreas de Trabalho';
@@ -21,6 +21,7 @@ export function registrarTestesEmprestimos({ teste, verificar, url, senha, fotos
   async function abrirDoMenu(page, categorias, acao) {
     const item = page.locator(`.item-menu[data-acao="${acao}"]`);
     for (let tentativa = 0; tentativa < 5 && !(await item.isVisible()); tentativa += 1) {
+      await menuLido(page);
       const lista = page.locator('.lista-menu.nivel-0');
       if (!(await lista.isVisible())) {
         await page.getByRole('menubar').getByRole('menuitem', { name: AREA, exact: true }).click();

@@ -173,7 +173,6 @@ export function registrarTestesPesquisaIBGE({ teste, verificar, url, senha, foto
       verificar(texto.endsWith('\r\n') && texto.indexOf('\n') === texto.length - 1, 'one line ended by CR LF');
       const campos = texto.slice(0, -2).split(';');
       verificar(campos.includes('3800'), `the formula's value in the file: ${campos}`);
-      await assistente.getByRole('button', { name: 'Cancelar' }).click().catch(() => {});
     } catch (e) {
       // The screen as the failure left it, before the configuration is removed.
       await page.screenshot({ path: path.join(fotos, 'falha-pesquisa-ibge-configurada.png') });

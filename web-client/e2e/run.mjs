@@ -49,7 +49,7 @@ import { registrarTestesSaldosGerenciais } from './saldos-gerenciais.mjs';
 import { registrarTestesSpedContabil } from './sped-contabil.mjs';
 import { registrarTestesPlanoAnterior } from './plano-anterior.mjs';
 import { registrarTestesConsultasGerenciais } from './consultas-gerenciais.mjs';
-import { abrirJanelaPrincipal, comMenuRelido, pesquisarNaConsulta, prepararPagina, registrarTestesSeguranca, registrarTesteValores, selecionarEmpresa } from './seguranca.mjs';
+import { abrirJanelaPrincipal, comMenuRelido, menuLido, pesquisarNaConsulta, prepararPagina, registrarTestesSeguranca, registrarTesteValores, selecionarEmpresa } from './seguranca.mjs';
 import { registrarTestesTotais } from './totais.mjs';
 import { registrarTestesTelasResultado } from './telas-resultado.mjs';
 import { registrarTestesZeramento } from './zeramento.mjs';
@@ -135,6 +135,7 @@ async function abrirPeloMenu(page, topo, categoria, acao) {
     const ultima = tentativa === 3;
     const espera = ultima ? {} : { timeout: 5000 };
     try {
+      await menuLido(page);
       if (await page.locator('.lista-menu.nivel-0').count()) {
         await page.keyboard.press('Escape');
         await page.locator('.lista-menu.nivel-0').waitFor({ state: 'detached', timeout: 5000 }).catch(() => {});
@@ -340,8 +341,9 @@ teste('the chart lookup finds accounts by part of the description, whatever the 
   const tela = page.locator('section.vista-tela[data-classe="TVornDMCfgPlanoEspec"]');
   await tela.waitFor();
   await tela.getByRole('button', { name: 'Alterar', exact: true }).click();
-  await tela.getByRole('tab', { name: 'Clientes/Fornecedores', exact: true }).click();
+  // Editing starts on the first field's page: the tab is chosen once the fields are open.
   await page.waitForFunction(() => !document.querySelector('[data-campo="CLASSIFCLIENTE"] input')?.disabled);
+  await tela.getByRole('tab', { name: 'Clientes/Fornecedores', exact: true }).click();
   await tela.locator('[data-campo="CLASSIFCLIENTE"] .botao-consulta').click();
   const dialogo = page.getByRole('dialog');
   const texto = dialogo.getByLabel('Texto a pesquisar');
@@ -441,8 +443,9 @@ teste('the company configuration opens from the main menu, is saved, and the sta
   await tela.waitFor();
   await page.waitForFunction(() => document.querySelector('[data-campo="CODIGOEMPRESA"] input')?.value === '1');
   await tela.getByRole('button', { name: 'Alterar', exact: true }).click();
-  await tela.getByRole('tab', { name: 'Centro de Custo', exact: true }).click();
+  // Editing starts on the first field's page: the tab is chosen once the fields are open.
   await page.waitForFunction(() => !document.querySelector('[data-campo="UTILCENTROCUSTO"] input')?.disabled);
+  await tela.getByRole('tab', { name: 'Centro de Custo', exact: true }).click();
   await tela.locator('[data-campo="UTILCENTROCUSTO"] input').check();
   // The start date, on the same page, is enabled and required by the choice.
   const inicio = tela.locator('[data-campo="INICIOUTILCENTROCUSTO"] input');

@@ -56,6 +56,10 @@ export async function pesquisarNaConsulta(dialogo, texto) {
   await dialogo.locator('.aviso-consulta').filter({ hasText: 'Pesquisando' }).waitFor({ state: 'detached' });
 }
 
+// The main window reads its menu again after a save or a run that changed what it shows, and the new bar
+// closes a menu open on the old one: a walk through the menu starts once no such read is under way.
+export const menuLido = (page) => page.locator('.area-menu:not([aria-busy])').waitFor({ state: 'attached' });
+
 // Opens a menu entry through the top menu and the nested categories named, as a user does. The main window may
 // read its menu again while it is open, which closes it: the walk then starts over.
 export async function abrirPeloCaminhoDoMenu(page, topo, categorias, acao) {
@@ -63,6 +67,7 @@ export async function abrirPeloCaminhoDoMenu(page, topo, categorias, acao) {
     const ultima = tentativa === 3;
     const espera = ultima ? {} : { timeout: 5000 };
     try {
+      await menuLido(page);
       if (await page.locator('.lista-menu.nivel-0').count()) {
         await page.keyboard.press('Escape');
         await page.locator('.lista-menu.nivel-0').waitFor({ state: 'detached', ...espera });
@@ -133,6 +138,7 @@ export async function abrirPeloTeclado(page, topo, caminho, acao) {
   // The main window may read its menu again (after a save or a selection) while it is open, which closes it:
   // the walk then starts over on the new menu.
   for (let tentativa = 0; tentativa < 3; tentativa += 1) {
+    await menuLido(page);
     if (await raiz.count()) {
       await page.keyboard.press('Escape');
       await raiz.waitFor({ state: 'detached' });

@@ -48,6 +48,7 @@ export class JanelaPrincipal {
   private acoes = new Map<string, AcaoMenu>();
   private readonly cabecalho = h('header', { class: 'cabecalho' });
   private readonly areaMenu = h('div', { class: 'area-menu' });
+  private leiturasMenu = 0;
   private readonly toolbar = h('div', { class: 'toolbar', role: 'toolbar', 'aria-label': 'Barra de ferramentas' });
   private readonly abasEl = h('div', { class: 'abas', role: 'tablist', 'aria-label': 'Janelas abertas' });
   private readonly conteudo = h('main', { class: 'area-trabalho', id: 'area-trabalho' });
@@ -169,7 +170,20 @@ export class JanelaPrincipal {
     );
   }
 
+  // While the menu is read again the menu area says it is busy: the new bar replaces the old one, closing a
+  // menu open on it.
   private async recarregarMenu(): Promise<void> {
+    this.leiturasMenu += 1;
+    this.areaMenu.setAttribute('aria-busy', 'true');
+    try {
+      await this.lerMenu();
+    } finally {
+      this.leiturasMenu -= 1;
+      if (!this.leiturasMenu) this.areaMenu.removeAttribute('aria-busy');
+    }
+  }
+
+  private async lerMenu(): Promise<void> {
     const resposta: RespostaMenu = await api.menu();
     const form = resposta.formulario;
     if (form?.caption) document.title = form.caption;
