@@ -82,6 +82,8 @@ export function registrarTestesConciliacaoRazao({ teste, verificar, url, senha, 
   teste('the entry reconciliation screen for the demo bank account: two entries ticked, totals seen, saved, read again, one unticked', async (page) => {
     const { vista, grade: primeira } = await abrirConciliacaoLctos(page, CONTA_BANCO_RAZAO);
     let grade = primeira;
+    // The header row may still be drawing its cells: read it once the last caption checked is there.
+    await grade.locator('.ag-header-cell .ag-header-cell-text', { hasText: /^\s*Saldo\s*$/ }).first().waitFor();
     const captions = await cabecalhos(grade);
     for (const c of ['Conciliar', 'Data Lançamento Contábil', 'Sequência', 'Conta Contábil', 'Débito', 'Crédito', 'Histórico', 'Saldo'])
       verificar(captions.includes(c), `column "${c}" in ${captions}`);
