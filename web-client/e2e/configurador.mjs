@@ -39,6 +39,8 @@ export function registrarTestesConfigurador({ teste, verificar, url, senha, foto
     await cartoes.getByRole('button', { name: 'Status do Exercício Social' }).click();
     const status = tela.locator('section.vista-tela.detalhe[data-classe="TVornDMSTatusExercSocialCTB"]');
     await status.locator('.grade-tela .ag-row[row-index]').first().waitFor();
+    // The header row may still be drawing its cells: read it once the caption checked is there.
+    await status.locator('.ag-header-cell-text', { hasText: /^\s*Situação\s*$/ }).first().waitFor();
     const colunas = await status.locator('.ag-header-cell-text').allTextContents();
     verificar(colunas.includes('Situação'), `period columns: ${colunas}`);
     verificar((await cartoes.getByRole('button', { name: 'Status do Exercício Social' }).getAttribute('aria-pressed')) === 'true', 'the card is marked open');
