@@ -456,30 +456,33 @@ private:
         }
     }
 
-    // This program's path and its build (size and time).
+    // This program's path and its build (size and time), read once per process.
     struct Programa {
         std::string caminho;
         std::string versao;
     };
-    static Programa EstePrograma() {
-        std::error_code ec;
-        const auto programa = std::filesystem::read_symlink("/proc/self/exe", ec);
-        const auto tamanho = std::filesystem::file_size(programa, ec);
-        const auto quando = std::filesystem::last_write_time(programa, ec).time_since_epoch().count();
-        return {programa.string(), fmt::format("{} {}", tamanho, quando)};
+    static const Programa& EstePrograma() {
+        static const Programa programa = [] {
+            std::error_code ec;
+            const auto caminho = std::filesystem::read_symlink("/proc/self/exe", ec);
+            const auto tamanho = std::filesystem::file_size(caminho, ec);
+            const auto quando = std::filesystem::last_write_time(caminho, ec).time_since_epoch().count();
+            return Programa{caminho.string(), fmt::format("{} {}", tamanho, quando)};
+        }();
+        return programa;
     }
 
     // The key other processes know the model by: the same declared tables in another program may come
     // with other standard rows or conversions, and the same program rebuilt may too.
     static std::string ChavePartilhada(const std::string& chave) {
-        const auto p = EstePrograma();
+        const auto& p = EstePrograma();
         return fmt::format("{} {} {}", chave, p.caminho, p.versao);
     }
 
     // The schemas and models earlier builds of this program left: no process of this build can take them,
     // so without this a developer's server would keep them for good.
     void DescartarBuildsAnteriores() {
-        const auto p = EstePrograma();
+        const auto& p = EstePrograma();
         const std::vector<Variant> valores{Variant(p.caminho), Variant(p.versao)};
         const auto livres =
             ExecutarSQL(*admin_,
@@ -566,7 +569,7 @@ private:
     // Leaves the free schemas of a shared model to the processes that come after.
     void Legar(const std::string& chave, const Modelo& m) {
         const auto chavePartilhada = ChavePartilhada(chave);
-        const auto programa = EstePrograma();
+        const auto& programa = EstePrograma();
         for (const auto& schema : m.livres) {
             std::string xids;
             const auto& lidos = xids_[schema];
