@@ -122,13 +122,12 @@ void TVornDMConcBancLcto::ConfigurarAutoValor() {
     TnDMClientDataSet::ConfigurarAutoValor();
     auto& ds = CDS();
     fw::DepoisDoEvento(ds, fw::Evento::OnNewRecord, [this] {
-        auto& origem = CDS().FieldByName("ORIGEMDADO");
+        const auto& c = Campos();
         if (EhImportacao())
-            origem.SetValue(fw::Variant(kOrigemImportada));
-        else if (origem.IsNull())
-            origem.SetValue(fw::Variant(kOrigemDigitada));
-        if (CDS().FieldByName("CONCILLCTOCTB").IsNull())
-            fw::GravarAutomatico(CDS().FieldByName("CONCILLCTOCTB"), fw::Variant("0"));
+            c.origem->SetValue(fw::Variant(kOrigemImportada));
+        else if (c.origem->IsNull())
+            c.origem->SetValue(fw::Variant(kOrigemDigitada));
+        if (c.conciliado->IsNull()) fw::GravarAutomatico(*c.conciliado, fw::Variant("0"));
     });
 }
 
@@ -140,37 +139,51 @@ void TVornDMConcBancLcto::DepoisConfigurar() {
 void TVornDMConcBancLcto::ValidarDado() {
     TnDMClientDataSet::ValidarDado();
     auto& ds = CDS();
+    const auto& c = Campos();
     const bool inserindo = ds.State() == fw::EstadoDataSet::Insert;
     // An import states the origin whatever the row says.
-    if (EhImportacao() && inserindo) ds.FieldByName("ORIGEMDADO").SetValue(fw::Variant(kOrigemImportada));
-    ExigirEstabelecimento(GetSessao(), ds.FieldByName("CODIGOEMPRESA").Value(),
-                          ds.FieldByName("CODIGOESTAB").Value(), "CODIGOESTAB");
-    if (ds.FieldByName("CONTACTB").IsNull())
-        throw fw::EnField("CONTACTB", std::string(msg::VornSContaDebCredNula));
-    if (TipoContaConciliacao(GetSessao(), ds.FieldByName("CODIGOEMPRESA").Value(),
-                             ds.FieldByName("CONTACTB").Value()) == 1)
+    if (EhImportacao() && inserindo && (c.origem->IsNull() || c.origem->AsInteger() != kOrigemImportada))
+        c.origem->SetValue(fw::Variant(kOrigemImportada));
+    const auto empresa = c.empresa->Value();
+    ExigirEstabelecimento(GetSessao(), empresa, c.estab->Value(), "CODIGOESTAB");
+    if (c.conta->IsNull()) throw fw::EnField("CONTACTB", std::string(msg::VornSContaDebCredNula));
+    if (TipoContaConciliacao(GetSessao(), empresa, c.conta->Value()) == 1)
         throw fw::EnField("CONTACTB", std::string(msg::VornSTipoContaInvalidaConcBanc));
-    if (!EhImportacao() && !inserindo && ds.FieldByName("ORIGEMDADO").AsInteger() == kOrigemImportada)
+    if (!EhImportacao() && !inserindo && c.origem->AsInteger() == kOrigemImportada)
         throw fw::EnField("SEQLCTOBANC", std::string(msg::VornSNaoPermitidoAlterarLctoBancImport));
-    const auto conciliado = ds.FieldByName("CONCILLCTOCTB").AsString();
-    if (!conciliado.empty() && conciliado != "0" && ds.FieldByName("CHAVELCTOCTB").IsNull())
+    const auto conciliado = c.conciliado->AsString();
+    if (!conciliado.empty() && conciliado != "0" && c.chaveLcto->IsNull())
         throw fw::EnField("SEQLCTOBANC", std::string(msg::VornSChaveLctoCtbInvalidaLctoBanc));
-    if (!ds.FieldByName("SEQLCTOBANC").IsNull() &&
-        ds.FieldByName("SEQLCTOBANC").AsInt64() > kSeqLctoBancMaxima)
+    if (!c.sequencia->IsNull() && c.sequencia->AsInt64() > kSeqLctoBancMaxima)
         throw fw::EnField("SEQLCTOBANC", std::string(msg::VornSSeqLctoBancLimite));
-    if (!ds.FieldByName("VALORLCTO").IsNull() && ds.FieldByName("VALORLCTO").AsDecimal().Sign() < 0)
+    if (!c.valor->IsNull() && c.valor->AsDecimal().Sign() < 0)
         throw fw::EnField("VALORLCTO", std::string(msg::VornSValorLctoBancPositivo));
     ValidarJanelaUsuario();
+}
+
+const TVornDMConcBancLcto::CamposLinha& TVornDMConcBancLcto::Campos() {
+    if (!linha_) {
+        auto& ds = CDS();
+        linha_ = CamposLinha{.empresa = &ds.FieldByName("CODIGOEMPRESA"),
+                             .estab = &ds.FieldByName("CODIGOESTAB"),
+                             .conta = &ds.FieldByName("CONTACTB"),
+                             .sequencia = &ds.FieldByName("SEQLCTOBANC"),
+                             .valor = &ds.FieldByName("VALORLCTO"),
+                             .conciliado = &ds.FieldByName("CONCILLCTOCTB"),
+                             .chaveLcto = &ds.FieldByName("CHAVELCTOCTB"),
+                             .origem = &ds.FieldByName("ORIGEMDADO")};
+    }
+    return *linha_;
 }
 
 // A user held to the posting window needs the company to have one; read once per company in a row.
 void TVornDMConcBancLcto::ValidarJanelaUsuario() {
     if (!fw::TnUtilCtbLimiteUsuario(GetSessao()).UsuarioLimitado()) return;
-    const auto empresa = CDS().FieldByName("CODIGOEMPRESA").AsString();
+    const auto empresa = Campos().empresa->AsString();
     if (empresaValidada_ == empresa) return;
     const auto rs = GetSessao().GetConexao().ExecuteQuery(
         "SELECT DATAINICIALLCTOUSU FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = :pEmpresa",
-        {CDS().FieldByName("CODIGOEMPRESA").Value()});
+        {Campos().empresa->Value()});
     if (rs->RecordCount() == 0 || rs->Valor(0, 0).IsNull())
         throw fw::ENError(std::string(fw::msg::VornSPeriodoLancUsuNaoEspecificado));
     empresaValidada_ = empresa;

@@ -20,8 +20,23 @@ protected:
     void ValidarDado() override;
 
 private:
+    // The row's fields, found once: the declared fields live as long as the module, and a bulk import
+    // checks every row it writes.
+    struct CamposLinha {
+        fw::TnField* empresa = nullptr;
+        fw::TnField* estab = nullptr;
+        fw::TnField* conta = nullptr;
+        fw::TnField* sequencia = nullptr;
+        fw::TnField* valor = nullptr;
+        fw::TnField* conciliado = nullptr;
+        fw::TnField* chaveLcto = nullptr;
+        fw::TnField* origem = nullptr;
+    };
+    const CamposLinha& Campos();
     void ValidarJanelaUsuario();
     void ValidarExclusao();
+
+    std::optional<CamposLinha> linha_;
 
     // The company whose posting window was last found set; read again for another company.
     std::optional<std::string> empresaValidada_;
