@@ -182,7 +182,9 @@ void TnDMClientDataSet::CriarProvider() {
         std::make_unique<TnDataSetProvider>(GetSessao().GetConexao(), declaracao_.tabela, CamposChave());
     if (!CamposEmpresa().empty())
         provider_->ConferirAlteracao = [this](TipoAtualizacao tipo, const Alteracao& a) {
-            ConferirEmpresaGravada(GetSessao(), *provider_, tipo, a, CamposEmpresa());
+            // A session that sees every company has nothing to check: the columns are not looked up.
+            if (GetSessao().EmpresasLimitadas())
+                ConferirEmpresaGravada(GetSessao(), *provider_, tipo, a, CamposEmpresa());
         };
     provider_->AfterUpdateRecord = [this](TipoAtualizacao tipo, const Alteracao& a) {
         if (tipo == TipoAtualizacao::Excluir)
@@ -355,6 +357,7 @@ void TnDMClientDataSet::ProcurarEmpresaOculta(const std::string& filtro,
 // Every company the row names, in any column that holds one, is one the user sees: checked before the
 // screen's own checks, whose messages would tell about another company's rows.
 void TnDMClientDataSet::ExigirEmpresasDoRegistro() {
+    if (!GetSessao().EmpresasLimitadas()) return;
     for (const auto& nome : CamposEmpresa())
         if (const auto& campo = cds_.FieldByName(nome); !campo.IsNull())
             GetSessao().ExigirEmpresa(campo.AsInt64());

@@ -9,11 +9,13 @@
 #include "framework/dm/tests/TelasTesteGrupo.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <set>
 #include <tuple>
 
 namespace fw {
@@ -224,6 +226,34 @@ TEST_F(TnDMClientDataSetTest, IncluiComCodigoAutomaticoValidaEGravaNumaTransacao
     // Refreshed, back on the row it was on, with the query's own column read again.
     EXPECT_EQ(cds.FieldByName("CODIGOGRUPO").AsInteger(), 7);
     EXPECT_EQ(cds.FieldByName("DESCRMAIUSCULA").AsString(), "COPA");
+}
+
+// A session limited to some companies posts and saves only rows of those; one that sees every company
+// saves any.
+TEST_F(TnDMClientDataSetTest, EmpresaDoRegistroConferidaNoPostENaGravacao) {
+    auto& dm = AbrirGrupos();
+    auto& cds = dm.CDS();
+    const auto novo = [&](int empresa, const char* descricao) {
+        cds.Append();
+        cds.FieldByName("CODIGOEMPRESA").SetValue(empresa);
+        cds.FieldByName("DESCRICAO").SetValue(descricao);
+        cds.Post();
+    };
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{1};
+    EXPECT_THROW(novo(2, "Da outra"), ESemAcessoEmpresa);
+    cds.Cancel();
+    novo(1, "Escritório");
+    // The user loses company 1 before the save: nothing is written.
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{2};
+    EXPECT_THROW(dm.Salvar(), ESemAcessoEmpresa);
+    EXPECT_FALSE(con.InTransaction());
+    EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM TESTEGRUPO WHERE DESCRICAO = 'Escritório'"), (Textos{"0"}));
+    sessao.GetUsuario().empresas.reset();
+    novo(2, "Da outra");
+    dm.Salvar();
+    EXPECT_EQ(NoBanco("SELECT CODIGOEMPRESA FROM TESTEGRUPO WHERE DESCRICAO IN ('Escritório', 'Da outra') "
+                      "ORDER BY CODIGOEMPRESA"),
+              (Textos{"1", "2"}));
 }
 
 TEST_F(TnDMClientDataSetTest, CodigoAutomaticoTomadoPorOutraSessaoEhTomadoDeNovoAoGravar) {
