@@ -21,7 +21,6 @@
 namespace vorn {
 namespace {
 
-constexpr int kOrigemImportadaExtrato = 3;
 // A sequence taken by another session between our read and our write: the file starts again.
 constexpr int kTentativasGravacaoExtrato = 3;
 
@@ -114,6 +113,7 @@ ResultadoImportacaoExtrato TVornImportExtratoConciliacao::Gravar(const ExtratoBa
     }
     auto dono = fw::CriarDMNovo("TVornDMConcBancLcto");
     auto& modulo = dynamic_cast<fw::TnDMClientDataSet&>(*dono);
+    // In import mode the register states the imported origin of every line itself.
     modulo.SetImportacao(true);
     // Opened empty for the rows of the file, whatever the session has selected.
     modulo.SetVerificaSelecaoManual("");
@@ -130,7 +130,6 @@ ResultadoImportacaoExtrato TVornImportExtratoConciliacao::Gravar(const ExtratoBa
     auto& naturezaLcto = ds.FieldByName("NATURLCTO");
     auto& valorLcto = ds.FieldByName("VALORLCTO");
     auto& descricao = ds.FieldByName("DESCRBANCO");
-    auto& origem = ds.FieldByName("ORIGEMDADO");
     auto& categoria = ds.FieldByName("CODIGOCATLAN");
     auto& nome = ds.FieldByName("NOME");
     fw::GravacaoEmLotes lotes(modulo, SalvarLoteExtrato, linhasPorLote_);
@@ -154,7 +153,6 @@ ResultadoImportacaoExtrato TVornImportExtratoConciliacao::Gravar(const ExtratoBa
         naturezaLcto.SetValue(fw::Variant(natureza));
         valorLcto.SetValue(fw::Variant(l.valor.Abs()));
         descricao.SetValue(TextoOuNuloExtrato(l.descricao));
-        origem.SetValue(fw::Variant(kOrigemImportadaExtrato));
         categoria.SetValue(l.categoria == 0 ? fw::Variant() : fw::Variant(l.categoria));
         nome.SetValue(fw::Variant(l.nome));
         ds.Post();
