@@ -130,6 +130,41 @@ TEST_F(ConcBancLctoTest, ContaEFilialLidasUmaVezNaTransacao) {
     EXPECT_EQ(Linhas(), (std::vector<std::string>{"10|1|2|0", "10|2|2|0", "11|1|2|0"}));
 }
 
+// Lines posted one after another in a writing transaction, none saved yet (a bulk writer's chunk): each
+// line's establishment and account are answered for its own values, not the line before's.
+TEST_F(ConcBancLctoTest, LinhasDoMesmoLoteConferemCadaValor) {
+    fw::PtrDM dono;
+    auto& dm = Abrir(dono, "TVornDMConcBancLcto");
+    auto& cds = dm.CDS();
+    using Recusa = std::pair<std::string, std::string>;
+    const auto postar = [&](Campos campos) -> Recusa {
+        try {
+            cds.Append();
+            for (const auto& [nome, valor] : campos)
+                fw::GravarAutomatico(cds.FieldByName(nome), valor);
+            cds.Post();
+        } catch (const fw::EnField& e) {
+            cds.Cancel();
+            return {e.Campo(), e.what()};
+        }
+        return {"", teste::kAceito};
+    };
+    const auto comFilial = [&](int conta, int filial) {
+        auto campos = Linha(conta);
+        campos.emplace_back("CODIGOESTAB", fw::Variant(filial));
+        return campos;
+    };
+    fw::Transacao t(con);
+    EXPECT_EQ(postar(Linha(10)).second, teste::kAceito);
+    EXPECT_EQ(postar(comFilial(10, 2)), (Recusa{"CODIGOESTAB", "Filial não cadastrada: 2 da empresa 1"}));
+    EXPECT_EQ(postar(Linha(10)).second, teste::kAceito);
+    EXPECT_EQ(postar(Linha(1)), (Recusa{"CONTACTB", std::string(msg::VornSTipoContaInvalidaConcBanc)}));
+    EXPECT_EQ(postar(Linha(11)).second, teste::kAceito);
+    dm.Salvar();
+    t.Confirmar();
+    EXPECT_EQ(Linhas(), (std::vector<std::string>{"10|1|2|0", "10|2|2|0", "11|1|2|0"}));
+}
+
 // A user held to the posting window: the window is read once per company in a row, read again after
 // another company, and the delete keeps to it.
 TEST_F(ConcBancLctoTest, JanelaDoUsuarioLidaUmaVezPorEmpresa) {
