@@ -48,18 +48,6 @@ std::string TextoLimite(const Variant& v, TipoCampo tipo) {
     return v.AsString();
 }
 
-// The value list accepts only its values; a check list holds several, joined by ';'. An empty text is no
-// value, like Null.
-std::vector<std::string> ValoresInformados(const Variant& valor, bool checkList) {
-    const std::string texto = Trim(valor.AsString());
-    if (texto.empty()) return {};
-    if (!checkList) return {texto};
-    std::vector<std::string> itens;
-    for (const auto& item : StrToStrArray(texto, ";"))
-        if (auto t = Trim(item); !t.empty()) itens.push_back(std::move(t));
-    return itens;
-}
-
 std::string_view SemBrancosFieldDefinicao(std::string_view s) {
     const auto branco = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!s.empty() && branco(s.front()))
@@ -83,6 +71,28 @@ bool ListaTemValor(std::string_view lista, std::string_view valor) {
         }
         if (fim == std::string_view::npos) return false;
         lista.remove_prefix(fim + 1);
+    }
+}
+
+// Calls `cada` with each value given: one, or with a check list several joined by ';'. An empty text is no
+// value, like Null. Runs on every write of the field: a text value is read in place, not copied.
+template <class Cada> void ParaCadaValorInformado(const Variant& valor, bool checkList, Cada&& cada) {
+    std::string copia;
+    const std::string* texto = valor.Get<std::string>();
+    if (texto == nullptr) {
+        copia = valor.AsString();
+        texto = &copia;
+    }
+    std::string_view resto = *texto;
+    if (!checkList) {
+        if (const auto item = SemBrancosFieldDefinicao(resto); !item.empty()) cada(item);
+        return;
+    }
+    for (;;) {
+        const auto fim = resto.find(';');
+        if (const auto item = SemBrancosFieldDefinicao(resto.substr(0, fim)); !item.empty()) cada(item);
+        if (fim == std::string_view::npos) return;
+        resto.remove_prefix(fim + 1);
     }
 }
 
@@ -138,9 +148,10 @@ void TnFieldDefinicao::Validar(const Variant& valor, std::string_view campo) con
     }
 
     if (!listaValores.empty())
-        for (const auto& informado : ValoresInformados(valor, checkList))
+        ParaCadaValorInformado(valor, checkList, [&](std::string_view informado) {
             if (!ListaTemValor(listaValores, informado))
                 recusar(fmt::format("Valor \"{}\" não é aceito em {}", informado, rotulo));
+        });
 
     const std::string* texto = valor.Get<std::string>();
     if (texto == nullptr) return;
