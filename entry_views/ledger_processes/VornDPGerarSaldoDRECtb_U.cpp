@@ -653,12 +653,8 @@ void ExecucaoDRE::Executar() {
     }
     LerLinhas();
     ChecarPlano();
-    const bool comSaldoAnterior = PrecisaSaldoAnterior();
-    auto primeiro = GerarSaldos(comSaldoAnterior);
-    // With no movement, whether any balance exists at all is the opening balances' to say.
-    if (!comSaldoAnterior &&
-        dynamic_cast<fw::TnDMPowerParam&>(*primeiro).Resultado("nClientDataSet").IsEmpty())
-        primeiro = GerarSaldos(true);
+    // The engine lists every account of the chart, with or without the opening balances.
+    auto primeiro = GerarSaldos(PrecisaSaldoAnterior());
     auto& saldos = dynamic_cast<fw::TnDMPowerParam&>(*primeiro).Resultado("nClientDataSet");
     ContasRelacionadas(saldos);
     // Without any balance the statement stays at zero, formulas included.

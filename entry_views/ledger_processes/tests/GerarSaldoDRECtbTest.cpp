@@ -288,7 +288,7 @@ TEST_F(GerarSaldoDRECtbTest, SemSaldosTudoFicaZero) {
 }
 
 // Without formulas, the balances before the period are read only for a line that takes the opening or the
-// closing balance, or when the period has no movement at all (an IFRS value still stands for its line).
+// closing balance; a period without movement still has its statement (an IFRS value stands for its line).
 TEST_F(GerarSaldoDRECtbTest, SaldoAnteriorSoQuandoUmaLinhaPrecisa) {
     Executar("DELETE FROM DRE WHERE TIPOCONTADRE = 3");
     const struct {
