@@ -308,7 +308,8 @@ TEST_F(GerarSaldoDRECtbTest, SaldoAnteriorSoQuandoUmaLinhaPrecisa) {
         Executar("UPDATE DRE SET TIPOSALDOCONTACTB = :pTipo WHERE CONTADRE = 20", {c.tipoSaldo});
         Textos achadas;
         for (const auto& linha : Linhas(Gerar({{"pDataInicial", c.inicio}, {"pDataFinal", c.fim}})))
-            if (linha.starts_with("2.01.01 2 41:") || linha.starts_with("2.01 1 20:")) achadas.push_back(linha);
+            if (linha.starts_with("2.01.01 2 41:") || linha.starts_with("2.01 1 20:"))
+                achadas.push_back(linha);
         EXPECT_EQ(achadas, (Textos{c.linha20, c.conta41}));
     }
 }
