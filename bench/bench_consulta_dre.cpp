@@ -8,7 +8,7 @@
 //   signed and merged, the cost-centre sums of both periods, levels, bands, document);
 // - dre [bare]: one grouped query of both periods' statement lines over the stored monthly balances, every
 //   figure signed as the consultation shows it, plus one grouped query of the cost-centre sums of both
-//   periods per account.
+//   periods per account (of the entry types the consultation counts).
 // Nothing is written, so every pass reads the same data. Target: within 1.5x. The program prints whether both
 // sides gave the same lines and cost-centre figures.
 
@@ -250,7 +250,7 @@ void ConsultarBareDre(bench::BancoProcesso& b) {
         "LC "
         "ON LC.CODIGOEMPRESA = LG.CODIGOEMPRESA AND LC.CHAVELCTOCTB = LG.CHAVELCTOCTB WHERE LG.CODIGOEMPRESA "
         "= 1 AND LG.DATALCTOCTB BETWEEN :pDe AND :pAte AND COALESCE(LC.CODIGOORIGLCTOCTB, ' ') <> 'ZZ' "
-        "GROUP BY LG.CONTACTB, LG.CODIGOCENTROCUSTO",
+        "AND LC.TIPOLANCAMENTO IN ('LN', 'LS') GROUP BY LG.CONTACTB, LG.CODIGOCENTROCUSTO",
         {fw::Data(2024, 1, 1), fw::Data(2024, 1, 1), fw::Data(2023, 1, 1), fw::Data(2024, 12, 31)});
     for (const auto& l : rs->Linhas())
         r.Centro(l[0].AsInt64(), DecimalBareDre(l[1]), DecimalBareDre(l[2]));

@@ -130,6 +130,13 @@ const fw::DeclaracaoProcesso kDeclaracao{
              .padrao = "0",
              .reset = "0",
              .visivel = false},
+            // A caller that reads only the period's movement skips the balances before it.
+            {.alias = "pSemSaldoAnterior",
+             .tipo = TipoItemParam::SimNao,
+             .padrao = "0",
+             .reset = "0",
+             .visivel = false,
+             .salvar = false},
             {.alias = "pUtilizarLookupNaDescricao",
              .caption = "Utilizar Consulta na Descrição",
              .hint = "Reduz a utilização de memória; não permite ordenar pela descrição",
@@ -307,6 +314,7 @@ private:
     bool gerarMoedaFuncionalEmReais_ = false;
     bool filtrarContaCtb_ = true;
     bool ignorarSaldoAnterior_ = false;
+    bool semSaldoAnterior_ = false;
     Decimal percentualCota_;
     std::vector<std::string> camposMovZero_;
     std::shared_ptr<TnReferReport> report_;
@@ -384,6 +392,7 @@ void Execucao::CarregarParametros() {
     gerarMoedaFuncionalEmReais_ = Sim(pr.Param("pGerarMoedaFuncionalEmReais"));
     filtrarContaCtb_ = Sim(pr.Param("pFiltrarContaCtb"));
     ignorarSaldoAnterior_ = Sim(pr.Param("pIgnorarSaldoAnt"));
+    semSaldoAnterior_ = Sim(pr.Param("pSemSaldoAnterior"));
     percentualCota_ = pr.Param("pPercentualCotas").GetAsDecimal();
 
     // The field list serves this run only; the report stays with the process until the caller drops it.
@@ -583,6 +592,7 @@ int Execucao::ContaTemMovimentoZero(const Celula& c) const {
 }
 
 std::map<ChaveContaEstab, DebCred> Execucao::PrepararSaldoAnterior() {
+    if (semSaldoAnterior_) return {};
     if (tipoRepositorio_ == TipoRepositorio::Moeda) return CriarSaldoAnteriorMoeda();
     auto ds = repositorio_->CriarMovSaldoCtbAnterior(p_);
     std::map<ChaveContaEstab, DebCred> anterior;

@@ -154,7 +154,9 @@ private:
     void CabecalhoESaldoAnterior(const ContaRazaoCtb& c);
     void LinhaLancamento(const ContaRazaoCtb& c, const fw::Comando& cmd);
     void PreencherConta(LinhaRazaoCtb& l, const ContaRazaoCtb& c) const;
-    std::string Formatar(const fw::Decimal& v) const { return fw::FormatFloat(mascara_, v); }
+    std::string Formatar(const fw::Decimal& v) const { return mascara_->Formatar(v); }
+    // An amount without its nature's suffix.
+    std::string Valor(const fw::Decimal& v) const { return valor_.Formatar(v); }
 
     fw::Conexao& con_;
     const ParametrosRazaoCtb& p_;
@@ -171,7 +173,12 @@ private:
 
     // The current account.
     int natureza_ = 1;
-    std::string mascara_;
+    // The patterns are read once: every line formats its amounts with them.
+    const fw::FormatoNumerico valor_{"#,##0.00"};
+    const fw::FormatoNumerico devedora_{MascaraSaldoRazaoCtb(1)};
+    const fw::FormatoNumerico credora_{MascaraSaldoRazaoCtb(-1)};
+    const fw::FormatoNumerico semNatureza_{MascaraSaldoRazaoCtb(0)};
+    const fw::FormatoNumerico* mascara_ = &semNatureza_;
     fw::Decimal saldo_;
     // Totalised previous balance.
     std::optional<LinhaRazaoCtb> totalizado_;
@@ -370,7 +377,7 @@ void ExecucaoRazaoCtb::CabecalhoESaldoAnterior(const ContaRazaoCtb& c) {
         l.Historico = "Saldo anterior...";
         l.ValorSaldoCtb = Formatar(saldo_);
         l.ValorSaldoAnt = saldo_;
-        auto texto = fw::FormatFloat("#,##0.00", saldo_.Abs());
+        auto texto = Valor(saldo_.Abs());
         if (p_.TipoConsulta != 1) texto += sufixoDebito ? "D" : "C";
         (sufixoDebito ? l.ValorSaldoDeb : l.ValorSaldoCred) = texto;
         destino_.Acrescentar(l);
@@ -387,10 +394,10 @@ void ExecucaoRazaoCtb::CabecalhoESaldoAnterior(const ContaRazaoCtb& c) {
     l.ValorSaldoCtb = Formatar(*l.ValorSaldoAnt);
     if (sufixoDebito) {
         totalAntDeb_ += saldo_;
-        l.ValorSaldoDeb = fw::FormatFloat("#,##0.00", totalAntDeb_.Abs()) + "D";
+        l.ValorSaldoDeb = Valor(totalAntDeb_.Abs()) + "D";
     } else {
         totalAntCred_ += saldo_;
-        l.ValorSaldoCred = fw::FormatFloat("#,##0.00", totalAntCred_.Abs()) + "C";
+        l.ValorSaldoCred = Valor(totalAntCred_.Abs()) + "C";
     }
     if (primeira) {
         destino_.Acrescentar(l);
@@ -422,7 +429,7 @@ void ExecucaoRazaoCtb::LinhaLancamento(const ContaRazaoCtb& c, const fw::Comando
     const bool debito = cmd.GetTexto(kRazOrigem) == "D";
     const auto original = cmd.GetDecimal(kRazValor);
     const auto w = Converter(original, p_.DataFinal);
-    l.ValorLctoCtb = fw::FormatFloat("#,##0.00", w) + (debito ? "D" : "C");
+    l.ValorLctoCtb = Valor(w) + (debito ? "D" : "C");
     if (debito) {
         l.ValorLctoDeb = w;
         r_.totalDebito += w;
@@ -434,9 +441,9 @@ void ExecucaoRazaoCtb::LinhaLancamento(const ContaRazaoCtb& c, const fw::Comando
     saldo_ += (debito == (natureza_ == 1)) ? w : -w;
     l.ValorSaldoCtb = Formatar(saldo_);
     if (l.ValorSaldoCtb.ends_with('D'))
-        l.ValorSaldoDeb = fw::FormatFloat("#,##0.00", saldo_.Abs()) + "D";
+        l.ValorSaldoDeb = Valor(saldo_.Abs()) + "D";
     else
-        l.ValorSaldoCred = fw::FormatFloat("#,##0.00", saldo_.Abs()) + "C";
+        l.ValorSaldoCred = Valor(saldo_.Abs()) + "C";
     const int estab = static_cast<int>(cmd.GetInt64(kRazEstab));
     l.CodigoEstab = estab;
     l.CodigoEmpresa = p_.CodigoEmpresa;
@@ -480,7 +487,7 @@ ResultadoRazaoCtb ExecucaoRazaoCtb::Executar(const std::function<bool(int, int)>
         }
         ++r_.contas;
         natureza_ = Natureza(c.classif);
-        mascara_ = MascaraSaldoRazaoCtb(natureza_);
+        mascara_ = natureza_ == 1 ? &devedora_ : natureza_ == -1 ? &credora_ : &semNatureza_;
         saldo_ = fw::Decimal();
         if (const auto it = saldoAnt_.find(c.conta); it != saldoAnt_.end())
             saldo_ =

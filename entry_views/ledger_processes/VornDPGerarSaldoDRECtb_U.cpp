@@ -198,7 +198,9 @@ private:
     void LerLinhas();
     void ChecarPlano();
     std::vector<std::string> Mascaras();
-    void ParametrizarGerador(fw::TnDMPowerParam& g, bool completo);
+    void ParametrizarGerador(fw::TnDMPowerParam& g, bool completo, bool comSaldoAnterior = true);
+    bool PrecisaSaldoAnterior() const;
+    fw::PtrDM GerarSaldos(bool comSaldoAnterior);
     void ContasRelacionadas(fw::TnClientDataSet& saldos);
     void Formulas(fw::TnClientDataSet& saldos);
     void TotalizarContasSinteticas();
@@ -380,7 +382,7 @@ std::vector<std::string> ExecucaoDRE::Mascaras() {
     return niveis;
 }
 
-void ExecucaoDRE::ParametrizarGerador(fw::TnDMPowerParam& g, bool completo) {
+void ExecucaoDRE::ParametrizarGerador(fw::TnDMPowerParam& g, bool completo, bool comSaldoAnterior) {
     g.LimparParamsINI();
     g.AplicarTextos(
         {{"pCodigoEmpresa", std::to_string(empresa_)},
@@ -401,6 +403,24 @@ void ExecucaoDRE::ParametrizarGerador(fw::TnDMPowerParam& g, bool completo) {
     if (completo)
         g.AplicarTextos({{"pIgnorarSaldoAnt", p_.Param("pIgnorarSaldoAnt").GetAsString()},
                          {"pValidarPeriodoIFRS", p_.Param("pValidarPeriodoIFRS").GetAsString()}});
+    g.AplicarTextos({{"pSemSaldoAnterior", comSaldoAnterior ? "0" : "1"}});
+}
+
+// Only an account taking its opening or closing balance, or a formula (which may name any balance of the
+// chart), needs the balances before the period.
+bool ExecucaoDRE::PrecisaSaldoAnterior() const {
+    return std::any_of(linhas_.begin(), linhas_.end(), [](const LinhaDRE& l) {
+        return (l.tipoClassif == kLinhaConta && (l.tipoSaldo == 1 || l.tipoSaldo == 5)) ||
+               (l.tipoClassif == kLinhaDemonstracao && l.tipo == kTipoFormula);
+    });
+}
+
+fw::PtrDM ExecucaoDRE::GerarSaldos(bool comSaldoAnterior) {
+    auto dm = fw::CriarDMNovo(kClasseSaldoIndividualDRE);
+    auto& gerador = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    ParametrizarGerador(gerador, true, comSaldoAnterior);
+    gerador.Executar();
+    return dm;
 }
 
 // Every account of a line gets one balance figure, signed from the account's nature to the line's, and the
@@ -633,11 +653,9 @@ void ExecucaoDRE::Executar() {
     }
     LerLinhas();
     ChecarPlano();
-    auto primeiro = fw::CriarDMNovo(kClasseSaldoIndividualDRE);
-    auto& gerador = dynamic_cast<fw::TnDMPowerParam&>(*primeiro);
-    ParametrizarGerador(gerador, true);
-    gerador.Executar();
-    auto& saldos = gerador.Resultado("nClientDataSet");
+    // The engine lists every account of the chart, with or without the opening balances.
+    auto primeiro = GerarSaldos(PrecisaSaldoAnterior());
+    auto& saldos = dynamic_cast<fw::TnDMPowerParam&>(*primeiro).Resultado("nClientDataSet");
     ContasRelacionadas(saldos);
     // Without any balance the statement stays at zero, formulas included.
     if (saldos.IsEmpty()) return;

@@ -287,6 +287,30 @@ TEST_F(ConsultaDRETest, CentroDeCustoSomaTodasAsSuasLinhas) {
         ASSERT_EQ(centros[i], 1001 + static_cast<std::int64_t>(i));
 }
 
+// A synthetic account related to a line splits by the cost centres of every account under it: one row per
+// centre summing them all, in centre order, beside an analytic account's own rows.
+TEST_F(ConsultaDRETest, CentroDeCustoDeContaSinteticaSomaAsContasSobEla) {
+    Executar("UPDATE PLANOESPEC SET CODIGODRE = 1, CONTADRE = 40 WHERE CODIGOEMPRESA = 1 AND CONTACTB = 40");
+    Lancamento(9, {2024, 3, 20}, 43, 10, "40");
+    CentroCusto(9, 1, 43, 200, "40", {2024, 3, 20});
+    auto& ds = Cds(Consultar(Comparativo({{"pGerarCentroCusto", "1"}})), 1);
+    Textos linhas;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        const auto conta = ds.FieldByName("CONTADRE").AsString();
+        if (ds.FieldByName("CODIGOCENTROCUSTO").IsNull() || (conta != "40" && conta != "43")) continue;
+        linhas.push_back(fmt::format("{} {}: {} {}", conta, ds.FieldByName("CODIGOCENTROCUSTO").AsString(),
+                                     ds.FieldByName("SALDOATUAL").AsDecimal().ToStringBR(2, false),
+                                     ds.FieldByName("SALDOANTERIOR").AsDecimal().ToStringBR(2, false)));
+    }
+    EXPECT_EQ(linhas, (Textos{
+                          // 41's 100 and 42's 80 in centre 100; 41's 50 and 43's 40 in 200; 41's 70 in 2023.
+                          "40 100: -180,00 0,00",
+                          "40 200: -90,00 0,00",
+                          "40 300: 0,00 -70,00",
+                          "43 200: -40,00 0,00",
+                      }));
+}
+
 // An account row opens the ledger of its account on the statement's company and period; statement lines and
 // cost-centre rows offer no ledger.
 TEST_F(ConsultaDRETest, LinhaDeContaAbreORazaoNoPeriodo) {

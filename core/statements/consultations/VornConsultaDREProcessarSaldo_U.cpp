@@ -142,9 +142,10 @@ public:
 
     // One query for every account of both periods (the comparative one may be absent). Credits count
     // positive, as revenue does on the statement; closing entries stay out as they do from the lines, and the
-    // entry types and establishments are those the balances of the lines count. SQLite groups by sorting
-    // every line first, which costs more than summing the streamed lines here; PostgreSQL's hashed grouping
-    // sends fewer rows, so it groups there. The sums come sorted by account and centre, one per pair.
+    // entry types and establishments are those the balances of the lines count. The lines stream ungrouped
+    // and are summed here: SQLite groups by sorting every line first, and PostgreSQL's grouping of decimal
+    // sums costs its server more than sending the lines (at 100,000 lines, one per pair, twice the plain
+    // join's time). The sums come sorted by account and centre, one per pair.
     std::vector<SomaCentroProcessarSaldoDRE>
     SomasPeriodos(fw::Data inicio, fw::Data fim,
                   std::optional<std::pair<fw::Data, fw::Data>> comparativo) const {
@@ -156,13 +157,11 @@ public:
                            TVornRepositorioSaldoCtbBase::GetFiltroTipoLancamento(filtro, "LC.");
         // Without a comparative period its range repeats the consulted one and its sums are not read.
         const auto [inicioComp, fimComp] = comparativo.value_or(std::pair{inicio, fim});
-        const bool agrupar = con_.GetDialeto() != fw::Dialeto::SQLite;
         const std::string valor =
             "CASE WHEN LG.NATURLCTOCTB = -1 THEN LG.VALORLCTOGER ELSE -LG.VALORLCTOGER END";
         const auto periodo = [&](const char* de, const char* ate) {
-            const auto soma = fmt::format("CASE WHEN LG.DATALCTOCTB BETWEEN :{} AND :{} THEN {} ELSE 0 END",
-                                          de, ate, valor);
-            return agrupar ? "SUM(" + soma + ")" : soma;
+            return fmt::format("CASE WHEN LG.DATALCTOCTB BETWEEN :{} AND :{} THEN {} ELSE 0 END", de, ate,
+                               valor);
         };
         const auto cmd = fw::ExecutarSQLCursor(
             con_,
@@ -173,7 +172,7 @@ public:
                 "BETWEEN :pDe AND "
                 ":pAte OR LG.DATALCTOCTB BETWEEN :pDeComp AND :pAteComp) AND COALESCE(LC.CODIGOORIGLCTOCTB, "
                 "' ') <> 'ZZ'" +
-                estab + (agrupar ? " GROUP BY LG.CONTACTB, LG.CODIGOCENTROCUSTO" : ""),
+                estab,
             {inicio, fim, inicioComp, fimComp, empresa_, inicio, fim, inicioComp, fimComp});
         // The lines are added up whenever they have doubled since the last time, so what is held stays
         // within twice the pairs.
@@ -348,25 +347,36 @@ CentrosCustoDasLinhasProcessarSaldoDRE(const std::vector<LinhaProcessarSaldoDRE>
     const auto somas = cc.SomasPeriodos(param.DataInicial, param.DataFinal, comparativo);
     centros.descricoes = cc.TirarDescricoes();
     static const std::string semDescricao;
+    // The sums of the line's accounts, reused from line to line.
+    std::vector<SomaCentroProcessarSaldoDRE> daLinha;
+    // Each pair under one line, as an account is related to one line.
+    centros.linhas.reserve(somas.size());
     for (const auto& l : linhas) {
         if (l.tipoClassif != kLinhaAnaliticaProcessarSaldoDRE) continue;
-        std::map<std::int64_t, std::pair<Decimal, Decimal>> porCentro;
-        for (const auto conta : cc.ContasSob(l.conta))
-            for (auto [s, fim] =
-                     std::equal_range(somas.begin(), somas.end(), conta, PorContaProcessarSaldoDRE{});
-                 s != fim; ++s) {
-                auto& soma = porCentro[s->centro];
-                soma.first += s->atual;
-                soma.second += s->anterior;
-            }
-        for (const auto& [centro, valores] : porCentro) {
-            const auto d = centros.descricoes.find(centro);
+        daLinha.clear();
+        std::size_t contas = 0;
+        for (const auto conta : cc.ContasSob(l.conta)) {
+            const auto [s, fim] =
+                std::equal_range(somas.begin(), somas.end(), conta, PorContaProcessarSaldoDRE{});
+            if (s == fim) continue;
+            daLinha.insert(daLinha.end(), s, fim);
+            ++contas;
+        }
+        // One account's sums are already one per centre in centre order; several accounts' are added up
+        // by centre.
+        if (contas > 1) {
+            for (auto& s : daLinha)
+                s.conta = 0;
+            JuntarSomasProcessarSaldoDRE(daLinha);
+        }
+        for (const auto& s : daLinha) {
+            const auto d = centros.descricoes.find(s.centro);
             centros.linhas.push_back({.classifDre = &l.classifDre,
                                       .conta = l.conta,
-                                      .centro = centro,
+                                      .centro = s.centro,
                                       .descricao = d == centros.descricoes.end() ? &semDescricao : &d->second,
-                                      .atual = valores.first,
-                                      .anterior = valores.second});
+                                      .atual = s.atual,
+                                      .anterior = s.anterior});
         }
     }
     return centros;

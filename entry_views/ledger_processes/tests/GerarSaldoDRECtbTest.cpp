@@ -287,6 +287,33 @@ TEST_F(GerarSaldoDRECtbTest, SemSaldosTudoFicaZero) {
         EXPECT_TRUE(linha.ends_with(": 0,00 0")) << linha;
 }
 
+// Without formulas, the balances before the period are read only for a line that takes the opening or the
+// closing balance; a period without movement still has its statement (an IFRS value stands for its line).
+TEST_F(GerarSaldoDRECtbTest, SaldoAnteriorSoQuandoUmaLinhaPrecisa) {
+    Executar("DELETE FROM DRE WHERE TIPOCONTADRE = 3");
+    const struct {
+        int tipoSaldo;
+        const char* inicio;
+        const char* fim;
+        const char* conta41;
+        const char* linha20;
+    } casos[] = {
+        {2, "01/01/2024", "31/03/2024", "2.01.01 2 41: 300,00 1", "2.01 1 20: 500,00 1"},
+        {1, "01/01/2024", "31/03/2024", "2.01.01 2 41: 100,00 1", "2.01 1 20: 500,00 1"},
+        {5, "01/01/2024", "31/03/2024", "2.01.01 2 41: 400,00 1", "2.01 1 20: 500,00 1"},
+        {2, "01/04/2024", "30/04/2024", "2.01.01 2 41: 0,00 0", "2.01 1 20: 900,00 1"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(fmt::format("{} {}", c.tipoSaldo, c.inicio));
+        Executar("UPDATE DRE SET TIPOSALDOCONTACTB = :pTipo WHERE CONTADRE = 20", {c.tipoSaldo});
+        Textos achadas;
+        for (const auto& linha : Linhas(Gerar({{"pDataInicial", c.inicio}, {"pDataFinal", c.fim}})))
+            if (linha.starts_with("2.01.01 2 41:") || linha.starts_with("2.01 1 20:"))
+                achadas.push_back(linha);
+        EXPECT_EQ(achadas, (Textos{c.linha20, c.conta41}));
+    }
+}
+
 TEST_F(GerarSaldoDRECtbTest, PlanosMalConfiguradosSaoRecusados) {
     const struct {
         const char* caso;
