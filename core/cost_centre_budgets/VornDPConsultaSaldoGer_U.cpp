@@ -317,51 +317,67 @@ void TVornDPConsultaSaldoGer::ExecutarProcesso() {
     grade.First();
 }
 
-void TVornDPConsultaSaldoGer::PreencherLinha(std::size_t i, bool topo, bool aberta, std::vector<Variant>& v) {
+void TVornDPConsultaSaldoGer::PreencherLinha(std::size_t i, bool topo, bool aberta, fw::LinhaAcrescida& linha,
+                                             std::string& texto) const {
     const auto& s = (*saldos_)[i];
     const int grupo =
         !s.classif.empty() && s.classif[0] >= '1' && s.classif[0] <= '9' ? s.classif[0] - '0' : 1;
-    const auto& natureza =
-        naturezas_[static_cast<std::size_t>(grupo - 1)] == -1 ? formatoCredora_ : formatoDevedora_;
+    const bool credora = naturezas_[static_cast<std::size_t>(grupo - 1)] == -1;
+    const auto& natureza = credora ? formatoCredora_ : formatoDevedora_;
+    const auto& zeroNatureza = credora ? zeroCredora_ : zeroDevedora_;
     const bool outroZero = saldos_->OutroCodigo(s) == 0;
     // A node comes closed, a top one too: the mark tells what is on display, so opening the whole tree
     // (the browser's view) reaches under every node.
     const bool no = s.tipo == 1 || (s.tipo == 2 && (topo || outroZero));
-    v[kGsControle] = Variant(std::string(no ? (aberta ? "-" : "+") : ""));
-    if (s.centro != 0) v[kGsCentro] = Variant(static_cast<long long>(s.centro));
-    if (s.conta != 0) v[kGsConta] = Variant(static_cast<long long>(s.conta));
-    if (s.tipo == 1) v[kGsTipo] = Variant(std::string("S"));
-    v[kGsId] = Variant(s.id);
-    v[kGsTipoConta] = Variant(s.tipo);
-    std::string descr;
-    descr.reserve(s.classif.size() + 3 + s.descr.size());
-    descr.append(s.classif).append("   ").append(s.descr);
-    v[kGsDescr] = Variant(std::move(descr));
-    v[kGsData] = Variant(tipoCons_ == kMensalConsultaSaldoGer ? s.data.UltimoDiaMes() : s.data);
+    linha.SetTexto(kGsControle, no ? (aberta ? "-" : "+") : "");
+    if (s.centro != 0) linha.SetInteiro(kGsCentro, s.centro);
+    if (s.conta != 0) linha.SetInteiro(kGsConta, s.conta);
+    if (s.tipo == 1) linha.SetTexto(kGsTipo, "S");
+    linha.SetInteiro(kGsId, s.id);
+    linha.SetInteiro(kGsTipoConta, s.tipo);
+    texto.assign(s.classif).append("   ").append(s.descr);
+    linha.SetTexto(kGsDescr, texto);
+    linha.SetValor(kGsData, Variant(tipoCons_ == kMensalConsultaSaldoGer ? s.data.UltimoDiaMes() : s.data));
     // Most rows have a zero among their amounts (no opening balance, one side only), and the balance
     // equals the movement when nothing came before: those texts are the ones already made.
-    const auto& zeroNatureza = &natureza == &formatoCredora_ ? zeroCredora_ : zeroDevedora_;
-    const auto formatar = [](const fw::FormatoNumerico& f, const fw::Decimal& d, const std::string& zero) {
-        return Variant(d.IsZero() ? zero : f.Formatar(d));
+    const auto valor = [&](std::size_t pos, const fw::FormatoNumerico& f, const fw::Decimal& d,
+                           const std::string& zero) {
+        if (d.IsZero())
+            linha.SetTexto(pos, zero);
+        else
+            linha.SetTexto(pos, f.Formatar(d));
     };
-    v[kGsAnterior] = formatar(natureza, s.anterior, zeroNatureza);
-    v[kGsDebito] = formatar(formatoValor_, s.debito, zeroValor_);
-    v[kGsCredito] = formatar(formatoValor_, s.credito, zeroValor_);
-    v[kGsMovimento] = formatar(natureza, s.movimento, zeroNatureza);
-    v[kGsAtual] = s.atual == s.movimento ? v[kGsMovimento] : formatar(natureza, s.atual, zeroNatureza);
-    v[kGsEstab] = Variant(s.estab);
-    v[kGsClassif] = Variant(s.classif);
-    if (const auto it = apelidos_.find(s.estab); it != apelidos_.end()) v[kGsApelido] = Variant(it->second);
-    v[kGsSeq] = Variant(static_cast<int>(i));
+    valor(kGsAnterior, natureza, s.anterior, zeroNatureza);
+    valor(kGsDebito, formatoValor_, s.debito, zeroValor_);
+    valor(kGsCredito, formatoValor_, s.credito, zeroValor_);
+    if (s.movimento.IsZero()) {
+        linha.SetTexto(kGsMovimento, zeroNatureza);
+        valor(kGsAtual, natureza, s.atual, zeroNatureza);
+    } else {
+        const auto movimento = natureza.Formatar(s.movimento);
+        linha.SetTexto(kGsMovimento, movimento);
+        if (s.atual == s.movimento)
+            linha.SetTexto(kGsAtual, movimento);
+        else
+            valor(kGsAtual, natureza, s.atual, zeroNatureza);
+    }
+    linha.SetInteiro(kGsEstab, s.estab);
+    linha.SetTexto(kGsClassif, s.classif);
+    if (const auto it = apelidos_.find(s.estab); it != apelidos_.end())
+        linha.SetTexto(kGsApelido, it->second);
+    linha.SetInteiro(kGsSeq, static_cast<std::int64_t>(i));
 }
 
-// Rows enter the grid at once; the grid's index places each under its node. `abertas`: every node among
-// them is shown open.
+// Rows enter the grid at once, each value straight into its column; the grid's index places each under its
+// node. `abertas`: every node among them is shown open.
 void TVornDPConsultaSaldoGer::Acrescentar(const std::vector<std::pair<std::size_t, bool>>& linhas,
                                           bool abertas) {
     auto& grade = Resultado(kGradeConsultaSaldoGer);
-    grade.AcrescentarLinhas(linhas.size(), [&](std::size_t n, std::vector<Variant>& v) {
-        PreencherLinha(linhas[n].first, linhas[n].second, abertas, v);
+    std::string texto;
+    grade.AcrescentarLinhasTipadas([&](std::size_t n, fw::LinhaAcrescida& linha) {
+        if (n >= linhas.size()) return false;
+        PreencherLinha(linhas[n].first, linhas[n].second, abertas, linha, texto);
+        return true;
     });
 }
 

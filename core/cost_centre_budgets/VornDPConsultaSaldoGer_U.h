@@ -6,6 +6,7 @@
 
 #include "core/cost_centre_budgets/IndiceArvoreSaldoGer.h"
 #include "framework/base/Formato.h"
+#include "framework/data/LinhaAcrescida.h"
 #include "framework/dm/TnDMPowerParamGrid.h"
 
 #include <array>
@@ -38,7 +39,9 @@ private:
     std::vector<std::int64_t> CodigosTopo(int estrutura);
     // The engine row a displayed row stands for.
     std::optional<std::size_t> SaldoDaLinha();
-    void PreencherLinha(std::size_t saldo, bool topo, bool aberta, std::vector<fw::Variant>& v);
+    // Row `saldo`'s values into `linha`; `texto` is room for the description, kept from row to row.
+    void PreencherLinha(std::size_t saldo, bool topo, bool aberta, fw::LinhaAcrescida& linha,
+                        std::string& texto) const;
     void Acrescentar(const std::vector<std::pair<std::size_t, bool>>& linhas, bool abertas);
     void ExcluirAbaixo(const std::string& classif, int tipo, int id, int estab, fw::Data data);
     void ImprimirConsulta();
