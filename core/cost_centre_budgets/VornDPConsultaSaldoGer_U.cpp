@@ -140,6 +140,37 @@ bool VisivelConsultaSaldoGer(const std::string& nome) {
            nome != "SEQSALDO";
 }
 
+// One row's amount texts: debit and credit in "#,##0.00"; the opening balance, movement and balance as
+// "#,##0.00D;#,##0.00C" shows them (or "#,##0.00C;#,##0.00D" in a credit group): the plain text of the
+// absolute value and the side's letter, a zero (or what rounds to it) with the group's own letter. Most
+// rows repeat an amount (a one-sided movement, a balance equal to the movement), so each distinct amount
+// of a row is formatted once.
+class TextosValoresSaldoGer {
+public:
+    TextosValoresSaldoGer(const fw::FormatoNumerico& formato, const std::string& zero,
+                          const SaldoArvoreGer& s, bool credora)
+        : formato_(formato), zero_(zero), s_(s), propria_(credora ? 'C' : 'D'), outra_(credora ? 'D' : 'C'),
+          debito_(Plano(s.debito)), credito_(s.credito == s.debito ? debito_ : Plano(s.credito)) {}
+
+    const std::string& Debito() const { return debito_; }
+    const std::string& Credito() const { return credito_; }
+    std::string Natureza(const fw::Decimal& v) const {
+        const auto absoluto = v.Abs();
+        std::string r = absoluto == s_.debito ? debito_ : absoluto == s_.credito ? credito_ : Plano(absoluto);
+        r.push_back(r == zero_ || v.Sign() > 0 ? propria_ : outra_);
+        return r;
+    }
+
+private:
+    std::string Plano(const fw::Decimal& v) const { return v.IsZero() ? zero_ : formato_.Formatar(v); }
+
+    const fw::FormatoNumerico& formato_;
+    const std::string& zero_;
+    const SaldoArvoreGer& s_;
+    char propria_, outra_;
+    std::string debito_, credito_;
+};
+
 } // namespace
 
 TVornDPConsultaSaldoGer::TVornDPConsultaSaldoGer(fw::Sessao& sessao)
@@ -323,8 +354,6 @@ void TVornDPConsultaSaldoGer::PreencherLinha(std::size_t i, bool topo, bool aber
     const int grupo =
         !s.classif.empty() && s.classif[0] >= '1' && s.classif[0] <= '9' ? s.classif[0] - '0' : 1;
     const bool credora = naturezas_[static_cast<std::size_t>(grupo - 1)] == -1;
-    const auto& natureza = credora ? formatoCredora_ : formatoDevedora_;
-    const auto& zeroNatureza = credora ? zeroCredora_ : zeroDevedora_;
     const bool outroZero = saldos_->OutroCodigo(s) == 0;
     // A node comes closed, a top one too: the mark tells what is on display, so opening the whole tree
     // (the browser's view) reaches under every node.
@@ -338,29 +367,12 @@ void TVornDPConsultaSaldoGer::PreencherLinha(std::size_t i, bool topo, bool aber
     texto.assign(s.classif).append("   ").append(s.descr);
     linha.SetTexto(kGsDescr, texto);
     linha.SetValor(kGsData, Variant(tipoCons_ == kMensalConsultaSaldoGer ? s.data.UltimoDiaMes() : s.data));
-    // Most rows have a zero among their amounts (no opening balance, one side only), and the balance
-    // equals the movement when nothing came before: those texts are the ones already made.
-    const auto valor = [&](std::size_t pos, const fw::FormatoNumerico& f, const fw::Decimal& d,
-                           const std::string& zero) {
-        if (d.IsZero())
-            linha.SetTexto(pos, zero);
-        else
-            linha.SetTexto(pos, f.Formatar(d));
-    };
-    valor(kGsAnterior, natureza, s.anterior, zeroNatureza);
-    valor(kGsDebito, formatoValor_, s.debito, zeroValor_);
-    valor(kGsCredito, formatoValor_, s.credito, zeroValor_);
-    if (s.movimento.IsZero()) {
-        linha.SetTexto(kGsMovimento, zeroNatureza);
-        valor(kGsAtual, natureza, s.atual, zeroNatureza);
-    } else {
-        const auto movimento = natureza.Formatar(s.movimento);
-        linha.SetTexto(kGsMovimento, movimento);
-        if (s.atual == s.movimento)
-            linha.SetTexto(kGsAtual, movimento);
-        else
-            valor(kGsAtual, natureza, s.atual, zeroNatureza);
-    }
+    const TextosValoresSaldoGer textos(formatoValor_, zeroValor_, s, credora);
+    linha.SetTexto(kGsAnterior, textos.Natureza(s.anterior));
+    linha.SetTexto(kGsDebito, textos.Debito());
+    linha.SetTexto(kGsCredito, textos.Credito());
+    linha.SetTexto(kGsMovimento, textos.Natureza(s.movimento));
+    linha.SetTexto(kGsAtual, textos.Natureza(s.atual));
     linha.SetInteiro(kGsEstab, s.estab);
     linha.SetTexto(kGsClassif, s.classif);
     if (const auto it = apelidos_.find(s.estab); it != apelidos_.end())

@@ -47,11 +47,7 @@ private:
     void ImprimirConsulta();
 
     const fw::FormatoNumerico formatoValor_{"#,##0.00"};
-    const fw::FormatoNumerico formatoDevedora_{"#,##0.00D;#,##0.00C"};
-    const fw::FormatoNumerico formatoCredora_{"#,##0.00C;#,##0.00D"};
     const std::string zeroValor_ = formatoValor_.Formatar(fw::Decimal());
-    const std::string zeroDevedora_ = formatoDevedora_.Formatar(fw::Decimal());
-    const std::string zeroCredora_ = formatoCredora_.Formatar(fw::Decimal());
     int codigoEmpresa_ = 0;
     int tipoCons_ = 0;
     bool relacionarFiliais_ = false;
