@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
     return bench::RodarProcessoContraBare({.programa = "bench_consulta_saldo_ger",
                                            .operacao = "tree opened whole",
                                            .titulo = "managerial balance tree",
-                                           .igual = "same rows in the same order",
+                                           .igual = "same rows, every value, in the same order",
                                            .alvo = 2.0,
                                            .preencher = PreencherSg,
                                            .limpar = ExecutarConsultaSg,

@@ -154,11 +154,21 @@ public:
 
     const std::string& Debito() const { return debito_; }
     const std::string& Credito() const { return credito_; }
-    std::string Natureza(const fw::Decimal& v) const {
+    // The natured text of `v`, made in `saida`.
+    std::string_view Natureza(const fw::Decimal& v, std::string& saida) const {
+        if (v.IsZero()) {
+            saida.assign(zero_).push_back(propria_);
+            return saida;
+        }
         const auto absoluto = v.Abs();
-        std::string r = absoluto == s_.debito ? debito_ : absoluto == s_.credito ? credito_ : Plano(absoluto);
-        r.push_back(r == zero_ || v.Sign() > 0 ? propria_ : outra_);
-        return r;
+        if (absoluto == s_.debito)
+            saida.assign(debito_);
+        else if (absoluto == s_.credito)
+            saida.assign(credito_);
+        else
+            saida.assign(Plano(absoluto));
+        saida.push_back(saida == zero_ || v.Sign() > 0 ? propria_ : outra_);
+        return saida;
     }
 
 private:
@@ -368,11 +378,13 @@ void TVornDPConsultaSaldoGer::PreencherLinha(std::size_t i, bool topo, bool aber
     linha.SetTexto(kGsDescr, texto);
     linha.SetValor(kGsData, Variant(tipoCons_ == kMensalConsultaSaldoGer ? s.data.UltimoDiaMes() : s.data));
     const TextosValoresSaldoGer textos(formatoValor_, zeroValor_, s, credora);
-    linha.SetTexto(kGsAnterior, textos.Natureza(s.anterior));
+    linha.SetTexto(kGsAnterior, textos.Natureza(s.anterior, texto));
     linha.SetTexto(kGsDebito, textos.Debito());
     linha.SetTexto(kGsCredito, textos.Credito());
-    linha.SetTexto(kGsMovimento, textos.Natureza(s.movimento));
-    linha.SetTexto(kGsAtual, textos.Natureza(s.atual));
+    const auto movimento = textos.Natureza(s.movimento, texto);
+    linha.SetTexto(kGsMovimento, movimento);
+    // A balance equal to the movement (nothing came before) shows the movement's text.
+    linha.SetTexto(kGsAtual, s.atual == s.movimento ? movimento : textos.Natureza(s.atual, texto));
     linha.SetInteiro(kGsEstab, s.estab);
     linha.SetTexto(kGsClassif, s.classif);
     if (const auto it = apelidos_.find(s.estab); it != apelidos_.end())

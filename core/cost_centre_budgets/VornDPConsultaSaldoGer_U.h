@@ -39,7 +39,7 @@ private:
     std::vector<std::int64_t> CodigosTopo(int estrutura);
     // The engine row a displayed row stands for.
     std::optional<std::size_t> SaldoDaLinha();
-    // Row `saldo`'s values into `linha`; `texto` is room for the description, kept from row to row.
+    // Row `saldo`'s values into `linha`; `texto` is room for its texts, kept from row to row.
     void PreencherLinha(std::size_t saldo, bool topo, bool aberta, fw::LinhaAcrescida& linha,
                         std::string& texto) const;
     void Acrescentar(const std::vector<std::pair<std::size_t, bool>>& linhas, bool abertas);
