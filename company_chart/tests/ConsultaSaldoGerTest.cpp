@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -81,6 +82,12 @@ void PrepararConsultaSaldoGer(fw::Conexao& con) {
 
 const fw::teste::PreparoBanco kPreparoConsultaSaldoGer{"consultasaldoger", &PrepararConsultaSaldoGer};
 
+// A run's parameters and the rows it shows.
+struct CasoConsultaSaldoGer {
+    std::map<std::string, std::string> params;
+    Textos esperado;
+};
+
 class ConsultaSaldoGerTest : public ::testing::Test {
 protected:
     ConsultaSaldoGerTest() {
@@ -133,6 +140,14 @@ protected:
                     aberto = true;
                 }
         }
+    }
+    // Each displayed row as `linha` writes it.
+    Textos Linhas(const std::function<std::string(fw::TnClientDataSet&)>& linha) {
+        Textos r;
+        auto& ds = Grade();
+        for (ds.First(); !ds.Eof(); ds.Next())
+            r.push_back(linha(ds));
+        return r;
     }
     // Puts the grid on the first row of those codes (0: empty).
     void Ir(std::int64_t centro, std::int64_t conta) {
@@ -248,22 +263,15 @@ TEST_F(ConsultaSaldoGerTest, ValoresMostradosPelaNatureza) {
             {natureza, conta, Variant(Data(2024, 4, 10)), Variant(Decimal::Parse(valor))});
     // "centre|account|opening|debit|credit|movement|balance".
     const auto valores = [&] {
-        Textos r;
-        auto& ds = Grade();
-        for (ds.First(); !ds.Eof(); ds.Next()) {
+        return Linhas([](fw::TnClientDataSet& ds) {
             std::string linha =
                 ds.FieldByName("CODIGOCENTROCUSTO").AsString() + "|" + ds.FieldByName("CONTACTB").AsString();
             for (const char* campo : {"SALDOANTERIOR", "DEBITO", "CREDITO", "MOVIMENTO", "SALDOATUAL"})
                 linha += "|" + ds.FieldByName(campo).AsString();
-            r.push_back(std::move(linha));
-        }
-        return r;
+            return linha;
+        });
     };
-    struct Caso {
-        std::map<std::string, std::string> params;
-        Textos esperado;
-    };
-    for (const auto& c : std::vector<Caso>{
+    for (const auto& c : std::vector<CasoConsultaSaldoGer>{
              {{{"pCodigoCentroCusto", "100"}},
               {"100||0,00D|30,25|30,25|0,00D|0,00D", "101||0,00D|30,25|30,25|0,00D|0,00D",
                "101|10|100,00D|30,25|0,00|30,25D|130,25D", "101|20|100,00C|0,00|30,25|30,25C|130,25C",
@@ -294,21 +302,14 @@ TEST_F(ConsultaSaldoGerTest, ValoresMostradosPelaNatureza) {
 // establishment's nickname, the monthly date and the row's place in the engine's result.
 TEST_F(ConsultaSaldoGerTest, CadaCampoDeCadaLinha) {
     const auto linhas = [&] {
-        Textos r;
-        auto& ds = Grade();
-        for (ds.First(); !ds.Eof(); ds.Next()) {
+        return Linhas([](fw::TnClientDataSet& ds) {
             std::string linha;
             for (auto& f : ds.Fields())
                 linha += (f.IsNull() ? std::string("null") : f.AsString()) + "|";
-            r.push_back(std::move(linha));
-        }
-        return r;
+            return linha;
+        });
     };
-    struct Caso {
-        std::map<std::string, std::string> params;
-        Textos esperado;
-    };
-    for (const auto& c : std::vector<Caso>{
+    for (const auto& c : std::vector<CasoConsultaSaldoGer>{
              {{{"pCodigoCentroCusto", "100"}, {"pRelacionarFiliais", "1"}},
               {"-|100|null|S|1|1|1   Centro 1|2024-03-31|0,00D|150,00|150,00|0,00D|0,00D|0|1|null|11|",
                "-|101|null|null|2|2|1.01   Centro "
