@@ -495,23 +495,25 @@ void TVornDPConsultaSaldoGer::ExpandirTodos() {
                            return fechadas[n];
                        });
     // Each closed node's subtree in pre-order, the nodes in display order: the rows come nearly in the
-    // grid's order, which the grid then merges rather than sorts.
-    std::vector<std::pair<std::size_t, bool>> novas;
+    // grid's order, which the grid then merges rather than sorts. Each row is written as the walk reaches
+    // it, while its node's children just read are at hand.
     std::vector<std::size_t> pilha;
+    std::size_t proximaRaiz = 0;
     const auto empilharFilhos = [&](std::size_t i) {
         const auto filhos = saldos_->Filhos(i);
         pilha.insert(pilha.end(), filhos.rbegin(), filhos.rend());
     };
-    for (const auto raiz : fechados) {
-        empilharFilhos(raiz);
-        while (!pilha.empty()) {
-            const auto i = pilha.back();
-            pilha.pop_back();
-            novas.emplace_back(i, false);
-            empilharFilhos(i);
-        }
-    }
-    Acrescentar(novas, true);
+    std::string texto;
+    grade.AcrescentarLinhasTipadas([&](std::size_t, fw::LinhaAcrescida& linha) {
+        while (pilha.empty() && proximaRaiz < fechados.size())
+            empilharFilhos(fechados[proximaRaiz++]);
+        if (pilha.empty()) return false;
+        const auto i = pilha.back();
+        pilha.pop_back();
+        empilharFilhos(i);
+        PreencherLinha(i, false, true, linha, texto);
+        return true;
+    });
     grade.First();
     grade.EnableControls();
 }
