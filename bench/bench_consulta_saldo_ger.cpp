@@ -9,7 +9,7 @@
 // - tree opened whole [bare]: one sort of the same rows (every column's value, taken from an opened tree in
 //   the order they entered it) by the grid's order.
 // Target: within 2x; run with a tenth of the rows to see the growth (n log n). Both sides print the row count
-// and a digest of their rows' order, which must match.
+// and a digest of their rows, every value in their order, which must match.
 
 #include "bench/ProcessoEmpresaBench.h"
 #include "core/cost_centre_budgets/VornDPConsultaSaldoGer_U.h"
@@ -67,7 +67,6 @@ struct ContextoSg {
     fw::PtrDM consulta;
     bool ladoBare = false;       // the bare side's pass is being prepared or run
     std::vector<LinhaSg> linhas; // the bare side's
-    std::size_t colunaSeq = 0, colunaControle = 0;
 };
 
 ContextoSg& CtxSg() {
@@ -108,8 +107,12 @@ std::string DigestoSg(std::size_t linhas, const std::vector<std::string>& ordem)
     return fmt::format("{} rows, order digest {:016x}", linhas, h);
 }
 
-std::string ChaveTextoSg(const fw::Variant& seq, const fw::Variant& controle) {
-    return seq.AsString() + controle.AsString();
+// A row as the digest takes it: every field's value, a null apart from an empty text.
+std::string TextoLinhaSg(const std::vector<fw::Variant>& valores) {
+    std::string r;
+    for (const auto& v : valores)
+        r.append(v.IsNull() ? "\x01" : v.AsString()).push_back('\x1f');
+    return r;
 }
 
 void TreeEngineSg(bench::BancoProcesso& b) {
@@ -120,10 +123,13 @@ void TreeEngineSg(bench::BancoProcesso& b) {
 std::string EstadoEngineSg() {
     auto& grade = GradeSg();
     std::vector<std::string> ordem;
-    auto& seq = grade.FieldByName("SEQSALDO");
-    auto& controle = grade.FieldByName("CONTROLE");
-    for (grade.First(); !grade.Eof(); grade.Next())
-        ordem.push_back(ChaveTextoSg(seq.Value(), controle.Value()));
+    std::vector<fw::Variant> valores;
+    for (grade.First(); !grade.Eof(); grade.Next()) {
+        valores.clear();
+        for (auto& f : grade.Fields())
+            valores.push_back(f.Value());
+        ordem.push_back(TextoLinhaSg(valores));
+    }
     return DigestoSg(ordem.size(), ordem);
 }
 
@@ -138,10 +144,6 @@ void PrepararBareSg(bench::BancoProcesso& b) {
     auto& grade = GradeSg();
     ctx.linhas.clear();
     grade.SetIndexFieldNames("");
-    for (std::size_t c = 0; c < grade.Fields().size(); ++c) {
-        if (grade.Fields()[c].Nome() == "SEQSALDO") ctx.colunaSeq = c;
-        if (grade.Fields()[c].Nome() == "CONTROLE") ctx.colunaControle = c;
-    }
     const auto valor = [&](const char* campo) { return grade.FieldByName(campo).Value(); };
     for (grade.First(); !grade.Eof(); grade.Next()) {
         LinhaSg l{.data = valor("DATASALDO").AsData(),
@@ -166,7 +168,7 @@ std::string EstadoBareSg() {
     auto& ctx = CtxSg();
     std::vector<std::string> ordem;
     for (const auto& l : ctx.linhas)
-        ordem.push_back(ChaveTextoSg(l.valores[ctx.colunaSeq], l.valores[ctx.colunaControle]));
+        ordem.push_back(TextoLinhaSg(l.valores));
     return DigestoSg(ordem.size(), ordem);
 }
 
@@ -184,7 +186,7 @@ int main(int argc, char** argv) {
     return bench::RodarProcessoContraBare({.programa = "bench_consulta_saldo_ger",
                                            .operacao = "tree opened whole",
                                            .titulo = "managerial balance tree",
-                                           .igual = "same rows in the same order",
+                                           .igual = "same rows, every value, in the same order",
                                            .alvo = 2.0,
                                            .preencher = PreencherSg,
                                            .limpar = ExecutarConsultaSg,

@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -81,6 +82,12 @@ void PrepararConsultaSaldoGer(fw::Conexao& con) {
 
 const fw::teste::PreparoBanco kPreparoConsultaSaldoGer{"consultasaldoger", &PrepararConsultaSaldoGer};
 
+// A run's parameters and the rows it shows.
+struct CasoConsultaSaldoGer {
+    std::map<std::string, std::string> params;
+    Textos esperado;
+};
+
 class ConsultaSaldoGerTest : public ::testing::Test {
 protected:
     ConsultaSaldoGerTest() {
@@ -133,6 +140,14 @@ protected:
                     aberto = true;
                 }
         }
+    }
+    // Each displayed row as `linha` writes it.
+    Textos Linhas(const std::function<std::string(fw::TnClientDataSet&)>& linha) {
+        Textos r;
+        auto& ds = Grade();
+        for (ds.First(); !ds.Eof(); ds.Next())
+            r.push_back(linha(ds));
+        return r;
     }
     // Puts the grid on the first row of those codes (0: empty).
     void Ir(std::int64_t centro, std::int64_t conta) {
@@ -248,22 +263,15 @@ TEST_F(ConsultaSaldoGerTest, ValoresMostradosPelaNatureza) {
             {natureza, conta, Variant(Data(2024, 4, 10)), Variant(Decimal::Parse(valor))});
     // "centre|account|opening|debit|credit|movement|balance".
     const auto valores = [&] {
-        Textos r;
-        auto& ds = Grade();
-        for (ds.First(); !ds.Eof(); ds.Next()) {
+        return Linhas([](fw::TnClientDataSet& ds) {
             std::string linha =
                 ds.FieldByName("CODIGOCENTROCUSTO").AsString() + "|" + ds.FieldByName("CONTACTB").AsString();
             for (const char* campo : {"SALDOANTERIOR", "DEBITO", "CREDITO", "MOVIMENTO", "SALDOATUAL"})
                 linha += "|" + ds.FieldByName(campo).AsString();
-            r.push_back(std::move(linha));
-        }
-        return r;
+            return linha;
+        });
     };
-    struct Caso {
-        std::map<std::string, std::string> params;
-        Textos esperado;
-    };
-    for (const auto& c : std::vector<Caso>{
+    for (const auto& c : std::vector<CasoConsultaSaldoGer>{
              {{{"pCodigoCentroCusto", "100"}},
               {"100||0,00D|30,25|30,25|0,00D|0,00D", "101||0,00D|30,25|30,25|0,00D|0,00D",
                "101|10|100,00D|30,25|0,00|30,25D|130,25D", "101|20|100,00C|0,00|30,25|30,25C|130,25C",
@@ -285,6 +293,77 @@ TEST_F(ConsultaSaldoGerTest, ValoresMostradosPelaNatureza) {
         Rodar(params);
         AbrirUmAUm();
         EXPECT_EQ(valores(), c.esperado) << "each node opened on its own";
+        dono_.reset();
+    }
+}
+
+// Every field of every row as the grid holds it (null apart from an empty text), after "Expandir Todos" and
+// with each node opened on its own: marks, codes left empty where a row has none, the description, the
+// establishment's nickname, the monthly date and the row's place in the engine's result.
+TEST_F(ConsultaSaldoGerTest, CadaCampoDeCadaLinha) {
+    const auto linhas = [&] {
+        return Linhas([](fw::TnClientDataSet& ds) {
+            std::string linha;
+            for (auto& f : ds.Fields())
+                linha += (f.IsNull() ? std::string("null") : f.AsString()) + "|";
+            return linha;
+        });
+    };
+    for (const auto& c : std::vector<CasoConsultaSaldoGer>{
+             {{{"pCodigoCentroCusto", "100"}, {"pRelacionarFiliais", "1"}},
+              {"-|100|null|S|1|1|1   Centro 1|2024-03-31|0,00D|150,00|150,00|0,00D|0,00D|0|1|null|11|",
+               "-|101|null|null|2|2|1.01   Centro "
+               "1.01|2024-03-31|0,00D|100,00|100,00|0,00D|0,00D|0|1.01|null|13|",
+               "|101|10|null|2|2|1.01.001   Conta "
+               "1.01|2024-03-31|0,00D|100,00|0,00|100,00D|100,00D|0|1.01.001|null|1|",
+               "|101|20|null|2|2|1.01.001   Conta "
+               "2.01|2024-03-31|0,00D|0,00|100,00|100,00C|100,00C|0|1.01.001|null|3|",
+               "-|102|null|null|3|2|1.02   Centro "
+               "1.02|2024-03-31|0,00D|50,00|50,00|0,00D|0,00D|0|1.02|null|15|",
+               "|102|11|null|3|2|1.02.001   Conta "
+               "1.02|2024-03-31|0,00D|50,00|0,00|50,00D|50,00D|0|1.02.001|null|5|",
+               "|102|20|null|3|2|1.02.001   Conta "
+               "2.01|2024-03-31|0,00D|0,00|50,00|50,00C|50,00C|0|1.02.001|null|7|",
+               "-|100|null|S|1|1|1   Centro 1|2024-03-31|0,00D|150,00|150,00|0,00D|0,00D|1|1|MATRIZ|10|",
+               "-|101|null|null|2|2|1.01   Centro "
+               "1.01|2024-03-31|0,00D|100,00|100,00|0,00D|0,00D|1|1.01|MATRIZ|12|",
+               "|101|10|null|2|2|1.01.001   Conta "
+               "1.01|2024-03-31|0,00D|100,00|0,00|100,00D|100,00D|1|1.01.001|MATRIZ|0|",
+               "|101|20|null|2|2|1.01.001   Conta "
+               "2.01|2024-03-31|0,00D|0,00|100,00|100,00C|100,00C|1|1.01.001|MATRIZ|2|",
+               "-|102|null|null|3|2|1.02   Centro "
+               "1.02|2024-03-31|0,00D|50,00|50,00|0,00D|0,00D|1|1.02|MATRIZ|14|",
+               "|102|11|null|3|2|1.02.001   Conta "
+               "1.02|2024-03-31|0,00D|50,00|0,00|50,00D|50,00D|1|1.02.001|MATRIZ|4|",
+               "|102|20|null|3|2|1.02.001   Conta "
+               "2.01|2024-03-31|0,00D|0,00|50,00|50,00C|50,00C|1|1.02.001|MATRIZ|6|"}},
+             {{{"pTipoMesclarPlano", "2"},
+               {"pCodigoCentroCusto", ""},
+               {"pContaCtb", "1;2"},
+               {"pTipoCons", "2"}},
+              {"-|null|1|S|1|1|1   Conta 1|2024-03-31|0,00D|150,00|0,00|150,00D|150,00D|0|1|null|5|",
+               "-|null|10|null|2|2|1.01   Conta "
+               "1.01|2024-03-31|0,00D|100,00|0,00|100,00D|100,00D|0|1.01|null|6|",
+               "|101|10|null|2|2|1.01.01   Centro "
+               "1.01|2024-03-31|0,00D|100,00|0,00|100,00D|100,00D|0|1.01.01|null|0|",
+               "-|null|11|null|3|2|1.02   Conta "
+               "1.02|2024-03-31|0,00D|50,00|0,00|50,00D|50,00D|0|1.02|null|7|",
+               "|102|11|null|3|2|1.02.01   Centro "
+               "1.02|2024-03-31|0,00D|50,00|0,00|50,00D|50,00D|0|1.02.01|null|2|",
+               "-|null|2|S|4|1|2   Conta 2|2024-03-31|0,00C|0,00|150,00|150,00C|150,00C|0|2|null|8|",
+               "-|null|20|null|5|2|2.01   Conta "
+               "2.01|2024-03-31|0,00C|0,00|150,00|150,00C|150,00C|0|2.01|null|9|",
+               "|101|20|null|5|2|2.01.01   Centro "
+               "1.01|2024-03-31|0,00C|0,00|100,00|100,00C|100,00C|0|2.01.01|null|3|",
+               "|102|20|null|5|2|2.01.01   Centro "
+               "1.02|2024-03-31|0,00C|0,00|50,00|50,00C|50,00C|0|2.01.01|null|4|"}}}) {
+        SCOPED_TRACE(c.params.begin()->second);
+        Rodar(c.params);
+        Comando("miExpandirTodos");
+        EXPECT_EQ(linhas(), c.esperado);
+        Rodar(c.params);
+        AbrirUmAUm();
+        EXPECT_EQ(linhas(), c.esperado) << "each node opened on its own";
         dono_.reset();
     }
 }

@@ -38,6 +38,7 @@ std::vector<std::size_t> IndiceArvoreSaldoGer::FilhosTodos(std::size_t i) const 
     }
     std::vector<std::size_t> r;
     if (!linhas) return r;
+    r.reserve(linhas->size());
     for (const auto l : *linhas)
         if (l != i && !fw::MesmoTexto(saldos_[l].classif, pai.classif)) r.push_back(l);
     return r;

@@ -140,6 +140,47 @@ bool VisivelConsultaSaldoGer(const std::string& nome) {
            nome != "SEQSALDO";
 }
 
+// One row's amount texts: debit and credit in "#,##0.00"; the opening balance, movement and balance as
+// "#,##0.00D;#,##0.00C" shows them (or "#,##0.00C;#,##0.00D" in a credit group): the plain text of the
+// absolute value and the side's letter, a zero (or what rounds to it) with the group's own letter. Most
+// rows repeat an amount (a one-sided movement, a balance equal to the movement), so each distinct amount
+// of a row is formatted once.
+class TextosValoresSaldoGer {
+public:
+    TextosValoresSaldoGer(const fw::FormatoNumerico& formato, const std::string& zero,
+                          const SaldoArvoreGer& s, bool credora)
+        : formato_(formato), zero_(zero), s_(s), propria_(credora ? 'C' : 'D'), outra_(credora ? 'D' : 'C'),
+          debito_(Plano(s.debito)), credito_(s.credito == s.debito ? debito_ : Plano(s.credito)) {}
+
+    const std::string& Debito() const { return debito_; }
+    const std::string& Credito() const { return credito_; }
+    // The natured text of `v`, made in `saida`.
+    std::string_view Natureza(const fw::Decimal& v, std::string& saida) const {
+        if (v.IsZero()) {
+            saida.assign(zero_).push_back(propria_);
+            return saida;
+        }
+        const auto absoluto = v.Abs();
+        if (absoluto == s_.debito)
+            saida.assign(debito_);
+        else if (absoluto == s_.credito)
+            saida.assign(credito_);
+        else
+            saida.assign(Plano(absoluto));
+        saida.push_back(saida == zero_ || v.Sign() > 0 ? propria_ : outra_);
+        return saida;
+    }
+
+private:
+    std::string Plano(const fw::Decimal& v) const { return v.IsZero() ? zero_ : formato_.Formatar(v); }
+
+    const fw::FormatoNumerico& formato_;
+    const std::string& zero_;
+    const SaldoArvoreGer& s_;
+    char propria_, outra_;
+    std::string debito_, credito_;
+};
+
 } // namespace
 
 TVornDPConsultaSaldoGer::TVornDPConsultaSaldoGer(fw::Sessao& sessao)
@@ -317,51 +358,50 @@ void TVornDPConsultaSaldoGer::ExecutarProcesso() {
     grade.First();
 }
 
-void TVornDPConsultaSaldoGer::PreencherLinha(std::size_t i, bool topo, bool aberta, std::vector<Variant>& v) {
+void TVornDPConsultaSaldoGer::PreencherLinha(std::size_t i, bool topo, bool aberta, fw::LinhaAcrescida& linha,
+                                             std::string& texto) const {
     const auto& s = (*saldos_)[i];
     const int grupo =
         !s.classif.empty() && s.classif[0] >= '1' && s.classif[0] <= '9' ? s.classif[0] - '0' : 1;
-    const auto& natureza =
-        naturezas_[static_cast<std::size_t>(grupo - 1)] == -1 ? formatoCredora_ : formatoDevedora_;
+    const bool credora = naturezas_[static_cast<std::size_t>(grupo - 1)] == -1;
     const bool outroZero = saldos_->OutroCodigo(s) == 0;
     // A node comes closed, a top one too: the mark tells what is on display, so opening the whole tree
     // (the browser's view) reaches under every node.
     const bool no = s.tipo == 1 || (s.tipo == 2 && (topo || outroZero));
-    v[kGsControle] = Variant(std::string(no ? (aberta ? "-" : "+") : ""));
-    if (s.centro != 0) v[kGsCentro] = Variant(static_cast<long long>(s.centro));
-    if (s.conta != 0) v[kGsConta] = Variant(static_cast<long long>(s.conta));
-    if (s.tipo == 1) v[kGsTipo] = Variant(std::string("S"));
-    v[kGsId] = Variant(s.id);
-    v[kGsTipoConta] = Variant(s.tipo);
-    std::string descr;
-    descr.reserve(s.classif.size() + 3 + s.descr.size());
-    descr.append(s.classif).append("   ").append(s.descr);
-    v[kGsDescr] = Variant(std::move(descr));
-    v[kGsData] = Variant(tipoCons_ == kMensalConsultaSaldoGer ? s.data.UltimoDiaMes() : s.data);
-    // Most rows have a zero among their amounts (no opening balance, one side only), and the balance
-    // equals the movement when nothing came before: those texts are the ones already made.
-    const auto& zeroNatureza = &natureza == &formatoCredora_ ? zeroCredora_ : zeroDevedora_;
-    const auto formatar = [](const fw::FormatoNumerico& f, const fw::Decimal& d, const std::string& zero) {
-        return Variant(d.IsZero() ? zero : f.Formatar(d));
-    };
-    v[kGsAnterior] = formatar(natureza, s.anterior, zeroNatureza);
-    v[kGsDebito] = formatar(formatoValor_, s.debito, zeroValor_);
-    v[kGsCredito] = formatar(formatoValor_, s.credito, zeroValor_);
-    v[kGsMovimento] = formatar(natureza, s.movimento, zeroNatureza);
-    v[kGsAtual] = s.atual == s.movimento ? v[kGsMovimento] : formatar(natureza, s.atual, zeroNatureza);
-    v[kGsEstab] = Variant(s.estab);
-    v[kGsClassif] = Variant(s.classif);
-    if (const auto it = apelidos_.find(s.estab); it != apelidos_.end()) v[kGsApelido] = Variant(it->second);
-    v[kGsSeq] = Variant(static_cast<int>(i));
+    linha.SetTexto(kGsControle, no ? (aberta ? "-" : "+") : "");
+    if (s.centro != 0) linha.SetInteiro(kGsCentro, s.centro);
+    if (s.conta != 0) linha.SetInteiro(kGsConta, s.conta);
+    if (s.tipo == 1) linha.SetTexto(kGsTipo, "S");
+    linha.SetInteiro(kGsId, s.id);
+    linha.SetInteiro(kGsTipoConta, s.tipo);
+    texto.assign(s.classif).append("   ").append(s.descr);
+    linha.SetTexto(kGsDescr, texto);
+    linha.SetValor(kGsData, Variant(tipoCons_ == kMensalConsultaSaldoGer ? s.data.UltimoDiaMes() : s.data));
+    const TextosValoresSaldoGer textos(formatoValor_, zeroValor_, s, credora);
+    linha.SetTexto(kGsAnterior, textos.Natureza(s.anterior, texto));
+    linha.SetTexto(kGsDebito, textos.Debito());
+    linha.SetTexto(kGsCredito, textos.Credito());
+    const auto movimento = textos.Natureza(s.movimento, texto);
+    linha.SetTexto(kGsMovimento, movimento);
+    // A balance equal to the movement (nothing came before) shows the movement's text.
+    linha.SetTexto(kGsAtual, s.atual == s.movimento ? movimento : textos.Natureza(s.atual, texto));
+    linha.SetInteiro(kGsEstab, s.estab);
+    linha.SetTexto(kGsClassif, s.classif);
+    if (const auto it = apelidos_.find(s.estab); it != apelidos_.end())
+        linha.SetTexto(kGsApelido, it->second);
+    linha.SetInteiro(kGsSeq, static_cast<std::int64_t>(i));
 }
 
-// Rows enter the grid at once; the grid's index places each under its node. `abertas`: every node among
-// them is shown open.
+// Rows enter the grid at once, each value straight into its column; the grid's index places each under its
+// node. `abertas`: every node among them is shown open.
 void TVornDPConsultaSaldoGer::Acrescentar(const std::vector<std::pair<std::size_t, bool>>& linhas,
                                           bool abertas) {
     auto& grade = Resultado(kGradeConsultaSaldoGer);
-    grade.AcrescentarLinhas(linhas.size(), [&](std::size_t n, std::vector<Variant>& v) {
-        PreencherLinha(linhas[n].first, linhas[n].second, abertas, v);
+    std::string texto;
+    grade.AcrescentarLinhasTipadas([&](std::size_t n, fw::LinhaAcrescida& linha) {
+        if (n >= linhas.size()) return false;
+        PreencherLinha(linhas[n].first, linhas[n].second, abertas, linha, texto);
+        return true;
     });
 }
 
@@ -455,23 +495,25 @@ void TVornDPConsultaSaldoGer::ExpandirTodos() {
                            return fechadas[n];
                        });
     // Each closed node's subtree in pre-order, the nodes in display order: the rows come nearly in the
-    // grid's order, which the grid then merges rather than sorts.
-    std::vector<std::pair<std::size_t, bool>> novas;
+    // grid's order, which the grid then merges rather than sorts. Each row is written as the walk reaches
+    // it, while its node's children just read are at hand.
     std::vector<std::size_t> pilha;
+    std::size_t proximaRaiz = 0;
     const auto empilharFilhos = [&](std::size_t i) {
         const auto filhos = saldos_->Filhos(i);
         pilha.insert(pilha.end(), filhos.rbegin(), filhos.rend());
     };
-    for (const auto raiz : fechados) {
-        empilharFilhos(raiz);
-        while (!pilha.empty()) {
-            const auto i = pilha.back();
-            pilha.pop_back();
-            novas.emplace_back(i, false);
-            empilharFilhos(i);
-        }
-    }
-    Acrescentar(novas, true);
+    std::string texto;
+    grade.AcrescentarLinhasTipadas([&](std::size_t, fw::LinhaAcrescida& linha) {
+        while (pilha.empty() && proximaRaiz < fechados.size())
+            empilharFilhos(fechados[proximaRaiz++]);
+        if (pilha.empty()) return false;
+        const auto i = pilha.back();
+        pilha.pop_back();
+        empilharFilhos(i);
+        PreencherLinha(i, false, true, linha, texto);
+        return true;
+    });
     grade.First();
     grade.EnableControls();
 }

@@ -6,6 +6,7 @@
 
 #include "core/cost_centre_budgets/IndiceArvoreSaldoGer.h"
 #include "framework/base/Formato.h"
+#include "framework/data/LinhaAcrescida.h"
 #include "framework/dm/TnDMPowerParamGrid.h"
 
 #include <array>
@@ -38,17 +39,15 @@ private:
     std::vector<std::int64_t> CodigosTopo(int estrutura);
     // The engine row a displayed row stands for.
     std::optional<std::size_t> SaldoDaLinha();
-    void PreencherLinha(std::size_t saldo, bool topo, bool aberta, std::vector<fw::Variant>& v);
+    // Row `saldo`'s values into `linha`; `texto` is room for its texts, kept from row to row.
+    void PreencherLinha(std::size_t saldo, bool topo, bool aberta, fw::LinhaAcrescida& linha,
+                        std::string& texto) const;
     void Acrescentar(const std::vector<std::pair<std::size_t, bool>>& linhas, bool abertas);
     void ExcluirAbaixo(const std::string& classif, int tipo, int id, int estab, fw::Data data);
     void ImprimirConsulta();
 
     const fw::FormatoNumerico formatoValor_{"#,##0.00"};
-    const fw::FormatoNumerico formatoDevedora_{"#,##0.00D;#,##0.00C"};
-    const fw::FormatoNumerico formatoCredora_{"#,##0.00C;#,##0.00D"};
     const std::string zeroValor_ = formatoValor_.Formatar(fw::Decimal());
-    const std::string zeroDevedora_ = formatoDevedora_.Formatar(fw::Decimal());
-    const std::string zeroCredora_ = formatoCredora_.Formatar(fw::Decimal());
     int codigoEmpresa_ = 0;
     int tipoCons_ = 0;
     bool relacionarFiliais_ = false;

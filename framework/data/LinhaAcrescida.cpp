@@ -8,24 +8,6 @@
 
 namespace fw {
 
-namespace {
-
-// Whether an integer fits its integer field as it is (any other field converts it).
-bool InteiroProntoParaCampo(std::int64_t v, TipoCampo tipo) {
-    switch (tipo) {
-    case TipoCampo::Largeint:
-        return true;
-    case TipoCampo::Integer:
-        return v >= INT32_MIN && v <= INT32_MAX;
-    case TipoCampo::Smallint:
-        return v >= INT16_MIN && v <= INT16_MAX;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 LinhaAcrescida::LinhaAcrescida(std::vector<Campo> campos, std::string dataset)
     : campos_(std::move(campos)), dataset_(std::move(dataset)) {}
 
@@ -49,28 +31,11 @@ void LinhaAcrescida::SetNulo(std::size_t pos) {
     ColunaLivre(pos).AcrescentarNulo();
 }
 
-void LinhaAcrescida::SetInteiro(std::size_t pos, std::int64_t v) {
-    Coluna& coluna = ColunaLivre(pos);
-    if (InteiroProntoParaCampo(v, campos_[pos].campo->Tipo()))
-        coluna.AcrescentarInteiro(v);
-    else
-        Converter(pos, Variant(static_cast<long long>(v)));
-}
-
 void LinhaAcrescida::SetDecimal(std::size_t pos, const Decimal& v) {
     Coluna& coluna = ColunaLivre(pos);
     const TnField& f = *campos_[pos].campo;
     if (DecimalProntoParaColuna(v, f.Tipo(), f.Escala()))
         coluna.AcrescentarDecimal(v);
-    else
-        Converter(pos, Variant(v));
-}
-
-void LinhaAcrescida::SetTexto(std::size_t pos, std::string_view v) {
-    Coluna& coluna = ColunaLivre(pos);
-    const auto tipo = campos_[pos].campo->Tipo();
-    if (tipo == TipoCampo::String || tipo == TipoCampo::Memo)
-        coluna.AcrescentarTexto(v);
     else
         Converter(pos, Variant(v));
 }

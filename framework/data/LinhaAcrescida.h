@@ -5,7 +5,9 @@
 
 #include "framework/base/Variant.h"
 #include "framework/data/ArmazenamentoDados.h"
+#include "framework/data/TnField.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,9 +24,24 @@ public:
     // position past the last field, or a field set twice in one row, raises ENError.
     std::size_t QtdCampos() const { return campos_.size(); }
     void SetNulo(std::size_t pos);
-    void SetInteiro(std::size_t pos, std::int64_t v);
+    // An integer or a text already in its field's form goes in here, without a call: a bulk append sets
+    // every cell of every row through these.
+    void SetInteiro(std::size_t pos, std::int64_t v) {
+        Coluna& coluna = ColunaAindaLivre(pos);
+        if (InteiroPronto(v, campos_[pos].campo->Tipo()))
+            coluna.AcrescentarInteiro(v);
+        else
+            Converter(pos, Variant(static_cast<long long>(v)));
+    }
     void SetDecimal(std::size_t pos, const Decimal& v);
-    void SetTexto(std::size_t pos, std::string_view v);
+    void SetTexto(std::size_t pos, std::string_view v) {
+        Coluna& coluna = ColunaAindaLivre(pos);
+        const auto tipo = campos_[pos].campo->Tipo();
+        if (tipo == TipoCampo::String || tipo == TipoCampo::Memo)
+            coluna.AcrescentarTexto(v);
+        else
+            Converter(pos, Variant(v));
+    }
     void SetValor(std::size_t pos, const Variant& v);
 
 private:
@@ -41,8 +58,26 @@ private:
     void Concluir();
     // Every column back to the row's start: nothing of a row that failed half-way stays.
     void Desfazer();
-    // The column of a field not yet set in this row.
+    // The column of a field not yet set in this row; ColunaLivre raises for any other.
+    Coluna& ColunaAindaLivre(std::size_t pos) const {
+        if (pos < campos_.size() && campos_[pos].coluna->Tamanho() == inicio_) [[likely]]
+            return *campos_[pos].coluna;
+        return ColunaLivre(pos);
+    }
     Coluna& ColunaLivre(std::size_t pos) const;
+    // Whether an integer fits its integer field as it is (any other field converts it).
+    static bool InteiroPronto(std::int64_t v, TipoCampo tipo) {
+        switch (tipo) {
+        case TipoCampo::Largeint:
+            return true;
+        case TipoCampo::Integer:
+            return v >= INT32_MIN && v <= INT32_MAX;
+        case TipoCampo::Smallint:
+            return v >= INT16_MIN && v <= INT16_MAX;
+        default:
+            return false;
+        }
+    }
     // A value of another form, converted to the field's.
     void Converter(std::size_t pos, const Variant& v);
 
