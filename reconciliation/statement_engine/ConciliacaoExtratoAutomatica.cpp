@@ -2,6 +2,7 @@
 
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
+#include "framework/db/AberturaLeitura.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
@@ -118,20 +119,23 @@ std::string FiltroValoresDasLinhasAutomatica(const fw::Conexao& con,
         ListaLctosExtrato(variante).Selecao("C.CONTACTB, coalesce(abs(C.VALORLCTO), 0)", params).sql);
 }
 
-std::vector<LctoPareamentoAutomatico>
-LerLctosAutomatica(fw::Conexao& con, const ConsultaListaConferencia& consulta, bool comDescricao) {
+// The entries of the list's company.
+std::vector<LctoPareamentoAutomatico> LerLctosAutomatica(fw::Conexao& con,
+                                                         const ConsultaListaConferencia& consulta,
+                                                         int empresa, bool comDescricao) {
     const auto cmd = fw::ExecutarSQLInteiro(con, consulta.sql, consulta.valores);
     std::vector<LctoPareamentoAutomatico> lctos;
     while (cmd->Proximo()) {
-        const auto conta = cmd->GetInt64(4);
+        fw::ReservarLinhas(lctos, *cmd);
+        const auto conta = cmd->GetInt64(3);
         // A missing debit account reads 0: the account then stands on the credit side.
-        lctos.push_back({.chave = {.empresa = static_cast<int>(cmd->GetInt64(0)), .chave = cmd->GetInt64(1)},
+        lctos.push_back({.chave = {.empresa = empresa, .chave = cmd->GetInt64(0)},
                          .conta = conta,
-                         .data = cmd->Valor(2).AsData(),
-                         .valor = ValorAutomatica(*cmd, 3),
-                         .credito = cmd->GetInt64(5) != conta,
-                         .flag = TextoAutomatica(*cmd, 6),
-                         .historico = comDescricao ? TextoAutomatica(*cmd, 7) : std::string()});
+                         .data = cmd->Valor(1).AsData(),
+                         .valor = ValorAutomatica(*cmd, 2),
+                         .credito = cmd->GetInt64(4) != conta,
+                         .flag = TextoAutomatica(*cmd, 5),
+                         .historico = comDescricao ? TextoAutomatica(*cmd, 6) : std::string()});
     }
     cmd->Fechar();
     return lctos;
@@ -242,23 +246,26 @@ std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& c
                                                                   const VarianteConciliacaoExtrato& variante,
                                                                   const TConciliacaoBancariaParams& params,
                                                                   bool comDescricao) {
+    // The company is the list's own: not read back.
     const auto consulta = ListaLctosExtrato(variante).Consulta(
-        fmt::format("C.CODIGOEMPRESA, C.CODIGOESTAB, C.CONTACTB, C.{}, C.{}, C.VALORLCTO, C.NATURLCTO, {}",
-                    variante.colunaData, variante.colunaSequencia,
-                    comDescricao ? fmt::format("C.{}", variante.colunaDescricao) : std::string("null")),
+        fmt::format("C.CODIGOESTAB, C.CONTACTB, C.{}, C.{}, C.VALORLCTO, C.NATURLCTO{}", variante.colunaData,
+                    variante.colunaSequencia,
+                    comDescricao ? fmt::format(", C.{}", variante.colunaDescricao) : std::string()),
         params);
     // The run keeps every row it reads: one result, one round trip.
     const auto cmd = fw::ExecutarSQLInteiro(con, consulta.sql, consulta.valores);
     std::vector<LinhaPareamentoAutomatico> linhas;
-    while (cmd->Proximo())
-        linhas.push_back({.chave = {.empresa = static_cast<int>(cmd->GetInt64(0)),
-                                    .estab = static_cast<int>(cmd->GetInt64(1)),
-                                    .conta = cmd->GetInt64(2),
-                                    .data = cmd->Valor(3).AsData(),
-                                    .sequencia = cmd->GetInt64(4)},
-                          .valor = ValorAutomatica(*cmd, 5),
-                          .credito = !cmd->IsNull(6) && cmd->GetInt64(6) == -1,
-                          .descricao = comDescricao ? TextoAutomatica(*cmd, 7) : std::string()});
+    while (cmd->Proximo()) {
+        fw::ReservarLinhas(linhas, *cmd);
+        linhas.push_back({.chave = {.empresa = params.CodigoEmpresa,
+                                    .estab = static_cast<int>(cmd->GetInt64(0)),
+                                    .conta = cmd->GetInt64(1),
+                                    .data = cmd->Valor(2).AsData(),
+                                    .sequencia = cmd->GetInt64(3)},
+                          .valor = ValorAutomatica(*cmd, 4),
+                          .credito = !cmd->IsNull(5) && cmd->GetInt64(5) == -1,
+                          .descricao = comDescricao ? TextoAutomatica(*cmd, 6) : std::string()});
+    }
     cmd->Fechar();
     return linhas;
 }
@@ -267,12 +274,13 @@ std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(fw::Conexao& con
                                                                 const VarianteConciliacaoExtrato& variante,
                                                                 const TConciliacaoBancariaParams& params,
                                                                 bool comDescricao, bool porValor) {
-    // No relation rows: the matching needs neither the identifiers nor the counterparts.
+    // No relation rows: the matching needs neither the identifiers nor the counterparts. The company is the
+    // list's own.
     const ListaLctosContabeis lista(variante);
     const auto colunas =
-        "L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.VALORLCTOCTB, B.CONTACTB, L.CONTACTBDEB, case "
-        "when B.CONTACTB = L.CONTACTBDEB then L.LCTOCONCILDEB else L.LCTOCONCILCRED end, " +
-        std::string(comDescricao ? "L.COMPLHIST" : "null");
+        "L.CHAVELCTOCTB, L.DATALCTOCTB, L.VALORLCTOCTB, B.CONTACTB, L.CONTACTBDEB, case when B.CONTACTB = "
+        "L.CONTACTBDEB then L.LCTOCONCILDEB else L.LCTOCONCILCRED end" +
+        std::string(comDescricao ? ", L.COMPLHIST" : "");
     if (porValor && con.GetDialeto() == fw::Dialeto::PostgreSQL) {
         // Only entries of one amount can meet one line: sorting them all, histories under the database's
         // collation, would order mostly entries no key holds together. Read in no order, then ordered where
@@ -281,7 +289,7 @@ std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(fw::Conexao& con
             LerLctosAutomatica(con,
                                lista.Selecao(colunas, params, con.GetDialeto(), false,
                                              FiltroValoresDasLinhasAutomatica(con, variante, params)),
-                               comDescricao);
+                               params.CodigoEmpresa, comDescricao);
         OrdenarLctosAutomatica(con, params.CodigoEmpresa, lctos);
         return lctos;
     }
@@ -289,7 +297,7 @@ std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(fw::Conexao& con
     // of equal amounts.
     return LerLctosAutomatica(
         con, lista.Consulta(colunas, params, con.GetDialeto(), false, porValor ? "abs(L.VALORLCTOCTB)" : ""),
-        comDescricao);
+        params.CodigoEmpresa, comDescricao);
 }
 
 std::optional<CfgConciliacaoAutomatica> CfgConciliacaoAutomatica::Ler(fw::Conexao& con, int empresa) {
