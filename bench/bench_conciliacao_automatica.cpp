@@ -158,12 +158,14 @@ void RodarAutomatica(BaseAutomatica& b, int empresa) {
     b.pares = static_cast<std::size_t>(automatica.QtdLctosConciliados());
 }
 
-// The open lines of the bank account joined with the open entries moving its ledger account on the same date
-// for the same value, `{}` naming the entries. The bare side runs on the product's schema, which has no index
-// on the entries' value.
+// The open lines of the bank account joined with the open entries of its establishment moving its ledger
+// account on the same date for the same value, `{}` naming the entries. The bare side runs on the product's
+// schema, which has no index on the entries' value. (The entries' values are all positive; compared without
+// sign on both sides, PostgreSQL plans a merge join of both lists sorted, about three times slower.)
 constexpr const char* kJuncaoAutomatica =
     "from CONCBANCLCTO C join BANCOCONTA B on B.CODIGOEMPRESA = C.CODIGOEMPRESA and B.CODIGOESTAB = "
     "C.CODIGOESTAB and B.CONTACTB = C.CONTACTB join {} L on L.CODIGOEMPRESA = C.CODIGOEMPRESA and "
+    "L.CODIGOESTAB = C.CODIGOESTAB and "
     "L.DATALCTOCTB = C.DATALCTOBANC and L.VALORLCTOCTB = abs(C.VALORLCTO) and ((L.CONTACTBDEB = C.CONTACTB "
     "and L.LCTOCONCILDEB = '0') or (L.CONTACTBCRED = C.CONTACTB and L.LCTOCONCILCRED = '0')) where "
     "C.CODIGOEMPRESA = :e and B.CODIGOCONTABANCARIA = :c and C.DATALCTOBANC between :i and :f and "
@@ -176,11 +178,12 @@ constexpr const char* kJuncaoAutomatica =
 std::string EntradasBareAutomatica(fw::Conexao& con, int empresa) {
     if (con.GetDialeto() != fw::Dialeto::SQLite) return "LCTOCTB";
     con.ExecuteDirect("drop table if exists temp.LCTOBAREAUTOMATICA");
-    con.ExecuteDirect("create temp table LCTOBAREAUTOMATICA as select CODIGOEMPRESA, CHAVELCTOCTB, "
-                      "DATALCTOCTB, VALORLCTOCTB, CONTACTBDEB, CONTACTBCRED, LCTOCONCILDEB, LCTOCONCILCRED "
-                      "from LCTOCTB where CODIGOEMPRESA = :e and DATALCTOCTB between :i and :f and "
-                      "(LCTOCONCILDEB = '0' or LCTOCONCILCRED = '0')",
-                      {Variant(empresa), Variant(kInicioAutomatica), Variant(kFimAutomatica)});
+    con.ExecuteDirect(
+        "create temp table LCTOBAREAUTOMATICA as select CODIGOEMPRESA, CHAVELCTOCTB, "
+        "CODIGOESTAB, DATALCTOCTB, VALORLCTOCTB, CONTACTBDEB, CONTACTBCRED, LCTOCONCILDEB, LCTOCONCILCRED "
+        "from LCTOCTB where CODIGOEMPRESA = :e and DATALCTOCTB between :i and :f and "
+        "(LCTOCONCILDEB = '0' or LCTOCONCILCRED = '0')",
+        {Variant(empresa), Variant(kInicioAutomatica), Variant(kFimAutomatica)});
     con.ExecuteDirect("create index temp.IX_LCTOBAREAUTOMATICA on LCTOBAREAUTOMATICA (DATALCTOCTB, "
                       "VALORLCTOCTB)");
     return "temp.LCTOBAREAUTOMATICA";

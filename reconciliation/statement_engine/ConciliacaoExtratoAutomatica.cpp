@@ -2,6 +2,7 @@
 
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
+#include "framework/db/AberturaLeitura.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
@@ -18,9 +19,16 @@
 #include <algorithm>
 #include <compare>
 #include <cstddef>
+#include <tuple>
+#include <unordered_map>
 
 namespace vorn {
 namespace {
+
+// Whole cents without sign: amounts are compared after rounding to the cent.
+std::int64_t CentavosAutomatica(const fw::Decimal& valor) {
+    return static_cast<std::int64_t>(fw::RoundValor(valor, 2).Abs().Rescale(2).Mantissa());
+}
 
 struct ChaveCandidatoAutomatica {
     std::int64_t conta = 0;
@@ -51,9 +59,7 @@ struct CriteriosAutomatica {
     ChaveCandidatoAutomatica Chave(std::int64_t conta, const fw::Data& data, const fw::Decimal& valor) const {
         return {.conta = conta,
                 .data = porData ? data.Serial() : 0,
-                .centavos =
-                    porValor ? static_cast<std::int64_t>(fw::RoundValor(valor, 2).Abs().Rescale(2).Mantissa())
-                             : 0};
+                .centavos = porValor ? CentavosAutomatica(valor) : 0};
     }
 };
 
@@ -113,6 +119,107 @@ std::string FiltroValoresDasLinhasAutomatica(const fw::Conexao& con,
         ListaLctosExtrato(variante).Selecao("C.CONTACTB, coalesce(abs(C.VALORLCTO), 0)", params).sql);
 }
 
+// The entries of the list's company.
+std::vector<LctoPareamentoAutomatico> LerLctosAutomatica(fw::Conexao& con,
+                                                         const ConsultaListaConferencia& consulta,
+                                                         int empresa, bool comDescricao) {
+    const auto cmd = fw::ExecutarSQLInteiro(con, consulta.sql, consulta.valores);
+    std::vector<LctoPareamentoAutomatico> lctos;
+    while (cmd->Proximo()) {
+        fw::ReservarLinhas(lctos, *cmd);
+        const auto conta = cmd->GetInt64(3);
+        // A missing debit account reads 0: the account then stands on the credit side.
+        lctos.push_back({.chave = {.empresa = empresa, .chave = cmd->GetInt64(0)},
+                         .conta = conta,
+                         .data = cmd->Valor(1).AsData(),
+                         .valor = ValorAutomatica(*cmd, 2),
+                         .credito = cmd->GetInt64(4) != conta,
+                         .flag = TextoAutomatica(*cmd, 5),
+                         .historico = comDescricao ? TextoAutomatica(*cmd, 6) : std::string()});
+    }
+    cmd->Fechar();
+    return lctos;
+}
+
+// Where an entry stands in the list's order among those of its account, amount and date.
+struct PosicaoLctoAutomatica {
+    std::int64_t conta = 0;
+    std::int64_t centavos = 0;
+    std::int32_t data = 0;
+    std::int64_t chave = 0;
+    std::size_t lcto = 0;
+
+    bool Empata(const PosicaoLctoAutomatica& o) const {
+        return conta == o.conta && centavos == o.centavos && data == o.data;
+    }
+};
+
+// The list's order of the given entries of one company, by the database, which alone orders their
+// histories as the list does (under its collation): each key's place in that order.
+std::unordered_map<std::int64_t, std::size_t>
+OrdemDoBancoAutomatica(fw::Conexao& con, int empresa, const std::vector<std::int64_t>& chaves) {
+    const auto cmd = fw::ExecutarSQLInteiro(
+        con,
+        fmt::format("select L.CHAVELCTOCTB from LCTOCTB L where L.CODIGOEMPRESA = :empresa and "
+                    "L.CHAVELCTOCTB = any(cast(:chaves as bigint[])) order by {}",
+                    kOrdemListaLctosContabeis),
+        {fw::Variant(empresa), fw::Variant(fmt::format("{{{}}}", fmt::join(chaves, ",")))});
+    std::unordered_map<std::int64_t, std::size_t> ordem;
+    ordem.reserve(chaves.size());
+    while (cmd->Proximo())
+        ordem.emplace(cmd->GetInt64(0), ordem.size());
+    cmd->Fechar();
+    return ordem;
+}
+
+// Entries read in no order, put in the list's order wherever a key of the matching can hold two of them
+// (one account, one amount without sign and, when dates are compared, one date): by date and key, and
+// where two or more share the date too, by the database. A key holds entries of one amount only, so the
+// order across amounts does not matter.
+void OrdenarLctosAutomatica(fw::Conexao& con, int empresa, std::vector<LctoPareamentoAutomatico>& lctos) {
+    std::vector<PosicaoLctoAutomatica> posicoes;
+    posicoes.reserve(lctos.size());
+    for (std::size_t i = 0; i < lctos.size(); ++i)
+        posicoes.push_back({.conta = lctos[i].conta,
+                            .centavos = CentavosAutomatica(lctos[i].valor),
+                            .data = lctos[i].data.Serial(),
+                            .chave = lctos[i].chave.chave,
+                            .lcto = i});
+    const auto porChave = [](const PosicaoLctoAutomatica& a, const PosicaoLctoAutomatica& b) {
+        return std::tie(a.conta, a.centavos, a.data, a.chave) <
+               std::tie(b.conta, b.centavos, b.data, b.chave);
+    };
+    std::sort(posicoes.begin(), posicoes.end(), porChave);
+    std::vector<std::int64_t> empatadas;
+    for (std::size_t i = 1; i < posicoes.size(); ++i)
+        if (posicoes[i].Empata(posicoes[i - 1])) {
+            if (empatadas.empty() || empatadas.back() != posicoes[i - 1].chave)
+                empatadas.push_back(posicoes[i - 1].chave);
+            empatadas.push_back(posicoes[i].chave);
+        }
+    if (!empatadas.empty()) {
+        const auto ordem = OrdemDoBancoAutomatica(con, empresa, empatadas);
+        // An entry deleted meanwhile by another session is no longer listed: last.
+        const auto noBanco = [&ordem](const PosicaoLctoAutomatica& p) {
+            const auto o = ordem.find(p.chave);
+            return o == ordem.end() ? ordem.size() : o->second;
+        };
+        for (auto inicio = posicoes.begin(); inicio != posicoes.end();) {
+            auto fim = std::find_if(inicio, posicoes.end(),
+                                    [&inicio](const PosicaoLctoAutomatica& p) { return !p.Empata(*inicio); });
+            if (fim - inicio > 1)
+                std::sort(inicio, fim,
+                          [&noBanco](const auto& a, const auto& b) { return noBanco(a) < noBanco(b); });
+            inicio = fim;
+        }
+    }
+    std::vector<LctoPareamentoAutomatico> ordenados;
+    ordenados.reserve(lctos.size());
+    for (const auto& p : posicoes)
+        ordenados.push_back(std::move(lctos[p.lcto]));
+    lctos = std::move(ordenados);
+}
+
 // The lines no entry was paired with, as entry generation takes them.
 std::vector<TRecLctoExtrato> SobrasConciliacaoAutomatica(const std::vector<LinhaExtratoConferencia>& linhas,
                                                          const std::vector<ParConciliacaoExtrato>& pares,
@@ -139,23 +246,26 @@ std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& c
                                                                   const VarianteConciliacaoExtrato& variante,
                                                                   const TConciliacaoBancariaParams& params,
                                                                   bool comDescricao) {
+    // The company is the list's own: not read back.
     const auto consulta = ListaLctosExtrato(variante).Consulta(
-        fmt::format("C.CODIGOEMPRESA, C.CODIGOESTAB, C.CONTACTB, C.{}, C.{}, C.VALORLCTO, C.NATURLCTO, {}",
-                    variante.colunaData, variante.colunaSequencia,
-                    comDescricao ? fmt::format("C.{}", variante.colunaDescricao) : std::string("null")),
+        fmt::format("C.CODIGOESTAB, C.CONTACTB, C.{}, C.{}, C.VALORLCTO, C.NATURLCTO{}", variante.colunaData,
+                    variante.colunaSequencia,
+                    comDescricao ? fmt::format(", C.{}", variante.colunaDescricao) : std::string()),
         params);
     // The run keeps every row it reads: one result, one round trip.
     const auto cmd = fw::ExecutarSQLInteiro(con, consulta.sql, consulta.valores);
     std::vector<LinhaPareamentoAutomatico> linhas;
-    while (cmd->Proximo())
-        linhas.push_back({.chave = {.empresa = static_cast<int>(cmd->GetInt64(0)),
-                                    .estab = static_cast<int>(cmd->GetInt64(1)),
-                                    .conta = cmd->GetInt64(2),
-                                    .data = cmd->Valor(3).AsData(),
-                                    .sequencia = cmd->GetInt64(4)},
-                          .valor = ValorAutomatica(*cmd, 5),
-                          .credito = !cmd->IsNull(6) && cmd->GetInt64(6) == -1,
-                          .descricao = comDescricao ? TextoAutomatica(*cmd, 7) : std::string()});
+    while (cmd->Proximo()) {
+        fw::ReservarLinhas(linhas, *cmd);
+        linhas.push_back({.chave = {.empresa = params.CodigoEmpresa,
+                                    .estab = static_cast<int>(cmd->GetInt64(0)),
+                                    .conta = cmd->GetInt64(1),
+                                    .data = cmd->Valor(2).AsData(),
+                                    .sequencia = cmd->GetInt64(3)},
+                          .valor = ValorAutomatica(*cmd, 4),
+                          .credito = !cmd->IsNull(5) && cmd->GetInt64(5) == -1,
+                          .descricao = comDescricao ? TextoAutomatica(*cmd, 6) : std::string()});
+    }
     cmd->Fechar();
     return linhas;
 }
@@ -164,30 +274,30 @@ std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(fw::Conexao& con
                                                                 const VarianteConciliacaoExtrato& variante,
                                                                 const TConciliacaoBancariaParams& params,
                                                                 bool comDescricao, bool porValor) {
-    // No relation rows: the matching needs neither the identifiers nor the counterparts. The amount first
-    // spares the database comparing histories (under its collation) for all but entries of equal amounts.
-    const auto consulta = ListaLctosContabeis(variante).Consulta(
-        "L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.VALORLCTOCTB, B.CONTACTB, L.CONTACTBDEB, case "
-        "when "
-        "B.CONTACTB = L.CONTACTBDEB then L.LCTOCONCILDEB else L.LCTOCONCILCRED end, " +
-            std::string(comDescricao ? "L.COMPLHIST" : "null"),
-        params, con.GetDialeto(), false, porValor ? "abs(L.VALORLCTOCTB)" : "",
-        porValor ? FiltroValoresDasLinhasAutomatica(con, variante, params) : std::string());
-    const auto cmd = fw::ExecutarSQLInteiro(con, consulta.sql, consulta.valores);
-    std::vector<LctoPareamentoAutomatico> lctos;
-    while (cmd->Proximo()) {
-        const auto conta = cmd->GetInt64(4);
-        // A missing debit account reads 0: the account then stands on the credit side.
-        lctos.push_back({.chave = {.empresa = static_cast<int>(cmd->GetInt64(0)), .chave = cmd->GetInt64(1)},
-                         .conta = conta,
-                         .data = cmd->Valor(2).AsData(),
-                         .valor = ValorAutomatica(*cmd, 3),
-                         .credito = cmd->GetInt64(5) != conta,
-                         .flag = TextoAutomatica(*cmd, 6),
-                         .historico = comDescricao ? TextoAutomatica(*cmd, 7) : std::string()});
+    // No relation rows: the matching needs neither the identifiers nor the counterparts. The company is the
+    // list's own.
+    const ListaLctosContabeis lista(variante);
+    const auto colunas =
+        "L.CHAVELCTOCTB, L.DATALCTOCTB, L.VALORLCTOCTB, B.CONTACTB, L.CONTACTBDEB, case when B.CONTACTB = "
+        "L.CONTACTBDEB then L.LCTOCONCILDEB else L.LCTOCONCILCRED end" +
+        std::string(comDescricao ? ", L.COMPLHIST" : "");
+    if (porValor && con.GetDialeto() == fw::Dialeto::PostgreSQL) {
+        // Only entries of one amount can meet one line: sorting them all, histories under the database's
+        // collation, would order mostly entries no key holds together. Read in no order, then ordered where
+        // they tie.
+        auto lctos =
+            LerLctosAutomatica(con,
+                               lista.Selecao(colunas, params, con.GetDialeto(), false,
+                                             FiltroValoresDasLinhasAutomatica(con, variante, params)),
+                               params.CodigoEmpresa, comDescricao);
+        OrdenarLctosAutomatica(con, params.CodigoEmpresa, lctos);
+        return lctos;
     }
-    cmd->Fechar();
-    return lctos;
+    // The amount first spares the database comparing histories (under its collation) for all but entries
+    // of equal amounts.
+    return LerLctosAutomatica(
+        con, lista.Consulta(colunas, params, con.GetDialeto(), false, porValor ? "abs(L.VALORLCTOCTB)" : ""),
+        params.CodigoEmpresa, comDescricao);
 }
 
 std::optional<CfgConciliacaoAutomatica> CfgConciliacaoAutomatica::Ler(fw::Conexao& con, int empresa) {

@@ -60,8 +60,9 @@ struct LctoPareamentoAutomatico {
 
 // The open lines and the entries of the run, read in the conference lists' order with only the columns
 // the matching compares; the texts only `comDescricao`. With `porValor` the entries come by amount without
-// sign first: only entries of one amount can meet one line, and among them the list's order holds; on
-// PostgreSQL only those of an amount some open line of the list has are read.
+// sign first (on PostgreSQL by account, amount and date): only entries of one amount can meet one line,
+// and among them the list's order holds; on PostgreSQL only those of an amount some open line of the list
+// has are read.
 std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& con,
                                                                   const VarianteConciliacaoExtrato& variante,
                                                                   const TConciliacaoBancariaParams& params,

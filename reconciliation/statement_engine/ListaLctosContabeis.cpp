@@ -14,11 +14,10 @@
 
 namespace vorn {
 
-ConsultaListaConferencia ListaLctosContabeis::Consulta(std::string_view colunas,
-                                                       const TConciliacaoBancariaParams& params,
-                                                       fw::Dialeto dialeto, bool comRelacao,
-                                                       std::string_view chaveAntes,
-                                                       std::string_view filtro) const {
+ConsultaListaConferencia ListaLctosContabeis::Selecao(std::string_view colunas,
+                                                      const TConciliacaoBancariaParams& params,
+                                                      fw::Dialeto dialeto, bool comRelacao,
+                                                      std::string_view filtro) const {
     const auto& v = variante_;
     ConsultaListaConferencia consulta{
         .valores = {fw::Variant(params.CodigoEmpresa),
@@ -44,10 +43,21 @@ ConsultaListaConferencia ListaLctosContabeis::Consulta(std::string_view colunas,
         "select {colunas} from LCTOCTB L join ({contas}) B on B.CODIGOEMPRESA = L.CODIGOEMPRESA and "
         "B.CODIGOESTAB = L.CODIGOESTAB and (B.CONTACTB = L.CONTACTBDEB or B.CONTACTB = L.CONTACTBCRED)"
         "{relacao} where L.CODIGOEMPRESA = :empresa and B.CODIGOCONTABANCARIA = :conta and L.DATALCTOCTB "
-        "between :inicio and :fim{filtros} order by {antes}L.DATALCTOCTB, L.COMPLHIST, L.CHAVELCTOCTB",
+        "between :inicio and :fim{filtros}",
         fmt::arg("colunas", colunas), fmt::arg("contas", v.contasDaConta), fmt::arg("relacao", relacao),
-        fmt::arg("filtros", filtros),
-        fmt::arg("antes", chaveAntes.empty() ? std::string() : fmt::format("{}, ", chaveAntes)));
+        fmt::arg("filtros", filtros));
+    return consulta;
+}
+
+ConsultaListaConferencia ListaLctosContabeis::Consulta(std::string_view colunas,
+                                                       const TConciliacaoBancariaParams& params,
+                                                       fw::Dialeto dialeto, bool comRelacao,
+                                                       std::string_view chaveAntes,
+                                                       std::string_view filtro) const {
+    auto consulta = Selecao(colunas, params, dialeto, comRelacao, filtro);
+    consulta.sql +=
+        fmt::format(" order by {}{}", chaveAntes.empty() ? std::string() : fmt::format("{}, ", chaveAntes),
+                    kOrdemListaLctosContabeis);
     return consulta;
 }
 

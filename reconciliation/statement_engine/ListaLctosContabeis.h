@@ -16,6 +16,9 @@ class Conexao;
 
 namespace vorn {
 
+// The list's order of the entries (L) of one period.
+inline constexpr std::string_view kOrdemListaLctosContabeis = "L.DATALCTOCTB, L.COMPLHIST, L.CHAVELCTOCTB";
+
 class ListaLctosContabeis {
 public:
     explicit ListaLctosContabeis(const VarianteConciliacaoExtrato& variante) : variante_(variante) {}
@@ -30,6 +33,10 @@ public:
     ConsultaListaConferencia Consulta(std::string_view colunas, const TConciliacaoBancariaParams& params,
                                       fw::Dialeto dialeto, bool comRelacao, std::string_view chaveAntes = {},
                                       std::string_view filtro = {}) const;
+    // The same rows in no order.
+    ConsultaListaConferencia Selecao(std::string_view colunas, const TConciliacaoBancariaParams& params,
+                                     fw::Dialeto dialeto, bool comRelacao,
+                                     std::string_view filtro = {}) const;
     // Running balance in list order from the account's opening balance; an account of a nature other than
     // debit (its group's) runs the other way.
     static void CalcularSaldo(fw::Conexao& con, int empresa, std::vector<LinhaLctoConferencia>& linhas,

@@ -1512,6 +1512,46 @@ TEST_F(ConciliacaoAutomaticaTest, CasosDasConfiguracoes) {
     }
 }
 
+// Lines and entries tying on account, date and amount pair in both lists' order as the database sorts
+// their texts (case and accents included), whatever the entries of other amounts and dates around them;
+// on PostgreSQL also with the sorts ruled out, so that the lines are read by walking their index.
+TEST_F(ConciliacaoAutomaticaTest, EmpatesNaOrdemDoBanco) {
+    const std::vector<const char*> textos{"b", "B", "á", "a", "Á", "ab", "B"};
+    for (std::size_t i = 0; i < textos.size(); ++i)
+        Linha({.seq = static_cast<int>(i + 1), .valor = "50.00", .descricao = textos[i]});
+    for (const auto& [chave, historico] : std::vector<std::pair<std::int64_t, const char*>>{
+             {9, "a"}, {4, "B"}, {12, "Á"}, {2, "b"}, {7, "B"}, {5, "á"}, {11, "ab"}})
+        Lcto({.chave = chave, .valor = "50.00", .historico = historico});
+    Lcto({.chave = 1, .valor = "10.00", .historico = "a"});
+    Lcto({.chave = 3, .dia = 6, .valor = "50.00", .historico = "A"});
+    Lcto({.chave = 20, .valor = "70.00", .historico = "B"});
+    // The i-th line in the database's order takes the i-th entry of its amount and date in that order.
+    const auto coluna = [this](std::string_view sql) {
+        std::vector<std::int64_t> valores;
+        const auto rs = con.ExecuteQuery(sql);
+        for (const auto& l : rs->Linhas())
+            valores.push_back(l[0].AsInt64());
+        return valores;
+    };
+    const auto linhas = coluna("select SEQLCTOBANC from CONCBANCLCTO order by DESCRBANCO, SEQLCTOBANC");
+    const auto lctos = coluna("select CHAVELCTOCTB from LCTOCTB where VALORLCTOCTB = 50 and DATALCTOCTB = "
+                              "'2024-03-05' order by COMPLHIST, CHAVELCTOCTB");
+    ASSERT_EQ(linhas.size(), lctos.size());
+    std::map<std::int64_t, std::int64_t> pares;
+    for (std::size_t i = 0; i < linhas.size(); ++i)
+        pares[linhas[i]] = lctos[i];
+    std::string esperado;
+    for (const auto& [seq, chave] : pares)
+        esperado += fmt::format("{}{}|{}", esperado.empty() ? "" : ";", seq, chave);
+    const bool postgres = con.GetDialeto() == fw::Dialeto::PostgreSQL;
+    if (postgres) Exec("SET enable_sort = off");
+    const auto automatica = Executar();
+    if (postgres) Exec("RESET enable_sort");
+    EXPECT_EQ(Pares(), esperado);
+    EXPECT_EQ(automatica.QtdLctosNaoConciliados(), 0);
+    EXPECT_EQ(Desacordos(), "0");
+}
+
 TEST_F(ConciliacaoAutomaticaTest, LadoDoLctoRecebeOFlag) {
     Linha({.seq = 1});
     Linha({.seq = 2, .natureza = -1});
