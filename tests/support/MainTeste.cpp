@@ -1,8 +1,10 @@
 // The test programs' entry. Each process works in a data folder of its own (settings, users' files, the
 // files processes write), so that no test reads settings a developer's `vorn demo` left in the build folder
-// and shards running side by side never share a file.
+// and shards running side by side never share a file. Password hashes cost the least libsodium allows: at
+// the logins' cost the tests' users and logins took a fifth of their CPU (the hashes' own tests set it back).
 
 #include "framework/base/Arquivos.h"
+#include "framework/siblings/SenhaUsuario.h"
 #include "tests/support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
@@ -15,5 +17,6 @@ int main(int argc, char** argv) {
     const auto dados = pasta.Caminho() / "data";
     std::filesystem::create_directories(dados);
     fw::DefinirPastaDados(dados);
+    fw::DefinirCustoHashSenha(fw::CustoHashSenha::Minimo);
     return RUN_ALL_TESTS();
 }
