@@ -27,12 +27,15 @@ run_checks() {
 }
 # On PostgreSQL a test waits on the server's answers for about a third of its time (client and server
 # together keep a core busy about two thirds of the time), so half as many jobs again as cores keep them
-# busy; at most 8 more, well within the test server's 200 connections.
+# busy; at most 8 more, well within the test server's 200 connections. On SQLite a shard waits too (the
+# programs it starts, its own servers' threads, the disk) about a quarter of its time: with one job a core
+# the two-core pass kept the cores busy about three quarters of it, so it takes as many jobs.
 cores=$(nproc)
 extra=$((cores / 2))
 ((extra >= 1)) || extra=1
 ((extra <= 8)) || extra=8
 pg_jobs=$((cores + extra))
+sqlite_jobs=$pg_jobs
 
 scripts/install-deps.sh
 start=$SECONDS
@@ -49,7 +52,7 @@ checks_time=$((SECONDS - start))
 echo "== Tests on SQLite =="
 start=$SECONDS
 sqlite=passed
-run_tests "$cores" || sqlite=FAILED
+run_tests "$sqlite_jobs" || sqlite=FAILED
 sqlite_time=$((SECONDS - start))
 
 pg=skipped

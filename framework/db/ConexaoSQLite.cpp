@@ -438,6 +438,7 @@ private:
 };
 
 std::atomic<int> cachePaginasPadraoMb{kCachePaginasSQLitePadraoMb};
+std::atomic<bool> semDescargaEmDisco{false};
 
 } // namespace
 
@@ -512,7 +513,7 @@ void ConexaoSQLite::Configurar() {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, EsperaBloqueioPadrao());
     ExecutarTexto("PRAGMA journal_mode = WAL");
-    ExecutarTexto("PRAGMA synchronous = NORMAL");
+    ExecutarTexto(semDescargaEmDisco ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = NORMAL");
     // The stored-balance upserts reach pages all over their tables and indexes: a cache that holds them keeps
     // a long write from reading and writing the same pages again (the default is 2 MB). Pages are taken only
     // as they are used.
@@ -543,6 +544,10 @@ void ConexaoSQLite::DefinirCachePaginasPadraoMb(int mebibytes) {
 
 int ConexaoSQLite::CachePaginasPadraoMb() {
     return cachePaginasPadraoMb;
+}
+
+void ConexaoSQLite::DefinirSemDescargaEmDisco() {
+    semDescargaEmDisco = true;
 }
 
 void ConexaoSQLite::DefinirEsperaBloqueio(int milissegundos) {

@@ -37,6 +37,11 @@ public:
     // Banco/CacheSQLiteMB); at least 2 MiB, SQLite's own default, and at most kCachePaginasSQLiteMaximoMb.
     static void DefinirCachePaginasPadraoMb(int mebibytes);
     static int CachePaginasPadraoMb();
+    // Connections opened from now on never wait for the disk (`synchronous = OFF`): a crash of the machine
+    // may lose the last transactions, never the file's consistency. For test programs only, whose throwaway
+    // databases waited on a flush at every checkpoint (a test's connections closing); the program never
+    // sets it.
+    static void DefinirSemDescargaEmDisco();
 
 protected:
     void ExecutarTexto(const std::string& sql) override;

@@ -7,15 +7,17 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <fmt/format.h>
 
 namespace fw {
 namespace {
 
-// libsodium's cost for online logins: about a tenth of a second and 64 MiB per hash.
-constexpr auto kOperacoes = crypto_pwhash_OPSLIMIT_INTERACTIVE;
-constexpr auto kMemoria = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+std::atomic<CustoHashSenha>& CustoHashAtual() {
+    static std::atomic<CustoHashSenha> custo{CustoHashSenha::Login};
+    return custo;
+}
 
 void IniciarSodium() {
     static const int pronto = sodium_init();
@@ -65,10 +67,17 @@ std::string ConferirForcaSenha(std::string_view login, std::string_view senha) {
 
 std::string GerarHashSenha(std::string_view senha) {
     IniciarSodium();
+    const bool login = CustoHashAtual().load() == CustoHashSenha::Login;
+    const auto operacoes = login ? crypto_pwhash_OPSLIMIT_INTERACTIVE : crypto_pwhash_OPSLIMIT_MIN;
+    const auto memoria = login ? crypto_pwhash_MEMLIMIT_INTERACTIVE : crypto_pwhash_MEMLIMIT_MIN;
     char texto[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(texto, senha.data(), senha.size(), kOperacoes, kMemoria) != 0)
+    if (crypto_pwhash_str(texto, senha.data(), senha.size(), operacoes, memoria) != 0)
         throw ENError("Falha ao calcular o hash da senha");
     return texto;
+}
+
+void DefinirCustoHashSenha(CustoHashSenha custo) {
+    CustoHashAtual().store(custo);
 }
 
 bool ConferirSenha(std::string_view senha, std::string_view hashArmazenado) {

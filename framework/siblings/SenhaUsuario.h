@@ -10,6 +10,12 @@ namespace fw {
 // A new salt every call, so the same password never gives the same text twice. Raises ENError when the
 // hash cannot be computed (out of memory).
 std::string GerarHashSenha(std::string_view senha);
+// The cost of the hashes this process makes from then on. `Login` (libsodium's interactive limits: about a
+// tenth of a second and 64 MiB a hash) unless the process says otherwise; `Minimo` (one pass over 8 KiB) is
+// for test programs only, whose thousands of logins and users spent a fifth of their CPU hashing; the
+// program never sets it. A hash carries its cost in its text, so either checks the same way.
+enum class CustoHashSenha { Login, Minimo };
+void DefinirCustoHashSenha(CustoHashSenha custo);
 // Whether the password matches a text made by GerarHashSenha; false for any text not in that form.
 bool ConferirSenha(std::string_view senha, std::string_view hashArmazenado);
 // A random password of `tamanho` letters and digits, without look-alike characters (0/O, 1/l/I); from the

@@ -20,6 +20,25 @@ TEST(SenhaUsuarioTest, HashArgon2idConfereSoComASenhaCerta) {
     EXPECT_NE(GerarHashSenha("correta horse"), hash);
 }
 
+// The test programs hash at the least cost; the program's is libsodium's interactive one, and a hash of
+// either cost is checked by the cost its text carries.
+TEST(SenhaUsuarioTest, CustoDoProgramaNoTextoEConferidoEmQualquerCusto) {
+    struct Caso {
+        CustoHashSenha custo;
+        const char* parametros;
+    };
+    const Caso casos[] = {{CustoHashSenha::Login, "$m=65536,t=2,p=1$"},
+                          {CustoHashSenha::Minimo, "$m=8,t=1,p=1$"}};
+    for (const auto& c : casos) {
+        DefinirCustoHashSenha(c.custo);
+        const std::string hash = GerarHashSenha("correta horse");
+        DefinirCustoHashSenha(CustoHashSenha::Minimo);
+        EXPECT_NE(hash.find(c.parametros), std::string::npos) << hash;
+        EXPECT_TRUE(ConferirSenha("correta horse", hash)) << hash;
+        EXPECT_FALSE(ConferirSenha("correta horsE", hash)) << hash;
+    }
+}
+
 TEST(SenhaUsuarioTest, TextoForaDoFormatoNuncaConfere) {
     const std::string bom = GerarHashSenha("s");
     const std::string casos[] = {
