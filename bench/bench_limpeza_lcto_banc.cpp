@@ -9,7 +9,9 @@
 //   one UPDATE per side through the relation rows of the year, then the relation rows and the lines deleted
 //   by plain DELETEs, in one transaction.
 //
-// Each side starts from the same freshly written data (untimed); what each left is counted after it.
+// Each side starts from the same freshly written data (untimed; on PostgreSQL in freshly truncated tables,
+// vacuumed and analysed, with autovacuum off for them); what each left is counted after it, and on PostgreSQL
+// the server's CPU over each pass is printed.
 
 #include "bench/ApoioBench.h"
 #include "bench/BasesBench.h"
@@ -63,8 +65,8 @@ ContextoLimpezaBanc& Ctx() {
 double CpuServidorMsLimpezaBanc(long long pid) {
     std::ifstream arquivo(fmt::format("/proc/{}/stat", pid));
     std::string texto((std::istreambuf_iterator<char>(arquivo)), std::istreambuf_iterator<char>());
-    // The fields after the command's closing parenthesis: state is the 3rd field, utime and stime the 14th and
-    // 15th.
+    // The fields after the command's closing parenthesis: state is the 3rd field, utime and stime the 14th
+    // and 15th.
     std::istringstream campos(texto.substr(texto.rfind(')') + 2));
     std::string campo;
     double ticks = 0;
@@ -135,15 +137,17 @@ void MovimentoLimpezaBanc(fw::Conexao& con, int empresa, std::size_t n) {
                               "INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
                               "SEQLCTOBANC, VALORLCTO, NATURLCTO, DESCRBANCO, CONCILLCTOCTB) VALUES ",
                               9);
-    InsercaoLimpezaBanc lcto(con,
-                             "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
-                             "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, TRANSCTB, LCTOCONCILDEB, LCTOCONCILCRED, "
-                             "TIPOLANCAMENTO, CODIGOHISTCTB, COMPLHIST) VALUES ",
-                             13);
-    InsercaoLimpezaBanc rel(con,
-                            "INSERT INTO CONCBANCLCTOBANC (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
-                            "SEQLCTOBANC, CHAVELCTOCTB) VALUES ",
-                            6);
+    InsercaoLimpezaBanc lcto(
+        con,
+        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+        "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, TRANSCTB, LCTOCONCILDEB, LCTOCONCILCRED, "
+        "TIPOLANCAMENTO, CODIGOHISTCTB, COMPLHIST) VALUES ",
+        13);
+    InsercaoLimpezaBanc rel(
+        con,
+        "INSERT INTO CONCBANCLCTOBANC (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
+        "SEQLCTOBANC, CHAVELCTOCTB) VALUES ",
+        6);
     const fw::Data inicio(2024, 1, 1);
     for (std::size_t i = 0; i < n; ++i) {
         const auto data = inicio.AddDias(static_cast<int>(i % 366));
