@@ -205,8 +205,8 @@ void PrepararLimpezaBanc() {
 
 // Untimed: both companies' movement written again from nothing. On PostgreSQL each side gets a fresh copy:
 // the deleted rows' storage truncated (the DELETEs keep the stored balances), the new rows vacuumed and
-// analysed as tables in use are; otherwise the side that runs second worked on pages and indexes that the
-// first side's dead row versions had left, and its updates cost less.
+// analysed as tables in use are. Without it the side that ran second started on tables holding the dead row
+// versions of the set-up and of the first side, and autovacuum could run into either pass.
 void RefazerLimpezaBanc(BaseLimpezaBanc& b) {
     auto& con = b.sessao->GetConexao();
     {
