@@ -9,7 +9,9 @@
 //   one UPDATE per side through the relation rows of the year, then the relation rows and the lines deleted
 //   by plain DELETEs, in one transaction.
 //
-// Each side starts from the same freshly written data (untimed); what each left is counted after it.
+// Each side starts from the same freshly written data (untimed; on PostgreSQL in freshly truncated tables,
+// vacuumed and analysed, with autovacuum off for them); what each left is counted after it, and on PostgreSQL
+// the server's CPU over each pass is printed.
 
 #include "bench/ApoioBench.h"
 #include "bench/BasesBench.h"
@@ -21,8 +23,12 @@
 #include "framework/messages/Dialogos.h"
 #include "framework/session/Sessao.h"
 
+#include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +45,9 @@ struct BaseLimpezaBanc {
     std::optional<EsquemaBench> esquema; // PostgreSQL only
     std::unique_ptr<fw::Sessao> sessao;
     std::map<std::string, std::string> restos;
+    // PostgreSQL: the server process of the session's connection, and its CPU ms over each timed pass.
+    long long pidServidor = 0;
+    std::map<std::string, std::vector<double>> cpuServidor;
 };
 
 struct ContextoLimpezaBanc {
@@ -52,6 +61,28 @@ ContextoLimpezaBanc& Ctx() {
     return ctx;
 }
 
+// The CPU time (user and system, ms) the server process `pid` has used; the server runs on this machine.
+double CpuServidorMsLimpezaBanc(long long pid) {
+    std::ifstream arquivo(fmt::format("/proc/{}/stat", pid));
+    std::string texto((std::istreambuf_iterator<char>(arquivo)), std::istreambuf_iterator<char>());
+    // The fields after the command's closing parenthesis: state is the 3rd field, utime and stime the 14th
+    // and 15th.
+    std::istringstream campos(texto.substr(texto.rfind(')') + 2));
+    std::string campo;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && campos >> campo; ++i)
+        if (i >= 14) ticks += std::stod(campo);
+    return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// A timed pass, with the server's CPU over it taken on PostgreSQL.
+void MedirLimpezaBanc(BaseLimpezaBanc& b, const std::string& lado, const std::function<void()>& limpar) {
+    if (!b.esquema) return limpar();
+    const double antes = CpuServidorMsLimpezaBanc(b.pidServidor);
+    limpar();
+    b.cpuServidor[lado].push_back(CpuServidorMsLimpezaBanc(b.pidServidor) - antes);
+}
+
 void EmpresaLimpezaBanc(fw::Conexao& con, int empresa) {
     const auto exec = [&](const char* sql) { con.ExecuteDirect(sql, {Variant(empresa)}); };
     exec("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (:e, 'Empresa')");
@@ -63,19 +94,60 @@ void EmpresaLimpezaBanc(fw::Conexao& con, int empresa) {
          "2, 'Despesas', 1)");
 }
 
+// Rows per INSERT of the set-up: one statement per row ran at about a thousand rows a second on PostgreSQL
+// (the entries' balance triggers run once per statement).
+constexpr std::size_t kLimpezaBancLinhasPorComando = 200;
+
+// The rows of one table gathered into multi-row INSERTs, every value bound.
+class InsercaoLimpezaBanc {
+public:
+    InsercaoLimpezaBanc(fw::Conexao& con, std::string inicio, std::size_t colunas)
+        : con_(con), inicio_(std::move(inicio)), colunas_(colunas),
+          cheio_(con.Preparar(InsertVariasLinhasBench(inicio_, colunas_, kLimpezaBancLinhasPorComando))) {
+        valores_.reserve(kLimpezaBancLinhasPorComando * colunas_);
+    }
+
+    void Linha(std::initializer_list<Variant> valores) {
+        valores_.insert(valores_.end(), valores);
+        if (valores_.size() == kLimpezaBancLinhasPorComando * colunas_) Gravar();
+    }
+
+    void Gravar() {
+        const std::size_t linhas = valores_.size() / colunas_;
+        if (linhas == kLimpezaBancLinhasPorComando) {
+            cheio_->BindTodos(valores_);
+            cheio_->Executar();
+        } else if (linhas > 0) {
+            con_.ExecuteDirect(InsertVariasLinhasBench(inicio_, colunas_, linhas), valores_);
+        }
+        valores_.clear();
+    }
+
+private:
+    fw::Conexao& con_;
+    std::string inicio_;
+    std::size_t colunas_;
+    std::unique_ptr<fw::Comando> cheio_;
+    std::vector<Variant> valores_;
+};
+
 // The lines, entries and relation rows of one company, written afresh.
 void MovimentoLimpezaBanc(fw::Conexao& con, int empresa, std::size_t n) {
-    auto linha =
-        con.Preparar("INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
-                     "SEQLCTOBANC, VALORLCTO, "
-                     "NATURLCTO, DESCRBANCO, CONCILLCTOCTB) VALUES (:e, 1, 10, :d, :s, :v, :n, :ds, :c)");
-    auto lcto = con.Preparar(
-        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
-        "CONTACTBCRED, VALORLCTOCTB, TRANSCTB, LCTOCONCILDEB, LCTOCONCILCRED, TIPOLANCAMENTO, CODIGOHISTCTB, "
-        "COMPLHIST) VALUES (:e, :k, 1, :d, :deb, :cred, :v, 0, :cd, :cc, 'LN', 1, :h)");
-    auto rel =
-        con.Preparar("INSERT INTO CONCBANCLCTOBANC (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
-                     "SEQLCTOBANC, CHAVELCTOCTB) VALUES (:e, 1, 10, :d, :s, :k)");
+    InsercaoLimpezaBanc linha(con,
+                              "INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
+                              "SEQLCTOBANC, VALORLCTO, NATURLCTO, DESCRBANCO, CONCILLCTOCTB) VALUES ",
+                              9);
+    InsercaoLimpezaBanc lcto(
+        con,
+        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+        "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, TRANSCTB, LCTOCONCILDEB, LCTOCONCILCRED, "
+        "TIPOLANCAMENTO, CODIGOHISTCTB, COMPLHIST) VALUES ",
+        13);
+    InsercaoLimpezaBanc rel(
+        con,
+        "INSERT INTO CONCBANCLCTOBANC (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
+        "SEQLCTOBANC, CHAVELCTOCTB) VALUES ",
+        6);
     const fw::Data inicio(2024, 1, 1);
     for (std::size_t i = 0; i < n; ++i) {
         const auto data = inicio.AddDias(static_cast<int>(i % 366));
@@ -84,19 +156,28 @@ void MovimentoLimpezaBanc(fw::Conexao& con, int empresa, std::size_t n) {
         const bool entrada = i % 3 != 0;
         const bool conciliado = i % kLimpezaBancConciliadaACada == 0;
         const auto valor = fw::Decimal::Parse(fmt::format("{}.{:02}", 10 + i % 997, i % 100));
-        linha->BindTodos({Variant(empresa), Variant(data), Variant(seq), Variant(valor),
-                          Variant(entrada ? 1 : -1), Variant(fmt::format("PAGAMENTO {}", i)),
-                          Variant(conciliado ? "1" : "0")});
-        linha->Executar();
-        lcto->BindTodos(
-            {Variant(empresa), Variant(chave), Variant(data), Variant(entrada ? 10 : 30),
-             Variant(entrada ? 20 : 10), Variant(valor), Variant(conciliado && entrada ? "2" : "0"),
-             Variant(conciliado && !entrada ? "2" : "0"), Variant(fmt::format("Lancamento {}", i))});
-        lcto->Executar();
+        linha.Linha({Variant(empresa), Variant(1), Variant(10), Variant(data), Variant(seq), Variant(valor),
+                     Variant(entrada ? 1 : -1), Variant(fmt::format("PAGAMENTO {}", i)),
+                     Variant(conciliado ? "1" : "0")});
+        lcto.Linha({Variant(empresa), Variant(chave), Variant(1), Variant(data), Variant(entrada ? 10 : 30),
+                    Variant(entrada ? 20 : 10), Variant(valor), Variant(0),
+                    Variant(conciliado && entrada ? "2" : "0"), Variant(conciliado && !entrada ? "2" : "0"),
+                    Variant("LN"), Variant(1), Variant(fmt::format("Lancamento {}", i))});
         if (!conciliado) continue;
-        rel->BindTodos({Variant(empresa), Variant(data), Variant(seq), Variant(chave)});
-        rel->Executar();
+        rel.Linha({Variant(empresa), Variant(1), Variant(10), Variant(data), Variant(seq), Variant(chave)});
     }
+    linha.Gravar();
+    lcto.Gravar();
+    rel.Gravar();
+}
+
+constexpr const char* kTabelasLimpezaBanc[] = {"CONCBANCLCTOBANC", "CONCBANCLCTO", "LCTOCTB"};
+
+// PostgreSQL: the tables are vacuumed and analysed by the set-up alone, so that no autovacuum of the
+// previous pass's garbage runs into a timed side.
+void SemAutovacuumLimpezaBanc(fw::Conexao& con) {
+    for (const char* tabela : kTabelasLimpezaBanc)
+        con.ExecuteDirect(fmt::format("ALTER TABLE {} SET (autovacuum_enabled = off)", tabela));
 }
 
 void PrepararLimpezaBanc() {
@@ -110,6 +191,10 @@ void PrepararLimpezaBanc() {
             std::map<std::string, std::string>{{"LimpezaLctoBancConfirmar", "Sim"}}));
         auto& con = b->sessao->GetConexao();
         fw::GarantirEsquema(con, fw::RegistroEsquema::Instancia().Tabelas());
+        if (b->esquema) {
+            SemAutovacuumLimpezaBanc(con);
+            b->pidServidor = con.ExecuteQuery("select pg_backend_pid()", {})->Valor(0, 0).AsInt64();
+        }
         fw::Transacao t(con);
         con.ExecuteDirect("INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) VALUES (1, 'Historico')");
         EmpresaLimpezaBanc(con, 1);
@@ -118,18 +203,22 @@ void PrepararLimpezaBanc() {
     }
 }
 
-// Untimed: both companies' movement written again from nothing.
+// Untimed: both companies' movement written again from nothing. On PostgreSQL each side gets a fresh copy:
+// the deleted rows' storage truncated (the DELETEs keep the stored balances), the new rows vacuumed and
+// analysed as tables in use are. Without it the side that ran second started on tables holding the dead row
+// versions of the set-up and of the first side, and autovacuum could run into either pass.
 void RefazerLimpezaBanc(BaseLimpezaBanc& b) {
     auto& con = b.sessao->GetConexao();
     {
         fw::Transacao t(con);
-        for (const char* tabela : {"CONCBANCLCTOBANC", "CONCBANCLCTO", "LCTOCTB"})
+        for (const char* tabela : kTabelasLimpezaBanc)
             con.ExecuteDirect(std::string("DELETE FROM ") + tabela);
+        if (b.esquema) con.ExecuteDirect("TRUNCATE CONCBANCLCTOBANC, CONCBANCLCTO, LCTOCTB");
         MovimentoLimpezaBanc(con, 1, Ctx().linhas);
         MovimentoLimpezaBanc(con, 2, kLimpezaBancOutraEmpresa);
         t.Confirmar();
     }
-    if (b.esquema) con.ExecuteDirect("ANALYZE");
+    if (b.esquema) con.ExecuteDirect("VACUUM ANALYZE CONCBANCLCTOBANC, CONCBANCLCTO, LCTOCTB");
 }
 
 void LimparPeloProcesso(BaseLimpezaBanc& b) {
@@ -190,6 +279,8 @@ void ImprimirLimpezaBanc(const Coletor& coletor) {
             fmt::print("{} {:<10} {}\n", b->nome, lado, texto);
         if (b->restos.size() == 2 && b->restos.begin()->second != b->restos.rbegin()->second)
             fmt::print("{}: THE SIDES LEFT DIFFERENT DATA\n", b->nome);
+        for (const auto& [lado, cpus] : b->cpuServidor)
+            fmt::print("{} {:<10} server CPU ms per pass: {:.0f}\n", b->nome, lado, fmt::join(cpus, ", "));
     }
 }
 
@@ -202,9 +293,10 @@ int RodarLimpezaBanc(int argc, char** argv) {
         const auto nome = fmt::format("{} clean-up {}", b->nome, Ctx().linhas);
         const auto refazer = [b] { RefazerLimpezaBanc(*b); };
         Registrar(
-            nome, refazer, [b] { LimparPeloProcesso(*b); }, false, [b] { ContarLimpezaBanc(*b, "process"); });
+            nome, refazer, [b] { MedirLimpezaBanc(*b, "process", [b] { LimparPeloProcesso(*b); }); }, false,
+            [b] { ContarLimpezaBanc(*b, "process"); });
         Registrar(
-            nome + " [bare]", refazer, [b] { LimparBare(*b); }, false,
+            nome + " [bare]", refazer, [b] { MedirLimpezaBanc(*b, "bare", [b] { LimparBare(*b); }); }, false,
             [b] { ContarLimpezaBanc(*b, "bare"); });
     }
     RodarEImprimir(ImprimirLimpezaBanc);
