@@ -491,7 +491,10 @@ void TFendoDPIntegracaoOlvarnCTB::Executar(const PassoOlvarn& passo) {
     if (FCriarTemp == 2) return;
     if (passo.lcto || passo.lctoGer || passo.destino == "IMPLSALDOCTB") ConferirFaltantes(passo);
     std::vector<std::string> chaves(def->chavePrimaria.begin(), def->chavePrimaria.end());
-    fw::MergePreparado merge(con, destino, chaves, campos);
+    // An entry that already holds the staging values is left as it is: rewriting it would take it out of
+    // the stored balances and add it back, row after row on the same balance rows.
+    fw::MergePreparado merge(con, destino, chaves, campos,
+                             passo.lcto ? fw::RegravarIguais::Nao : fw::RegravarIguais::Sim);
     // One read in the key's order beside the writes (one sort at most, memory flat however large the
     // staging table), taken a page at a time: a page's new entries draw their keys in one block per company.
     auto leitura =
@@ -558,7 +561,9 @@ void TFendoDPIntegracaoOlvarnCTB::GravarPagina(const PassoOlvarn& passo, const P
             valores.push_back(Variant(std::to_string(chaveOrigem)));
             valores.push_back(Variant(kPrefixoOlvarnCTB + std::to_string(chaveOrigem)));
         }
-        FCount += merge.Executar(valores);
+        const auto gravadas = merge.Executar(valores);
+        // An entry left as it was still counts as a line the import went through.
+        FCount += passo.lcto ? 1 : gravadas;
     }
     // The bulk writes close in the reverse order they opened (nested savepoints).
     for (auto r = reservas.rbegin(); r != reservas.rend(); ++r)

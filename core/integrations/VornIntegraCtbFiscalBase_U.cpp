@@ -30,10 +30,11 @@ int TVornIntegraCtbFiscalBase::IntegrarDados(fw::Conexao& con, fw::IProgresso& p
 void TVornIntegraCtbFiscalBase::InserirDados(fw::Conexao& con, fw::IProgresso& progresso) {
     const auto leitura = CarregarLancamentosCtb(con);
     while (leitura->Proximo()) {
-        InserirRegistro(LancamentoCorrente(*leitura));
+        InserirRegistro(con, LancamentoCorrente(*leitura));
         if (++FQtdRegistros % kLancamentosPorProgressoCtbFis == 0)
             progresso.Parcial(FQtdRegistros, 0, GetMensagemProgresso());
     }
+    ConcluirInsercao(con);
 }
 
 } // namespace vorn

@@ -46,7 +46,9 @@ protected:
     virtual LancamentoCtbFis LancamentoCorrente(const fw::Comando& leitura) const = 0;
     virtual void PrepararInsercao(fw::Conexao& con) = 0;
     virtual void ExcluirIntegracaoAnterior(fw::Conexao& con) = 0;
-    virtual void InserirRegistro(const LancamentoCtbFis& lancamento) = 0;
+    // Takes the entry's row; the rows may be written in blocks, the last of them by ConcluirInsercao.
+    virtual void InserirRegistro(fw::Conexao& con, const LancamentoCtbFis& lancamento) = 0;
+    virtual void ConcluirInsercao(fw::Conexao& con) = 0;
 
     const TRecordParametros& Params() const { return FParams; }
 

@@ -4,6 +4,7 @@
 #include "core/integrations/VornIntegraCtbFiscalTipos_U.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/InsercaoEmBlocos.h"
 #include "framework/db/LeituraEmLotes.h"
 #include "framework/db/RowSet.h"
 
@@ -15,6 +16,37 @@ constexpr int kSimF100 = 1;
 constexpr int kNaoF100 = 0;
 constexpr int kCstSemIncidenciaF100 = 8;
 constexpr int kRegimeIndOperUmF100 = 1;
+// Rows taken before they are written, and rows per insert (24 values each).
+constexpr std::size_t kLinhasPendentesF100 = 5000;
+constexpr std::size_t kLinhasPorInsertF100 = 100;
+
+// Positions of the row's values (TVornIntegraCtbFiscalSQLs::ColunasF100F525).
+enum ColunaF100 : std::size_t {
+    kColunaEmpresaF100,
+    kColunaEstabF100,
+    kColunaSeqF100,
+    kColunaIndOperF100,
+    kColunaConsideraProporcF100,
+    kColunaProdutoF100,
+    kColunaCompensaRetencaoF100,
+    kColunaDataF100,
+    kColunaValorOperF100,
+    kColunaBaseCalculoF100,
+    kColunaCstF100,
+    kColunaAliqPisF100,
+    kColunaValorPisF100,
+    kColunaTipoDebitoF100,
+    kColunaCstCofinsF100,
+    kColunaAliqCofinsF100,
+    kColunaValorCofinsF100,
+    kColunaTipoDebitoCofinsF100,
+    kColunaContaF100,
+    kColunaDescricaoF100,
+    kColunaCompensaCredF100,
+    kColunaOrigemCreditoF100,
+    kColunaOrigemDadoF100,
+    kColunaDetalharDimobF100,
+};
 
 std::optional<int> InteiroOuNuloF100(const fw::Comando& c, std::size_t i) {
     return c.IsNull(i) ? std::nullopt : std::optional<int>(static_cast<int>(c.GetInt64(i)));
@@ -93,18 +125,20 @@ TVornIntegraCtbFiscalDemaisDocumentosF100F525::LancamentoCorrente(const fw::Coma
 }
 
 void TVornIntegraCtbFiscalDemaisDocumentosF100F525::PrepararInsercao(fw::Conexao& con) {
-    FInsercao = con.Preparar(TVornIntegraCtbFiscalSQLs::GetSQLInsertF100F525());
-    // What every row of the run shares is bound once; the statement keeps it between rows.
+    // What every row of the run shares is taken once; a row fills in the rest.
     const auto& p = Params();
-    FInsercao->Bind("pCodigoEmpresa", p.CodigoEmpresa);
-    FInsercao->Bind("pCodigoEstab", p.CodigoEstab);
-    FInsercao->Bind("pConsideraProporc", kSimF100);
-    FInsercao->Bind("pCompensaRetencao", kSimF100);
-    FInsercao->Bind("pDescricao", "Demais receitas auferidas");
-    FInsercao->Bind("pCompensaCred", kSimF100);
-    FInsercao->Bind("pOrigemCredito", kNaoF100);
-    FInsercao->Bind("pOrigemDado", kOrigemDadoIntegracaoF100);
-    FInsercao->Bind("pDetalharDimob", std::to_string(kNaoF100));
+    FComuns.assign(TVornIntegraCtbFiscalSQLs::ColunasF100F525().size(), fw::Variant());
+    FComuns[kColunaEmpresaF100] = fw::Variant(p.CodigoEmpresa);
+    FComuns[kColunaEstabF100] = fw::Variant(p.CodigoEstab);
+    FComuns[kColunaConsideraProporcF100] = fw::Variant(kSimF100);
+    FComuns[kColunaCompensaRetencaoF100] = fw::Variant(kSimF100);
+    FComuns[kColunaDescricaoF100] = fw::Variant("Demais receitas auferidas");
+    FComuns[kColunaCompensaCredF100] = fw::Variant(kSimF100);
+    FComuns[kColunaOrigemCreditoF100] = fw::Variant(kNaoF100);
+    FComuns[kColunaOrigemDadoF100] = fw::Variant(kOrigemDadoIntegracaoF100);
+    FComuns[kColunaDetalharDimobF100] = fw::Variant(std::to_string(kNaoF100));
+    FPendentes.clear();
+    FPendentes.reserve(kLinhasPendentesF100 * FComuns.size());
     FSequencia = static_cast<int>(
         con.ExecuteQuery(TVornIntegraCtbFiscalSQLs::GetSQLProximaSequencia())->Valor(0, 0).AsInt64());
 }
@@ -116,28 +150,49 @@ void TVornIntegraCtbFiscalDemaisDocumentosF100F525::ExcluirIntegracaoAnterior(fw
                        fw::Variant(p.DataFinal), fw::Variant(kOrigemDadoIntegracaoF100)});
 }
 
-void TVornIntegraCtbFiscalDemaisDocumentosF100F525::InserirRegistro(const LancamentoCtbFis& l) {
+void TVornIntegraCtbFiscalDemaisDocumentosF100F525::InserirRegistro(fw::Conexao& con,
+                                                                    const LancamentoCtbFis& l) {
     const auto tributo = [&](const std::optional<fw::Decimal>& aliquota) {
         return aliquota ? fw::Variant(ValorTributo(l.valor, *aliquota)) : fw::Variant();
     };
-    auto& ins = *FInsercao;
-    ins.Bind("pSeq", FSequencia);
-    ins.Bind("pIndOper", IndicadorOperacao(Params().RegimeApuracao, l.cstSaida));
-    ins.Bind("pCodigoProduto", l.codigoProduto);
-    ins.Bind("pDataLctoFis", l.data);
-    ins.Bind("pValorOper", l.valor);
-    ins.Bind("pBaseCalculo", l.valor);
-    ins.Bind("pCst", VarianteF100(l.cstSaida));
-    ins.Bind("pAliqPis", VarianteF100(l.aliqPis));
-    ins.Bind("pValorPis", tributo(l.aliqPis));
-    ins.Bind("pTipoDebito", TextoOuNuloF100(l.tipoDebito));
-    ins.Bind("pCstCofins", VarianteF100(l.cstCofins));
-    ins.Bind("pAliqCofins", VarianteF100(l.aliqCofins));
-    ins.Bind("pValorCofins", tributo(l.aliqCofins));
-    ins.Bind("pTipoDebitoCofins", TextoOuNuloF100(l.tipoDebitoCofins));
-    ins.Bind("pContaCtb", TextoOuNuloF100(l.contaEfdRec));
-    ins.Executar();
+    const auto inicio = FPendentes.size();
+    FPendentes.insert(FPendentes.end(), FComuns.begin(), FComuns.end());
+    const auto coluna = [&](std::size_t c) -> fw::Variant& { return FPendentes[inicio + c]; };
+    coluna(kColunaSeqF100) = fw::Variant(FSequencia);
+    coluna(kColunaIndOperF100) = fw::Variant(IndicadorOperacao(Params().RegimeApuracao, l.cstSaida));
+    coluna(kColunaProdutoF100) = fw::Variant(l.codigoProduto);
+    coluna(kColunaDataF100) = fw::Variant(l.data);
+    coluna(kColunaValorOperF100) = fw::Variant(l.valor);
+    coluna(kColunaBaseCalculoF100) = fw::Variant(l.valor);
+    coluna(kColunaCstF100) = VarianteF100(l.cstSaida);
+    coluna(kColunaAliqPisF100) = VarianteF100(l.aliqPis);
+    coluna(kColunaValorPisF100) = tributo(l.aliqPis);
+    coluna(kColunaTipoDebitoF100) = TextoOuNuloF100(l.tipoDebito);
+    coluna(kColunaCstCofinsF100) = VarianteF100(l.cstCofins);
+    coluna(kColunaAliqCofinsF100) = VarianteF100(l.aliqCofins);
+    coluna(kColunaValorCofinsF100) = tributo(l.aliqCofins);
+    coluna(kColunaTipoDebitoCofinsF100) = TextoOuNuloF100(l.tipoDebitoCofins);
+    coluna(kColunaContaF100) = TextoOuNuloF100(l.contaEfdRec);
     ++FSequencia;
+    if (FPendentes.size() >= kLinhasPendentesF100 * FComuns.size()) GravarPendentes(con);
+}
+
+void TVornIntegraCtbFiscalDemaisDocumentosF100F525::ConcluirInsercao(fw::Conexao& con) {
+    GravarPendentes(con);
+}
+
+// The rows taken so far, a block of rows per statement.
+void TVornIntegraCtbFiscalDemaisDocumentosF100F525::GravarPendentes(fw::Conexao& con) {
+    const auto& colunas = TVornIntegraCtbFiscalSQLs::ColunasF100F525();
+    const auto largura = colunas.size();
+    fw::InserirEmBlocos(
+        con, TVornIntegraCtbFiscalSQLs::kTabelaF100F525, colunas, FPendentes.size() / largura,
+        [&](std::size_t i, std::vector<fw::Variant>& destino) {
+            const auto linha = FPendentes.begin() + static_cast<std::ptrdiff_t>(i * largura);
+            destino.insert(destino.end(), linha, linha + static_cast<std::ptrdiff_t>(largura));
+        },
+        {}, kLinhasPorInsertF100);
+    FPendentes.clear();
 }
 
 } // namespace vorn

@@ -4,6 +4,9 @@
 // with its product's CST, rates and EFD account and PIS/COFINS rounded half-up to cents.
 
 #include "core/integrations/VornIntegraCtbFiscalBase_U.h"
+#include "framework/base/Variant.h"
+
+#include <vector>
 
 namespace vorn {
 
@@ -25,10 +28,16 @@ protected:
     LancamentoCtbFis LancamentoCorrente(const fw::Comando& leitura) const override;
     void PrepararInsercao(fw::Conexao& con) override;
     void ExcluirIntegracaoAnterior(fw::Conexao& con) override;
-    void InserirRegistro(const LancamentoCtbFis& lancamento) override;
+    void InserirRegistro(fw::Conexao& con, const LancamentoCtbFis& lancamento) override;
+    void ConcluirInsercao(fw::Conexao& con) override;
 
 private:
-    std::unique_ptr<fw::Comando> FInsercao;
+    void GravarPendentes(fw::Conexao& con);
+
+    // What every row of the run shares, in the rows' column order (empty where a row has its own value).
+    std::vector<fw::Variant> FComuns;
+    // The rows taken and not yet written, one after another.
+    std::vector<fw::Variant> FPendentes;
     int FSequencia = 0;
 };
 

@@ -19,15 +19,32 @@ std::string TVornIntegraCtbFiscalSQLs::GetSQLDeleteF100F525() {
            "AND DATALCTOFIS BETWEEN :pDataInicial AND :pDataFinal AND ORIGEMDADO = :pOrigem";
 }
 
-std::string TVornIntegraCtbFiscalSQLs::GetSQLInsertF100F525() {
-    return "INSERT INTO EFDF100DEMAISDOC (CODIGOEMPRESA, CODIGOESTAB, SEQ, INDOPER, CONSIDERAPROPORC, "
-           "CODIGOPRODUTO, COMPENSARETENCAO, DATALCTOFIS, VALOROPER, BASECALCULO, CST, ALIQPIS, VALORPIS, "
-           "TIPODEBITO, CSTCOFINS, ALIQCOFINS, VALORCOFINS, TIPODEBITOCOFINS, CONTACTB, DESCRICAO, "
-           "COMPENSACRED, ORIGEMCREDITO, ORIGEMDADO, DETALHARDIMOB) VALUES (:pCodigoEmpresa, :pCodigoEstab, "
-           ":pSeq, :pIndOper, :pConsideraProporc, :pCodigoProduto, :pCompensaRetencao, :pDataLctoFis, "
-           ":pValorOper, :pBaseCalculo, :pCst, :pAliqPis, :pValorPis, :pTipoDebito, :pCstCofins, "
-           ":pAliqCofins, :pValorCofins, :pTipoDebitoCofins, :pContaCtb, :pDescricao, :pCompensaCred, "
-           ":pOrigemCredito, :pOrigemDado, :pDetalharDimob)";
+const std::vector<std::string_view>& TVornIntegraCtbFiscalSQLs::ColunasF100F525() {
+    static const std::vector<std::string_view> colunas{"CODIGOEMPRESA",
+                                                       "CODIGOESTAB",
+                                                       "SEQ",
+                                                       "INDOPER",
+                                                       "CONSIDERAPROPORC",
+                                                       "CODIGOPRODUTO",
+                                                       "COMPENSARETENCAO",
+                                                       "DATALCTOFIS",
+                                                       "VALOROPER",
+                                                       "BASECALCULO",
+                                                       "CST",
+                                                       "ALIQPIS",
+                                                       "VALORPIS",
+                                                       "TIPODEBITO",
+                                                       "CSTCOFINS",
+                                                       "ALIQCOFINS",
+                                                       "VALORCOFINS",
+                                                       "TIPODEBITOCOFINS",
+                                                       "CONTACTB",
+                                                       "DESCRICAO",
+                                                       "COMPENSACRED",
+                                                       "ORIGEMCREDITO",
+                                                       "ORIGEMDADO",
+                                                       "DETALHARDIMOB"};
+    return colunas;
 }
 
 std::string TVornIntegraCtbFiscalSQLs::GetSQLProximaSequencia() {

@@ -13,12 +13,15 @@
 
 namespace fw {
 
+// Whether a row that already holds every value is written again (its update triggers fire) or left as it is.
+enum class RegravarIguais { Sim, Nao };
+
 class MergePreparado {
 public:
     // `campos` holds every key field; the values of Executar come in its order. Names are checked.
     MergePreparado(Conexao& con, std::string_view tabela, const std::vector<std::string>& chaves,
-                   const std::vector<std::string>& campos);
-    // One row: its values in the order of `campos`.
+                   const std::vector<std::string>& campos, RegravarIguais iguais = RegravarIguais::Sim);
+    // One row: its values in the order of `campos`. The rows written: 0 for a row left as it was.
     std::int64_t Executar(const std::vector<Variant>& valores);
 
 private:

@@ -216,9 +216,10 @@ std::unique_ptr<Comando> GerarDBModel(Conexao& con, std::string_view tabela,
 
 namespace {
 
-// "INSERT ... ON CONFLICT (chaves) DO UPDATE SET" the other fields, parameters in the order of `campos`.
+// "INSERT ... ON CONFLICT (chaves) DO UPDATE SET" the other fields, parameters in the order of `campos`;
+// without `regravarIguais`, only where a field differs.
 std::string TextoMerge(std::string_view tabela, const std::vector<std::string>& chaves,
-                       const std::vector<std::string>& campos) {
+                       const std::vector<std::string>& campos, bool regravarIguais = true) {
     ExigirIdentificador(tabela);
     if (chaves.empty() || campos.empty()) throw EValorSQLInvalido("Merge sem chave ou sem campos");
     auto ehChave = [&](const std::string& campo) {
@@ -226,7 +227,7 @@ std::string TextoMerge(std::string_view tabela, const std::vector<std::string>& 
             if (strcasecmp(k.c_str(), campo.c_str()) == 0) return true;
         return false;
     };
-    std::string colunas, parametros, atualizacao;
+    std::string colunas, parametros, atualizacao, diferenca;
     for (std::size_t i = 0; i < campos.size(); ++i) {
         const auto& campo = campos[i];
         ExigirIdentificador(campo);
@@ -242,6 +243,8 @@ std::string TextoMerge(std::string_view tabela, const std::vector<std::string>& 
             atualizacao += campo;
             atualizacao += " = excluded.";
             atualizacao += campo;
+            if (!diferenca.empty()) diferenca += " OR ";
+            diferenca += fmt::format("{0}.{1} IS DISTINCT FROM excluded.{1}", tabela, campo);
         }
     }
     std::string chave;
@@ -270,6 +273,10 @@ std::string TextoMerge(std::string_view tabela, const std::vector<std::string>& 
     } else {
         sql += "UPDATE SET ";
         sql += atualizacao;
+        if (!regravarIguais) {
+            sql += " WHERE ";
+            sql += diferenca;
+        }
     }
     return sql;
 }
@@ -290,8 +297,8 @@ std::int64_t Merge(Conexao& con, std::string_view tabela, const std::vector<std:
 }
 
 MergePreparado::MergePreparado(Conexao& con, std::string_view tabela, const std::vector<std::string>& chaves,
-                               const std::vector<std::string>& campos)
-    : cmd_(con.Preparar(TextoMerge(tabela, chaves, campos))) {}
+                               const std::vector<std::string>& campos, RegravarIguais iguais)
+    : cmd_(con.Preparar(TextoMerge(tabela, chaves, campos, iguais == RegravarIguais::Sim))) {}
 
 std::int64_t MergePreparado::Executar(const std::vector<Variant>& valores) {
     cmd_->BindTodos(valores);

@@ -257,17 +257,20 @@ TEST_F(IntegraCtbFiscalTest, MuitosLancamentosEmVariosLotes) {
     Optar(2);
     Exec("DELETE FROM LCTOCTB");
     constexpr int kLancamentos = 12001;
+    // Many entries share account and date, over several blocks of the read: entry i on day 1 + i % 3,
+    // credit account 300 when i is odd, else 301. One statement per day, so the stored balances take each
+    // day's entries at once.
     fw::Transacao t(con);
-    auto ins =
-        con.Preparar("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
-                     "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO) VALUES (1, :k, 1, :d, 100, "
-                     ":c, 1, 'LN')");
-    for (int i = 1; i <= kLancamentos; ++i) {
-        // Many entries share account and date, over several blocks of the read.
-        ins->BindTodos({Variant(i), Variant(Data(2026, 3, 1 + i % 3)), Variant(i % 2 ? 300 : 301)});
-        ins->Executar();
-    }
+    for (int resto = 0; resto < 3; ++resto)
+        Exec(fmt::format("WITH RECURSIVE SEQ(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM SEQ WHERE I < {}) "
+                         "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                         "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO) SELECT 1, I, 1, "
+                         "'2026-03-0{}', 100, CASE WHEN I % 2 = 1 THEN 300 ELSE 301 END, 1, 'LN' FROM SEQ "
+                         "WHERE I % 3 = {}",
+                         kLancamentos, 1 + resto, resto));
     t.Confirmar();
+    ASSERT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CONTACTBCRED = 300 AND DATALCTOCTB = '2026-03-02'"),
+              2001);
     ASSERT_EQ(Rodar(), "");
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM EFDF100DEMAISDOC"), kLancamentos);
     EXPECT_EQ(Contar("SELECT COUNT(DISTINCT SEQ) FROM EFDF100DEMAISDOC"), kLancamentos);

@@ -158,6 +158,8 @@ TEST_F(IntegracaoOlvarnCTBTest, SeisPassosESegundaExecucaoAtualizaOsSeus) {
     Lancamento(5003, "2024-03-01", 1101, 2201, "30.00");
     ASSERT_EQ(Importar("3"), "");
     EXPECT_TRUE(Contem("Concluído")) << mensagens;
+    // The changed entry, the one already as staged and the new one each count.
+    EXPECT_TRUE(Contem("Linha alteradas: 3")) << mensagens;
     EXPECT_EQ(Lctos(), (std::vector<std::string>{"5001 / 7.00", "5001 1101/2201 120.00",
                                                  "5002 2201/1101 50.00", "5003 1101/2201 30.00"}));
     EXPECT_EQ(Contar("SELECT CHAVELCTOCTB FROM LCTOCTB WHERE CHAVEORIGEM = 'OL5001'"), chave5001);

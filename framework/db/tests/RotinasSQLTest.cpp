@@ -199,6 +199,50 @@ TEST_F(RotinasSQLTest, MergePreparadoInsereOuAtualizaPorLinha) {
                  EValorSQLInvalido);
 }
 
+// Rows that already hold the values are left as they are (no row written, so no update trigger fires); a
+// change of any field, to or from null included, and a new row are written.
+TEST_F(RotinasSQLTest, MergePreparadoDeixaComoEstaALinhaIgual) {
+    con->ExecuteDirect("CREATE TABLE CONTAESCRITA (N INTEGER NOT NULL)");
+    if (con->GetDialeto() == Dialeto::PostgreSQL) {
+        con->ExecuteDirect("CREATE FUNCTION FN_CONTA_ESCRITA() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                           "INSERT INTO CONTAESCRITA VALUES (1); RETURN NULL; END $$");
+        con->ExecuteDirect("CREATE TRIGGER TG_CONTA_ESCRITA AFTER UPDATE ON CONTA FOR EACH ROW EXECUTE "
+                           "FUNCTION FN_CONTA_ESCRITA()");
+    } else {
+        con->ExecuteDirect("CREATE TRIGGER TG_CONTA_ESCRITA AFTER UPDATE ON CONTA BEGIN INSERT INTO "
+                           "CONTAESCRITA VALUES (1); END");
+    }
+    MergePreparado merge(*con, "CONTA", {"CODIGOEMPRESA", "CONTACTB"},
+                         {"CODIGOEMPRESA", "CONTACTB", "DESCRCONTA", "SALDO"}, RegravarIguais::Nao);
+    const struct {
+        const char* caso;
+        std::vector<Variant> valores;
+        std::int64_t gravadas, atualizadas;
+    } casos[] = {
+        {"igual", {1, 2, "Bancos", Decimal::Parse("10.50")}, 0, 0},
+        {"mesmo valor em outra escala", {1, 2, "Bancos", Decimal::Parse("10.5")}, 0, 0},
+        {"texto diferente", {1, 2, "Bancos S.A.", Decimal::Parse("10.50")}, 1, 1},
+        {"valor para nulo", {1, 5, "Clientes", Variant()}, 1, 1},
+        {"nulo igual", {1, 5, "Clientes", Variant()}, 0, 0},
+        {"nulo para valor", {1, 5, "Clientes", Decimal(0)}, 1, 1},
+        {"linha nova", {1, 9, "Nova", Decimal(1)}, 1, 0},
+    };
+    std::int64_t atualizadas = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(merge.Executar(c.valores), c.gravadas);
+        atualizadas += c.atualizadas;
+        EXPECT_EQ(TnDMSQLDataSet(*con).PegarQtdRegistro("CONTAESCRITA"), atualizadas);
+    }
+    TnDMSQLDataSet q(*con);
+    EXPECT_EQ(q.PegarValorCampo("CONTA", "DESCRCONTA", "CODIGOEMPRESA = 1 AND CONTACTB = 2").AsString(),
+              "Bancos S.A.");
+    EXPECT_EQ(
+        q.PegarValorCampo("CONTA", "SALDO", "CODIGOEMPRESA = 1 AND CONTACTB = 5").AsDecimal().ToString(),
+        "0.00");
+    EXPECT_EQ(q.PegarQtdRegistro("CONTA", "CODIGOEMPRESA = 1"), 5);
+}
+
 TEST_F(RotinasSQLTest, AtualizacaoPreparadaPorNomeDeCampo) {
     auto cmd = GerarDBModel(*con, "CONTA", {"DESCRCONTA", "SALDO"}, {"CODIGOEMPRESA", "CONTACTB"});
     for (auto [conta, descr] : {std::pair{1, "Caixa Geral"}, {2, "Bancos"}, {99, "Inexistente"}}) {
