@@ -669,7 +669,7 @@ registrarTestesAuditoriaContabil({ teste: testeIndependente, verificar, url, sen
 registrarTestesIntegracaoFolha({ teste: testeIndependente, verificar, url, senha, fotos, downloads, abrirPeloMenu });
 
 const inicioNavegador = Date.now();
-const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
+const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/lib/chromium/chromium-headless-shell', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });
 const page = await contexto.newPage();
 page.setDefaultTimeout(30000);
