@@ -12,7 +12,7 @@ build_dir=${VORN_BUILD_DIR:-build}
 inicio_fase=$SECONDS
 
 # Debian's headless shell: the browser without its desktop layers (no autofill reading every form, a lighter
-# browser process), which costs the steps about a fifth less CPU than chromium's own headless mode.
+# browser process), which costs the phase about a tenth less CPU than chromium's own headless mode.
 chromium=${VORN_CHROMIUM:-/usr/lib/chromium/chromium-headless-shell}
 [[ -x $chromium ]] || { echo "chromium not found at $chromium (scripts/install-deps.sh installs it)" >&2; exit 1; }
 
