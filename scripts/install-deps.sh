@@ -9,7 +9,7 @@ packages=(
   libutf8proc-dev libpcre2-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libzip-dev libpugixml-dev libxml2-dev libssl-dev libcpp-httplib-dev libsodium-dev libxlsxwriter-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils
   libgtest-dev libgmock-dev libbenchmark-dev clang-14 clang-format shellcheck python3
-  nodejs chromium procps
+  nodejs chromium chromium-headless-shell procps
 )
 
 missing=()

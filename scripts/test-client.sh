@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end tests of the browser client: builds it, fills the demonstration installation once in a temporary
 # folder (with the test module libraries), starts `vorn serve` on a copy of it and drives Debian's chromium
-# through the tests in web-client/e2e; in shares side by side, each with a server and copy of its own
-# (VORN_E2E_PARTES). Screenshots go to build/screenshots/ (VORN_SCREENSHOTS names another folder). Expects the
-# C++ build done (scripts/build.sh). Ends with the time of each of its phases.
+# headless shell through the tests in web-client/e2e; in shares side by side, each with a server and copy of
+# its own (VORN_E2E_PARTES). Screenshots go to build/screenshots/ (VORN_SCREENSHOTS names another folder).
+# Expects the C++ build done (scripts/build.sh). Ends with the time of each of its phases.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -11,7 +11,9 @@ build_dir=${VORN_BUILD_DIR:-build}
 [[ $build_dir == /* ]] || build_dir=$root/$build_dir
 inicio_fase=$SECONDS
 
-chromium=${VORN_CHROMIUM:-/usr/bin/chromium}
+# Debian's headless shell: the browser without its desktop layers (no autofill reading every form, a lighter
+# browser process), which costs the phase about a tenth less CPU than chromium's own headless mode.
+chromium=${VORN_CHROMIUM:-/usr/lib/chromium/chromium-headless-shell}
 [[ -x $chromium ]] || { echo "chromium not found at $chromium (scripts/install-deps.sh installs it)" >&2; exit 1; }
 
 # shellcheck source=scripts/servidor-teste.sh

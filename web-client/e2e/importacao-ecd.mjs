@@ -142,6 +142,9 @@ export function registrarTestesImportacaoECD({ teste, verificar, url, senha, fot
       await ativo(esperados[1]);
       const relacao = passo.locator('.bloco-resultado[data-resultado="cdsRelacionamento"]');
       await relacao.locator('.ag-row[row-index="0"]').first().waitFor({ timeout: 120000 });
+      // The grid draws a row's cells in frames after the row: the 24 rows are read once each shows its cells.
+      for (const coluna of ['Ind_Cta', 'Cta']) await relacao.locator(`.ag-row[row-index] [col-id="${coluna}"]`, { hasText: /\S/ }).nth(23).waitFor();
+      await relacao.locator('.ag-row[row-index] [col-id="ContaCtb"]').nth(23).waitFor();
       const linhas = await linhasDaGrade(relacao, ['Ind_Cta', 'Cta', 'ContaCtb']);
       verificar(linhas.length === 24, `the file's accounts: ${linhas.length}`);
       const analiticas = linhas.filter((l) => l.Ind_Cta === '2');

@@ -266,8 +266,10 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     await tela.getByRole('button', { name: 'Gerenciar Fórmulas DFC', exact: true }).click();
     const lista = page.locator('section.vista-processo[data-classe="TVornDPDemonstrativoContaDFC"]').last();
     // The demo line "CREDITO(x)-DEBITO(x)": its rules open from the list's row action in a tab of their own.
+    // Closing them runs the list again, whose new grid replaces the old one: the row is taken from a grid drawn
+    // after the close, since a row picked in the old one is gone when the action is clicked.
     const abrirRegras = async () => {
-      const linha = lista.locator('.ag-row', { hasText: 'MOVIMENTO DO PERÍODO' }).first();
+      const linha = lista.locator('.ag-root-wrapper:not([data-antes-de-fechar]) .ag-row', { hasText: 'MOVIMENTO DO PERÍODO' }).first();
       await linha.waitFor({ timeout: 60000 });
       await linha.click();
       await lista.locator('button[data-acao="actConfiguradorFormula"]').first().click();
@@ -277,6 +279,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
       return grade;
     };
     const fecharRegras = async () => {
+      await lista.locator('.ag-root-wrapper').evaluateAll((grades) => grades.forEach((g) => g.setAttribute('data-antes-de-fechar', '')));
       await page.locator('.abas .aba-container').last().locator('.fechar-aba').click();
       await page.locator('section.vista-processo[data-classe="TVornDPDemonstrativoContaDFCCfgFormula"]').waitFor({ state: 'detached' });
     };

@@ -510,12 +510,30 @@ teste('cost centres: the classification takes its mask and an account is distrib
   await rateio.getByRole('button', { name: 'Cancelar', exact: true }).click();
 });
 
-// The account's code found through the field's lookup, by its description.
+// The account's code found through the field's lookup, by its description. The rows the lookup sends as it
+// opens are held until the text is typed: arriving then, they leave the focus in the field, where the Enter
+// that searches is meant to go (taken by the first row, it chose that row's account).
 async function contaPorDescricao(page, tela, descricao) {
   await tela.getByRole('button', { name: 'Incluir', exact: true }).click();
   await page.waitForFunction(() => !document.querySelector('[data-campo="CONTACTB"] input')?.disabled);
+  let soltar;
+  const digitado = new Promise((resolve) => (soltar = resolve));
+  const abertura = (u) => /\/lookup\/CONTACTB$/.test(u.pathname) && !u.searchParams.get('texto');
+  await page.route(
+    abertura,
+    async (rota) => {
+      await digitado;
+      await rota.continue();
+    },
+    { times: 1 },
+  );
   await tela.locator('[data-campo="CONTACTB"] .botao-consulta').click();
   const dialogo = page.getByRole('dialog');
+  const pesquisa = dialogo.getByLabel('Texto a pesquisar');
+  await pesquisa.fill(descricao);
+  soltar();
+  await dialogo.locator('.aviso-consulta', { hasText: 'registro(s) encontrado(s)' }).waitFor();
+  verificar(await pesquisa.evaluate((e) => e === document.activeElement), 'the rows that came while typing left the focus in the field');
   await pesquisarNaConsulta(dialogo, descricao);
   await dialogo.locator('table.tabela-consulta tbody tr', { hasText: descricao }).first().dblclick();
   await dialogo.waitFor({ state: 'detached' });
@@ -669,7 +687,7 @@ registrarTestesAuditoriaContabil({ teste: testeIndependente, verificar, url, sen
 registrarTestesIntegracaoFolha({ teste: testeIndependente, verificar, url, senha, fotos, downloads, abrirPeloMenu });
 
 const inicioNavegador = Date.now();
-const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/bin/chromium', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
+const browser = await chromium.launch({ executablePath: process.env.VORN_CHROMIUM ?? '/usr/lib/chromium/chromium-headless-shell', args: ['--headless', '--no-sandbox', '--lang=pt-BR'] });
 const contexto = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true, locale: 'pt-BR' });
 const page = await contexto.newPage();
 page.setDefaultTimeout(30000);

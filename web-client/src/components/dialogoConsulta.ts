@@ -26,9 +26,9 @@ export async function dialogoConsulta(
   let linhasEl: HTMLTableRowElement[] = [];
 
   const podeEscolher = (i: number) => pagina?.escolhiveis?.[i] !== false;
-  const escolher = (i: number) => {
+  const escolher = (i: number, focar = true) => {
     linhasEl.forEach((tr, j) => tr.setAttribute('aria-selected', String(i === j && podeEscolher(i))));
-    linhasEl[i]?.focus();
+    if (focar) linhasEl[i]?.focus();
     escolhida = podeEscolher(i) ? (pagina?.linhas[i] ?? null) : null;
   };
   // Only the latest search shows: the first one, sent as the dialog opens, may answer after one typed since.
@@ -81,13 +81,16 @@ export async function dialogoConsulta(
       ),
     );
     corpo.replaceChildren(...linhasEl);
+    // Someone typing another text keeps the focus in the field: these rows are about to be replaced, and a key
+    // meant for the field (Enter to search) would act on the row.
+    const digitando = document.activeElement === texto && texto.value !== pedido;
     const n = pagina.total;
     aviso.textContent =
       n === 0 ? 'Nenhum registro encontrado' : `${n} registro(s) encontrado(s)${n > linhasEl.length ? `; mostrando os primeiros ${linhasEl.length}` : ''}`;
     // Only a row the field may take starts chosen.
     const primeira = pagina.linhas.findIndex((_, i) => podeEscolher(i));
     escolhida = null;
-    if (primeira >= 0) escolher(primeira);
+    if (primeira >= 0) escolher(primeira, !digitando);
   };
   const fundoBotaoOk = () => tabela.closest('.dialogo')?.querySelector('.botoes-dialogo button.principal');
   texto.addEventListener('keydown', (ev) => {
