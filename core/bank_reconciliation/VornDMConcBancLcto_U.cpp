@@ -102,11 +102,7 @@ fw::DeclaracaoTela DeclaracaoDMConcBancLcto(std::vector<fw::EntradaMenu> menus, 
         .chave = "CODIGOEMPRESA;CODIGOESTAB;CONTACTB;DATALCTOBANC;SEQLCTOBANC",
         .campos = CamposDMConcBancLcto(),
         .verificaSelecao = "CodigoEmpresa",
-        // The conference's and the matching's lists read a period's lines in this order: walked, not sorted.
-        .indicesBanco = {{.nome = "IX_CONCBANCLCTO_LCTO", .colunas = {"CODIGOEMPRESA", "CHAVELCTOCTB"}},
-                         {.nome = "IX_CONCBANCLCTO_ORDEM",
-                          .colunas = {"CODIGOEMPRESA", "DATALCTOBANC", "DESCRBANCO", "CONTACTB",
-                                      "CODIGOESTAB", "SEQLCTOBANC"}}},
+        .indicesBanco = {{.nome = "IX_CONCBANCLCTO_LCTO", .colunas = {"CODIGOEMPRESA", "CHAVELCTOCTB"}}},
         .tabelaPropria = comConsulta,
         .menus = std::move(menus),
     };

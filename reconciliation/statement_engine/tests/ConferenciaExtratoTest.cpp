@@ -1513,8 +1513,7 @@ TEST_F(ConciliacaoAutomaticaTest, CasosDasConfiguracoes) {
 }
 
 // Lines and entries tying on account, date and amount pair in both lists' order as the database sorts
-// their texts (case and accents included), whatever the entries of other amounts and dates around them;
-// on PostgreSQL also with the sorts ruled out, so that the lines are read by walking their index.
+// their texts (case and accents included), whatever the entries of other amounts and dates around them.
 TEST_F(ConciliacaoAutomaticaTest, EmpatesNaOrdemDoBanco) {
     const std::vector<const char*> textos{"b", "B", "á", "a", "Á", "ab", "B"};
     for (std::size_t i = 0; i < textos.size(); ++i)
@@ -1543,10 +1542,7 @@ TEST_F(ConciliacaoAutomaticaTest, EmpatesNaOrdemDoBanco) {
     std::string esperado;
     for (const auto& [seq, chave] : pares)
         esperado += fmt::format("{}{}|{}", esperado.empty() ? "" : ";", seq, chave);
-    const bool postgres = con.GetDialeto() == fw::Dialeto::PostgreSQL;
-    if (postgres) Exec("SET enable_sort = off");
     const auto automatica = Executar();
-    if (postgres) Exec("RESET enable_sort");
     EXPECT_EQ(Pares(), esperado);
     EXPECT_EQ(automatica.QtdLctosNaoConciliados(), 0);
     EXPECT_EQ(Desacordos(), "0");
