@@ -84,8 +84,16 @@ export function registrarTestesLancamentoTeclado({ teste, verificar, url, senha,
     verificar(digitados.length === Object.keys(valores).length, `typed: ${digitados}`);
     // The accounts as the server read them.
     await page.waitForFunction((conta) => document.querySelector('section[data-classe="TVornDMLctoCtb"] [data-campo="CONTACTBDEB"] input')?.value === conta, CONTA_DEBITO);
+    // The credit account as the server read it from the CNPJ: its answer may come after the debit's.
+    const cnpjDigitos = CNPJ_CREDITO.replace(/\D/g, '');
+    await page
+      .waitForFunction((cnpj) => {
+        const v = document.querySelector('section[data-classe="TVornDMLctoCtb"] [data-campo="CONTACTBCRED"] input')?.value ?? '';
+        return /^\d+$/.test(v) && v !== cnpj;
+      }, cnpjDigitos)
+      .catch(() => {});
     const credito = await campo('CONTACTBCRED').inputValue();
-    verificar(/^\d+$/.test(credito) && credito !== CNPJ_CREDITO.replace(/\D/g, ''), `the credit account found by the CNPJ: ${credito}`);
+    verificar(/^\d+$/.test(credito) && credito !== cnpjDigitos, `the credit account found by the CNPJ: ${credito}`);
     // Each account's balance at the entry's date, as the server writes it, shown before the save.
     for (const saldo of ['VALORDEBITO', 'VALORCREDITO'])
       await page.waitForFunction((n) => /^\(?[\d.]+,\d\d\)? [DC]$/.test(document.querySelector(`section[data-classe="TVornDMLctoCtb"] [data-campo="${n}"] input`)?.value ?? ''), saldo);
