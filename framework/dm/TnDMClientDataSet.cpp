@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <optional>
 #include <set>
 
 namespace fw {
@@ -833,13 +834,20 @@ void TnDMClientDataSet::Salvar() {
         resultados[i].aplicados.insert(resultados[i].aplicados.end(), r.aplicados.begin(), r.aplicados.end());
     };
     {
-        Transacao transacao(GetSessao().GetConexao());
+        // A bulk writer's chunk fails whole and its run's transaction undoes it: a savepoint of the save's
+        // own would only make SQLite journal every page the chunk touches.
+        auto& con = GetSessao().GetConexao();
+        const bool doLote = con.InTransaction() && std::all_of(modulos.begin(), modulos.end(), [](auto* dm) {
+                                return dm->Provider().GravacaoEmLote();
+                            });
+        std::optional<Transacao> transacao;
+        if (!doLote) transacao.emplace(con);
         // New and changed rows from the master down, deleted ones from the details up.
         for (std::size_t i = 0; i < modulos.size(); ++i)
             aplicar(i, FaseAplicacao::SemExclusoes);
         for (std::size_t i = modulos.size(); i-- > 0;)
             aplicar(i, FaseAplicacao::SoExclusoes);
-        transacao.Confirmar();
+        if (transacao) transacao->Confirmar();
     }
     for (std::size_t i = 0; i < modulos.size(); ++i)
         TnDataSetProvider::MarcarAplicados(modulos[i]->cds_, resultados[i]);

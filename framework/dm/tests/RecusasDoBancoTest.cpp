@@ -14,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,37 +136,42 @@ TEST_F(RecusasDoBancoTest, LoteRecusadoSemTextoDoBanco) {
         {"comando recusado do participante", 4, "UPDATE TESTEGRUPOAUSENTE SET CODIGOGRUPO = 1",
          "O banco de dados recusou a operação"},
     };
-    for (const auto& caso : casos) {
-        SCOPED_TRACE(caso.nome);
-        const auto grupos = Contagem("TESTEGRUPO");
-        auto& dm = CriarDMComo<TnDMClientDataSet>("TVornDMTesteGrupo");
-        dm.Abrir();
-        auto& cds = dm.CDS();
-        std::string mensagem;
-        try {
-            Transacao transacao(con);
-            GravacaoEmLotes lotes(dm, {}, 2);
-            if (*caso.sql) lotes.Participar(std::make_unique<ParticipanteComandoRecusas>(caso.sql));
-            for (const int grupo : {3, caso.segundoGrupo}) {
-                cds.Append();
-                cds.FieldByName("CODIGOEMPRESA").SetValue(1);
-                cds.FieldByName("CODIGOGRUPO").SetValue(grupo);
-                cds.FieldByName("DESCRICAO").SetValue("Grupo " + std::to_string(grupo));
-                cds.Post();
-                lotes.LinhaPostada();
+    // In the register's bulk-write mode the save opens no savepoint of its own: the run's transaction
+    // undoes the chunk's first row.
+    for (const bool emLote : {false, true})
+        for (const auto& caso : casos) {
+            SCOPED_TRACE(std::string(caso.nome) + (emLote ? ", em lote" : ""));
+            const auto grupos = Contagem("TESTEGRUPO");
+            auto& dm = CriarDMComo<TnDMClientDataSet>("TVornDMTesteGrupo");
+            dm.Abrir();
+            auto& cds = dm.CDS();
+            std::string mensagem;
+            try {
+                Transacao transacao(con);
+                GravacaoEmLotes lotes(dm, {}, 2);
+                std::optional<ModoGravacaoEmLote> modo;
+                if (emLote) modo.emplace(dm);
+                if (*caso.sql) lotes.Participar(std::make_unique<ParticipanteComandoRecusas>(caso.sql));
+                for (const int grupo : {3, caso.segundoGrupo}) {
+                    cds.Append();
+                    cds.FieldByName("CODIGOEMPRESA").SetValue(1);
+                    cds.FieldByName("CODIGOGRUPO").SetValue(grupo);
+                    cds.FieldByName("DESCRICAO").SetValue("Grupo " + std::to_string(grupo));
+                    cds.Post();
+                    lotes.LinhaPostada();
+                }
+                lotes.Concluir();
+                transacao.Confirmar();
+                ADD_FAILURE() << "saved";
+            } catch (const ENError& e) {
+                mensagem = e.what();
             }
-            lotes.Concluir();
-            transacao.Confirmar();
-            ADD_FAILURE() << "saved";
-        } catch (const ENError& e) {
-            mensagem = e.what();
+            EXPECT_NE(mensagem.find(caso.texto), std::string::npos) << mensagem;
+            for (const char* banido : {"constraint", "UPDATE", "INSERT", "violates", "UNIQUE", "TESTE",
+                                       "relation", "no such", "["})
+                EXPECT_EQ(mensagem.find(banido), std::string::npos) << mensagem;
+            EXPECT_EQ(Contagem("TESTEGRUPO"), grupos);
         }
-        EXPECT_NE(mensagem.find(caso.texto), std::string::npos) << mensagem;
-        for (const char* banido :
-             {"constraint", "UPDATE", "INSERT", "violates", "UNIQUE", "TESTE", "relation", "no such", "["})
-            EXPECT_EQ(mensagem.find(banido), std::string::npos) << mensagem;
-        EXPECT_EQ(Contagem("TESTEGRUPO"), grupos);
-    }
 }
 
 } // namespace
