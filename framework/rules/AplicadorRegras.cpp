@@ -68,7 +68,11 @@ void AplicadorRegras::Definir(std::string nome, const RegrasCampo& textos) {
         throw e.NoCampo(nome);
     }
     const auto chave = MaiusculaASCII(nome);
-    if (auto it = porNome_.find(chave); it != porNome_.end()) {
+    const auto it = porNome_.find(chave);
+    // A field without rules has nothing to evaluate: a screen whose fields have none stays empty, and its
+    // rows are not walked field by field on every new row, move and post.
+    if (regras.regras.empty() && it == porNome_.end()) return;
+    if (it != porNome_.end()) {
         for (auto& [lido, leitores] : leitores_)
             std::erase(leitores, it->second);
         DescontarTextos(entradas_[it->second]);

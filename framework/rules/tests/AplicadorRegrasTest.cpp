@@ -184,6 +184,27 @@ TEST(AplicadorRegras, MesmoTextoRodaUmaVezPorPassagemAteUmValorSerGravado) {
     EXPECT_EQ(f.regras.Estado("Z").habilitado, true);
 }
 
+// Fields declared without rule texts add nothing to evaluate; a field whose rules are defined again without
+// texts loses them.
+TEST(AplicadorRegras, CampoSemRegrasNaoEntraNaAvaliacao) {
+    Fixture f;
+    f.valores.Set("A", Variant(std::int64_t{1}));
+    f.regras.Definir("A", {});
+    f.regras.Definir("B", {.habilitado = "", .mascara = ""});
+    EXPECT_TRUE(f.regras.Vazio());
+    EXPECT_FALSE(f.regras.Observa("A"));
+    f.regras.Definir("B", {.habilitado = "IGUAL(A, 2)"});
+    EXPECT_FALSE(f.regras.Vazio());
+    EXPECT_TRUE(f.regras.Observa("A"));
+    f.regras.AvaliarTodas(f.valores, f.alvo);
+    EXPECT_EQ(f.alvo.chamadas, (std::vector<std::string>{"habilitado B=0"}));
+    f.regras.Definir("B", {});
+    f.alvo.chamadas.clear();
+    f.regras.AvaliarTodas(f.valores, f.alvo);
+    EXPECT_TRUE(f.alvo.chamadas.empty());
+    EXPECT_FALSE(f.regras.Estado("B").habilitado.has_value());
+}
+
 TEST(AplicadorRegras, TextoInvalidoNomeiaOCampo) {
     AplicadorRegras regras;
     try {
