@@ -130,6 +130,24 @@ TEST(RegrasTela, TelaDeclaradaAplicaAsRegrasDosCampos) {
     EXPECT_FALSE(ds.FieldByName("DESCRICAO").ReadOnly());
 }
 
+// The same screen with no rule on any field: no rules are hooked to its events, and nothing binds its fields.
+TEST(RegrasTela, TelaSemRegrasNaoLigaRegras) {
+    teste::BancoTeste banco;
+    Sessao sessao(banco.Conectar());
+    EscopoSessao escopo(sessao);
+    GarantirEsquema(sessao.GetConexao(), teste::TabelasTesteGrupo());
+    sessao.GetConexao().ExecuteDirect("INSERT INTO TESTEGRUPO VALUES (1, 2, 'Antigo', 0)");
+
+    auto declaracao = kDeclRegras;
+    declaracao.campos[2].definicao->regras = {};
+    TnDMClientDataSet tela(sessao, declaracao);
+    tela.Abrir();
+    EXPECT_EQ(tela.Regras(), nullptr);
+    auto& ds = tela.CDS();
+    ASSERT_TRUE(ds.Locate("CODIGOGRUPO", {Variant(2)}));
+    EXPECT_FALSE(ds.FieldByName("DESCRICAO").ReadOnly());
+}
+
 // An enabled rule binds what a person types; an import writes the rows itself and is not bound by it.
 TEST(RegrasTela, ImportacaoNaoEhPresaPeloHabilitadoDasRegras) {
     teste::BancoTeste banco;
