@@ -232,9 +232,34 @@ struct LigacoesEmLoteSessao {
     std::map<const TnDMClientDataSet*, LigacoesAchadasEmLote> porTela;
 };
 
-LigacoesTela& LigacoesDaTela(TnDMClientDataSet& tela) {
+// Link values found in their lookups, by table, condition and values. What the saving transaction's check
+// found stays there while the transaction keeps it; what the post's unlocked check found serves the posts
+// up to the next save, whose own check decides.
+constexpr std::size_t kAchadasNoPostMax = 8192;
+
+struct AchadasRefTela {
+    explicit AchadasRefTela(Sessao&) {}
+    LeiturasTransacao<bool> naGravacao;
+    std::unordered_set<std::string> noPost;
+};
+
+// Everything the link checks keep in a session, found with one lookup of its services per check (two a
+// row for a bulk writer, instead of one per part).
+struct RefTelaSessao {
+    explicit RefTelaSessao(Sessao& s) : planos(s), conferidas(s), emLote(s), achadas(s) {}
+    PlanosLigacoesTela planos;
+    ConferidasRefTela conferidas;
+    LigacoesEmLoteSessao emLote;
+    AchadasRefTela achadas;
+};
+
+RefTelaSessao& EstadoRefTela(TnDMClientDataSet& tela) {
+    return tela.GetSessao().Servico<RefTelaSessao>();
+}
+
+LigacoesTela& LigacoesDaTela(TnDMClientDataSet& tela, RefTelaSessao& estado) {
     const auto& declaracao = tela.Declaracao();
-    auto& planos = tela.GetSessao().Servico<PlanosLigacoesTela>().planos;
+    auto& planos = estado.planos.planos;
     auto chave = std::pair{&declaracao, tela.PegarVerificaSelecao()};
     auto it = planos.find(chave);
     // Another declaration at the address of one gone is made again.
@@ -250,39 +275,28 @@ LigacoesTela& LigacoesDaTela(TnDMClientDataSet& tela) {
 } // namespace
 
 void IniciarLigacoesEmLote(TnDMClientDataSet& tela) {
-    ++tela.GetSessao().Servico<LigacoesEmLoteSessao>().porTela[&tela].usos;
+    ++EstadoRefTela(tela).emLote.porTela[&tela].usos;
 }
 
 void EncerrarLigacoesEmLote(TnDMClientDataSet& tela) {
-    auto& porTela = tela.GetSessao().Servico<LigacoesEmLoteSessao>().porTela;
+    auto& porTela = EstadoRefTela(tela).emLote.porTela;
     const auto it = porTela.find(&tela);
     if (it != porTela.end() && --it->second.usos <= 0) porTela.erase(it);
 }
 
 void IniciarConferenciaLigacoesTela(TnDMClientDataSet& tela) {
-    auto& conferidas = tela.GetSessao().Servico<ConferidasRefTela>();
+    auto& conferidas = EstadoRefTela(tela).conferidas;
     conferidas.tela = &tela;
     conferidas.campos.clear();
 }
 
 void LigacaoConferidaNaTela(TnDMClientDataSet& tela, std::string_view campo) {
-    auto& conferidas = tela.GetSessao().Servico<ConferidasRefTela>();
+    auto& conferidas = EstadoRefTela(tela).conferidas;
     if (conferidas.tela != &tela) IniciarConferenciaLigacoesTela(tela);
     conferidas.campos.emplace_back(std::string(campo), tela.CDS().FieldByName(campo).Value());
 }
 
 namespace {
-
-// Link values found in their lookups, by table, condition and values. What the saving transaction's check
-// found stays there while the transaction keeps it; what the post's unlocked check found serves the posts
-// up to the next save, whose own check decides.
-constexpr std::size_t kAchadasNoPostMax = 8192;
-
-struct AchadasRefTela {
-    explicit AchadasRefTela(Sessao&) {}
-    LeiturasTransacao<bool> naGravacao;
-    std::unordered_set<std::string> noPost;
-};
 
 // `prefixo` is the table and the condition (CondicaoLigacaoRefTela).
 std::string ChaveAchadaRefTela(const std::string& prefixo, const std::vector<Variant>& valores) {
@@ -366,9 +380,9 @@ std::vector<std::size_t> PosicoesLigacaoEmLote(TnClientDataSet& ds, const Ligaca
 
 // The bulk writer's links for this plan and the connection's present marks; nullptr outside a transaction
 // that keeps its reads. What was found under other marks is forgotten.
-LigacoesAchadasEmLote* LigacoesEmLoteValidas(TnDMClientDataSet& tela, const LigacoesTela& plano,
-                                             Conexao& con) {
-    auto& porTela = tela.GetSessao().Servico<LigacoesEmLoteSessao>().porTela;
+LigacoesAchadasEmLote* LigacoesEmLoteValidas(TnDMClientDataSet& tela, RefTelaSessao& estado,
+                                             const LigacoesTela& plano, Conexao& con) {
+    auto& porTela = estado.emLote.porTela;
     const auto it = porTela.find(&tela);
     if (it == porTela.end()) return nullptr;
     auto* lote = &it->second;
@@ -428,15 +442,15 @@ void GuardarAchadaEmLote(LigacoesAchadasEmLote::Ligacao& ligacao, const std::vec
 // saving transaction (`travar`) the row found is locked until the end on PostgreSQL, so a delete of it by
 // another session waits and then sees this row's use; a writing SQLite transaction already holds the
 // database.
-void ChecarLigacoesRefTela(TnDMClientDataSet& tela, bool inserindo, const LerLigacaoRefTela& ler,
-                           const LerPosicaoRefTela& lerPosicao,
+void ChecarLigacoesRefTela(TnDMClientDataSet& tela, RefTelaSessao& estado, bool inserindo,
+                           const LerLigacaoRefTela& ler, const LerPosicaoRefTela& lerPosicao,
                            const std::vector<std::pair<std::string, Variant>>& conferidas, bool travar) {
     auto& con = tela.GetSessao().GetConexao();
     const bool trava = travar && con.GetDialeto() == Dialeto::PostgreSQL;
-    auto& achadas = tela.GetSessao().Servico<AchadasRefTela>();
+    auto& achadas = estado.achadas;
     if (travar) achadas.noPost.clear();
-    auto& plano = LigacoesDaTela(tela);
-    auto* lote = travar && lerPosicao ? LigacoesEmLoteValidas(tela, plano, con) : nullptr;
+    auto& plano = LigacoesDaTela(tela, estado);
+    auto* lote = travar && lerPosicao ? LigacoesEmLoteValidas(tela, estado, plano, con) : nullptr;
     std::vector<Variant> valoresLote;
     CondicoesRefTela condicoes;
     for (std::size_t n = 0; n < plano.ligacoes.size(); ++n) {
@@ -521,15 +535,16 @@ void ChecarLigacoesRefTela(TnDMClientDataSet& tela, bool inserindo, const LerLig
 
 void ChecarLigacoesTela(TnDMClientDataSet& tela) {
     auto& ds = tela.CDS();
-    auto& servico = tela.GetSessao().Servico<ConferidasRefTela>();
+    auto& estado = EstadoRefTela(tela);
+    auto& servico = estado.conferidas;
     const auto conferidas = servico.tela == &tela ? std::exchange(servico.campos, {})
                                                   : std::vector<std::pair<std::string, Variant>>{};
     servico.tela = nullptr;
     // A bulk writer posts inside the transaction its chunks are saved in: the post checks as the save does.
-    const bool emLote = tela.GetSessao().GetConexao().InTransaction() &&
-                        tela.GetSessao().Servico<LigacoesEmLoteSessao>().porTela.contains(&tela);
+    const bool emLote =
+        tela.GetSessao().GetConexao().InTransaction() && estado.emLote.porTela.contains(&tela);
     ChecarLigacoesRefTela(
-        tela, ds.State() == EstadoDataSet::Insert,
+        tela, estado, ds.State() == EstadoDataSet::Insert,
         [&ds](const std::string& campo) -> std::optional<ValorLigacaoRefTela> {
             const TnField* f = ds.FindField(campo);
             if (!f || f->Calculado()) return std::nullopt;
@@ -591,7 +606,7 @@ std::vector<LigacaoSemValor> LigacoesSemValorGravadas(Sessao& sessao, const Decl
 void ChecarLigacoesGravacaoTela(TnDMClientDataSet& tela, const Alteracao& alteracao, bool inserindo) {
     auto& provider = tela.Provider();
     ChecarLigacoesRefTela(
-        tela, inserindo,
+        tela, EstadoRefTela(tela), inserindo,
         [&](const std::string& campo) -> std::optional<ValorLigacaoRefTela> {
             if (const TnField* f = tela.CDS().FindField(campo); !f || f->Calculado()) return std::nullopt;
             // Only the fields the provider saves are in the row's change.
