@@ -334,13 +334,23 @@ const TnFieldDefinicao* TnDMClientDataSet::DefinicaoCampo(std::string_view nome)
     return it == campos_.end() ? nullptr : &it->definicao;
 }
 
+namespace {
+
+// The dataset's fields that hold a company: the screen's company column first, then the declared ones.
+template <class F>
+void ParaCadaCampoEmpresa(TnClientDataSet& cds, const DeclaracaoTela& declaracao, F&& fazer) {
+    if (auto* f = cds.FindField(kCampoEmpresaTela)) fazer(*f);
+    for (const auto& c : declaracao.campos)
+        if (c.empresa && !MesmoTexto(c.nome, kCampoEmpresaTela))
+            if (auto* f = cds.FindField(c.nome)) fazer(*f);
+}
+
+} // namespace
+
 std::vector<std::string> TnDMClientDataSet::CamposEmpresa() {
     Configurar();
     std::vector<std::string> campos;
-    if (const auto* f = cds_.FindField(kCampoEmpresaTela)) campos.push_back(f->Nome());
-    for (const auto& c : declaracao_.campos)
-        if (c.empresa && !MesmoTexto(c.nome, kCampoEmpresaTela))
-            if (const auto* f = cds_.FindField(c.nome)) campos.push_back(f->Nome());
+    ParaCadaCampoEmpresa(cds_, declaracao_, [&](const TnField& f) { campos.push_back(f.Nome()); });
     return campos;
 }
 
@@ -367,18 +377,19 @@ void TnDMClientDataSet::ExigirEmpresasDoRegistro() {
 // A company column whose lookup offers only some companies from this row (the members of a business group)
 // holds one of those.
 void TnDMClientDataSet::ChecarEmpresasOferecidas() {
-    for (const auto& nome : CamposEmpresa()) {
-        const auto& campo = cds_.FieldByName(nome);
-        if (campo.IsNull()) continue;
+    // Runs at every post: the fields are walked in place, their names not copied.
+    Configurar();
+    ParaCadaCampoEmpresa(cds_, declaracao_, [&](const TnField& campo) {
+        if (campo.IsNull()) return;
         const auto empresa = campo.AsInt64();
-        const auto oferecidas = ValoresConsultaCampo(nome);
+        const auto oferecidas = ValoresConsultaCampo(campo.Nome());
         if (oferecidas.empty() || std::any_of(oferecidas.begin(), oferecidas.end(), [&](const Variant& v) {
                 return v.IsNumero() && v.AsInt64() == empresa;
             }))
-            continue;
+            return;
         throw EnField(campo.Nome(), fmt::format("A empresa {} não está entre as oferecidas para {}", empresa,
                                                 campo.DisplayLabel()));
-    }
+    });
 }
 
 void TnDMClientDataSet::LigarEventos() {
