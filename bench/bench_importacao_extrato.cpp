@@ -12,7 +12,9 @@
 //   the same rows written through one prepared INSERT in one transaction. N and N / 2: the growth.
 // - `<db> ofx N again` / `<db> cnab N again`: the same file imported a second time (every line a duplicate),
 //   against the first import.
-// After each pass the account's lines are counted and summed; both sides must leave the same.
+// After each pass the account's lines are counted and summed; both sides must leave the same. On SQLite every
+// pass, either side, starts on a fresh copy of the prepared file (flushed to disk before the pass): the same
+// pages, no free ones left by the other side's rows, nothing of the copy written back during the pass.
 
 #include "bench/ApoioBench.h"
 #include "bench/BasesBench.h"
@@ -27,8 +29,11 @@
 #include "framework/session/Sessao.h"
 #include "reconciliation/statement_engine/ImportacaoBancaria.h"
 
+#include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <optional>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace {
@@ -45,6 +50,8 @@ struct Base {
     std::optional<EsquemaBench> esquema; // PostgreSQL only
     std::unique_ptr<fw::Sessao> sessao;
     std::map<std::string, std::string> estados;
+    // SQLite only: the database file and the prepared copy every pass starts from.
+    std::filesystem::path arquivo, preparado;
 };
 
 struct Arquivo {
@@ -190,10 +197,49 @@ void Preencher(Base& b, std::size_t linhas) {
     con.ExecuteDirect("ANALYZE");
 }
 
+// Company 1 active for an administrator; confirmations answered by script.
+void ConfigurarSessao(fw::Sessao& sessao) {
+    sessao.GetUsuario().administrador = true;
+    sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
+    sessao.Selecao().SetParam("CodigoEmpresa", 1);
+    sessao.SetDialogos(std::make_unique<fw::DialogosRoteirizados>());
+}
+
+void AbrirSQLite(Base& b) {
+    b.sessao = std::make_unique<fw::Sessao>(fw::Conexao::Abrir("sqlite:" + b.arquivo.string()));
+    ConfigurarSessao(*b.sessao);
+}
+
+// Written to disk now, so that none of it is written back during a timed pass.
+void DescarregarArquivo(const std::filesystem::path& caminho) {
+    const int fd = ::open(caminho.c_str(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0) throw std::runtime_error("could not flush " + caminho.string());
+    ::close(fd);
+}
+
+// The prepared file kept aside once, its WAL emptied into it.
+void GuardarPreparado(Base& b) {
+    EsvaziarWalSQLite(b.sessao->GetConexao());
+    b.sessao.reset();
+    b.preparado = b.arquivo.string() + ".preparado";
+    std::filesystem::copy_file(b.arquivo, b.preparado, std::filesystem::copy_options::overwrite_existing);
+    AbrirSQLite(b);
+}
+
+// Before a pass: the account emptied; on SQLite the whole file back as prepared.
 void ApagarConta(Base& b, std::int64_t conta) {
-    b.sessao->GetConexao().ExecuteDirect(
-        "DELETE FROM CONCBANCLCTO WHERE CODIGOEMPRESA = 1 AND CODIGOESTAB = 1 AND CONTACTB = :c",
-        {Variant(conta)});
+    if (b.esquema) {
+        b.sessao->GetConexao().ExecuteDirect(
+            "DELETE FROM CONCBANCLCTO WHERE CODIGOEMPRESA = 1 AND CODIGOESTAB = 1 AND CONTACTB = :c",
+            {Variant(conta)});
+        return;
+    }
+    b.sessao.reset();
+    for (const char* sufixo : {"-wal", "-shm"})
+        std::filesystem::remove(b.arquivo.string() + sufixo);
+    std::filesystem::copy_file(b.preparado, b.arquivo, std::filesystem::copy_options::overwrite_existing);
+    DescarregarArquivo(b.arquivo);
+    AbrirSQLite(b);
 }
 
 vorn::ResultadoImportacaoExtrato ImportarArquivo(Base& b, const Arquivo& a) {
@@ -312,11 +358,12 @@ void Preparar() {
         }
     ctx.bases = AbrirBasesBench<Base>(ctx.pasta.Caminho(), "importacao_extrato");
     for (auto& b : ctx.bases) {
-        b->sessao->GetUsuario().administrador = true;
-        b->sessao->GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
-        b->sessao->Selecao().SetParam("CodigoEmpresa", 1);
-        b->sessao->SetDialogos(std::make_unique<fw::DialogosRoteirizados>());
+        ConfigurarSessao(*b->sessao);
         Preencher(*b, ocupadas);
+        if (!b->esquema) {
+            b->arquivo = ctx.pasta.Caminho() / "importacao_extrato.db";
+            GuardarPreparado(*b);
+        }
     }
     fmt::print("{} statement lines stored over 2024 before the imports\n", ocupadas);
 }
