@@ -376,7 +376,7 @@ void TVornDPConsultaSaldoGer::PreencherLinha(std::size_t i, bool topo, bool aber
     linha.SetInteiro(kGsTipoConta, s.tipo);
     texto.assign(s.classif).append("   ").append(s.descr);
     linha.SetTexto(kGsDescr, texto);
-    linha.SetValor(kGsData, Variant(tipoCons_ == kMensalConsultaSaldoGer ? s.data.UltimoDiaMes() : s.data));
+    linha.SetData(kGsData, tipoCons_ == kMensalConsultaSaldoGer ? s.data.UltimoDiaMes() : s.data);
     const TextosValoresSaldoGer textos(formatoValor_, zeroValor_, s, credora);
     linha.SetTexto(kGsAnterior, textos.Natureza(s.anterior, texto));
     linha.SetTexto(kGsDebito, textos.Debito());

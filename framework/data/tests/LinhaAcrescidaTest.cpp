@@ -43,10 +43,10 @@ void CriarTodosOsTipos(TnClientDataSet& ds) {
     ds.CreateDataSet();
 }
 
-// A value as a filler gives it, by the setter it goes through: SetNulo, SetInteiro, SetDecimal, SetTexto or
-// SetValor.
+// A value as a filler gives it, by the setter it goes through: SetNulo, SetInteiro, SetDecimal, SetTexto,
+// SetData or SetValor.
 struct Nulo {};
-using ValorTipado = std::variant<Nulo, std::int64_t, Decimal, std::string, Variant>;
+using ValorTipado = std::variant<Nulo, std::int64_t, Decimal, std::string, Data, Variant>;
 
 struct ValorDeCampo {
     const char* campo;
@@ -66,6 +66,8 @@ void Escrever(LinhaAcrescida& linha, std::size_t pos, const ValorTipado& valor) 
                 linha.SetDecimal(pos, v);
             else if constexpr (std::is_same_v<T, std::string>)
                 linha.SetTexto(pos, v);
+            else if constexpr (std::is_same_v<T, Data>)
+                linha.SetData(pos, v);
             else
                 linha.SetValor(pos, v);
         },
@@ -145,11 +147,16 @@ TEST(TnClientDataSetLoteTipado, ValoresIguaisAosDoSetValueEmTodosOsTipos) {
         {{"PEQUENO", Nulo{}},
          {"INTEIRO", std::string(" ")},
          {"FLAG", Variant()},
+         {"DATA", Data()},
          {"VALOR", Decimal::Parse("-0.004")},
          {"NOME", std::string()},
          {"NOTA", Nulo{}},
          {"DADOS", Variant()}},
-        {{"SALDO", Decimal::Parse("123456789012345678901.25")}, {"MOEDA", Decimal::Parse("-7")}},
+        {{"SALDO", Decimal::Parse("123456789012345678901.25")},
+         {"MOEDA", Decimal::Parse("-7")},
+         {"DATA", Data(2024, 12, 31)},
+         {"MOMENTO", Data(2024, 2, 29)},
+         {"NOTA", Data(2024, 2, 5)}},
     };
     for (const bool log : {false, true}) {
         SCOPED_TRACE(log);
