@@ -181,6 +181,14 @@ private:
     std::string debito_, credito_;
 };
 
+// The walk reaches the rows in the tree's order, not the engine's, so each row's balances were a cache miss
+// read by read: the next row's are asked for while this one is written.
+void PrepararLeitura(const SaldoArvoreGer& s) {
+    const auto* bytes = reinterpret_cast<const char*>(&s);
+    for (std::size_t b = 0; b < sizeof s; b += 64)
+        __builtin_prefetch(bytes + b);
+}
+
 } // namespace
 
 TVornDPConsultaSaldoGer::TVornDPConsultaSaldoGer(fw::Sessao& sessao)
@@ -376,7 +384,7 @@ void TVornDPConsultaSaldoGer::PreencherLinha(std::size_t i, bool topo, bool aber
     linha.SetInteiro(kGsTipoConta, s.tipo);
     texto.assign(s.classif).append("   ").append(s.descr);
     linha.SetTexto(kGsDescr, texto);
-    linha.SetValor(kGsData, Variant(tipoCons_ == kMensalConsultaSaldoGer ? s.data.UltimoDiaMes() : s.data));
+    linha.SetData(kGsData, tipoCons_ == kMensalConsultaSaldoGer ? s.data.UltimoDiaMes() : s.data);
     const TextosValoresSaldoGer textos(formatoValor_, zeroValor_, s, credora);
     linha.SetTexto(kGsAnterior, textos.Natureza(s.anterior, texto));
     linha.SetTexto(kGsDebito, textos.Debito());
@@ -511,6 +519,7 @@ void TVornDPConsultaSaldoGer::ExpandirTodos() {
         const auto i = pilha.back();
         pilha.pop_back();
         empilharFilhos(i);
+        if (!pilha.empty()) PrepararLeitura((*saldos_)[pilha.back()]);
         PreencherLinha(i, false, true, linha, texto);
         return true;
     });

@@ -172,9 +172,18 @@ std::optional<std::string> EscreverSimples(std::string_view texto, const SecaoNu
     while (n < s.minimoInteiros && n < static_cast<int>(sizeof inteiros))
         inteiros[n++] = '0';
     if (n < s.minimoInteiros) return std::nullopt;
-    // The number laid out in a local buffer, so the text is made with one allocation at most.
-    char numero[2 * sizeof inteiros + Decimal::kMaxScale + 2];
+    // The whole text laid out in a local buffer and made at once, with one allocation at most: room for the
+    // sign, the digits with their separators, the comma, the decimals and 60 bytes of literal text (a longer
+    // literal takes the general writer).
+    const auto antes = texto.substr(0, s.inicioNumero);
+    const auto depois = texto.substr(s.fimNumero);
+    constexpr std::size_t kNumeroMaximo = 1 + 2 * sizeof inteiros + 1 + Decimal::kMaxScale;
+    char numero[kNumeroMaximo + 60];
+    if (antes.size() + depois.size() > 60) return std::nullopt;
     std::size_t k = 0;
+    if (menos) numero[k++] = '-';
+    std::memcpy(numero + k, antes.data(), antes.size());
+    k += antes.size();
     for (int i = n - 1; i >= 0; --i) {
         numero[k++] = inteiros[i];
         if (s.milhar && i > 0 && i % 3 == 0) numero[k++] = '.';
@@ -184,15 +193,9 @@ std::optional<std::string> EscreverSimples(std::string_view texto, const SecaoNu
         std::memcpy(numero + k, fracao, static_cast<std::size_t>(casas));
         k += static_cast<std::size_t>(casas);
     }
-    const auto antes = texto.substr(0, s.inicioNumero);
-    const auto depois = texto.substr(s.fimNumero);
-    std::string out;
-    out.reserve((menos ? 1 : 0) + antes.size() + k + depois.size());
-    if (menos) out += '-';
-    out.append(antes);
-    out.append(numero, k);
-    out.append(depois);
-    return out;
+    std::memcpy(numero + k, depois.data(), depois.size());
+    k += depois.size();
+    return std::string(numero, k);
 }
 
 // Lays the digits over the section: the first integer placeholder takes every digit beyond the

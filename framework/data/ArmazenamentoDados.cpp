@@ -33,6 +33,22 @@ bool EhData(const Variant& v) {
     return v.Tipo() == TipoValor::Data || v.Tipo() == TipoValor::DataHora;
 }
 
+// A full block keeps its bytes; the next one takes room for as many as the last held and an eighth more, so
+// a long append copies each text once instead of again at every doubling and at the block's shrink.
+template <class Bloco> void NovoBlocoTexto(std::vector<Bloco>& textos) {
+    std::size_t previstos = 0;
+    if (!textos.empty()) {
+        auto& cheio = textos.back().bytes;
+        if (cheio.capacity() - cheio.size() > cheio.size() / 8) cheio.shrink_to_fit();
+        previstos = cheio.size() + cheio.size() / 8;
+    }
+    textos.emplace_back();
+    if (textos.size() > 1) {
+        textos.back().fins.reserve(Blocos<char>::kTamanho);
+        textos.back().bytes.reserve(previstos);
+    }
+}
+
 } // namespace
 
 void Bits::Set(std::size_t i, bool v) {
@@ -157,11 +173,8 @@ void Coluna::AcrescentarDecimal(const Decimal& v) {
 }
 
 void Coluna::AcrescentarTexto(std::string_view v) {
-    if (textos_.empty() || textos_.back().fins.size() == Blocos<char>::kTamanho) {
-        if (!textos_.empty()) textos_.back().bytes.shrink_to_fit();
-        textos_.emplace_back();
-        if (textos_.size() > 1) textos_.back().fins.reserve(Blocos<char>::kTamanho);
-    }
+    if (textos_.empty() || textos_.back().fins.size() == Blocos<char>::kTamanho) [[unlikely]]
+        NovoBlocoTexto(textos_);
     BlocoTexto& b = textos_.back();
     if (b.bytes.size() + v.size() > UINT32_MAX) {
         // A block holds up to 4 GiB; a text that does not fit goes to the side table.

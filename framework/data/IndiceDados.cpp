@@ -50,6 +50,39 @@ void OrdemLinhas::Ordenar(std::vector<LinhaId>& linhas) const {
     std::sort(linhas.begin(), linhas.end(), *this);
 }
 
+namespace {
+
+// Merges the sorted runs [inicio, meio) and [meio, fim). A run far shorter than the other (the rows shown
+// before a bulk append of many) has each of its rows placed by a binary search in the long one, so the merge
+// compares about short * log(long) pairs instead of every row; the order is the same, as no two rows tie.
+void JuntarDuas(std::vector<LinhaId>& linhas, std::size_t inicio, std::size_t meio, std::size_t fim,
+                const OrdemLinhas& ordem) {
+    const auto em = [&](std::size_t i) { return linhas.begin() + static_cast<std::ptrdiff_t>(i); };
+    const std::size_t curta = std::min(meio - inicio, fim - meio);
+    const std::size_t longa = std::max(meio - inicio, fim - meio);
+    if (curta * 32 > longa) {
+        std::inplace_merge(em(inicio), em(meio), em(fim), ordem);
+        return;
+    }
+    std::vector<LinhaId> juntas;
+    juntas.reserve(fim - inicio);
+    const bool primeiraCurta = meio - inicio == curta;
+    const auto curtaDe = primeiraCurta ? em(inicio) : em(meio);
+    const auto curtaAte = primeiraCurta ? em(meio) : em(fim);
+    auto resto = primeiraCurta ? em(meio) : em(inicio);
+    const auto restoAte = primeiraCurta ? em(fim) : em(meio);
+    for (auto it = curtaDe; it != curtaAte; ++it) {
+        const auto ate = std::lower_bound(resto, restoAte, *it, ordem);
+        juntas.insert(juntas.end(), resto, ate);
+        juntas.push_back(*it);
+        resto = ate;
+    }
+    juntas.insert(juntas.end(), resto, restoAte);
+    std::copy(juntas.begin(), juntas.end(), em(inicio));
+}
+
+} // namespace
+
 // A view that comes as a few ascending runs (a sorted view with rows appended in their own order) is
 // merged in linear time per run instead of sorted again. False, untouched, when there are more runs.
 bool OrdemLinhas::JuntarSequencias(std::vector<LinhaId>& linhas) const {
@@ -61,12 +94,10 @@ bool OrdemLinhas::JuntarSequencias(std::vector<LinhaId>& linhas) const {
         inicios.push_back(i);
     }
     inicios.push_back(linhas.size());
-    const auto em = [&](std::size_t i) { return linhas.begin() + static_cast<std::ptrdiff_t>(i); };
     while (inicios.size() > 2) {
         std::vector<std::size_t> juntas;
         for (std::size_t k = 0; k < inicios.size(); k += 2) {
-            if (k + 2 < inicios.size())
-                std::inplace_merge(em(inicios[k]), em(inicios[k + 1]), em(inicios[k + 2]), *this);
+            if (k + 2 < inicios.size()) JuntarDuas(linhas, inicios[k], inicios[k + 1], inicios[k + 2], *this);
             juntas.push_back(inicios[k]);
         }
         if (juntas.back() != inicios.back()) juntas.push_back(inicios.back());

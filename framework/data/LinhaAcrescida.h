@@ -43,6 +43,14 @@ public:
             Converter(pos, Variant(v));
     }
     void SetValor(std::size_t pos, const Variant& v);
+    // A date goes in as its day serial; a null date, or a field of another type, through SetValor.
+    void SetData(std::size_t pos, Data v) {
+        Coluna& coluna = ColunaAindaLivre(pos);
+        if (campos_[pos].campo->Tipo() == TipoCampo::Date && !v.IsNull())
+            coluna.AcrescentarInteiro(v.Serial());
+        else
+            SetValor(pos, Variant(v));
+    }
 
 private:
     friend class TnClientDataSet;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -42,10 +43,10 @@ void CriarTodosOsTipos(TnClientDataSet& ds) {
     ds.CreateDataSet();
 }
 
-// A value as a filler gives it, by the setter it goes through: SetNulo, SetInteiro, SetDecimal, SetTexto or
-// SetValor.
+// A value as a filler gives it, by the setter it goes through: SetNulo, SetInteiro, SetDecimal, SetTexto,
+// SetData or SetValor.
 struct Nulo {};
-using ValorTipado = std::variant<Nulo, std::int64_t, Decimal, std::string, Variant>;
+using ValorTipado = std::variant<Nulo, std::int64_t, Decimal, std::string, Data, Variant>;
 
 struct ValorDeCampo {
     const char* campo;
@@ -65,6 +66,8 @@ void Escrever(LinhaAcrescida& linha, std::size_t pos, const ValorTipado& valor) 
                 linha.SetDecimal(pos, v);
             else if constexpr (std::is_same_v<T, std::string>)
                 linha.SetTexto(pos, v);
+            else if constexpr (std::is_same_v<T, Data>)
+                linha.SetData(pos, v);
             else
                 linha.SetValor(pos, v);
         },
@@ -144,11 +147,16 @@ TEST(TnClientDataSetLoteTipado, ValoresIguaisAosDoSetValueEmTodosOsTipos) {
         {{"PEQUENO", Nulo{}},
          {"INTEIRO", std::string(" ")},
          {"FLAG", Variant()},
+         {"DATA", Data()},
          {"VALOR", Decimal::Parse("-0.004")},
          {"NOME", std::string()},
          {"NOTA", Nulo{}},
          {"DADOS", Variant()}},
-        {{"SALDO", Decimal::Parse("123456789012345678901.25")}, {"MOEDA", Decimal::Parse("-7")}},
+        {{"SALDO", Decimal::Parse("123456789012345678901.25")},
+         {"MOEDA", Decimal::Parse("-7")},
+         {"DATA", Data(2024, 12, 31)},
+         {"MOMENTO", Data(2024, 2, 29)},
+         {"NOTA", Data(2024, 2, 5)}},
     };
     for (const bool log : {false, true}) {
         SCOPED_TRACE(log);
@@ -292,6 +300,36 @@ TEST(TnClientDataSetLoteTipado, VisoesEIndicesVeemAsLinhas) {
     EXPECT_EQ(ds.ChangeCount(), 3);
     for (const auto& alteracao : ds.Delta())
         EXPECT_EQ(alteracao.tipo, Alteracao::Tipo::Inserido);
+}
+
+// Texts over several of a column's blocks (4,096 rows each), their lengths growing past the room a new block
+// takes from the last, nulls and empty texts among them, in two appends: every text reads back as written.
+TEST(TnClientDataSetLoteTipado, TextosEmVariosBlocos) {
+    TnClientDataSet ds;
+    teste::CriarLancamentos(ds);
+    const auto texto = [](std::size_t i) -> std::optional<std::string> {
+        if (i % 997 == 0) return std::nullopt;
+        const std::size_t tamanho = i < 8'192 ? i % 7 : (i % 50) * (i / 4'096);
+        return (i % 3 ? std::to_string(i) : std::string()) +
+               std::string(tamanho, static_cast<char>('a' + i % 26));
+    };
+    const auto p = PosicoesDados(ds);
+    std::size_t feitas = 0;
+    for (const std::size_t ate : {std::size_t{5'000}, std::size_t{21'000}})
+        ds.AcrescentarLinhasTipadas([&](std::size_t, LinhaAcrescida& linha) {
+            if (feitas == ate) return false;
+            linha.SetInteiro(p.at("CODIGO"), static_cast<std::int64_t>(feitas));
+            if (const auto t = texto(feitas)) linha.SetTexto(p.at("NOME"), *t);
+            ++feitas;
+            return true;
+        });
+    ASSERT_EQ(ds.RecordCount(), 21'000);
+    std::size_t i = 0;
+    for (ds.First(); !ds.Eof(); ds.Next(), ++i) {
+        const auto esperado = texto(i);
+        ASSERT_EQ(ds.FieldByName("NOME").IsNull(), !esperado) << i;
+        if (esperado) ASSERT_EQ(ds.FieldByName("NOME").AsString(), *esperado) << i;
+    }
 }
 
 } // namespace

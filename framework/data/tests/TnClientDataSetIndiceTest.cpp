@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fw {
@@ -167,6 +168,42 @@ TEST(TnClientDataSetOrdenacao, MuitasLinhasNaOrdemDosCamposEDaOrdemNatural) {
         ds.AddIndex(nome, campos, descendentes);
         ds.SetIndexName(nome);
         EXPECT_EQ(Codigos(ds), codigos);
+    }
+}
+
+// A bulk append in the view's order, after rows shown in it: the two runs are merged, a short one placed by
+// search in a long one, few rows shown before many and many before few; rows whose keys tie keep the order
+// they entered in.
+TEST(TnClientDataSetOrdenacao, AcrescimoEmOrdemJuntadoAsLinhasMostradas) {
+    for (const auto& [antes, depois] : {std::pair{12, 3'000}, std::pair{3'000, 12}, std::pair{40, 400}}) {
+        SCOPED_TRACE(std::to_string(antes) + " + " + std::to_string(depois));
+        TnClientDataSet ds;
+        CriarLancamentos(ds);
+        ds.SetIndexFieldNames("CONTA;NOME");
+        struct Linha {
+            int conta;
+            std::string nome;
+            int codigo;
+        };
+        std::vector<Linha> todas;
+        const auto acrescentar = [&](int quantas) {
+            ds.AcrescentarLinhas(
+                static_cast<std::size_t>(quantas), [&](std::size_t i, std::vector<Variant>& v) {
+                    const int conta = static_cast<int>(i) * 500 / quantas;
+                    Linha l{conta, conta % 3 ? "Caixa" : "Banco", static_cast<int>(todas.size())};
+                    v = {l.codigo, l.nome, l.conta, Variant(), Variant()};
+                    todas.push_back(std::move(l));
+                });
+        };
+        acrescentar(antes);
+        acrescentar(depois);
+        std::stable_sort(todas.begin(), todas.end(), [](const Linha& a, const Linha& b) {
+            return std::tie(a.conta, a.nome) < std::tie(b.conta, b.nome);
+        });
+        std::vector<int> esperados;
+        for (const auto& l : todas)
+            esperados.push_back(l.codigo);
+        EXPECT_EQ(Codigos(ds), esperados);
     }
 }
 
