@@ -165,7 +165,6 @@ fw::DeclaracaoTela DeclaracaoDMLctoCtb() {
             {{.nome = "IX_LCTOCTB_DEB_DATA", .colunas = {"CODIGOEMPRESA", "CONTACTBDEB", "DATALCTOCTB"}},
              {.nome = "IX_LCTOCTB_CRED_DATA", .colunas = {"CODIGOEMPRESA", "CONTACTBCRED", "DATALCTOCTB"}},
              // Period reads and rebuilds go by company and date; transactions by their number.
-             {.nome = "IX_LCTOCTB_DATA", .colunas = {"CODIGOEMPRESA", "DATALCTOCTB"}},
              {.nome = "IX_LCTOCTB_TRANS", .colunas = {"CODIGOEMPRESA", "DATALCTOCTB", "TRANSCTB"}}},
         .menus = {{.categoria = "20 Movimentos",
                    .caption = "Lançamentos Contábeis",
@@ -792,5 +791,8 @@ static const fw::RegistrarCadastro<TVornDMLctoCtb> regDMLctoCtb{"TVornDMLctoCtb"
 // The account indexes without the date, which the ones with it replace.
 static const fw::RegistrarIndiceRetirado retiradoLctoCtbDeb{"LCTOCTB", "IX_LCTOCTB_DEB"};
 static const fw::RegistrarIndiceRetirado retiradoLctoCtbCred{"LCTOCTB", "IX_LCTOCTB_CRED"};
+// The date index, the leading part of IX_LCTOCTB_TRANS: each of its reads is a range of that one, and an
+// entry's insert writes one index fewer, which pays for the date the account indexes now carry.
+static const fw::RegistrarIndiceRetirado retiradoLctoCtbData{"LCTOCTB", "IX_LCTOCTB_DATA"};
 
 } // namespace vorn

@@ -496,7 +496,8 @@ TEST_F(DMLctoCtbGravacaoTest, PaginaNaOrdemDaChaveLidaPeloIndiceDaChave) {
 }
 
 // The account indexes carry the date, so that one account's period is one range: a database made with the
-// former account indexes gets them replaced by the upgrade, and an account's period is read through them.
+// former account indexes gets them replaced by the upgrade (and loses the date index, which the date and
+// transaction index serves), and an account's period is read through them.
 TEST_F(DMLctoCtbTest, IndicesDeContaComADataNaAtualizacao) {
     const bool pg = banco.EhPostgres();
     const auto indices = [&] {
@@ -514,12 +515,15 @@ TEST_F(DMLctoCtbTest, IndicesDeContaComADataNaAtualizacao) {
     con.ExecuteDirect("DROP INDEX IX_LCTOCTB_CRED_DATA");
     con.ExecuteDirect("CREATE INDEX IX_LCTOCTB_DEB ON LCTOCTB (CODIGOEMPRESA, CONTACTBDEB)");
     con.ExecuteDirect("CREATE INDEX IX_LCTOCTB_CRED ON LCTOCTB (CODIGOEMPRESA, CONTACTBCRED)");
+    con.ExecuteDirect("CREATE INDEX IX_LCTOCTB_DATA ON LCTOCTB (CODIGOEMPRESA, DATALCTOCTB)");
     ASSERT_TRUE(indices().count("IX_LCTOCTB_DEB"));
 
     fw::GarantirEsquema(con);
     const auto depois = indices();
     EXPECT_FALSE(depois.count("IX_LCTOCTB_DEB"));
     EXPECT_FALSE(depois.count("IX_LCTOCTB_CRED"));
+    EXPECT_FALSE(depois.count("IX_LCTOCTB_DATA"));
+    EXPECT_TRUE(depois.count("IX_LCTOCTB_TRANS"));
     ASSERT_TRUE(depois.count("IX_LCTOCTB_DEB_DATA"));
     ASSERT_TRUE(depois.count("IX_LCTOCTB_CRED_DATA"));
     EXPECT_NE(depois.at("IX_LCTOCTB_DEB_DATA").find("(CODIGOEMPRESA, CONTACTBDEB, DATALCTOCTB)"),
