@@ -12,6 +12,7 @@
 #include "framework/accounting/TnUtilOpcaoMoedaFuncional.h"
 #include "framework/base/Texto.h"
 #include "framework/data/Dicionario.h"
+#include "framework/db/IndicesRetirados.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/session/Modos.h"
@@ -159,12 +160,12 @@ fw::DeclaracaoTela DeclaracaoDMLctoCtb() {
         .chave = kChaveLctoCtb,
         .campos = CamposDMLctoCtb(),
         .verificaSelecao = kVerificaSelecaoLctoCtb,
-        .indicesBanco = {{.nome = "IX_LCTOCTB_DEB", .colunas = {"CODIGOEMPRESA", "CONTACTBDEB"}},
-                         {.nome = "IX_LCTOCTB_CRED", .colunas = {"CODIGOEMPRESA", "CONTACTBCRED"}},
-                         // Period reads and rebuilds go by company and date; transactions by their number.
-                         {.nome = "IX_LCTOCTB_DATA", .colunas = {"CODIGOEMPRESA", "DATALCTOCTB"}},
-                         {.nome = "IX_LCTOCTB_TRANS",
-                          .colunas = {"CODIGOEMPRESA", "DATALCTOCTB", "TRANSCTB"}}},
+        // An account's side of a period is one range of these: the ledger reads account by account.
+        .indicesBanco =
+            {{.nome = "IX_LCTOCTB_DEB_DATA", .colunas = {"CODIGOEMPRESA", "CONTACTBDEB", "DATALCTOCTB"}},
+             {.nome = "IX_LCTOCTB_CRED_DATA", .colunas = {"CODIGOEMPRESA", "CONTACTBCRED", "DATALCTOCTB"}},
+             // Period reads and rebuilds go by company and date; transactions by their number.
+             {.nome = "IX_LCTOCTB_TRANS", .colunas = {"CODIGOEMPRESA", "DATALCTOCTB", "TRANSCTB"}}},
         .menus = {{.categoria = "20 Movimentos",
                    .caption = "Lançamentos Contábeis",
                    .ordem = 10,
@@ -787,5 +788,11 @@ fw::DeclaracaoTela DeclaracaoTelaLctoCtb() {
 }
 
 static const fw::RegistrarCadastro<TVornDMLctoCtb> regDMLctoCtb{"TVornDMLctoCtb", DeclaracaoDMLctoCtb()};
+// The account indexes without the date, which the ones with it replace.
+static const fw::RegistrarIndiceRetirado retiradoLctoCtbDeb{"LCTOCTB", "IX_LCTOCTB_DEB"};
+static const fw::RegistrarIndiceRetirado retiradoLctoCtbCred{"LCTOCTB", "IX_LCTOCTB_CRED"};
+// The date index, the leading part of IX_LCTOCTB_TRANS: each of its reads is a range of that one, and an
+// entry's insert writes one index fewer, which pays for the date the account indexes now carry.
+static const fw::RegistrarIndiceRetirado retiradoLctoCtbData{"LCTOCTB", "IX_LCTOCTB_DATA"};
 
 } // namespace vorn

@@ -27,10 +27,11 @@ bool TemLinhasNosDiasLoteSaldoCtb(fw::Conexao& con, const ComandoLoteSaldoCtb& c
 
 // Into a table with no row on the range's days (months) the grouped rows go in by a plain insert. Another
 // session may add such a row meanwhile: the insert then fails on the key, inside its savepoint, and the
-// upsert adds to what is there.
+// upsert adds to what is there. A dialect without the plain insert goes straight to the upsert.
 void AgruparLoteSaldoCtb(fw::Conexao& con, const ComandoLoteSaldoCtb& comando,
                          const std::vector<fw::Variant>& valores, const DiasLoteSaldoCtb& dias) {
-    if (dias && !TemLinhasNosDiasLoteSaldoCtb(con, comando, valores.front(), dias->first, dias->second)) {
+    if (!comando.inserir.empty() && dias &&
+        !TemLinhasNosDiasLoteSaldoCtb(con, comando, valores.front(), dias->first, dias->second)) {
         try {
             fw::Transacao insercao(con);
             con.ExecuteDirect(comando.inserir, valores);

@@ -14,9 +14,10 @@
 
 namespace vorn {
 
-// The grouped upsert over the entries of :pEmpresa with keys :pInicio..:pFim into one national table (daily
-// or monthly), the plain insert of the same rows, and the probe for rows of the company between :pDe and
-// :pAte (for the monthly table, from the first day of :pDe's month), which tells whether the insert will do.
+// The upsert over the entries of :pEmpresa with keys :pInicio..:pFim into one national table (daily or
+// monthly), the plain insert of the same rows grouped (PostgreSQL only: empty on SQLite), and the probe for
+// rows of the company between :pDe and :pAte (for the monthly table, from the first day of :pDe's month),
+// which tells whether the insert will do.
 struct ComandoLoteSaldoCtb {
     std::string somar, inserir, temLinhas;
     bool mensal = false;

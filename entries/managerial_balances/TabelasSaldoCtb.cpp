@@ -244,10 +244,16 @@ std::string MarcasLcto(const std::string& linha, Banco b) {
 // What a set of entries adds to one table (sinal -1 takes it away), grouped, as one insert of the grouped
 // rows; SomarAgrupado makes it an upsert. Each entry is read once and paired with its debit (LADO 1) and its
 // credit (LADO 2) side; `origem` names the entries as R and `filtro` narrows them.
-std::string InserirAgrupado(const std::string& tabela, bool mensal, bool moeda, Banco b,
-                            const std::string& origem, const std::string& filtro, int sinal) {
+std::vector<std::string> ChaveLcto(const std::string& tabela, bool moeda) {
     std::vector<std::string> chave = ChaveBase(tabela);
     if (moeda) chave.push_back("CODIGOMOEDA");
+    return chave;
+}
+
+// The entries' sides as rows of one table's key with their DEB and CRED: each entry read once and paired
+// with its debit (LADO 1) and its credit (LADO 2) side.
+std::string LadosLcto(bool mensal, bool moeda, Banco b, const std::string& origem, const std::string& filtro,
+                      int sinal) {
     const std::string valor = (sinal < 0 ? "-" : "") + ValorLcto(moeda);
     const std::string lados = fmt::format(
         "R.CODIGOEMPRESA, R.CODIGOESTAB, CASE WHEN S.LADO = 1 THEN R.CONTACTBDEB ELSE "
@@ -255,26 +261,47 @@ std::string InserirAgrupado(const std::string& tabela, bool mensal, bool moeda, 
         "{} ELSE 0 END DEB, CASE WHEN S.LADO = 1 THEN 0 ELSE {} END CRED",
         mensal ? PrimeiroDiaMes("R.DATALCTOCTB", b) : "R.DATALCTOCTB", moeda ? "R.CODIGOMOEDA, " : "", valor,
         valor);
-    const std::string colunas = Juntar(chave, ", ");
-    return fmt::format(
-        "INSERT INTO {0} ({1}, VALORDEB, VALORCRED) SELECT {1}, sum(DEB), sum(CRED) FROM (SELECT {2}) G "
-        "WHERE CONTACTB IS NOT NULL GROUP BY {1} HAVING sum(DEB) <> 0 OR sum(CRED) <> 0",
-        tabela, colunas,
-        fmt::format("{} FROM {} CROSS JOIN (SELECT 1 LADO UNION ALL SELECT 2) S WHERE {} AND {}", lados,
-                    origem, filtro, CondicaoLcto(false, moeda)));
+    return fmt::format("SELECT {} FROM {} CROSS JOIN (SELECT 1 LADO UNION ALL SELECT 2) S WHERE {} AND {}",
+                       lados, origem, filtro, CondicaoLcto(false, moeda));
 }
 
-std::string SomarAgrupado(const std::string& tabela, bool mensal, bool moeda, Banco b,
-                          const std::string& origem, const std::string& filtro, int sinal) {
-    std::vector<std::string> chave = ChaveBase(tabela);
-    if (moeda) chave.push_back("CODIGOMOEDA");
+// The upsert's clause: a row already there takes the amounts added.
+std::string AoConflitoSomar(const std::string& tabela, bool moeda, Banco b) {
     const auto soma = [&](const std::string& c) {
         return b == Banco::SQLite ? fmt::format("{0} = round({1}.{0} + excluded.{0}, 2)", c, tabela)
                                   : fmt::format("{0} = {1}.{0} + EXCLUDED.{0}", c, tabela);
     };
-    return fmt::format("{} ON CONFLICT ({}) DO UPDATE SET {}, {}",
-                       InserirAgrupado(tabela, mensal, moeda, b, origem, filtro, sinal), Juntar(chave, ", "),
+    return fmt::format(" ON CONFLICT ({}) DO UPDATE SET {}, {}", Juntar(ChaveLcto(tabela, moeda), ", "),
                        soma("VALORDEB"), soma("VALORCRED"));
+}
+
+// What a set of entries adds to one table (sinal -1 takes it away), grouped, as one insert of the grouped
+// rows; SomarAgrupado makes it an upsert. `origem` names the entries as R and `filtro` narrows them.
+std::string InserirAgrupado(const std::string& tabela, bool mensal, bool moeda, Banco b,
+                            const std::string& origem, const std::string& filtro, int sinal) {
+    return fmt::format(
+        "INSERT INTO {0} ({1}, VALORDEB, VALORCRED) SELECT {1}, sum(DEB), sum(CRED) FROM ({2}) G "
+        "WHERE CONTACTB IS NOT NULL GROUP BY {1} HAVING sum(DEB) <> 0 OR sum(CRED) <> 0",
+        tabela, Juntar(ChaveLcto(tabela, moeda), ", "), LadosLcto(mensal, moeda, b, origem, filtro, sinal));
+}
+
+std::string SomarAgrupado(const std::string& tabela, bool mensal, bool moeda, Banco b,
+                          const std::string& origem, const std::string& filtro, int sinal) {
+    return InserirAgrupado(tabela, mensal, moeda, b, origem, filtro, sinal) +
+           AoConflitoSomar(tabela, moeda, b);
+}
+
+// The same sum on SQLite, one side at a time: the conflict clause adds each side to its row as the per-row
+// triggers do (the same rounding), where grouping first sorted every side of the set, which cost more than
+// the upserts it saved. A side that takes its row to zero leaves it to the table's zero trigger, as the
+// grouped sum's HAVING does. PostgreSQL cannot update one row twice in a statement: it keeps the grouping.
+std::string SomarPorLado(const std::string& tabela, bool mensal, bool moeda, const std::string& origem,
+                         const std::string& filtro) {
+    return fmt::format("INSERT INTO {0} ({1}, VALORDEB, VALORCRED) SELECT {1}, DEB, CRED FROM ({2}) G WHERE "
+                       "CONTACTB IS NOT NULL{3}",
+                       tabela, Juntar(ChaveLcto(tabela, moeda), ", "),
+                       LadosLcto(mensal, moeda, Banco::SQLite, origem, filtro, 1),
+                       AoConflitoSomar(tabela, moeda, Banco::SQLite));
 }
 
 std::vector<Parcela> ParcelasLctoMoeda(Banco b) {
@@ -593,6 +620,7 @@ constexpr const char* kFaixaDoLote =
 
 // What the entries of a bulk write's key range add to one table.
 std::string SomarLote(const std::string& tabela, bool mensal, bool moeda, Banco b) {
+    if (b == Banco::SQLite) return SomarPorLado(tabela, mensal, moeda, "LCTOCTB R", kFaixaDoLote);
     return SomarAgrupado(tabela, mensal, moeda, b, "LCTOCTB R", kFaixaDoLote, 1);
 }
 
@@ -600,7 +628,10 @@ std::string SomarLote(const std::string& tabela, bool mensal, bool moeda, Banco 
 // skips the upsert's search for a row to add to.
 vorn::ComandoLoteSaldoCtb ComandoLote(const std::string& tabela, bool mensal, Banco b) {
     return {.somar = SomarLote(tabela, mensal, false, b),
-            .inserir = InserirAgrupado(tabela, mensal, false, b, "LCTOCTB R", kFaixaDoLote, 1),
+            // SQLite's sum by side costs less than the grouped insert even into an empty range.
+            .inserir = b == Banco::SQLite
+                           ? std::string()
+                           : InserirAgrupado(tabela, mensal, false, b, "LCTOCTB R", kFaixaDoLote, 1),
             .temLinhas = fmt::format("SELECT 1 FROM {} WHERE CODIGOEMPRESA = :pEmpresa AND DATASALDO BETWEEN "
                                      ":pDe AND :pAte LIMIT 1",
                                      tabela),

@@ -148,6 +148,7 @@ private:
     void LerSaldos();
     std::string SqlLancamentos() const;
     std::string MetadeLcto(bool debito) const;
+    void ListarConta(const ContaRazaoCtb& c, fw::Comando& cmd, bool& temLinha);
     void BindLancamentos(fw::Comando& cmd) const;
     int Natureza(const std::string& classif) const;
     fw::Decimal Converter(const fw::Decimal& valor, fw::Data data);
@@ -164,6 +165,9 @@ private:
     fw::ControleCotacao cotacao_;
     fw::TnApelidoEstab apelidos_;
     ResultadoRazaoCtb r_;
+    // SQLite reads each account's sides through the account indexes, in its own small sort: one ordered
+    // query over the whole period sorts every line at once and spills past the cache on a large year.
+    const bool porConta_ = con_.GetDialeto() == fw::Dialeto::SQLite;
 
     bool funcional_ = false;
     std::array<int, 9> naturezas_{};
@@ -262,6 +266,7 @@ std::string ExecucaoRazaoCtb::MetadeLcto(bool debito) const {
     std::string where = fmt::format("C.CODIGOEMPRESA = :pEmpresa and C.DATALCTOCTB between :pDataIni and "
                                     ":pDataFim and C.{} is not null and {} > 0 and C.TIPOLANCAMENTO in {}",
                                     conta, valor, TipoLancamentoRazaoCtb(p_.TipoSaldoCtb));
+    if (porConta_) where += fmt::format(" and C.{} = :pConta", conta);
     where += fw::FiltroInclusion("C.CODIGOESTAB", p_.CodigoEstab, fw::TipoFiltro::Numerico, true);
     if (p_.ValorMin) where += fmt::format(" and {} >= :pValorMin", valor);
     if (p_.ValorMax) where += fmt::format(" and {} <= :pValorMax", valor);
@@ -319,13 +324,15 @@ std::string ExecucaoRazaoCtb::SqlLancamentos() const {
         break;
     }
     // The accounts come in the chart's order (classification, then code), as LerContasRazaoCtb reads them.
+    const std::string ordemContas =
+        porConta_ ? std::string()
+                  : fmt::format("Q.CLASSIF{}, Q.CONTA, ", fw::ColacaoTextoBR(con_.GetDialeto()));
     return fmt::format(
         "select Q.CONTA, Q.CLASSIF, Q.CHAVELCTOCTB, Q.CODIGOESTAB, Q.DATALCTOCTB, Q.NUMERODCTO, "
         "Q.ORIGEM, Q.VALORLCTOCTB, Q.CODIGOORIGLCTOCTB, Q.CODIGOHISTCTB, Q.COMPLHIST, "
         "Q.CODIGOUSUARIO, Q.CONTRAPARTIDA, Q.CODIGOPART, Q.DESCRPART, {0} ORIGEMORD, "
-        "coalesce(Q.CODIGOORIGLCTOCTB, '') ORIGLCTO from ({1}) Q order by Q.CLASSIF{2}, "
-        "Q.CONTA, {3}",
-        ordemOrig, interno, fw::ColacaoTextoBR(con_.GetDialeto()), ordem);
+        "coalesce(Q.CODIGOORIGLCTOCTB, '') ORIGLCTO from ({1}) Q order by {2}{3}",
+        ordemOrig, interno, ordemContas, ordem);
 }
 
 void ExecucaoRazaoCtb::BindLancamentos(fw::Comando& cmd) const {
@@ -460,6 +467,52 @@ void ExecucaoRazaoCtb::LinhaLancamento(const ContaRazaoCtb& c, const fw::Comando
     ++r_.linhas;
 }
 
+// The lines of one account, read from where the statement stands; temLinha says whether it still has one.
+void ExecucaoRazaoCtb::ListarConta(const ContaRazaoCtb& c, fw::Comando& cmd, bool& temLinha) {
+    natureza_ = Natureza(c.classif);
+    mascara_ = natureza_ == 1 ? &devedora_ : natureza_ == -1 ? &credora_ : &semNatureza_;
+    saldo_ = fw::Decimal();
+    if (const auto it = saldoAnt_.find(c.conta); it != saldoAnt_.end())
+        saldo_ =
+            Converter(SaldoNatureza(it->second, natureza_, p_.ListarDebCred), p_.DataInicial.AddDias(-1));
+    const bool temMov = temLinha && cmd.GetInt64(kRazConta) == c.conta;
+    const bool clienteFornec = p_.OcultarClienteFornecedor != 0 &&
+                               ((!classifCliente_.empty() && fw::MesmoTexto(c.classif, classifCliente_)) ||
+                                (!classifFornec_.empty() && fw::MesmoTexto(c.classif, classifFornec_)));
+    bool listar = temMov;
+    if (clienteFornec) {
+        fw::Decimal movimento;
+        if (const auto it = saldoAtual_.find(c.conta); it != saldoAtual_.end())
+            movimento = Converter(SaldoNatureza(it->second, natureza_, p_.ListarDebCred), p_.DataFinal);
+        const bool comSaldoFinal = !(saldo_ + movimento).IsZero();
+        const int modo = p_.OcultarClienteFornecedor;
+        const bool oculta = (modo == 1 && comSaldoFinal && !temMov) ||
+                            (modo == 2 && !comSaldoFinal && temMov) || (modo != 1 && modo != 2);
+        if (oculta)
+            listar = false;
+        else
+            CabecalhoESaldoAnterior(c);
+    } else if (!temMov && !saldo_.IsZero() && p_.ContasSemMov) {
+        CabecalhoESaldoAnterior(c);
+    }
+    const bool comComplemento = !p_.ComplementoHist.empty();
+    const auto complemento = comComplemento ? fw::MaiusculaBR(p_.ComplementoHist) : std::string();
+    bool primeira = true;
+    for (; temLinha && cmd.GetInt64(kRazConta) == c.conta; temLinha = cmd.Proximo()) {
+        if (!listar) continue;
+        const auto origem = cmd.GetTexto(kRazOrigem);
+        if ((origem == "D" && p_.ListarDebCred == "C") || (origem == "C" && p_.ListarDebCred == "D"))
+            continue;
+        if (comComplemento &&
+            (cmd.IsNull(kRazCompl) ||
+             fw::MaiusculaBR(cmd.GetTexto(kRazCompl)).find(complemento) == std::string::npos))
+            continue;
+        if (primeira && !clienteFornec) CabecalhoESaldoAnterior(c);
+        primeira = false;
+        LinhaLancamento(c, cmd);
+    }
+}
+
 ResultadoRazaoCtb ExecucaoRazaoCtb::Executar(const std::function<bool(int, int)>& prosseguir) {
     LerNaturezas();
     r_.filtroOrigemAtivo = FiltroAtivoRazaoCtb(p_) || !p_.FiltroOrigemLcto.empty();
@@ -475,64 +528,31 @@ ResultadoRazaoCtb ExecucaoRazaoCtb::Executar(const std::function<bool(int, int)>
 
     auto cmd = con_.Preparar(SqlLancamentos());
     BindLancamentos(*cmd);
-    cmd->Abrir();
-    bool temLinha = cmd->Proximo();
+    bool temLinha = false;
+    if (!porConta_) {
+        cmd->Abrir();
+        temLinha = cmd->Proximo();
+    }
     const int total = static_cast<int>(contas.size());
-    const bool comComplemento = !p_.ComplementoHist.empty();
-    const auto complemento = fw::MaiusculaBR(p_.ComplementoHist);
     for (const auto& c : contas) {
         if (prosseguir && !prosseguir(r_.contas, total)) {
             r_.cancelado = true;
             break;
         }
         ++r_.contas;
-        natureza_ = Natureza(c.classif);
-        mascara_ = natureza_ == 1 ? &devedora_ : natureza_ == -1 ? &credora_ : &semNatureza_;
-        saldo_ = fw::Decimal();
-        if (const auto it = saldoAnt_.find(c.conta); it != saldoAnt_.end())
-            saldo_ =
-                Converter(SaldoNatureza(it->second, natureza_, p_.ListarDebCred), p_.DataInicial.AddDias(-1));
-        const bool temMov = temLinha && cmd->GetInt64(kRazConta) == c.conta;
-        const bool clienteFornec =
-            p_.OcultarClienteFornecedor != 0 &&
-            ((!classifCliente_.empty() && fw::MesmoTexto(c.classif, classifCliente_)) ||
-             (!classifFornec_.empty() && fw::MesmoTexto(c.classif, classifFornec_)));
-        bool listar = temMov;
-        if (clienteFornec) {
-            fw::Decimal movimento;
-            if (const auto it = saldoAtual_.find(c.conta); it != saldoAtual_.end())
-                movimento = Converter(SaldoNatureza(it->second, natureza_, p_.ListarDebCred), p_.DataFinal);
-            const bool comSaldoFinal = !(saldo_ + movimento).IsZero();
-            const int modo = p_.OcultarClienteFornecedor;
-            const bool oculta = (modo == 1 && comSaldoFinal && !temMov) ||
-                                (modo == 2 && !comSaldoFinal && temMov) || (modo != 1 && modo != 2);
-            if (oculta)
-                listar = false;
-            else
-                CabecalhoESaldoAnterior(c);
-        } else if (!temMov && !saldo_.IsZero() && p_.ContasSemMov) {
-            CabecalhoESaldoAnterior(c);
+        if (porConta_) {
+            cmd->Bind("pConta", c.conta);
+            cmd->Abrir();
+            temLinha = cmd->Proximo();
         }
-        bool primeira = true;
-        for (; temLinha && cmd->GetInt64(kRazConta) == c.conta; temLinha = cmd->Proximo()) {
-            if (!listar) continue;
-            const auto origem = cmd->GetTexto(kRazOrigem);
-            if ((origem == "D" && p_.ListarDebCred == "C") || (origem == "C" && p_.ListarDebCred == "D"))
-                continue;
-            if (comComplemento &&
-                (cmd->IsNull(kRazCompl) ||
-                 fw::MaiusculaBR(cmd->GetTexto(kRazCompl)).find(complemento) == std::string::npos))
-                continue;
-            if (primeira && !clienteFornec) CabecalhoESaldoAnterior(c);
-            primeira = false;
-            LinhaLancamento(c, *cmd);
-        }
+        ListarConta(c, *cmd, temLinha);
+        if (porConta_) cmd->Fechar();
     }
     // Every side belongs to a listed account: a side left over means the two orders disagreed.
-    if (!r_.cancelado && temLinha)
+    if (!porConta_ && !r_.cancelado && temLinha)
         throw fw::ENError(fmt::format("Lançamento da conta {} fora da ordem do plano de contas no razão.",
                                       cmd->GetInt64(kRazConta)));
-    cmd->Fechar();
+    if (!porConta_) cmd->Fechar();
     return r_;
 }
 

@@ -215,33 +215,77 @@ private:
     const TnClientDataSet& ds_;
 };
 
+namespace {
+
+// Fixed-size loads, which the compiler makes single moves (a memcpy of a variable size is a call).
+std::uint64_t Carregar8(const char* p) noexcept {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+std::uint64_t Carregar4(const char* p) noexcept {
+    std::uint32_t v = 0;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// A name's bytes as at most two words: the first and last eight (or four) bytes, overlapping when the name is
+// shorter than the words; a name of up to three bytes in one word. Two names of one size are equal exactly
+// when their words are.
+template <typename F> void PalavrasNome(std::string_view s, F&& f) noexcept {
+    const char* p = s.data();
+    const std::size_t n = s.size();
+    if (n >= 8) {
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8)
+            f(Carregar8(p + i));
+        if (i < n) f(Carregar8(p + n - 8));
+    } else if (n >= 4) {
+        f(Carregar4(p) | (Carregar4(p + n - 4) << 32));
+    } else if (n > 0) {
+        const auto byte = [p](std::size_t i) {
+            return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i]));
+        };
+        f(byte(0) | (byte(n / 2) << 8) | (byte(n - 1) << 16));
+    }
+}
+
+} // namespace
+
 // A field is looked up by name for nearly every value a module reads or writes (some 180 times a row of a
-// layout import): eight bytes at a time. Clearing bit 5 of each byte makes a letter's two cases alike, so
-// names IgualNome takes as equal hash alike; the few other bytes it folds together cost only a comparison.
+// layout import): a word at a time, with no call for the name's tail. Clearing bit 5 of each byte makes a
+// letter's two cases alike, so names IgualNome takes as equal hash alike; the few other bytes it folds
+// together cost only a comparison.
 std::size_t TnClientDataSet::HashNome::operator()(std::string_view s) const noexcept {
     constexpr std::uint64_t kSemCaixa = 0xDFDFDFDFDFDFDFDFULL;
     std::uint64_t h = 14695981039346656037ULL ^ s.size();
-    const auto misturar = [&h](std::uint64_t bloco) {
+    PalavrasNome(s, [&h](std::uint64_t bloco) {
         h = (h ^ (bloco & kSemCaixa)) * 0x9E3779B97F4A7C15ULL;
         h ^= h >> 32;
-    };
-    std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        std::uint64_t bloco = 0;
-        std::memcpy(&bloco, s.data() + i, 8);
-        misturar(bloco);
-    }
-    if (i < s.size()) {
-        std::uint64_t bloco = 0;
-        std::memcpy(&bloco, s.data() + i, s.size() - i);
-        misturar(bloco);
-    }
+    });
     return static_cast<std::size_t>(h);
 }
 
 bool TnClientDataSet::IgualNome::operator()(std::string_view a, std::string_view b) const noexcept {
-    // Names are nearly always written as declared: the exact comparison settles most lookups.
-    return a == b || MesmoTexto(a, b);
+    // Names are nearly always written as declared: the exact comparison, a word at a time, settles most
+    // lookups.
+    if (a.size() != b.size()) return false;
+    const char* pa = a.data();
+    const char* pb = b.data();
+    const std::size_t n = a.size();
+    bool iguais = true;
+    if (n >= 8) {
+        std::size_t i = 0;
+        for (; iguais && i + 8 <= n; i += 8)
+            iguais = Carregar8(pa + i) == Carregar8(pb + i);
+        if (iguais && i < n) iguais = Carregar8(pa + n - 8) == Carregar8(pb + n - 8);
+    } else if (n >= 4) {
+        iguais = Carregar4(pa) == Carregar4(pb) && Carregar4(pa + n - 4) == Carregar4(pb + n - 4);
+    } else {
+        iguais = std::equal(pa, pa + n, pb);
+    }
+    return iguais || MesmoTexto(a, b);
 }
 
 TnClientDataSet::TnClientDataSet(std::string nome) : nome_(std::move(nome)) {}

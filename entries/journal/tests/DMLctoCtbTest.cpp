@@ -495,5 +495,57 @@ TEST_F(DMLctoCtbGravacaoTest, PaginaNaOrdemDaChaveLidaPeloIndiceDaChave) {
     EXPECT_EQ(passos.find("TEMP B-TREE"), std::string::npos) << passos;
 }
 
+// The account indexes carry the date, so that one account's period is one range: a database made with the
+// former account indexes gets them replaced by the upgrade (and loses the date index, which the date and
+// transaction index serves), and an account's period is read through them.
+TEST_F(DMLctoCtbTest, IndicesDeContaComADataNaAtualizacao) {
+    const bool pg = banco.EhPostgres();
+    const auto indices = [&] {
+        std::map<std::string, std::string> mapa;
+        const auto rs = fw::ExecutarSQL(
+            con, pg ? "SELECT upper(indexname), upper(indexdef) FROM pg_indexes WHERE schemaname = "
+                      "current_schema() AND tablename = 'lctoctb' AND indexname LIKE 'ix_lctoctb_%'"
+                    : "SELECT upper(name), upper(sql) FROM sqlite_master WHERE type = 'index' AND tbl_name = "
+                      "'LCTOCTB' AND name LIKE 'IX_LCTOCTB_%'");
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            mapa.emplace(rs->Valor(i, 0).AsString(), rs->Valor(i, 1).AsString());
+        return mapa;
+    };
+    con.ExecuteDirect("DROP INDEX IX_LCTOCTB_DEB_DATA");
+    con.ExecuteDirect("DROP INDEX IX_LCTOCTB_CRED_DATA");
+    con.ExecuteDirect("CREATE INDEX IX_LCTOCTB_DEB ON LCTOCTB (CODIGOEMPRESA, CONTACTBDEB)");
+    con.ExecuteDirect("CREATE INDEX IX_LCTOCTB_CRED ON LCTOCTB (CODIGOEMPRESA, CONTACTBCRED)");
+    con.ExecuteDirect("CREATE INDEX IX_LCTOCTB_DATA ON LCTOCTB (CODIGOEMPRESA, DATALCTOCTB)");
+    ASSERT_TRUE(indices().count("IX_LCTOCTB_DEB"));
+
+    fw::GarantirEsquema(con);
+    const auto depois = indices();
+    EXPECT_FALSE(depois.count("IX_LCTOCTB_DEB"));
+    EXPECT_FALSE(depois.count("IX_LCTOCTB_CRED"));
+    EXPECT_FALSE(depois.count("IX_LCTOCTB_DATA"));
+    EXPECT_TRUE(depois.count("IX_LCTOCTB_TRANS"));
+    ASSERT_TRUE(depois.count("IX_LCTOCTB_DEB_DATA"));
+    ASSERT_TRUE(depois.count("IX_LCTOCTB_CRED_DATA"));
+    EXPECT_NE(depois.at("IX_LCTOCTB_DEB_DATA").find("(CODIGOEMPRESA, CONTACTBDEB, DATALCTOCTB)"),
+              std::string::npos)
+        << depois.at("IX_LCTOCTB_DEB_DATA");
+    EXPECT_NE(depois.at("IX_LCTOCTB_CRED_DATA").find("(CODIGOEMPRESA, CONTACTBCRED, DATALCTOCTB)"),
+              std::string::npos)
+        << depois.at("IX_LCTOCTB_CRED_DATA");
+    if (pg) return;
+    const auto plano =
+        fw::ExecutarSQL(con,
+                        "EXPLAIN QUERY PLAN SELECT CHAVELCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = "
+                        ":e AND CONTACTBCRED = :c AND DATALCTOCTB BETWEEN :a AND :b",
+                        {Variant(1), Variant(11), Variant(Data(2024, 3, 1)), Variant(Data(2024, 3, 31))});
+    std::string passos;
+    for (std::size_t i = 0; i < plano->RecordCount(); ++i)
+        passos += plano->Valor(i, 3).AsString() + "\n";
+    EXPECT_NE(passos.find("IX_LCTOCTB_CRED_DATA (CODIGOEMPRESA=? AND CONTACTBCRED=? AND DATALCTOCTB>? AND "
+                          "DATALCTOCTB<?)"),
+              std::string::npos)
+        << passos;
+}
+
 } // namespace
 } // namespace vorn

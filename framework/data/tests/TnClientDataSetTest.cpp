@@ -34,7 +34,8 @@ protected:
 
 // ---- Structure and fields ----
 
-// Names longer than a word, alike up to their last bytes, and bytes that differ only as a letter's case does.
+// Names longer than a word, alike up to their last bytes, and bytes that differ only as a letter's case does;
+// short names of every size below a word, read as overlapping halves.
 TEST(TnClientDataSetNomesTest, NomesLongosPorNomeSemDiferencaDeCaixa) {
     TnClientDataSet ds;
     const std::vector<std::string> nomes{"CONTACTBDEB",
@@ -45,7 +46,15 @@ TEST(TnClientDataSetNomesTest, NomesLongosPorNomeSemDiferencaDeCaixa) {
                                          "VALOR@1",
                                          "VALOR`1",
                                          "ABCDEFGH",
-                                         "ABCDEFGHI"};
+                                         "ABCDEFGHI",
+                                         "A",
+                                         "AB",
+                                         "ABC",
+                                         "ABCD",
+                                         "ABCDE",
+                                         "ABCDEF",
+                                         "ABCDEFG",
+                                         "ABCDEFGHIJKL"};
     for (const auto& nome : nomes)
         ds.AddField(nome, TipoCampo::Integer);
     for (const auto& nome : nomes) {
@@ -60,6 +69,9 @@ TEST(TnClientDataSetNomesTest, NomesLongosPorNomeSemDiferencaDeCaixa) {
     EXPECT_EQ(ds.FindField("CODIGOEMPRESACONTABIN"), nullptr);
     EXPECT_EQ(ds.FindField("VALOR 1"), nullptr);
     EXPECT_EQ(ds.FindField("ABCDEFGHIJ"), nullptr);
+    for (const char* outro :
+         {"B", "AC", "AXC", "ABXD", "ABCXE", "ABCXEF", "ABCXEFG", "ABCDEFGHIXKL", "ABCDXFGHIJKL"})
+        EXPECT_EQ(ds.FindField(outro), nullptr) << outro;
 }
 
 TEST_F(TnClientDataSetTest, CamposPorNomeSemDiferencaDeCaixa) {

@@ -559,7 +559,8 @@ TEST_F(SaldoCtbGatilhosTest, ComandoComLinhasDentroEForaDoLoteContaCadaUmaUmaVez
 }
 
 // A bulk write whose days (or months) hold no stored row yet writes its grouped rows without the upsert; the
-// totals are the same wherever the company already has balances.
+// totals are the same wherever the company already has balances. Within the write, two sides may add to one
+// new row, and sides that cancel out leave no row at all.
 TEST_F(SaldoCtbGatilhosTest, LoteEmDiasSemSaldosIgualaORecalculo) {
     const Data junho5{2024, 6, 5}, junho10{2024, 6, 10}, junho20{2024, 6, 20};
     struct Caso {
@@ -581,10 +582,32 @@ TEST_F(SaldoCtbGatilhosTest, LoteEmDiasSemSaldosIgualaORecalculo) {
         Inserir({.empresa = c.empresa, .chave = 100, .data = junho5, .deb = 20, .cred = 30, .valor = "3"});
         Inserir({.empresa = c.empresa, .chave = 101, .data = junho10, .deb = 10, .cred = 20, .valor = "7"});
         Inserir({.empresa = c.empresa, .chave = 102, .data = junho20, .deb = 30, .cred = 10, .valor = "11"});
+        Inserir({.empresa = c.empresa, .chave = 103, .data = junho5, .deb = 20, .cred = 30, .valor = "0.10"});
+        Inserir(
+            {.empresa = c.empresa, .chave = 104, .data = junho20, .deb = 40, .cred = 50, .valor = "4.20"});
+        Inserir(
+            {.empresa = c.empresa, .chave = 105, .data = junho20, .deb = 40, .cred = 50, .valor = "-4.20"});
         lote.Concluir();
         t.Confirmar();
     }
     const auto gravado = Todas();
+    for (const char* tabela : {"SALDOCTB", "SALDOCTBMENSAL"}) {
+        SCOPED_TRACE(tabela);
+        EXPECT_EQ(con->ExecuteQuery(fmt::format("SELECT COUNT(*) FROM {} WHERE CONTACTB IN (40, 50)", tabela))
+                      ->Valor(0, 0)
+                      .AsInt64(),
+                  0);
+        EXPECT_EQ(
+            con->ExecuteQuery(fmt::format("SELECT VALORDEB FROM {} WHERE CODIGOEMPRESA = 1 AND CONTACTB = "
+                                          "20 AND DATASALDO = :d",
+                                          tabela),
+                              {std::string(tabela) == "SALDOCTB" ? junho5 : Data{2024, 6, 1}})
+                ->Valor(0, 0)
+                .AsDecimal()
+                .Rescale(2)
+                .ToString(),
+            "3.10");
+    }
     EXPECT_EQ(con->ExecuteQuery("SELECT VALORDEB FROM SALDOCTB WHERE CODIGOEMPRESA = 4 AND CONTACTB = 10 AND "
                                 "DATASALDO = :d",
                                 {junho10})
