@@ -79,9 +79,9 @@ std::string RelacaoDaLinhaLimpezaLctoBanc(const VarianteConciliacaoExtrato& v) {
 // account. An open line's key, or one its relation rows contradict, releases nothing: the entry it names may
 // be held by another line. A pair may come twice; the caller groups them by entry. PostgreSQL takes them in
 // one pass over the lines (a hash join with their relation rows; the union's anti-join sorted both tables
-// twice); SQLite searches keys cheaply and keeps the two parts, which search only the relation rows' lines
-// and the reconciled lines with a key (through the lines' key index) instead of every selected line, left
-// undeduplicated since the grouping absorbs repeats.
+// twice); SQLite searches keys cheaply and keeps two parts, which search only the relation rows' lines and
+// the reconciled lines that carry a key (found through the lines' key index; a line without one names no
+// entry) instead of every selected line. The parts are not deduplicated: the grouping absorbs repeats.
 std::string ParesLiberadosLimpezaLctoBanc(const VarianteConciliacaoExtrato& v, const std::string& linhas,
                                           fw::Dialeto dialeto) {
     if (dialeto == fw::Dialeto::SQLite)
