@@ -1,8 +1,9 @@
 // The clean-up of a year's statement data ("Limpar Lançamentos Bancários/Cartão Crédito/Investimentos",
 // `TVornDPLimpezaLctoBanc`) in a SQLite file and, with VORN_BENCH_DB, in a PostgreSQL schema of its own.
 // Company 1's bank account holds VORN_BENCH_ROWS statement lines (100,000 by default) over one year and as
-// many entries, one line in five reconciled with its entry (a relation row, the line flag, the entry's side
-// flag "2"); company 2 holds a few lines and entries of its own that no side may touch.
+// many entries, one line in five reconciled with its entry (a relation row, the line flag and the entry's key
+// on the line, as entry generation writes them, the entry's side flag "2"); company 2 holds a few lines and
+// entries of its own that no side may touch.
 //
 // - `<db> clean-up 100000`: the process as a user runs it (bank statement, every line of the year, "Desmarcar
 //   Conciliados", the question answered "Sim"), against `[bare]`: the reconciled entries' flags cleared by
@@ -135,8 +136,9 @@ private:
 void MovimentoLimpezaBanc(fw::Conexao& con, int empresa, std::size_t n) {
     InsercaoLimpezaBanc linha(con,
                               "INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
-                              "SEQLCTOBANC, VALORLCTO, NATURLCTO, DESCRBANCO, CONCILLCTOCTB) VALUES ",
-                              9);
+                              "SEQLCTOBANC, VALORLCTO, NATURLCTO, DESCRBANCO, CONCILLCTOCTB, CHAVELCTOCTB) "
+                              "VALUES ",
+                              10);
     InsercaoLimpezaBanc lcto(
         con,
         "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
@@ -158,7 +160,7 @@ void MovimentoLimpezaBanc(fw::Conexao& con, int empresa, std::size_t n) {
         const auto valor = fw::Decimal::Parse(fmt::format("{}.{:02}", 10 + i % 997, i % 100));
         linha.Linha({Variant(empresa), Variant(1), Variant(10), Variant(data), Variant(seq), Variant(valor),
                      Variant(entrada ? 1 : -1), Variant(fmt::format("PAGAMENTO {}", i)),
-                     Variant(conciliado ? "1" : "0")});
+                     Variant(conciliado ? "1" : "0"), conciliado ? Variant(chave) : Variant()});
         lcto.Linha({Variant(empresa), Variant(chave), Variant(1), Variant(data), Variant(entrada ? 10 : 30),
                     Variant(entrada ? 20 : 10), Variant(valor), Variant(0),
                     Variant(conciliado && entrada ? "2" : "0"), Variant(conciliado && !entrada ? "2" : "0"),

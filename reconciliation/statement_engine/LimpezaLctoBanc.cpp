@@ -79,16 +79,17 @@ std::string RelacaoDaLinhaLimpezaLctoBanc(const VarianteConciliacaoExtrato& v) {
 // account. An open line's key, or one its relation rows contradict, releases nothing: the entry it names may
 // be held by another line. A pair may come twice; the caller groups them by entry. PostgreSQL takes them in
 // one pass over the lines (a hash join with their relation rows; the union's anti-join sorted both tables
-// twice); SQLite searches keys cheaply and keeps the union, which searches only the relation rows' lines and
-// the reconciled lines instead of every selected line.
+// twice); SQLite searches keys cheaply and keeps two parts, which search only the relation rows' lines and
+// the reconciled lines that carry a key (found through the lines' key index; a line without one names no
+// entry) instead of every selected line. The parts are not deduplicated: the grouping absorbs repeats.
 std::string ParesLiberadosLimpezaLctoBanc(const VarianteConciliacaoExtrato& v, const std::string& linhas,
                                           fw::Dialeto dialeto) {
     if (dialeto == fw::Dialeto::SQLite)
         return fmt::format(
             "select R.CHAVELCTOCTB, R.CONTACTB from {0} R join {1} L on L.CODIGOEMPRESA = R.CODIGOEMPRESA "
             "and L.CODIGOESTAB = R.CODIGOESTAB and L.CONTACTB = R.CONTACTB and L.{2} = R.{2} and L.{3} = "
-            "R.{3} where {4} union select L.CHAVELCTOCTB, L.CONTACTB from {1} L where {4} and "
-            "L.CONCILLCTOCTB = '1' and not {5}",
+            "R.{3} where {4} union all select L.CHAVELCTOCTB, L.CONTACTB from {1} L where {4} and "
+            "L.CHAVELCTOCTB is not null and L.CONCILLCTOCTB = '1' and not {5}",
             v.tabelaRelacao, v.tabelaLinha, v.colunaData, v.colunaSequencia, linhas,
             RelacaoDaLinhaLimpezaLctoBanc(v));
     return fmt::format(

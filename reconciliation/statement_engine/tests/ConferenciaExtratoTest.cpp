@@ -1855,6 +1855,22 @@ TEST_F(LimpezaLctoBancTest, LinhaComDuasRelacoesLiberaAsDuas) {
     EXPECT_EQ(Flags(), "1|0|0;2|0|0;3|2|0;4|2|0;5|0|0;6|0|0");
 }
 
+// An entry two selected lines' relation rows name (written by another road) is released once and both rows
+// go; a reconciled line without relation rows or key releases nothing and goes.
+TEST_F(LimpezaLctoBancTest, LctoDeDuasLinhasLiberadoUmaVez) {
+    Lcto({.chave = 5, .dia = 8, .valor = "60.00"});
+    Linha({.dia = 8, .seq = 6, .conciliado = "1"});
+    Linha({.dia = 9, .seq = 7, .conciliado = "1"});
+    Linha({.dia = 9, .seq = 8, .conciliado = "1"});
+    Exec("INSERT INTO CONCBANCLCTOBANC (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC, "
+         "CHAVELCTOCTB) VALUES (1, 1, 10, '2024-03-08', 6, 5), (1, 1, 10, '2024-03-09', 7, 5)");
+    Exec("UPDATE LCTOCTB SET LCTOCONCILDEB = '2' WHERE CHAVELCTOCTB = 5");
+    EXPECT_EQ(Rodar({{"pTipoMovimento", "1"}, {"pTipoLancamento", "2"}, {"pContaCtb", "10"}}), Sucesso(6));
+    EXPECT_EQ(Linhas(), "4|1;5|1");
+    EXPECT_EQ(Relacoes(), "4|3;5|4");
+    EXPECT_EQ(Flags(), "1|0|0;2|0|0;3|2|0;4|2|0;5|0|0");
+}
+
 TEST_F(LimpezaLctoBancTest, TodosEmOrdemComUmTotal) {
     Linha({.dia = 5, .seq = 1, .valor = "70.00", .natureza = -1, .conta = 50}, "OPENFINANCECONCCARTAOLCTO",
           "DATALCTO", "SEQLCTO");
