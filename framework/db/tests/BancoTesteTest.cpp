@@ -74,8 +74,9 @@ struct MudancaBancoTeste {
     std::string nome;
     std::vector<std::string> sqlite;
     std::vector<std::string> postgres;
-    // Only rows change: on PostgreSQL the schema goes back to the pool and the next test gets it.
-    bool soLinhas = false;
+    // Only rows or new sequences change: on PostgreSQL the schema goes back to the pool and the next test
+    // gets it; any other change drops it.
+    bool devolvido = false;
 };
 
 TEST(BancoTesteTest, OQueUmTesteMudaNaoChegaAoSeguinte) {
@@ -107,7 +108,25 @@ TEST(BancoTesteTest, OQueUmTesteMudaNaoChegaAoSeguinte) {
         {"índice novo",
          {"CREATE INDEX IX_EXTRA ON EMPRESA (NOMEEMPRESA)"},
          {"CREATE INDEX IX_EXTRA ON EMPRESA (NOMEEMPRESA)"}},
-        {"sequência nova", {"CREATE TABLE SEQ_EXTRA (V INTEGER)"}, {"CREATE SEQUENCE SEQ_EXTRA"}},
+        {"sequência nova", {"CREATE TABLE SEQ_EXTRA (V INTEGER)"}, {"CREATE SEQUENCE SEQ_EXTRA"}, true},
+        {"sequências novas usadas e linhas",
+         {"CREATE TABLE SEQ_EXTRA (V INTEGER)", "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (5, 'X')"},
+         {"CREATE SEQUENCE SEQ_EXTRA", "SELECT nextval('SEQ_EXTRA')", "CREATE SEQUENCE IF NOT EXISTS SEQ_EXTRA",
+          "CREATE SEQUENCE SEQ_OUTRA START 7", "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (5, 'X')"},
+         true},
+        {"sequência nova e tabela nova",
+         {"CREATE TABLE SEQ_EXTRA (V INTEGER)", "CREATE TABLE EXTRA (A INTEGER)"},
+         {"CREATE SEQUENCE SEQ_EXTRA", "CREATE TABLE EXTRA (A INTEGER)"}},
+        {"tabela nova e sequência nova",
+         {"CREATE TABLE EXTRA (A INTEGER)", "CREATE TABLE SEQ_EXTRA (V INTEGER)"},
+         {"CREATE TABLE EXTRA (A INTEGER)", "CREATE SEQUENCE SEQ_EXTRA"}},
+        {"sequência nova alterada",
+         {"CREATE TABLE SEQ_EXTRA (V INTEGER)"},
+         {"CREATE SEQUENCE SEQ_EXTRA", "ALTER SEQUENCE SEQ_EXTRA INCREMENT 2"},
+         true},
+        {"coluna com sequência",
+         {"ALTER TABLE EMPRESA ADD COLUMN EXTRA INTEGER"},
+         {"ALTER TABLE EMPRESA ADD COLUMN EXTRA SERIAL"}},
         {"gatilho novo",
          {"CREATE TRIGGER TG_EXTRA AFTER INSERT ON EMPRESA BEGIN SELECT 1; END"},
          {"CREATE FUNCTION FN_EXTRA() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$",
@@ -137,8 +156,8 @@ TEST(BancoTesteTest, OQueUmTesteMudaNaoChegaAoSeguinte) {
         }
         teste::BancoTeste seguinte{teste::comEsquema, PreparoIsolamentoBancoTeste()};
         EXPECT_EQ(RetratoBancoTeste(seguinte), esperado) << caso.nome << " " << teste::NomeBancoTeste();
-        if (seguinte.EhPostgres() && caso.soLinhas) {
-            EXPECT_EQ(seguinte.Url(), urlMudado) << caso.nome;
+        if (seguinte.EhPostgres()) {
+            EXPECT_EQ(seguinte.Url() == urlMudado, caso.devolvido) << caso.nome;
         }
         // The changed database handed on, the next one starts as built too.
         if (seguinte.EhPostgres()) {
