@@ -709,7 +709,7 @@ private:
             const auto pos = linha.at(0).AsInt();
             if (pos == 0)
                 return linha.at(1).AsString() == "sequencias" ? Reposicao::SoSequenciasNovas
-                                                               : Reposicao::EstruturaMudada;
+                                                              : Reposicao::EstruturaMudada;
             novos[static_cast<std::size_t>(pos) - 1] = linha.at(1).AsString();
         }
         return Reposicao::Feita;
@@ -797,6 +797,62 @@ private:
     std::map<std::string, std::vector<std::string>> xids_;
 };
 
+// PostgreSQL: the empty schemas of tests that declare their own tables, by name, emptied and handed to the
+// next such test of the process. A name that repeats lets the next test's connections take the sessions
+// the last one closed (kept per address, see `GuardarSessoesPostgres`) instead of each test starting new
+// server processes with cold catalogue caches; a name used once would also push the pool schemas' kept
+// sessions out. A schema is made empty by dropping and creating it again, as a new one is.
+class EsquemasVazios {
+public:
+    static EsquemasVazios& Instancia(const std::string& urlBase) {
+        static EsquemasVazios esquemas(urlBase);
+        return esquemas;
+    }
+
+    ~EsquemasVazios() {
+        try {
+            for (const auto& schema : livres_)
+                Conexao::Abrir(urlBase_)->ExecuteDirect("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+        } catch (...) {
+            // A leftover schema is harmless in a throwaway test cluster.
+        }
+    }
+
+    std::string Tomar() {
+        {
+            std::lock_guard trava(mutex_);
+            if (!livres_.empty()) {
+                auto schema = std::move(livres_.back());
+                livres_.pop_back();
+                return schema;
+            }
+        }
+        auto schema = NomeUnico("t_");
+        Conexao::Abrir(urlBase_)->ExecuteDirect("CREATE SCHEMA " + schema);
+        return schema;
+    }
+
+    // Empties the schema for the next test; one that cannot be emptied is left as it is.
+    void Devolver(const std::string& schema) {
+        try {
+            auto con = Conexao::Abrir(urlBase_);
+            con->ExecuteDirect("DROP SCHEMA " + schema + " CASCADE");
+            con->ExecuteDirect("CREATE SCHEMA " + schema);
+        } catch (...) {
+            return;
+        }
+        std::lock_guard trava(mutex_);
+        livres_.push_back(schema);
+    }
+
+private:
+    explicit EsquemasVazios(std::string urlBase) : urlBase_(std::move(urlBase)) {}
+
+    std::string urlBase_;
+    std::mutex mutex_;
+    std::vector<std::string> livres_;
+};
+
 } // namespace
 
 std::string ChaveDasTabelasRegistradas() {
@@ -813,9 +869,7 @@ BancoTeste::BancoTeste() {
         url_ = "sqlite:" + (pasta_.Caminho() / "teste.db").string();
         return;
     }
-    auto schema = NomeUnico("t_");
-    Conexao::Abrir(urlBase_)->ExecuteDirect("CREATE SCHEMA " + schema);
-    UsarSchema(std::move(schema));
+    UsarSchema(EsquemasVazios::Instancia(urlBase_).Tomar());
 }
 
 BancoTeste::BancoTeste(ComEsquemaDeclarado) : BancoTeste(ComEsquemaDeclarado{}, nullptr) {}
@@ -847,11 +901,7 @@ BancoTeste::~BancoTeste() {
         PoolPostgres::Instancia(urlBase_).Devolver(schema_, assinatura_);
         return;
     }
-    try {
-        Conexao::Abrir(urlBase_)->ExecuteDirect("DROP SCHEMA " + schema_ + " CASCADE");
-    } catch (...) {
-        // A leftover schema is harmless in a throwaway test cluster.
-    }
+    EsquemasVazios::Instancia(urlBase_).Devolver(schema_);
 }
 
 } // namespace fw::teste

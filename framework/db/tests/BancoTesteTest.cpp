@@ -110,9 +110,11 @@ TEST(BancoTesteTest, OQueUmTesteMudaNaoChegaAoSeguinte) {
          {"CREATE INDEX IX_EXTRA ON EMPRESA (NOMEEMPRESA)"}},
         {"sequência nova", {"CREATE TABLE SEQ_EXTRA (V INTEGER)"}, {"CREATE SEQUENCE SEQ_EXTRA"}, true},
         {"sequências novas usadas e linhas",
-         {"CREATE TABLE SEQ_EXTRA (V INTEGER)", "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (5, 'X')"},
-         {"CREATE SEQUENCE SEQ_EXTRA", "SELECT nextval('SEQ_EXTRA')", "CREATE SEQUENCE IF NOT EXISTS SEQ_EXTRA",
-          "CREATE SEQUENCE SEQ_OUTRA START 7", "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (5, 'X')"},
+         {"CREATE TABLE SEQ_EXTRA (V INTEGER)",
+          "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (5, 'X')"},
+         {"CREATE SEQUENCE SEQ_EXTRA", "SELECT nextval('SEQ_EXTRA')",
+          "CREATE SEQUENCE IF NOT EXISTS SEQ_EXTRA", "CREATE SEQUENCE SEQ_OUTRA START 7",
+          "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (5, 'X')"},
          true},
         {"sequência nova e tabela nova",
          {"CREATE TABLE SEQ_EXTRA (V INTEGER)", "CREATE TABLE EXTRA (A INTEGER)"},
@@ -164,6 +166,51 @@ TEST(BancoTesteTest, OQueUmTesteMudaNaoChegaAoSeguinte) {
             auto con = seguinte.Conectar();
             con->ExecuteDirect("UPDATE EMPRESA SET NOMEEMPRESA = 'De novo'");
         }
+    }
+}
+
+// What a test may leave in an empty database or in the sessions it closed: on PostgreSQL the next test's
+// schema has the same name (its connections take the sessions this one closed), and must hold nothing and
+// carry no setting, temporary table, advisory lock or prepared statement of the last.
+std::string EstadoBancoVazio(const teste::BancoTeste& banco) {
+    auto con = banco.Conectar();
+    if (!banco.EhPostgres())
+        return LinhasBancoTeste(*con, "SELECT type, name FROM sqlite_master ORDER BY 1, 2");
+    return LinhasBancoTeste(
+        *con, "SELECT (SELECT count(*) FROM pg_class WHERE relnamespace = CAST(current_schema() AS "
+              "regnamespace)), (SELECT count(*) FROM pg_proc WHERE pronamespace = CAST(current_schema() AS "
+              "regnamespace)), current_setting('search_path'), current_setting('lock_timeout'), "
+              "current_setting('DateStyle'), current_setting('session_replication_role'), "
+              "to_regclass('pg_temp.temporaria_extra') IS NULL, (SELECT count(*) FROM pg_locks WHERE "
+              "locktype = 'advisory' AND pid = pg_backend_pid()), (SELECT count(*) FROM "
+              "pg_prepared_statements WHERE name = 'preparada_extra')");
+}
+
+TEST(BancoTesteTest, BancoVazioDoTesteSeguinteComoNovo) {
+    std::string esperado, url;
+    {
+        teste::BancoTeste banco;
+        esperado = EstadoBancoVazio(banco);
+        url = banco.Url();
+        auto con = banco.Conectar();
+        con->ExecuteDirect("CREATE TABLE EXTRA (A INTEGER)");
+        con->ExecuteDirect("INSERT INTO EXTRA (A) VALUES (1)");
+        if (banco.EhPostgres()) {
+            con->ExecuteDirect("CREATE SEQUENCE SEQ_EXTRA");
+            con->ExecuteDirect("CREATE FUNCTION FN_EXTRA() RETURNS integer LANGUAGE sql AS $$ SELECT 1 $$");
+            con->ExecuteDirect("CREATE TEMP TABLE TEMPORARIA_EXTRA (A INTEGER)");
+            con->ExecuteDirect("SET lock_timeout = '1234ms'");
+            con->ExecuteDirect("SET DateStyle = 'SQL, DMY'");
+            con->ExecuteDirect("SET session_replication_role = replica");
+            con->ExecuteQuery("SELECT pg_advisory_lock(7308)");
+            con->ExecuteDirect("PREPARE PREPARADA_EXTRA AS SELECT 1");
+        }
+        EXPECT_NE(EstadoBancoVazio(banco), esperado);
+    }
+    teste::BancoTeste seguinte;
+    EXPECT_EQ(EstadoBancoVazio(seguinte), esperado) << teste::NomeBancoTeste();
+    if (seguinte.EhPostgres()) {
+        EXPECT_EQ(seguinte.Url(), url);
     }
 }
 
