@@ -37,6 +37,10 @@ start() {
   while [[ -e $dir/.s.PGSQL.$port ]]; do port=$((55432 + RANDOM % 1000)); done
   local opts="-k $dir -c listen_addresses='' -p $port -c fsync=off -c synchronous_commit=off"
   opts+=" -c full_page_writes=off -c max_connections=200"
+  # No parallel workers: the tests' catalogue reads (the schema checks at every program start, the pool's
+  # structure digests) scan a catalogue grown by every live test schema, and the planner would start two
+  # worker processes for each such query, costing more than the scan on the few cores the jobs share.
+  opts+=" -c max_parallel_workers_per_gather=0"
   if ! as_owner "$bin/pg_ctl" start -w -s -D "$dir/data" -l "$dir/log" -o "$opts"; then
     cat "$dir/log" >&2
     exit 1

@@ -290,17 +290,24 @@ private:
 
     // From pg_catalog: the information_schema views cost tens of milliseconds to plan on every call, and
     // every connection that saves asks. Same objects: tables (plain, partitioned, foreign) and views,
-    // indexes, user triggers, foreign keys of the current schema.
+    // indexes, user triggers, foreign keys of the current schema. The schema's relations are found by
+    // their dependency on it (an index lookup): pg_class has no index by schema, and a scan of it reads
+    // every schema's relations, which a database of many schemas (a test server's) makes the larger cost.
+    // Indexes depend on their table, not on the schema.
     void LerPostgres() {
-        Ler("SELECT CAST(relkind AS text), lower(relname::text) FROM pg_class WHERE relnamespace = "
-            "current_schema()::regnamespace AND relkind IN ('r', 'p', 'v', 'f', 'i', 'I')",
+        Ler(std::string(kRelacoesDoEsquema) +
+                "SELECT CAST(relkind AS text), lower(relname::text) FROM r WHERE relkind IN ('r', 'p', 'v', "
+                "'f') "
+                "UNION ALL SELECT CAST(x.relkind AS text), lower(x.relname::text) FROM r JOIN pg_index i ON "
+                "i.indrelid = r.oid JOIN pg_class x ON x.oid = i.indexrelid WHERE x.relnamespace = "
+                "current_schema()::regnamespace AND x.relkind IN ('i', 'I')",
             [&](const RowSet& rs, std::size_t i) {
                 const std::string tipo = rs.Valor(i, 0).AsString();
                 (tipo == "i" || tipo == "I" ? indices_ : tabelas_).insert(rs.Valor(i, 1).AsString());
             });
-        Ler("SELECT lower(t.tgname::text), lower(c.relname::text) FROM pg_trigger t JOIN pg_class c ON c.oid "
-            "= "
-            "t.tgrelid WHERE c.relnamespace = current_schema()::regnamespace AND NOT t.tgisinternal",
+        Ler(std::string(kRelacoesDoEsquema) + "SELECT lower(t.tgname::text), lower(r.relname::text) FROM r "
+                                              "JOIN pg_trigger t ON t.tgrelid = "
+                                              "r.oid WHERE NOT t.tgisinternal",
             [&](const RowSet& rs, std::size_t i) {
                 gatilhos_.insert({rs.Valor(i, 0).AsString(), rs.Valor(i, 1).AsString()});
             });
@@ -309,13 +316,21 @@ private:
             [&](const RowSet& rs, std::size_t i) {
                 chavesEstrangeiras_.insert({rs.Valor(i, 0).AsString(), rs.Valor(i, 1).AsString()});
             });
-        Ler("SELECT lower(c.relname::text), upper(a.attname::text) FROM pg_index i JOIN pg_class c ON c.oid "
-            "= "
-            "i.indrelid JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey) WHERE "
-            "i.indisprimary AND c.relnamespace = current_schema()::regnamespace ORDER BY 1, "
-            "array_position(i.indkey::int2[], a.attnum)",
+        Ler(std::string(kRelacoesDoEsquema) +
+                "SELECT lower(r.relname::text), upper(a.attname::text) FROM r JOIN pg_index i ON i.indrelid "
+                "= "
+                "r.oid JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey) WHERE "
+                "i.indisprimary ORDER BY 1, array_position(i.indkey::int2[], a.attnum)",
             [&](const RowSet& rs, std::size_t i) { LerColunaChave(rs, i); });
     }
+
+    // The relations of the current schema, by their dependency on it (pg_depend's index by referenced
+    // object).
+    static constexpr const char* kRelacoesDoEsquema =
+        "WITH r AS (SELECT c.oid, c.relkind, c.relname FROM pg_depend d JOIN pg_class c ON c.oid = d.objid "
+        "WHERE d.classid = CAST('pg_class' AS regclass) AND d.refclassid = CAST('pg_namespace' AS regclass) "
+        "AND d.refobjid = current_schema()::regnamespace AND d.objsubid = 0 AND c.relnamespace = "
+        "current_schema()::regnamespace) ";
 
     void LerColunaChave(const RowSet& rs, std::size_t i) {
         chaves_[rs.Valor(i, 0).AsString()].push_back(rs.Valor(i, 1).AsString());

@@ -159,7 +159,12 @@ constexpr const char* kPrefixoPool = "tp_";
 // session's current schema. The triggers fire with `session_replication_role = replica` too. A session on
 // an empty test schema (the tests of schema creation) or building a pool schema (`vorn.construindo`, whose
 // changes are forgotten once built) pays one cheap call per statement.
-constexpr std::array<const char*, 4> kVigiaEstrutura = {
+//
+// A second pair of triggers, of their own names (other builds of the programs replace the first pair's
+// functions with theirs), notes the schemas with a change other than a new sequence: one whose only
+// changes were new sequences (the product makes a company's key sequence on first use) is put back by
+// dropping them, without comparing its digest.
+constexpr std::array<const char*, 7> kVigiaEstrutura = {
     "CREATE TABLE IF NOT EXISTS public.vorn_teste_ddl (esquema text PRIMARY KEY)",
     R"(CREATE OR REPLACE FUNCTION public.vorn_teste_ddl_feito() RETURNS event_trigger LANGUAGE plpgsql AS $$
 BEGIN
@@ -183,6 +188,46 @@ BEGIN
                             FROM pg_event_trigger_dropped_objects()) s
    WHERE e LIKE 'tp\_%'
   ON CONFLICT DO NOTHING;
+END $$)",
+    "CREATE TABLE IF NOT EXISTS public.vorn_teste_ddl_outras (esquema text PRIMARY KEY)",
+    R"(CREATE OR REPLACE FUNCTION public.vorn_teste_ddl_outras() RETURNS event_trigger LANGUAGE plpgsql AS $$
+DECLARE
+  d record;
+  e text;
+BEGIN
+  IF current_schema() LIKE 't\_%' OR current_setting('vorn.construindo', true) = '1' THEN RETURN; END IF;
+  IF TG_EVENT = 'sql_drop' THEN
+    FOR e IN SELECT DISTINCT coalesce(schema_name, current_schema()) FROM pg_event_trigger_dropped_objects() LOOP
+      IF e LIKE 'tp\_%' THEN
+        INSERT INTO public.vorn_teste_ddl_outras VALUES (e) ON CONFLICT DO NOTHING;
+      END IF;
+    END LOOP;
+    RETURN;
+  END IF;
+  FOR d IN SELECT * FROM pg_event_trigger_ddl_commands() LOOP
+    CONTINUE WHEN d.command_tag = 'CREATE SEQUENCE' AND d.object_type = 'sequence';
+    e := d.schema_name;
+    IF e IS NULL AND d.classid = CAST('pg_trigger' AS regclass) THEN
+      SELECT CAST(CAST(c.relnamespace AS regnamespace) AS text) INTO e
+        FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid WHERE t.oid = d.objid;
+    END IF;
+    e := coalesce(e, current_schema());
+    IF e LIKE 'tp\_%' THEN
+      INSERT INTO public.vorn_teste_ddl_outras VALUES (e) ON CONFLICT DO NOTHING;
+    END IF;
+  END LOOP;
+END $$)",
+    R"(DO $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_event_trigger WHERE evtname = 'vorn_teste_outras_feito') THEN
+    CREATE EVENT TRIGGER vorn_teste_outras_feito ON ddl_command_end
+      EXECUTE FUNCTION public.vorn_teste_ddl_outras();
+    ALTER EVENT TRIGGER vorn_teste_outras_feito ENABLE ALWAYS;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM pg_event_trigger WHERE evtname = 'vorn_teste_outras_apagado') THEN
+    CREATE EVENT TRIGGER vorn_teste_outras_apagado ON sql_drop EXECUTE FUNCTION public.vorn_teste_ddl_outras();
+    ALTER EVENT TRIGGER vorn_teste_outras_apagado ENABLE ALWAYS;
+  END IF;
 END $$)",
     R"(DO $$
 BEGIN
@@ -213,7 +258,7 @@ constexpr std::array<const char*, 2> kPartilha = {
 // rows differ from the model's emptied and refilled from the kept copy with triggers (stored balances) and
 // foreign keys off. Returns the positions (from 1) of the tables put back, with the transaction whose id
 // their rows carry from then on; or a single position 0 when the structure may have changed, and nothing
-// was done.
+// was done ("sequencias" when the only changes seen were new sequences).
 //
 // A table's expected state is "rows/xid": its number of rows and the transaction that wrote them all
 // (empty when unknown). A table that never held a row has no page on disk and is not looked into; a table
@@ -237,6 +282,8 @@ BEGIN
   IF vigiada THEN
     IF EXISTS (SELECT 1 FROM public.vorn_teste_ddl d WHERE d.esquema = vorn_devolver.esquema) THEN
       pos := 0;
+      xid := CASE WHEN EXISTS (SELECT 1 FROM public.vorn_teste_ddl_outras o
+                                WHERE o.esquema = vorn_devolver.esquema) THEN 'estrutura' ELSE 'sequencias' END;
       RETURN NEXT;
       RETURN;
     END IF;
@@ -246,11 +293,14 @@ BEGIN
              FROM unnest(string_to_array(sequencias, ',')) AS v LOOP
     PERFORM setval(format('%I.%I', esquema, s.nome), s.valor, s.chamada);
   END LOOP;
-  FOR t IN SELECT n.pos, c.relname, pg_relation_size(c.oid) AS tamanho,
-                  CAST(split_part(e.valor, '/', 1) AS bigint) AS esperadas, split_part(e.valor, '/', 2) AS xid
-             FROM unnest(string_to_array(tabelas, ',')) WITH ORDINALITY AS n(nome, pos)
-             JOIN unnest(string_to_array(esperado, ',')) WITH ORDINALITY AS e(valor, pos) ON e.pos = n.pos
-             JOIN pg_class c ON c.relname = lower(n.nome) AND c.relnamespace = CAST(esquema AS regnamespace)
+  -- Each table by its name through the catalogue's cache: a join of the names with pg_class scanned the
+  -- whole catalogue (every live schema's relations) and was planned as a nested loop over both.
+  FOR t IN SELECT n.pos, n.nome AS relname, pg_relation_size(r) AS tamanho,
+                  CAST(split_part(n.valor, '/', 1) AS bigint) AS esperadas, split_part(n.valor, '/', 2) AS xid
+             FROM unnest(string_to_array(lower(tabelas), ','), string_to_array(esperado, ','))
+                  WITH ORDINALITY AS n(nome, valor, pos)
+            CROSS JOIN LATERAL to_regclass(format('%I.%I', esquema, n.nome)) AS r
+            WHERE r IS NOT NULL
             ORDER BY n.pos LOOP
     tem := false;
     IF t.esperadas = 0 THEN
@@ -330,14 +380,15 @@ public:
         std::lock_guard trava(mutex_);
         auto& m = modelos_.at(chave);
         try {
-            if (!Restaurar(schema, m)) {
+            if (const auto r = Restaurar(schema, m); r != Reposicao::Feita) {
                 RestaurarSequencias(schema, m);
-                if (Impressao(schema) != m.impressao) {
+                if (r != Reposicao::SoSequenciasNovas && Impressao(schema) != m.impressao) {
                     Descartar(schema);
                     return;
                 }
                 EsquecerEstrutura(schema);
-                if (!Restaurar(schema, m)) throw std::runtime_error("estrutura alterada de novo");
+                if (Restaurar(schema, m) != Reposicao::Feita)
+                    throw std::runtime_error("estrutura alterada de novo");
             }
             m.livres.push_back(schema);
         } catch (...) {
@@ -350,6 +401,9 @@ public:
     }
 
 private:
+    // What putting a schema back found: done, or not done because of new sequences only, or of a change
+    // of structure that may be anything.
+    enum class Reposicao { Feita, SoSequenciasNovas, EstruturaMudada };
     struct Sequencia {
         std::string nome;
         std::int64_t valor = 0;
@@ -392,7 +446,7 @@ private:
             RestaurarSequencias(schema, declarado);
             if (Impressao(schema) != declarado.impressao) return false;
             EsquecerEstrutura(schema);
-            return Restaurar(schema, declarado);
+            return Restaurar(schema, declarado) == Reposicao::Feita;
         } catch (...) {
             return false;
         }
@@ -586,7 +640,9 @@ private:
     // Forgets the structure changes seen in a schema: the pool made them, or found them harmless.
     void EsquecerEstrutura(const std::string& schema) {
         if (vigiada_)
-            ExecutarSQL(*admin_, "DELETE FROM public.vorn_teste_ddl WHERE esquema = :pSchema",
+            ExecutarSQL(*admin_,
+                        "WITH o AS (DELETE FROM public.vorn_teste_ddl_outras WHERE esquema = :pSchema) "
+                        "DELETE FROM public.vorn_teste_ddl WHERE esquema = :pSchema",
                         {Variant(schema)});
     }
 
@@ -628,11 +684,11 @@ private:
                 Sql(fmt::format("DROP SEQUENCE {}.{}", schema, nome));
     }
 
-    // Puts the schema's rows and sequences back as the model's, in one call; false, having done nothing,
-    // when its structure may have changed.
-    bool Restaurar(const std::string& schema, const Modelo& m) {
+    // Puts the schema's rows and sequences back as the model's, in one call; having done nothing when its
+    // structure may have changed, or when the only changes the triggers saw were new sequences.
+    Reposicao Restaurar(const std::string& schema, const Modelo& m) {
         if (!vigiada_) {
-            if (Impressao(schema) != m.impressao) return false;
+            if (Impressao(schema) != m.impressao) return Reposicao::EstruturaMudada;
         }
         const auto& xids = xids_[schema];
         std::string tabelas, esperado, sequencias;
@@ -651,10 +707,12 @@ private:
         novos.resize(m.tabelas.size());
         for (const auto& linha : linhas->Linhas()) {
             const auto pos = linha.at(0).AsInt();
-            if (pos == 0) return false;
+            if (pos == 0)
+                return linha.at(1).AsString() == "sequencias" ? Reposicao::SoSequenciasNovas
+                                                              : Reposicao::EstruturaMudada;
             novos[static_cast<std::size_t>(pos) - 1] = linha.at(1).AsString();
         }
-        return true;
+        return Reposicao::Feita;
     }
 
     // A new schema of the key. With schemas shared between processes, a preparation starts from a schema of
@@ -689,7 +747,8 @@ private:
                 for (const auto& s : m.sequencias)
                     Sql(fmt::format("CREATE SEQUENCE IF NOT EXISTS {}.{}", schema, s.nome));
                 EsquecerEstrutura(schema);
-                if (!Restaurar(schema, m)) throw std::runtime_error("esquema do modelo diferente");
+                if (Restaurar(schema, m) != Reposicao::Feita)
+                    throw std::runtime_error("esquema do modelo diferente");
             }
         } catch (...) {
             Descartar(schema);
@@ -738,6 +797,62 @@ private:
     std::map<std::string, std::vector<std::string>> xids_;
 };
 
+// PostgreSQL: the empty schemas of tests that declare their own tables, by name, emptied and handed to the
+// next such test of the process. A name that repeats lets the next test's connections take the sessions
+// the last one closed (kept per address, see `GuardarSessoesPostgres`) instead of each test starting new
+// server processes with cold catalogue caches; a name used once would also push the pool schemas' kept
+// sessions out. A schema is made empty by dropping and creating it again, as a new one is.
+class EsquemasVazios {
+public:
+    static EsquemasVazios& Instancia(const std::string& urlBase) {
+        static EsquemasVazios esquemas(urlBase);
+        return esquemas;
+    }
+
+    ~EsquemasVazios() {
+        try {
+            for (const auto& schema : livres_)
+                Conexao::Abrir(urlBase_)->ExecuteDirect("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+        } catch (...) {
+            // A leftover schema is harmless in a throwaway test cluster.
+        }
+    }
+
+    std::string Tomar() {
+        {
+            std::lock_guard trava(mutex_);
+            if (!livres_.empty()) {
+                auto schema = std::move(livres_.back());
+                livres_.pop_back();
+                return schema;
+            }
+        }
+        auto schema = NomeUnico("t_");
+        Conexao::Abrir(urlBase_)->ExecuteDirect("CREATE SCHEMA " + schema);
+        return schema;
+    }
+
+    // Empties the schema for the next test; one that cannot be emptied is left as it is.
+    void Devolver(const std::string& schema) {
+        try {
+            auto con = Conexao::Abrir(urlBase_);
+            con->ExecuteDirect("DROP SCHEMA " + schema + " CASCADE");
+            con->ExecuteDirect("CREATE SCHEMA " + schema);
+        } catch (...) {
+            return;
+        }
+        std::lock_guard trava(mutex_);
+        livres_.push_back(schema);
+    }
+
+private:
+    explicit EsquemasVazios(std::string urlBase) : urlBase_(std::move(urlBase)) {}
+
+    std::string urlBase_;
+    std::mutex mutex_;
+    std::vector<std::string> livres_;
+};
+
 } // namespace
 
 std::string ChaveDasTabelasRegistradas() {
@@ -754,9 +869,7 @@ BancoTeste::BancoTeste() {
         url_ = "sqlite:" + (pasta_.Caminho() / "teste.db").string();
         return;
     }
-    auto schema = NomeUnico("t_");
-    Conexao::Abrir(urlBase_)->ExecuteDirect("CREATE SCHEMA " + schema);
-    UsarSchema(std::move(schema));
+    UsarSchema(EsquemasVazios::Instancia(urlBase_).Tomar());
 }
 
 BancoTeste::BancoTeste(ComEsquemaDeclarado) : BancoTeste(ComEsquemaDeclarado{}, nullptr) {}
@@ -788,11 +901,7 @@ BancoTeste::~BancoTeste() {
         PoolPostgres::Instancia(urlBase_).Devolver(schema_, assinatura_);
         return;
     }
-    try {
-        Conexao::Abrir(urlBase_)->ExecuteDirect("DROP SCHEMA " + schema_ + " CASCADE");
-    } catch (...) {
-        // A leftover schema is harmless in a throwaway test cluster.
-    }
+    EsquemasVazios::Instancia(urlBase_).Devolver(schema_);
 }
 
 } // namespace fw::teste

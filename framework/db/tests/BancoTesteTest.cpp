@@ -74,8 +74,9 @@ struct MudancaBancoTeste {
     std::string nome;
     std::vector<std::string> sqlite;
     std::vector<std::string> postgres;
-    // Only rows change: on PostgreSQL the schema goes back to the pool and the next test gets it.
-    bool soLinhas = false;
+    // Only rows or new sequences change: on PostgreSQL the schema goes back to the pool and the next test
+    // gets it; any other change drops it.
+    bool devolvido = false;
 };
 
 TEST(BancoTesteTest, OQueUmTesteMudaNaoChegaAoSeguinte) {
@@ -107,7 +108,27 @@ TEST(BancoTesteTest, OQueUmTesteMudaNaoChegaAoSeguinte) {
         {"índice novo",
          {"CREATE INDEX IX_EXTRA ON EMPRESA (NOMEEMPRESA)"},
          {"CREATE INDEX IX_EXTRA ON EMPRESA (NOMEEMPRESA)"}},
-        {"sequência nova", {"CREATE TABLE SEQ_EXTRA (V INTEGER)"}, {"CREATE SEQUENCE SEQ_EXTRA"}},
+        {"sequência nova", {"CREATE TABLE SEQ_EXTRA (V INTEGER)"}, {"CREATE SEQUENCE SEQ_EXTRA"}, true},
+        {"sequências novas usadas e linhas",
+         {"CREATE TABLE SEQ_EXTRA (V INTEGER)",
+          "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (5, 'X')"},
+         {"CREATE SEQUENCE SEQ_EXTRA", "SELECT nextval('SEQ_EXTRA')",
+          "CREATE SEQUENCE IF NOT EXISTS SEQ_EXTRA", "CREATE SEQUENCE SEQ_OUTRA START 7",
+          "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (5, 'X')"},
+         true},
+        {"sequência nova e tabela nova",
+         {"CREATE TABLE SEQ_EXTRA (V INTEGER)", "CREATE TABLE EXTRA (A INTEGER)"},
+         {"CREATE SEQUENCE SEQ_EXTRA", "CREATE TABLE EXTRA (A INTEGER)"}},
+        {"tabela nova e sequência nova",
+         {"CREATE TABLE EXTRA (A INTEGER)", "CREATE TABLE SEQ_EXTRA (V INTEGER)"},
+         {"CREATE TABLE EXTRA (A INTEGER)", "CREATE SEQUENCE SEQ_EXTRA"}},
+        {"sequência nova alterada",
+         {"CREATE TABLE SEQ_EXTRA (V INTEGER)"},
+         {"CREATE SEQUENCE SEQ_EXTRA", "ALTER SEQUENCE SEQ_EXTRA INCREMENT 2"},
+         true},
+        {"coluna com sequência",
+         {"ALTER TABLE EMPRESA ADD COLUMN EXTRA INTEGER"},
+         {"ALTER TABLE EMPRESA ADD COLUMN EXTRA SERIAL"}},
         {"gatilho novo",
          {"CREATE TRIGGER TG_EXTRA AFTER INSERT ON EMPRESA BEGIN SELECT 1; END"},
          {"CREATE FUNCTION FN_EXTRA() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$",
@@ -137,14 +158,59 @@ TEST(BancoTesteTest, OQueUmTesteMudaNaoChegaAoSeguinte) {
         }
         teste::BancoTeste seguinte{teste::comEsquema, PreparoIsolamentoBancoTeste()};
         EXPECT_EQ(RetratoBancoTeste(seguinte), esperado) << caso.nome << " " << teste::NomeBancoTeste();
-        if (seguinte.EhPostgres() && caso.soLinhas) {
-            EXPECT_EQ(seguinte.Url(), urlMudado) << caso.nome;
+        if (seguinte.EhPostgres()) {
+            EXPECT_EQ(seguinte.Url() == urlMudado, caso.devolvido) << caso.nome;
         }
         // The changed database handed on, the next one starts as built too.
         if (seguinte.EhPostgres()) {
             auto con = seguinte.Conectar();
             con->ExecuteDirect("UPDATE EMPRESA SET NOMEEMPRESA = 'De novo'");
         }
+    }
+}
+
+// What a test may leave in an empty database or in the sessions it closed: on PostgreSQL the next test's
+// schema has the same name (its connections take the sessions this one closed), and must hold nothing and
+// carry no setting, temporary table, advisory lock or prepared statement of the last.
+std::string EstadoBancoVazio(const teste::BancoTeste& banco) {
+    auto con = banco.Conectar();
+    if (!banco.EhPostgres())
+        return LinhasBancoTeste(*con, "SELECT type, name FROM sqlite_master ORDER BY 1, 2");
+    return LinhasBancoTeste(
+        *con, "SELECT (SELECT count(*) FROM pg_class WHERE relnamespace = CAST(current_schema() AS "
+              "regnamespace)), (SELECT count(*) FROM pg_proc WHERE pronamespace = CAST(current_schema() AS "
+              "regnamespace)), current_setting('search_path'), current_setting('lock_timeout'), "
+              "current_setting('DateStyle'), current_setting('session_replication_role'), "
+              "to_regclass('pg_temp.temporaria_extra') IS NULL, (SELECT count(*) FROM pg_locks WHERE "
+              "locktype = 'advisory' AND pid = pg_backend_pid()), (SELECT count(*) FROM "
+              "pg_prepared_statements WHERE name = 'preparada_extra')");
+}
+
+TEST(BancoTesteTest, BancoVazioDoTesteSeguinteComoNovo) {
+    std::string esperado, url;
+    {
+        teste::BancoTeste banco;
+        esperado = EstadoBancoVazio(banco);
+        url = banco.Url();
+        auto con = banco.Conectar();
+        con->ExecuteDirect("CREATE TABLE EXTRA (A INTEGER)");
+        con->ExecuteDirect("INSERT INTO EXTRA (A) VALUES (1)");
+        if (banco.EhPostgres()) {
+            con->ExecuteDirect("CREATE SEQUENCE SEQ_EXTRA");
+            con->ExecuteDirect("CREATE FUNCTION FN_EXTRA() RETURNS integer LANGUAGE sql AS $$ SELECT 1 $$");
+            con->ExecuteDirect("CREATE TEMP TABLE TEMPORARIA_EXTRA (A INTEGER)");
+            con->ExecuteDirect("SET lock_timeout = '1234ms'");
+            con->ExecuteDirect("SET DateStyle = 'SQL, DMY'");
+            con->ExecuteDirect("SET session_replication_role = replica");
+            con->ExecuteQuery("SELECT pg_advisory_lock(7308)");
+            con->ExecuteDirect("PREPARE PREPARADA_EXTRA AS SELECT 1");
+        }
+        EXPECT_NE(EstadoBancoVazio(banco), esperado);
+    }
+    teste::BancoTeste seguinte;
+    EXPECT_EQ(EstadoBancoVazio(seguinte), esperado) << teste::NomeBancoTeste();
+    if (seguinte.EhPostgres()) {
+        EXPECT_EQ(seguinte.Url(), url);
     }
 }
 

@@ -231,6 +231,23 @@ TEST_F(EsquemaTest, SegundaExecucaoNaoMudaNemRegistraNada) {
     EXPECT_EQ(con->ExecuteQuery("SELECT TOTAL FROM SALDO")->Valor(0, 0).AsDecimal().ToString(), "11.75");
 }
 
+// Tables made in another schema and moved into this one are this schema's, with their indexes, keys and
+// triggers: a second run finds them all (PostgreSQL's reading finds a schema's relations by their
+// dependency on it, which the move carries).
+TEST_F(EsquemaTest, TabelasTrazidasDeOutroEsquemaSaoVistas) {
+    if (!banco.EhPostgres()) GTEST_SKIP() << "SQLite has no schemas";
+    teste::BancoTeste outro;
+    auto conOutro = outro.Conectar();
+    GarantirEsquema(*conOutro, EsquemaContas(), {});
+    const auto esquemaOutro = conOutro->ExecuteQuery("SELECT current_schema()")->Valor(0, 0).AsString();
+    const auto esquema = con->ExecuteQuery("SELECT current_schema()")->Valor(0, 0).AsString();
+    for (const char* tabela : {"CONTA", "MOV", "SALDO"})
+        con->ExecuteDirect(fmt::format("ALTER TABLE {}.{} SET SCHEMA {}", esquemaOutro, tabela, esquema));
+    EXPECT_EQ(Garantir(EsquemaContas()), Log{});
+    EXPECT_EQ(Garantir(EsquemaContas()), Log{});
+    EXPECT_TRUE(ColunasNoBanco(*conOutro, "CONTA").empty());
+}
+
 TEST_F(EsquemaTest, TipoDiferenteSoEhRegistrado) {
     con->ExecuteDirect("CREATE TABLE PRODUTO (ID INTEGER NOT NULL, NOME VARCHAR(10), PRECO NUMERIC(15,2))");
     const TabelaDef produto{.nome = "PRODUTO",
