@@ -8,8 +8,10 @@
 #include "framework/db/MigracoesTabela.h"
 #include "framework/db/RowSet.h"
 #include "framework/db/TabelasOrdenadasPelaChave.h"
+#include "framework/db/VersaoEsquema.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fmt/format.h>
 #include <map>
 #include <mutex>
@@ -684,6 +686,18 @@ bool OrdenadaPelaChave(std::string_view tabela) {
     return r.nomes.count(MaiusculasAscii(tabela)) > 0;
 }
 
+namespace {
+
+// The registry's count of changes, outside its class so that only the callers that ask for it see its
+// declaration (VersaoEsquema.h); changed under the registry's lock.
+std::atomic<std::uint64_t> versaoRegistro{0};
+
+} // namespace
+
+std::uint64_t VersaoRegistroEsquema() {
+    return versaoRegistro.load();
+}
+
 RegistroEsquema& RegistroEsquema::Instancia() {
     static RegistroEsquema registro;
     return registro;
@@ -693,6 +707,7 @@ RegistroEsquema::Marca RegistroEsquema::Registrar(TabelaDef tabela) {
     Normalizar(tabela);
     std::lock_guard lock(mutex_);
     const Marca marca = proxima_++;
+    ++versaoRegistro;
     registros_.emplace(marca, tabela);
     const auto it = atuais_.find(tabela.nome);
     if (it != atuais_.end()) tabela = Mesclada(*it->second, std::move(tabela));
@@ -707,6 +722,7 @@ void RegistroEsquema::Retirar(Marca marca) {
     if (retirado == registros_.end()) return;
     const std::string nome = retirado->second.nome;
     registros_.erase(retirado);
+    ++versaoRegistro;
     std::optional<TabelaDef> mesclada;
     for (const auto& [m, tabela] : registros_)
         if (tabela.nome == nome) mesclada = mesclada ? Mesclada(std::move(*mesclada), tabela) : tabela;

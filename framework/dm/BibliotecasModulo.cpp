@@ -10,7 +10,6 @@
 #include <fmt/format.h>
 #include <link.h>
 #include <optional>
-#include <set>
 #include <utility>
 
 namespace fw {
@@ -70,17 +69,20 @@ std::optional<std::string> DeclaracaoModulo(void* handle) {
     return std::string(texto != nullptr ? texto : "");
 }
 
-std::set<std::string> NomesDobrados(const std::vector<std::string>& nomes) {
-    std::set<std::string> dobrados;
+// The registry gives its names sorted by their folded text, so their folded texts come sorted too.
+std::vector<std::string> NomesDobrados(const std::vector<std::string>& nomes) {
+    std::vector<std::string> dobrados;
+    dobrados.reserve(nomes.size());
     for (const auto& nome : nomes)
-        dobrados.insert(DobrarNome(nome));
+        dobrados.push_back(DobrarNome(nome));
     return dobrados;
 }
 
-std::vector<std::string> ClassesNovas(const std::set<std::string>& antes) {
+std::vector<std::string> ClassesNovas(const std::vector<std::string>& antes) {
     std::vector<std::string> novas;
     for (auto& nome : ClassesRegistradas())
-        if (!antes.contains(DobrarNome(nome))) novas.push_back(std::move(nome));
+        if (!std::binary_search(antes.begin(), antes.end(), DobrarNome(nome)))
+            novas.push_back(std::move(nome));
     return novas;
 }
 
@@ -140,15 +142,21 @@ void AtribuirClassesPelaOrigem(std::vector<BibliotecaAberta>& abertas, const std
             classes.emplace_back(std::move(nome), i);
     for (auto& biblioteca : abertas)
         biblioteca.classes.clear();
+    // Sorted by the folded name: the registry's entries are unique by it.
+    std::vector<std::vector<std::pair<std::string, std::string>>> porBiblioteca(abertas.size());
     for (auto& [nome, indice] : classes) {
-        const auto descritor = CopiarClasse(nome);
+        // Only the address is read, while no other library opens or closes: no copy of the entry.
+        const auto* descritor = AcharClasse(nome);
         if (descritor && descritor->origem != nullptr)
             indice = BibliotecaDoEndereco(faixas, descritor->origem).value_or(indice);
-        abertas[indice].classes.push_back(std::move(nome));
+        porBiblioteca[indice].emplace_back(DobrarNome(nome), std::move(nome));
     }
-    for (auto& biblioteca : abertas)
-        std::sort(biblioteca.classes.begin(), biblioteca.classes.end(),
-                  [](const std::string& a, const std::string& b) { return DobrarNome(a) < DobrarNome(b); });
+    for (std::size_t i = 0; i < abertas.size(); ++i) {
+        auto& nomes = porBiblioteca[i];
+        std::sort(nomes.begin(), nomes.end());
+        for (auto& par : nomes)
+            abertas[i].classes.push_back(std::move(par.second));
+    }
 }
 
 } // namespace
@@ -185,6 +193,7 @@ BibliotecasModulo::~BibliotecasModulo() {
 
 BibliotecasModulo::BibliotecasModulo(BibliotecasModulo&& outro) noexcept
     : handles_(std::exchange(outro.handles_, {})), abertas_(std::exchange(outro.abertas_, {})),
+      indiceClasses_(std::exchange(outro.indiceClasses_, {})),
       ignoradas_(std::exchange(outro.ignoradas_, {})), falhas_(std::exchange(outro.falhas_, {})) {}
 
 BibliotecasModulo& BibliotecasModulo::operator=(BibliotecasModulo&& outro) noexcept {
@@ -192,17 +201,33 @@ BibliotecasModulo& BibliotecasModulo::operator=(BibliotecasModulo&& outro) noexc
         Fechar();
         handles_ = std::exchange(outro.handles_, {});
         abertas_ = std::exchange(outro.abertas_, {});
+        indiceClasses_ = std::exchange(outro.indiceClasses_, {});
         ignoradas_ = std::exchange(outro.ignoradas_, {});
         falhas_ = std::exchange(outro.falhas_, {});
     }
     return *this;
 }
 
+// The names MesmoNomeClasse takes for the same class: the folded name, with a leading "t" added, and
+// without its own.
 const BibliotecaAberta* BibliotecasModulo::BibliotecaDaClasse(std::string_view classe) const {
-    for (const auto& biblioteca : abertas_)
-        for (const auto& nome : biblioteca.classes)
-            if (MesmoNomeClasse(nome, classe)) return &biblioteca;
-    return nullptr;
+    const auto dobrado = DobrarNome(classe);
+    std::optional<std::size_t> primeira;
+    const auto considerar = [&](std::string_view chave) {
+        const auto it = indiceClasses_.find(chave);
+        if (it != indiceClasses_.end() && (!primeira || it->second < *primeira)) primeira = it->second;
+    };
+    considerar(dobrado);
+    considerar("t" + dobrado);
+    if (dobrado.starts_with('t')) considerar(std::string_view(dobrado).substr(1));
+    return primeira ? &abertas_[*primeira] : nullptr;
+}
+
+void BibliotecasModulo::IndexarClasses() {
+    indiceClasses_.clear();
+    for (std::size_t i = 0; i < abertas_.size(); ++i)
+        for (const auto& nome : abertas_[i].classes)
+            indiceClasses_.try_emplace(DobrarNome(nome), i);
 }
 
 void BibliotecasModulo::Fechar() noexcept {
@@ -210,6 +235,7 @@ void BibliotecasModulo::Fechar() noexcept {
     while (!handles_.empty())
         handles_.pop_back();
     abertas_.clear();
+    indiceClasses_.clear();
 }
 
 BibliotecasModulo CarregarBibliotecas(const fs::path& pasta, std::string_view modulo,
@@ -241,6 +267,7 @@ BibliotecasModulo CarregarBibliotecas(const fs::path& pasta, std::string_view mo
     for (const auto& handle : bibliotecas.handles_)
         handles.push_back(handle.get());
     AtribuirClassesPelaOrigem(bibliotecas.abertas_, handles);
+    bibliotecas.IndexarClasses();
     return bibliotecas;
 }
 

@@ -5,6 +5,7 @@
 // classes may be created.
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,8 +75,13 @@ private:
     };
     using Handle = std::unique_ptr<void, FecharHandle>;
 
+    // Each folded class name with the first opened library that registered it: a lookup per name instead
+    // of a comparison with every library's names (`vorn classes` asks for every class).
+    void IndexarClasses();
+
     std::vector<Handle> handles_; // parallel to abertas_
     std::vector<BibliotecaAberta> abertas_;
+    std::map<std::string, std::size_t, std::less<>> indiceClasses_;
     std::vector<BibliotecaIgnorada> ignoradas_;
     std::vector<FalhaBiblioteca> falhas_;
 };

@@ -8,6 +8,7 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/db/SessoesGuardadasPostgres.h"
+#include "framework/db/VersaoEsquema.h"
 
 #include <algorithm>
 #include <array>
@@ -90,6 +91,39 @@ void Preparar(Conexao& con, const std::vector<TabelaDef>& tabelas, const Preparo
     if (preparo) preparo->preencher(con);
 }
 
+// ChaveModelo of the tables declared now, kept while the registry's version holds: copying every declared
+// table, writing it out and hashing it cost each test several times the copy of its file.
+class ChavesDeclaradas {
+public:
+    static ChavesDeclaradas& Instancia() {
+        static ChavesDeclaradas chaves;
+        return chaves;
+    }
+
+    std::string Chave(const PreparoBanco* preparo) {
+        std::lock_guard trava(mutex_);
+        if (const auto versao = VersaoRegistroEsquema(); versao != versao_) {
+            chaves_.clear();
+            versao_ = versao;
+        }
+        const std::string sufixo = preparo ? "\nP " + preparo->nome : std::string();
+        auto it = chaves_.find(sufixo);
+        if (it != chaves_.end()) return it->second;
+        auto chave = ChaveModelo(RegistroEsquema::Instancia().Tabelas(), preparo);
+        // The tables changed while they were read (a library opened or closed by another thread): not kept.
+        if (VersaoRegistroEsquema() != versao_) return chave;
+        return chaves_.emplace(sufixo, std::move(chave)).first->second;
+    }
+
+private:
+    ChavesDeclaradas() = default;
+
+    std::mutex mutex_;
+    std::optional<std::uint64_t> versao_;
+    // By the preparation's part of the key ("" without one).
+    std::map<std::string, std::string> chaves_;
+};
+
 // SQLite: one file per key, built once in the process; each test copies it.
 class ModelosSQLite {
 public:
@@ -99,14 +133,13 @@ public:
     }
 
     void CopiarPara(const std::filesystem::path& destino, const PreparoBanco* preparo) {
-        const auto tabelas = RegistroEsquema::Instancia().Tabelas();
-        const auto chave = ChaveModelo(tabelas, preparo);
+        const auto chave = ChavesDeclaradas::Instancia().Chave(preparo);
         std::lock_guard trava(mutex_);
         auto [it, novo] = modelos_.try_emplace(chave, pasta_.Caminho() / (chave + ".db"));
         if (novo) {
             try {
                 auto con = Conexao::Abrir("sqlite:" + it->second.string());
-                Preparar(*con, tabelas, preparo);
+                Preparar(*con, RegistroEsquema::Instancia().Tabelas(), preparo);
             } catch (...) {
                 std::error_code ec;
                 std::filesystem::remove(it->second, ec);
@@ -856,7 +889,7 @@ private:
 } // namespace
 
 std::string ChaveDasTabelasRegistradas() {
-    return Sha1Texto(TextoDasTabelas(RegistroEsquema::Instancia().Tabelas()));
+    return ChavesDeclaradas::Instancia().Chave(nullptr);
 }
 
 std::string NomeBancoTeste() {

@@ -7,6 +7,7 @@
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
+#include "tests/support/ChaveEsquemaTeste.h"
 #include "tests/support/LinhaComandoTeste.h"
 #include "tests/support/PastaTemporaria.h"
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -212,6 +214,61 @@ TEST(BancoTesteTest, BancoVazioDoTesteSeguinteComoNovo) {
     if (seguinte.EhPostgres()) {
         EXPECT_EQ(seguinte.Url(), url);
     }
+}
+
+// Whether the statement runs on the test's database.
+bool RodaNoBancoTeste(const teste::BancoTeste& banco, const std::string& sql) {
+    try {
+        ExecutarSQL(*banco.Conectar(), sql);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// A test database holds the tables declared when it is made, with or without a preparation: a table
+// registered, merged with a column of another registration, withdrawn, and registered again (the same
+// declared tables as at first, the same key as then).
+TEST(BancoTesteTest, TemAsTabelasDeclaradasQuandoEhFeito) {
+    const auto chaveInicial = teste::ChaveDasTabelasRegistradas();
+    const TabelaDef propria{.nome = "BANCOTESTE_VERSAO",
+                            .colunas = {{.nome = "CODIGO", .notNull = true}},
+                            .chavePrimaria = {"CODIGO"}};
+    const TabelaDef outra{.nome = "BANCOTESTE_VERSAO", .colunas = {{.nome = "EXTRA"}}};
+    const auto conferir = [](const char* momento, bool tabela, bool extra) {
+        for (const auto* preparo :
+             {static_cast<const teste::PreparoBanco*>(nullptr), &PreparoIsolamentoBancoTeste()}) {
+            const auto banco = preparo ? std::make_unique<teste::BancoTeste>(teste::comEsquema, *preparo)
+                                       : std::make_unique<teste::BancoTeste>(teste::comEsquema);
+            EXPECT_EQ(RodaNoBancoTeste(*banco, "SELECT CODIGO FROM BANCOTESTE_VERSAO"), tabela)
+                << momento << (preparo ? " (preparado)" : "");
+            EXPECT_EQ(RodaNoBancoTeste(*banco, "SELECT EXTRA FROM BANCOTESTE_VERSAO"), extra)
+                << momento << (preparo ? " (preparado)" : "");
+            if (preparo)
+                EXPECT_EQ(LinhasBancoTeste(*banco->Conectar(), "SELECT COUNT(*) FROM EMPRESA"), "2|\n")
+                    << momento;
+        }
+    };
+    conferir("antes", false, false);
+    std::string chaveComTabela;
+    {
+        const RegistrarTabela tabela{propria};
+        chaveComTabela = teste::ChaveDasTabelasRegistradas();
+        EXPECT_NE(chaveComTabela, chaveInicial);
+        conferir("registrada", true, false);
+        {
+            const RegistrarTabela coluna{outra};
+            EXPECT_NE(teste::ChaveDasTabelasRegistradas(), chaveComTabela);
+            conferir("com a coluna de outro registro", true, true);
+        }
+        EXPECT_EQ(teste::ChaveDasTabelasRegistradas(), chaveComTabela);
+        conferir("sem a coluna", true, false);
+    }
+    EXPECT_EQ(teste::ChaveDasTabelasRegistradas(), chaveInicial);
+    conferir("retirada", false, false);
+    const RegistrarTabela denovo{propria};
+    EXPECT_EQ(teste::ChaveDasTabelasRegistradas(), chaveComTabela);
+    conferir("registrada de novo", true, false);
 }
 
 // A table of the two tests below only: their databases are of a kind no other test process takes.

@@ -83,12 +83,30 @@ TEST(CarregarBibliotecasTest, AbreSoAsDoModuloERegistraSuasClassesAteFechar) {
         // Registered by the framework before any library opened.
         ASSERT_TRUE(Registrada("TNurexDMEmpresa"));
         EXPECT_EQ(bibliotecas.BibliotecaDaClasse("TNurexDMEmpresa"), nullptr);
+        // Any case, without the leading "T" or with one more.
+        const struct {
+            const char* classe;
+            const char* biblioteca; // nullptr: none
+        } formas[] = {{"TVORNDPTESTELISTA", "TesteLista"},
+                      {"VornDPTesteLista", "TesteLista"},
+                      {"TTVornDPTesteLista", "TesteLista"},
+                      {"VornDMTesteBiblioteca", "TesteBase"},
+                      {"XVornDPTesteLista", nullptr},
+                      {"TVornDPTesteList", nullptr},
+                      {"", nullptr}};
+        for (const auto& f : formas) {
+            const auto* achada = bibliotecas.BibliotecaDaClasse(f.classe);
+            EXPECT_EQ(achada ? achada->nome : "-", f.biblioteca ? f.biblioteca : "-") << f.classe;
+        }
 
         // Moving the set keeps the libraries open; the moved-from one has nothing left to close.
         BibliotecasModulo movidas = std::move(bibliotecas);
         bibliotecas.Fechar();
         EXPECT_TRUE(Registrada("TVornDPTesteLista"));
         EXPECT_EQ(movidas.Abertas().size(), 3U);
+        ASSERT_NE(movidas.BibliotecaDaClasse("TVornDPTesteLista"), nullptr);
+        EXPECT_EQ(movidas.BibliotecaDaClasse("TVornDPTesteLista")->nome, "TesteLista");
+        EXPECT_EQ(bibliotecas.BibliotecaDaClasse("TVornDPTesteLista"), nullptr);
     }
     EXPECT_FALSE(Registrada("TVornDMTesteBiblioteca"));
     EXPECT_FALSE(Registrada("TVornDPTesteLista"));
