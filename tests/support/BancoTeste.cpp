@@ -402,8 +402,11 @@ public:
 
     // A schema made for the key, and the key to give it back with.
     std::pair<std::string, std::string> Tomar(const PreparoBanco* preparo) {
+        const auto versao = VersaoRegistroEsquema();
         const auto tabelas = RegistroEsquema::Instancia().Tabelas();
-        auto chave = ChaveModelo(tabelas, preparo);
+        // The kept key while the declared tables stand; the copied tables' own when they changed meanwhile.
+        auto chave = ChavesDeclaradas::Instancia().Chave(preparo);
+        if (VersaoRegistroEsquema() != versao) chave = ChaveModelo(tabelas, preparo);
         std::lock_guard trava(mutex_);
         auto schema = TomarDaChave(chave, tabelas, preparo);
         return {std::move(schema), chave};
