@@ -11,7 +11,9 @@ option(VORN_PRECOMPILADOS "Precompiled common headers (Clang)" ON)
 # template instantiations it holds to one object of its own (compiled from the header), linked into every
 # target that loads it, instead of emitting them again in every batch. Their definitions there are weak, as
 # in a batch, so a program that links objects of both kinds (the program's tests link its objects) takes
-# either copy.
+# either copy. That object holds every inline function of the headers, used or not, some of them calling
+# what no library exports (a private constructor of std::filesystem::path): compiled a function a section
+# and linked with --gc-sections, only the functions a target reaches stay, as in a batch.
 option(VORN_PRECOMPILADOS_CODIGO "Code of the precompiled headers compiled once (Clang)" ON)
 
 set(VORN_PRECOMPILADOS_BIBLIOTECA
@@ -42,7 +44,8 @@ function(vorn_codigo_precompilado dono)
   set_property(SOURCE ${_base}.cxx TARGET_DIRECTORY ${dono} APPEND PROPERTY COMPILE_OPTIONS -fpch-codegen)
   set(_objeto ${_pasta}/CMakeFiles/${dono}.dir/cmake_pch_codigo.o)
   add_custom_command(OUTPUT ${_objeto}
-    COMMAND ${CMAKE_CXX_COMPILER} ${ARGN} -fvisibility-inlines-hidden -c ${_base}.pch -o ${_objeto}
+    COMMAND ${CMAKE_CXX_COMPILER} ${ARGN} -fvisibility-inlines-hidden -ffunction-sections -fdata-sections -c
+            ${_base}.pch -o ${_objeto}
     DEPENDS ${_base}.pch VERBATIM)
   add_custom_target(${dono}_codigo DEPENDS ${_objeto})
   set(VORN_CODIGO_${dono} ${_objeto} PARENT_SCOPE)
@@ -99,8 +102,10 @@ function(vorn_precompilados alvo tipo)
     get_target_property(_tipoAlvo ${alvo} TYPE)
     if(_tipoAlvo STREQUAL "OBJECT_LIBRARY")
       target_link_libraries(${alvo} INTERFACE ${_codigo})
+      target_link_options(${alvo} INTERFACE -Wl,--gc-sections)
     else()
       target_link_libraries(${alvo} PRIVATE ${_codigo})
+      target_link_options(${alvo} PRIVATE -Wl,--gc-sections)
     endif()
   endif()
 endfunction()
