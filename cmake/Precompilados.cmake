@@ -17,7 +17,8 @@ option(VORN_PRECOMPILADOS "Precompiled common headers (Clang)" ON)
 option(VORN_PRECOMPILADOS_CODIGO "Code of the precompiled headers compiled once (Clang)" ON)
 
 set(VORN_PRECOMPILADOS_BIBLIOTECA
-    <algorithm> <filesystem> <functional> <map> <memory> <optional> <string> <variant> <vector>
+    <algorithm> <charconv> <chrono> <filesystem> <fstream> <functional> <map> <memory> <optional> <string>
+    <variant> <vector>
     <fmt/format.h> <nlohmann/json.hpp>
     "${CMAKE_SOURCE_DIR}/framework/base/Data.h" "${CMAKE_SOURCE_DIR}/framework/base/Decimal.h"
     "${CMAKE_SOURCE_DIR}/framework/base/Erros.h" "${CMAKE_SOURCE_DIR}/framework/base/Texto.h"
