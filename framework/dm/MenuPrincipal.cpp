@@ -172,10 +172,10 @@ NoMenu MontarArvore(const ListaAcoes& acoes, std::vector<std::string>* avisos) {
     return raiz;
 }
 
-NoMenu MontarFiltrado(const std::set<int>& modulos, std::vector<std::string>* avisos,
+NoMenu MontarFiltrado(ListaAcoes todas, std::vector<std::string>* avisos,
                       const std::function<bool(const AcaoMenu&)>& entra) {
     ListaAcoes acoes;
-    for (auto& acao : TodasAcoes(modulos))
+    for (auto& acao : todas)
         if (entra(acao)) acoes.push_back(std::move(acao));
     return MontarArvore(acoes, avisos);
 }
@@ -265,7 +265,7 @@ std::optional<AcaoMenu> AcharAcaoMenu(std::string_view nome, const std::set<int>
 }
 
 NoMenu MontarMenu(const std::set<int>& modulos, std::vector<std::string>* avisos) {
-    return MontarFiltrado(modulos, avisos, [](const AcaoMenu& a) { return a.criarMenu; });
+    return MontarFiltrado(TodasAcoes(modulos), avisos, [](const AcaoMenu& a) { return a.criarMenu; });
 }
 
 NoMenu MontarMenuUnido(const std::set<int>& modulos, std::vector<std::string>* avisos) {
@@ -275,7 +275,12 @@ NoMenu MontarMenuUnido(const std::set<int>& modulos, std::vector<std::string>* a
 }
 
 NoMenu MontarMenuWeb(const std::set<int>& modulos, std::vector<std::string>* avisos) {
-    return MontarFiltrado(modulos, avisos, [](const AcaoMenu& a) { return a.criarMenu && a.criarHTTP; });
+    return MontarMenuWebDasAcoes(TodasAcoes(modulos), avisos);
+}
+
+NoMenu MontarMenuWebDasAcoes(ListaAcoes todas, std::vector<std::string>* avisos) {
+    return MontarFiltrado(std::move(todas), avisos,
+                          [](const AcaoMenu& a) { return a.criarMenu && a.criarHTTP; });
 }
 
 namespace {
