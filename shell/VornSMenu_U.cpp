@@ -22,6 +22,8 @@
 #include <charconv>
 #include <fmt/format.h>
 #include <numeric>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace vorn {
@@ -468,10 +470,17 @@ void TVornSMenu::EncontrarForms() {
     std::vector<const fw::AcaoMenu*> doMenu;
     ColetarAcoes(Menu(), doMenu);
     const auto handler = [this](fw::TnAction& acao) { actShowForm(acao); };
+    // The names listed, folded as the list compares them: every menu read asks for each entry of the menu,
+    // and a walk of the list for each one grew with the square of the menu (a twelfth of the read's CPU).
+    std::unordered_set<std::string> listadas;
+    for (std::size_t i = 0; i < acoes_.Count(); ++i)
+        listadas.insert(fw::MaiusculaASCII(acoes_[i].Nome()));
     for (const auto* acao : doMenu)
-        if (!acoes_.FindAction(acao->nome)) acoes_.Add(fw::TnAction::DeAcaoMenu(*acao, handler));
+        if (listadas.insert(fw::MaiusculaASCII(acao->nome)).second)
+            acoes_.Add(fw::TnAction::DeAcaoMenu(*acao, handler));
     for (const auto nome : kAcoesFramework)
-        if (!acoes_.FindAction(nome)) acoes_.AddAction(std::string(nome), {}, handler);
+        if (listadas.insert(fw::MaiusculaASCII(nome)).second)
+            acoes_.AddAction(std::string(nome), {}, handler);
 
     const auto pastas = LerPastasProcessos();
     const auto juntas = pastas.processos.string() + "|" + pastas.usuProcessos.string();

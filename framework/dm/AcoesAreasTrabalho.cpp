@@ -4,6 +4,7 @@
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace fw {
 
@@ -27,10 +28,13 @@ struct DireitoClasse {
 
 AcoesAreasTrabalho::AcoesAreasTrabalho(Sessao& sessao) : sessao_(sessao) {}
 
+AcoesAreasTrabalho::AcoesAreasTrabalho(Sessao& sessao, ListaAcoes todas)
+    : sessao_(sessao), dadas_(true), acoes_(std::move(todas)) {}
+
 void AcoesAreasTrabalho::LerAcoes() {
     if (lidas_) return;
     lidas_ = true;
-    acoes_ = TodasAcoes(sessao_.GetPersonalizacao().Modulos());
+    if (!dadas_) acoes_ = TodasAcoes(sessao_.GetPersonalizacao().Modulos());
     std::unordered_map<std::string, DireitoClasse> direitos;
     for (std::size_t i = 0; i < acoes_.size(); ++i) {
         const auto& acao = acoes_[i];

@@ -21,6 +21,8 @@ public:
     // is asked for (from the actions once they are read). Lives within one request: rights and registered
     // classes are taken as they were when first read.
     explicit AcoesAreasTrabalho(Sessao& sessao);
+    // The same over TodasAcoes for the session's module set already read by the caller.
+    AcoesAreasTrabalho(Sessao& sessao, ListaAcoes todas);
 
     // The actions (TodasAcoes for the session's module set) that name the class as their work area
     // (MesmoNomeClasse), in TodasAcoes's order.
@@ -33,6 +35,7 @@ private:
 
     Sessao& sessao_;
     bool lidas_ = false;
+    bool dadas_ = false;
     ListaAcoes acoes_;
     // By the folded name of the work area the actions give, their positions in acoes_.
     std::unordered_map<std::string, std::vector<std::size_t>> porArea_;

@@ -172,10 +172,11 @@ NoMenu MontarArvore(const ListaAcoes& acoes, std::vector<std::string>* avisos) {
     return raiz;
 }
 
-NoMenu MontarFiltrado(const std::set<int>& modulos, std::vector<std::string>* avisos,
+NoMenu MontarFiltrado(ListaAcoes todas, std::vector<std::string>* avisos,
                       const std::function<bool(const AcaoMenu&)>& entra) {
     ListaAcoes acoes;
-    for (auto& acao : TodasAcoes(modulos))
+    acoes.reserve(todas.size());
+    for (auto& acao : todas)
         if (entra(acao)) acoes.push_back(std::move(acao));
     return MontarArvore(acoes, avisos);
 }
@@ -243,16 +244,20 @@ nlohmann::json AcoesParaJson(const NoMenu& no, const std::vector<AcaoMenu>& acoe
 } // namespace
 
 ListaAcoes TodasAcoes(const std::set<int>& modulos) {
+    const auto nomes = ClassesRegistradas();
     ListaAcoes todas;
-    for (const auto& nomeClasse : ClassesRegistradas()) {
+    // About one action a class: the list seldom grows again (each growth moves every action).
+    todas.reserve(nomes.size());
+    for (const auto& nomeClasse : nomes) {
         const auto classe = CopiarClasse(nomeClasse);
         if (!classe || !classe->gerarPrincAction) continue;
-        ListaAcoes daClasse;
-        classe->gerarPrincAction(daClasse, modulos);
-        for (auto& acao : daClasse) {
+        // The class adds its actions at the end of the list; they get their names and class there.
+        const auto inicio = todas.size();
+        classe->gerarPrincAction(todas, modulos);
+        for (auto i = inicio; i < todas.size(); ++i) {
+            auto& acao = todas[i];
             if (acao.nome.empty()) acao.nome = "act" + classe->nome;
             acao.classe = classe->nome;
-            todas.push_back(std::move(acao));
         }
     }
     return todas;
@@ -265,7 +270,7 @@ std::optional<AcaoMenu> AcharAcaoMenu(std::string_view nome, const std::set<int>
 }
 
 NoMenu MontarMenu(const std::set<int>& modulos, std::vector<std::string>* avisos) {
-    return MontarFiltrado(modulos, avisos, [](const AcaoMenu& a) { return a.criarMenu; });
+    return MontarFiltrado(TodasAcoes(modulos), avisos, [](const AcaoMenu& a) { return a.criarMenu; });
 }
 
 NoMenu MontarMenuUnido(const std::set<int>& modulos, std::vector<std::string>* avisos) {
@@ -275,7 +280,12 @@ NoMenu MontarMenuUnido(const std::set<int>& modulos, std::vector<std::string>* a
 }
 
 NoMenu MontarMenuWeb(const std::set<int>& modulos, std::vector<std::string>* avisos) {
-    return MontarFiltrado(modulos, avisos, [](const AcaoMenu& a) { return a.criarMenu && a.criarHTTP; });
+    return MontarMenuWebDasAcoes(TodasAcoes(modulos), avisos);
+}
+
+NoMenu MontarMenuWebDasAcoes(ListaAcoes todas, std::vector<std::string>* avisos) {
+    return MontarFiltrado(std::move(todas), avisos,
+                          [](const AcaoMenu& a) { return a.criarMenu && a.criarHTTP; });
 }
 
 namespace {

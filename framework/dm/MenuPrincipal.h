@@ -67,6 +67,8 @@ NoMenu MontarMenuUnido(const std::set<int>& modulos, std::vector<std::string>* a
 // The same, without the actions the web does not serve (criarHTTP false); the web joins it
 // (JuntarCategorias) once the user's rights have been applied.
 NoMenu MontarMenuWeb(const std::set<int>& modulos, std::vector<std::string>* avisos = nullptr);
+// The same from TodasAcoes already read, for a caller that needs them for more than the menu.
+NoMenu MontarMenuWebDasAcoes(ListaAcoes todas, std::vector<std::string>* avisos = nullptr);
 
 // One node per name at each level, as menus show them: categories whose names are equal but for case,
 // accents and number ("01 Cadastros", "10 Cadastros") become one node with the lowest number, holding the

@@ -275,9 +275,11 @@ RespostaWeb LerMenu(ContextoWeb& ctx) {
     // The form first: it lists its own actions when it is made.
     auto formulario = ctx.servidor.formularioMenu ? ctx.servidor.formularioMenu(sessao) : nlohmann::json();
     const auto proprias = AcoesDoFormulario(sessao);
-    auto menu = MontarMenuWeb(sessao.GetPersonalizacao().Modulos());
+    // Every class's actions generated once, for the menu and for the work areas' members.
+    auto todas = TodasAcoes(sessao.GetPersonalizacao().Modulos());
+    AcoesAreasTrabalho acoesAreas(sessao, todas);
+    auto menu = MontarMenuWebDasAcoes(std::move(todas));
     AcrescentarAcoesMenu(menu, proprias);
-    AcoesAreasTrabalho acoesAreas(sessao);
     RetirarNaoPermitidas(menu, sessao, acoesAreas);
     // Joined after the rights: an entry kept for its caption is one the user may use.
     JuntarCategorias(menu);

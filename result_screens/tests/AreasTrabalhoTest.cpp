@@ -250,15 +250,18 @@ TEST_F(AreasTrabalhoTest, AreasSobreUmaLeituraDasAcoesDaoOMenuDeCadaUma) {
     std::map<std::string, Textos> sozinhas;
     for (const auto& area : areas)
         sozinhas[area] = NosArea(*Area(area).MontarMenuUsuario());
-    for (const auto& ordem : {areas, Textos(areas.rbegin(), areas.rend())}) {
-        fw::AcoesAreasTrabalho acoes(sessao);
-        for (const auto& area : ordem) {
-            SCOPED_TRACE(area);
-            EXPECT_EQ(acoes.ClassePermitida(area), fw::ClassePermitida(sessao, area));
-            EXPECT_EQ(NosArea(*Area(area).MontarMenuUsuario(acoes)), sozinhas[area]);
-            EXPECT_EQ(fw::AreaTrabalhoComAcoes(sessao, area, acoes), fw::AreaTrabalhoComAcoes(sessao, area));
+    // Over a reading of its own, and over the actions the caller read (as the web menu's request does).
+    for (const bool dadas : {false, true})
+        for (const auto& ordem : {areas, Textos(areas.rbegin(), areas.rend())}) {
+            auto acoes = dadas ? fw::AcoesAreasTrabalho(sessao, todas) : fw::AcoesAreasTrabalho(sessao);
+            for (const auto& area : ordem) {
+                SCOPED_TRACE(area + (dadas ? " (actions given)" : ""));
+                EXPECT_EQ(acoes.ClassePermitida(area), fw::ClassePermitida(sessao, area));
+                EXPECT_EQ(NosArea(*Area(area).MontarMenuUsuario(acoes)), sozinhas[area]);
+                EXPECT_EQ(fw::AreaTrabalhoComAcoes(sessao, area, acoes),
+                          fw::AreaTrabalhoComAcoes(sessao, area));
+            }
         }
-    }
 
     // The areas that list the actions naming them: the members kept, against each member's class right.
     std::size_t negadas = 0;

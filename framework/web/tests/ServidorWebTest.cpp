@@ -4,11 +4,15 @@
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDM.h"
 #include "framework/session/Sessao.h"
+#include "framework/siblings/AcessoUsuario.h"
 #include "framework/web/RotasWeb.h"
 #include "tests/support/ClienteWeb.h"
 #include "tests/support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 namespace fw::web {
 namespace {
@@ -246,6 +250,56 @@ TEST_F(ServidorWebTest, MenuJuntaCategoriasDeMesmoNome) {
         acoes.push_back(a["nome"].get<std::string>());
     // The two entries captioned "Primeira" show once: the first by order.
     EXPECT_EQ(acoes, (std::vector<std::string>{"actMenuJuntoUm", "actMenuJuntoDois"}));
+}
+
+// The entries of the menu's tree, by action name.
+void NomesDoMenu(const nlohmann::json& no, std::set<std::string>& nomes) {
+    for (const auto& acao : no["acoes"]) {
+        nomes.insert(acao["nome"].get<std::string>());
+        NomesDoMenu(acao, nomes);
+    }
+    for (const auto& filho : no["filhos"])
+        NomesDoMenu(filho, nomes);
+}
+
+// Each user's menu keeps the actions that user may use: the administrator all, a user with rights only the
+// granted one, and the same after another user's menu was read.
+TEST_F(ServidorWebTest, MenuSegueOsDireitosDeCadaUsuario) {
+    const RegistrarClasse<TDMMenuJuntoWeb> classe{
+        "TMenuDireitoWebTeste", {}, [](ListaAcoes& lista, const std::set<int>&) {
+            for (const auto* nome : {"actMenuDireitoConcedido", "actMenuDireitoNegado"}) {
+                AcaoMenu a;
+                a.categoria = "93 Menu Direito Web";
+                a.caption = nome;
+                a.nome = nome;
+                lista.push_back(std::move(a));
+            }
+        }};
+    {
+        auto con = servidor_.Banco().Conectar();
+        const auto usuario =
+            CriarUsuario(*con, {.login = "menudireito", .senha = "segredo-1", .empresas = {1}});
+        ExecutarSQL(*con, "INSERT INTO USUARIODIREITO (CODIGOUSUARIO, NOMEDIREITO) VALUES (:pU, :pD)",
+                    {Variant(usuario.codigo), Variant("actMenuDireitoConcedido")});
+    }
+    ClienteWeb usuario(servidor_.Porta());
+    ASSERT_EQ(usuario.Login("menudireito", "segredo-1").status, 200);
+    auto admin = servidor_.ClienteAdministrador();
+    const auto nomes = [](ClienteWeb& cliente) {
+        const auto r = cliente.Get("/api/menu");
+        EXPECT_EQ(r.status, 200) << r.corpo;
+        std::set<std::string> todos;
+        NomesDoMenu(r.json["menu"], todos);
+        std::set<std::string> deste;
+        for (const auto& n : todos)
+            if (n.starts_with("actMenuDireito")) deste.insert(n);
+        return deste;
+    };
+    const std::set<std::string> ambos{"actMenuDireitoConcedido", "actMenuDireitoNegado"};
+    EXPECT_EQ(nomes(admin), ambos);
+    EXPECT_EQ(nomes(usuario), std::set<std::string>{"actMenuDireitoConcedido"});
+    EXPECT_EQ(nomes(admin), ambos);
+    EXPECT_EQ(nomes(usuario), std::set<std::string>{"actMenuDireitoConcedido"});
 }
 
 TEST(ServidorWebClienteTest, ServeOClienteCompiladoOuExplicaComoCompilar) {
