@@ -403,11 +403,14 @@ public:
     // A schema made for the key, and the key to give it back with.
     std::pair<std::string, std::string> Tomar(const PreparoBanco* preparo) {
         const auto versao = VersaoRegistroEsquema();
+        auto chave = ChavesDeclaradas::Instancia().Chave(preparo);
+        std::lock_guard trava(mutex_);
+        // Most tests take a schema given back: the declared tables are copied only to build one.
+        if (VersaoRegistroEsquema() == versao)
+            if (auto livre = TomarLivre(chave)) return {std::move(*livre), chave};
         const auto tabelas = RegistroEsquema::Instancia().Tabelas();
         // The kept key while the declared tables stand; the copied tables' own when they changed meanwhile.
-        auto chave = ChavesDeclaradas::Instancia().Chave(preparo);
         if (VersaoRegistroEsquema() != versao) chave = ChaveModelo(tabelas, preparo);
-        std::lock_guard trava(mutex_);
         auto schema = TomarDaChave(chave, tabelas, preparo);
         return {std::move(schema), chave};
     }
@@ -498,15 +501,20 @@ private:
     void Sql(const std::string& sql) { admin_->ExecuteDirect(sql); }
     std::unique_ptr<RowSet> Consulta(const std::string& sql) { return ExecutarSQL(*admin_, sql); }
 
+    // A schema of the key this process holds free, if any.
+    std::optional<std::string> TomarLivre(const std::string& chave) {
+        const auto it = modelos_.find(chave);
+        if (it == modelos_.end() || it->second.livres.empty()) return std::nullopt;
+        auto s = std::move(it->second.livres.back());
+        it->second.livres.pop_back();
+        return s;
+    }
+
     // A free schema of the key: this process's own, one an ended process left, or a new one.
     std::string TomarDaChave(const std::string& chave, const std::vector<TabelaDef>& tabelas,
                              const PreparoBanco* preparo) {
+        if (auto livre = TomarLivre(chave)) return std::move(*livre);
         auto& m = modelos_[chave];
-        if (!m.livres.empty()) {
-            auto s = std::move(m.livres.back());
-            m.livres.pop_back();
-            return s;
-        }
         if (!preparo && partilhado_) {
             if (m.impressao.empty()) Adotar(chave, m, tabelas);
             if (auto s = TomarLegado(chave, m)) return std::move(*s);
