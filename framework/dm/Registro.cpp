@@ -75,10 +75,12 @@ private:
 
 } // namespace
 
+// Every start folds each class name several times; a plain pointer loop keeps the test profile's -O0 from
+// making a call of every character's access.
 std::string DobrarNome(std::string_view nome) {
     std::string r(nome);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char *c = r.data(), *fim = c + r.size(); c != fim; ++c)
+        if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
     return r;
 }
 
