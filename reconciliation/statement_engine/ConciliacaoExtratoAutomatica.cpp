@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <compare>
 #include <cstddef>
+#include <iterator>
 #include <tuple>
 #include <unordered_map>
 
@@ -106,17 +107,28 @@ fw::Decimal ValorAutomatica(const fw::Comando& cmd, std::size_t coluna) {
     return cmd.IsNull(coluna) ? fw::Decimal() : cmd.Valor(coluna).AsDecimal();
 }
 
-// Only entries of an amount some open line of the list has can meet one: the others are not read. On
-// PostgreSQL only, where amounts are exact to the cent, so the database's equality is the key's; SQLite
-// keeps them as doubles, which the key rounds to the cent first. The lines' query binds the names the
-// entries' query has already bound.
-std::string FiltroValoresDasLinhasAutomatica(const fw::Conexao& con,
-                                             const VarianteConciliacaoExtrato& variante,
-                                             const TConciliacaoBancariaParams& params) {
-    if (con.GetDialeto() != fw::Dialeto::PostgreSQL) return {};
-    return fmt::format(
-        "(B.CONTACTB, coalesce(abs(L.VALORLCTOCTB), 0)) in ({})",
-        ListaLctosExtrato(variante).Selecao("C.CONTACTB, coalesce(abs(C.VALORLCTO), 0)", params).sql);
+// Only entries of an amount some open line has can meet one: the others are not read. On PostgreSQL only,
+// where amounts are exact to the cent, so the database's equality is the key's; SQLite keeps them as doubles,
+// which the key rounds to the cent first. The lines are read already: their amounts go bound as one array
+// rather than the lines read a second time. A semi-join on the array, not `= any`: the statement is kept
+// prepared, and a generic plan compares `= any` with a bound array element by element on every entry.
+constexpr const char* kFiltroValoresDasLinhasAutomatica =
+    "coalesce(abs(L.VALORLCTOCTB), 0) in (select unnest(cast(:valores as numeric[])))";
+
+// The lines' distinct amounts without sign, as an array's text ("{10.00,12.34}").
+std::string ValoresDasLinhasAutomatica(const std::vector<LinhaPareamentoAutomatico>& linhas) {
+    std::vector<std::int64_t> centavos;
+    centavos.reserve(linhas.size());
+    for (const auto& l : linhas)
+        centavos.push_back(CentavosAutomatica(l.valor));
+    std::sort(centavos.begin(), centavos.end());
+    centavos.erase(std::unique(centavos.begin(), centavos.end()), centavos.end());
+    std::string texto = "{";
+    for (const auto c : centavos)
+        fmt::format_to(std::back_inserter(texto), "{}{}.{:02}", texto.size() > 1 ? "," : "", c / 100,
+                       c % 100);
+    texto += '}';
+    return texto;
 }
 
 // The entries of the list's company.
@@ -270,10 +282,9 @@ std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& c
     return linhas;
 }
 
-std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(fw::Conexao& con,
-                                                                const VarianteConciliacaoExtrato& variante,
-                                                                const TConciliacaoBancariaParams& params,
-                                                                bool comDescricao, bool porValor) {
+std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(
+    fw::Conexao& con, const VarianteConciliacaoExtrato& variante, const TConciliacaoBancariaParams& params,
+    const std::vector<LinhaPareamentoAutomatico>& linhas, bool comDescricao, bool porValor) {
     // No relation rows: the matching needs neither the identifiers nor the counterparts. The company is the
     // list's own.
     const ListaLctosContabeis lista(variante);
@@ -285,11 +296,10 @@ std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(fw::Conexao& con
         // Only entries of one amount can meet one line: sorting them all, histories under the database's
         // collation, would order mostly entries no key holds together. Read in no order, then ordered where
         // they tie.
-        auto lctos =
-            LerLctosAutomatica(con,
-                               lista.Selecao(colunas, params, con.GetDialeto(), false,
-                                             FiltroValoresDasLinhasAutomatica(con, variante, params)),
-                               params.CodigoEmpresa, comDescricao);
+        auto consulta =
+            lista.Selecao(colunas, params, con.GetDialeto(), false, kFiltroValoresDasLinhasAutomatica);
+        consulta.valores.emplace_back(ValoresDasLinhasAutomatica(linhas));
+        auto lctos = LerLctosAutomatica(con, consulta, params.CodigoEmpresa, comDescricao);
         OrdenarLctosAutomatica(con, params.CodigoEmpresa, lctos);
         return lctos;
     }
@@ -383,7 +393,7 @@ ConciliacaoExtratoAutomatica::Parear(const CfgConciliacaoAutomatica& cfg,
     if (linhas.empty()) return {};
     return ParesConciliacaoAutomatica(cfg, linhas,
                                       LctosPareamentoAutomatico(sessao_.GetConexao(), variante_, Params(),
-                                                                cfg.descricao != 0,
+                                                                linhas, cfg.descricao != 0,
                                                                 CriteriosAutomatica(cfg).porValor));
 }
 

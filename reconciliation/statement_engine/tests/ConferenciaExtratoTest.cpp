@@ -1406,6 +1406,15 @@ TEST_F(ConciliacaoAutomaticaTest, CasosDasConfiguracoes) {
          {{.chave = 1, .valor = "100.00"}},
          "1|1",
          0},
+        // Amounts below one and with a cent after the zero meet their entries.
+        {"centavos",
+         "1",
+         "1",
+         0,
+         {{.seq = 1, .valor = "1234.05"}, {.seq = 2, .valor = "-0.07"}},
+         {{.chave = 1, .valor = "0.07"}, {.chave = 2, .valor = "1234.05"}, {.chave = 3, .valor = "1234.50"}},
+         "1|2;2|1",
+         0},
         // Description by words: both words in other case and accents (100), one of two (50), none given (0).
         {"palavras todas",
          "1",
