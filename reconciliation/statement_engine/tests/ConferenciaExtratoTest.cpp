@@ -1373,6 +1373,16 @@ TEST_F(ConciliacaoAutomaticaTest, CasosDasConfiguracoes) {
           {.chave = 4, .dia = 4, .valor = "10.00", .historico = "Z"}},
          "1|2;2|4",
          0},
+        // By value only: lines of one amount compete by date before description.
+        {"linhas por data",
+         "0",
+         "1",
+         0,
+         {{.dia = 9, .seq = 1, .valor = "50.00", .descricao = "A"},
+          {.dia = 8, .seq = 2, .valor = "50.00", .descricao = "B"}},
+         {{.chave = 1, .dia = 9, .valor = "50.00"}},
+         "2|1",
+         1},
         // Lines of one amount without sign compete in the list's order, whatever the sign and the amounts
         // between them.
         {"sinais na ordem",
