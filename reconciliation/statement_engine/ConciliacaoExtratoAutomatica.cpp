@@ -17,9 +17,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <compare>
 #include <cstddef>
-#include <iterator>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -124,10 +124,17 @@ std::string ValoresDasLinhasAutomatica(const std::vector<LinhaPareamentoAutomati
         centavos.push_back(CentavosAutomatica(l.valor));
     std::sort(centavos.begin(), centavos.end());
     centavos.erase(std::unique(centavos.begin(), centavos.end()), centavos.end());
-    std::string texto = "{";
-    for (const auto c : centavos)
-        fmt::format_to(std::back_inserter(texto), "{}{}.{:02}", texto.size() > 1 ? "," : "", c / 100,
-                       c % 100);
+    // Written by hand: a format string parsed per amount cost more than the rest of the text.
+    std::string texto(1, '{');
+    texto.reserve(centavos.size() * 12 + 2);
+    char numero[24];
+    for (const auto c : centavos) {
+        if (texto.size() > 1) texto += ',';
+        texto.append(numero, std::to_chars(numero, numero + sizeof numero, c / 100).ptr);
+        texto += '.';
+        texto += static_cast<char>('0' + c % 100 / 10);
+        texto += static_cast<char>('0' + c % 10);
+    }
     texto += '}';
     return texto;
 }
