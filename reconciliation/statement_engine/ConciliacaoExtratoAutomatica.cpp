@@ -32,10 +32,11 @@ std::int64_t CentavosAutomatica(const fw::Decimal& valor) {
     return static_cast<std::int64_t>(fw::RoundValor(valor, 2).Abs().Rescale(2).Mantissa());
 }
 
+// In the order the entries come on PostgreSQL (account, amount, date): there they need no sorting.
 struct ChaveCandidatoAutomatica {
     std::int64_t conta = 0;
-    std::int32_t data = 0;
     std::int64_t centavos = 0;
+    std::int32_t data = 0;
     friend auto operator<=>(const ChaveCandidatoAutomatica&, const ChaveCandidatoAutomatica&) = default;
 };
 
@@ -60,8 +61,8 @@ struct CriteriosAutomatica {
     // Amounts are compared without sign: files with unreliable signs rely on it.
     ChaveCandidatoAutomatica Chave(std::int64_t conta, const fw::Data& data, const fw::Decimal& valor) const {
         return {.conta = conta,
-                .data = porData ? data.Serial() : 0,
-                .centavos = porValor ? CentavosAutomatica(valor) : 0};
+                .centavos = porValor ? CentavosAutomatica(valor) : 0,
+                .data = porData ? data.Serial() : 0};
     }
 };
 
@@ -457,7 +458,8 @@ ParesConciliacaoAutomatica(const CfgConciliacaoAutomatica& cfg,
     for (std::size_t i = 0; i < lctos.size(); ++i)
         if (LctoAbertoAutomatica(lctos[i]))
             candidatos.push_back({criterios.Chave(lctos[i].conta, lctos[i].data, lctos[i].valor), i});
-    std::sort(candidatos.begin(), candidatos.end());
+    if (!std::is_sorted(candidatos.begin(), candidatos.end()))
+        std::sort(candidatos.begin(), candidatos.end());
 
     std::vector<bool> usado(lctos.size(), false);
     for (const auto& linha : linhas) {
