@@ -123,7 +123,8 @@ std::string ValoresDasLinhasAutomatica(const std::vector<LinhaPareamentoAutomati
     centavos.reserve(linhas.size());
     for (const auto& l : linhas)
         centavos.push_back(CentavosAutomatica(l.valor));
-    std::sort(centavos.begin(), centavos.end());
+    // Lines of one account come by amount already.
+    if (!std::is_sorted(centavos.begin(), centavos.end())) std::sort(centavos.begin(), centavos.end());
     centavos.erase(std::unique(centavos.begin(), centavos.end()), centavos.end());
     // Written by hand: a format string parsed per amount cost more than the rest of the text.
     std::string texto(1, '{');
