@@ -17,8 +17,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <compare>
 #include <cstddef>
+#include <map>
 #include <tuple>
 #include <unordered_map>
 
@@ -30,10 +32,11 @@ std::int64_t CentavosAutomatica(const fw::Decimal& valor) {
     return static_cast<std::int64_t>(fw::RoundValor(valor, 2).Abs().Rescale(2).Mantissa());
 }
 
+// In the order the entries come on PostgreSQL (account, amount, date): there they need no sorting.
 struct ChaveCandidatoAutomatica {
     std::int64_t conta = 0;
-    std::int32_t data = 0;
     std::int64_t centavos = 0;
+    std::int32_t data = 0;
     friend auto operator<=>(const ChaveCandidatoAutomatica&, const ChaveCandidatoAutomatica&) = default;
 };
 
@@ -58,8 +61,8 @@ struct CriteriosAutomatica {
     // Amounts are compared without sign: files with unreliable signs rely on it.
     ChaveCandidatoAutomatica Chave(std::int64_t conta, const fw::Data& data, const fw::Decimal& valor) const {
         return {.conta = conta,
-                .data = porData ? data.Serial() : 0,
-                .centavos = porValor ? CentavosAutomatica(valor) : 0};
+                .centavos = porValor ? CentavosAutomatica(valor) : 0,
+                .data = porData ? data.Serial() : 0};
     }
 };
 
@@ -106,17 +109,36 @@ fw::Decimal ValorAutomatica(const fw::Comando& cmd, std::size_t coluna) {
     return cmd.IsNull(coluna) ? fw::Decimal() : cmd.Valor(coluna).AsDecimal();
 }
 
-// Only entries of an amount some open line of the list has can meet one: the others are not read. On
-// PostgreSQL only, where amounts are exact to the cent, so the database's equality is the key's; SQLite
-// keeps them as doubles, which the key rounds to the cent first. The lines' query binds the names the
-// entries' query has already bound.
-std::string FiltroValoresDasLinhasAutomatica(const fw::Conexao& con,
-                                             const VarianteConciliacaoExtrato& variante,
-                                             const TConciliacaoBancariaParams& params) {
-    if (con.GetDialeto() != fw::Dialeto::PostgreSQL) return {};
-    return fmt::format(
-        "(B.CONTACTB, coalesce(abs(L.VALORLCTOCTB), 0)) in ({})",
-        ListaLctosExtrato(variante).Selecao("C.CONTACTB, coalesce(abs(C.VALORLCTO), 0)", params).sql);
+// Only entries of an amount some open line has can meet one: the others are not read. On PostgreSQL only,
+// where amounts are exact to the cent, so the database's equality is the key's; SQLite keeps them as doubles,
+// which the key rounds to the cent first. The lines are read already: their amounts go bound as one array
+// rather than the lines read a second time. A semi-join on the array, not `= any`: the statement is kept
+// prepared, and a generic plan compares `= any` with a bound array element by element on every entry.
+constexpr const char* kFiltroValoresDasLinhasAutomatica =
+    "coalesce(abs(L.VALORLCTOCTB), 0) in (select unnest(cast(:valores as numeric[])))";
+
+// The lines' distinct amounts without sign, as an array's text ("{10.00,12.34}").
+std::string ValoresDasLinhasAutomatica(const std::vector<LinhaPareamentoAutomatico>& linhas) {
+    std::vector<std::int64_t> centavos;
+    centavos.reserve(linhas.size());
+    for (const auto& l : linhas)
+        centavos.push_back(CentavosAutomatica(l.valor));
+    // Lines of one account come by amount already.
+    if (!std::is_sorted(centavos.begin(), centavos.end())) std::sort(centavos.begin(), centavos.end());
+    centavos.erase(std::unique(centavos.begin(), centavos.end()), centavos.end());
+    // Written by hand: a format string parsed per amount cost more than the rest of the text.
+    std::string texto(1, '{');
+    texto.reserve(centavos.size() * 12 + 2);
+    char numero[24];
+    for (const auto c : centavos) {
+        if (texto.size() > 1) texto += ',';
+        texto.append(numero, std::to_chars(numero, numero + sizeof numero, c / 100).ptr);
+        texto += '.';
+        texto += static_cast<char>('0' + c % 100 / 10);
+        texto += static_cast<char>('0' + c % 10);
+    }
+    texto += '}';
+    return texto;
 }
 
 // The entries of the list's company.
@@ -141,13 +163,50 @@ std::vector<LctoPareamentoAutomatico> LerLctosAutomatica(fw::Conexao& con,
     return lctos;
 }
 
+// The positions of `posicoes` (sorted by the matching's key) that tie with a neighbour on it.
+template <class Posicao>
+std::vector<const Posicao*> EmpatadasAutomatica(const std::vector<Posicao>& posicoes) {
+    std::vector<const Posicao*> empatadas;
+    for (std::size_t i = 1; i < posicoes.size(); ++i)
+        if (posicoes[i].Empata(posicoes[i - 1])) {
+            if (empatadas.empty() || empatadas.back() != &posicoes[i - 1])
+                empatadas.push_back(&posicoes[i - 1]);
+            empatadas.push_back(&posicoes[i]);
+        }
+    return empatadas;
+}
+
+// Each run of `posicoes` that ties on the key put in the database's order, `noBanco` giving a position's
+// place in it.
+template <class Posicao, class NoBanco>
+void OrdenarEmpatesAutomatica(std::vector<Posicao>& posicoes, NoBanco noBanco) {
+    for (auto inicio = posicoes.begin(); inicio != posicoes.end();) {
+        auto fim =
+            std::find_if(inicio, posicoes.end(), [&inicio](const Posicao& p) { return !p.Empata(*inicio); });
+        if (fim - inicio > 1)
+            std::sort(inicio, fim,
+                      [&noBanco](const auto& a, const auto& b) { return noBanco(a) < noBanco(b); });
+        inicio = fim;
+    }
+}
+
+// The items in the order of their positions.
+template <class Item, class Posicao>
+void ReordenarAutomatica(std::vector<Item>& itens, const std::vector<Posicao>& posicoes) {
+    std::vector<Item> ordenados;
+    ordenados.reserve(itens.size());
+    for (const auto& p : posicoes)
+        ordenados.push_back(std::move(itens[p.item]));
+    itens = std::move(ordenados);
+}
+
 // Where an entry stands in the list's order among those of its account, amount and date.
 struct PosicaoLctoAutomatica {
     std::int64_t conta = 0;
     std::int64_t centavos = 0;
     std::int32_t data = 0;
     std::int64_t chave = 0;
-    std::size_t lcto = 0;
+    std::size_t item = 0;
 
     bool Empata(const PosicaoLctoAutomatica& o) const {
         return conta == o.conta && centavos == o.centavos && data == o.data;
@@ -157,7 +216,12 @@ struct PosicaoLctoAutomatica {
 // The list's order of the given entries of one company, by the database, which alone orders their
 // histories as the list does (under its collation): each key's place in that order.
 std::unordered_map<std::int64_t, std::size_t>
-OrdemDoBancoAutomatica(fw::Conexao& con, int empresa, const std::vector<std::int64_t>& chaves) {
+OrdemDoBancoAutomatica(fw::Conexao& con, int empresa,
+                       const std::vector<const PosicaoLctoAutomatica*>& empatadas) {
+    std::vector<std::int64_t> chaves;
+    chaves.reserve(empatadas.size());
+    for (const auto* p : empatadas)
+        chaves.push_back(p->chave);
     const auto cmd = fw::ExecutarSQLInteiro(
         con,
         fmt::format("select L.CHAVELCTOCTB from LCTOCTB L where L.CODIGOEMPRESA = :empresa and "
@@ -184,40 +248,101 @@ void OrdenarLctosAutomatica(fw::Conexao& con, int empresa, std::vector<LctoParea
                             .centavos = CentavosAutomatica(lctos[i].valor),
                             .data = lctos[i].data.Serial(),
                             .chave = lctos[i].chave.chave,
-                            .lcto = i});
-    const auto porChave = [](const PosicaoLctoAutomatica& a, const PosicaoLctoAutomatica& b) {
-        return std::tie(a.conta, a.centavos, a.data, a.chave) <
-               std::tie(b.conta, b.centavos, b.data, b.chave);
-    };
-    std::sort(posicoes.begin(), posicoes.end(), porChave);
-    std::vector<std::int64_t> empatadas;
-    for (std::size_t i = 1; i < posicoes.size(); ++i)
-        if (posicoes[i].Empata(posicoes[i - 1])) {
-            if (empatadas.empty() || empatadas.back() != posicoes[i - 1].chave)
-                empatadas.push_back(posicoes[i - 1].chave);
-            empatadas.push_back(posicoes[i].chave);
-        }
-    if (!empatadas.empty()) {
+                            .item = i});
+    std::sort(posicoes.begin(), posicoes.end(),
+              [](const PosicaoLctoAutomatica& a, const PosicaoLctoAutomatica& b) {
+                  return std::tie(a.conta, a.centavos, a.data, a.chave) <
+                         std::tie(b.conta, b.centavos, b.data, b.chave);
+              });
+    if (const auto empatadas = EmpatadasAutomatica(posicoes); !empatadas.empty()) {
         const auto ordem = OrdemDoBancoAutomatica(con, empresa, empatadas);
         // An entry deleted meanwhile by another session is no longer listed: last.
-        const auto noBanco = [&ordem](const PosicaoLctoAutomatica& p) {
+        OrdenarEmpatesAutomatica(posicoes, [&ordem](const PosicaoLctoAutomatica& p) {
             const auto o = ordem.find(p.chave);
             return o == ordem.end() ? ordem.size() : o->second;
-        };
-        for (auto inicio = posicoes.begin(); inicio != posicoes.end();) {
-            auto fim = std::find_if(inicio, posicoes.end(),
-                                    [&inicio](const PosicaoLctoAutomatica& p) { return !p.Empata(*inicio); });
-            if (fim - inicio > 1)
-                std::sort(inicio, fim,
-                          [&noBanco](const auto& a, const auto& b) { return noBanco(a) < noBanco(b); });
-            inicio = fim;
-        }
+        });
     }
-    std::vector<LctoPareamentoAutomatico> ordenados;
-    ordenados.reserve(lctos.size());
-    for (const auto& p : posicoes)
-        ordenados.push_back(std::move(lctos[p.lcto]));
-    lctos = std::move(ordenados);
+    ReordenarAutomatica(lctos, posicoes);
+}
+
+// Where a line stands in the list's order among those of its account, amount and date.
+struct PosicaoLinhaAutomatica {
+    std::int64_t conta = 0;
+    std::int64_t centavos = 0;
+    std::int32_t data = 0;
+    int estab = 0;
+    std::int64_t sequencia = 0;
+    std::size_t item = 0;
+
+    bool Empata(const PosicaoLinhaAutomatica& o) const {
+        return conta == o.conta && centavos == o.centavos && data == o.data;
+    }
+    auto Chave() const { return std::tuple(estab, conta, data, sequencia); }
+};
+
+// The list's order of the given lines of one company, by the database (their descriptions under the
+// column's collation): each line's place in that order.
+std::map<std::tuple<int, std::int64_t, std::int32_t, std::int64_t>, std::size_t>
+OrdemDasLinhasNoBancoAutomatica(fw::Conexao& con, const VarianteConciliacaoExtrato& variante, int empresa,
+                                const std::vector<const PosicaoLinhaAutomatica*>& empatadas) {
+    std::vector<std::string> estabs, contas, datas, sequencias;
+    for (const auto* p : empatadas) {
+        estabs.push_back(std::to_string(p->estab));
+        contas.push_back(std::to_string(p->conta));
+        datas.push_back(fw::Data::FromSerial(p->data).ToISO());
+        sequencias.push_back(std::to_string(p->sequencia));
+    }
+    const auto lista = [](const std::vector<std::string>& v) {
+        return fw::Variant(fmt::format("{{{}}}", fmt::join(v, ",")));
+    };
+    const auto& v = variante;
+    const auto cmd = fw::ExecutarSQLInteiro(
+        con,
+        fmt::format(
+            "select C.CODIGOESTAB, C.CONTACTB, C.{dt}, C.{sq} from {tabela} C where C.CODIGOEMPRESA = "
+            ":empresa and (C.CODIGOESTAB, C.CONTACTB, C.{dt}, C.{sq}) in (select * from "
+            "unnest(cast(:estabs as integer[]), cast(:contas as bigint[]), cast(:datas as date[]), "
+            "cast(:sequencias as bigint[]))) order by {ordem}",
+            fmt::arg("dt", v.colunaData), fmt::arg("sq", v.colunaSequencia),
+            fmt::arg("tabela", v.tabelaLinha), fmt::arg("ordem", ListaLctosExtrato(v).Ordem())),
+        {fw::Variant(empresa), lista(estabs), lista(contas), lista(datas), lista(sequencias)});
+    std::map<std::tuple<int, std::int64_t, std::int32_t, std::int64_t>, std::size_t> ordem;
+    while (cmd->Proximo())
+        ordem.emplace(std::tuple(static_cast<int>(cmd->GetInt64(0)), cmd->GetInt64(1),
+                                 cmd->Valor(2).AsData().Serial(), cmd->GetInt64(3)),
+                      ordem.size());
+    cmd->Fechar();
+    return ordem;
+}
+
+// Lines read in no order, put in the list's order wherever a key of the matching can hold two of them, as
+// the entries are: by date, and where two or more share the date too, by the database. The pairs then come
+// by account and amount, not in the list's order.
+void OrdenarLinhasAutomatica(fw::Conexao& con, const VarianteConciliacaoExtrato& variante, int empresa,
+                             std::vector<LinhaPareamentoAutomatico>& linhas) {
+    std::vector<PosicaoLinhaAutomatica> posicoes;
+    posicoes.reserve(linhas.size());
+    for (std::size_t i = 0; i < linhas.size(); ++i)
+        posicoes.push_back({.conta = linhas[i].chave.conta,
+                            .centavos = CentavosAutomatica(linhas[i].valor),
+                            .data = linhas[i].chave.data.Serial(),
+                            .estab = linhas[i].chave.estab,
+                            .sequencia = linhas[i].chave.sequencia,
+                            .item = i});
+    std::sort(posicoes.begin(), posicoes.end(),
+              [](const PosicaoLinhaAutomatica& a, const PosicaoLinhaAutomatica& b) {
+                  return std::tie(a.conta, a.centavos, a.data, a.estab, a.sequencia) <
+                         std::tie(b.conta, b.centavos, b.data, b.estab, b.sequencia);
+              });
+    if (const auto empatadas = EmpatadasAutomatica(posicoes); !empatadas.empty()) {
+        const auto ordem = OrdemDasLinhasNoBancoAutomatica(con, variante, empresa, empatadas);
+        // A line deleted meanwhile by another session is no longer listed: last.
+        OrdenarEmpatesAutomatica(posicoes, [&ordem](const PosicaoLinhaAutomatica& p) {
+            const auto o = ordem.find(p.Chave());
+            return o == ordem.end() ? ordem.size() : o->second;
+        });
+    }
+    ReordenarAutomatica(linhas, posicoes);
 }
 
 // The lines no entry was paired with, as entry generation takes them.
@@ -245,13 +370,17 @@ std::vector<TRecLctoExtrato> SobrasConciliacaoAutomatica(const std::vector<Linha
 std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& con,
                                                                   const VarianteConciliacaoExtrato& variante,
                                                                   const TConciliacaoBancariaParams& params,
-                                                                  bool comDescricao) {
+                                                                  bool comDescricao, bool porValor) {
     // The company is the list's own: not read back.
-    const auto consulta = ListaLctosExtrato(variante).Consulta(
+    const ListaLctosExtrato lista(variante);
+    const auto colunas =
         fmt::format("C.CODIGOESTAB, C.CONTACTB, C.{}, C.{}, C.VALORLCTO, C.NATURLCTO{}", variante.colunaData,
                     variante.colunaSequencia,
-                    comDescricao ? fmt::format(", C.{}", variante.colunaDescricao) : std::string()),
-        params);
+                    comDescricao ? fmt::format(", C.{}", variante.colunaDescricao) : std::string());
+    // As the entries: only lines of one amount compete for one entry, so on PostgreSQL the database sorts
+    // (descriptions under its collation) only those that tie.
+    const bool semOrdem = porValor && con.GetDialeto() == fw::Dialeto::PostgreSQL;
+    const auto consulta = semOrdem ? lista.Selecao(colunas, params) : lista.Consulta(colunas, params);
     // The run keeps every row it reads: one result, one round trip.
     const auto cmd = fw::ExecutarSQLInteiro(con, consulta.sql, consulta.valores);
     std::vector<LinhaPareamentoAutomatico> linhas;
@@ -267,13 +396,13 @@ std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& c
                           .descricao = comDescricao ? TextoAutomatica(*cmd, 6) : std::string()});
     }
     cmd->Fechar();
+    if (semOrdem) OrdenarLinhasAutomatica(con, variante, params.CodigoEmpresa, linhas);
     return linhas;
 }
 
-std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(fw::Conexao& con,
-                                                                const VarianteConciliacaoExtrato& variante,
-                                                                const TConciliacaoBancariaParams& params,
-                                                                bool comDescricao, bool porValor) {
+std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(
+    fw::Conexao& con, const VarianteConciliacaoExtrato& variante, const TConciliacaoBancariaParams& params,
+    const std::vector<LinhaPareamentoAutomatico>& linhas, bool comDescricao, bool porValor) {
     // No relation rows: the matching needs neither the identifiers nor the counterparts. The company is the
     // list's own.
     const ListaLctosContabeis lista(variante);
@@ -285,11 +414,10 @@ std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(fw::Conexao& con
         // Only entries of one amount can meet one line: sorting them all, histories under the database's
         // collation, would order mostly entries no key holds together. Read in no order, then ordered where
         // they tie.
-        auto lctos =
-            LerLctosAutomatica(con,
-                               lista.Selecao(colunas, params, con.GetDialeto(), false,
-                                             FiltroValoresDasLinhasAutomatica(con, variante, params)),
-                               params.CodigoEmpresa, comDescricao);
+        auto consulta =
+            lista.Selecao(colunas, params, con.GetDialeto(), false, kFiltroValoresDasLinhasAutomatica);
+        consulta.valores.emplace_back(ValoresDasLinhasAutomatica(linhas));
+        auto lctos = LerLctosAutomatica(con, consulta, params.CodigoEmpresa, comDescricao);
         OrdenarLctosAutomatica(con, params.CodigoEmpresa, lctos);
         return lctos;
     }
@@ -331,7 +459,8 @@ ParesConciliacaoAutomatica(const CfgConciliacaoAutomatica& cfg,
     for (std::size_t i = 0; i < lctos.size(); ++i)
         if (LctoAbertoAutomatica(lctos[i]))
             candidatos.push_back({criterios.Chave(lctos[i].conta, lctos[i].data, lctos[i].valor), i});
-    std::sort(candidatos.begin(), candidatos.end());
+    if (!std::is_sorted(candidatos.begin(), candidatos.end()))
+        std::sort(candidatos.begin(), candidatos.end());
 
     std::vector<bool> usado(lctos.size(), false);
     for (const auto& linha : linhas) {
@@ -374,7 +503,8 @@ std::vector<ParConciliacaoExtrato> ConciliacaoExtratoAutomatica::Pares() const {
     const auto cfg = CfgConciliacaoAutomatica::Ler(con, empresa_);
     // No bank account, nothing to match (the line list would read every account of the company).
     if (!cfg || contaBancaria_ <= 0) return {};
-    return Parear(*cfg, LinhasPareamentoAutomatico(con, variante_, Params(), cfg->descricao != 0));
+    return Parear(*cfg, LinhasPareamentoAutomatico(con, variante_, Params(), cfg->descricao != 0,
+                                                   CriteriosAutomatica(*cfg).porValor));
 }
 
 std::vector<ParConciliacaoExtrato>
@@ -383,7 +513,7 @@ ConciliacaoExtratoAutomatica::Parear(const CfgConciliacaoAutomatica& cfg,
     if (linhas.empty()) return {};
     return ParesConciliacaoAutomatica(cfg, linhas,
                                       LctosPareamentoAutomatico(sessao_.GetConexao(), variante_, Params(),
-                                                                cfg.descricao != 0,
+                                                                linhas, cfg.descricao != 0,
                                                                 CriteriosAutomatica(cfg).porValor));
 }
 
@@ -402,7 +532,8 @@ ConciliacaoExtratoAutomatica& ConciliacaoExtratoAutomatica::Executar() {
         for (const auto& l : completas)
             linhas.push_back(LinhaPareamentoDe(l));
     else if (contaBancaria_ > 0)
-        linhas = LinhasPareamentoAutomatico(con, variante_, Params(), cfg && cfg->descricao != 0);
+        linhas = LinhasPareamentoAutomatico(con, variante_, Params(), cfg && cfg->descricao != 0,
+                                            cfg && CriteriosAutomatica(*cfg).porValor);
     if (!cfg || linhas.empty()) {
         naoConciliados_ = static_cast<int>(linhas.size());
         return *this;

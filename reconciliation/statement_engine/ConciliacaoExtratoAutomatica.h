@@ -60,17 +60,16 @@ struct LctoPareamentoAutomatico {
 
 // The open lines and the entries of the run, read in the conference lists' order with only the columns
 // the matching compares; the texts only `comDescricao`. With `porValor` the entries come by amount without
-// sign first (on PostgreSQL by account, amount and date): only entries of one amount can meet one line,
-// and among them the list's order holds; on PostgreSQL only those of an amount some open line of the list
-// has are read.
+// sign first (on PostgreSQL the lines and the entries by account, amount and date): only lines and entries
+// of one amount can meet, and among them the list's order holds; on PostgreSQL only entries of an amount
+// one of `linhas` has are read.
 std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& con,
                                                                   const VarianteConciliacaoExtrato& variante,
                                                                   const TConciliacaoBancariaParams& params,
-                                                                  bool comDescricao);
-std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(fw::Conexao& con,
-                                                                const VarianteConciliacaoExtrato& variante,
-                                                                const TConciliacaoBancariaParams& params,
-                                                                bool comDescricao, bool porValor);
+                                                                  bool comDescricao, bool porValor);
+std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(
+    fw::Conexao& con, const VarianteConciliacaoExtrato& variante, const TConciliacaoBancariaParams& params,
+    const std::vector<LinhaPareamentoAutomatico>& linhas, bool comDescricao, bool porValor);
 
 // The pairs of one run, lines in list order, each entry used once. Among a line's candidates one booked on
 // the line's side (a debit line with an entry debiting the account) wins over one on the other side;

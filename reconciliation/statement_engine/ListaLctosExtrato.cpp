@@ -156,12 +156,15 @@ ConsultaListaConferencia ListaLctosExtrato::Selecao(std::string_view colunas,
 
 ConsultaListaConferencia ListaLctosExtrato::Consulta(std::string_view colunas,
                                                      const TConciliacaoBancariaParams& params) const {
-    const auto& v = variante_;
     auto consulta = Selecao(colunas, params);
-    consulta.sql += fmt::format(" order by C.{dt}, C.{ds}, C.CONTACTB, C.CODIGOESTAB, C.{sq}",
-                                fmt::arg("dt", v.colunaData), fmt::arg("sq", v.colunaSequencia),
-                                fmt::arg("ds", v.colunaDescricao));
+    consulta.sql += " order by " + Ordem();
     return consulta;
+}
+
+std::string ListaLctosExtrato::Ordem() const {
+    const auto& v = variante_;
+    return fmt::format("C.{dt}, C.{ds}, C.CONTACTB, C.CODIGOESTAB, C.{sq}", fmt::arg("dt", v.colunaData),
+                       fmt::arg("sq", v.colunaSequencia), fmt::arg("ds", v.colunaDescricao));
 }
 
 bool ListaLctosExtrato::ListaOPeriodoInteiro(const TConciliacaoBancariaParams& params) const {

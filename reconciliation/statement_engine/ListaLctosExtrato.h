@@ -24,6 +24,8 @@ public:
     // The list's rows in its order, with the given columns (C the line, B its bank account's row).
     ConsultaListaConferencia Consulta(std::string_view colunas,
                                       const TConciliacaoBancariaParams& params) const;
+    // The list's order of the lines (C), as an `order by` takes it.
+    std::string Ordem() const;
     // The same rows in no order, for a query that only tests what they hold.
     ConsultaListaConferencia Selecao(std::string_view colunas,
                                      const TConciliacaoBancariaParams& params) const;

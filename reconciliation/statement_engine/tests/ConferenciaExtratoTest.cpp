@@ -1373,6 +1373,16 @@ TEST_F(ConciliacaoAutomaticaTest, CasosDasConfiguracoes) {
           {.chave = 4, .dia = 4, .valor = "10.00", .historico = "Z"}},
          "1|2;2|4",
          0},
+        // By value only: lines of one amount compete by date before description.
+        {"linhas por data",
+         "0",
+         "1",
+         0,
+         {{.dia = 9, .seq = 1, .valor = "50.00", .descricao = "A"},
+          {.dia = 8, .seq = 2, .valor = "50.00", .descricao = "B"}},
+         {{.chave = 1, .dia = 9, .valor = "50.00"}},
+         "2|1",
+         1},
         // Lines of one amount without sign compete in the list's order, whatever the sign and the amounts
         // between them.
         {"sinais na ordem",
@@ -1405,6 +1415,15 @@ TEST_F(ConciliacaoAutomaticaTest, CasosDasConfiguracoes) {
          {{.seq = 1, .valor = "100.004"}},
          {{.chave = 1, .valor = "100.00"}},
          "1|1",
+         0},
+        // Amounts below one and with a cent after the zero meet their entries.
+        {"centavos",
+         "1",
+         "1",
+         0,
+         {{.seq = 1, .valor = "1234.05"}, {.seq = 2, .valor = "-0.07"}},
+         {{.chave = 1, .valor = "0.07"}, {.chave = 2, .valor = "1234.05"}, {.chave = 3, .valor = "1234.50"}},
+         "1|2;2|1",
          0},
         // Description by words: both words in other case and accents (100), one of two (50), none given (0).
         {"palavras todas",
