@@ -157,7 +157,8 @@ public:
     TextosValoresSaldoGer(const fw::FormatoNumerico& formato, const Zeros& zeros, const SaldoArvoreGer& s,
                           bool credora)
         : formato_(formato), zeros_(zeros), s_(s), credora_(credora), debito_(Plano(s.debito, debitoFeito_)),
-          credito_(s.credito == s.debito ? debito_ : Plano(s.credito, creditoFeito_)) {}
+          credito_(!s.credito.IsZero() && s.credito == s.debito ? debito_ : Plano(s.credito, creditoFeito_)) {
+    }
 
     std::string_view Debito() const { return debito_; }
     std::string_view Credito() const { return credito_; }
@@ -165,9 +166,11 @@ public:
     std::string_view Natureza(const fw::Decimal& v, std::string& saida) const {
         if (v.IsZero()) return Propria();
         const auto absoluto = v.Abs();
-        const std::string_view plano = absoluto == s_.debito    ? debito_
-                                       : absoluto == s_.credito ? credito_
-                                                                : Plano(absoluto, saida);
+        // A zero debit or credit never equals a non-zero amount: its comparison is left out.
+        const std::string_view plano = !s_.debito.IsZero() && absoluto == s_.debito ? debito_
+                                       : !s_.credito.IsZero() && absoluto == s_.credito
+                                           ? credito_
+                                           : Plano(absoluto, saida);
         if (plano == zeros_.plano) return Propria();
         if (plano.data() != saida.data()) saida.assign(plano);
         saida.push_back(v.Sign() > 0 ? (credora_ ? 'C' : 'D') : (credora_ ? 'D' : 'C'));
