@@ -81,10 +81,6 @@ void JuntarDuas(std::vector<LinhaId>& linhas, std::size_t inicio, std::size_t me
     std::copy(juntas.begin(), juntas.end(), em(inicio));
 }
 
-} // namespace
-
-namespace {
-
 // One key column's order of two rows, as Coluna::Comparar gives it; a column that orders as int64 is read
 // in place.
 int CompararNaColuna(const Coluna& col, bool inteira, LinhaId a, LinhaId b) {
