@@ -144,41 +144,54 @@ bool VisivelConsultaSaldoGer(const std::string& nome) {
 // "#,##0.00D;#,##0.00C" shows them (or "#,##0.00C;#,##0.00D" in a credit group): the plain text of the
 // absolute value and the side's letter, a zero (or what rounds to it) with the group's own letter. Most
 // rows repeat an amount (a one-sided movement, a balance equal to the movement), so each distinct amount
-// of a row is formatted once.
+// of a row is formatted once, and a zero, the commonest amount, never: its texts are made once per format.
 class TextosValoresSaldoGer {
 public:
-    TextosValoresSaldoGer(const fw::FormatoNumerico& formato, const std::string& zero,
-                          const SaldoArvoreGer& s, bool credora)
-        : formato_(formato), zero_(zero), s_(s), propria_(credora ? 'C' : 'D'), outra_(credora ? 'D' : 'C'),
-          debito_(Plano(s.debito)), credito_(s.credito == s.debito ? debito_ : Plano(s.credito)) {}
+    // The texts of zero: plain, then with the debit and the credit letter.
+    struct Zeros {
+        const std::string& plano;
+        const std::string& debito;
+        const std::string& credito;
+    };
 
-    const std::string& Debito() const { return debito_; }
-    const std::string& Credito() const { return credito_; }
-    // The natured text of `v`, made in `saida`.
+    TextosValoresSaldoGer(const fw::FormatoNumerico& formato, const Zeros& zeros, const SaldoArvoreGer& s,
+                          bool credora)
+        : formato_(formato), zeros_(zeros), s_(s), credora_(credora), debito_(Plano(s.debito, debitoFeito_)),
+          credito_(!s.credito.IsZero() && s.credito == s.debito ? debito_ : Plano(s.credito, creditoFeito_)) {
+    }
+
+    std::string_view Debito() const { return debito_; }
+    std::string_view Credito() const { return credito_; }
+    // The natured text of `v`; one that is not zero's is made in `saida`.
     std::string_view Natureza(const fw::Decimal& v, std::string& saida) const {
-        if (v.IsZero()) {
-            saida.assign(zero_).push_back(propria_);
-            return saida;
-        }
+        if (v.IsZero()) return Propria();
         const auto absoluto = v.Abs();
-        if (absoluto == s_.debito)
-            saida.assign(debito_);
-        else if (absoluto == s_.credito)
-            saida.assign(credito_);
-        else
-            saida.assign(Plano(absoluto));
-        saida.push_back(saida == zero_ || v.Sign() > 0 ? propria_ : outra_);
+        // A zero debit or credit never equals a non-zero amount: its comparison is left out.
+        const std::string_view plano = !s_.debito.IsZero() && absoluto == s_.debito ? debito_
+                                       : !s_.credito.IsZero() && absoluto == s_.credito
+                                           ? credito_
+                                           : Plano(absoluto, saida);
+        if (plano == zeros_.plano) return Propria();
+        if (plano.data() != saida.data()) saida.assign(plano);
+        saida.push_back(v.Sign() > 0 ? (credora_ ? 'C' : 'D') : (credora_ ? 'D' : 'C'));
         return saida;
     }
 
 private:
-    std::string Plano(const fw::Decimal& v) const { return v.IsZero() ? zero_ : formato_.Formatar(v); }
+    const std::string& Propria() const { return credora_ ? zeros_.credito : zeros_.debito; }
+    // The plain text of `v`, made in `feito` when it is not zero.
+    std::string_view Plano(const fw::Decimal& v, std::string& feito) const {
+        if (v.IsZero()) return zeros_.plano;
+        feito = formato_.Formatar(v);
+        return feito;
+    }
 
     const fw::FormatoNumerico& formato_;
-    const std::string& zero_;
+    const Zeros zeros_;
     const SaldoArvoreGer& s_;
-    char propria_, outra_;
-    std::string debito_, credito_;
+    bool credora_;
+    std::string debitoFeito_, creditoFeito_;
+    std::string_view debito_, credito_;
 };
 
 // The walk reaches the rows in the tree's order, not the engine's, so each row's balances were a cache miss
@@ -385,7 +398,7 @@ void TVornDPConsultaSaldoGer::PreencherLinha(std::size_t i, bool topo, bool aber
     texto.assign(s.classif).append("   ").append(s.descr);
     linha.SetTexto(kGsDescr, texto);
     linha.SetData(kGsData, tipoCons_ == kMensalConsultaSaldoGer ? s.data.UltimoDiaMes() : s.data);
-    const TextosValoresSaldoGer textos(formatoValor_, zeroValor_, s, credora);
+    const TextosValoresSaldoGer textos(formatoValor_, {zeroValor_, zeroDebito_, zeroCredito_}, s, credora);
     linha.SetTexto(kGsAnterior, textos.Natureza(s.anterior, texto));
     linha.SetTexto(kGsDebito, textos.Debito());
     linha.SetTexto(kGsCredito, textos.Credito());

@@ -48,6 +48,8 @@ private:
 
     const fw::FormatoNumerico formatoValor_{"#,##0.00"};
     const std::string zeroValor_ = formatoValor_.Formatar(fw::Decimal());
+    const std::string zeroDebito_ = zeroValor_ + 'D';
+    const std::string zeroCredito_ = zeroValor_ + 'C';
     int codigoEmpresa_ = 0;
     int tipoCons_ = 0;
     bool relacionarFiliais_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <numeric>
 
 namespace fw {
@@ -33,12 +34,19 @@ bool EhData(const Variant& v) {
     return v.Tipo() == TipoValor::Data || v.Tipo() == TipoValor::DataHora;
 }
 
+// The bytes of a text block in use: its texts end at the last end. The block's string may be longer: the
+// texts are written into room already made, one copy each, without a string append per text.
+template <class Bloco> std::size_t BytesEmUso(const Bloco& b) {
+    return b.fins.empty() ? 0 : b.fins.back();
+}
+
 // A full block keeps its bytes; the next one takes room for as many as the last held and an eighth more, so
 // a long append copies each text once instead of again at every doubling and at the block's shrink.
-template <class Bloco> void NovoBlocoTexto(std::vector<Bloco>& textos) {
+template <class Bloco> [[gnu::noinline]] void NovoBlocoTexto(std::vector<Bloco>& textos) {
     std::size_t previstos = 0;
     if (!textos.empty()) {
         auto& cheio = textos.back().bytes;
+        cheio.resize(BytesEmUso(textos.back()));
         if (cheio.capacity() - cheio.size() > cheio.size() / 8) cheio.shrink_to_fit();
         previstos = cheio.size() + cheio.size() / 8;
     }
@@ -46,6 +54,41 @@ template <class Bloco> void NovoBlocoTexto(std::vector<Bloco>& textos) {
     if (textos.size() > 1) {
         textos.back().fins.reserve(Blocos<char>::kTamanho);
         textos.back().bytes.reserve(previstos);
+    }
+}
+
+// Room for `precisa` bytes in a block's string, all that its capacity holds taken at once.
+[[gnu::noinline]] void AbrirEspacoTexto(std::string& bytes, std::size_t precisa) {
+    bytes.resize(std::max(precisa, bytes.capacity()));
+}
+
+// A text kept in a column's side table, off the append's path.
+[[gnu::noinline]] void GuardarTextoFora(std::unordered_map<LinhaId, std::string>& fora, Bits& marcas,
+                                        LinhaId r, std::string_view v) {
+    fora[r] = std::string(v);
+    marcas.Set(r, true);
+}
+
+// `n` bytes copied; a text of up to 16 bytes, what most cells hold, by two overlapping moves and no call.
+void CopiarTexto(char* para, const char* de, std::size_t n) {
+    if (n > 16) {
+        std::memcpy(para, de, n);
+    } else if (n >= 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, de, 8);
+        std::memcpy(&b, de + n - 8, 8);
+        std::memcpy(para, &a, 8);
+        std::memcpy(para + n - 8, &b, 8);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, de, 4);
+        std::memcpy(&b, de + n - 4, 4);
+        std::memcpy(para, &a, 4);
+        std::memcpy(para + n - 4, &b, 4);
+    } else if (n > 0) {
+        para[0] = de[0];
+        para[n / 2] = de[n / 2];
+        para[n - 1] = de[n - 1];
     }
 }
 
@@ -176,14 +219,18 @@ void Coluna::AcrescentarTexto(std::string_view v) {
     if (textos_.empty() || textos_.back().fins.size() == Blocos<char>::kTamanho) [[unlikely]]
         NovoBlocoTexto(textos_);
     BlocoTexto& b = textos_.back();
-    if (b.bytes.size() + v.size() > UINT32_MAX) {
+    std::size_t fim = BytesEmUso(b);
+    if (fim + v.size() > UINT32_MAX) [[unlikely]] {
         // A block holds up to 4 GiB; a text that does not fit goes to the side table.
-        textosFora_[static_cast<LinhaId>(qtd_)] = std::string(v);
-        fora_.Set(qtd_, true);
+        GuardarTextoFora(textosFora_, fora_, static_cast<LinhaId>(qtd_), v);
     } else {
-        b.bytes.append(v);
+        // The room grows with the string's own doubling.
+        if (fim + v.size() > b.bytes.size()) [[unlikely]]
+            AbrirEspacoTexto(b.bytes, fim + v.size());
+        CopiarTexto(b.bytes.data() + fim, v.data(), v.size());
+        fim += v.size();
     }
-    b.fins.push_back(static_cast<std::uint32_t>(b.bytes.size()));
+    b.fins.push_back(static_cast<std::uint32_t>(fim));
     ++qtd_;
 }
 

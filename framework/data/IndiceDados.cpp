@@ -81,18 +81,73 @@ void JuntarDuas(std::vector<LinhaId>& linhas, std::size_t inicio, std::size_t me
     std::copy(juntas.begin(), juntas.end(), em(inicio));
 }
 
+// One key column's order of two rows, as Coluna::Comparar gives it; a column that orders as int64 is read
+// in place.
+int CompararNaColuna(const Coluna& col, bool inteira, LinhaId a, LinhaId b) {
+    if (!inteira) return col.Comparar(a, b);
+    const bool na = col.Nulo(a), nb = col.Nulo(b);
+    if (na || nb) return static_cast<int>(nb) - static_cast<int>(na);
+    const auto va = col.ValorOrdem(a), vb = col.ValorOrdem(b);
+    return va < vb ? -1 : (vb < va ? 1 : 0);
+}
+
+// Where linhas[i] comes before linhas[i - 1] by `campos`, then `natural`, in ascending i; nullopt once
+// there are `limite` such places. Key by key rather than pair by pair: each key column is read only for the
+// pairs that tie on the keys before it, in one tight loop, so a view whose neighbours tie on every key (a
+// subtree appended under its node) costs a few loads a key per pair instead of a full comparison.
+std::optional<std::vector<std::size_t>> QuebrasDeOrdem(const std::vector<LinhaId>& linhas,
+                                                       const ArmazenamentoDados& dados,
+                                                       const std::vector<CampoChave>& campos,
+                                                       std::size_t limite) {
+    std::vector<std::size_t> quebras;
+    // Pairs not yet told apart, by the index of their second row.
+    std::vector<std::uint32_t> empatadas(linhas.size() > 1 ? linhas.size() - 1 : 0);
+    std::iota(empatadas.begin(), empatadas.end(), 1U);
+    const auto filtrar = [&](auto comparar) {
+        std::size_t fica = 0;
+        for (const std::uint32_t i : empatadas) {
+            const int c = comparar(linhas[i - 1], linhas[i]);
+            if (c == 0) {
+                empatadas[fica++] = i;
+            } else if (c > 0) {
+                if (quebras.size() + 1 == limite) return false;
+                quebras.push_back(i);
+            }
+        }
+        empatadas.resize(fica);
+        return true;
+    };
+    for (const auto& k : campos) {
+        if (empatadas.empty()) break;
+        const Coluna& col = dados.GetColuna(k.coluna);
+        const bool inteira = col.OrdemInteira();
+        const int sinal = k.descendente ? -1 : 1;
+        if (!filtrar([&](LinhaId a, LinhaId b) { return sinal * CompararNaColuna(col, inteira, a, b); }))
+            return std::nullopt;
+    }
+    const bool porId = dados.OrdemNaturalPorId();
+    const auto natural = [&](LinhaId a, LinhaId b) {
+        if (!porId) {
+            const auto oa = dados.Ordinal(a), ob = dados.Ordinal(b);
+            if (oa != ob) return oa < ob ? -1 : 1;
+        }
+        return a < b ? -1 : (a > b ? 1 : 0);
+    };
+    if (!filtrar(natural)) return std::nullopt;
+    std::sort(quebras.begin(), quebras.end());
+    return quebras;
+}
+
 } // namespace
 
 // A view that comes as a few ascending runs (a sorted view with rows appended in their own order) is
 // merged in linear time per run instead of sorted again. False, untouched, when there are more runs.
 bool OrdemLinhas::JuntarSequencias(std::vector<LinhaId>& linhas) const {
     constexpr std::size_t kMaxSequencias = 8;
+    const auto quebras = QuebrasDeOrdem(linhas, *dados_, campos_, kMaxSequencias);
+    if (!quebras) return false;
     std::vector<std::size_t> inicios{0};
-    for (std::size_t i = 1; i < linhas.size(); ++i) {
-        if (!(*this)(linhas[i], linhas[i - 1])) continue;
-        if (inicios.size() == kMaxSequencias) return false;
-        inicios.push_back(i);
-    }
+    inicios.insert(inicios.end(), quebras->begin(), quebras->end());
     inicios.push_back(linhas.size());
     while (inicios.size() > 2) {
         std::vector<std::size_t> juntas;

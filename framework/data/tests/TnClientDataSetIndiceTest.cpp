@@ -207,6 +207,86 @@ TEST(TnClientDataSetOrdenacao, AcrescimoEmOrdemJuntadoAsLinhasMostradas) {
     }
 }
 
+// The runs of a view found key by key: a descending text key, null accounts and names, rows appended in the
+// view's order in batches that tie on every key with rows shown before, rows put by Insert between others
+// (their natural order no longer their ids') with the keys of the row they go before, then a few rows out of
+// order (more runs than are merged). After each append the view is the rows' order by the keys, then the
+// natural order.
+TEST(TnClientDataSetOrdenacao, SequenciasAchadasChavePorChave) {
+    TnClientDataSet ds;
+    CriarLancamentos(ds);
+    ds.AddIndex("ContaNomeDesc", "CONTA;NOME", "NOME");
+    ds.SetIndexName("ContaNomeDesc");
+    const std::vector<const char*> nomes{"Caixa", "Banco", nullptr, "Água", ""};
+    struct Linha {
+        int codigo;
+        std::optional<int> conta;
+        std::optional<std::string> nome;
+    };
+    const auto linha = [&](int codigo, int semente) {
+        const char* nome = nomes[static_cast<std::size_t>(semente) % nomes.size()];
+        return Linha{codigo, semente % 7 == 3 ? std::nullopt : std::optional(semente % 4),
+                     nome ? std::optional<std::string>(nome) : std::nullopt};
+    };
+    const auto valores = [](const Linha& l) {
+        return std::vector<Variant>{l.codigo, l.nome ? Variant(*l.nome) : Variant(),
+                                    l.conta ? Variant(*l.conta) : Variant(), Variant(), Variant()};
+    };
+    // Null first; the name descending, so its null last.
+    const auto menor = [](const Linha& a, const Linha& b) {
+        if (a.conta != b.conta) return a.conta < b.conta;
+        return b.nome < a.nome;
+    };
+    std::vector<std::vector<int>> vistos;
+    const auto acrescentar = [&](int primeiro, int quantas, bool emOrdem) {
+        std::vector<Linha> novas;
+        for (int i = 0; i < quantas; ++i)
+            novas.push_back(linha(primeiro + i, primeiro + i * 3));
+        if (emOrdem) std::stable_sort(novas.begin(), novas.end(), menor);
+        ds.AcrescentarLinhas(novas.size(),
+                             [&](std::size_t i, std::vector<Variant>& v) { v = valores(novas[i]); });
+        vistos.push_back(Codigos(ds));
+    };
+    acrescentar(0, 20, true);
+    acrescentar(100, 20, true);
+    for (int i = 0; i < 3; ++i) {
+        ds.First();
+        ds.MoveBy(5 + 11 * i);
+        const Variant conta = ds.FieldByName("CONTA").Value(), nome = ds.FieldByName("NOME").Value();
+        ds.Insert();
+        ds.FieldByName("CODIGO").SetValue(500 + i);
+        ds.FieldByName("CONTA").SetValue(conta);
+        ds.FieldByName("NOME").SetValue(nome);
+        ds.Post();
+    }
+    acrescentar(1'000, 600, true);
+    acrescentar(2'000, 12, false);
+
+    ds.SetIndexFieldNames("");
+    std::vector<Linha> natural;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        const auto& conta = ds.FieldByName("CONTA");
+        const auto& nome = ds.FieldByName("NOME");
+        natural.push_back({ds.FieldByName("CODIGO").AsInteger(),
+                           conta.IsNull() ? std::nullopt : std::optional(conta.AsInteger()),
+                           nome.IsNull() ? std::nullopt : std::optional(nome.AsString())});
+    }
+    ASSERT_EQ(natural.size(), 655u);
+    const std::vector<int> limites{100, 500, 2'000, 3'000};
+    ASSERT_EQ(vistos.size(), limites.size());
+    for (std::size_t k = 0; k < limites.size(); ++k) {
+        SCOPED_TRACE(limites[k]);
+        std::vector<Linha> esperadas;
+        std::copy_if(natural.begin(), natural.end(), std::back_inserter(esperadas),
+                     [&](const Linha& l) { return l.codigo < limites[k]; });
+        std::stable_sort(esperadas.begin(), esperadas.end(), menor);
+        std::vector<int> codigos;
+        for (const auto& l : esperadas)
+            codigos.push_back(l.codigo);
+        EXPECT_EQ(vistos[k], codigos);
+    }
+}
+
 TEST_F(TnClientDataSetIndiceTest, TrocarOIndiceMantemORegistroAtual) {
     ds.Locate("CODIGO", {3});
     ds.SetIndexFieldNames("VALOR");
