@@ -776,7 +776,12 @@ void TnClientDataSet::VerificarObrigatorios() const {
     std::vector<FalhaCampo> faltando;
     for (const auto& f : campos_) {
         if (f->Calculado() || !f->Required()) continue;
-        Variant v = ValorCampo(*f);
+        // Runs at every post: a value the edit holds is looked at where it is, as ValorCampo would read it.
+        const Variant* editado =
+            EmEdicao() && candidata_ == kSemLinha && buffer_[f->coluna_] ? &*buffer_[f->coluna_] : nullptr;
+        Variant lido;
+        if (!editado) lido = ValorCampo(*f);
+        const Variant& v = editado ? *editado : lido;
         if (v.IsNull() || (EhTipoTexto(f->Tipo()) && TextoVazio(v)))
             faltando.push_back({f->Nome(), fmt::format("O campo {} deve ser preenchido", f->DisplayLabel())});
     }

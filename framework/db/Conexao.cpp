@@ -13,6 +13,7 @@
 #include <cctype>
 #include <exception>
 #include <fmt/format.h>
+#include <typeinfo>
 
 namespace fw {
 
@@ -314,9 +315,13 @@ void Conexao::AtualizarSequence(std::string_view nome, std::int64_t valor) {
     DefinirValorSequencia(NomeSequencia(nome), valor);
 }
 
+// Asked several times for every row a bulk writer posts: both drivers are final classes, so their exact
+// type says it without a dynamic_cast.
 std::uint64_t MarcaLeiturasTransacao(const Conexao& con) {
-    if (const auto* lite = dynamic_cast<const ConexaoSQLite*>(&con)) return lite->MarcaLeiturasTransacao();
-    if (const auto* pg = dynamic_cast<const ConexaoPostgres*>(&con)) return pg->MarcaLeiturasTransacao();
+    const auto& tipo = typeid(con);
+    if (tipo == typeid(ConexaoSQLite)) return static_cast<const ConexaoSQLite&>(con).MarcaLeiturasTransacao();
+    if (tipo == typeid(ConexaoPostgres))
+        return static_cast<const ConexaoPostgres&>(con).MarcaLeiturasTransacao();
     return 0;
 }
 

@@ -442,6 +442,17 @@ bool AchadaEmLote(LigacoesAchadasEmLote::Ligacao& ligacao, const LerPosicaoRefTe
     return true;
 }
 
+// Every link of the row holds the values of the last row found under the present marks: what the loop below
+// would answer first, without a value copied into a list (a bulk writer's rows mostly repeat their links).
+bool MesmasDaUltimaEmLote(const LigacoesAchadasEmLote& lote, const LerPosicaoRefTela& ler) {
+    for (const auto& ligacao : lote.ligacoes) {
+        if (ligacao.posicoes.empty() || ligacao.ultima.size() != ligacao.posicoes.size()) return false;
+        for (std::size_t i = 0; i < ligacao.posicoes.size(); ++i)
+            if (!MesmoValorEmLote(ler(ligacao.posicoes[i]), ligacao.ultima[i])) return false;
+    }
+    return true;
+}
+
 void GuardarAchadaEmLote(LigacoesAchadasEmLote::Ligacao& ligacao, const std::vector<Variant>& valores) {
     if (ligacao.achadas.size() >= kAchadasEmLoteMax) ligacao.achadas.clear();
     ligacao.achadas.insert(ChaveEmLote(valores));
@@ -461,6 +472,7 @@ void ChecarLigacoesRefTela(TnDMClientDataSet& tela, RefTelaSessao& estado, bool 
     if (travar) achadas.noPost.clear();
     auto& plano = LigacoesDaTela(tela, estado);
     auto* lote = travar && lerPosicao ? LigacoesEmLoteValidas(tela, estado, plano, con) : nullptr;
+    if (lote && MesmasDaUltimaEmLote(*lote, lerPosicao)) return;
     std::vector<Variant> valoresLote;
     CondicoesRefTela condicoes;
     for (std::size_t n = 0; n < plano.ligacoes.size(); ++n) {

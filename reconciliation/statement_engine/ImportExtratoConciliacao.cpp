@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <unordered_set>
 
@@ -24,10 +25,28 @@ namespace {
 // A sequence taken by another session between our read and our write: the file starts again.
 constexpr int kTentativasGravacaoExtrato = 3;
 
-std::string ChaveDuplicidadeExtrato(fw::Data data, std::string_view documento, std::string_view identificador,
-                                    int natureza, const fw::Decimal& valor, std::string_view descricao) {
-    return fmt::format("{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}", data.Serial(), documento, identificador, natureza,
-                       fw::RoundValor(valor, 2).ToString(), descricao);
+template <class Inteiro> void AcrescentarInteiroExtrato(std::string& texto, Inteiro n) {
+    char digitos[24];
+    texto.append(digitos, std::to_chars(digitos, digitos + sizeof digitos, n).ptr);
+}
+
+// Made for every line of the file and every stored line of its days: written into one kept text, piece by
+// piece, instead of a new formatted one each time.
+void ChaveDuplicidadeExtrato(std::string& chave, fw::Data data, std::string_view documento,
+                             std::string_view identificador, int natureza, const fw::Decimal& valor,
+                             std::string_view descricao) {
+    chave.clear();
+    AcrescentarInteiroExtrato(chave, data.Serial());
+    chave += '\x1f';
+    chave += documento;
+    chave += '\x1f';
+    chave += identificador;
+    chave += '\x1f';
+    AcrescentarInteiroExtrato(chave, natureza);
+    chave += '\x1f';
+    chave += fw::RoundValor(valor, 2).ToString();
+    chave += '\x1f';
+    chave += descricao;
 }
 
 std::string TextoColunaExtrato(const fw::Variant& v) {
@@ -101,15 +120,17 @@ ResultadoImportacaoExtrato TVornImportExtratoConciliacao::Gravar(const ExtratoBa
         "DATALCTOBANC BETWEEN :pInicio AND :pFim",
         {fw::Variant(destino.empresa), fw::Variant(destino.estab), fw::Variant(destino.contaCtb),
          fw::Variant(menor->data), fw::Variant(maior->data)});
+    std::string chave;
     for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
         const auto data = rs->Valor(i, 0).AsData();
         auto& ultima = ultimaSequencia[data.Serial()];
         ultima = std::max(ultima, rs->Valor(i, 1).AsInt());
-        existentes.insert(ChaveDuplicidadeExtrato(
-            data, TextoColunaExtrato(rs->Valor(i, 2)), TextoColunaExtrato(rs->Valor(i, 3)),
-            rs->Valor(i, 4).IsNull() ? 0 : rs->Valor(i, 4).AsInt(),
-            rs->Valor(i, 5).IsNull() ? fw::Decimal() : rs->Valor(i, 5).AsDecimal(),
-            TextoColunaExtrato(rs->Valor(i, 6))));
+        ChaveDuplicidadeExtrato(chave, data, TextoColunaExtrato(rs->Valor(i, 2)),
+                                TextoColunaExtrato(rs->Valor(i, 3)),
+                                rs->Valor(i, 4).IsNull() ? 0 : rs->Valor(i, 4).AsInt(),
+                                rs->Valor(i, 5).IsNull() ? fw::Decimal() : rs->Valor(i, 5).AsDecimal(),
+                                TextoColunaExtrato(rs->Valor(i, 6)));
+        existentes.insert(chave);
     }
     auto dono = fw::CriarDMNovo("TVornDMConcBancLcto");
     auto& modulo = dynamic_cast<fw::TnDMClientDataSet&>(*dono);
@@ -136,8 +157,9 @@ ResultadoImportacaoExtrato TVornImportExtratoConciliacao::Gravar(const ExtratoBa
     const fw::ModoGravacaoEmLote emLote(modulo);
     for (const auto& l : extrato.linhas) {
         const int natureza = l.valor.Sign() < 0 ? -1 : 1;
-        if (existentes.contains(ChaveDuplicidadeExtrato(l.data, l.documento, l.identificador, natureza,
-                                                        l.valor.Abs(), l.descricao))) {
+        ChaveDuplicidadeExtrato(chave, l.data, l.documento, l.identificador, natureza, l.valor.Abs(),
+                                l.descricao);
+        if (existentes.contains(chave)) {
             ++r.existentes;
             continue;
         }
