@@ -24,6 +24,7 @@ function(vorn_add_tests)
   endif()
   add_executable(${T_NAME} ${_srcs})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vorn_testsupport GTest::gtest vorn_warnings)
+  target_compile_definitions(${T_NAME} PRIVATE ${VORN_DEFINICOES_TESTE})
   vorn_unity(${T_NAME} TESTE)
   vorn_precompilados(${T_NAME} TESTE)
   # Module libraries are often reached only by class name: keep them loaded.
