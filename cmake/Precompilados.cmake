@@ -29,8 +29,13 @@ set(VORN_PRECOMPILADOS_BIBLIOTECA
     "${CMAKE_SOURCE_DIR}/framework/dm/TnDMClientDataSet.h" "${CMAKE_SOURCE_DIR}/framework/dm/TnDMPowerParam.h"
     "${CMAKE_SOURCE_DIR}/framework/messages/Dialogos.h" "${CMAKE_SOURCE_DIR}/framework/messages/Excecoes.h"
     "${CMAKE_SOURCE_DIR}/framework/session/Sessao.h")
+# The test binaries' own definitions, which their precompiled header is built with too. fmt checks a format
+# string at compile time at each call, evaluating its parser for the arguments' types: a few percent of a
+# test batch. A test's format strings run when the test runs, and a bad one throws there, so the tests check
+# them at run time instead; the libraries and the program keep the compile-time checks.
+set(VORN_DEFINICOES_TESTE FMT_CONSTEVAL=)
 set(VORN_PRECOMPILADOS_TESTE ${VORN_PRECOMPILADOS_BIBLIOTECA} <gtest/gtest.h>
-    "${CMAKE_SOURCE_DIR}/tests/support/BancoTeste.h")
+    "${CMAKE_SOURCE_DIR}/tests/support/BancoTeste.h" "${CMAKE_SOURCE_DIR}/tests/support/ImpressaoJson.h")
 
 # vorn_codigo_precompilado(<owner> <options...>): with VORN_PRECOMPILADOS_CODIGO, the owner's header is built
 # with its code left to an object of its own, compiled from the header with the owner's code-generation
@@ -72,6 +77,7 @@ if(VORN_PRECOMPILADOS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_include_directories(vorn_precompilado_pie PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(vorn_precompilado_pie PRIVATE fmt::fmt nlohmann_json::nlohmann_json GTest::gtest
                                                         vorn_warnings)
+    target_compile_definitions(vorn_precompilado_pie PRIVATE ${VORN_DEFINICOES_TESTE})
     target_precompile_headers(vorn_precompilado_pie PRIVATE ${VORN_PRECOMPILADOS_TESTE})
     target_compile_options(vorn_precompilado_pie PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
     vorn_codigo_precompilado(vorn_precompilado_pie -fPIE)

@@ -24,6 +24,12 @@ function(vorn_add_tests)
   endif()
   add_executable(${T_NAME} ${_srcs})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vorn_testsupport GTest::gtest vorn_warnings)
+  target_compile_definitions(${T_NAME} PRIVATE ${VORN_DEFINICOES_TESTE})
+  # Every test unit prints JSON the same way: the precompiled header holds the printer, or, without one, each
+  # unit includes it first.
+  if(NOT VORN_USA_PRECOMPILADOS)
+    target_compile_options(${T_NAME} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/ImpressaoJson.h)
+  endif()
   vorn_unity(${T_NAME} TESTE)
   vorn_precompilados(${T_NAME} TESTE)
   # Module libraries are often reached only by class name: keep them loaded.

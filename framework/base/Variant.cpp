@@ -25,6 +25,11 @@ std::string_view TrimView(std::string_view s) {
 
 } // namespace
 
+Variant::Variant(const Variant&) = default;
+Variant::Variant(Variant&&) noexcept = default;
+Variant& Variant::operator=(const Variant&) = default;
+Variant& Variant::operator=(Variant&&) noexcept = default;
+
 bool Variant::IsNumero() const {
     switch (Tipo()) {
     case TipoValor::Int:

@@ -32,6 +32,13 @@ public:
     Variant(Data v) : v_(v) {}
     Variant(DataHora v) : v_(v) {}
     Variant(Bytes v) : v_(std::move(v)) {}
+    // Out of line: the variant's copy and move visit every kind, code that every unit copying a value would
+    // otherwise instantiate and compile again.
+    Variant(const Variant&);
+    Variant(Variant&&) noexcept;
+    Variant& operator=(const Variant&);
+    Variant& operator=(Variant&&) noexcept;
+    ~Variant() = default;
 
     TipoValor Tipo() const { return static_cast<TipoValor>(v_.index()); }
     bool IsNull() const { return v_.index() == 0; }

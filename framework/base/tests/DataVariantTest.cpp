@@ -3,6 +3,7 @@
 #include "framework/base/Variant.h"
 
 #include <gtest/gtest.h>
+#include <type_traits>
 
 namespace fw {
 namespace {
@@ -122,6 +123,42 @@ TEST(Variant, NuloEhDiferenteDeTextoVazio) {
     EXPECT_FALSE(Variant("2") == Variant(2));
     EXPECT_EQ(LimparNull(Variant(), 0).AsInt64(), 0);
     EXPECT_EQ(LimparNull(Variant(5), 0).AsInt64(), 5);
+}
+
+TEST(Variant, CopiaEMovimentoGuardamTipoEValor) {
+    // A vector that grows moves its values instead of copying them.
+    static_assert(std::is_nothrow_move_constructible_v<Variant>);
+    static_assert(std::is_nothrow_move_assignable_v<Variant>);
+    const VarArray valores = {Variant(),
+                              Variant(false),
+                              Variant(-3),
+                              Variant(1LL << 40),
+                              Variant(Decimal::Parse("12.34")),
+                              Variant(2.5),
+                              Variant(std::string(40, 'x')),
+                              Variant(Data(2024, 2, 29)),
+                              Variant(DataHora(Data(2024, 2, 29), 23, 59)),
+                              Variant(Bytes{0, 255})};
+    for (const auto& v : valores) {
+        const std::string texto = v.AsString();
+        Variant copia(v);
+        EXPECT_EQ(copia.Tipo(), v.Tipo()) << texto;
+        EXPECT_TRUE(copia == v) << texto;
+        Variant movida(std::move(copia));
+        EXPECT_EQ(movida.Tipo(), v.Tipo()) << texto;
+        EXPECT_EQ(movida.AsString(), texto);
+        for (const auto& outra : valores) {
+            Variant atribuida(outra);
+            atribuida = v;
+            EXPECT_EQ(atribuida.Tipo(), v.Tipo()) << texto;
+            EXPECT_EQ(atribuida.AsString(), texto);
+            Variant destino(outra);
+            Variant origem(v);
+            destino = std::move(origem);
+            EXPECT_EQ(destino.Tipo(), v.Tipo()) << texto;
+            EXPECT_EQ(destino.AsString(), texto);
+        }
+    }
 }
 
 TEST(DataInvalida, ContaADataComoOUsuarioAEscreve) {

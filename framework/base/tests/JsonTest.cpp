@@ -128,5 +128,10 @@ TEST(JsonTest, VariantParaJson) {
         EXPECT_EQ(VariantParaJson(c.valor).dump(), c.json);
 }
 
+TEST(JsonTest, AssercaoMostraOTextoCompacto) {
+    const auto doc = json::parse(R"({"a": [1, "x"], "b": null})");
+    EXPECT_EQ(::testing::PrintToString(doc), R"({"a":[1,"x"],"b":null})");
+}
+
 } // namespace
 } // namespace fw
