@@ -521,6 +521,10 @@ void ConexaoSQLite::Configurar() {
     // A sort larger than the cache (the grouped balance upserts and rebuilds of a big batch) spills to a
     // temporary file: in memory it grew with the batch.
     ExecutarTexto("PRAGMA temp_store = FILE");
+    // A read over more pages than the cache holds (the ledger of a large year, account by account) would copy
+    // each page in again every time it comes back; mapped, a page is read in place. Writes still go through
+    // the WAL file, and the mapped pages are the system's file cache, not the process's own memory.
+    ExecutarTexto(fmt::format("PRAGMA mmap_size = {}", kMapaArquivoSQLiteBytes));
     // A large transaction grows the WAL file; the checkpoint after it gives the space back beyond 64 MB.
     ExecutarTexto("PRAGMA journal_size_limit = 67108864");
     ExecutarTexto("PRAGMA foreign_keys = ON");

@@ -18,6 +18,8 @@ class CacheComandosSQLite;
 inline constexpr int kCachePaginasSQLitePadraoMb = 64;
 // 1 TiB: past it the size in KiB would not fit SQLite's setting.
 inline constexpr int kCachePaginasSQLiteMaximoMb = 1024 * 1024;
+// How much of the file a connection reads through a memory map instead of copying pages into its cache.
+inline constexpr long long kMapaArquivoSQLiteBytes = 1LL << 30;
 
 class ConexaoSQLite final : public Conexao {
 public:
