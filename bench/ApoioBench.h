@@ -75,15 +75,13 @@ inline SQLite AbrirSQLite(const std::filesystem::path& arquivo) {
 }
 
 // A bare handle set up as the database layer sets up its own (fw::ConexaoSQLite): the same page cache
-// (`Banco/CacheSQLiteMB`), memory map, temporary storage and LIKE, so that a query plans, reads and spills
-// alike on both sides.
+// (`Banco/CacheSQLiteMB`), temporary storage and LIKE, so that a query plans and spills alike on both sides.
 inline SQLite AbrirSQLiteComoCamada(const std::filesystem::path& arquivo) {
     auto handle = AbrirSQLite(arquivo);
-    ExecSQLite(handle.get(),
-               fmt::format("PRAGMA cache_size = -{}; PRAGMA mmap_size = {}; PRAGMA temp_store = FILE; PRAGMA "
-                           "journal_size_limit = 67108864; PRAGMA case_sensitive_like = ON",
-                           fw::ConexaoSQLite::CachePaginasPadraoMb() * 1024, fw::kMapaArquivoSQLiteBytes)
-                   .c_str());
+    ExecSQLite(handle.get(), fmt::format("PRAGMA cache_size = -{}; PRAGMA temp_store = FILE; PRAGMA "
+                                         "journal_size_limit = 67108864; PRAGMA case_sensitive_like = ON",
+                                         fw::ConexaoSQLite::CachePaginasPadraoMb() * 1024)
+                                 .c_str());
     return handle;
 }
 

@@ -127,6 +127,8 @@ void RazaoStreaming() {
 void RazaoBare() {
     auto& ctx = CtxRazao();
     const auto db = AbrirSQLiteComoCamada(ctx.pasta.Caminho() / "razao.db");
+    // Mapped, as the ledger reads the file.
+    bench::ExecSQLite(db.get(), fmt::format("PRAGMA mmap_size = {}", fw::kMapaArquivoSQLiteBytes).c_str());
     const char* lado =
         "SELECT C.{0} CONTA, PE.CLASSIFCONTA CLASSIF, C.CHAVELCTOCTB CHAVE, C.DATALCTOCTB DATA, '{1}' "
         "ORIGEM, "

@@ -521,10 +521,6 @@ void ConexaoSQLite::Configurar() {
     // A sort larger than the cache (the grouped balance upserts and rebuilds of a big batch) spills to a
     // temporary file: in memory it grew with the batch.
     ExecutarTexto("PRAGMA temp_store = FILE");
-    // A read over more pages than the cache holds (the ledger of a large year, account by account) would copy
-    // each page in again every time it comes back; mapped, a page is read in place. Writes still go through
-    // the WAL file, and the mapped pages are the system's file cache, not the process's own memory.
-    ExecutarTexto(fmt::format("PRAGMA mmap_size = {}", kMapaArquivoSQLiteBytes));
     // A large transaction grows the WAL file; the checkpoint after it gives the space back beyond 64 MB.
     ExecutarTexto("PRAGMA journal_size_limit = 67108864");
     ExecutarTexto("PRAGMA foreign_keys = ON");
@@ -610,6 +606,20 @@ void ConexaoSQLite::DefinirValorSequencia(const std::string& nome, std::int64_t 
     ExecuteDirect("INSERT INTO VORN_SEQUENCIA (NOME, VALOR) VALUES (:pNome, :pValor) "
                   "ON CONFLICT (NOME) DO UPDATE SET VALOR = excluded.VALOR",
                   {nome, static_cast<long long>(valor)});
+}
+
+EscopoMapaArquivoSQLite::EscopoMapaArquivoSQLite(Conexao& con)
+    : con_(con.GetDialeto() == Dialeto::SQLite ? &con : nullptr) {
+    if (con_) con_->ExecuteDirect(fmt::format("PRAGMA mmap_size = {}", kMapaArquivoSQLiteBytes));
+}
+
+EscopoMapaArquivoSQLite::~EscopoMapaArquivoSQLite() {
+    if (!con_) return;
+    try {
+        con_->ExecuteDirect("PRAGMA mmap_size = 0");
+    } catch (...) {
+        // The connection may be gone; a map left on reads the same rows.
+    }
 }
 
 } // namespace fw
