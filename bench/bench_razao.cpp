@@ -21,7 +21,7 @@
 
 namespace {
 
-using bench::AbrirSQLite;
+using bench::AbrirSQLiteComoCamada;
 using bench::Coletor;
 using bench::LinhasPedidas;
 using bench::MemoriasMedidas;
@@ -126,7 +126,9 @@ void RazaoStreaming() {
 // Both sides of each entry with the running balance per account in the ledger's order 1, read and written.
 void RazaoBare() {
     auto& ctx = CtxRazao();
-    const auto db = AbrirSQLite(ctx.pasta.Caminho() / "razao.db");
+    const auto db = AbrirSQLiteComoCamada(ctx.pasta.Caminho() / "razao.db");
+    // Mapped, as the ledger reads the file.
+    bench::ExecSQLite(db.get(), fmt::format("PRAGMA mmap_size = {}", fw::kMapaArquivoSQLiteBytes).c_str());
     const char* lado =
         "SELECT C.{0} CONTA, PE.CLASSIFCONTA CLASSIF, C.CHAVELCTOCTB CHAVE, C.DATALCTOCTB DATA, '{1}' "
         "ORIGEM, "

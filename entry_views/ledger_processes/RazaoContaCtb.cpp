@@ -10,6 +10,7 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/ConexaoSQLite.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/OrdemTexto.h"
@@ -23,6 +24,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -533,6 +535,10 @@ ResultadoRazaoCtb ExecucaoRazaoCtb::Executar(const std::function<bool(int, int)>
         cmd->Abrir();
         temLinha = cmd->Proximo();
     }
+    // Each account's lines fetch their entries from all over the table: on a large year more pages than the
+    // cache holds, every one of them read in again for each account that comes back to it.
+    std::optional<fw::EscopoMapaArquivoSQLite> mapa;
+    if (porConta_) mapa.emplace(con_);
     const int total = static_cast<int>(contas.size());
     for (const auto& c : contas) {
         if (prosseguir && !prosseguir(r_.contas, total)) {

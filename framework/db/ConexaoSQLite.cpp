@@ -608,4 +608,18 @@ void ConexaoSQLite::DefinirValorSequencia(const std::string& nome, std::int64_t 
                   {nome, static_cast<long long>(valor)});
 }
 
+EscopoMapaArquivoSQLite::EscopoMapaArquivoSQLite(Conexao& con)
+    : con_(con.GetDialeto() == Dialeto::SQLite ? &con : nullptr) {
+    if (con_) con_->ExecuteDirect(fmt::format("PRAGMA mmap_size = {}", kMapaArquivoSQLiteBytes));
+}
+
+EscopoMapaArquivoSQLite::~EscopoMapaArquivoSQLite() {
+    if (!con_) return;
+    try {
+        con_->ExecuteDirect("PRAGMA mmap_size = 0");
+    } catch (...) {
+        // The connection may be gone; a map left on reads the same rows.
+    }
+}
+
 } // namespace fw

@@ -18,6 +18,8 @@ class CacheComandosSQLite;
 inline constexpr int kCachePaginasSQLitePadraoMb = 64;
 // 1 TiB: past it the size in KiB would not fit SQLite's setting.
 inline constexpr int kCachePaginasSQLiteMaximoMb = 1024 * 1024;
+// How much of the file a long read maps (EscopoMapaArquivoSQLite).
+inline constexpr long long kMapaArquivoSQLiteBytes = 1LL << 30;
 
 class ConexaoSQLite final : public Conexao {
 public:
@@ -76,5 +78,20 @@ private:
 
 // Raises the classified error of the last failed call on db.
 [[noreturn]] void ErroSQLite(sqlite3* db, int rc, std::string_view contexto = {});
+
+// While it lives, a SQLite connection reads its file through a memory map: a read that comes back to more
+// pages than the cache holds (one account after another over a large year) reads each in place instead of
+// copying it in again. The mapped pages are the system's file cache, counted in the process's resident set
+// while mapped. Nothing on the server databases.
+class EscopoMapaArquivoSQLite {
+public:
+    explicit EscopoMapaArquivoSQLite(Conexao& con);
+    ~EscopoMapaArquivoSQLite();
+    EscopoMapaArquivoSQLite(const EscopoMapaArquivoSQLite&) = delete;
+    EscopoMapaArquivoSQLite& operator=(const EscopoMapaArquivoSQLite&) = delete;
+
+private:
+    Conexao* con_;
+};
 
 } // namespace fw

@@ -474,6 +474,40 @@ TEST_F(ConexaoTest, CacheDePaginasDoSQLiteSegueAConfiguracao) {
     EXPECT_EQ(con->ExecuteQuery("PRAGMA cache_size")->Valor(0, 0).AsInt64(), -volta.anterior * 1024);
 }
 
+// While the scope lives the connection reads through the file's map, then through its cache again; mapped
+// while the file was small, it still reads every page the other connection wrote and checkpointed past it,
+// and its own writes and undos are seen by the other. On the server databases the scope does nothing.
+TEST_F(ConexaoTest, LeituraPeloMapaDoArquivoVeOQueOutraConexaoGravou) {
+    Inserir(1);
+    auto leitor = banco.Conectar();
+    const auto mapa = [&leitor] { return leitor->ExecuteQuery("PRAGMA mmap_size")->Valor(0, 0).AsInt64(); };
+    {
+        const EscopoMapaArquivoSQLite escopo(*leitor);
+        if (banco.EhPostgres()) return;
+        EXPECT_EQ(mapa(), kMapaArquivoSQLiteBytes);
+        EXPECT_EQ(ExecutarSQLRO(*leitor, "SELECT COUNT(*) FROM LCTO")->Valor(0, 0).AsInt64(), 1);
+        {
+            Transacao t(*con);
+            for (int chave = 2; chave <= 3000; ++chave)
+                con->ExecuteDirect("INSERT INTO LCTO (CHAVE, HIST) VALUES (:pChave, :pHist)",
+                                   {static_cast<long long>(chave), std::string(150, 'h')});
+        }
+        con->ExecuteDirect("PRAGMA wal_checkpoint(TRUNCATE)");
+        EXPECT_EQ(ExecutarSQLRO(*leitor, "SELECT SUM(LENGTH(HIST)) FROM LCTO")->Valor(0, 0).AsInt64(),
+                  2999 * 150);
+        {
+            Transacao t(*leitor);
+            leitor->ExecuteDirect("DELETE FROM LCTO WHERE CHAVE > 10");
+            t.Desfazer();
+        }
+        EXPECT_EQ(Contar(), 3000);
+        leitor->ExecuteDirect("DELETE FROM LCTO WHERE CHAVE > 10");
+        EXPECT_EQ(Contar(), 10);
+    }
+    EXPECT_EQ(mapa(), 0);
+    EXPECT_EQ(ExecutarSQLRO(*leitor, "SELECT COUNT(*) FROM LCTO")->Valor(0, 0).AsInt64(), 10);
+}
+
 // A statement inside a savepoint keeps every page it changes in SQLite's statement journal. SQLite 3.40.1
 // fails such a statement with "database or disk is full" when the journal was configured to stay in memory
 // past 64 KiB and then has to spill to its file; the library's default spill must stay.
