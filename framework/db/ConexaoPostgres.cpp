@@ -883,12 +883,12 @@ ConexaoPostgres::ConexaoPostgres(std::string url) : Conexao(std::move(url)) {
 
 // Text as UTF-8, dates as ISO, backslashes literal in strings, bytea as hex (as the reader decodes). Cursors
 // are read to their end: planned for the whole result, as the same query run plainly (the server's default
-// plans them for their first tenth).
+// plans them for their first tenth). The lock wait goes in the same round trip.
 void ConexaoPostgres::Iniciar() {
-    ExecutarTexto("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; "
-                  "SET standard_conforming_strings = on; SET bytea_output = 'hex'; "
-                  "SET cursor_tuple_fraction = 1");
-    DefinirEsperaBloqueio(EsperaBloqueioPadrao());
+    ExecutarTexto(fmt::format("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; "
+                              "SET standard_conforming_strings = on; SET bytea_output = 'hex'; "
+                              "SET cursor_tuple_fraction = 1; SET lock_timeout = {}",
+                              std::max(EsperaBloqueioPadrao(), 0)));
 }
 
 ConexaoPostgres::~ConexaoPostgres() {

@@ -1,5 +1,6 @@
 #include "framework/db/Esquema.h"
 
+#include "framework/base/Hash.h"
 #include "framework/base/Texto.h"
 #include "framework/db/EscapesSQL.h"
 #include "framework/db/IndicesRetirados.h"
@@ -15,6 +16,7 @@
 #include <fmt/format.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -263,6 +265,17 @@ public:
     bool TemGatilho(const std::string& nome, const std::string& tabela) const {
         return gatilhos_.count(Par(nome, tabela)) > 0;
     }
+    // PostgreSQL: whether the trigger stands as the text whose mark it carries made it (enabled, calling the
+    // function that text creates, with that function's body as the text has it).
+    bool GatilhoComoDeclarado(const std::string& nome, const std::string& tabela, const std::string& marca,
+                              const std::string& funcao, const std::string& corpo) const {
+        const auto it = gatilhosPg_.find(Par(nome, tabela));
+        if (it == gatilhosPg_.end() || it->second.marca != marca || !it->second.ativo ||
+            it->second.funcao != MinusculasAscii(funcao))
+            return false;
+        const auto f = corpos_.find(it->second.funcao);
+        return f != corpos_.end() && f->second == corpo;
+    }
     // SQLite keeps foreign keys unnamed inside the table; they are never looked up there.
     bool TemChaveEstrangeira(const std::string& nome, const std::string& tabela) const {
         return chavesEstrangeiras_.count(Par(nome, tabela)) > 0;
@@ -278,6 +291,10 @@ public:
     void IndiceCriado(const std::string& nome) { indices_.insert(MinusculasAscii(nome)); }
     void GatilhoCriado(const std::string& nome, const std::string& tabela) {
         gatilhos_.insert(Par(nome, tabela));
+    }
+    // A function created or replaced in this run: later triggers compare against its new body.
+    void FuncaoCriada(const std::string& funcao, const std::string& corpo) {
+        corpos_[MinusculasAscii(funcao)] = corpo;
     }
     void ChaveEstrangeiraCriada(const std::string& nome, const std::string& tabela) {
         chavesEstrangeiras_.insert(Par(nome, tabela));
@@ -307,12 +324,14 @@ private:
                 const std::string tipo = rs.Valor(i, 0).AsString();
                 (tipo == "i" || tipo == "I" ? indices_ : tabelas_).insert(rs.Valor(i, 1).AsString());
             });
-        Ler(std::string(kRelacoesDoEsquema) + "SELECT lower(t.tgname::text), lower(r.relname::text) FROM r "
-                                              "JOIN pg_trigger t ON t.tgrelid = "
-                                              "r.oid WHERE NOT t.tgisinternal",
-            [&](const RowSet& rs, std::size_t i) {
-                gatilhos_.insert({rs.Valor(i, 0).AsString(), rs.Valor(i, 1).AsString()});
-            });
+        Ler(std::string(kRelacoesDoEsquema) +
+                "SELECT lower(t.tgname::text), lower(r.relname::text), coalesce(d.description, ''), "
+                "CAST(t.tgenabled = 'O' AS integer), lower(p.proname::text), p.prosrc "
+                "FROM r JOIN pg_trigger t ON t.tgrelid = r.oid JOIN pg_proc p ON p.oid = t.tgfoid "
+                "LEFT JOIN pg_description d ON d.objoid = t.oid AND "
+                "d.classoid = CAST('pg_trigger' AS regclass) AND d.objsubid = 0 "
+                "WHERE NOT t.tgisinternal",
+            [&](const RowSet& rs, std::size_t i) { LerGatilho(rs, i); });
         Ler("SELECT lower(k.conname::text), lower(c.relname::text) FROM pg_constraint k JOIN pg_class c ON "
             "c.oid = k.conrelid WHERE k.connamespace = current_schema()::regnamespace AND k.contype = 'f'",
             [&](const RowSet& rs, std::size_t i) {
@@ -333,6 +352,14 @@ private:
         "WHERE d.classid = CAST('pg_class' AS regclass) AND d.refclassid = CAST('pg_namespace' AS regclass) "
         "AND d.refobjid = current_schema()::regnamespace AND d.objsubid = 0 AND c.relnamespace = "
         "current_schema()::regnamespace) ";
+
+    void LerGatilho(const RowSet& rs, std::size_t i) {
+        ParNomes par{rs.Valor(i, 0).AsString(), rs.Valor(i, 1).AsString()};
+        auto funcao = rs.Valor(i, 4).AsString();
+        corpos_[funcao] = rs.Valor(i, 5).AsString();
+        gatilhosPg_[par] = {rs.Valor(i, 2).AsString(), rs.Valor(i, 3).AsInt() == 1, std::move(funcao)};
+        gatilhos_.insert(std::move(par));
+    }
 
     void LerColunaChave(const RowSet& rs, std::size_t i) {
         chaves_[rs.Valor(i, 0).AsString()].push_back(rs.Valor(i, 1).AsString());
@@ -364,6 +391,14 @@ private:
     std::set<std::string> tabelas_, indices_;
     std::set<ParNomes> gatilhos_, chavesEstrangeiras_;
     std::map<std::string, std::vector<std::string>> chaves_;
+    struct GatilhoPg {
+        std::string marca;
+        bool ativo = false;
+        std::string funcao;
+    };
+    std::map<ParNomes, GatilhoPg> gatilhosPg_;
+    // The body of each function the schema's triggers call, by name.
+    std::map<std::string, std::string> corpos_;
 };
 
 struct RegistroRetirados {
@@ -632,16 +667,53 @@ private:
         if (!criadas_.count(t.nome)) Registrar("Chave estrangeira criada: " + fk.nome);
     }
 
+    // On PostgreSQL a trigger carries a digest of its text as its comment and is left alone when it stands
+    // as that text made it: replacing a function and its trigger at every start took locks on the
+    // entries' table and wrote the catalogue each time.
     void RecriarGatilho(const TabelaDef& t, const GatilhoDef& g) {
         const auto comandos = Comandos(pg_ ? g.postgres : g.sqlite);
         if (comandos.empty()) return;
         const bool existia = catalogo_.TemGatilho(g.nome, t.nome);
+        const auto funcao = pg_ ? FuncaoDoGatilho(comandos) : std::nullopt;
+        const auto marca = pg_ ? Sha1Texto(g.postgres) : std::string();
+        if (existia && funcao &&
+            catalogo_.GatilhoComoDeclarado(g.nome, t.nome, marca, funcao->nome, funcao->corpo))
+            return;
         con_.ExecuteDirect(pg_ ? fmt::format("DROP TRIGGER IF EXISTS {} ON {}", g.nome, t.nome)
                                : fmt::format("DROP TRIGGER IF EXISTS {}", g.nome));
         for (const auto& sql : comandos)
             con_.ExecuteDirect(sql);
+        if (funcao) {
+            catalogo_.FuncaoCriada(funcao->nome, funcao->corpo);
+            // The digest is hex digits only.
+            con_.ExecuteDirect(fmt::format("COMMENT ON TRIGGER {} ON {} IS '{}'", g.nome, t.nome, marca));
+        }
         catalogo_.GatilhoCriado(g.nome, t.nome);
         if (!existia) Registrar("Gatilho criado: " + g.nome);
+    }
+
+    struct FuncaoDeclarada {
+        std::string nome;
+        std::string corpo;
+    };
+
+    // The function a trigger's text creates (name and body between its $$ quotes), when the text is that
+    // function and then the trigger; nullopt otherwise, and the trigger is then always made again.
+    static std::optional<FuncaoDeclarada> FuncaoDoGatilho(const std::vector<std::string>& comandos) {
+        static constexpr std::string_view kFuncao = "CREATE OR REPLACE FUNCTION ",
+                                          kGatilho = "CREATE TRIGGER ";
+        if (comandos.size() != 2) return std::nullopt;
+        const std::string_view funcao = SemEspacosNasPontas(comandos[0]),
+                               gatilho = SemEspacosNasPontas(comandos[1]);
+        if (funcao.substr(0, kFuncao.size()) != kFuncao || gatilho.substr(0, kGatilho.size()) != kGatilho)
+            return std::nullopt;
+        const auto resto = funcao.substr(kFuncao.size());
+        const auto nome = resto.substr(0, resto.find('('));
+        const auto inicio = funcao.find("$$"), fim = funcao.rfind("$$");
+        if (!EhNomeSimples(nome) || inicio == std::string_view::npos || fim <= inicio ||
+            fim != funcao.size() - 2)
+            return std::nullopt;
+        return FuncaoDeclarada{std::string(nome), std::string(funcao.substr(inicio + 2, fim - inicio - 2))};
     }
 
     Conexao& con_;

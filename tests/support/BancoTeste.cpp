@@ -371,6 +371,46 @@ BEGIN
   END LOOP;
 END $$)";
 
+// A lock of the test database, per shared key, held by the pool's session while it builds the key's first
+// model. A wait that runs out leaves it not taken: the processes then build side by side, as without it.
+class TravaChave {
+public:
+    TravaChave(Conexao& con, std::string chave) : con_(con), chave_(std::move(chave)) {
+        try {
+            con_.DefinirEsperaBloqueio(kEsperaMs);
+            ExecutarSQL(con_, "SELECT pg_advisory_lock(7307, hashtext(:pChave))", {Variant(chave_)});
+            tomada_ = true;
+        } catch (const std::exception&) {
+            // Built without waiting, as before the lock.
+        }
+        Repor([&] { con_.DefinirEsperaBloqueio(Conexao::EsperaBloqueioPadrao()); });
+    }
+    ~TravaChave() {
+        if (tomada_)
+            Repor([&] {
+                ExecutarSQL(con_, "SELECT pg_advisory_unlock(7307, hashtext(:pChave))", {Variant(chave_)});
+            });
+    }
+    TravaChave(const TravaChave&) = delete;
+    TravaChave& operator=(const TravaChave&) = delete;
+
+private:
+    // Longer than a schema's build on a loaded machine, shorter than a test's time limit.
+    static constexpr int kEsperaMs = 120000;
+
+    template <class F> static void Repor(F f) {
+        try {
+            f();
+        } catch (const std::exception&) {
+            // The session is the pool's own; a lock left is released when the process ends.
+        }
+    }
+
+    Conexao& con_;
+    std::string chave_;
+    bool tomada_ = false;
+};
+
 // PostgreSQL: per key, schemas built once and handed to one test at a time. A schema given back is put
 // back as built when its structure is unchanged (one call, `vorn_devolver`); otherwise it is dropped. The
 // structure is compared (a digest of the catalogue) only when the event triggers saw a statement change it,
@@ -515,12 +555,20 @@ private:
                              const PreparoBanco* preparo) {
         if (auto livre = TomarLivre(chave)) return std::move(*livre);
         auto& m = modelos_[chave];
-        if (!preparo && partilhado_) {
-            if (m.impressao.empty()) Adotar(chave, m, tabelas);
-            if (auto s = TomarLegado(chave, m)) return std::move(*s);
+        if (preparo || !partilhado_) return Construir(m, tabelas, preparo);
+        // The shards of a program start together: the first to come builds and publishes the key's model
+        // while the others wait for it and take it, so the schemas they build are of the published model
+        // and pass to the processes after them. A model that lost the race to publish was dropped with all
+        // its schemas when its process ended, and the processes after built them again.
+        std::optional<TravaChave> trava;
+        if (m.impressao.empty()) {
+            trava.emplace(*admin_, ChavePartilhada(chave));
+            Adotar(chave, m, tabelas);
+            if (m.publicado) trava.reset();
         }
-        auto s = Construir(m, tabelas, preparo);
-        if (!preparo && partilhado_ && !m.publicado) Publicar(chave, m);
+        if (auto s = TomarLegado(chave, m)) return std::move(*s);
+        auto s = Construir(m, tabelas, nullptr);
+        if (!m.publicado) Publicar(chave, m);
         return s;
     }
 

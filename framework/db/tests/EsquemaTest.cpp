@@ -231,6 +231,72 @@ TEST_F(EsquemaTest, SegundaExecucaoNaoMudaNemRegistraNada) {
     EXPECT_EQ(con->ExecuteQuery("SELECT TOTAL FROM SALDO")->Valor(0, 0).AsDecimal().ToString(), "11.75");
 }
 
+// A run leaves the declared triggers standing (on PostgreSQL the same objects, not made again); one changed
+// by hand since, or declared otherwise now, is made again as declared.
+TEST_F(EsquemaTest, GatilhoMudadoDesdeAUltimaExecucaoEhFeitoDeNovo) {
+    Garantir(EsquemaContas());
+    con->ExecuteDirect("INSERT INTO CONTA VALUES (1, 'Caixa')");
+    const auto oid = [&] {
+        return con
+            ->ExecuteQuery(
+                "SELECT CAST(t.oid AS bigint) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                "WHERE t.tgname = 'tg_mov_ins' AND c.relnamespace = CAST(current_schema() AS "
+                "regnamespace)")
+            ->Valor(0, 0)
+            .AsInt64();
+    };
+    const std::int64_t antes = banco.EhPostgres() ? oid() : 0;
+    struct Caso {
+        const char* nome;
+        std::vector<std::string> postgres, sqlite;
+    };
+    const Caso casos[] = {
+        {"nada mudou", {}, {}},
+        {"função trocada",
+         {"CREATE OR REPLACE FUNCTION FN_MOV_SALDO() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN "
+          "NULL; "
+          "END $$"},
+         {"DROP TRIGGER TG_MOV_INS", "CREATE TRIGGER TG_MOV_INS AFTER INSERT ON MOV BEGIN SELECT 1; END"}},
+        {"gatilho desligado", {"ALTER TABLE MOV DISABLE TRIGGER TG_MOV_INS"}, {"DROP TRIGGER TG_MOV_INS"}},
+        {"gatilho feito de outro jeito",
+         {"DROP TRIGGER TG_MOV_INS ON MOV",
+          "CREATE TRIGGER TG_MOV_INS AFTER UPDATE ON MOV FOR EACH ROW EXECUTE FUNCTION FN_MOV_SALDO()"},
+         {"DROP TRIGGER TG_MOV_INS", "CREATE TRIGGER TG_MOV_INS AFTER UPDATE ON MOV BEGIN SELECT 1; END"}},
+    };
+    const Decimal valor = Decimal::Parse("1.25");
+    int id = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const auto& mexer = banco.EhPostgres() ? caso.postgres : caso.sqlite;
+        for (const auto& sql : mexer)
+            con->ExecuteDirect(sql);
+        Garantir(EsquemaContas());
+        ++id;
+        con->ExecuteDirect(fmt::format("INSERT INTO MOV VALUES ({}, 1, 1.25)", id));
+        const auto total = con->ExecuteQuery("SELECT TOTAL FROM SALDO")->Valor(0, 0).AsDecimal();
+        EXPECT_EQ(total, Decimal(id) * valor) << total.ToString();
+        if (banco.EhPostgres() && mexer.empty()) EXPECT_EQ(oid(), antes);
+    }
+
+    // Declared otherwise: every trigger's text gives its function a new body.
+    auto tabelas = EsquemaContas();
+    for (auto& g : tabelas[1].gatilhos) {
+        g.postgres.insert(g.postgres.find("RETURN NULL;"), "-- v2\n  ");
+        g.sqlite.insert(g.sqlite.rfind("END"), "  -- v2\n");
+    }
+    Garantir(tabelas);
+    const auto texto =
+        banco.EhPostgres()
+            ? con->ExecuteQuery("SELECT prosrc FROM pg_proc WHERE proname = 'fn_mov_saldo' AND "
+                                "pronamespace = CAST(current_schema() AS regnamespace)")
+            : con->ExecuteQuery("SELECT sql FROM sqlite_master WHERE name = 'TG_MOV_INS'");
+    EXPECT_NE(texto->Valor(0, 0).AsString().find("-- v2"), std::string::npos);
+    if (banco.EhPostgres()) EXPECT_NE(oid(), antes);
+    con->ExecuteDirect("DELETE FROM MOV WHERE ID = 1");
+    const auto total = con->ExecuteQuery("SELECT TOTAL FROM SALDO")->Valor(0, 0).AsDecimal();
+    EXPECT_EQ(total, Decimal(id - 1) * valor) << total.ToString();
+}
+
 // Tables made in another schema and moved into this one are this schema's, with their indexes, keys and
 // triggers: a second run finds them all (PostgreSQL's reading finds a schema's relations by their
 // dependency on it, which the move carries).
