@@ -23,6 +23,8 @@ export function registrarTestesNotasExplicativas({ teste, verificar, url, senha,
     const resposta = page.waitForResponse((r) => r.request().method() === 'PUT' && /\/fields\/ARQUIVOCLOUD/.test(r.url()));
     await arquivo.setInputFiles({ name: 'nota.rtf', mimeType: 'application/rtf', buffer: Buffer.from('{\\rtf1 Empresa @var(ctb\\b EMP;3)}') });
     await resposta;
+    // The answer's headers come before the client has read its body and filled the field.
+    await page.waitForFunction(() => document.querySelector('section[data-classe="TVornDMNotaExplica"] [data-campo="ARQUIVOCLOUD"] input[type="text"]')?.value);
     const id = await tela.locator('[data-campo="ARQUIVOCLOUD"] input[type="text"]').inputValue();
     verificar(/^[0-9a-f]+$/.test(id), `the field holds the file's id, not a path: ${id}`);
     const descricao = tela.locator('[data-campo="DESCRNOTAEXPLICA"] input');

@@ -267,12 +267,27 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
     const lista = page.locator('section.vista-processo[data-classe="TVornDPDemonstrativoContaDFC"]').last();
     // The demo line "CREDITO(x)-DEBITO(x)": its rules open from the list's row action in a tab of their own.
     // Closing them runs the list again, whose new grid replaces the old one: the row is taken from a grid drawn
-    // after the close, since a row picked in the old one is gone when the action is clicked.
+    // after the close, since a row picked in the old one is gone when the action is clicked. The action runs on
+    // the selected row and sends nothing without one: a grid drawn again between the row's click and the
+    // action's takes the selection with it, and the row is clicked again on the grid that replaced it.
     const abrirRegras = async () => {
-      const linha = lista.locator('.ag-root-wrapper:not([data-antes-de-fechar]) .ag-row', { hasText: 'MOVIMENTO DO PERÍODO' }).first();
+      const atual = lista.locator('.ag-root-wrapper:not([data-antes-de-fechar])');
+      const linha = atual.locator('.ag-row', { hasText: 'MOVIMENTO DO PERÍODO' }).first();
+      const selecionada = atual.locator('.ag-row.ag-row-selected', { hasText: 'MOVIMENTO DO PERÍODO' }).first();
       await linha.waitFor({ timeout: 60000 });
-      await linha.click();
-      await lista.locator('button[data-acao="actConfiguradorFormula"]').first().click();
+      for (let tentativa = 1; ; tentativa += 1) {
+        try {
+          await linha.click();
+          await selecionada.waitFor({ timeout: 10000 });
+          const pedido = page.waitForRequest((r) => r.method() === 'POST' && /\/actions\/actConfiguradorFormula$/.test(r.url()), { timeout: 10000 });
+          await lista.locator('button[data-acao="actConfiguradorFormula"]').first().click();
+          await pedido;
+          break;
+        } catch (e) {
+          // A selection still shown whose action sent nothing is a fault, not a grid drawn again.
+          if (tentativa === 3 || (await selecionada.count())) throw e;
+        }
+      }
       const regras = page.locator('section.vista-processo[data-classe="TVornDPDemonstrativoContaDFCCfgFormula"]').last();
       const grade = regras.locator('.resultado-editavel');
       await grade.locator('.ag-row[row-index="1"]').waitFor({ timeout: 60000 });
