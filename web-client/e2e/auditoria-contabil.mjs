@@ -91,6 +91,9 @@ export function registrarTestesAuditoriaContabil({ teste, verificar, url, senha,
     const primeira = rateio.locator('.grade-tela .ag-row[row-index="0"]').first();
     await primeira.waitFor({ timeout: 30000 });
     await primeira.click();
+    // The split's form was once seen back out of its edit right after the edit began, while grid reads were
+    // still under way: the edit starts once the entry's and the split's grids are read.
+    await page.waitForFunction(() => !document.querySelector('section.vista-tela .grade-tela[aria-busy="true"]'));
     await rateio.getByRole('button', { name: 'Alterar', exact: true }).click();
     const valor = rateio.locator('[data-campo="VALORLCTOGER"] input');
     await page.waitForFunction(() => {
