@@ -8,11 +8,15 @@
 
 namespace fw {
 
-inline void AcrescentarCampoChave(std::string& chave, long long numero) {
+// A number's digits, without a separator.
+inline void AcrescentarNumeroChave(std::string& chave, long long numero) {
     char texto[24];
-    const auto fim = std::to_chars(texto, texto + sizeof texto, numero).ptr;
+    chave.append(texto, std::to_chars(texto, texto + sizeof texto, numero).ptr);
+}
+
+inline void AcrescentarCampoChave(std::string& chave, long long numero) {
     chave += '|';
-    chave.append(texto, fim);
+    AcrescentarNumeroChave(chave, numero);
 }
 
 inline void AcrescentarCampoChave(std::string& chave, std::string_view texto) {

@@ -69,22 +69,23 @@ template <class Bloco> [[gnu::noinline]] void NovoBlocoTexto(std::vector<Bloco>&
     marcas.Set(r, true);
 }
 
+// `n` bytes, from sizeof(Palavra) to twice that, as two words that overlap: fixed-size moves, no call.
+template <class Palavra> void CopiarDuasPalavras(char* para, const char* de, std::size_t n) {
+    Palavra a, b;
+    std::memcpy(&a, de, sizeof a);
+    std::memcpy(&b, de + n - sizeof b, sizeof b);
+    std::memcpy(para, &a, sizeof a);
+    std::memcpy(para + n - sizeof b, &b, sizeof b);
+}
+
 // `n` bytes copied; a text of up to 16 bytes, what most cells hold, by two overlapping moves and no call.
 void CopiarTexto(char* para, const char* de, std::size_t n) {
     if (n > 16) {
         std::memcpy(para, de, n);
     } else if (n >= 8) {
-        std::uint64_t a, b;
-        std::memcpy(&a, de, 8);
-        std::memcpy(&b, de + n - 8, 8);
-        std::memcpy(para, &a, 8);
-        std::memcpy(para + n - 8, &b, 8);
+        CopiarDuasPalavras<std::uint64_t>(para, de, n);
     } else if (n >= 4) {
-        std::uint32_t a, b;
-        std::memcpy(&a, de, 4);
-        std::memcpy(&b, de + n - 4, 4);
-        std::memcpy(para, &a, 4);
-        std::memcpy(para + n - 4, &b, 4);
+        CopiarDuasPalavras<std::uint32_t>(para, de, n);
     } else if (n > 0) {
         para[0] = de[0];
         para[n / 2] = de[n / 2];
@@ -279,7 +280,7 @@ void Coluna::Reduzir(std::size_t qtd) {
         for (; qtd_ > qtd; --qtd_) {
             BlocoTexto& b = textos_.back();
             b.fins.pop_back();
-            b.bytes.resize(b.fins.empty() ? 0 : b.fins.back());
+            b.bytes.resize(BytesEmUso(b));
             if (b.fins.empty()) textos_.pop_back();
         }
         return;

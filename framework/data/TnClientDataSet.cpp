@@ -387,12 +387,18 @@ Variant TnClientDataSet::ValorCampo(const TnField& f) const {
     if (f.Calculado()) return calculados_[f.coluna_];
     if (candidata_ != kSemLinha) return dados_->GetColuna(f.coluna_).Ler(candidata_);
     if (EmEdicao()) {
-        if (const auto& v = buffer_[f.coluna_]) return *v;
+        if (const auto* v = ValorEditado(f)) return *v;
         if (estado_ == EstadoDataSet::Insert) return {};
         return dados_->GetColuna(f.coluna_).Ler(linhaEditada_);
     }
     LinhaId r = LinhaAtual();
     return r == kSemLinha ? Variant() : dados_->GetColuna(f.coluna_).Ler(r);
+}
+
+const Variant* TnClientDataSet::ValorEditado(const TnField& f) const {
+    if (candidata_ != kSemLinha || !EmEdicao()) return nullptr;
+    const auto& v = buffer_[f.coluna_];
+    return v ? &*v : nullptr;
 }
 
 Variant TnClientDataSet::ValorAntigo(const TnField& f) const {
@@ -777,8 +783,7 @@ void TnClientDataSet::VerificarObrigatorios() const {
     for (const auto& f : campos_) {
         if (f->Calculado() || !f->Required()) continue;
         // Runs at every post: a value the edit holds is looked at where it is, as ValorCampo would read it.
-        const Variant* editado =
-            EmEdicao() && candidata_ == kSemLinha && buffer_[f->coluna_] ? &*buffer_[f->coluna_] : nullptr;
+        const Variant* editado = ValorEditado(*f);
         Variant lido;
         if (!editado) lido = ValorCampo(*f);
         const Variant& v = editado ? *editado : lido;

@@ -346,6 +346,8 @@ private:
     void IndexarNomes();
     void RemoverCamposDinamicos();
     Variant ValorCampo(const TnField& f) const;
+    // The value the edit holds for f, when the row itself is being edited (not a candidate row read).
+    const Variant* ValorEditado(const TnField& f) const;
     Variant ValorAntigo(const TnField& f) const;
     void EscreverCampo(TnField& f, const Variant& v);
     std::vector<ArmazenamentoDados::DefColuna> NumerarColunas();

@@ -881,14 +881,22 @@ ConexaoPostgres::ConexaoPostgres(std::string url) : Conexao(std::move(url)) {
     Iniciar();
 }
 
+namespace {
+
+std::string ComandoEsperaBloqueio(int milissegundos) {
+    return fmt::format("SET lock_timeout = {}", std::max(milissegundos, 0));
+}
+
+} // namespace
+
 // Text as UTF-8, dates as ISO, backslashes literal in strings, bytea as hex (as the reader decodes). Cursors
 // are read to their end: planned for the whole result, as the same query run plainly (the server's default
 // plans them for their first tenth). The lock wait goes in the same round trip.
 void ConexaoPostgres::Iniciar() {
-    ExecutarTexto(fmt::format("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; "
-                              "SET standard_conforming_strings = on; SET bytea_output = 'hex'; "
-                              "SET cursor_tuple_fraction = 1; SET lock_timeout = {}",
-                              std::max(EsperaBloqueioPadrao(), 0)));
+    ExecutarTexto("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; "
+                  "SET standard_conforming_strings = on; SET bytea_output = 'hex'; "
+                  "SET cursor_tuple_fraction = 1; " +
+                  ComandoEsperaBloqueio(EsperaBloqueioPadrao()));
 }
 
 ConexaoPostgres::~ConexaoPostgres() {
@@ -896,7 +904,7 @@ ConexaoPostgres::~ConexaoPostgres() {
 }
 
 void ConexaoPostgres::DefinirEsperaBloqueio(int milissegundos) {
-    ExecutarTexto(fmt::format("SET lock_timeout = {}", std::max(milissegundos, 0)));
+    ExecutarTexto(ComandoEsperaBloqueio(milissegundos));
 }
 
 Conexao::EstadoTransacaoBanco ConexaoPostgres::EstadoNoBanco() const {

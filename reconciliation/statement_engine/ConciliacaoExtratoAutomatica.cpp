@@ -1,8 +1,10 @@
 #include "reconciliation/statement_engine/ConciliacaoExtratoAutomatica.h"
 
+#include "framework/base/ChaveTexto.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
 #include "framework/db/AberturaLeitura.h"
+#include "framework/db/ArrayPostgres.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
@@ -17,7 +19,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 #include <compare>
 #include <cstddef>
 #include <map>
@@ -126,19 +127,18 @@ std::string ValoresDasLinhasAutomatica(const std::vector<LinhaPareamentoAutomati
     // Lines of one account come by amount already.
     if (!std::is_sorted(centavos.begin(), centavos.end())) std::sort(centavos.begin(), centavos.end());
     centavos.erase(std::unique(centavos.begin(), centavos.end()), centavos.end());
-    // Written by hand: a format string parsed per amount cost more than the rest of the text.
-    std::string texto(1, '{');
-    texto.reserve(centavos.size() * 12 + 2);
-    char numero[24];
+    // Each amount written by hand: a format string parsed per amount cost more than the rest of the text.
+    fw::ArrayPostgres valores;
+    std::string numero;
     for (const auto c : centavos) {
-        if (texto.size() > 1) texto += ',';
-        texto.append(numero, std::to_chars(numero, numero + sizeof numero, c / 100).ptr);
-        texto += '.';
-        texto += static_cast<char>('0' + c % 100 / 10);
-        texto += static_cast<char>('0' + c % 10);
+        numero.clear();
+        fw::AcrescentarNumeroChave(numero, c / 100);
+        numero += '.';
+        numero += static_cast<char>('0' + c % 100 / 10);
+        numero += static_cast<char>('0' + c % 10);
+        valores.Adicionar(numero);
     }
-    texto += '}';
-    return texto;
+    return valores.Texto();
 }
 
 // The entries of the list's company.
@@ -218,18 +218,17 @@ struct PosicaoLctoAutomatica {
 std::unordered_map<std::int64_t, std::size_t>
 OrdemDoBancoAutomatica(fw::Conexao& con, int empresa,
                        const std::vector<const PosicaoLctoAutomatica*>& empatadas) {
-    std::vector<std::int64_t> chaves;
-    chaves.reserve(empatadas.size());
+    fw::ArrayPostgres chaves;
     for (const auto* p : empatadas)
-        chaves.push_back(p->chave);
+        chaves.Adicionar(p->chave);
     const auto cmd = fw::ExecutarSQLInteiro(
         con,
         fmt::format("select L.CHAVELCTOCTB from LCTOCTB L where L.CODIGOEMPRESA = :empresa and "
                     "L.CHAVELCTOCTB = any(cast(:chaves as bigint[])) order by {}",
                     kOrdemListaLctosContabeis),
-        {fw::Variant(empresa), fw::Variant(fmt::format("{{{}}}", fmt::join(chaves, ",")))});
+        {fw::Variant(empresa), fw::Variant(chaves.Texto())});
     std::unordered_map<std::int64_t, std::size_t> ordem;
-    ordem.reserve(chaves.size());
+    ordem.reserve(empatadas.size());
     while (cmd->Proximo())
         ordem.emplace(cmd->GetInt64(0), ordem.size());
     cmd->Fechar();
@@ -285,16 +284,13 @@ struct PosicaoLinhaAutomatica {
 std::map<std::tuple<int, std::int64_t, std::int32_t, std::int64_t>, std::size_t>
 OrdemDasLinhasNoBancoAutomatica(fw::Conexao& con, const VarianteConciliacaoExtrato& variante, int empresa,
                                 const std::vector<const PosicaoLinhaAutomatica*>& empatadas) {
-    std::vector<std::string> estabs, contas, datas, sequencias;
+    fw::ArrayPostgres estabs, contas, datas, sequencias;
     for (const auto* p : empatadas) {
-        estabs.push_back(std::to_string(p->estab));
-        contas.push_back(std::to_string(p->conta));
-        datas.push_back(fw::Data::FromSerial(p->data).ToISO());
-        sequencias.push_back(std::to_string(p->sequencia));
+        estabs.Adicionar(p->estab);
+        contas.Adicionar(p->conta);
+        datas.Adicionar(fw::Data::FromSerial(p->data).ToISO());
+        sequencias.Adicionar(p->sequencia);
     }
-    const auto lista = [](const std::vector<std::string>& v) {
-        return fw::Variant(fmt::format("{{{}}}", fmt::join(v, ",")));
-    };
     const auto& v = variante;
     const auto cmd = fw::ExecutarSQLInteiro(
         con,
@@ -305,7 +301,8 @@ OrdemDasLinhasNoBancoAutomatica(fw::Conexao& con, const VarianteConciliacaoExtra
             "cast(:sequencias as bigint[]))) order by {ordem}",
             fmt::arg("dt", v.colunaData), fmt::arg("sq", v.colunaSequencia),
             fmt::arg("tabela", v.tabelaLinha), fmt::arg("ordem", ListaLctosExtrato(v).Ordem())),
-        {fw::Variant(empresa), lista(estabs), lista(contas), lista(datas), lista(sequencias)});
+        {fw::Variant(empresa), fw::Variant(estabs.Texto()), fw::Variant(contas.Texto()),
+         fw::Variant(datas.Texto()), fw::Variant(sequencias.Texto())});
     std::map<std::tuple<int, std::int64_t, std::int32_t, std::int64_t>, std::size_t> ordem;
     while (cmd->Proximo())
         ordem.emplace(std::tuple(static_cast<int>(cmd->GetInt64(0)), cmd->GetInt64(1),

@@ -1,5 +1,6 @@
 #include "reconciliation/statement_engine/ImportExtratoConciliacao.h"
 
+#include "framework/base/ChaveTexto.h"
 #include "framework/base/Texto.h"
 #include "framework/data/AplicacaoSemSavepointPorLinha.h"
 #include "framework/db/Conexao.h"
@@ -15,7 +16,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <unordered_set>
 
@@ -25,24 +25,19 @@ namespace {
 // A sequence taken by another session between our read and our write: the file starts again.
 constexpr int kTentativasGravacaoExtrato = 3;
 
-template <class Inteiro> void AcrescentarInteiroExtrato(std::string& texto, Inteiro n) {
-    char digitos[24];
-    texto.append(digitos, std::to_chars(digitos, digitos + sizeof digitos, n).ptr);
-}
-
 // Made for every line of the file and every stored line of its days: written into one kept text, piece by
 // piece, instead of a new formatted one each time.
 void ChaveDuplicidadeExtrato(std::string& chave, fw::Data data, std::string_view documento,
                              std::string_view identificador, int natureza, const fw::Decimal& valor,
                              std::string_view descricao) {
     chave.clear();
-    AcrescentarInteiroExtrato(chave, data.Serial());
+    fw::AcrescentarNumeroChave(chave, data.Serial());
     chave += '\x1f';
     chave += documento;
     chave += '\x1f';
     chave += identificador;
     chave += '\x1f';
-    AcrescentarInteiroExtrato(chave, natureza);
+    fw::AcrescentarNumeroChave(chave, natureza);
     chave += '\x1f';
     chave += fw::RoundValor(valor, 2).ToString();
     chave += '\x1f';
