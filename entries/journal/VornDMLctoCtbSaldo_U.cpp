@@ -153,6 +153,11 @@ void TVornDMLctoCtb::AtualizarSaldosPosGravacao() {
     const auto operacao = std::exchange(estado.Pendente, TnEstadoCamposLctoCtb::Operacao::Nenhuma);
     if (operacao == TnEstadoCamposLctoCtb::Operacao::Nenhuma) return;
     using Operacao = TnEstadoCamposLctoCtb::Operacao;
+    // The difference panel absorbs the change when the company controls it.
+    if (ConfigEmpresaLctoCtb().GetUsaDifLancamento()) estado.ControlarDiferenca = true;
+    const bool diferenca = estado.ControlarDiferenca && estado.DMDifSaldo;
+    // No balance kept and no panel: nothing reads the row (an import's rows, a screen showing no balance).
+    if (estado.Cache.Quantidade() == 0 && !diferenca) return;
     std::optional<TnMapLctoCtb> depois;
     if (operacao != Operacao::Exclusao) depois = TnMapLctoCtb::Ler(CDS());
     const TnMapLctoCtb* antes = operacao == Operacao::Inclusao ? nullptr : &estado.Antes;
@@ -171,9 +176,7 @@ void TVornDMLctoCtb::AtualizarSaldosPosGravacao() {
         break;
     }
 
-    // The difference panel absorbs the change when the company controls it.
-    if (ConfigEmpresaLctoCtb().GetUsaDifLancamento()) estado.ControlarDiferenca = true;
-    if (!estado.ControlarDiferenca || !estado.DMDifSaldo) return;
+    if (!diferenca) return;
     const auto tipoOperacao = operacao == Operacao::Inclusao    ? fw::TnTipoOperacao::Inclusao
                               : operacao == Operacao::Alteracao ? fw::TnTipoOperacao::Alteracao
                                                                 : fw::TnTipoOperacao::Exclusao;

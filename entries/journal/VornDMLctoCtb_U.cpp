@@ -277,8 +277,10 @@ fw::Variant TVornDMLctoCtb::PegarCodigoEmpresa() {
     auto& ds = CDS();
     fw::Variant empresa;
     if (ds.Active()) {
-        const auto& campo = ds.FieldByName("CODIGOEMPRESA");
-        if (!fw::Trim(campo.AsString()).empty()) empresa = campo.Value();
+        // A number is never blank: only a text is trimmed to tell.
+        auto valor = ds.FieldByName("CODIGOEMPRESA").Value();
+        if (!valor.IsNull() && (valor.IsNumero() || !fw::Trim(valor.AsString()).empty()))
+            empresa = std::move(valor);
     }
     if (empresa.IsNull() && GetSessao().Selecao().TemParam("CODIGOEMPRESA"))
         empresa = GetSessao().Selecao().GetParam("CODIGOEMPRESA");
@@ -596,11 +598,23 @@ TVornDMLctoCtb::LinhaGravadaLctoCtb TVornDMLctoCtb::LerLinhaGravada(const std::v
 void TVornDMLctoCtb::SincroCopiarDados(const fw::Alteracao& alteracao) {
     TnDMClientDataSet::SincroCopiarDados(alteracao);
     if (alteracao.tipo == fw::Alteracao::Tipo::Excluido) return;
+    // Most companies use neither: their rows are not read back field by field.
+    const bool rateio = GravaRateioGerencial();
+    const bool atividades = GravaAtividades();
+    if (!rateio && !atividades) return;
     const auto nova = LerLinhaGravada(alteracao.novos);
     std::optional<LinhaGravadaLctoCtb> antiga;
     if (alteracao.tipo == fw::Alteracao::Tipo::Alterado) antiga = LerLinhaGravada(alteracao.antigos);
-    GravarRateioGerencial(nova, antiga);
-    GravarAtividades(nova, antiga);
+    if (rateio) GravarRateioGerencial(nova, antiga);
+    if (atividades) GravarAtividades(nova, antiga);
+}
+
+bool TVornDMLctoCtb::GravaRateioGerencial() {
+    return FPodeLancarGerencial && FConfigEmpresaLctoCtb->GetUsaCentroCusto();
+}
+
+bool TVornDMLctoCtb::GravaAtividades() {
+    return FPodeLancarAtividade && FConfigEmpresaLctoCtb->GetUsaAtividades();
 }
 
 void TVornDMLctoCtb::GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
@@ -608,7 +622,6 @@ void TVornDMLctoCtb::GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
     // Every road that saves an entry gets its split here: the screens, the browser, the command line, the
     // analytic screens, imports and the posting processes.
     auto& config = *FConfigEmpresaLctoCtb;
-    if (!config.GetUsaCentroCusto() || !FPodeLancarGerencial) return;
     auto& ger = GetDMLctoGer();
     const auto entrada = [&](int natureza, std::int64_t conta) {
         ger.SetCodigoEmpresa(nova.empresa);
@@ -672,7 +685,6 @@ bool TVornDMLctoCtb::LadoComLinhasProprias(const LinhaGravadaLctoCtb& nova, int 
 void TVornDMLctoCtb::GravarAtividades(const LinhaGravadaLctoCtb& nova,
                                       const std::optional<LinhaGravadaLctoCtb>& antiga) {
     auto& config = *FConfigEmpresaLctoCtb;
-    if (!FPodeLancarAtividade || !config.GetUsaAtividades()) return;
     const auto inicio = config.GetDataInicialAtividades();
     if (nova.data.IsNull() || (!inicio.IsNull() && nova.data < inicio)) return;
     auto& sessao = GetSessao();

@@ -189,6 +189,8 @@ private:
         fw::Decimal valor;
     };
     LinhaGravadaLctoCtb LerLinhaGravada(const std::vector<fw::Variant>& valores);
+    bool GravaRateioGerencial();
+    bool GravaAtividades();
     void GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
                                const std::optional<LinhaGravadaLctoCtb>& antiga);
     // The side's managerial lines wait on this module's screens to be saved with the entry.

@@ -119,6 +119,12 @@ void ParaCada(const No& chamada, std::size_t desde, const ContextoRegra& ctx,
 
 std::vector<Variant> ValoresArgumentos(const No& chamada, std::size_t desde, const ContextoRegra& ctx) {
     std::vector<Variant> r;
+    std::size_t quantos = 0;
+    for (std::size_t i = desde; i < chamada.filhos.size(); ++i) {
+        const auto& arg = chamada.filhos[i];
+        quantos += arg.tipo == No::Tipo::Lista ? arg.filhos.size() : 1;
+    }
+    r.reserve(quantos);
     ParaCada(chamada, desde, ctx, [&r](const Variant& v) {
         r.push_back(v);
         return true;
@@ -252,6 +258,10 @@ Variant FnFormState(const No&, const ContextoRegra& ctx) {
 }
 
 Variant FnExterno(const No& c, const ContextoRegra& ctx) {
+    // A function named by a literal, the usual call, is named in place: no copy of its name per call.
+    const auto& primeiro = c.filhos[0];
+    if (const auto* nome = primeiro.tipo == No::Tipo::Literal ? primeiro.valor.Get<std::string>() : nullptr)
+        return TnFieldExpressionFunctions::Chamar(*nome, ValoresArgumentos(c, 1, ctx), ctx);
     return TnFieldExpressionFunctions::Chamar(Arg(c, 0, ctx).AsString(), ValoresArgumentos(c, 1, ctx), ctx);
 }
 
