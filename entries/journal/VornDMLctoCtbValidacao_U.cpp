@@ -115,7 +115,9 @@ void TVornDMLctoCtb::ValidarRegrasLctoCtb() {
     // 4. The framework's field rules, keeping the establishment typed.
     const auto estab = InteiroValidacaoLctoCtb(campo("CODIGOESTAB"));
     TnDMClientDataSet::ValidarDado();
-    if (estab != 0) campo("CODIGOESTAB").SetValue(fw::Variant(estab));
+    // Written back only when changed: the same value again would run every handler of the field anew.
+    if (estab != 0 && InteiroValidacaoLctoCtb(campo("CODIGOESTAB")) != estab)
+        campo("CODIGOESTAB").SetValue(fw::Variant(estab));
 
     // 5-6. The same entry as the last one saved.
     const bool novo = ControleEventosLctoCtb().EhClientDataSetInsert();

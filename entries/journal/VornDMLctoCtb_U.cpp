@@ -185,6 +185,11 @@ fw::DeclaracaoTela DeclaracaoDMLctoCtb() {
     };
 }
 
+// Blank as its text: a number never is, so only a text is trimmed to tell.
+bool VazioDMLctoCtb(const fw::Variant& valor) {
+    return valor.IsNull() || (!valor.IsNumero() && fw::Trim(valor.AsString()).empty());
+}
+
 } // namespace
 
 TVornDMLctoCtb::TVornDMLctoCtb(fw::Sessao& sessao, const fw::DeclaracaoTela& declaracao)
@@ -277,10 +282,8 @@ fw::Variant TVornDMLctoCtb::PegarCodigoEmpresa() {
     auto& ds = CDS();
     fw::Variant empresa;
     if (ds.Active()) {
-        // A number is never blank: only a text is trimmed to tell.
         auto valor = ds.FieldByName("CODIGOEMPRESA").Value();
-        if (!valor.IsNull() && (valor.IsNumero() || !fw::Trim(valor.AsString()).empty()))
-            empresa = std::move(valor);
+        if (!VazioDMLctoCtb(valor)) empresa = std::move(valor);
     }
     if (empresa.IsNull() && GetSessao().Selecao().TemParam("CODIGOEMPRESA"))
         empresa = GetSessao().Selecao().GetParam("CODIGOEMPRESA");
@@ -385,7 +388,7 @@ void TVornDMLctoCtb::ConfigurarAutoValor() {
 
 void TVornDMLctoCtb::ConfigurarAutoValorLctoCtb(bool novaLinha) {
     auto& ds = CDS();
-    const auto vazio = [&ds](const char* nome) { return fw::Trim(ds.FieldByName(nome).AsString()).empty(); };
+    const auto vazio = [&ds](const char* nome) { return VazioDMLctoCtb(ds.FieldByName(nome).Value()); };
     const auto escrever = [&ds](const char* nome, fw::Variant valor) {
         ds.FieldByName(nome).SetValue(valor);
     };

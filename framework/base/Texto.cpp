@@ -331,8 +331,11 @@ bool EhEspacoASCII(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// One copy of what is kept, not one per side.
 std::string Trim(std::string_view s) {
-    return TrimLeft(TrimRight(s));
+    while (!s.empty() && EhEspacoTrim(s.back()))
+        s.remove_suffix(1);
+    return std::string(std::find_if_not(s.begin(), s.end(), EhEspacoTrim), s.end());
 }
 
 std::string TrimLeft(std::string_view s) {

@@ -21,29 +21,11 @@ struct Entrada {
     std::shared_ptr<const TnFieldExpressionFunctions::Funcao> fn;
 };
 
-char MaiusculaLetra(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// Orders names as their upper-case forms, so that a rule's call finds its function without folding the name.
-struct MenorSemCaixa {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const {
-        const auto n = std::min(a.size(), b.size());
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto x = static_cast<unsigned char>(MaiusculaLetra(a[i]));
-            const auto y = static_cast<unsigned char>(MaiusculaLetra(b[i]));
-            if (x != y) return x < y;
-        }
-        return a.size() < b.size();
-    }
-};
-
 struct Registro {
     std::mutex mutex;
     std::uint64_t proximoId = 1;
-    // Latest registration last.
-    std::map<std::string, std::vector<Entrada>, MenorSemCaixa> funcoes;
+    // Upper-case name -> its registrations, latest last.
+    std::map<std::string, std::vector<Entrada>, std::less<>> funcoes;
     // Names already reported missing, so that a rule evaluated on every record logs once.
     std::set<std::string> ausentesAvisados;
 };
@@ -57,10 +39,15 @@ std::string Chave(std::string_view nome) {
     return MaiusculaASCII(nome);
 }
 
+bool TemMinuscula(std::string_view nome) {
+    return std::any_of(nome.begin(), nome.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// A name written in upper case, as rules usually name functions, is found as it is, with no folded copy.
 std::shared_ptr<const TnFieldExpressionFunctions::Funcao> Registrada(std::string_view nome) {
     auto& r = GetRegistro();
     std::lock_guard lock(r.mutex);
-    auto it = r.funcoes.find(nome);
+    auto it = TemMinuscula(nome) ? r.funcoes.find(Chave(nome)) : r.funcoes.find(nome);
     if (it == r.funcoes.end()) return nullptr;
     return it->second.back().fn;
 }
@@ -79,7 +66,7 @@ std::uint64_t TnFieldExpressionFunctions::Registrar(std::string nome, Funcao fn)
 void TnFieldExpressionFunctions::Remover(const std::string& nome, std::uint64_t id) {
     auto& r = GetRegistro();
     std::lock_guard lock(r.mutex);
-    auto it = r.funcoes.find(std::string_view(nome));
+    auto it = r.funcoes.find(Chave(nome));
     if (it == r.funcoes.end()) return;
     std::erase_if(it->second, [id](const Entrada& e) { return e.id == id; });
     if (it->second.empty()) r.funcoes.erase(it);
@@ -92,7 +79,7 @@ void TnFieldExpressionFunctions::RegisterFunction(std::string nome, Funcao fn) {
 void TnFieldExpressionFunctions::UnregisterFunction(const std::string& nome) {
     auto& r = GetRegistro();
     std::lock_guard lock(r.mutex);
-    if (auto it = r.funcoes.find(std::string_view(nome)); it != r.funcoes.end()) r.funcoes.erase(it);
+    r.funcoes.erase(Chave(nome));
 }
 
 bool TnFieldExpressionFunctions::Existe(const std::string& nome) {
