@@ -154,11 +154,15 @@ public:
         const std::string& credito;
     };
 
+    // The debit's and the credit's texts are made where they are kept, not moved there.
     TextosValoresSaldoGer(const fw::FormatoNumerico& formato, const Zeros& zeros, const SaldoArvoreGer& s,
                           bool credora)
-        : formato_(formato), zeros_(zeros), s_(s), credora_(credora), debito_(Plano(s.debito, debitoFeito_)),
-          credito_(!s.credito.IsZero() && s.credito == s.debito ? debito_ : Plano(s.credito, creditoFeito_)) {
-    }
+        : formato_(formato), zeros_(zeros), s_(s), credora_(credora), creditoIgual_(s.credito == s.debito),
+          debitoFeito_(Feito(s.debito)), creditoFeito_(creditoIgual_ ? std::string() : Feito(s.credito)),
+          debito_(s.debito.IsZero() ? std::string_view(zeros_.plano) : debitoFeito_),
+          credito_(creditoIgual_        ? debito_
+                   : s.credito.IsZero() ? std::string_view(zeros_.plano)
+                                        : creditoFeito_) {}
 
     std::string_view Debito() const { return debito_; }
     std::string_view Credito() const { return credito_; }
@@ -172,7 +176,10 @@ public:
                                            ? credito_
                                            : Plano(absoluto, saida);
         if (plano == zeros_.plano) return Propria();
-        if (plano.data() != saida.data()) saida.assign(plano);
+        if (plano.data() != saida.data()) {
+            saida.clear();
+            saida.append(plano);
+        }
         saida.push_back(v.Sign() > 0 ? (credora_ ? 'C' : 'D') : (credora_ ? 'D' : 'C'));
         return saida;
     }
@@ -185,11 +192,16 @@ private:
         feito = formato_.Formatar(v);
         return feito;
     }
+    // The plain text of an amount that is not zero; nothing for zero, whose text is made once.
+    std::string Feito(const fw::Decimal& v) const {
+        return v.IsZero() ? std::string() : formato_.Formatar(v);
+    }
 
     const fw::FormatoNumerico& formato_;
     const Zeros zeros_;
     const SaldoArvoreGer& s_;
     bool credora_;
+    bool creditoIgual_; // the credit equals the debit: one text for both
     std::string debitoFeito_, creditoFeito_;
     std::string_view debito_, credito_;
 };
@@ -395,7 +407,8 @@ void TVornDPConsultaSaldoGer::PreencherLinha(std::size_t i, bool topo, bool aber
     if (s.tipo == 1) linha.SetTexto(kGsTipo, "S");
     linha.SetInteiro(kGsId, s.id);
     linha.SetInteiro(kGsTipoConta, s.tipo);
-    texto.assign(s.classif).append("   ").append(s.descr);
+    texto.clear();
+    texto.append(s.classif).append("   ", 3).append(s.descr);
     linha.SetTexto(kGsDescr, texto);
     linha.SetData(kGsData, tipoCons_ == kMensalConsultaSaldoGer ? s.data.UltimoDiaMes() : s.data);
     const TextosValoresSaldoGer textos(formatoValor_, {zeroValor_, zeroDebito_, zeroCredito_}, s, credora);
