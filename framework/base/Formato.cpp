@@ -126,7 +126,7 @@ SecaoNumerica AnalisarSecao(std::string_view texto) {
 }
 
 // The absolute value rounded to the section's decimals.
-Decimal ArredondarParaSecao(const Decimal& v, const SecaoNumerica& s) {
+inline Decimal ArredondarParaSecao(const Decimal& v, const SecaoNumerica& s) {
     const int casas = std::min(s.casas, Decimal::kMaxScale);
     if (v.Scale() == casas) return v.Abs();
     return RoundValor(v.Abs(), casas).Rescale(casas);
@@ -179,22 +179,16 @@ const char* EscreverSimples(std::string_view texto, const SecaoNumerica& s, cons
     const std::string_view depois(texto.data() + s.fimNumero, texto.size() - s.fimNumero);
     if (antes.size() + depois.size() > kLiteralMaximo) return nullptr;
     auto resto = static_cast<std::uint64_t>(m);
-    // Decimals from the right, the trailing zeros the section does not ask for left out.
-    char fracao[Decimal::kMaxScale];
-    int casas = s.casas;
-    for (int i = casas - 1; i >= 0; --i, resto /= 10)
-        fracao[i] = static_cast<char>('0' + resto % 10);
-    while (casas > s.minimoCasas && fracao[casas - 1] == '0')
-        --casas;
-    // The whole text laid out from its last byte back: the literal after the number, the decimals and the
-    // comma, the integer digits (zeros up to the section's minimum) with a separator before each group of
-    // three, the literal before, the sign.
+    // The whole text laid out from its last byte back: the literal after the number, the decimals (the
+    // trailing zeros the section does not ask for left out) and the comma, the integer digits (zeros up to
+    // the section's minimum) with a separator before each group of three, the literal before, the sign.
     char* p = CopiarAntesDe(numero.data() + numero.size(), depois);
-    if (casas > 0) {
-        for (int i = casas - 1; i >= 0; --i)
-            *--p = fracao[i];
-        *--p = ',';
+    const char* const fimDecimais = p;
+    for (int casa = s.casas; casa > 0; --casa, resto /= 10) {
+        const char digito = static_cast<char>('0' + resto % 10);
+        if (digito != '0' || casa <= s.minimoCasas || p != fimDecimais) *--p = digito;
     }
+    if (p != fimDecimais) *--p = ',';
     for (int n = 0, grupo = 0; resto != 0 || n < s.minimoInteiros; ++n, ++grupo, resto /= 10) {
         if (grupo == 3) {
             if (s.milhar) *--p = '.';

@@ -75,7 +75,7 @@ private:
     // Every column back to the row's start: nothing of a row that failed half-way stays.
     void Desfazer();
     // The column of a field not yet set in this row; ColunaLivre raises for any other.
-    Coluna& ColunaAindaLivre(std::size_t pos) const {
+    [[gnu::always_inline]] Coluna& ColunaAindaLivre(std::size_t pos) const {
         if (pos < qtdCampos_ && campos_[pos].coluna->Tamanho() == inicio_) [[likely]]
             return *campos_[pos].coluna;
         return ColunaLivre(pos);
