@@ -88,7 +88,7 @@ private:
     void SetDataPorValor(std::size_t pos, Data v);
 
     std::vector<Campo> campos_;
-    std::size_t qtdCampos_ = 0;
+    std::size_t qtdCampos_ = 0; // campos_.size(), kept: the column check then needs no division
     std::string dataset_;
     std::size_t inicio_ = 0;
 };
