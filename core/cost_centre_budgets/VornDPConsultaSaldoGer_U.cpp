@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <memory>
 
 namespace vorn {
@@ -140,6 +141,12 @@ bool VisivelConsultaSaldoGer(const std::string& nome) {
            nome != "SEQSALDO";
 }
 
+// Two amounts equal: the engine's come at one scale, whose mantissas are compared in place; any other pair
+// as Decimal compares them.
+bool MesmoValor(const fw::Decimal& a, const fw::Decimal& b) {
+    return a.Scale() == b.Scale() ? a.Mantissa() == b.Mantissa() : a == b;
+}
+
 // One row's amount texts: debit and credit in "#,##0.00"; the opening balance, movement and balance as
 // "#,##0.00D;#,##0.00C" shows them (or "#,##0.00C;#,##0.00D" in a credit group): the plain text of the
 // absolute value and the side's letter, a zero (or what rounds to it) with the group's own letter. Most
@@ -154,11 +161,16 @@ public:
         const std::string& credito;
     };
 
+    // The debit's and the credit's texts are made where they are kept, not moved there.
     TextosValoresSaldoGer(const fw::FormatoNumerico& formato, const Zeros& zeros, const SaldoArvoreGer& s,
                           bool credora)
-        : formato_(formato), zeros_(zeros), s_(s), credora_(credora), debito_(Plano(s.debito, debitoFeito_)),
-          credito_(!s.credito.IsZero() && s.credito == s.debito ? debito_ : Plano(s.credito, creditoFeito_)) {
-    }
+        : formato_(formato), zeros_(zeros), s_(s), credora_(credora),
+          creditoIgual_(MesmoValor(s.credito, s.debito)), debitoFeito_(Feito(s.debito)),
+          creditoFeito_(creditoIgual_ ? std::string() : Feito(s.credito)),
+          debito_(s.debito.IsZero() ? std::string_view(zeros_.plano) : debitoFeito_),
+          credito_(creditoIgual_        ? debito_
+                   : s.credito.IsZero() ? std::string_view(zeros_.plano)
+                                        : creditoFeito_) {}
 
     std::string_view Debito() const { return debito_; }
     std::string_view Credito() const { return credito_; }
@@ -167,12 +179,15 @@ public:
         if (v.IsZero()) return Propria();
         const auto absoluto = v.Abs();
         // A zero debit or credit never equals a non-zero amount: its comparison is left out.
-        const std::string_view plano = !s_.debito.IsZero() && absoluto == s_.debito ? debito_
-                                       : !s_.credito.IsZero() && absoluto == s_.credito
+        const std::string_view plano = !s_.debito.IsZero() && MesmoValor(absoluto, s_.debito) ? debito_
+                                       : !s_.credito.IsZero() && MesmoValor(absoluto, s_.credito)
                                            ? credito_
                                            : Plano(absoluto, saida);
         if (plano == zeros_.plano) return Propria();
-        if (plano.data() != saida.data()) saida.assign(plano);
+        if (plano.data() != saida.data()) {
+            saida.clear();
+            saida.append(plano);
+        }
         saida.push_back(v.Sign() > 0 ? (credora_ ? 'C' : 'D') : (credora_ ? 'D' : 'C'));
         return saida;
     }
@@ -185,11 +200,16 @@ private:
         feito = formato_.Formatar(v);
         return feito;
     }
+    // The plain text of an amount that is not zero; nothing for zero, whose text is made once.
+    std::string Feito(const fw::Decimal& v) const {
+        return v.IsZero() ? std::string() : formato_.Formatar(v);
+    }
 
     const fw::FormatoNumerico& formato_;
     const Zeros zeros_;
     const SaldoArvoreGer& s_;
     bool credora_;
+    bool creditoIgual_; // the credit equals the debit: one text for both
     std::string debitoFeito_, creditoFeito_;
     std::string_view debito_, credito_;
 };
@@ -380,7 +400,7 @@ void TVornDPConsultaSaldoGer::ExecutarProcesso() {
 }
 
 void TVornDPConsultaSaldoGer::PreencherLinha(std::size_t i, bool topo, bool aberta, fw::LinhaAcrescida& linha,
-                                             std::string& texto) const {
+                                             TextosLinha& textos) const {
     const auto& s = (*saldos_)[i];
     const int grupo =
         !s.classif.empty() && s.classif[0] >= '1' && s.classif[0] <= '9' ? s.classif[0] - '0' : 1;
@@ -395,17 +415,25 @@ void TVornDPConsultaSaldoGer::PreencherLinha(std::size_t i, bool topo, bool aber
     if (s.tipo == 1) linha.SetTexto(kGsTipo, "S");
     linha.SetInteiro(kGsId, s.id);
     linha.SetInteiro(kGsTipoConta, s.tipo);
-    texto.assign(s.classif).append("   ").append(s.descr);
-    linha.SetTexto(kGsDescr, texto);
+    // The description as shown, "<classification>   <name>", copied into the kept buffer, whose room stays
+    // from row to row.
+    auto& descricao = textos.descricao;
+    descricao.resize(s.classif.size() + 3 + s.descr.size());
+    std::memcpy(descricao.data(), s.classif.data(), s.classif.size());
+    std::memcpy(descricao.data() + s.classif.size(), "   ", 3);
+    std::memcpy(descricao.data() + s.classif.size() + 3, s.descr.data(), s.descr.size());
+    linha.SetTexto(kGsDescr, descricao);
     linha.SetData(kGsData, tipoCons_ == kMensalConsultaSaldoGer ? s.data.UltimoDiaMes() : s.data);
-    const TextosValoresSaldoGer textos(formatoValor_, {zeroValor_, zeroDebito_, zeroCredito_}, s, credora);
-    linha.SetTexto(kGsAnterior, textos.Natureza(s.anterior, texto));
-    linha.SetTexto(kGsDebito, textos.Debito());
-    linha.SetTexto(kGsCredito, textos.Credito());
-    const auto movimento = textos.Natureza(s.movimento, texto);
+    const TextosValoresSaldoGer valores(formatoValor_, {zeroValor_, zeroDebito_, zeroCredito_}, s, credora);
+    auto& natureza = textos.natureza;
+    linha.SetTexto(kGsAnterior, valores.Natureza(s.anterior, natureza));
+    linha.SetTexto(kGsDebito, valores.Debito());
+    linha.SetTexto(kGsCredito, valores.Credito());
+    const auto movimento = valores.Natureza(s.movimento, natureza);
     linha.SetTexto(kGsMovimento, movimento);
     // A balance equal to the movement (nothing came before) shows the movement's text.
-    linha.SetTexto(kGsAtual, s.atual == s.movimento ? movimento : textos.Natureza(s.atual, texto));
+    linha.SetTexto(kGsAtual,
+                   MesmoValor(s.atual, s.movimento) ? movimento : valores.Natureza(s.atual, natureza));
     linha.SetInteiro(kGsEstab, s.estab);
     linha.SetTexto(kGsClassif, s.classif);
     if (const auto it = apelidos_.find(s.estab); it != apelidos_.end())
@@ -418,10 +446,10 @@ void TVornDPConsultaSaldoGer::PreencherLinha(std::size_t i, bool topo, bool aber
 void TVornDPConsultaSaldoGer::Acrescentar(const std::vector<std::pair<std::size_t, bool>>& linhas,
                                           bool abertas) {
     auto& grade = Resultado(kGradeConsultaSaldoGer);
-    std::string texto;
+    TextosLinha textos;
     grade.AcrescentarLinhasTipadas([&](std::size_t n, fw::LinhaAcrescida& linha) {
         if (n >= linhas.size()) return false;
-        PreencherLinha(linhas[n].first, linhas[n].second, abertas, linha, texto);
+        PreencherLinha(linhas[n].first, linhas[n].second, abertas, linha, textos);
         return true;
     });
 }
@@ -524,7 +552,7 @@ void TVornDPConsultaSaldoGer::ExpandirTodos() {
         const auto filhos = saldos_->Filhos(i);
         pilha.insert(pilha.end(), filhos.rbegin(), filhos.rend());
     };
-    std::string texto;
+    TextosLinha textos;
     grade.AcrescentarLinhasTipadas([&](std::size_t, fw::LinhaAcrescida& linha) {
         while (pilha.empty() && proximaRaiz < fechados.size())
             empilharFilhos(fechados[proximaRaiz++]);
@@ -533,7 +561,7 @@ void TVornDPConsultaSaldoGer::ExpandirTodos() {
         pilha.pop_back();
         empilharFilhos(i);
         if (!pilha.empty()) PrepararLeitura((*saldos_)[pilha.back()]);
-        PreencherLinha(i, false, true, linha, texto);
+        PreencherLinha(i, false, true, linha, textos);
         return true;
     });
     grade.First();

@@ -39,9 +39,14 @@ private:
     std::vector<std::int64_t> CodigosTopo(int estrutura);
     // The engine row a displayed row stands for.
     std::optional<std::size_t> SaldoDaLinha();
-    // Row `saldo`'s values into `linha`; `texto` is room for its texts, kept from row to row.
+    // Room for a row's texts, kept from row to row: the description and a natured amount.
+    struct TextosLinha {
+        std::string descricao;
+        std::string natureza;
+    };
+    // Row `saldo`'s values into `linha`.
     void PreencherLinha(std::size_t saldo, bool topo, bool aberta, fw::LinhaAcrescida& linha,
-                        std::string& texto) const;
+                        TextosLinha& textos) const;
     void Acrescentar(const std::vector<std::pair<std::size_t, bool>>& linhas, bool abertas);
     void ExcluirAbaixo(const std::string& classif, int tipo, int id, int estab, fw::Data data);
     void ImprimirConsulta();

@@ -126,7 +126,7 @@ SecaoNumerica AnalisarSecao(std::string_view texto) {
 }
 
 // The absolute value rounded to the section's decimals.
-Decimal ArredondarParaSecao(const Decimal& v, const SecaoNumerica& s) {
+inline Decimal ArredondarParaSecao(const Decimal& v, const SecaoNumerica& s) {
     const int casas = std::min(s.casas, Decimal::kMaxScale);
     if (v.Scale() == casas) return v.Abs();
     return RoundValor(v.Abs(), casas).Rescale(casas);
@@ -152,50 +152,53 @@ Digitos SepararDigitos(const Decimal& arredondado, const SecaoNumerica& s) {
     return d;
 }
 
-// The simple shape written straight from the mantissa; nullopt when it does not fit 64 bits.
-std::optional<std::string> EscreverSimples(std::string_view texto, const SecaoNumerica& s,
-                                           const Decimal& arredondado, bool menos) {
+// A pattern's literal text copied to end at `fim`; its start. Most amount patterns have none, or a letter.
+char* CopiarAntesDe(char* fim, std::string_view literal) {
+    for (auto i = literal.size(); i > 0; --i)
+        *--fim = literal[i - 1];
+    return fim;
+}
+
+// Room for 24 integer digits, their separators, the comma, the decimals and 60 bytes of literal text (more
+// of either takes the general writer).
+constexpr int kInteirosMaximos = 24;
+constexpr std::size_t kLiteralMaximo = 60;
+constexpr std::size_t kTextoSimplesMaximo =
+    1 + 2 * kInteirosMaximos + 1 + Decimal::kMaxScale + kLiteralMaximo;
+using TextoSimples = std::array<char, kTextoSimplesMaximo>;
+
+// The simple shape written straight from the mantissa, ending at the end of `numero`; its start, or nullptr
+// when it does not fit 64 bits.
+const char* EscreverSimples(std::string_view texto, const SecaoNumerica& s, const Decimal& arredondado,
+                            bool menos, TextoSimples& numero) {
     const auto m = arredondado.Mantissa();
-    if (m < 0 || m > INT64_MAX || arredondado.Scale() != s.casas) return std::nullopt;
+    if (m < 0 || m > INT64_MAX || arredondado.Scale() != s.casas || s.minimoInteiros > kInteirosMaximos)
+        return nullptr;
+    // The placeholders lie within the section (AnalisarSecao): no bounds to check.
+    const std::string_view antes(texto.data(), s.inicioNumero);
+    const std::string_view depois(texto.data() + s.fimNumero, texto.size() - s.fimNumero);
+    if (antes.size() + depois.size() > kLiteralMaximo) return nullptr;
     auto resto = static_cast<std::uint64_t>(m);
-    // Decimals from the right, the trailing zeros the section does not ask for left out.
-    char fracao[Decimal::kMaxScale];
-    int casas = s.casas;
-    for (int i = casas - 1; i >= 0; --i, resto /= 10)
-        fracao[i] = static_cast<char>('0' + resto % 10);
-    while (casas > s.minimoCasas && fracao[casas - 1] == '0')
-        --casas;
-    char inteiros[24];
-    int n = 0;
-    for (; resto != 0; resto /= 10)
-        inteiros[n++] = static_cast<char>('0' + resto % 10); // reversed
-    while (n < s.minimoInteiros && n < static_cast<int>(sizeof inteiros))
-        inteiros[n++] = '0';
-    if (n < s.minimoInteiros) return std::nullopt;
-    // The whole text laid out in a local buffer and made at once, with one allocation at most: room for the
-    // sign, the digits with their separators, the comma, the decimals and 60 bytes of literal text (a longer
-    // literal takes the general writer).
-    const auto antes = texto.substr(0, s.inicioNumero);
-    const auto depois = texto.substr(s.fimNumero);
-    constexpr std::size_t kNumeroMaximo = 1 + 2 * sizeof inteiros + 1 + Decimal::kMaxScale;
-    char numero[kNumeroMaximo + 60];
-    if (antes.size() + depois.size() > 60) return std::nullopt;
-    std::size_t k = 0;
-    if (menos) numero[k++] = '-';
-    std::memcpy(numero + k, antes.data(), antes.size());
-    k += antes.size();
-    for (int i = n - 1; i >= 0; --i) {
-        numero[k++] = inteiros[i];
-        if (s.milhar && i > 0 && i % 3 == 0) numero[k++] = '.';
+    // The whole text laid out from its last byte back: the literal after the number, the decimals (the
+    // trailing zeros the section does not ask for left out) and the comma, the integer digits (zeros up to
+    // the section's minimum) with a separator before each group of three, the literal before, the sign.
+    char* p = CopiarAntesDe(numero.data() + numero.size(), depois);
+    const char* const fimDecimais = p;
+    for (int casa = s.casas; casa > 0; --casa, resto /= 10) {
+        const char digito = static_cast<char>('0' + resto % 10);
+        if (digito != '0' || casa <= s.minimoCasas || p != fimDecimais) *--p = digito;
     }
-    if (casas > 0) {
-        numero[k++] = ',';
-        std::memcpy(numero + k, fracao, static_cast<std::size_t>(casas));
-        k += static_cast<std::size_t>(casas);
+    if (p != fimDecimais) *--p = ',';
+    for (int n = 0, grupo = 0; resto != 0 || n < s.minimoInteiros; ++n, ++grupo, resto /= 10) {
+        if (grupo == 3) {
+            if (s.milhar) *--p = '.';
+            grupo = 0;
+        }
+        *--p = static_cast<char>('0' + resto % 10);
     }
-    std::memcpy(numero + k, depois.data(), depois.size());
-    k += depois.size();
-    return std::string(numero, k);
+    p = CopiarAntesDe(p, antes);
+    if (menos) *--p = '-';
+    return p;
 }
 
 // Lays the digits over the section: the first integer placeholder takes every digit beyond the
@@ -413,7 +416,8 @@ FormatoNumerico::FormatoNumerico(std::string_view padrao) : padrao_(padrao) {
     }
 }
 
-const FormatoNumerico::Secao* FormatoNumerico::SecaoPresente(std::size_t i) const {
+// Inline: only Formatar asks, once per value.
+inline const FormatoNumerico::Secao* FormatoNumerico::SecaoPresente(std::size_t i) const {
     return i < secoes_.size() && secoes_[i].tamanho > 0 ? &secoes_[i] : nullptr;
 }
 
@@ -431,8 +435,11 @@ std::string FormatoNumerico::Formatar(const Decimal& v) const {
         arredondado = ArredondarParaSecao(Decimal(0), *s);
     }
     const std::string_view texto = std::string_view(padrao_).substr(s->inicio, s->tamanho);
-    if (s->simples)
-        if (auto escrito = EscreverSimples(texto, *s, arredondado, menos)) return std::move(*escrito);
+    if (s->simples) {
+        TextoSimples numero;
+        if (const char* inicio = EscreverSimples(texto, *s, arredondado, menos, numero))
+            return std::string(inicio, static_cast<std::size_t>(numero.data() + numero.size() - inicio));
+    }
     return EscritorNumerico(texto, *s, SepararDigitos(arredondado, *s)).Escrever(menos);
 }
 

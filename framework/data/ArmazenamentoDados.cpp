@@ -57,9 +57,10 @@ template <class Bloco> [[gnu::noinline]] void NovoBlocoTexto(std::vector<Bloco>&
     }
 }
 
-// Room for `precisa` bytes in a block's string, all that its capacity holds taken at once.
+// Room for `precisa` bytes (at most 4 GiB) in a block's string, all that its capacity holds taken at once.
+// The string never holds more than 4 GiB, so a text within its room ends where 32 bits reach.
 [[gnu::noinline]] void AbrirEspacoTexto(std::string& bytes, std::size_t precisa) {
-    bytes.resize(std::max(precisa, bytes.capacity()));
+    bytes.resize(std::max(precisa, std::min<std::size_t>(bytes.capacity(), UINT32_MAX)));
 }
 
 // A text kept in a column's side table, off the append's path.
@@ -79,7 +80,8 @@ template <class Palavra> void CopiarDuasPalavras(char* para, const char* de, std
 }
 
 // `n` bytes copied; a text of up to 16 bytes, what most cells hold, by two overlapping moves and no call.
-void CopiarTexto(char* para, const char* de, std::size_t n) {
+// Inlined into each writer, where a constant length folds its branches away.
+[[gnu::always_inline]] inline void CopiarTexto(char* para, const char* de, std::size_t n) {
     if (n > 16) {
         std::memcpy(para, de, n);
     } else if (n >= 8) {
@@ -91,6 +93,51 @@ void CopiarTexto(char* para, const char* de, std::size_t n) {
         para[n / 2] = de[n / 2];
         para[n - 1] = de[n - 1];
     }
+}
+
+// The next text of a column written into room its last block already has, with no call but the copy of a
+// long text: what nearly every text of a bulk append takes. False, untouched, when the block is full, has no
+// room for the bytes or no place for one more end.
+template <class Bloco>
+[[gnu::always_inline]] inline bool EscreverNaFolga(std::vector<Bloco>& textos, std::string_view v) {
+    if (textos.empty()) return false;
+    Bloco& b = textos.back();
+    const std::size_t fim = BytesEmUso(b);
+    if (b.fins.size() == b.fins.capacity() || b.fins.size() == Blocos<char>::kTamanho ||
+        v.size() > b.bytes.size() - fim)
+        return false;
+    CopiarTexto(b.bytes.data() + fim, v.data(), v.size());
+    b.fins.push_back(static_cast<std::uint32_t>(fim + v.size()));
+    return true;
+}
+
+// The next text of a column, row `r`, where it needs a new block, more room or the side table.
+template <class Bloco>
+[[gnu::noinline]] void EscreverForaDaFolga(std::vector<Bloco>& textos,
+                                           std::unordered_map<LinhaId, std::string>& fora, Bits& marcas,
+                                           LinhaId r, std::string_view v) {
+    if (textos.empty() || textos.back().fins.size() == Blocos<char>::kTamanho) NovoBlocoTexto(textos);
+    Bloco& b = textos.back();
+    std::size_t fim = BytesEmUso(b);
+    if (fim + v.size() > UINT32_MAX) {
+        // A block holds up to 4 GiB; a text that does not fit goes to the side table.
+        GuardarTextoFora(fora, marcas, r, v);
+    } else {
+        if (fim + v.size() > b.bytes.size()) AbrirEspacoTexto(b.bytes, fim + v.size());
+        CopiarTexto(b.bytes.data() + fim, v.data(), v.size());
+        fim += v.size();
+    }
+    b.fins.push_back(static_cast<std::uint32_t>(fim));
+}
+
+// The next text of a column, row `r`: inlined, like EscreverNaFolga and CopiarTexto, into each of its two
+// writers (GCC weighs a template as not asked to be inlined).
+template <class Bloco>
+[[gnu::always_inline]] inline void EscreverTexto(std::vector<Bloco>& textos,
+                                                 std::unordered_map<LinhaId, std::string>& fora, Bits& marcas,
+                                                 LinhaId r, std::string_view v) {
+    if (!EscreverNaFolga(textos, v)) [[unlikely]]
+        EscreverForaDaFolga(textos, fora, marcas, r, v);
 }
 
 } // namespace
@@ -169,9 +216,9 @@ Coluna::Coluna(TipoCampo tipo, int escala)
 void Coluna::AcrescentarNulo() {
     switch (forma_) {
     case FormaColuna::Texto:
-        AcrescentarTexto({});
-        nulos_.Set(qtd_ - 1, true);
-        return;
+        // An empty text under the null mark.
+        EscreverTexto(textos_, textosFora_, fora_, static_cast<LinhaId>(qtd_), {});
+        break;
     case FormaColuna::Blob:
         blobs_.push_back({});
         break;
@@ -217,21 +264,7 @@ void Coluna::AcrescentarDecimal(const Decimal& v) {
 }
 
 void Coluna::AcrescentarTexto(std::string_view v) {
-    if (textos_.empty() || textos_.back().fins.size() == Blocos<char>::kTamanho) [[unlikely]]
-        NovoBlocoTexto(textos_);
-    BlocoTexto& b = textos_.back();
-    std::size_t fim = BytesEmUso(b);
-    if (fim + v.size() > UINT32_MAX) [[unlikely]] {
-        // A block holds up to 4 GiB; a text that does not fit goes to the side table.
-        GuardarTextoFora(textosFora_, fora_, static_cast<LinhaId>(qtd_), v);
-    } else {
-        // The room grows with the string's own doubling.
-        if (fim + v.size() > b.bytes.size()) [[unlikely]]
-            AbrirEspacoTexto(b.bytes, fim + v.size());
-        CopiarTexto(b.bytes.data() + fim, v.data(), v.size());
-        fim += v.size();
-    }
-    b.fins.push_back(static_cast<std::uint32_t>(fim));
+    EscreverTexto(textos_, textosFora_, fora_, static_cast<LinhaId>(qtd_), v);
     ++qtd_;
 }
 

@@ -91,6 +91,27 @@ int CompararNaColuna(const Coluna& col, bool inteira, LinhaId a, LinhaId b) {
     return va < vb ? -1 : (vb < va ? 1 : 0);
 }
 
+// A text key column's order of two rows, as Coluna::Comparar gives it. The pairs come in ascending rows, so
+// the second row's text is kept for the next pair, which mostly starts with it: one read a row, not two.
+class OrdemTexto {
+public:
+    explicit OrdemTexto(const Coluna& col) : col_(col) {}
+    int operator()(LinhaId a, LinhaId b) {
+        const bool na = col_.Nulo(a), nb = col_.Nulo(b);
+        if (na || nb) return static_cast<int>(nb) - static_cast<int>(na);
+        const std::string_view ta = a == lida_ ? texto_ : col_.LerTexto(a);
+        lida_ = b;
+        texto_ = col_.LerTexto(b);
+        const int c = ta.compare(texto_);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+
+private:
+    const Coluna& col_;
+    LinhaId lida_ = kSemLinha;
+    std::string_view texto_;
+};
+
 // Where linhas[i] comes before linhas[i - 1] by `campos`, then `natural`, in ascending i; nullopt once
 // there are `limite` such places. Key by key rather than pair by pair: each key column is read only for the
 // pairs that tie on the keys before it, in one tight loop, so a view whose neighbours tie on every key (a
@@ -122,8 +143,13 @@ std::optional<std::vector<std::size_t>> QuebrasDeOrdem(const std::vector<LinhaId
         const Coluna& col = dados.GetColuna(k.coluna);
         const bool inteira = col.OrdemInteira();
         const int sinal = k.descendente ? -1 : 1;
-        if (!filtrar([&](LinhaId a, LinhaId b) { return sinal * CompararNaColuna(col, inteira, a, b); }))
-            return std::nullopt;
+        const bool poucasQuebras =
+            col.Forma() == FormaColuna::Texto
+                ? filtrar([&, ordem = OrdemTexto(col)](LinhaId a, LinhaId b) mutable {
+                      return sinal * ordem(a, b);
+                  })
+                : filtrar([&](LinhaId a, LinhaId b) { return sinal * CompararNaColuna(col, inteira, a, b); });
+        if (!poucasQuebras) return std::nullopt;
     }
     const bool porId = dados.OrdemNaturalPorId();
     const auto natural = [&](LinhaId a, LinhaId b) {

@@ -6,10 +6,37 @@
 
 #include <fmt/format.h>
 
+#include <climits>
+
 namespace fw {
 
 LinhaAcrescida::LinhaAcrescida(std::vector<Campo> campos, std::string dataset)
-    : campos_(std::move(campos)), dataset_(std::move(dataset)) {}
+    : campos_(std::move(campos)), qtdCampos_(campos_.size()), dataset_(std::move(dataset)) {
+    for (auto& c : campos_)
+        MarcarProntos(c);
+}
+
+void LinhaAcrescida::MarcarProntos(Campo& c) {
+    const TipoCampo tipo = c.campo->Tipo();
+    switch (tipo) {
+    case TipoCampo::Largeint:
+        c.inteiroMinimo = INT64_MIN;
+        c.inteiroMaximo = INT64_MAX;
+        break;
+    case TipoCampo::Integer:
+        c.inteiroMinimo = INT32_MIN;
+        c.inteiroMaximo = INT32_MAX;
+        break;
+    case TipoCampo::Smallint:
+        c.inteiroMinimo = INT16_MIN;
+        c.inteiroMaximo = INT16_MAX;
+        break;
+    default:
+        break;
+    }
+    c.textoPronto = tipo == TipoCampo::String || tipo == TipoCampo::Memo;
+    c.dataPronta = tipo == TipoCampo::Date;
+}
 
 Coluna& LinhaAcrescida::ColunaLivre(std::size_t pos) const {
     if (pos >= campos_.size())
@@ -25,6 +52,18 @@ void LinhaAcrescida::Converter(std::size_t pos, const Variant& v) {
     Coluna& coluna = ColunaLivre(pos);
     const TnField& f = *campos_[pos].campo;
     coluna.Acrescentar(ConverterParaCampo(v, f.Tipo(), f.Escala(), f.Nome()));
+}
+
+void LinhaAcrescida::ConverterInteiro(std::size_t pos, std::int64_t v) {
+    Converter(pos, Variant(static_cast<long long>(v)));
+}
+
+void LinhaAcrescida::ConverterTexto(std::size_t pos, std::string_view v) {
+    Converter(pos, Variant(v));
+}
+
+void LinhaAcrescida::SetDataPorValor(std::size_t pos, Data v) {
+    SetValor(pos, Variant(v));
 }
 
 void LinhaAcrescida::SetNulo(std::size_t pos) {

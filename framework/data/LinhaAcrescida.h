@@ -7,7 +7,6 @@
 #include "framework/data/ArmazenamentoDados.h"
 #include "framework/data/TnField.h"
 
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,32 +23,33 @@ public:
     // position past the last field, or a field set twice in one row, raises ENError.
     std::size_t QtdCampos() const { return campos_.size(); }
     void SetNulo(std::size_t pos);
-    // An integer or a text already in its field's form goes in here, without a call: a bulk append sets
-    // every cell of every row through these.
-    void SetInteiro(std::size_t pos, std::int64_t v) {
+    // An integer, a text or a date already in its field's form goes in here, without a call: a bulk append
+    // sets every cell of every row through these, so they are always inlined (left to itself, GCC inlined
+    // some of a filler's calls and not others). What converts is out of line.
+    [[gnu::always_inline]] void SetInteiro(std::size_t pos, std::int64_t v) {
         Coluna& coluna = ColunaAindaLivre(pos);
-        if (InteiroPronto(v, campos_[pos].campo->Tipo()))
+        const Campo& c = campos_[pos];
+        if (v >= c.inteiroMinimo && v <= c.inteiroMaximo) [[likely]]
             coluna.AcrescentarInteiro(v);
         else
-            Converter(pos, Variant(static_cast<long long>(v)));
+            ConverterInteiro(pos, v);
     }
     void SetDecimal(std::size_t pos, const Decimal& v);
-    void SetTexto(std::size_t pos, std::string_view v) {
+    [[gnu::always_inline]] void SetTexto(std::size_t pos, std::string_view v) {
         Coluna& coluna = ColunaAindaLivre(pos);
-        const auto tipo = campos_[pos].campo->Tipo();
-        if (tipo == TipoCampo::String || tipo == TipoCampo::Memo)
+        if (campos_[pos].textoPronto) [[likely]]
             coluna.AcrescentarTexto(v);
         else
-            Converter(pos, Variant(v));
+            ConverterTexto(pos, v);
     }
     void SetValor(std::size_t pos, const Variant& v);
     // A date goes in as its day serial; a null date, or a field of another type, through SetValor.
-    void SetData(std::size_t pos, Data v) {
+    [[gnu::always_inline]] void SetData(std::size_t pos, Data v) {
         Coluna& coluna = ColunaAindaLivre(pos);
-        if (campos_[pos].campo->Tipo() == TipoCampo::Date && !v.IsNull())
+        if (campos_[pos].dataPronta && !v.IsNull()) [[likely]]
             coluna.AcrescentarInteiro(v.Serial());
         else
-            SetValor(pos, Variant(v));
+            SetDataPorValor(pos, v);
     }
 
 private:
@@ -57,9 +57,17 @@ private:
     struct Campo {
         Coluna* coluna = nullptr;
         const TnField* campo = nullptr;
+        // Worked out once from the field's type when the append starts, so that no setter reads the field:
+        // the integers that go in as they are (an empty range where any integer converts), and whether a
+        // text or a date does.
+        std::int64_t inteiroMinimo = 1;
+        std::int64_t inteiroMaximo = 0;
+        bool textoPronto = false;
+        bool dataPronta = false;
     };
 
     LinhaAcrescida(std::vector<Campo> campos, std::string dataset);
+    static void MarcarProntos(Campo& c);
     // A new row starts at the columns' current length.
     void Iniciar(std::size_t inicio) { inicio_ = inicio; }
     // The fields left unset take null.
@@ -67,29 +75,20 @@ private:
     // Every column back to the row's start: nothing of a row that failed half-way stays.
     void Desfazer();
     // The column of a field not yet set in this row; ColunaLivre raises for any other.
-    Coluna& ColunaAindaLivre(std::size_t pos) const {
-        if (pos < campos_.size() && campos_[pos].coluna->Tamanho() == inicio_) [[likely]]
+    [[gnu::always_inline]] Coluna& ColunaAindaLivre(std::size_t pos) const {
+        if (pos < qtdCampos_ && campos_[pos].coluna->Tamanho() == inicio_) [[likely]]
             return *campos_[pos].coluna;
         return ColunaLivre(pos);
     }
     Coluna& ColunaLivre(std::size_t pos) const;
-    // Whether an integer fits its integer field as it is (any other field converts it).
-    static bool InteiroPronto(std::int64_t v, TipoCampo tipo) {
-        switch (tipo) {
-        case TipoCampo::Largeint:
-            return true;
-        case TipoCampo::Integer:
-            return v >= INT32_MIN && v <= INT32_MAX;
-        case TipoCampo::Smallint:
-            return v >= INT16_MIN && v <= INT16_MAX;
-        default:
-            return false;
-        }
-    }
     // A value of another form, converted to the field's.
     void Converter(std::size_t pos, const Variant& v);
+    void ConverterInteiro(std::size_t pos, std::int64_t v);
+    void ConverterTexto(std::size_t pos, std::string_view v);
+    void SetDataPorValor(std::size_t pos, Data v);
 
     std::vector<Campo> campos_;
+    std::size_t qtdCampos_ = 0; // campos_.size(), kept: the column check then needs no division
     std::string dataset_;
     std::size_t inicio_ = 0;
 };

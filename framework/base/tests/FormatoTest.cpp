@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 
 namespace fw {
@@ -51,6 +52,59 @@ TEST(Formato, FormatFloatPadroes) {
     };
     for (const auto& c : casos)
         EXPECT_EQ(FormatFloat(c.padrao, Decimal::Parse(c.valor)), c.esperado) << c.padrao << " " << c.valor;
+}
+
+// Amounts as the grids show them, through a pattern read once: every magnitude from one cent to the last
+// 64-bit mantissa and past it (the general writer), both signs, other scales than the pattern's, against
+// the decimal's own Brazilian text and, with a nature, its absolute value and the side's letter.
+TEST(Formato, ValoresDeMoedaEmTodasAsGrandezas) {
+    const struct {
+        const char* valor;
+        const char* esperado;
+    } fixos[] = {
+        {"0.01", "0,01"},
+        {"-0.01", "-0,01"},
+        {"0.10", "0,10"},
+        {"999.99", "999,99"},
+        {"1000", "1.000,00"},
+        {"-100000.5", "-100.000,50"},
+        {"1000000", "1.000.000,00"},
+        {"92233720368547758.07", "92.233.720.368.547.758,07"},
+        {"-92233720368547758.07", "-92.233.720.368.547.758,07"},
+        {"92233720368547758.08", "92.233.720.368.547.758,08"},
+        {"184467440737095516.16", "184.467.440.737.095.516,16"},
+        {"12.344999", "12,34"},
+        {"-0.0050", "-0,01"},
+    };
+    const FormatoNumerico moeda("#,##0.00");
+    for (const auto& c : fixos)
+        EXPECT_EQ(moeda.Formatar(Decimal::Parse(c.valor)), c.esperado) << c.valor;
+
+    const FormatoNumerico natureza("#,##0.00D;#,##0.00C");
+    std::uint64_t aleatorio = 12345;
+    for (int digitos = 1; digitos <= 20; ++digitos) {
+        for (int variante = 0; variante < 4; ++variante) {
+            // All nines, a one and zeros, and two runs of pseudo-random digits.
+            Int128 m = 0;
+            for (int d = 0; d < digitos; ++d) {
+                aleatorio = aleatorio * 6364136223846793005ULL + 1442695040888963407ULL;
+                const int digito = variante == 0   ? 9
+                                   : variante == 1 ? (d == 0 ? 1 : 0)
+                                                   : static_cast<int>((aleatorio >> 33) % 10);
+                m = m * 10 + digito;
+            }
+            for (const int escala : {0, 1, 2, 3, 4}) {
+                for (const int sinal : {1, -1}) {
+                    const Decimal v = Decimal::FromRaw(m * sinal, escala);
+                    SCOPED_TRACE(v.ToString());
+                    EXPECT_EQ(moeda.Formatar(v), v.ToStringBR(2));
+                    const auto absoluto = v.Abs().ToStringBR(2);
+                    const bool zero = RoundValor(v, 2).IsZero();
+                    EXPECT_EQ(natureza.Formatar(v), absoluto + (zero || sinal > 0 ? "D" : "C"));
+                }
+            }
+        }
+    }
 }
 
 TEST(Formato, FormatFloatSecoes) {

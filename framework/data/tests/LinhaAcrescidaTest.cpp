@@ -7,6 +7,8 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/tests/DataSetTeste.h"
 
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -300,6 +302,62 @@ TEST(TnClientDataSetLoteTipado, VisoesEIndicesVeemAsLinhas) {
     EXPECT_EQ(ds.ChangeCount(), 3);
     for (const auto& alteracao : ds.Delta())
         EXPECT_EQ(alteracao.tipo, Alteracao::Tipo::Inserido);
+}
+
+// An integer set typed at the edges of each integer type, and one past them, into fields of every kind: it
+// goes in as SetValue stores it, or is refused as SetValue refuses it, whether it fits the field as it is or
+// is converted.
+TEST(TnClientDataSetLoteTipado, InteirosNosLimitesDeCadaCampo) {
+    const std::int64_t valores[] = {0,
+                                    -1,
+                                    INT16_MIN,
+                                    INT16_MAX,
+                                    INT16_MAX + 1,
+                                    INT16_MIN - 1,
+                                    INT32_MIN,
+                                    INT32_MAX,
+                                    std::int64_t{INT32_MAX} + 1,
+                                    std::int64_t{INT32_MIN} - 1,
+                                    INT64_MIN,
+                                    INT64_MAX};
+    const char* campos[] = {"PEQUENO", "INTEIRO", "GRANDE", "FLAG", "REAL", "MOEDA", "NOME", "DATA"};
+    // The value read back, or nothing when the write was refused.
+    const auto lido = [](TnClientDataSet& ds, const char* campo) -> std::optional<Variant> {
+        if (ds.RecordCount() == 0) return std::nullopt;
+        ds.Last();
+        return ds.FieldByName(campo).Value();
+    };
+    for (const char* campo : campos) {
+        for (const std::int64_t v : valores) {
+            SCOPED_TRACE(std::string(campo) + " " + std::to_string(v));
+            TnClientDataSet tipado;
+            CriarTodosOsTipos(tipado);
+            const auto p = PosicoesDados(tipado);
+            bool tipadoRecusou = false;
+            try {
+                tipado.AcrescentarLinhasTipadas([&](std::size_t i, LinhaAcrescida& linha) {
+                    if (i == 1) return false;
+                    linha.SetInteiro(p.at(campo), v);
+                    return true;
+                });
+            } catch (const std::exception&) {
+                tipadoRecusou = true;
+            }
+            TnClientDataSet umAUm;
+            CriarTodosOsTipos(umAUm);
+            bool umAUmRecusou = false;
+            try {
+                umAUm.Append();
+                umAUm.FieldByName(campo).SetValue(Variant(static_cast<long long>(v)));
+                umAUm.Post();
+            } catch (const std::exception&) {
+                umAUmRecusou = true;
+                umAUm.Cancel();
+            }
+            EXPECT_EQ(tipadoRecusou, umAUmRecusou);
+            EXPECT_EQ(lido(tipado, campo), lido(umAUm, campo));
+        }
+    }
 }
 
 // Texts over several of a column's blocks (4,096 rows each), their lengths growing past the room a new block
