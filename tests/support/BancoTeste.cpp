@@ -197,7 +197,12 @@ constexpr const char* kPrefixoPool = "tp_";
 // functions with theirs), notes the schemas with a change other than a new sequence: one whose only
 // changes were new sequences (the product makes a company's key sequence on first use) is put back by
 // dropping them, without comparing its digest.
-constexpr std::array<const char*, 7> kVigiaEstrutura = {
+//
+// A third pair notes the objects each statement created (`vorn_teste_ddl_criados`), and the schemas where
+// a statement touched anything else (`vorn_teste_ddl_alteradas`): a test that only added objects (a
+// trigger that makes a write fail, a table of its own) has them dropped, and the schema is kept when its
+// digest is then the model's, instead of being dropped and built again.
+constexpr std::array<const char*, 11> kVigiaEstrutura = {
     "CREATE TABLE IF NOT EXISTS public.vorn_teste_ddl (esquema text PRIMARY KEY)",
     R"(CREATE OR REPLACE FUNCTION public.vorn_teste_ddl_feito() RETURNS event_trigger LANGUAGE plpgsql AS $$
 BEGIN
@@ -271,6 +276,59 @@ BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_event_trigger WHERE evtname = 'vorn_teste_ddl_apagado') THEN
     CREATE EVENT TRIGGER vorn_teste_ddl_apagado ON sql_drop EXECUTE FUNCTION public.vorn_teste_ddl_apagado();
     ALTER EVENT TRIGGER vorn_teste_ddl_apagado ENABLE ALWAYS;
+  END IF;
+END $$)",
+    "CREATE TABLE IF NOT EXISTS public.vorn_teste_ddl_criados (esquema text NOT NULL, ordem bigint GENERATED "
+    "ALWAYS AS IDENTITY, classid oid NOT NULL, objid oid NOT NULL, PRIMARY KEY (esquema, classid, objid))",
+    "CREATE TABLE IF NOT EXISTS public.vorn_teste_ddl_alteradas (esquema text PRIMARY KEY)",
+    // A statement on an object the test created (a serial column's sequence, a table of its own dropped
+    // again) keeps the schema repairable; one on anything else does not.
+    R"(CREATE OR REPLACE FUNCTION public.vorn_teste_ddl_criados() RETURNS event_trigger LANGUAGE plpgsql AS $$
+DECLARE
+  d record;
+  e text;
+BEGIN
+  IF current_schema() LIKE 't\_%' OR current_setting('vorn.construindo', true) = '1' THEN RETURN; END IF;
+  IF TG_EVENT = 'sql_drop' THEN
+    FOR d IN SELECT * FROM pg_event_trigger_dropped_objects() WHERE original LOOP
+      e := coalesce(d.schema_name, current_schema());
+      CONTINUE WHEN e NOT LIKE 'tp\_%';
+      IF NOT EXISTS (SELECT 1 FROM public.vorn_teste_ddl_criados c
+                      WHERE c.esquema = e AND c.classid = d.classid AND c.objid = d.objid) THEN
+        INSERT INTO public.vorn_teste_ddl_alteradas VALUES (e) ON CONFLICT DO NOTHING;
+      END IF;
+    END LOOP;
+    RETURN;
+  END IF;
+  FOR d IN SELECT * FROM pg_event_trigger_ddl_commands() LOOP
+    e := d.schema_name;
+    IF e IS NULL AND d.classid = CAST('pg_trigger' AS regclass) THEN
+      SELECT CAST(CAST(c.relnamespace AS regnamespace) AS text) INTO e
+        FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid WHERE t.oid = d.objid;
+    END IF;
+    e := coalesce(e, current_schema());
+    CONTINUE WHEN e NOT LIKE 'tp\_%';
+    IF d.command_tag IN ('CREATE TABLE', 'CREATE TABLE AS', 'SELECT INTO', 'CREATE INDEX', 'CREATE VIEW',
+                         'CREATE SEQUENCE', 'CREATE FUNCTION', 'CREATE PROCEDURE', 'CREATE TRIGGER')
+       AND d.objid IS NOT NULL THEN
+      INSERT INTO public.vorn_teste_ddl_criados (esquema, classid, objid) VALUES (e, d.classid, d.objid)
+      ON CONFLICT DO NOTHING;
+    ELSIF d.objid IS NULL OR NOT EXISTS (SELECT 1 FROM public.vorn_teste_ddl_criados c
+                                          WHERE c.esquema = e AND c.classid = d.classid AND c.objid = d.objid) THEN
+      INSERT INTO public.vorn_teste_ddl_alteradas VALUES (e) ON CONFLICT DO NOTHING;
+    END IF;
+  END LOOP;
+END $$)",
+    R"(DO $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_event_trigger WHERE evtname = 'vorn_teste_criados_feito') THEN
+    CREATE EVENT TRIGGER vorn_teste_criados_feito ON ddl_command_end
+      EXECUTE FUNCTION public.vorn_teste_ddl_criados();
+    ALTER EVENT TRIGGER vorn_teste_criados_feito ENABLE ALWAYS;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM pg_event_trigger WHERE evtname = 'vorn_teste_criados_apagado') THEN
+    CREATE EVENT TRIGGER vorn_teste_criados_apagado ON sql_drop EXECUTE FUNCTION public.vorn_teste_ddl_criados();
+    ALTER EVENT TRIGGER vorn_teste_criados_apagado ENABLE ALWAYS;
   END IF;
 END $$)"};
 
@@ -371,6 +429,33 @@ BEGIN
   END LOOP;
 END $$)";
 
+// Drops what a test created in a schema, latest first, when it changed nothing else (false when it did,
+// and nothing is dropped).
+// What is part of another object (a key's index) goes with it, and what went with an object dropped before
+// (a trigger of a table the test made) is gone when its turn comes. Dropped without CASCADE: an object of
+// the model that came to depend on one of them makes the call fail, and the schema is dropped as before.
+constexpr const char* kFuncaoDesfazer = R"(
+CREATE FUNCTION pg_temp.vorn_desfazer_criados(esquema text) RETURNS boolean LANGUAGE plpgsql AS $$
+DECLARE
+  c record;
+  o record;
+BEGIN
+  IF EXISTS (SELECT 1 FROM public.vorn_teste_ddl_alteradas a WHERE a.esquema = vorn_desfazer_criados.esquema) THEN
+    RETURN false;
+  END IF;
+  FOR c IN SELECT r.classid, r.objid FROM public.vorn_teste_ddl_criados r
+            WHERE r.esquema = vorn_desfazer_criados.esquema ORDER BY r.ordem DESC LOOP
+    SELECT i.type, i.identity INTO o FROM pg_identify_object(c.classid, c.objid, 0) i;
+    CONTINUE WHEN o.identity IS NULL OR EXISTS (SELECT 1 FROM pg_depend p WHERE p.classid = c.classid
+                                                   AND p.objid = c.objid AND p.deptype = 'i');
+    IF o.type NOT IN ('table', 'index', 'view', 'sequence', 'function', 'procedure', 'trigger') THEN
+      RETURN false;
+    END IF;
+    EXECUTE format('DROP %s %s', o.type, o.identity);
+  END LOOP;
+  RETURN true;
+END $$)";
+
 // A lock of the test database, per shared key, held by the pool's session while it builds the key's first
 // model. A wait that runs out leaves it not taken: the processes then build side by side, as without it.
 class TravaChave {
@@ -414,8 +499,8 @@ private:
 // PostgreSQL: per key, schemas built once and handed to one test at a time. A schema given back is put
 // back as built when its structure is unchanged (one call, `vorn_devolver`); otherwise it is dropped. The
 // structure is compared (a digest of the catalogue) only when the event triggers saw a statement change it,
-// and the test's own sequences are dropped then. A table is told unchanged by its count of rows and the
-// transaction that last copied them back, so a test pays for what it wrote only.
+// and the test's own sequences, and the objects it only added, are dropped before. A table is told unchanged
+// by its count of rows and the transaction that last copied them back, so a test pays for what it wrote only.
 class PoolPostgres {
 public:
     static PoolPostgres& Instancia(const std::string& urlBase) {
@@ -460,6 +545,7 @@ public:
         auto& m = modelos_.at(chave);
         try {
             if (const auto r = Restaurar(schema, m); r != Reposicao::Feita) {
+                if (r == Reposicao::EstruturaMudada) DesfazerCriados(schema);
                 RestaurarSequencias(schema, m);
                 if (r != Reposicao::SoSequenciasNovas && Impressao(schema) != m.impressao) {
                     Descartar(schema);
@@ -534,6 +620,7 @@ private:
     explicit PoolPostgres(std::string urlBase)
         : urlBase_(std::move(urlBase)), admin_(Conexao::Abrir(urlBase_)) {
         Sql(kFuncaoDevolver);
+        Sql(kFuncaoDesfazer);
         VigiarEstrutura();
         Partilhar();
     }
@@ -733,9 +820,18 @@ private:
     void EsquecerEstrutura(const std::string& schema) {
         if (vigiada_)
             ExecutarSQL(*admin_,
-                        "WITH o AS (DELETE FROM public.vorn_teste_ddl_outras WHERE esquema = :pSchema) "
+                        "WITH o AS (DELETE FROM public.vorn_teste_ddl_outras WHERE esquema = :pSchema), "
+                        "c AS (DELETE FROM public.vorn_teste_ddl_criados WHERE esquema = :pSchema), "
+                        "a AS (DELETE FROM public.vorn_teste_ddl_alteradas WHERE esquema = :pSchema) "
                         "DELETE FROM public.vorn_teste_ddl WHERE esquema = :pSchema",
                         {Variant(schema)});
+    }
+
+    // Drops the objects a test added to a schema when it changed nothing else; the digest then tells
+    // whether the schema is the model's again.
+    void DesfazerCriados(const std::string& schema) {
+        if (vigiada_)
+            ExecutarSQL(*admin_, "SELECT pg_temp.vorn_desfazer_criados(:pSchema)", {Variant(schema)});
     }
 
     void Descartar(const std::string& schema) {

@@ -46,8 +46,8 @@ std::string LinhasBancoTeste(Conexao& con, const std::string& sql) {
     return texto;
 }
 
-// What a test could have changed: the structure of its schema (tables, columns, defaults, indexes,
-// triggers and their state, sequences) and the rows of the prepared tables.
+// What a test could have changed: the structure of its schema (tables, views, columns, defaults, indexes,
+// triggers and their state, sequences, functions) and the rows of the prepared tables.
 std::string RetratoBancoTeste(const teste::BancoTeste& banco) {
     auto con = banco.Conectar();
     std::string r;
@@ -63,6 +63,9 @@ std::string RetratoBancoTeste(const teste::BancoTeste& banco) {
                   "NOT t.tgisinternal ORDER BY 1");
         r += LinhasBancoTeste(*con, "SELECT relname FROM pg_class WHERE relkind = 'S' AND "
                                     "relnamespace = CAST(current_schema() AS regnamespace) ORDER BY 1");
+        r += LinhasBancoTeste(*con,
+                              "SELECT proname FROM pg_proc WHERE pronamespace = CAST(current_schema() AS "
+                              "regnamespace) ORDER BY 1");
     } else {
         r += LinhasBancoTeste(*con, "SELECT type, name, coalesce(sql, '') FROM sqlite_master ORDER BY 1, 2");
     }
@@ -76,8 +79,8 @@ struct MudancaBancoTeste {
     std::string nome;
     std::vector<std::string> sqlite;
     std::vector<std::string> postgres;
-    // Only rows or new sequences change: on PostgreSQL the schema goes back to the pool and the next test
-    // gets it; any other change drops it.
+    // Only rows change, or objects are only added (and dropped again): on PostgreSQL the schema goes back
+    // to the pool, the added objects dropped, and the next test gets it; any other change drops it.
     bool devolvido = false;
 };
 
@@ -99,7 +102,7 @@ TEST(BancoTesteTest, OQueUmTesteMudaNaoChegaAoSeguinte) {
          {"DELETE FROM EMPRESA WHERE CODIGOEMPRESA = 2",
           "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (2, 'Filial')"},
          true},
-        {"tabela nova", {"CREATE TABLE EXTRA (A INTEGER)"}, {"CREATE TABLE EXTRA (A INTEGER)"}},
+        {"tabela nova", {"CREATE TABLE EXTRA (A INTEGER)"}, {"CREATE TABLE EXTRA (A INTEGER)"}, true},
         {"tabela apagada", {"DROP TABLE ESCRITORIO"}, {"DROP TABLE ESCRITORIO"}},
         {"coluna nova",
          {"ALTER TABLE EMPRESA ADD COLUMN EXTRA INTEGER"},
@@ -109,7 +112,8 @@ TEST(BancoTesteTest, OQueUmTesteMudaNaoChegaAoSeguinte) {
          {"ALTER TABLE EMPRESA ALTER COLUMN NOMEEMPRESA SET DEFAULT 'x'"}},
         {"índice novo",
          {"CREATE INDEX IX_EXTRA ON EMPRESA (NOMEEMPRESA)"},
-         {"CREATE INDEX IX_EXTRA ON EMPRESA (NOMEEMPRESA)"}},
+         {"CREATE INDEX IX_EXTRA ON EMPRESA (NOMEEMPRESA)"},
+         true},
         {"sequência nova", {"CREATE TABLE SEQ_EXTRA (V INTEGER)"}, {"CREATE SEQUENCE SEQ_EXTRA"}, true},
         {"sequências novas usadas e linhas",
          {"CREATE TABLE SEQ_EXTRA (V INTEGER)",
@@ -120,10 +124,12 @@ TEST(BancoTesteTest, OQueUmTesteMudaNaoChegaAoSeguinte) {
          true},
         {"sequência nova e tabela nova",
          {"CREATE TABLE SEQ_EXTRA (V INTEGER)", "CREATE TABLE EXTRA (A INTEGER)"},
-         {"CREATE SEQUENCE SEQ_EXTRA", "CREATE TABLE EXTRA (A INTEGER)"}},
+         {"CREATE SEQUENCE SEQ_EXTRA", "CREATE TABLE EXTRA (A INTEGER)"},
+         true},
         {"tabela nova e sequência nova",
          {"CREATE TABLE EXTRA (A INTEGER)", "CREATE TABLE SEQ_EXTRA (V INTEGER)"},
-         {"CREATE TABLE EXTRA (A INTEGER)", "CREATE SEQUENCE SEQ_EXTRA"}},
+         {"CREATE TABLE EXTRA (A INTEGER)", "CREATE SEQUENCE SEQ_EXTRA"},
+         true},
         {"sequência nova alterada",
          {"CREATE TABLE SEQ_EXTRA (V INTEGER)"},
          {"CREATE SEQUENCE SEQ_EXTRA", "ALTER SEQUENCE SEQ_EXTRA INCREMENT 2"},
@@ -134,7 +140,42 @@ TEST(BancoTesteTest, OQueUmTesteMudaNaoChegaAoSeguinte) {
         {"gatilho novo",
          {"CREATE TRIGGER TG_EXTRA AFTER INSERT ON EMPRESA BEGIN SELECT 1; END"},
          {"CREATE FUNCTION FN_EXTRA() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$",
-          "CREATE TRIGGER TG_EXTRA AFTER INSERT ON EMPRESA FOR EACH ROW EXECUTE FUNCTION FN_EXTRA()"}},
+          "CREATE TRIGGER TG_EXTRA AFTER INSERT ON EMPRESA FOR EACH ROW EXECUTE FUNCTION FN_EXTRA()"},
+         true},
+        // A write refused by a trigger of the test's own, as the tests of failures do.
+        {"gatilho novo que recusa escritas",
+         {"CREATE TRIGGER TG_EXTRA BEFORE INSERT ON ESTAB BEGIN SELECT RAISE(ABORT, 'recusado'); END"},
+         {"CREATE FUNCTION FN_EXTRA() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
+          "'recusado'; END $$",
+          "CREATE TRIGGER TG_EXTRA BEFORE INSERT ON ESTAB FOR EACH ROW EXECUTE FUNCTION FN_EXTRA()",
+          "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (6, 'Com gatilho')"},
+         true},
+        {"tabela nova com chave, série, índice, visão, gatilho e chave estrangeira",
+         {"CREATE TABLE EXTRA (A INTEGER PRIMARY KEY, B INTEGER UNIQUE)",
+          "CREATE VIEW V_EXTRA AS SELECT * FROM EXTRA", "CREATE INDEX IX_EXTRA ON EXTRA (B)"},
+         {"CREATE TABLE EXTRA (A SERIAL PRIMARY KEY, B INTEGER UNIQUE, C SMALLINT REFERENCES EMPRESA)",
+          "CREATE VIEW V_EXTRA AS SELECT * FROM EXTRA", "CREATE INDEX IX_EXTRA ON EXTRA (B)",
+          "CREATE FUNCTION FN_EXTRA() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$",
+          "CREATE TRIGGER TG_EXTRA AFTER INSERT ON EXTRA FOR EACH ROW EXECUTE FUNCTION FN_EXTRA()",
+          "INSERT INTO EXTRA (B, C) VALUES (1, 1)", "ALTER SEQUENCE EXTRA_A_SEQ RESTART 9"},
+         true},
+        {"tabela nova apagada de novo",
+         {"CREATE TABLE EXTRA (A INTEGER)", "DROP TABLE EXTRA"},
+         {"CREATE TABLE EXTRA (A INTEGER)", "DROP TABLE EXTRA"},
+         true},
+        // An object added does not make the change of one of the model's harmless.
+        {"índice novo e índice declarado apagado",
+         {"CREATE INDEX IX_EXTRA ON EMPRESA (NOMEEMPRESA)", "DROP INDEX IX_ESTAB_INSCRFEDERAL"},
+         {"CREATE INDEX IX_EXTRA ON EMPRESA (NOMEEMPRESA)", "DROP INDEX IX_ESTAB_INSCRFEDERAL"}},
+        {"gatilho novo e tabela declarada alterada",
+         {"CREATE TRIGGER TG_EXTRA AFTER INSERT ON EMPRESA BEGIN SELECT 1; END",
+          "ALTER TABLE ESTAB ADD COLUMN EXTRA INTEGER"},
+         {"CREATE FUNCTION FN_EXTRA() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$",
+          "CREATE TRIGGER TG_EXTRA AFTER INSERT ON EMPRESA FOR EACH ROW EXECUTE FUNCTION FN_EXTRA()",
+          "ALTER TABLE ESTAB ALTER COLUMN NOMEESTAB SET DEFAULT 'x'"}},
+        {"tabela nova com o nome de uma declarada apagada",
+         {"DROP TABLE ESCRITORIO", "CREATE TABLE ESCRITORIO (CODIGOESCRIT INTEGER, CODIGOEMPRESA INTEGER)"},
+         {"DROP TABLE ESCRITORIO", "CREATE TABLE ESCRITORIO (CODIGOESCRIT INTEGER, CODIGOEMPRESA INTEGER)"}},
         // Replication mode turns ordinary triggers off; the change must still be seen.
         {"coluna nova em modo de réplica",
          {"ALTER TABLE ESTAB ADD COLUMN EXTRA INTEGER"},
