@@ -572,7 +572,12 @@ void ChecarLigacoesTela(TnDMClientDataSet& tela) {
             if (!f || f->Calculado()) return std::nullopt;
             return ValorLigacaoRefTela{f->Value(), f->OldValue()};
         },
-        emLote ? LerPosicaoRefTela([&ds](std::size_t p) { return ds.Fields()[p].Value(); })
+        emLote ? LerPosicaoRefTela([&ds](std::size_t p) {
+            // Twice a row for each link: what the post's edit holds is read where it is.
+            const TnField& f = ds.Fields()[p];
+            const Variant* editado = f.ValorEditado();
+            return editado ? *editado : f.Value();
+        })
                : LerPosicaoRefTela(),
         conferidas, emLote);
 }
@@ -626,16 +631,22 @@ std::vector<LigacaoSemValor> LigacoesSemValorGravadas(Sessao& sessao, const Decl
 }
 
 void ChecarLigacoesGravacaoTela(TnDMClientDataSet& tela, const Alteracao& alteracao, bool inserindo) {
-    auto& provider = tela.Provider();
+    // Run for every saved row: one pointer captured, so that the reader is not allocated.
+    struct Leitura {
+        TnDMClientDataSet& tela;
+        TnDataSetProvider& provider;
+        const Alteracao& alteracao;
+        bool inserindo;
+    } const leitura{tela, tela.Provider(), alteracao, inserindo};
     ChecarLigacoesRefTela(
         tela, EstadoRefTela(tela), inserindo,
-        [&](const std::string& campo) -> std::optional<ValorLigacaoRefTela> {
-            if (const TnField* f = tela.CDS().FindField(campo); !f || f->Calculado()) return std::nullopt;
+        [l = &leitura](const std::string& campo) -> std::optional<ValorLigacaoRefTela> {
+            if (const TnField* f = l->tela.CDS().FindField(campo); !f || f->Calculado()) return std::nullopt;
             // Only the fields the provider saves are in the row's change.
             try {
-                return ValorLigacaoRefTela{provider.PegarValorDelta(alteracao, campo, false),
-                                           inserindo ? Variant()
-                                                     : provider.PegarValorDelta(alteracao, campo, true)};
+                return ValorLigacaoRefTela{
+                    l->provider.PegarValorDelta(l->alteracao, campo, false),
+                    l->inserindo ? Variant() : l->provider.PegarValorDelta(l->alteracao, campo, true)};
             } catch (const ENError&) {
                 return std::nullopt;
             }
