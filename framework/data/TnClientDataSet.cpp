@@ -822,16 +822,14 @@ void TnClientDataSet::Post() {
         r = linhaEditada_;
         dados_->Alterar(r, buffer_, modificado_);
     } else {
-        std::vector<Variant> valores(dados_->QtdColunas());
-        for (std::size_t c = 0; c < valores.size(); ++c)
-            if (buffer_[c]) valores[c] = std::move(*buffer_[c]);
         std::optional<std::int64_t> ordinal;
         if (ordem_.Campos().empty() && inserirAntesDe_ != kSemLinha && !dados_->Excluida(inserirAntesDe_)) {
             auto p = ordem_.Posicao(visao_, inserirAntesDe_);
             LinhaId anterior = p && *p > 0 ? visao_[*p - 1] : kSemLinha;
             ordinal = dados_->OrdinalEntre(anterior, inserirAntesDe_);
         }
-        r = dados_->Inserir(valores, ordinal);
+        // Stored from the edit as it is: a column it did not write is null.
+        r = dados_->Inserir(buffer_, ordinal);
     }
     if (auto p = PosicaoNaVisaoCDS(ordem_, visao_, pos_, r)) pos_ = *p;
     DescartarEdicao();

@@ -487,7 +487,10 @@ void TnDMClientDataSet::PreencherPadroes() {
 
 // A screen opens on the selection it needs, so its new rows belong to it too (the selected company).
 void TnDMClientDataSet::PreencherSelecao() {
-    for (const auto& nome : SepararCampos(PegarVerificaSelecao())) {
+    // Every new row: a screen opened on no selection has nothing to split.
+    const auto selecao = PegarVerificaSelecao();
+    if (selecao.empty()) return;
+    for (const auto& nome : SepararCampos(selecao)) {
         TnField* campo = cds_.FindField(nome);
         if (!campo || !campo->IsNull()) continue;
         const auto valor = GetSessao().Selecao().GetParam(nome);
