@@ -355,9 +355,9 @@ struct ValorLigacaoRefTela {
     Variant antigo;
 };
 using LerLigacaoRefTela = std::function<std::optional<ValorLigacaoRefTela>(const std::string& campo)>;
-// The same row's value of the dataset's field at a position (Fields() order); empty for a check that reads
-// only by name.
-using LerPosicaoRefTela = std::function<Variant(std::size_t posicao)>;
+// The same row's value of the dataset's field at a position (Fields() order), read where it is or, when it
+// is not held anywhere, into `lido`; empty for a check that reads only by name.
+using LerPosicaoRefTela = std::function<const Variant&(std::size_t posicao, Variant& lido)>;
 
 // Bounded as the transaction's reads are: a run naming ever new values looks them up again.
 constexpr std::size_t kAchadasEmLoteMax = 8192;
@@ -434,8 +434,9 @@ bool MesmosValoresEmLote(const std::vector<Variant>& a, const std::vector<Varian
 bool AchadaEmLote(LigacoesAchadasEmLote::Ligacao& ligacao, const LerPosicaoRefTela& ler,
                   std::vector<Variant>& valores) {
     valores.clear();
+    Variant lido;
     for (const auto p : ligacao.posicoes)
-        valores.push_back(ler(p));
+        valores.push_back(ler(p, lido));
     if (MesmosValoresEmLote(valores, ligacao.ultima)) return true;
     if (!ligacao.achadas.contains(ChaveEmLote(valores))) return false;
     ligacao.ultima = valores;
@@ -445,10 +446,11 @@ bool AchadaEmLote(LigacoesAchadasEmLote::Ligacao& ligacao, const LerPosicaoRefTe
 // Every link of the row holds the values of the last row found under the present marks: what the loop below
 // would answer first, without a value copied into a list (a bulk writer's rows mostly repeat their links).
 bool MesmasDaUltimaEmLote(const LigacoesAchadasEmLote& lote, const LerPosicaoRefTela& ler) {
+    Variant lido;
     for (const auto& ligacao : lote.ligacoes) {
         if (ligacao.posicoes.empty() || ligacao.ultima.size() != ligacao.posicoes.size()) return false;
         for (std::size_t i = 0; i < ligacao.posicoes.size(); ++i)
-            if (!MesmoValorEmLote(ler(ligacao.posicoes[i]), ligacao.ultima[i])) return false;
+            if (!MesmoValorEmLote(ler(ligacao.posicoes[i], lido), ligacao.ultima[i])) return false;
     }
     return true;
 }
@@ -572,11 +574,12 @@ void ChecarLigacoesTela(TnDMClientDataSet& tela) {
             if (!f || f->Calculado()) return std::nullopt;
             return ValorLigacaoRefTela{f->Value(), f->OldValue()};
         },
-        emLote ? LerPosicaoRefTela([&ds](std::size_t p) {
+        emLote ? LerPosicaoRefTela([&ds](std::size_t p, Variant& lido) -> const Variant& {
             // Twice a row for each link: what the post's edit holds is read where it is.
             const TnField& f = ds.Fields()[p];
-            const Variant* editado = f.ValorEditado();
-            return editado ? *editado : f.Value();
+            if (const Variant* editado = f.ValorEditado()) return *editado;
+            lido = f.Value();
+            return lido;
         })
                : LerPosicaoRefTela(),
         conferidas, emLote);
@@ -651,7 +654,11 @@ void ChecarLigacoesGravacaoTela(TnDMClientDataSet& tela, const Alteracao& altera
                 return std::nullopt;
             }
         },
-        [&alteracao](std::size_t p) { return p < alteracao.novos.size() ? alteracao.novos[p] : Variant(); },
+        [&alteracao](std::size_t p, Variant& lido) -> const Variant& {
+            if (p < alteracao.novos.size()) return alteracao.novos[p];
+            lido = Variant();
+            return lido;
+        },
         {}, true);
 }
 
