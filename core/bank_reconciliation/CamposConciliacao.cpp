@@ -36,12 +36,45 @@ const std::string& ListaCategoriasLancamento() {
 
 namespace {
 
+// The same value as it is: the same kind and value give the same key.
+bool MesmoValorLidoConciliacao(const fw::Variant& a, const fw::Variant& b) {
+    if (a.Tipo() != b.Tipo()) return false;
+    if (const auto* x = a.Get<std::int32_t>()) return *x == *b.Get<std::int32_t>();
+    if (const auto* x = a.Get<std::int64_t>()) return *x == *b.Get<std::int64_t>();
+    if (const auto* x = a.Get<std::string>()) return *x == *b.Get<std::string>();
+    return false;
+}
+
+// The pair answered last, while the transaction keeps the same reads: the next row mostly names it again,
+// and is answered without its key being made and looked up.
+template <class Valor> struct UltimaLidaConciliacao {
+    std::uint64_t marca = 0;
+    fw::Variant empresa;
+    fw::Variant outro;
+    Valor valor{};
+
+    const Valor* Achar(std::uint64_t marcaAtual, const fw::Variant& e, const fw::Variant& o) const {
+        return marcaAtual != 0 && marca == marcaAtual && MesmoValorLidoConciliacao(empresa, e) &&
+                       MesmoValorLidoConciliacao(outro, o)
+                   ? &valor
+                   : nullptr;
+    }
+    void Guardar(std::uint64_t marcaAtual, const fw::Variant& e, const fw::Variant& o, Valor v) {
+        marca = marcaAtual;
+        empresa = e;
+        outro = o;
+        valor = v;
+    }
+};
+
 // What a run of rows in one writing transaction looks up again and again (every statement line of an import
 // names the same establishment and account): read once while the transaction keeps what it read.
 struct LidosConciliacao {
     explicit LidosConciliacao(fw::Sessao&) {}
     fw::LeiturasTransacao<int> tiposConta;
     fw::LeiturasTransacao<bool> estabelecimentos;
+    UltimaLidaConciliacao<int> ultimoTipoConta;
+    UltimaLidaConciliacao<bool> ultimoEstabelecimento;
 };
 
 std::string ChaveLidaConciliacao(const fw::Variant& empresa, const fw::Variant& outro) {
@@ -53,15 +86,23 @@ std::string ChaveLidaConciliacao(const fw::Variant& empresa, const fw::Variant& 
 int TipoContaConciliacao(fw::Sessao& sessao, const fw::Variant& empresa, const fw::Variant& conta) {
     if (empresa.IsNull() || conta.IsNull()) return 0;
     auto& con = sessao.GetConexao();
-    auto& lidos = sessao.Servico<LidosConciliacao>().tiposConta;
+    auto& servico = sessao.Servico<LidosConciliacao>();
+    auto& ultimo = servico.ultimoTipoConta;
+    if (const auto* tipo = ultimo.Achar(fw::MarcaLeiturasTransacao(con), empresa, conta)) return *tipo;
+    auto& lidos = servico.tiposConta;
     auto chave = ChaveLidaConciliacao(empresa, conta);
-    if (const auto* tipo = lidos.Achar(con, chave)) return *tipo;
-    const auto rs = con.ExecuteQuery(
-        "SELECT TIPOCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
-        {empresa, conta});
-    if (rs->RecordCount() == 0) return 0;
-    const int tipo = rs->Valor(0, 0).IsNull() ? 0 : rs->Valor(0, 0).AsInt();
-    lidos.Guardar(con, std::move(chave), tipo);
+    int tipo = 0;
+    if (const auto* lido = lidos.Achar(con, chave)) {
+        tipo = *lido;
+    } else {
+        const auto rs = con.ExecuteQuery(
+            "SELECT TIPOCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
+            {empresa, conta});
+        if (rs->RecordCount() == 0) return 0;
+        tipo = rs->Valor(0, 0).IsNull() ? 0 : rs->Valor(0, 0).AsInt();
+        lidos.Guardar(con, std::move(chave), tipo);
+    }
+    ultimo.Guardar(fw::MarcaLeiturasTransacao(con), empresa, conta, tipo);
     return tipo;
 }
 
@@ -69,15 +110,21 @@ void ExigirEstabelecimento(fw::Sessao& sessao, const fw::Variant& empresa, const
                            const std::string& campo) {
     if (empresa.IsNull() || estab.IsNull()) return;
     auto& con = sessao.GetConexao();
-    auto& lidos = sessao.Servico<LidosConciliacao>().estabelecimentos;
+    auto& servico = sessao.Servico<LidosConciliacao>();
+    auto& ultimo = servico.ultimoEstabelecimento;
+    if (ultimo.Achar(fw::MarcaLeiturasTransacao(con), empresa, estab)) return;
+    auto& lidos = servico.estabelecimentos;
     auto chave = ChaveLidaConciliacao(empresa, estab);
-    if (lidos.Achar(con, chave)) return;
-    const auto rs = con.ExecuteQuery(
-        "SELECT 1 FROM ESTAB WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab", {empresa, estab});
-    if (rs->RecordCount() == 0)
-        throw fw::EnField(campo, fmt::format("Filial não cadastrada: {} da empresa {}", estab.AsString(),
-                                             empresa.AsString()));
-    lidos.Guardar(con, std::move(chave), true);
+    if (!lidos.Achar(con, chave)) {
+        const auto rs =
+            con.ExecuteQuery("SELECT 1 FROM ESTAB WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab",
+                             {empresa, estab});
+        if (rs->RecordCount() == 0)
+            throw fw::EnField(campo, fmt::format("Filial não cadastrada: {} da empresa {}", estab.AsString(),
+                                                 empresa.AsString()));
+        lidos.Guardar(con, std::move(chave), true);
+    }
+    ultimo.Guardar(fw::MarcaLeiturasTransacao(con), empresa, estab, true);
 }
 
 void ExigirContaBancaria(fw::Conexao& con, const fw::Variant& conta, const std::string& campo) {

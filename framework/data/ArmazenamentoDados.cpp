@@ -578,6 +578,21 @@ LinhaId ArmazenamentoDados::Inserir(const std::vector<Variant>& valores,
                                     std::optional<std::int64_t> ordinal) {
     for (std::size_t c = 0; c < colunas_.size(); ++c)
         colunas_[c].Acrescentar(valores[c]);
+    return ConcluirInsercao(ordinal);
+}
+
+LinhaId ArmazenamentoDados::Inserir(const std::vector<std::optional<Variant>>& valores,
+                                    std::optional<std::int64_t> ordinal) {
+    for (std::size_t c = 0; c < colunas_.size(); ++c) {
+        if (valores[c])
+            colunas_[c].Acrescentar(*valores[c]);
+        else
+            colunas_[c].AcrescentarNulo();
+    }
+    return ConcluirInsercao(ordinal);
+}
+
+LinhaId ArmazenamentoDados::ConcluirInsercao(std::optional<std::int64_t> ordinal) {
     LinhaId r = qtdLinhas_++;
     if (ordinaisProprios_) {
         if (ordinal) {

@@ -238,6 +238,9 @@ public:
 
     // Values by column, already converted; without an ordinal the row goes to the end.
     LinhaId Inserir(const std::vector<Variant>& valores, std::optional<std::int64_t> ordinal = std::nullopt);
+    // The same from an edit's values, where a column without one is null.
+    LinhaId Inserir(const std::vector<std::optional<Variant>>& valores,
+                    std::optional<std::int64_t> ordinal = std::nullopt);
     // Only the columns with a value change; `registrar` logs the row even when nothing changed.
     void Alterar(LinhaId r, const std::vector<std::optional<Variant>>& novos, bool registrar);
     void Excluir(LinhaId r);
@@ -291,6 +294,8 @@ private:
     void AvisarRecarga();
     void AvisarValoresGravados();
     EntradaLog& NovaEntrada(LinhaId r, TipoAlteracaoLinha tipo);
+    // The row whose columns were just appended: its ordinal, log entry and notices.
+    LinhaId ConcluirInsercao(std::optional<std::int64_t> ordinal);
     void RemoverEntrada(LinhaId r);
     void GravarValoresBase(LinhaId r, std::span<const std::pair<std::size_t, Variant>> valores);
     // Restores the columns an entry keeps, as loaded or last merged.

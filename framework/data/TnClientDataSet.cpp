@@ -35,6 +35,15 @@ bool EhDecimal(TipoCampo t) {
     return t == TipoCampo::Currency || t == TipoCampo::BCD || t == TipoCampo::FMTBcd;
 }
 
+// A value the conversion would give back as it is (a text for a text field, a code in range, a date, a
+// decimal at the field's places): written without it.
+bool JaNaFormaDoCampo(const Variant& v, const TnField& f) {
+    if (ProntoParaCampo(v, f.Tipo())) return true;
+    const auto* d = v.Get<Decimal>();
+    return d && EhDecimal(f.Tipo()) && f.Escala() >= 0 && f.Escala() <= Decimal::kMaxScale &&
+           d->Scale() == f.Escala();
+}
+
 // A DefaultExpression that is a literal: 'text' (with '' for a quote), a number, True or False.
 std::optional<Variant> LiteralPadrao(std::string_view expressao) {
     std::string t = Trim(expressao);
@@ -423,8 +432,10 @@ void TnClientDataSet::EscreverCampo(TnField& f, const Variant& v) {
     }
     if (!EmEdicao()) throw ENError(kNaoEmEdicao);
     if (f.ReadOnly()) throw EnField(f.Nome(), fmt::format("O campo {} é somente leitura", f.DisplayLabel()));
-    Variant novo = ConverterParaCampo(v, f.Tipo(), f.Escala(), f.Nome());
-    ConferirValorGravavel(novo, f.Tipo(), f.Tamanho(), f.Escala(), f.Nome(), f.DisplayLabel());
+    Variant novo = JaNaFormaDoCampo(v, f) ? v : ConverterParaCampo(v, f.Tipo(), f.Escala(), f.Nome());
+    // Only a decimal has a precision to fit.
+    if (EhDecimal(f.Tipo()))
+        ConferirValorGravavel(novo, f.Tipo(), f.Tamanho(), f.Escala(), f.Nome(), f.DisplayLabel());
     auto& slot = buffer_[f.coluna_];
     auto anterior = std::exchange(slot, std::move(novo));
     if (f.onValidate_) {
@@ -811,16 +822,14 @@ void TnClientDataSet::Post() {
         r = linhaEditada_;
         dados_->Alterar(r, buffer_, modificado_);
     } else {
-        std::vector<Variant> valores(dados_->QtdColunas());
-        for (std::size_t c = 0; c < valores.size(); ++c)
-            if (buffer_[c]) valores[c] = std::move(*buffer_[c]);
         std::optional<std::int64_t> ordinal;
         if (ordem_.Campos().empty() && inserirAntesDe_ != kSemLinha && !dados_->Excluida(inserirAntesDe_)) {
             auto p = ordem_.Posicao(visao_, inserirAntesDe_);
             LinhaId anterior = p && *p > 0 ? visao_[*p - 1] : kSemLinha;
             ordinal = dados_->OrdinalEntre(anterior, inserirAntesDe_);
         }
-        r = dados_->Inserir(valores, ordinal);
+        // Stored from the edit as it is: a column it did not write is null.
+        r = dados_->Inserir(buffer_, ordinal);
     }
     if (auto p = PosicaoNaVisaoCDS(ordem_, visao_, pos_, r)) pos_ = *p;
     DescartarEdicao();
@@ -1005,7 +1014,9 @@ void TnClientDataSet::LinhaInserida(LinhaId r) {
     if (!Visivel(r)) return;
     const bool vazia = visao_.empty();
     const LinhaId atual = LinhaAtual();
-    std::size_t p = ordem_.PosicaoInsercao(visao_, r);
+    // A new row mostly goes last (an append, a bulk writer's chunk): that place is tried before a search.
+    const std::size_t p =
+        vazia || ordem_(visao_.back(), r) ? visao_.size() : ordem_.PosicaoInsercao(visao_, r);
     visao_.insert(visao_.begin() + static_cast<std::ptrdiff_t>(p), r);
     if (vazia) {
         pos_ = 0;

@@ -16,6 +16,10 @@ Variant TnField::Value() const {
     return ds_->ValorCampo(*this);
 }
 
+const Variant* TnField::ValorEditado() const {
+    return calculado_ ? nullptr : ds_->ValorEditado(*this);
+}
+
 void TnField::SetValue(const Variant& v) {
     ds_->EscreverCampo(*this, v);
 }

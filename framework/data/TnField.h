@@ -58,6 +58,9 @@ public:
     void SetDefaultExpression(std::string v) { defaultExpression_ = std::move(v); }
 
     Variant Value() const;
+    // The value the row being edited holds for the field, read in place: nullptr when the edit has not
+    // written it (or no row is being edited), where Value() tells.
+    const Variant* ValorEditado() const;
     // Converts to the field's type (see ConverterParaCampo), runs OnValidate (which sees the new value and
     // may raise to refuse it), stores it and runs OnChange. Raises ENError outside Edit/Insert and EnField on
     // a ReadOnly field.

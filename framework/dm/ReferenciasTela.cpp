@@ -355,9 +355,9 @@ struct ValorLigacaoRefTela {
     Variant antigo;
 };
 using LerLigacaoRefTela = std::function<std::optional<ValorLigacaoRefTela>(const std::string& campo)>;
-// The same row's value of the dataset's field at a position (Fields() order); empty for a check that reads
-// only by name.
-using LerPosicaoRefTela = std::function<Variant(std::size_t posicao)>;
+// The same row's value of the dataset's field at a position (Fields() order), read where it is or, when it
+// is not held anywhere, into `lido`; empty for a check that reads only by name.
+using LerPosicaoRefTela = std::function<const Variant&(std::size_t posicao, Variant& lido)>;
 
 // Bounded as the transaction's reads are: a run naming ever new values looks them up again.
 constexpr std::size_t kAchadasEmLoteMax = 8192;
@@ -434,8 +434,9 @@ bool MesmosValoresEmLote(const std::vector<Variant>& a, const std::vector<Varian
 bool AchadaEmLote(LigacoesAchadasEmLote::Ligacao& ligacao, const LerPosicaoRefTela& ler,
                   std::vector<Variant>& valores) {
     valores.clear();
+    Variant lido;
     for (const auto p : ligacao.posicoes)
-        valores.push_back(ler(p));
+        valores.push_back(ler(p, lido));
     if (MesmosValoresEmLote(valores, ligacao.ultima)) return true;
     if (!ligacao.achadas.contains(ChaveEmLote(valores))) return false;
     ligacao.ultima = valores;
@@ -445,10 +446,11 @@ bool AchadaEmLote(LigacoesAchadasEmLote::Ligacao& ligacao, const LerPosicaoRefTe
 // Every link of the row holds the values of the last row found under the present marks: what the loop below
 // would answer first, without a value copied into a list (a bulk writer's rows mostly repeat their links).
 bool MesmasDaUltimaEmLote(const LigacoesAchadasEmLote& lote, const LerPosicaoRefTela& ler) {
+    Variant lido;
     for (const auto& ligacao : lote.ligacoes) {
         if (ligacao.posicoes.empty() || ligacao.ultima.size() != ligacao.posicoes.size()) return false;
         for (std::size_t i = 0; i < ligacao.posicoes.size(); ++i)
-            if (!MesmoValorEmLote(ler(ligacao.posicoes[i]), ligacao.ultima[i])) return false;
+            if (!MesmoValorEmLote(ler(ligacao.posicoes[i], lido), ligacao.ultima[i])) return false;
     }
     return true;
 }
@@ -572,7 +574,13 @@ void ChecarLigacoesTela(TnDMClientDataSet& tela) {
             if (!f || f->Calculado()) return std::nullopt;
             return ValorLigacaoRefTela{f->Value(), f->OldValue()};
         },
-        emLote ? LerPosicaoRefTela([&ds](std::size_t p) { return ds.Fields()[p].Value(); })
+        emLote ? LerPosicaoRefTela([&ds](std::size_t p, Variant& lido) -> const Variant& {
+            // Twice a row for each link: what the post's edit holds is read where it is.
+            const TnField& f = ds.Fields()[p];
+            if (const Variant* editado = f.ValorEditado()) return *editado;
+            lido = f.Value();
+            return lido;
+        })
                : LerPosicaoRefTela(),
         conferidas, emLote);
 }
@@ -626,21 +634,31 @@ std::vector<LigacaoSemValor> LigacoesSemValorGravadas(Sessao& sessao, const Decl
 }
 
 void ChecarLigacoesGravacaoTela(TnDMClientDataSet& tela, const Alteracao& alteracao, bool inserindo) {
-    auto& provider = tela.Provider();
+    // Run for every saved row: one pointer captured, so that the reader is not allocated.
+    struct Leitura {
+        TnDMClientDataSet& tela;
+        TnDataSetProvider& provider;
+        const Alteracao& alteracao;
+        bool inserindo;
+    } const leitura{tela, tela.Provider(), alteracao, inserindo};
     ChecarLigacoesRefTela(
         tela, EstadoRefTela(tela), inserindo,
-        [&](const std::string& campo) -> std::optional<ValorLigacaoRefTela> {
-            if (const TnField* f = tela.CDS().FindField(campo); !f || f->Calculado()) return std::nullopt;
+        [l = &leitura](const std::string& campo) -> std::optional<ValorLigacaoRefTela> {
+            if (const TnField* f = l->tela.CDS().FindField(campo); !f || f->Calculado()) return std::nullopt;
             // Only the fields the provider saves are in the row's change.
             try {
-                return ValorLigacaoRefTela{provider.PegarValorDelta(alteracao, campo, false),
-                                           inserindo ? Variant()
-                                                     : provider.PegarValorDelta(alteracao, campo, true)};
+                return ValorLigacaoRefTela{
+                    l->provider.PegarValorDelta(l->alteracao, campo, false),
+                    l->inserindo ? Variant() : l->provider.PegarValorDelta(l->alteracao, campo, true)};
             } catch (const ENError&) {
                 return std::nullopt;
             }
         },
-        [&alteracao](std::size_t p) { return p < alteracao.novos.size() ? alteracao.novos[p] : Variant(); },
+        [&alteracao](std::size_t p, Variant& lido) -> const Variant& {
+            if (p < alteracao.novos.size()) return alteracao.novos[p];
+            lido = Variant();
+            return lido;
+        },
         {}, true);
 }
 

@@ -104,6 +104,45 @@ std::string SelecaoComFaixasProvaveisPagina(const TnSelecao& selecao, const std:
     return faixa ? condicao : std::string();
 }
 
+// The same value as it is written: of the same kind, and a decimal with the same places (a definition's list
+// tells "1.0" from "1.00"). Anything else is told apart.
+bool MesmoValorAceito(const Variant& a, const Variant& b) {
+    if (a.Tipo() != b.Tipo()) return false;
+    switch (a.Tipo()) {
+    case TipoValor::Bool:
+        return *a.Get<bool>() == *b.Get<bool>();
+    case TipoValor::Int:
+        return *a.Get<std::int32_t>() == *b.Get<std::int32_t>();
+    case TipoValor::Int64:
+        return *a.Get<std::int64_t>() == *b.Get<std::int64_t>();
+    case TipoValor::Decimal:
+        return a.Get<Decimal>()->Scale() == b.Get<Decimal>()->Scale() &&
+               *a.Get<Decimal>() == *b.Get<Decimal>();
+    case TipoValor::Text:
+        return *a.Get<std::string>() == *b.Get<std::string>();
+    case TipoValor::Data:
+        return *a.Get<Data>() == *b.Get<Data>();
+    default:
+        return false;
+    }
+}
+
+// What MesmoValorAceito tells apart, cheap to keep: no double, date-time or blob, a text only when asked.
+bool ValorGuardavelAceito(const Variant& v, bool textos) {
+    switch (v.Tipo()) {
+    case TipoValor::Bool:
+    case TipoValor::Int:
+    case TipoValor::Int64:
+    case TipoValor::Decimal:
+    case TipoValor::Data:
+        return true;
+    case TipoValor::Text:
+        return textos;
+    default:
+        return false;
+    }
+}
+
 const CampoTela* CampoDeclaradoTela(const DeclaracaoTela& d, std::string_view nome) {
     const auto it = std::find_if(d.campos.begin(), d.campos.end(),
                                  [&](const CampoTela& c) { return MesmoTexto(c.nome, nome); });
@@ -291,12 +330,25 @@ void TnDMClientDataSet::ConfigurarCampo(TnField& campo) {
     if (!def) return;
     AplicarDefinicao(campo, *def);
     auto anterior = campo.SetOnValidate(nullptr);
-    campo.SetOnValidate([this, def, anterior = std::move(anterior)](TnField& f) {
+    // The definition is fixed once the module is configured, so a value it accepted is accepted again: a
+    // bulk writer's rows repeat their codes, natures and flags row after row. Texts are kept only for a
+    // field with a list of values, where the check walks the list.
+    const bool guardaTextos = !def->listaValores.empty();
+    campo.SetOnValidate([this, def, guardaTextos, anterior = std::move(anterior),
+                         aceito = std::optional<Variant>()](TnField& f) mutable {
         // A saved row keeps its key; a row not yet saved has no old value.
         if (f.DataSet().State() == EstadoDataSet::Edit && EhCampoChave(f.Nome()) && !f.OldValue().IsNull() &&
             !(f.Value() == f.OldValue()))
             throw EnField(f.Nome(), "Não é permitido alterar a chave");
-        def->Validar(f.Value(), f.Nome());
+        // The value just written, read where the edit holds it.
+        const Variant* editado = f.ValorEditado();
+        Variant lido;
+        if (!editado) lido = f.Value();
+        const Variant& valor = editado ? *editado : lido;
+        if (!aceito || !MesmoValorAceito(*aceito, valor)) {
+            def->Validar(valor, f.Nome());
+            if (ValorGuardavelAceito(valor, guardaTextos)) aceito = valor;
+        }
         if (anterior) anterior(f);
     });
 }
@@ -380,8 +432,11 @@ void TnDMClientDataSet::ChecarEmpresasOferecidas() {
     // Runs at every post: the fields are walked in place, their names not copied.
     Configurar();
     ParaCadaCampoEmpresa(cds_, declaracao_, [&](const TnField& campo) {
-        if (campo.IsNull()) return;
-        const auto empresa = campo.AsInt64();
+        const Variant* editado = campo.ValorEditado();
+        const Variant lido = editado ? Variant() : campo.Value();
+        const Variant& valor = editado ? *editado : lido;
+        if (valor.IsNull()) return;
+        const auto empresa = valor.AsInt64();
         const auto oferecidas = ValoresConsultaCampo(campo.Nome());
         if (oferecidas.empty() || std::any_of(oferecidas.begin(), oferecidas.end(), [&](const Variant& v) {
                 return v.IsNumero() && v.AsInt64() == empresa;
@@ -432,7 +487,10 @@ void TnDMClientDataSet::PreencherPadroes() {
 
 // A screen opens on the selection it needs, so its new rows belong to it too (the selected company).
 void TnDMClientDataSet::PreencherSelecao() {
-    for (const auto& nome : SepararCampos(PegarVerificaSelecao())) {
+    // Every new row: a screen opened on no selection has nothing to split.
+    const auto selecao = PegarVerificaSelecao();
+    if (selecao.empty()) return;
+    for (const auto& nome : SepararCampos(selecao)) {
         TnField* campo = cds_.FindField(nome);
         if (!campo || !campo->IsNull()) continue;
         const auto valor = GetSessao().Selecao().GetParam(nome);

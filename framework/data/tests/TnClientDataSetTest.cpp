@@ -493,6 +493,11 @@ TEST(TnFieldConversao, ValoresSaoConvertidosParaOTipoDoCampo) {
         {TipoCampo::FMTBcd, 2, Decimal::Parse("-0.005"), Decimal::Parse("-0.01"), "-0.01"},
         {TipoCampo::FMTBcd, 2, 10, Decimal(10), "10.00"},
         {TipoCampo::FMTBcd, -1, "0,125", Decimal::Parse("0.125"), "0.125"},
+        {TipoCampo::FMTBcd, 2, Decimal::Parse("12.30"), Decimal::Parse("12.30"), "12.30"},
+        {TipoCampo::FMTBcd, 2, Decimal::Parse("1.5"), Decimal::Parse("1.50"), "1.50"},
+        {TipoCampo::FMTBcd, 2, Decimal::Parse("1.505"), Decimal::Parse("1.51"), "1.51"},
+        {TipoCampo::Smallint, -1, 12, 12, nullptr},
+        {TipoCampo::Integer, -1, 2147483647, 2147483647, nullptr},
         {TipoCampo::Currency, 4, 0.1, Decimal::Parse("0.1"), "0.1000"},
         {TipoCampo::Float, -1, "2,5", 2.5, nullptr},
         {TipoCampo::Date, -1, "2024-02-29", Data(2024, 2, 29), nullptr},
@@ -506,6 +511,8 @@ TEST(TnFieldConversao, ValoresSaoConvertidosParaOTipoDoCampo) {
         {TipoCampo::String, -1, 12, "12", nullptr},
         {TipoCampo::String, -1, Decimal::Parse("1.50"), "1.50", nullptr},
         {TipoCampo::String, -1, "", "", nullptr},
+        {TipoCampo::String, -1, "abc", "abc", nullptr},
+        {TipoCampo::Date, -1, Data(2024, 3, 1), Data(2024, 3, 1), nullptr},
     };
     for (const auto& c : casos) {
         TnClientDataSet ds;

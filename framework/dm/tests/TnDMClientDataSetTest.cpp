@@ -183,6 +183,51 @@ TEST_F(TnDMClientDataSetTest, EstadoDosCamposConduzidoPelaTela) {
     EXPECT_THROW(dm.EdEnabledField("NAOEXISTE", true), ENError);
 }
 
+// A field's definition answers the same value the same way however often it comes, one after another or
+// after other values: a refused value is refused again and leaves the field as it was.
+TEST_F(TnDMClientDataSetTest, DefinicaoDoCampoRespondeIgualAoMesmoValorRepetido) {
+    auto& dm = AbrirGrupos();
+    auto& cds = dm.CDS();
+    cds.Append();
+    struct Escrita {
+        const char* campo;
+        Variant valor;
+        bool aceito;
+        const char* fica; // the field's text afterwards
+    };
+    const std::string sessenta(60, 'x');
+    const std::string sessentaEUm(61, 'x');
+    const std::vector<Escrita> escritas = {
+        {"ATIVO", 1, true, "1"},
+        {"ATIVO", 1, true, "1"},
+        {"ATIVO", 2, false, "1"},
+        {"ATIVO", 2, false, "1"},
+        {"ATIVO", 0, true, "0"},
+        {"ATIVO", 2, false, "0"},
+        {"ATIVO", "1", true, "1"},
+        {"ATIVO", Decimal::Parse("0.0"), true, "0"},
+        {"ATIVO", Variant(), true, ""},
+        {"ATIVO", 2, false, ""},
+        {"DESCRICAO", sessentaEUm, false, ""},
+        {"DESCRICAO", sessenta, true, sessenta.c_str()},
+        {"DESCRICAO", sessenta, true, sessenta.c_str()},
+        {"DESCRICAO", sessentaEUm, false, sessenta.c_str()},
+    };
+    for (std::size_t i = 0; i < escritas.size(); ++i) {
+        const auto& e = escritas[i];
+        TnField& campo = cds.FieldByName(e.campo);
+        try {
+            campo.SetValue(e.valor);
+            EXPECT_TRUE(e.aceito) << "write " << i << " accepted";
+        } catch (const EnField& erro) {
+            EXPECT_FALSE(e.aceito) << "write " << i << " refused: " << erro.what();
+            EXPECT_EQ(erro.Campo(), e.campo);
+        }
+        EXPECT_EQ(campo.AsString(), e.fica) << "write " << i;
+    }
+    cds.Cancel();
+}
+
 TEST_F(TnDMClientDataSetTest, IncluiComCodigoAutomaticoValidaEGravaNumaTransacao) {
     auto& dm = AbrirGrupos();
     auto& cds = dm.CDS();
