@@ -29,6 +29,8 @@ export function prepararPagina(page) {
   page.on('request', (r) => ['fetch', 'xhr'].includes(r.resourceType()) && chamadasEmCurso.add(r));
   page.on('response', (r) => chamadaTerminada(r.request()));
   page.on('requestfailed', chamadaTerminada);
+  // A new document: the old one's calls are gone with it.
+  page.on('domcontentloaded', () => [...chamadasEmCurso].forEach(chamadaTerminada));
   // A wait on the page's state is checked every 50 ms, not on every animation frame (Playwright's default),
   // which keeps the page drawing frames for as long as it waits: on a small machine that is CPU the browser
   // takes from the server it waits on. A wait that must catch a passing state still asks for 'raf'.
@@ -298,7 +300,8 @@ export function registrarTestesSeguranca({ teste, verificar, url, senha, fotos, 
   teste('page load: a reload of the main window, with the files the server keeps compressed', async (page) => {
     await inicio(page);
     const respostas = [];
-    page.on('response', (r) => respostas.push(r));
+    const guardar = (r) => respostas.push(r);
+    page.on('response', guardar);
     const tempos = [];
     for (let i = 0; i < 3; i += 1) {
       const t0 = Date.now();
@@ -306,7 +309,7 @@ export function registrarTestesSeguranca({ teste, verificar, url, senha, fotos, 
       await page.getByRole('menubar').waitFor();
       tempos.push(Date.now() - t0);
     }
-    page.removeAllListeners('response');
+    page.off('response', guardar);
     console.log(`     page load (reload to the menu bar): ${tempos.join(' ms, ')} ms`);
     const script = respostas.find((r) => /\/assets\/.*\.js$/.test(r.url()));
     verificar(script, 'the script was asked for');
