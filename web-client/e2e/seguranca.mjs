@@ -264,7 +264,14 @@ export function registrarTestesSeguranca({ teste, verificar, url, senha, fotos, 
 
   // The rows the grid shows after its next read, in order.
   async function nomesNaGrade(page, tela) {
-    await page.waitForFunction(() => !document.querySelector('.grade-tela[aria-busy="true"]'));
+    // The grid draws a row's cells in frames after the row: the names are read once every row shows its own.
+    await page.waitForFunction(
+      () =>
+        !document.querySelector('.grade-tela[aria-busy="true"]') &&
+        [...document.querySelectorAll('section[data-classe="TNurexDMPessoa"] > .corpo-tela > .grade-tela .ag-row[row-index]')].every((l) =>
+          l.querySelector('[col-id="NOMEPESSOA"]')?.textContent.trim(),
+        ),
+    );
     const linhas = await linhasGrade(tela).evaluateAll((ls) =>
       ls
         .map((l) => ({ i: Number(l.getAttribute('row-index')), nome: l.querySelector('[col-id="NOMEPESSOA"]')?.textContent ?? '' }))
