@@ -12,4 +12,15 @@ if [[ -f package-lock.json ]]; then
 else
   npm install --no-audit --no-fund --loglevel=error
 fi
+# The sources' fingerprint, kept beside the installed dependencies: dist/ built from the same sources with the
+# same dependencies is not built again (the stamp goes before a build and comes back once it succeeded).
+carimbo=node_modules/.vorn-dist
+fonte=$(find src index.html package.json package-lock.json tsconfig.json vite.config.ts -type f -print0 |
+  sort -z | xargs -0 sha256sum | sha256sum | cut -d' ' -f1)
+if [[ -f dist/index.html && -f $carimbo && $(<"$carimbo") == "$fonte" ]]; then
+  echo "client: dist/ is current"
+  exit 0
+fi
+rm -f "$carimbo"
 npm run build --silent
+echo "$fonte" >"$carimbo"

@@ -12,8 +12,7 @@ import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, selecionarEmpresa } from 
 
 export function registrarTestesAnalitico({ teste, verificar, url, senha, fotos }) {
   teste('the analytic grid: a transaction typed, changed, refused on its field and deleted', async (page) => {
-    await page.setViewportSize({ width: 1920, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1000 });
     // Two analytic accounts of the selected company, read as the user's lookup would.
     const contas = await page.evaluate(async () => {
       const r = await fetch('/api/screens/TVornDCPlanoEspec/rows?TIPOCONTA=2&limit=2', { headers: { Accept: 'application/json' } });
@@ -109,8 +108,7 @@ export function registrarTestesParticipantes({ teste, verificar, url, senha }) {
 
 export function registrarTestesTransacaoAnalitica({ teste, verificar, url, senha, fotos }) {
   teste('the analytic transaction screen: a transaction typed under its header, a side button, and deleted', async (page) => {
-    await page.setViewportSize({ width: 1920, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1000 });
     // Written for a company that keeps no SPED books, whatever an earlier step left selected.
     const selecaoAnterior = await lerSelecao(page);
     await selecionarEmpresa(page, 1);
@@ -296,8 +294,7 @@ export async function comSelecaoDevolvida(page, corpo) {
 export function registrarTestesDetalhesAnalitico({ teste, verificar, url, senha, fotos }) {
   // The body on the company's analytic screen, the session's selection put back after it.
   async function naEmpresa(page, empresa, corpo) {
-    await page.setViewportSize({ width: 1920, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1000 });
     await comSelecaoDevolvida(page, async () => {
       await selecionarEmpresa(page, empresa);
       await corpo();
@@ -432,8 +429,7 @@ export function registrarTestesDetalhesAnalitico({ teste, verificar, url, senha,
   // The demo's opening balance of Caixa Geral (1.1.1.01.001) for the selected company, typed over on the
   // asset tree and put back at the end.
   teste('opening balances: an amount typed on the asset tree, refused with three places, saved and read again', async (page) => {
-    await page.setViewportSize({ width: 1920, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1000 });
     const classif = '1.1.1.01.001';
     const abrir = async () => {
       await abrirPeloCaminhoDoMenu(page, 'Movimentos', [], 'actTVornDPConfigImplantacaoSaldos');

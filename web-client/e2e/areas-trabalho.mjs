@@ -25,8 +25,7 @@ async function entrarComo(page, url, login, senha) {
 
 export function registrarTestesAreasTrabalho({ teste, verificar, url, senha, senhaContador, fotos }) {
   teste('área de trabalho do produtor rural abre o livro caixa', async (page) => {
-    await page.setViewportSize({ width: 1400, height: 900 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1400, height: 900 });
     // The area's own entry sits inside the category of its members, which bears its name.
     await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Produtor Rural'], 'actTVornDPAreaTrabalhoProdutorRural');
     const area = page.locator('section.area-trabalho[data-classe="TVornDPAreaTrabalhoProdutorRural"]');

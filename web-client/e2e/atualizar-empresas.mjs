@@ -40,8 +40,7 @@ async function subcontasPorEmpresa(page, empresas) {
 
 export function registrarTestesAtualizarEmpresas({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
   async function abrirAtualizar(page, valores) {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await abrirPeloMenu(page, 'Cadastros', 'Plano de Contas Padrão', 'actTVornDPAtualizarEmpresaPlano');
     const vista = page.locator('section.vista-processo[data-classe="TVornDPAtualizarEmpresaPlano"]');
     await vista.waitFor();

@@ -50,8 +50,7 @@ export function registrarTestesAuditoriaContabil({ teste, verificar, url, senha,
   }
 
   teste('accounting audit: grouped findings of the demo company, one opened and fixed, gone on the next run', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     const ano = await selecionarEmpresa(page, EMPRESA);
     await page.keyboard.press('Escape');
     await abrirPeloCaminhoDoMenu(page, 'Utilitários', ['Auditoria'], `act${CLASSE}`);

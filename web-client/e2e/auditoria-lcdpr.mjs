@@ -73,8 +73,7 @@ export function registrarTestesAuditoriaLCDPR({ teste, verificar, url, senha, fo
   };
 
   teste('LCDPR audit: the unregistered partner and the duplicate property repaired from their findings, then none', async (page) => {
-    await page.setViewportSize({ width: 1920, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1000 });
     await selecionarEmpresa(page, EMPRESA);
     await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Produtor Rural', 'Auditoria'], 'actTVornDPAuditoriaCadastralLCDPR');
     const auditoria = page.locator('section.vista-processo[data-classe="TVornDPAuditoriaCadastralLCDPR"]');
@@ -138,8 +137,7 @@ export function registrarTestesAuditoriaLCDPR({ teste, verificar, url, senha, fo
   });
 
   teste('rural cash book: last month of the farm consolidated and per property, with running balances', async (page) => {
-    await page.setViewportSize({ width: 1920, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1000 });
     await selecionarEmpresa(page, EMPRESA);
     await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Produtor Rural', 'Consultas'], 'actTVornDPConsultaLCDPR');
     const vista = page.locator('section.vista-processo[data-classe="TVornDPConsultaLCDPR"]');
@@ -191,8 +189,7 @@ export function registrarTestesAuditoriaLCDPR({ teste, verificar, url, senha, fo
   });
 
   teste('rural yearly result: the month cards pick the months; the earlier loss compensated by the result, held back by the 20 % limit', async (page) => {
-    await page.setViewportSize({ width: 1920, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1000 });
     await selecionarEmpresa(page, EMPRESA);
     await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Produtor Rural'], 'actTVornDPApuracaoResultadoLCDPR');
     const vista = page.locator('section.vista-processo[data-classe="TVornDPApuracaoResultadoLCDPR"]');

@@ -51,8 +51,7 @@ export function registrarTestesConciliacaoBancaria({ teste, verificar, url, senh
   };
 
   teste('bank reconciliation: a linked bank account with its opening balance, statement lines, a rule copied into relations', async (page) => {
-    await page.setViewportSize({ width: 1366, height: 900 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1366, height: 900 });
     const ano = await selecionarEmpresa(page, EMPRESA);
     const numero = String(7000 + (Date.now() % 1000));
 

@@ -49,8 +49,7 @@ export function registrarTestesConciliacaoManual({ teste, verificar, url, senha,
   }
 
   teste('the manual bank reconciliation: a transfer received paired with its entry, no longer open after a new run', async (page) => {
-    await page.setViewportSize({ width: 1920, height: 1200 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1200 });
     const ano = await selecionarEmpresa(page, EMPRESA_MANUAL);
     await page.keyboard.press('Escape');
     await abrirPeloTeclado(page, 'Movimentos', ['Conciliação Bancária'], `act${CLASSE}`);

@@ -50,8 +50,7 @@ export function registrarTestesConciliacaoRazao({ teste, verificar, url, senha, 
 
   // The process opened through its menu entry on company 1, its panel on January of the selected year.
   async function abrirProcesso(page, classe) {
-    await page.setViewportSize({ width: 1920, height: 1200 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1200 });
     const ano = await selecionarEmpresa(page, EMPRESA_RAZAO);
     await abrirPeloCaminhoDoMenu(page, 'Movimentos', [], `act${classe}`);
     const vista = page.locator(`section.vista-processo[data-classe="${classe}"]`);

@@ -95,8 +95,7 @@ export function registrarTestesConferenciaCartao({ teste, verificar, url, senha,
   };
 
   teste('the card conference: two sales posted from their rows, then one sale\'s entries deleted', async (page) => {
-    await page.setViewportSize({ width: 1920, height: 1200 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1200 });
     await selecionarEmpresa(page, 2);
     // Two days of two brands and two payment forms, none posted.
     const vista = await abrirConferencia(page, '27/02/2026', '28/02/2026', 8);
@@ -108,8 +107,7 @@ export function registrarTestesConferenciaCartao({ teste, verificar, url, senha,
       [`GET /api/client/${CODIGO_PLATAFORMA}/status`]: () => ({ dados: { equalsClientId: CODIGO_PLATAFORMA } }),
       'GET /raiox/api/parceiro/taxas/dia': () => ({ dados: vendasDoDia() }),
     });
-    await page.setViewportSize({ width: 1920, height: 1200 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1200 });
     await selecionarEmpresa(page, 2);
 
     // The monitor as it opens: the day not imported yet. Then its "Nova Integração": the day's sales of the head office.

@@ -54,8 +54,7 @@ export function registrarTestesConferenciaExtrato({ teste, verificar, url, senha
 
   // The conference of the demo's bank account in a month (February by default), run once.
   async function abrirConferencia(page, mes = 2) {
-    await page.setViewportSize({ width: 1920, height: 1200 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1200 });
     const ano = await selecionarEmpresa(page, EMPRESA_CONFERENCIA);
     await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Conciliação Bancária e Financeira', 'Conferência'], `act${CLASSE}`);
     const vista = page.locator(`section.vista-processo[data-classe="${CLASSE}"]`);

@@ -9,8 +9,7 @@ import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 
 export function registrarTestesConfigurador({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
   teste('smart configurator: the field list and a card opening the fiscal-year periods', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await comSelecaoDevolvida(page, () => configuradorDaEmpresa1(page));
   });
 

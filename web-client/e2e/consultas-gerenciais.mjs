@@ -38,8 +38,7 @@ const linhasDaGradeGer = (bloco) =>
 
 export function registrarTestesConsultasGerenciais({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
   async function entrar(page) {
-    await page.setViewportSize({ width: 1920, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1000 });
     const ano = await selecionarEmpresa(page, EMPRESA);
     verificar(ano > 2000, `the selected period: ${await page.locator('#resumo-selecao').textContent()}`);
     return ano;

@@ -16,8 +16,7 @@ const VALOR_SEM_CONTRAPARTIDA = '1.234,56';
 export function registrarTestesConsultasLancamentos({ teste, verificar, url, senha, fotos }) {
   // The body on the company selected, the session's selection put back after it.
   async function naEmpresa(page, empresa, corpo) {
-    await page.setViewportSize({ width: 1920, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1000 });
     await comSelecaoDevolvida(page, async () => {
       await selecionarEmpresa(page, empresa);
       await corpo();

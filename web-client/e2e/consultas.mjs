@@ -1,8 +1,8 @@
 // End-to-end tests of the working period, the entry filter and the entry consultations in the browser: the
 // period chosen with F8 and the filter set from the menu show in the status bar, and the filter's own
 // "Cancelar" button clears it there; the entry consultation of company 1 lists its entries with the count in
-// its messages; the review of what "contador" typed shows its sides and totals. Each starts from the page
-// loaded afresh.
+// its messages; the review of what "contador" typed shows its sides and totals. Each starts from the main window
+// with no screen open.
 
 import path from 'node:path';
 import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
@@ -11,8 +11,7 @@ const EMPRESA = 1;
 
 export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }) {
   async function entrar(page, empresa = EMPRESA) {
-    await page.setViewportSize({ width: 1600, height: 900 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 900 });
     const ano = await selecionarEmpresa(page, empresa);
     verificar(ano > 2000, `the selected period: ${await page.locator('#resumo-selecao').textContent()}`);
     return ano;

@@ -42,8 +42,7 @@ async function contasDaEmpresa(page) {
 
 export function registrarTestesContasPessoas({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
   async function abrir(page, acao, valores) {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await abrirPeloMenu(page, 'Utilitários', 'Plano de Contas', acao);
     const vista = page.locator(`section.vista-processo[data-classe="${acao.replace(/^act/, '')}"]`);
     await vista.waitFor();
@@ -129,8 +128,7 @@ const BANCO_PADRAO = '9';
 
 export function registrarTestePreviaTrocaPlano({ teste, verificar, url, senha, fotos }) {
   teste('chart utilities: the preview of the demo swap\'s relation file, in the company\'s block, over the whole period', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     // The swap opens its preview by name, and so does the address: the menu entry of that caption is the swap's.
     await page.evaluate((h) => (location.hash = h), '#abrir=actTVornDPTrocaPlanoPreVisualiza');
     const previa = page.locator('section.vista-processo[data-classe="TVornDPTrocaPlanoPreVisualiza"]');

@@ -47,8 +47,7 @@ export function registrarTestesContratosRurais({ teste, verificar, url, senha, f
     tela.locator(`.grade-tela .ag-row[row-index] .ag-cell[col-id="${coluna}"]`).evaluateAll((cs) => cs.map((c) => c.textContent.trim()));
 
   teste('rural contracts: a lease with two lessors splits its cash book in halves; an operation split over it', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await abrirPeloCaminhoDoMenu(page, AREA, CADASTROS, 'actTVornDMContratoExploracao');
     const contrato = page.locator('section.vista-tela[data-classe="TVornDMContratoExploracao"]');
     await contrato.waitFor();

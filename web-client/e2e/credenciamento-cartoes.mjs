@@ -30,8 +30,7 @@ export function registrarTestesCredenciamentoCartoes({ teste, verificar, url, se
 
   teste('card platform: a demo branch credentialed up to its code, then a sales row for all brands', async (page) => {
     const estado = await plataformaCartoes(rotas);
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     const { assistente, passos } = await abrirAssistentePeloMenu(page, 'Áreas de Trabalho', ['Conciliação de Cartão', 'Cadastros'], 'actTVornDPWizardCredenciamentoEquals');
     verificar(JSON.stringify(passos) === JSON.stringify(['Credenciamento de Empresas', 'Consulta Adquirentes']), `steps: ${passos}`);
     const vista = assistente.locator('.passo-assistente > section');

@@ -2,7 +2,7 @@
 // period (its heading bands, a figure, last year's figures, the agglutination description, the lines stated
 // under IFRS adding up, the PDF and the laid-out XLSX), the two-column balance sheet, the ledger opened from
 // an account row of both, and IFRS values typed, saved, read again and cleared. They start from a known
-// state: the page loaded afresh, the company selected; the session's selection is put back after each (the
+// state: the main window with no screen open, the company selected; the session's selection is put back after each (the
 // other tests read it), and the IFRS value typed is cleared again.
 
 import { execFile } from 'node:child_process';
@@ -101,8 +101,7 @@ export function ferramentasDemonstracoes({ verificar, url, senha, downloads }) {
 
   // The body with the company selected, the session's selection put back after it.
   async function naEmpresa(page, corpo, empresa = EMPRESA_DEMONSTRACOES) {
-    await page.setViewportSize({ width: 1920, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1000 });
     await comSelecaoDevolvida(page, async () => corpo(await selecionarEmpresa(page, empresa)));
   }
 

@@ -3,14 +3,13 @@
 // on the first field to type and Tab from the last to Gravar, the grid taking the height left and the
 // action bar wrapping, screens with an address (company, period, filter) that come back after a reload,
 // the status bar telling the screen's filter, and the balance sheet's base date from the working period.
-// Each starts from a known state: the page loaded afresh.
+// Each starts from a known state: the main window with no screen open.
 
 import { abrirJanelaPrincipal } from './seguranca.mjs';
 
 export function registrarTestesDiaADia({ teste, verificar, url, senha, abrirPeloMenu }) {
   async function inicio(page, largura = 1280, altura = 800) {
-    await page.setViewportSize({ width: largura, height: altura });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: largura, height: altura });
   }
 
   const periodo = async (page) => {

@@ -100,8 +100,7 @@ export function registrarTestesEmprestimos({ teste, verificar, url, senha, fotos
   }
 
   teste('loans: a contract typed, its PRICE plan saved, the first installment provisioned, paid, posted and reversed', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     const ano = await selecionarEmpresa(page, EMPRESA);
 
     // The register: the demo's first contract gives the accounting table to use.

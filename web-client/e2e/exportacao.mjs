@@ -1,5 +1,5 @@
 // End-to-end test of a process result exported to CSV and XLSX, read back as a spreadsheet user would get
-// them. It starts from a known state: the page loaded afresh and the process run anew.
+// them. It starts from a known state: the main window with no screen open and the process run anew.
 
 import { execFile } from 'node:child_process';
 import { mkdir, readFile } from 'node:fs/promises';

@@ -48,8 +48,7 @@ export function registrarTestesGerarLancamentosAntigo({ teste, verificar, url, s
   }
 
   teste('the older entry generation: a proposed fee with its counterpart corrected, saved and no longer proposed', async (page) => {
-    await page.setViewportSize({ width: 1920, height: 1200 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1200 });
     const ano = await selecionarEmpresa(page, EMPRESA_GERAR);
     await page.keyboard.press('Escape');
     await abrirPeloTeclado(page, 'Movimentos', ['Conciliação Bancária'], `act${CLASSE}`);

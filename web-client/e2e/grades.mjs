@@ -1,5 +1,5 @@
 // End-to-end tests of how grids show a screen's rows: a chart as a tree of classifications. Each starts from
-// a known state (the page loaded afresh, the screen opened anew).
+// a known state (the main window with no screen open, the screen opened anew).
 
 import path from 'node:path';
 import { abrirJanelaPrincipal } from './seguranca.mjs';
@@ -26,10 +26,9 @@ export async function titulosDosBlocos(blocos) {
 }
 
 export function registrarTestesGrades({ teste, verificar, url, senha, fotos }) {
-  // The main window loaded afresh at 1280 wide, logged in, no screen open.
+  // The main window at 1280 wide, logged in, no screen open.
   async function inicio(page) {
-    await page.setViewportSize({ width: 1280, height: 800 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1280, height: 800 });
   }
 
   // The rows the grid shows once read, in order: classification, indent in pixels, bold, open/closed mark.

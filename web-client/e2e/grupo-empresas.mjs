@@ -44,8 +44,7 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
   // A process opened from the menu with its panel filled (boxes checked, lists chosen, other fields typed and
   // left with Tab); gives its view.
   async function abrirComPainel(page, categoria, caminho, classe, parametros) {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await abrirPeloCaminhoDoMenu(page, categoria, caminho, `act${classe}`);
     const vista = page.locator(`section.vista-processo[data-classe="${classe}"]`).last();
     await vista.waitFor();
@@ -97,8 +96,7 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
   }
 
   teste('group chart relation: a group account picked with Pesquisar and F2, saved and read again', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     let { grade, indice } = await relacaoDaConta(page, '1.1.1.01.001');
     const cabecalhos = (await grade.locator('.ag-header-cell-text').allTextContents()).map((c) => c.trim());
     verificar(cabecalhos.includes('Conta Grupo de Empresas') && !cabecalhos.some((c) => /^[A-Z_]+$|^GrupoEmp/.test(c)), `captions: ${cabecalhos}`);
@@ -138,8 +136,7 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
   });
 
   teste('group chart relation: closing with edits asks; Cancelar keeps the screen, Não drops them, Sim saves', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     const classif = '1.1.1.01.002';
     let { vista, grade, indice } = await relacaoDaConta(page, classif);
     const original = await texto(grade, indice, 'GrupoEmpCodigoConta');
@@ -182,8 +179,7 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
   });
 
   teste('set-up wizard: its six steps walked forward and back, each showing its own screen', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     const { assistente, passos: captions } = await abrirAssistentePeloMenu(page, 'Wizard', [], 'actTVornDPWizardGrupoEmpHolding');
     const esperados = ['Plano de Contas', 'Grupo Empresarial', 'Relacionar Plano Padrão', 'Relacionar Plano Específico', 'Configurar Demonstrações', 'Definição de Contas'];
     verificar(JSON.stringify(captions) === JSON.stringify(esperados), `the steps in order: ${captions}`);
@@ -227,8 +223,7 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
   // listed for one customer account: the audit marks it red with its message, the suggestion takes the group
   // account of the same classification, the save keeps it; then the demo's relation goes back.
   teste('company chart relation: an account without relation audited, suggested and saved', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     const abrir = async () => {
       await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', CADASTROS_HOLDING, 'actTVornDPGrupoEmpresaRelacionarPlanoEspecifico');
       const vista = page.locator('section.vista-processo[data-classe="TVornDPGrupoEmpresaRelacionarPlanoEspecifico"]').last();
@@ -313,8 +308,7 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
   });
 
   teste('elimination values: the owner company is looked up among the group members of the month', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Grupo de Empresas - Holding', 'Informações Demonstrações Consolidadas'], 'actTVornDMValorEliminadoEmpDetentora');
     const tela = page.locator('section.vista-tela[data-classe="TVornDMValorEliminadoEmpDetentora"]').first();
     await tela.waitFor();
@@ -347,8 +341,7 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
   });
 
   teste('elimination values: the counterpart\'s value to eliminate listed from the screen\'s action', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Grupo de Empresas - Holding', 'Informações Demonstrações Consolidadas'], 'actTVornDMValorEliminadoEmpDetentora');
     const tela = page.locator('section.vista-tela[data-classe="TVornDMValorEliminadoEmpDetentora"]').first();
     await tela.waitFor();
@@ -505,8 +498,7 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
   });
 
   teste('statement configuration: a group account put on a DRE line, read again, then cleared', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     const executar = async () => {
       await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', CADASTROS_HOLDING, 'actTVornDPCfgDemonstracoesPlanoGrupoEmp');
       const vista = page.locator('section.vista-processo[data-classe="TVornDPCfgDemonstracoesPlanoGrupoEmp"]').last();

@@ -3,7 +3,7 @@
 // the program with): a text typed, marked, saved and read again; the selected account translated and the
 // translation cancelled; a whole-chart pass run as a job, cancelled after its first batch and finished by a
 // second pass; the notices listed, a refused invalidation keeping the rows and a confirmed one removing its
-// row. Each test starts from the page loaded afresh and puts back the texts it typed.
+// row. Each test starts from the main window with no screen open and puts back the texts it typed.
 
 import http from 'node:http';
 import path from 'node:path';
@@ -73,8 +73,7 @@ export function registrarTestesIdiomasAvisos({ teste, verificar, url, senha, fot
   }
 
   async function abrirIdiomas(page) {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await abrirPeloMenu(page, 'Cadastros', ['Idiomas'], 'actTVornDPConfigurarIdiomaPlanoEspec');
     const vista = page.locator('section.vista-processo[data-classe="TVornDPConfigurarIdiomaPlanoEspec"]');
     await vista.waitFor();
@@ -197,8 +196,7 @@ export function registrarTestesIdiomasAvisos({ teste, verificar, url, senha, fot
       { id: 15, versao: '2', dataDocumento: '2024-03-07', tipoDocumento: 1, modeloDocFiscal: 55, status: 1 },
     ];
     kaf.invalidacoes = [];
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await abrirPeloMenu(page, 'Arquivos', ['Morvane', 'Kaf'], 'actTnKafDPVisualizaAvisos');
     const vista = page.locator('section.vista-processo[data-classe="TnKafDPVisualizaAvisos"]');
     await vista.waitFor();

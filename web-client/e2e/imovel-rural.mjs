@@ -27,8 +27,7 @@ export function registrarTestesImovelRural({ teste, verificar, url, senha, fotos
   };
 
   teste('rural registers: a new property of the farm with a partnership of two partners and an operation over it', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     const codigo = String(100 + (Date.now() % 800));
     const nome = `Sítio Parceria E2E ${codigo}`;
     const endereco = [

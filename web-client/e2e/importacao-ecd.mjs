@@ -105,8 +105,7 @@ export function registrarTestesImportacaoECD({ teste, verificar, url, senha, fot
   }
 
   teste('ECD import wizard: the newcomer\'s chart built from the demo file, imported, its trial balance equal to the file\'s I155 totals', async (page) => {
-    await page.setViewportSize({ width: 1920, height: 1200 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1200 });
     const conteudo = await readFile(path.join(pastaDados, ARQUIVO_WIZARD));
     const movimento = movimentoI155(conteudo.toString('utf8'));
     const debitoArquivo = [...movimento.values()].reduce((t, c) => t + c.debito, 0);
@@ -181,8 +180,7 @@ export function registrarTestesImportacaoECD({ teste, verificar, url, senha, fot
   });
 
   teste('older ECD import: the retailer\'s demo file uploaded, its accounts related in the grid, imported with its counts', async (page) => {
-    await page.setViewportSize({ width: 1920, height: 1200 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1200 });
     const nome = (await readdir(pastaDados)).find((n) => /^ECD_Bento_Araujo_\d{4}\.txt$/.test(n));
     verificar(nome, 'the demo file of company 4 is in the data folder');
     const ano = /\d{4}/.exec(nome)[0];

@@ -38,8 +38,7 @@ function ofxDaDemo(ano) {
 export function registrarTestesImportacaoExtrato({ teste, verificar, url, senha, fotos }) {
   // The import screen of company 1, a single file chosen.
   async function abrirImportacao(page) {
-    await page.setViewportSize({ width: 1920, height: 1200 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1200 });
     const ano = await selecionarEmpresa(page, EMPRESA_IMPORTACAO);
     await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Conciliação Bancária e Financeira', 'Importação'], `act${CLASSE_IMPORTACAO}`);
     const vista = page.locator(`section.vista-processo[data-classe="${CLASSE_IMPORTACAO}"]`);

@@ -27,8 +27,7 @@ export function registrarTestesIntegracaoFiscal({ teste, url, senha, fotos, abri
   }
 
   teste('fiscal integration: F100 rows of the demo month, generated again with a revenue account configured with a product, an ERP history related and its code changed', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await comSelecaoDevolvida(page, async () => {
       await selecionarEmpresa(page, EMPRESA_FISCAL);
 

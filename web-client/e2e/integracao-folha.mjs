@@ -65,8 +65,7 @@ async function excluirLancamento(page, chave) {
 
 export function registrarTestesIntegracaoFolha({ teste, verificar, url, senha, fotos, downloads, abrirPeloMenu }) {
   async function entrar(page) {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     const ano = await selecionarEmpresa(page, EMPRESA);
     await page.keyboard.press('Escape');
     return ano;

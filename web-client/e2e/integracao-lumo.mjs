@@ -34,8 +34,7 @@ export function registrarTestesIntegracaoLumo({ teste, verificar, url, senha, fo
   }
 
   teste('Lumo: chart sent, a month of cash movements received, new persons listed, entries in the ledger', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await comSelecaoDevolvida(page, async () => {
       const ano = await selecionarEmpresa(page, EMPRESA_LUMO);
       const estabelecimento = [

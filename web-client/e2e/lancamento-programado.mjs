@@ -13,8 +13,7 @@ const MODELO_RATEIO = 'Energia elétrica rateada por centro de custo';
 
 export function registrarTestesLancamentoProgramado({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
   teste('programmed entries: the replication switch and the demo tariff posted from the browser', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await page.getByRole('menubar').getByRole('menuitem', { name: 'Movimentos', exact: true }).click();
     await page.locator('.item-menu[data-acao="actTVornDPLancamentoProgramado"]').click();
     const vista = page.locator('section.vista-processo[data-classe="TVornDPLancamentoProgramado"]');
@@ -73,8 +72,7 @@ export function registrarTestesLancamentoProgramado({ teste, verificar, url, sen
   }
 
   teste('programmed entries: a line split over cost centres, a share above what is left refused', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await comSelecaoDevolvida(page, async () => {
       await selecionarEmpresa(page, EMPRESA_RATEIO);
       await abrirPeloMenu(page, 'Cadastros', 'Plano de Contas Específico', 'actTVornDMTabelaLctoProgEspec');

@@ -20,8 +20,7 @@ const PAGINAS = ['Débitos Gerenciais', 'Créditos Gerenciais', 'Atividades - D�
 
 export function registrarTestesLancamentoTeclado({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
   teste('an entry typed with the keyboard alone, with the detail pages and the date kept', async (page) => {
-    await page.setViewportSize({ width: 1366, height: 900 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1366, height: 900 });
     await selecionarEmpresa(page, EMPRESA);
     const periodo = await page.locator('#resumo-selecao').textContent();
     const ano = Number(/Período: \d\d\/\d\d\/(\d{4})/.exec(periodo)?.[1]);

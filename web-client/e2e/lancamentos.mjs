@@ -47,8 +47,7 @@ export function registrarTestesLancamentos({ teste, verificar, url, senha, fotos
   }
 
   teste('an entry dated outside the fiscal year is refused on its date; corrected, it is saved, listed and moves the stored balance', async (page) => {
-    await page.setViewportSize({ width: 1280, height: 800 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1280, height: 800 });
     await selecionarEmpresa(page, EMPRESA);
     const periodo = await page.locator('#resumo-selecao').textContent();
     const ano = Number(/Período: \d\d\/\d\d\/(\d{4})/.exec(periodo)?.[1]);

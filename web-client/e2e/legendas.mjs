@@ -1,6 +1,6 @@
 // End-to-end tests of what a user reads and fills in a form: captions in Portuguese (detail tabs, grid columns,
 // lookup headers), every missing required field flagged at once, and the defaults of a new row. Each starts
-// from a known state (the page loaded afresh, the screen opened anew).
+// from a known state (the main window with no screen open, the screen opened anew).
 
 import path from 'node:path';
 import { abrirJanelaPrincipal } from './seguranca.mjs';
@@ -17,10 +17,9 @@ function nomeInterno(texto) {
 }
 
 export function registrarTestesLegendas({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
-  // The main window loaded afresh at 1280 wide, logged in, no screen open.
+  // The main window at 1280 wide, logged in, no screen open.
   async function inicio(page) {
-    await page.setViewportSize({ width: 1280, height: 800 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1280, height: 800 });
   }
 
   const semNomesInternos = (onde, textos) => {

@@ -36,8 +36,7 @@ export function registrarTestesLivroCaixaRural({ teste, verificar, url, senha, f
     });
 
   teste('the rural cash book of the demo farm: its heading and a running balance over the year', async (page) => {
-    await page.setViewportSize({ width: 1920, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1000 });
     await page.getByRole('menubar').getByRole('menuitem', { name: 'Processos', exact: true }).click();
     await page.locator('.item-menu', { hasText: 'Livro Caixa da Atividade Rural' }).first().click();
     const vista = page.locator('section.vista-processo[data-classe="TVornDPLivroCaixaAtividadeRural"]');

@@ -12,8 +12,7 @@ const EMPRESA_IFRS = 3;
 
 export function registrarTestesLotesAtividades({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
   async function entrar(page, empresa) {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     return selecionarEmpresa(page, empresa);
   }
 
@@ -70,6 +69,18 @@ export function registrarTestesLotesAtividades({ teste, verificar, url, senha, f
     const abas = await verificarAbas(page);
     verificar(abas.includes(titulo) && abas.includes(`Lançamento ${chave}`), `tabs: ${abas}`);
     await page.screenshot({ path: path.join(fotos, 'lote-lancamento.png') });
+
+    // The list's tab closed before the entry's: the entry then closes without running the list again.
+    const execucoes = [];
+    const ouvir = (r) => /\/api\/openings\/[^/]+\/run$/.test(new URL(r.url()).pathname) && execucoes.push(r.url());
+    page.on('request', ouvir);
+    await page.getByRole('button', { name: `Fechar ${titulo}`, exact: true }).click();
+    await lista.waitFor({ state: 'detached' });
+    await page.getByRole('button', { name: `Fechar Lançamento ${chave}`, exact: true }).click();
+    await tela.waitFor({ state: 'detached' });
+    page.off('request', ouvir);
+    verificar(execucoes.length === 0, `the closed list run again: ${execucoes}`);
+    verificar((await page.locator('#dialogos').innerText()).trim() === '', 'no error once both tabs are closed');
   });
 
   teste('the user entry limits run ends with its result', async (page) => {

@@ -13,8 +13,7 @@ const COMPLEMENTO_DEMO = 'Pagamento a aglutinar';
 export function registrarTestesManutencaoLancamentos({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
   // Logged in with the company selected; the year of the selected period.
   async function entrar(page) {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     return selecionarEmpresa(page, EMPRESA_MANUTENCAO);
   }
 

@@ -36,8 +36,7 @@ async function contasDaEmpresa(page) {
 
 export function registrarTestesManutencaoPlano({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
   async function abrir(page, acao, classe, valores) {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await abrirPeloMenu(page, 'Utilitários', 'Plano de Contas', acao);
     const vista = page.locator(`section.vista-processo[data-classe="${classe}"]`);
     await vista.waitFor();

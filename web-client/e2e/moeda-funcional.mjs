@@ -16,8 +16,7 @@ const NOME_DOLAR = 'Atlântica Comércio Exterior Ltda';
 export function registrarTestesMoedaFuncional({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
   // The body with the company selected, the session's selection put back after it; gives the working year.
   async function naEmpresa(page, empresa, corpo) {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await comSelecaoDevolvida(page, async () => {
       await corpo(await selecionarEmpresa(page, empresa));
     });

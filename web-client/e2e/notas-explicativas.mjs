@@ -15,8 +15,7 @@ export function registrarTestesNotasExplicativas({ teste, verificar, url, senha,
   }
 
   teste('an explanatory note is uploaded as an RTF file and downloaded under its description', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     const tela = await abrirNotas(page);
     await tela.getByRole('button', { name: 'Incluir', exact: true }).click();
     const arquivo = tela.locator('[data-campo="ARQUIVOCLOUD"] input[type="file"]');

@@ -10,8 +10,7 @@ const EMPRESA = 5;
 
 export function registrarTestesNovoExercicio({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
   teste('new fiscal year: run from the menu on a company of its own', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await comSelecaoDevolvida(page, async () => {
       await selecionarEmpresa(page, EMPRESA);
 

@@ -148,8 +148,7 @@ export function registrarTestesOpenFinance({ teste, verificar, url, senha, fotos
     await iniciar();
     estado.pedidos = [];
     estado.conectores = [];
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     const { assistente, passos } = await abrirAssistentePeloMenu(page, 'Áreas de Trabalho', ['Conciliação Bancária e Financeira', 'Configurações'], 'actTVornDPWizardOpenFinanceCadastros');
     verificar(JSON.stringify(passos) === JSON.stringify(['Cadastro Empresas', 'Consulta de Bancos Ativos']), `steps: ${passos}`);
     const vista = assistente.locator('.passo-assistente > section');
@@ -226,8 +225,7 @@ export function registrarTestesOpenFinance({ teste, verificar, url, senha, fotos
 
   teste('Open Finance month import: the bank transactions of the consented head office, their counts, then its conference lists them', async (page) => {
     await iniciar();
-    await page.setViewportSize({ width: 1920, height: 1200 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1200 });
     await selecionarMatriz(page);
     const ano = ANO_IMPORTACAO_OF;
     estado.transacoes = transacoesBancariasFalsas(ano);
@@ -291,8 +289,7 @@ export function registrarTestesOpenFinance({ teste, verificar, url, senha, fotos
 
   teste('Open Finance month import: the head office\'s card invoice of September, its purchases stored and the card register lists them', async (page) => {
     await iniciar();
-    await page.setViewportSize({ width: 1920, height: 2000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 2000 });
     await selecionarMatriz(page);
     estado.faturas = true;
     const ano = ANO_IMPORTACAO_OF;
@@ -335,8 +332,7 @@ export function registrarTestesOpenFinance({ teste, verificar, url, senha, fotos
 
   teste('Open Finance loans: the consented head office\'s contracts read from the service, the new monthly one stored, listed in its register and its plan made', async (page) => {
     await iniciar();
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await selecionarMatriz(page);
     estado.pedidos = [];
     const ano = ANO_IMPORTACAO_OF;

@@ -71,8 +71,7 @@ export function registrarTestesOrcamento({ teste, verificar, url, senha, fotos, 
   }
 
   teste('budget grid: a March value totals into its group at once, is saved and shown again', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     const ano = await selecionarEmpresa(page, EMPRESA);
     let { grade, analitica, grupo } = await carregarGrade(page, ano);
     const antes = centavos(await textoCelula(grade, analitica, MARCO));
@@ -113,8 +112,7 @@ export function registrarTestesOrcamento({ teste, verificar, url, senha, fotos, 
   });
 
   teste('budget versus actual: one set of columns per month, named after it', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     const ano = await selecionarEmpresa(page, EMPRESA);
     await abrirPeloMenu(page, 'Consultas', null, 'actTVornDPConsultaOrcamentoContabil');
     const vista = page.locator('section.vista-processo[data-classe="TVornDPConsultaOrcamentoContabil"]').last();
@@ -147,8 +145,7 @@ export function registrarTestesOrcamento({ teste, verificar, url, senha, fotos, 
 
   teste('managerial budget versus actual: the months over budget painted in the alert style', async (page) => {
     // Wide enough for every month's columns to be drawn at once.
-    await page.setViewportSize({ width: 3000, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 3000, height: 1000 });
     const ano = await selecionarEmpresa(page, EMPRESA);
     await abrirPeloMenu(page, 'Consultas', null, 'actTVornDPConsultaOrcamentoGerencial');
     const vista = page.locator('section.vista-processo[data-classe="TVornDPConsultaOrcamentoGerencial"]').last();

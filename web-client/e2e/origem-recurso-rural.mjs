@@ -33,8 +33,7 @@ export function registrarTestesOrigemRecursoRural({ teste, verificar, url, senha
   };
 
   teste('resource origins: a bank and a petty-cash account related, saved and listed again', async (page) => {
-    await page.setViewportSize({ width: 1920, height: 1100 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1100 });
     await selecionarEmpresa(page, EMPRESA);
     await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Produtor Rural', 'Cadastros'], 'actTVornDPRelacionamentoContasLCDPR');
     const vista = page.locator('section.vista-processo[data-classe="TVornDPRelacionamentoContasLCDPR"]');

@@ -1,5 +1,5 @@
 // End-to-end tests of process panels, the menus and the layout of a narrow window. Each starts from a known
-// state: the page loaded afresh, the selection set by the test, the screen opened anew.
+// state: the main window with no screen open, the selection set by the test, the screen opened anew.
 
 import path from 'node:path';
 import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu as abrirPeloMenu } from './seguranca.mjs';
@@ -22,8 +22,7 @@ const isoParaBr = (iso) => iso.split('-').reverse().join('/');
 
 export function registrarTestesPaineis({ teste, verificar, url, senha, fotos }) {
   async function inicio(page, largura = 1280) {
-    await page.setViewportSize({ width: largura, height: largura === 390 ? 844 : 800 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: largura, height: largura === 390 ? 844 : 800 });
   }
 
   // The panel of "Recalcular Saldos Contábeis": a company (required) and a period.

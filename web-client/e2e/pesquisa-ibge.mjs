@@ -100,8 +100,7 @@ export function registrarTestesPesquisaIBGE({ teste, verificar, url, senha, foto
   });
 
   teste('IBGE survey: a company configured in the register, its formula computed and the file downloaded', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await abrirPeloCaminhoDoMenu(page, 'Cadastros', [], 'actTVornDMCONFIGIBGE');
     const tela = page.locator('section.vista-tela[data-classe="TVornDMCONFIGIBGE"]');
     await tela.waitFor();
@@ -197,8 +196,7 @@ export function registrarTestesPesquisaIBGE({ teste, verificar, url, senha, foto
   });
 
   teste('COSIF: the credit cooperative\'s 4010 document of March written, validated and downloaded', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await abrirPeloCaminhoDoMenu(page, 'Arquivos', [], 'actTVornDPGerarArqXmlCOSIF');
     const vista = page.locator('section.vista-processo[data-classe="TVornDPGerarArqXmlCOSIF"]').last();
     await vista.waitFor();

@@ -50,8 +50,7 @@ function codigoNoArquivo(conteudo, descricao) {
 export function registrarTestesPlanoAnterior({ teste, verificar, url, senha, fotos, downloads }) {
   // The maintenance of the retailer opened afresh, on its fiscal-year start.
   async function abrirManutencao(page) {
-    await page.setViewportSize({ width: 1920, height: 1200 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1200 });
     const ano = await selecionarEmpresa(page, EMPRESA_I157);
     await page.keyboard.press('Escape');
     await abrirPeloCaminhoDoMenu(page, 'Utilitários', ['Plano de Contas'], `act${CLASSE_I157}`);
@@ -108,8 +107,7 @@ export function registrarTestesPlanoAnterior({ teste, verificar, url, senha, fot
   });
 
   teste('the K915 justification: a text of 20 characters written for the retailer\'s account, read again, then cleared', async (page) => {
-    await page.setViewportSize({ width: 1920, height: 1200 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1200 });
     await selecionarEmpresa(page, EMPRESA_I157);
     await page.keyboard.press('Escape');
     await abrirPeloCaminhoDoMenu(page, 'Utilitários', ['ECD - SPED Contábil'], `act${CLASSE_K915}`);

@@ -40,8 +40,7 @@ export function registrarTestesPlanoContas({ teste, verificar, url, senha, fotos
   }
 
   teste('the company chart: an account\'s detail tabs take a referential link, a sub-account and a K915 justification', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await selecionarEmpresa(page, EMPRESA_PLANO);
     await abrirPeloMenu(page, 'Cadastros', 'Plano de Contas Específico', 'actTVornDMPlanoEspec');
     const tela = page.locator('section.vista-tela[data-classe="TVornDMPlanoEspec"]');

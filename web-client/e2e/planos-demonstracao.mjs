@@ -54,8 +54,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
   let planoE2E = '';
 
   teste('a statement plan with its lines classified under the default mask', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await abrirCadastroDemonstracoes(page, 'actTVornDMCfgDRE');
     const tela = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]');
     await tela.locator('.grade-tela .ag-row[row-index="0"]').first().waitFor();
@@ -89,8 +88,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
 
   teste('"Duplicar Plano" opens its process in a tab, where it is filled and run: the copy has the lines', async (page) => {
     verificar(/^\d+$/.test(planoE2E), `the plan of the first test: "${planoE2E}"`);
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await abrirCadastroDemonstracoes(page, 'actTVornDMCfgDRE');
     // Run before the plan gets its result line without items, whose notice each read of the lines would ask.
     const planos = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]');
@@ -136,8 +134,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
 
   teste('a result line saved without items is told so, and the lines read on', async (page) => {
     verificar(/^\d+$/.test(planoE2E), `the plan of the first test: "${planoE2E}"`);
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await abrirCadastroDemonstracoes(page, 'actTVornDMCfgDRE');
     const planos = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]');
     await planos.locator('.grade-tela .ag-row', { has: page.locator('.ag-cell[col-id="CODIGODRE"]', { hasText: new RegExp(`^${planoE2E}$`) }) }).first().click();
@@ -160,8 +157,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
   });
 
   teste('the statement-structure import asks before importing a structure again', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await abrirCadastroDemonstracoes(page, 'actTVornDPImportarDRE', ['Gerais']);
     const vista = page.locator('section.vista-processo[data-classe="TVornDPImportarDRE"]');
     await vista.waitFor();
@@ -198,8 +194,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
   });
 
   teste('the plan header opens the statement structure and the formula manager of its kind', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await abrirCadastroDemonstracoes(page, 'actTVornDMCfgDRE');
     const tela = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]');
     const plano = (descricao) => tela.locator('.grade-tela .ag-row', { hasText: descricao }).first();
@@ -258,8 +253,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
   }
 
   teste('a formula line\'s rules: operators shown by caption, a function picked with F2, saved, read again and put back', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await abrirCadastroDemonstracoes(page, 'actTVornDMCfgDRE');
     const tela = page.locator('section.vista-tela[data-classe="TVornDMCfgDRE"]');
     await tela.locator('.grade-tela .ag-row', { hasText: 'Fluxos de Caixa' }).first().click();
@@ -335,8 +329,7 @@ export function registrarTestesPlanosDemonstracao({ teste, verificar, url, senha
   });
 
   teste('the company chart\'s relation grid: a line typed against an account is saved and read again', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     // The company whose chart is its own: an earlier test may have left another one selected.
     await selecionarEmpresa(page, 1);
     await abrirCadastroDemonstracoes(page, 'actTVornDPPlEspConfigurarDRE');

@@ -8,8 +8,7 @@ import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 
 export function registrarTestesProcessosUsuario({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
   teste('user process file: the demo rent run from the menu posts its entry', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await comSelecaoDevolvida(page, async () => {
       await selecionarEmpresa(page, 1);
       await abrirPeloMenu(page, 'Movimentos', 'Lançamentos Automáticos', 'actAluguelDemo');

@@ -31,8 +31,7 @@ export function registrarTestesQ100Rural({ teste, verificar, url, senha, fotos }
 
   teste('Q100 generation: the demo farm month gets a replicated property, saved and listed again', async (page) => {
     // Wide enough for every column of the grid to be drawn.
-    await page.setViewportSize({ width: 3000, height: 1100 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 3000, height: 1100 });
     await selecionarEmpresa(page, EMPRESA);
     await abrirPeloCaminhoDoMenu(page, 'Utilitários', ['Lançamentos'], 'actTVornDPGerarLancamentosQ100');
     const vista = page.locator('section.vista-processo[data-classe="TVornDPGerarLancamentosQ100"]');

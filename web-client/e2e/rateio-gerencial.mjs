@@ -74,8 +74,7 @@ export function registrarTestesRateioGerencial({ teste, verificar, url, senha, f
   }
 
   teste('an entry typed in the browser on a split account is saved with its automatic managerial lines', async (page) => {
-    await page.setViewportSize({ width: 1366, height: 900 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1366, height: 900 });
     const ano = await selecionarEmpresa(page, EMPRESA);
     verificar(ano > 2000, `the selected year: ${ano}`);
     const chave = await lancar(page, ano, `Rateio E2E ${Date.now() % 100000}`);
@@ -103,8 +102,7 @@ export function registrarTestesRateioGerencial({ teste, verificar, url, senha, f
   // The split screen of one entry side, opened from the entry's row of the managerial entries: the
   // largest line deleted leaves its value to split, a line typed for its cost centre takes it again.
   teste('the split screen opened from a managerial entry: a line deleted and typed again, "Valor Restante" following', async (page) => {
-    await page.setViewportSize({ width: 1920, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1000 });
     const ano = await selecionarEmpresa(page, EMPRESA);
     const complemento = `Rateio Tela E2E ${Date.now() % 100000}`;
     const chave = await lancar(page, ano, complemento);

@@ -128,8 +128,7 @@ export function registrarTestesRateioRural({ teste, verificar, url, senha, fotos
   };
 
   teste('LCDPR apportionment: a farm month split over properties and partners, reviewed, saved, one deleted', async (page) => {
-    await page.setViewportSize({ width: 2400, height: 1400 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 2400, height: 1400 });
     await selecionarEmpresa(page, EMPRESA);
     await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Produtor Rural', 'Lançamentos'], 'actTVornDPRateioLancamentoLCDPR');
     const vista = page.locator('section.vista-processo[data-classe="TVornDPRateioLancamentoLCDPR"]');
@@ -222,8 +221,7 @@ export function registrarTestesRateioRural({ teste, verificar, url, senha, fotos
   });
 
   teste('NF-e import into the rural cash book: the two demo invoices in one zip apportioned and saved, one sent again refused by its name', async (page) => {
-    await page.setViewportSize({ width: 2400, height: 1400 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 2400, height: 1400 });
     await selecionarEmpresa(page, EMPRESA);
     await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Produtor Rural', 'Lançamentos'], 'actTVornDPImportacaoNFeLCDPR');
     const vista = page.locator('section.vista-processo[data-classe="TVornDPImportacaoNFeLCDPR"]');

@@ -1,7 +1,7 @@
 // End-to-end tests of two accounting queries run from the browser: the ledger of one account over the fiscal
 // year (its running balance with the D/C suffix, its "Total" line, its CSV export) and the movement trial
-// balance (its CSV export, the year's debits equal to its credits). Both start from a known state: the page
-// loaded afresh. What they read is found by the captions the user sees.
+// balance (its CSV export, the year's debits equal to its credits). Both start from a known state: the main
+// window with no screen open. What they read is found by the captions the user sees.
 
 import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
@@ -46,8 +46,7 @@ function lerCsvRazao(texto) {
 export function registrarTestesRazaoBalancete({ teste, verificar, url, senha, fotos, downloads }) {
   // Logs in, selects the company and answers the fiscal year of the selected period.
   async function entrar(page) {
-    await page.setViewportSize({ width: 1920, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1000 });
     const ano = await selecionarEmpresa(page, EMPRESA);
     verificar(ano > 2000, `the selected period: ${await page.locator('#resumo-selecao').textContent()}`);
     return ano;

@@ -11,8 +11,7 @@ const CONTA = '5'; // 1.1.1.01.001 Caixa Geral, split 60/40 by the demo
 
 export function registrarTestesSaldosGerenciais({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
   teste('the managerial split of an opening balance shows its totals panel', async (page) => {
-    await page.setViewportSize({ width: 1366, height: 900 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1366, height: 900 });
     await comSelecaoDevolvida(page, async () => {
       await selecionarEmpresa(page, EMPRESA);
       await abrirPeloMenu(page, 'Movimentos', null, 'actTVornDMImplSaldoCtb');

@@ -1,12 +1,36 @@
 // End-to-end tests of what keeps a user from acting on the wrong row or value, and of how fast the page
-// loads. Each starts from a known state (the page loaded afresh, the screen opened anew), so that one failure
-// does not hide the others.
+// loads. Each starts from a known state (the main window with no screen open, the screen opened anew), so that
+// one failure does not hide the others.
 
 import path from 'node:path';
 
 // The browser's "leave the page?" question: left (accepted) unless a test wants to stay and counts it.
 const saida = { ficar: false, perguntas: 0 };
+// The page's API calls under way (fetch and XHR) until their answers come (a body the page never reads, as a
+// step's own fetch may leave it, never ends loading), and who waits for the last one.
+const chamadasEmCurso = new Set();
+const esperandoChamadas = [];
+function chamadaTerminada(r) {
+  chamadasEmCurso.delete(r);
+  if (!chamadasEmCurso.size) for (const avisar of esperandoChamadas.splice(0)) avisar();
+}
+// True once no call is under way; false if some still is after `ms`.
+function semChamadas(ms) {
+  if (!chamadasEmCurso.size) return Promise.resolve(true);
+  return new Promise((resolve) => {
+    const limite = setTimeout(() => resolve(false), ms);
+    esperandoChamadas.push(() => {
+      clearTimeout(limite);
+      resolve(true);
+    });
+  });
+}
 export function prepararPagina(page) {
+  page.on('request', (r) => ['fetch', 'xhr'].includes(r.resourceType()) && chamadasEmCurso.add(r));
+  page.on('response', (r) => chamadaTerminada(r.request()));
+  page.on('requestfailed', chamadaTerminada);
+  // A new document: the old one's calls are gone with it.
+  page.on('domcontentloaded', () => [...chamadasEmCurso].forEach(chamadaTerminada));
   // A wait on the page's state is checked every 50 ms, not on every animation frame (Playwright's default),
   // which keeps the page drawing frames for as long as it waits: on a small machine that is CPU the browser
   // takes from the server it waits on. A wait that must catch a passing state still asks for 'raf'.
@@ -19,8 +43,14 @@ export function prepararPagina(page) {
   });
 }
 
-// The main window loaded afresh, logged in as the administrator, no screen open.
-export async function abrirJanelaPrincipal(page, url, senha) {
+// The main window as a load leaves it, logged in (as the administrator on a new login), no screen open, at
+// the viewport given (once no screen is left to lay out again at the new size).
+export async function abrirJanelaPrincipal(page, url, senha, viewport) {
+  if ((await voltarAJanelaPrincipal(page, url)) && (await semNadaPendente(page))) {
+    await definirViewport(page, viewport);
+    return;
+  }
+  await definirViewport(page, viewport);
   await page.goto(url);
   const login = page.getByLabel('Usuário');
   const menu = page.getByRole('menubar');
@@ -31,6 +61,72 @@ export async function abrirJanelaPrincipal(page, url, senha) {
     await page.getByRole('button', { name: 'Entrar' }).click();
   }
   await menu.waitFor();
+}
+
+// Once the page's calls under way have their answers (at most 5 s) and nothing they brought asks anything: what
+// an earlier step left running has ended, as a load would have ended it.
+async function semNadaPendente(page) {
+  // A dialog an answer brings opens once the page has handled it: looked for after the page's next task.
+  return (await semChamadas(5000)) && page.evaluate(() => new Promise((resolve) => setTimeout(() => resolve(!document.getElementById('dialogos').children.length))));
+}
+
+// The viewport's size, set only when it changes (the browser lays out the page again on each setting).
+async function definirViewport(page, tamanho) {
+  const atual = page.viewportSize();
+  if (tamanho && (atual?.width !== tamanho.width || atual?.height !== tamanho.height)) await page.setViewportSize(tamanho);
+}
+
+// The main window reached without loading the page again, as the user gets there: each open tab closed
+// through its button, the active one last (so that no other is drawn on the way). Only where the page is the
+// app's main window with nothing open over it and its header shows the session's user and selection as the
+// server has them now (what a load would show); false otherwise, or when a tab asks before it closes (the
+// caller then loads the page).
+async function voltarAJanelaPrincipal(page, url) {
+  return page.evaluate(async (endereco) => {
+    const alvo = new URL(endereco);
+    if (location.origin !== alvo.origin || location.pathname !== alvo.pathname) return false;
+    const dialogos = document.getElementById('dialogos');
+    const soAApp = [...document.body.children].every((e) => e.id === 'app' || e === dialogos || e.tagName === 'SCRIPT');
+    if (!soAApp || dialogos.children.length || !document.querySelector('[role="menubar"]')) return false;
+    if (document.querySelector('.area-menu[aria-busy], .lista-menu')) return false;
+    const resposta = await fetch('/api/session', { headers: { Accept: 'application/json' } });
+    if (!resposta.ok) return false;
+    const { usuario, selecao, empresas } = await resposta.json();
+    const data = (iso) => (iso ? iso.split('-').reverse().join('/') : '');
+    const empresa = empresas.find((e) => e.codigo === selecao.empresa);
+    const resumo = [
+      empresa ? `Empresa: ${empresa.codigo} - ${empresa.nome}` : 'Nenhuma empresa selecionada',
+      selecao.estab ? `Estab.: ${selecao.estab}` : '',
+      `Período: ${data(selecao.inicio)} a ${data(selecao.fim)}`,
+    ]
+      .filter(Boolean)
+      .join(' · ');
+    if (document.getElementById('resumo-selecao')?.textContent !== resumo) return false;
+    if (document.querySelector('.cabecalho .usuario')?.textContent !== usuario.nome) return false;
+    // Resolves once the tab is gone (true) or a question opened instead (false); false after 10 s.
+    const fechada = (aba) =>
+      new Promise((resolve) => {
+        const desfecho = () => (!aba.isConnected ? true : dialogos.children.length ? false : null);
+        const observador = new MutationObserver(() => desfecho() !== null && terminar(desfecho()));
+        const limite = setTimeout(() => terminar(false), 10000);
+        const terminar = (valor) => {
+          observador.disconnect();
+          clearTimeout(limite);
+          resolve(valor);
+        };
+        observador.observe(document.body, { childList: true, subtree: true });
+        if (desfecho() !== null) terminar(desfecho());
+      });
+    const botoes = [...document.querySelectorAll('.abas .aba-container')];
+    const ativa = botoes.find((c) => c.querySelector('.aba[aria-selected="true"]'));
+    for (const container of [...botoes.filter((c) => c !== ativa), ...(ativa ? [ativa] : [])]) {
+      container.querySelector('.fechar-aba').click();
+      if (!(await fechada(container))) return false;
+    }
+    if (!document.querySelector('.area-trabalho > .vazio-trabalho')) return false;
+    document.querySelector('.area-menu [role="menuitem"]')?.focus();
+    return true;
+  }, url);
 }
 
 // The header's selection dialog, choosing a company and keeping the period; the main window reads its menu
@@ -168,7 +264,14 @@ export function registrarTestesSeguranca({ teste, verificar, url, senha, fotos, 
 
   // The rows the grid shows after its next read, in order.
   async function nomesNaGrade(page, tela) {
-    await page.waitForFunction(() => !document.querySelector('.grade-tela[aria-busy="true"]'));
+    // The grid draws a row's cells in frames after the row: the names are read once every row shows its own.
+    await page.waitForFunction(
+      () =>
+        !document.querySelector('.grade-tela[aria-busy="true"]') &&
+        [...document.querySelectorAll('section[data-classe="TNurexDMPessoa"] > .corpo-tela > .grade-tela .ag-row[row-index]')].every((l) =>
+          l.querySelector('[col-id="NOMEPESSOA"]')?.textContent.trim(),
+        ),
+    );
     const linhas = await linhasGrade(tela).evaluateAll((ls) =>
       ls
         .map((l) => ({ i: Number(l.getAttribute('row-index')), nome: l.querySelector('[col-id="NOMEPESSOA"]')?.textContent ?? '' }))
@@ -204,7 +307,8 @@ export function registrarTestesSeguranca({ teste, verificar, url, senha, fotos, 
   teste('page load: a reload of the main window, with the files the server keeps compressed', async (page) => {
     await inicio(page);
     const respostas = [];
-    page.on('response', (r) => respostas.push(r));
+    const guardar = (r) => respostas.push(r);
+    page.on('response', guardar);
     const tempos = [];
     for (let i = 0; i < 3; i += 1) {
       const t0 = Date.now();
@@ -212,7 +316,7 @@ export function registrarTestesSeguranca({ teste, verificar, url, senha, fotos, 
       await page.getByRole('menubar').waitFor();
       tempos.push(Date.now() - t0);
     }
-    page.removeAllListeners('response');
+    page.off('response', guardar);
     console.log(`     page load (reload to the menu bar): ${tempos.join(' ms, ')} ms`);
     const script = respostas.find((r) => /\/assets\/.*\.js$/.test(r.url()));
     verificar(script, 'the script was asked for');

@@ -28,8 +28,7 @@ export function registrarTestesSpedContabil({ teste, verificar, url, senha, foto
   }
 
   teste('an SPED ECD option of the retailer is saved with its establishment\'s detail, read again, then removed', async (page) => {
-    await page.setViewportSize({ width: 1920, height: 1200 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1200 });
     const ano = await selecionarEmpresa(page, 4);
     await page.keyboard.press('Escape');
     await abrirPeloMenu(page, 'Configurações', null, 'actTVornDMOpcaoSpedCtb');
@@ -91,8 +90,7 @@ export function registrarTestesSpedContabil({ teste, verificar, url, senha, foto
   });
 
   teste('a manual ECD transaction groups two of the retailer\'s entries of one day, which leave the list of entries without one', async (page) => {
-    await page.setViewportSize({ width: 1920, height: 1200 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1200 });
     const ano = await selecionarEmpresa(page, 4);
     await page.keyboard.press('Escape');
     await abrirPeloCaminhoDoMenu(page, 'Utilitários', ['ECD - SPED Contábil'], 'actTVornDPGerarTransCtbManu');

@@ -1,7 +1,7 @@
 // End-to-end tests of what an accountant checks on a grid: the totals row (debits, credits, D = C), the
 // export of a register's grid read back, the filter shown in the status line, the lookup that offers only
-// the rows a field may take, and the export of a lookup's rows. Each starts from a known state: the page
-// loaded afresh, the screen opened anew.
+// the rows a field may take, and the export of a lookup's rows. Each starts from a known state: the main
+// window with no screen open, the screen opened anew.
 
 import { execFile } from 'node:child_process';
 import { mkdir, readFile } from 'node:fs/promises';
@@ -51,8 +51,7 @@ function lerCsv(texto) {
 
 export function registrarTestesTotais({ teste, verificar, url, senha, fotos, downloads, abrirPeloMenu }) {
   async function abrir(page, topo, categoria, acao, classe) {
-    await page.setViewportSize({ width: 1920, height: 900 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 900 });
     await abrirPeloMenu(page, topo, categoria, acao);
     const tela = page.locator(`section.vista-tela[data-classe="${classe}"]`);
     await tela.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index="0"]').waitFor();
@@ -193,8 +192,7 @@ export function registrarTestesTotais({ teste, verificar, url, senha, fotos, dow
   });
 
   teste('a process result shows the sum of every row under its column', async (page) => {
-    await page.setViewportSize({ width: 1280, height: 800 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1280, height: 800 });
     await abrirPeloMenu(page, 'Testes', null, 'actTTesteDPProcessoWeb');
     const vista = page.locator('section.vista-processo[data-classe="TTesteDPProcessoWeb"]');
     await vista.waitFor();
@@ -218,8 +216,7 @@ export function registrarTestesTotais({ teste, verificar, url, senha, fotos, dow
   });
 
   teste('the balance process totals its posting accounts only, not each amount once per chart level', async (page) => {
-    await page.setViewportSize({ width: 1280, height: 800 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1280, height: 800 });
     await selecionarEmpresa(page, 2);
     await abrirPeloMenu(page, 'Processos', null, 'actTVornDPGerarSaldoCtbIndividual');
     const vista = page.locator('section.vista-processo[data-classe="TVornDPGerarSaldoCtbIndividual"]');

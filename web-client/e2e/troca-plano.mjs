@@ -56,8 +56,7 @@ export function registrarTestesTrocaPlano({ teste, verificar, url, senha, fotos,
   }
 
   teste('chart swap: relation suggested, downloaded and opened again, saved and read back, previewed twice in the company\'s block, swapped; the ledger under the new code', async (page) => {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     await selecionarEmpresa(page, EMPRESA);
     const antes = await razao(page, CONTA_ANTIGA);
     verificar(antes.lancamentos.length > 0, `the ledger of ${CONTA_ANTIGA} has entries: ${antes.titulo}`);

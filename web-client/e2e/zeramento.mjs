@@ -10,8 +10,7 @@ const EMPRESA = 4;
 
 export function registrarTestesZeramento({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
   async function entrar(page) {
-    await page.setViewportSize({ width: 1600, height: 1000 });
-    await abrirJanelaPrincipal(page, url, senha);
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
     return selecionarEmpresa(page, EMPRESA);
   }
 

@@ -124,6 +124,7 @@ export class VistaProcessoAberto implements Vista {
   readonly el: HTMLElement;
   readonly titulo: string;
   private grades: { destroy(): void }[] = [];
+  private fechada = false;
   private readonly painelEl = h('dl', { class: 'painel-aberto' });
   private readonly resultadosEl = h('div', { class: 'resultado-processo' });
 
@@ -205,16 +206,20 @@ export class VistaProcessoAberto implements Vista {
     if (resposta?.processo) this.mostrar(resposta.processo);
   }
 
-  // An entry opened from the list was closed: the list and its totals are read again.
+  // An entry opened from the list was closed: the list and its totals are read again, unless the list's own
+  // tab was closed first (the server no longer holds it).
   private async atualizar(): Promise<void> {
+    if (this.fechada) return;
     try {
-      this.mostrar(await apiAberturas.executar(this.processo.id));
+      const processo = await apiAberturas.executar(this.processo.id);
+      if (!this.fechada) this.mostrar(processo);
     } catch (e) {
-      await mostrarErro(mensagemDeErro(e));
+      if (!this.fechada) await mostrarErro(mensagemDeErro(e));
     }
   }
 
   async fechar(): Promise<boolean> {
+    this.fechada = true;
     this.grades.forEach((g) => g.destroy());
     await apiAberturas.fechar(this.processo.id).catch(() => undefined);
     return true;
@@ -231,6 +236,7 @@ export async function abrirPedidos(
     try {
       const aberta = await apiAberturas.abrir(pedido.id);
       let vista: Vista;
+      let fechada = false;
       if (aberta.tipo === 'processo' && (aberta.grade || aberta.executavel)) {
         // A process that edits its own rows, or waits for the user to run it, shows as when opened from the
         // menu, on the module opened here.
@@ -240,26 +246,29 @@ export async function abrirPedidos(
       } else {
         const tela = new VistaTela(ApiTela.deClasse(aberta.classe, aberta.tag), aberta, aberta.caption);
         if (aberta.avisarMostrada) {
-          // The new row comes once the rows are read: reading them would drop it.
+          // The new row comes once the rows are read: reading them would drop it. A tab closed before then
+          // has nothing left to show it in.
           void tela.lida.then(async () => {
+            if (fechada) return;
             try {
               const estado = await comPerguntas((r) => apiAberturas.mostrada(aberta.id, r), perguntarAbertura);
-              if (estado) tela.mostrarEstado(estado);
+              if (estado && !fechada) tela.mostrarEstado(estado);
             } catch (e) {
-              await mostrarErro(mensagemDeErro(e));
+              if (!fechada) await mostrarErro(mensagemDeErro(e));
             }
           });
         }
         vista = tela;
       }
-      if (aoFechar) {
-        const fechar = vista.fechar.bind(vista);
-        vista.fechar = async () => {
-          const fechou = await fechar();
-          if (fechou) aoFechar();
-          return fechou;
-        };
-      }
+      const fechar = vista.fechar.bind(vista);
+      vista.fechar = async () => {
+        const fechou = await fechar();
+        if (fechou) {
+          fechada = true;
+          aoFechar?.();
+        }
+        return fechou;
+      };
       adicionar(`abertura-${pedido.id}`, vista);
     } catch (e) {
       await mostrarErro(mensagemDeErro(e));
