@@ -21,6 +21,8 @@
 #include <optional>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -202,7 +204,25 @@ constexpr const char* kPrefixoPool = "tp_";
 // a statement touched anything else (`vorn_teste_ddl_alteradas`): a test that only added objects (a
 // trigger that makes a write fail, a table of its own) has them dropped, and the schema is kept when its
 // digest is then the model's, instead of being dropped and built again.
-constexpr std::array<const char*, 11> kVigiaEstrutura = {
+// Creates, once per database, a pair of event triggers named `prefixo`_feito (at each statement's end) and
+// `prefixo`_apagado (at each drop), running the given functions; enabled always, so that a replica session's
+// statements are seen too.
+std::string ParGatilhosEvento(std::string_view prefixo, std::string_view feito, std::string_view apagado) {
+    return fmt::format(R"(DO $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_event_trigger WHERE evtname = '{0}_feito') THEN
+    CREATE EVENT TRIGGER {0}_feito ON ddl_command_end EXECUTE FUNCTION public.{1}();
+    ALTER EVENT TRIGGER {0}_feito ENABLE ALWAYS;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM pg_event_trigger WHERE evtname = '{0}_apagado') THEN
+    CREATE EVENT TRIGGER {0}_apagado ON sql_drop EXECUTE FUNCTION public.{2}();
+    ALTER EVENT TRIGGER {0}_apagado ENABLE ALWAYS;
+  END IF;
+END $$)",
+                       prefixo, feito, apagado);
+}
+
+const std::vector<std::string> kVigiaEstrutura = {
     "CREATE TABLE IF NOT EXISTS public.vorn_teste_ddl (esquema text PRIMARY KEY)",
     R"(CREATE OR REPLACE FUNCTION public.vorn_teste_ddl_feito() RETURNS event_trigger LANGUAGE plpgsql AS $$
 BEGIN
@@ -255,29 +275,8 @@ BEGIN
     END IF;
   END LOOP;
 END $$)",
-    R"(DO $$
-BEGIN
-  IF NOT EXISTS (SELECT 1 FROM pg_event_trigger WHERE evtname = 'vorn_teste_outras_feito') THEN
-    CREATE EVENT TRIGGER vorn_teste_outras_feito ON ddl_command_end
-      EXECUTE FUNCTION public.vorn_teste_ddl_outras();
-    ALTER EVENT TRIGGER vorn_teste_outras_feito ENABLE ALWAYS;
-  END IF;
-  IF NOT EXISTS (SELECT 1 FROM pg_event_trigger WHERE evtname = 'vorn_teste_outras_apagado') THEN
-    CREATE EVENT TRIGGER vorn_teste_outras_apagado ON sql_drop EXECUTE FUNCTION public.vorn_teste_ddl_outras();
-    ALTER EVENT TRIGGER vorn_teste_outras_apagado ENABLE ALWAYS;
-  END IF;
-END $$)",
-    R"(DO $$
-BEGIN
-  IF NOT EXISTS (SELECT 1 FROM pg_event_trigger WHERE evtname = 'vorn_teste_ddl_feito') THEN
-    CREATE EVENT TRIGGER vorn_teste_ddl_feito ON ddl_command_end EXECUTE FUNCTION public.vorn_teste_ddl_feito();
-    ALTER EVENT TRIGGER vorn_teste_ddl_feito ENABLE ALWAYS;
-  END IF;
-  IF NOT EXISTS (SELECT 1 FROM pg_event_trigger WHERE evtname = 'vorn_teste_ddl_apagado') THEN
-    CREATE EVENT TRIGGER vorn_teste_ddl_apagado ON sql_drop EXECUTE FUNCTION public.vorn_teste_ddl_apagado();
-    ALTER EVENT TRIGGER vorn_teste_ddl_apagado ENABLE ALWAYS;
-  END IF;
-END $$)",
+    ParGatilhosEvento("vorn_teste_outras", "vorn_teste_ddl_outras", "vorn_teste_ddl_outras"),
+    ParGatilhosEvento("vorn_teste_ddl", "vorn_teste_ddl_feito", "vorn_teste_ddl_apagado"),
     "CREATE TABLE IF NOT EXISTS public.vorn_teste_ddl_criados (esquema text NOT NULL, ordem bigint GENERATED "
     "ALWAYS AS IDENTITY, classid oid NOT NULL, objid oid NOT NULL, PRIMARY KEY (esquema, classid, objid))",
     "CREATE TABLE IF NOT EXISTS public.vorn_teste_ddl_alteradas (esquema text PRIMARY KEY)",
@@ -319,18 +318,7 @@ BEGIN
     END IF;
   END LOOP;
 END $$)",
-    R"(DO $$
-BEGIN
-  IF NOT EXISTS (SELECT 1 FROM pg_event_trigger WHERE evtname = 'vorn_teste_criados_feito') THEN
-    CREATE EVENT TRIGGER vorn_teste_criados_feito ON ddl_command_end
-      EXECUTE FUNCTION public.vorn_teste_ddl_criados();
-    ALTER EVENT TRIGGER vorn_teste_criados_feito ENABLE ALWAYS;
-  END IF;
-  IF NOT EXISTS (SELECT 1 FROM pg_event_trigger WHERE evtname = 'vorn_teste_criados_apagado') THEN
-    CREATE EVENT TRIGGER vorn_teste_criados_apagado ON sql_drop EXECUTE FUNCTION public.vorn_teste_ddl_criados();
-    ALTER EVENT TRIGGER vorn_teste_criados_apagado ENABLE ALWAYS;
-  END IF;
-END $$)"};
+    ParGatilhosEvento("vorn_teste_criados", "vorn_teste_ddl_criados", "vorn_teste_ddl_criados")};
 
 // Pool schemas handed from one test process to the next of the same program: building the declared tables
 // and dropping them again cost each shard more than most of its tests. A key's model (its digest, rows per
@@ -665,7 +653,7 @@ private:
         admin_->StartTransaction();
         try {
             Consulta("SELECT pg_advisory_xact_lock(7306)");
-            for (const auto* sql : kVigiaEstrutura)
+            for (const auto& sql : kVigiaEstrutura)
                 Sql(sql);
             admin_->Commit();
             vigiada_ = true;

@@ -6,7 +6,8 @@
 // `comEsquema` it starts with every declared table (what GarantirEsquema makes of the registry), and
 // optionally the rows of a preparation, made cheaply: the process builds them once per set of declared
 // tables and preparation; a SQLite test gets a copy of that file, a PostgreSQL test a schema of a pool
-// that is put back as built after each test (dropped instead when the test changed its structure).
+// that is put back as built after each test (the objects a test only added are dropped; a schema whose
+// structure it changed otherwise is dropped instead).
 
 #include "framework/db/Conexao.h"
 #include "tests/support/PastaTemporaria.h"
