@@ -36,15 +36,6 @@ const std::string& ListaCategoriasLancamento() {
 
 namespace {
 
-// The same value as it is: the same kind and value give the same key.
-bool MesmoValorLidoConciliacao(const fw::Variant& a, const fw::Variant& b) {
-    if (a.Tipo() != b.Tipo()) return false;
-    if (const auto* x = a.Get<std::int32_t>()) return *x == *b.Get<std::int32_t>();
-    if (const auto* x = a.Get<std::int64_t>()) return *x == *b.Get<std::int64_t>();
-    if (const auto* x = a.Get<std::string>()) return *x == *b.Get<std::string>();
-    return false;
-}
-
 // The pair answered last, while the transaction keeps the same reads: the next row mostly names it again,
 // and is answered without its key being made and looked up.
 template <class Valor> struct UltimaLidaConciliacao {
@@ -54,8 +45,8 @@ template <class Valor> struct UltimaLidaConciliacao {
     Valor valor{};
 
     const Valor* Achar(std::uint64_t marcaAtual, const fw::Variant& e, const fw::Variant& o) const {
-        return marcaAtual != 0 && marca == marcaAtual && MesmoValorLidoConciliacao(empresa, e) &&
-                       MesmoValorLidoConciliacao(outro, o)
+        return marcaAtual != 0 && marca == marcaAtual && fw::MesmoValorExato(empresa, e) &&
+                       fw::MesmoValorExato(outro, o)
                    ? &valor
                    : nullptr;
     }

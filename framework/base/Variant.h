@@ -72,6 +72,18 @@ private:
 
 using VarArray = std::vector<Variant>;
 
+// The same value written the same way: of one kind, and a decimal with the same places ("1.0" is not "1.00").
+// What a cache of the last value seen compares; the kinds a row mostly holds are told first, in place.
+inline bool MesmoValorExato(const Variant& a, const Variant& b) {
+    if (a.Tipo() != b.Tipo()) return false;
+    if (const auto* x = a.Get<std::int32_t>()) return *x == *b.Get<std::int32_t>();
+    if (const auto* x = a.Get<std::int64_t>()) return *x == *b.Get<std::int64_t>();
+    if (const auto* x = a.Get<std::string>()) return *x == *b.Get<std::string>();
+    if (const auto* x = a.Get<Decimal>())
+        return x->Scale() == b.Get<Decimal>()->Scale() && *x == *b.Get<Decimal>();
+    return a == b;
+}
+
 // The value itself, or `padrao` when it is null.
 Variant LimparNull(const Variant& v, const Variant& padrao = Variant(""));
 

@@ -306,4 +306,10 @@ void ConferirValorGravavel(const Variant& v, TipoCampo tipo, int precisao, int e
                               rotulo, v.Get<Decimal>()->ToStringBR(-1, false), inteiros));
 }
 
+bool ProntoParaCampo(const Variant& v, TipoCampo tipo, int escala) {
+    if (ProntoParaCampo(v, tipo)) return true;
+    const auto* d = v.Get<Decimal>();
+    return d && EhDecimalCampo(tipo) && escala >= 0 && escala <= Decimal::kMaxScale && d->Scale() == escala;
+}
+
 } // namespace fw

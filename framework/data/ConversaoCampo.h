@@ -17,6 +17,9 @@ Variant ConverterParaCampo(const Variant& v, TipoCampo tipo, int escala, const s
 // Whether a value already has the form its field stores, so it is taken as it is, without the conversion: a
 // text for a text field, an integer within the field's range, a date for a date field.
 bool ProntoParaCampo(const Variant& v, TipoCampo tipo);
+// The same, and a decimal already at the decimal field's `escala` places: what the conversion would give back
+// as it is.
+bool ProntoParaCampo(const Variant& v, TipoCampo tipo, int escala);
 
 // A decimal that a decimal field's column stores exactly as the conversion would give it: no more places
 // than the field keeps (more would round); the column scales it as it stores it.

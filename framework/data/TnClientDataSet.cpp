@@ -35,15 +35,6 @@ bool EhDecimal(TipoCampo t) {
     return t == TipoCampo::Currency || t == TipoCampo::BCD || t == TipoCampo::FMTBcd;
 }
 
-// A value the conversion would give back as it is (a text for a text field, a code in range, a date, a
-// decimal at the field's places): written without it.
-bool JaNaFormaDoCampo(const Variant& v, const TnField& f) {
-    if (ProntoParaCampo(v, f.Tipo())) return true;
-    const auto* d = v.Get<Decimal>();
-    return d && EhDecimal(f.Tipo()) && f.Escala() >= 0 && f.Escala() <= Decimal::kMaxScale &&
-           d->Scale() == f.Escala();
-}
-
 // A DefaultExpression that is a literal: 'text' (with '' for a quote), a number, True or False.
 std::optional<Variant> LiteralPadrao(std::string_view expressao) {
     std::string t = Trim(expressao);
@@ -432,7 +423,8 @@ void TnClientDataSet::EscreverCampo(TnField& f, const Variant& v) {
     }
     if (!EmEdicao()) throw ENError(kNaoEmEdicao);
     if (f.ReadOnly()) throw EnField(f.Nome(), fmt::format("O campo {} é somente leitura", f.DisplayLabel()));
-    Variant novo = JaNaFormaDoCampo(v, f) ? v : ConverterParaCampo(v, f.Tipo(), f.Escala(), f.Nome());
+    Variant novo =
+        ProntoParaCampo(v, f.Tipo(), f.Escala()) ? v : ConverterParaCampo(v, f.Tipo(), f.Escala(), f.Nome());
     // Only a decimal has a precision to fit.
     if (EhDecimal(f.Tipo()))
         ConferirValorGravavel(novo, f.Tipo(), f.Tamanho(), f.Escala(), f.Nome(), f.DisplayLabel());

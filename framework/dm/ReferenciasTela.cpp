@@ -413,20 +413,10 @@ std::string ChaveEmLote(const std::vector<Variant>& valores) {
     return ChaveAchadaRefTela({}, valores);
 }
 
-// Two values of one type: integers and texts compared as they are, without the numeric widening of Variant's
-// equality (a bulk writer's rows compare the same codes twice a row).
-bool MesmoValorEmLote(const Variant& a, const Variant& b) {
-    if (a.Tipo() != b.Tipo()) return false;
-    if (const auto* x = a.Get<std::int32_t>()) return *x == *b.Get<std::int32_t>();
-    if (const auto* x = a.Get<std::int64_t>()) return *x == *b.Get<std::int64_t>();
-    if (const auto* x = a.Get<std::string>()) return *x == *b.Get<std::string>();
-    return a == b;
-}
-
 bool MesmosValoresEmLote(const std::vector<Variant>& a, const std::vector<Variant>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (!MesmoValorEmLote(a[i], b[i])) return false;
+        if (!MesmoValorExato(a[i], b[i])) return false;
     return true;
 }
 
@@ -450,7 +440,7 @@ bool MesmasDaUltimaEmLote(const LigacoesAchadasEmLote& lote, const LerPosicaoRef
     for (const auto& ligacao : lote.ligacoes) {
         if (ligacao.posicoes.empty() || ligacao.ultima.size() != ligacao.posicoes.size()) return false;
         for (std::size_t i = 0; i < ligacao.posicoes.size(); ++i)
-            if (!MesmoValorEmLote(ler(ligacao.posicoes[i], lido), ligacao.ultima[i])) return false;
+            if (!MesmoValorExato(ler(ligacao.posicoes[i], lido), ligacao.ultima[i])) return false;
     }
     return true;
 }

@@ -104,30 +104,8 @@ std::string SelecaoComFaixasProvaveisPagina(const TnSelecao& selecao, const std:
     return faixa ? condicao : std::string();
 }
 
-// The same value as it is written: of the same kind, and a decimal with the same places (a definition's list
-// tells "1.0" from "1.00"). Anything else is told apart.
-bool MesmoValorAceito(const Variant& a, const Variant& b) {
-    if (a.Tipo() != b.Tipo()) return false;
-    switch (a.Tipo()) {
-    case TipoValor::Bool:
-        return *a.Get<bool>() == *b.Get<bool>();
-    case TipoValor::Int:
-        return *a.Get<std::int32_t>() == *b.Get<std::int32_t>();
-    case TipoValor::Int64:
-        return *a.Get<std::int64_t>() == *b.Get<std::int64_t>();
-    case TipoValor::Decimal:
-        return a.Get<Decimal>()->Scale() == b.Get<Decimal>()->Scale() &&
-               *a.Get<Decimal>() == *b.Get<Decimal>();
-    case TipoValor::Text:
-        return *a.Get<std::string>() == *b.Get<std::string>();
-    case TipoValor::Data:
-        return *a.Get<Data>() == *b.Get<Data>();
-    default:
-        return false;
-    }
-}
-
-// What MesmoValorAceito tells apart, cheap to keep: no double, date-time or blob, a text only when asked.
+// The values a field's check keeps to answer again: cheap to copy and compare (no double, date-time or blob),
+// a text only when asked.
 bool ValorGuardavelAceito(const Variant& v, bool textos) {
     switch (v.Tipo()) {
     case TipoValor::Bool:
@@ -345,7 +323,7 @@ void TnDMClientDataSet::ConfigurarCampo(TnField& campo) {
         Variant lido;
         if (!editado) lido = f.Value();
         const Variant& valor = editado ? *editado : lido;
-        if (!aceito || !MesmoValorAceito(*aceito, valor)) {
+        if (!aceito || !MesmoValorExato(*aceito, valor)) {
             def->Validar(valor, f.Nome());
             if (ValorGuardavelAceito(valor, guardaTextos)) aceito = valor;
         }
