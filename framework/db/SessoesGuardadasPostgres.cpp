@@ -5,6 +5,7 @@
 #include <deque>
 #include <libpq-fe.h>
 #include <mutex>
+#include <unistd.h>
 #include <utility>
 
 namespace fw {
@@ -29,10 +30,11 @@ public:
 
     PGconn* Tomar(const std::string& url) {
         std::lock_guard trava(mutex_);
+        EsquecerHerdadas();
         const auto it = std::find_if(guardadas_.rbegin(), guardadas_.rend(),
-                                     [&](const auto& g) { return g.first == url; });
+                                     [&](const Guardada& g) { return g.url == url; });
         if (it == guardadas_.rend()) return nullptr;
-        PGconn* pg = it->second;
+        PGconn* pg = it->pg;
         guardadas_.erase(std::next(it).base());
         return pg;
     }
@@ -40,16 +42,32 @@ public:
     bool Guardar(const std::string& url, PGconn* pg) {
         if (!Ligado() || !Reiniciada(pg)) return false;
         std::lock_guard trava(mutex_);
-        guardadas_.emplace_back(url, pg);
+        EsquecerHerdadas();
+        guardadas_.push_back({url, pg, ::getpid()});
         if (guardadas_.size() > kSessoesGuardadasMax) {
-            PQfinish(guardadas_.front().second);
+            PQfinish(guardadas_.front().pg);
             guardadas_.pop_front();
         }
         return true;
     }
 
 private:
+    struct Guardada {
+        std::string url;
+        PGconn* pg;
+        // The process that kept it: a forked child inherits the parent's sockets with its memory.
+        pid_t dono;
+    };
+
     SessoesGuardadas() = default;
+
+    // In a forked child, the parent's kept sessions are left to the parent, not closed: closing one would
+    // end the parent's session, and using one would share it with the parent (and keep a killed child's
+    // transaction, with its locks, open for as long as the parent lives).
+    void EsquecerHerdadas() {
+        const pid_t eu = ::getpid();
+        std::erase_if(guardadas_, [eu](const Guardada& g) { return g.dono != eu; });
+    }
 
     bool Ligado() {
         std::lock_guard trava(mutex_);
@@ -68,7 +86,7 @@ private:
 
     std::mutex mutex_;
     bool ligado_ = false;
-    std::deque<std::pair<std::string, PGconn*>> guardadas_;
+    std::deque<Guardada> guardadas_;
 };
 
 } // namespace

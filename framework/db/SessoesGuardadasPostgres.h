@@ -13,7 +13,8 @@ namespace fw {
 // same address.
 void GuardarSessoesPostgres();
 
-// A kept session opened with exactly this address, taken out; nullptr when there is none.
+// A session this process kept, opened with exactly this address, taken out; nullptr when there is none (a
+// forked child never takes its parent's).
 pg_conn* TomarSessaoGuardada(const std::string& url);
 
 // Keeps an idle, healthy session once reset to how it opened (`DISCARD ALL`); false when it was not kept

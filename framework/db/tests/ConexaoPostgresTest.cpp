@@ -10,12 +10,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <functional>
 #include <limits>
 #include <set>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -302,6 +304,57 @@ TEST_F(ConexaoPostgresTest, SessaoGuardadaQueOServidorEncerrouDaLugarAUmaNova) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     auto c = Conexao::Abrir(url);
     EXPECT_NE(PidDaSessao(*c), pid);
+    EXPECT_EQ(c->ExecuteQuery("SELECT 1")->Valor(0, 0).AsInt64(), 1);
+}
+
+// A forked child (a test's import killed midway) opens a session of its own: one the parent kept is the
+// parent's socket too, and would stay in the child's transaction, with its locks, once the child is killed.
+TEST_F(ConexaoPostgresTest, FilhoDoProcessoNaoTomaASessaoGuardadaDoPai) {
+    GuardarSessoesPostgres();
+    const auto url = url_ + "&application_name=" + esquema_;
+    std::int64_t pid = 0;
+    {
+        auto c = Conexao::Abrir(url);
+        pid = PidDaSessao(*c);
+    }
+    int canal[2];
+    ASSERT_EQ(pipe(canal), 0);
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        close(canal[0]);
+        std::int64_t doFilho = 0;
+        try {
+            auto c = Conexao::Abrir(url);
+            doFilho = PidDaSessao(*c);
+            c->StartTransaction();
+            c->ExecuteQuery("SELECT pg_advisory_xact_lock(7308)");
+        } catch (...) {
+        }
+        [[maybe_unused]] const auto escritos = write(canal[1], &doFilho, sizeof doFilho);
+        for (;;)
+            pause();
+    }
+    close(canal[1]);
+    std::int64_t doFilho = 0;
+    const auto lidos = read(canal[0], &doFilho, sizeof doFilho);
+    close(canal[0]);
+    kill(filho, SIGKILL);
+    waitpid(filho, nullptr, 0);
+    ASSERT_EQ(lidos, static_cast<ssize_t>(sizeof doFilho));
+    EXPECT_NE(doFilho, 0);
+    EXPECT_NE(doFilho, pid);
+    // The child's session ends with it, its lock with it; the parent's kept session is still its own.
+    const auto inicio = std::chrono::steady_clock::now();
+    while (con_->ExecuteQuery("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :pPid",
+                              {static_cast<long long>(doFilho)})
+                   ->Valor(0, 0)
+                   .AsInt64() > 0 &&
+           std::chrono::steady_clock::now() - inicio < std::chrono::seconds(30))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(con_->ExecuteQuery("SELECT pg_try_advisory_xact_lock(7308)")->Valor(0, 0).AsBool());
+    auto c = Conexao::Abrir(url);
+    EXPECT_EQ(PidDaSessao(*c), pid);
     EXPECT_EQ(c->ExecuteQuery("SELECT 1")->Valor(0, 0).AsInt64(), 1);
 }
 
