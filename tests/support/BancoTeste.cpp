@@ -160,29 +160,59 @@ private:
     std::map<std::string, std::filesystem::path> modelos_;
 };
 
+// The relations of a schema through their dependency on it (pg_depend's index by referenced object):
+// `pg_class` has no index by schema, and a scan reads every live test schema's relations. Tables, views
+// and sequences depend on their schema; an index on its table; a composite type's relation on its type.
+constexpr const char* kRelacoesDoSchema = R"(
+WITH n AS (SELECT CAST(:pSchema AS regnamespace) AS ns),
+dep AS (
+  SELECT d.classid, d.objid FROM pg_depend d, n
+   WHERE d.refclassid = CAST('pg_namespace' AS regclass) AND d.refobjid = n.ns AND d.objsubid = 0),
+r AS (
+  SELECT c.oid FROM dep JOIN pg_class c ON c.oid = dep.objid, n
+   WHERE dep.classid = CAST('pg_class' AS regclass) AND c.relnamespace = n.ns),
+rel AS (
+  SELECT oid FROM r
+  UNION SELECT i.indexrelid FROM pg_index i JOIN r ON i.indrelid = r.oid
+  UNION SELECT t.typrelid FROM dep JOIN pg_type t ON t.oid = dep.objid
+         WHERE dep.classid = CAST('pg_type' AS regclass) AND t.typrelid <> 0),
+tipos AS (SELECT dep.objid AS oid FROM dep WHERE dep.classid = CAST('pg_type' AS regclass)))";
+
 // The structure of a schema as a digest: its relations with their columns, defaults and kinds, its
 // constraints, triggers and functions, by name only (no object ids), so that two schemas made alike
-// compare equal.
+// compare equal. Everything is reached from the schema's dependencies, as above.
 constexpr const char* kImpressaoSchema = R"(
 SELECT md5(coalesce(string_agg(x, '|' ORDER BY x), '')) FROM (
   SELECT CAST(c.relkind AS text) || ' ' || c.relname || ' ' || coalesce(string_agg(a.attname || ' ' ||
          format_type(a.atttypid, a.atttypmod) || ' ' || CAST(a.attnotnull AS text) || ' ' ||
          coalesce(pg_get_expr(d.adbin, d.adrelid), ''), ',' ORDER BY a.attnum), '') AS x
-    FROM pg_class c
+    FROM rel JOIN pg_class c ON c.oid = rel.oid
     LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
     LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum
-   WHERE c.relnamespace = CAST(:pSchema AS regnamespace)
+   WHERE c.relnamespace = (SELECT ns FROM n)
    GROUP BY c.oid, c.relkind, c.relname
   UNION ALL
   SELECT 'g ' || t.tgname || ' ' || c.relname || ' ' || CAST(t.tgenabled AS text)
-    FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
-   WHERE c.relnamespace = CAST(:pSchema AS regnamespace) AND NOT t.tgisinternal
+    FROM rel JOIN pg_class c ON c.oid = rel.oid JOIN pg_trigger t ON t.tgrelid = c.oid
+   WHERE c.relnamespace = (SELECT ns FROM n) AND NOT t.tgisinternal
   UNION ALL
-  SELECT 'k ' || conname || ' ' || CAST(contype AS text) FROM pg_constraint
-   WHERE connamespace = CAST(:pSchema AS regnamespace)
+  SELECT 'k ' || k.conname || ' ' || CAST(k.contype AS text) FROM rel JOIN pg_constraint k ON k.conrelid = rel.oid
+   WHERE k.connamespace = (SELECT ns FROM n)
   UNION ALL
-  SELECT 'f ' || proname || ' ' || md5(prosrc) FROM pg_proc WHERE pronamespace = CAST(:pSchema AS regnamespace)
+  SELECT 'k ' || k.conname || ' ' || CAST(k.contype AS text) FROM tipos JOIN pg_constraint k ON k.contypid = tipos.oid
+   WHERE k.connamespace = (SELECT ns FROM n) AND k.conrelid = 0
+  UNION ALL
+  SELECT 'f ' || p.proname || ' ' || md5(p.prosrc) FROM dep JOIN pg_proc p ON p.oid = dep.objid
+   WHERE dep.classid = CAST('pg_proc' AS regclass) AND p.pronamespace = (SELECT ns FROM n)
 ) s)";
+
+// The names of a schema's relations of one kind ('S' sequences, 'r' tables), found as above. Built per
+// call: the pool also runs at the process's exit, after function-local statics may be gone.
+std::string RelacoesDoTipo(std::string_view tipo, std::string_view condicao = {}) {
+    return fmt::format(
+        "{}\nSELECT c.relname FROM r JOIN pg_class c ON c.oid = r.oid WHERE c.relkind = '{}'{}",
+        kRelacoesDoSchema, tipo, condicao);
+}
 
 // Pool schemas are named with this prefix; the watch on structure changes looks at them only.
 constexpr const char* kPrefixoPool = "tp_";
@@ -829,14 +859,13 @@ private:
     }
 
     std::string Impressao(const std::string& schema) {
-        return ExecutarSQL(*admin_, kImpressaoSchema, {Variant(schema)})->Valor(0, 0).AsString();
+        return ExecutarSQL(*admin_, std::string(kRelacoesDoSchema) + kImpressaoSchema, {Variant(schema)})
+            ->Valor(0, 0)
+            .AsString();
     }
 
     std::vector<std::string> NomesSequencias(const std::string& schema) {
-        const auto linhas = ExecutarSQL(*admin_,
-                                        "SELECT relname FROM pg_class WHERE relkind = 'S' AND "
-                                        "relnamespace = CAST(:pSchema AS regnamespace)",
-                                        {Variant(schema)});
+        const auto linhas = ExecutarSQL(*admin_, RelacoesDoTipo("S"), {Variant(schema)});
         std::vector<std::string> nomes;
         for (const auto& linha : linhas->Linhas())
             nomes.push_back(linha.at(0).AsString());
@@ -943,11 +972,8 @@ private:
         m.linhas.assign(m.tabelas.size(), 0);
         m.copia = NomeUnico("p_");
         Sql("CREATE SCHEMA " + m.copia);
-        const auto comPaginas = ExecutarSQL(*admin_,
-                                            "SELECT relname FROM pg_class WHERE relkind = 'r' AND "
-                                            "relnamespace = CAST(:pSchema AS regnamespace) AND "
-                                            "pg_relation_size(oid) > 0",
-                                            {Variant(schema)});
+        const auto comPaginas =
+            ExecutarSQL(*admin_, RelacoesDoTipo("r", " AND pg_relation_size(c.oid) > 0"), {Variant(schema)});
         for (const auto& linha : comPaginas->Linhas()) {
             const auto nome = linha.at(0).AsString();
             const auto it = std::find_if(m.tabelas.begin(), m.tabelas.end(),
