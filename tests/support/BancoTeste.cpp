@@ -206,12 +206,13 @@ SELECT md5(coalesce(string_agg(x, '|' ORDER BY x), '')) FROM (
    WHERE dep.classid = CAST('pg_proc' AS regclass) AND p.pronamespace = (SELECT ns FROM n)
 ) s)";
 
-// The names of a schema's relations of one kind ('S' sequences, 'r' tables), found as above. Built per
-// call: the pool also runs at the process's exit, after function-local statics may be gone.
-std::string RelacoesDoTipo(std::string_view tipo, std::string_view condicao = {}) {
-    return fmt::format(
-        "{}\nSELECT c.relname FROM r JOIN pg_class c ON c.oid = r.oid WHERE c.relkind = '{}'{}",
-        kRelacoesDoSchema, tipo, condicao);
+// The names of a schema's relations of one kind (`:pTipo`: 'S' sequences, 'r' tables), found as above;
+// optionally only those with pages on disk. Built per call: the pool also runs at the process's exit, after
+// function-local statics may be gone.
+std::string RelacoesDoTipo(bool soComPaginas) {
+    return std::string(kRelacoesDoSchema) +
+           "\nSELECT c.relname FROM r JOIN pg_class c ON c.oid = r.oid WHERE c.relkind = :pTipo" +
+           (soComPaginas ? " AND pg_relation_size(c.oid) > 0" : "");
 }
 
 // Pool schemas are named with this prefix; the watch on structure changes looks at them only.
@@ -865,7 +866,7 @@ private:
     }
 
     std::vector<std::string> NomesSequencias(const std::string& schema) {
-        const auto linhas = ExecutarSQL(*admin_, RelacoesDoTipo("S"), {Variant(schema)});
+        const auto linhas = ExecutarSQL(*admin_, RelacoesDoTipo(false), {Variant(schema), Variant("S")});
         std::vector<std::string> nomes;
         for (const auto& linha : linhas->Linhas())
             nomes.push_back(linha.at(0).AsString());
@@ -972,8 +973,7 @@ private:
         m.linhas.assign(m.tabelas.size(), 0);
         m.copia = NomeUnico("p_");
         Sql("CREATE SCHEMA " + m.copia);
-        const auto comPaginas =
-            ExecutarSQL(*admin_, RelacoesDoTipo("r", " AND pg_relation_size(c.oid) > 0"), {Variant(schema)});
+        const auto comPaginas = ExecutarSQL(*admin_, RelacoesDoTipo(true), {Variant(schema), Variant("r")});
         for (const auto& linha : comPaginas->Linhas()) {
             const auto nome = linha.at(0).AsString();
             const auto it = std::find_if(m.tabelas.begin(), m.tabelas.end(),
