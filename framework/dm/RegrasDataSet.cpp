@@ -25,19 +25,33 @@ void RegrasDataSet::Ligar() {
     for (const auto evento : {Evento::AfterOpen, Evento::AfterScroll, Evento::AfterInsert, Evento::AfterEdit,
                               Evento::AfterPost, Evento::AfterCancel}) {
         auto anterior = ds_.SetEvento(evento, nullptr);
-        ds_.SetEvento(evento, [this, anterior = std::move(anterior)](TnClientDataSet& d) {
+        ds_.SetEvento(evento, [this, evento, anterior = std::move(anterior)](TnClientDataSet& d) {
             if (anterior) anterior(d);
-            Reavaliar();
+            AoEvento(evento);
         });
     }
     for (TnField& campo : ds_.Fields()) {
         if (!aplicador_.Observa(campo.Nome())) continue;
+        if (campo.Calculado()) leCalculado_ = true;
         auto anterior = campo.SetOnChange(nullptr);
         campo.SetOnChange([this, anterior = std::move(anterior)](TnField& f) {
             if (anterior) anterior(f);
             CampoAlterado(f);
         });
     }
+}
+
+// A new row fires AfterInsert and then AfterScroll on the same row: the second pass would read what the
+// first read, unless a field the rules read changed in between.
+void RegrasDataSet::AoEvento(Evento evento) {
+    const bool repetida =
+        evento == Evento::AfterScroll && novaLinhaAvaliada_ && ds_.State() == EstadoDataSet::Insert;
+    novaLinhaAvaliada_ = false;
+    if (repetida) return;
+    const auto antes = alteracoes_;
+    Reavaliar();
+    novaLinhaAvaliada_ = evento == Evento::AfterInsert && suspensoes_ == 0 && !leCalculado_ &&
+                         alteracoes_ == antes && ds_.State() == EstadoDataSet::Insert;
 }
 
 void RegrasDataSet::Reavaliar() {
@@ -51,6 +65,8 @@ void RegrasDataSet::Retomar() {
 }
 
 void RegrasDataSet::CampoAlterado(TnField& campo) {
+    ++alteracoes_;
+    novaLinhaAvaliada_ = false;
     if (suspensoes_ > 0) return;
     aplicador_.CampoAlterado(campo.Nome(), *this, *this);
 }

@@ -9,6 +9,7 @@
 #include "framework/rules/AplicadorRegras.h"
 #include "framework/rules/ContextoRegra.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -53,10 +54,18 @@ private:
 
     void CampoAlterado(TnField& campo);
 
+    void AoEvento(Evento evento);
+
     TnClientDataSet& ds_;
     AplicadorRegras aplicador_;
     bool aplicarHabilitado_ = true;
     int suspensoes_ = 0;
+    // Field changes the rules were told of, to tell a pass that wrote no value.
+    std::uint64_t alteracoes_ = 0;
+    // Some rule reads a calculated field, whose writes tell nobody.
+    bool leCalculado_ = false;
+    // Every rule ran on the new row at its AfterInsert and nothing they read changed since.
+    bool novaLinhaAvaliada_ = false;
 };
 
 // "dsInsert", "dsEdit" or "dsBrowse" (also for a closed dataset).

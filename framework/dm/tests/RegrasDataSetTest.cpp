@@ -5,6 +5,7 @@
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/tests/TelasTesteGrupo.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/rules/TnFieldExpressionFunctions.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 
@@ -91,6 +92,35 @@ TEST_F(RegrasDataSetTest, SuspensasAsRegrasEsperamORetomar) {
     regras.Retomar();
     ds.FieldByName("TIPOCONTA").SetValue(Variant(1));
     EXPECT_TRUE(ds.FieldByName("GRAU").ReadOnly());
+}
+
+// A new row fires AfterInsert and AfterScroll: the rules run once on it, unless a field they read changed
+// between the two; a scroll to another row or a post runs them again.
+TEST_F(RegrasDataSetTest, NovaLinhaAvaliaAsRegrasUmaVez) {
+    int avaliacoes = 0;
+    const RegistroFuncaoRegra contar("CONTARAVALIACAOREGRA", [&avaliacoes](const auto&, const auto&) {
+        ++avaliacoes;
+        return Variant(true);
+    });
+    regras.Definir("GRAU", {.visivel = "EXTERNO(\"CONTARAVALIACAOREGRA\", [TIPOCONTA])"});
+    regras.Ligar();
+    ds.Append();
+    EXPECT_EQ(avaliacoes, 1);
+    ds.FieldByName("TIPOCONTA").SetValue(Variant(1));
+    EXPECT_EQ(avaliacoes, 2);
+    ds.Post();
+    EXPECT_EQ(avaliacoes, 3);
+
+    // A later handler of AfterInsert that writes a field the rules read: AfterScroll runs them again.
+    auto anterior = ds.SetEvento(Evento::AfterInsert, nullptr);
+    ds.SetEvento(Evento::AfterInsert, [anterior = std::move(anterior)](TnClientDataSet& d) {
+        anterior(d);
+        d.FieldByName("TIPOCONTA").SetValue(Variant(2));
+    });
+    avaliacoes = 0;
+    ds.Append();
+    EXPECT_EQ(avaliacoes, 3); // AfterInsert, the change, AfterScroll
+    ds.Cancel();
 }
 
 // A declared screen whose description is closed while the group is inactive.
