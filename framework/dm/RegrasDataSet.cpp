@@ -1,5 +1,6 @@
 #include "framework/dm/RegrasDataSet.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace fw {
@@ -33,10 +34,13 @@ void RegrasDataSet::Ligar() {
     for (TnField& campo : ds_.Fields()) {
         if (!aplicador_.Observa(campo.Nome())) continue;
         if (campo.Calculado()) leCalculado_ = true;
+        const auto observado = observados_.size();
+        observados_.push_back(&campo);
+        vistos_.emplace_back();
         auto anterior = campo.SetOnChange(nullptr);
-        campo.SetOnChange([this, anterior = std::move(anterior)](TnField& f) {
+        campo.SetOnChange([this, observado, anterior = std::move(anterior)](TnField& f) {
             if (anterior) anterior(f);
-            CampoAlterado(f);
+            CampoAlterado(f, observado);
         });
     }
 }
@@ -55,8 +59,18 @@ void RegrasDataSet::AoEvento(Evento evento) {
 }
 
 void RegrasDataSet::Reavaliar() {
-    if (suspensoes_ > 0 || ds_.State() == EstadoDataSet::Inactive) return;
+    if (suspensoes_ > 0 || ds_.State() == EstadoDataSet::Inactive) {
+        std::fill(vistos_.begin(), vistos_.end(), std::nullopt);
+        return;
+    }
     aplicador_.AvaliarTodas(*this, *this);
+    GuardarVistos();
+}
+
+void RegrasDataSet::GuardarVistos() {
+    const bool semLinha = !ds_.EmEdicao() && ds_.IsEmpty();
+    for (std::size_t i = 0; i < observados_.size(); ++i)
+        vistos_[i] = semLinha ? Variant() : observados_[i]->Value();
 }
 
 void RegrasDataSet::Retomar() {
@@ -64,10 +78,17 @@ void RegrasDataSet::Retomar() {
     Reavaliar();
 }
 
-void RegrasDataSet::CampoAlterado(TnField& campo) {
+void RegrasDataSet::CampoAlterado(TnField& campo, std::size_t observado) {
     ++alteracoes_;
     novaLinhaAvaliada_ = false;
-    if (suspensoes_ > 0) return;
+    auto& visto = vistos_[observado];
+    if (suspensoes_ > 0) {
+        visto.reset();
+        return;
+    }
+    auto valor = campo.Value();
+    if (visto && MesmoValorExato(*visto, valor)) return;
+    visto = std::move(valor);
     aplicador_.CampoAlterado(campo.Nome(), *this, *this);
 }
 

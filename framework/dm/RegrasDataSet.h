@@ -11,8 +11,10 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fw {
 
@@ -52,7 +54,8 @@ private:
     std::optional<Variant> ValorCampo(std::string_view nome) const override;
     std::string EstadoFormulario() const override;
 
-    void CampoAlterado(TnField& campo);
+    void CampoAlterado(TnField& campo, std::size_t observado);
+    void GuardarVistos();
 
     void AoEvento(Evento evento);
 
@@ -66,6 +69,10 @@ private:
     bool leCalculado_ = false;
     // Every rule ran on the new row at its AfterInsert and nothing they read changed since.
     bool novaLinhaAvaliada_ = false;
+    // The fields some rule reads and, for each, the value the rules that read it last saw (none while not
+    // known): a field written with that value again changes nothing they decided.
+    std::vector<TnField*> observados_;
+    std::vector<std::optional<Variant>> vistos_;
 };
 
 // "dsInsert", "dsEdit" or "dsBrowse" (also for a closed dataset).
