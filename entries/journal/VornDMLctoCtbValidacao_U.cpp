@@ -182,7 +182,7 @@ void TVornDMLctoCtb::ValidarRegrasLctoCtb() {
     const auto tipoConta = [&](std::int64_t conta) {
         auto& lidos = sessao.Servico<TiposContaValidacaoLctoCtb>().tipos;
         auto& con = sessao.GetConexao();
-        auto chave = fmt::format("{}|{}", empresa, conta);
+        auto chave = std::to_string(empresa) + '|' + std::to_string(conta);
         if (const auto* tipo = lidos.Achar(con, chave)) return *tipo;
         auto tipo = sessao.SQL().PegarValorCampo("PLANOESPEC", "TIPOCONTA",
                                                  "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
@@ -371,15 +371,16 @@ void TVornDMLctoCtb::ConferirTotaisDiaImportacao(fw::TnClientDataSet& ds) {
     const auto temConta = [](const fw::Variant& v) { return !v.IsNull() && v.AsInt64() != 0; };
     TnTotaisDiaImportacaoLctoCtb totais;
     fw::Alteracao alteracao;
-    ds.LerAlteracoes(fw::AlteracoesLidas::SemExclusoes, alteracao, [&] {
-        if (alteracao.tipo != fw::Alteracao::Tipo::Inserido) return true;
-        const auto& v = alteracao.novos;
-        totais.Somar(v[iEmpresa].IsNull() ? 0 : v[iEmpresa].AsInt(),
-                     v[iEstab].IsNull() ? 0 : v[iEstab].AsInt(),
-                     v[iData].IsNull() ? fw::Data() : v[iData].AsData(), temConta(v[iDeb]),
-                     temConta(v[iCred]), v[iValor].IsNull() ? fw::Decimal() : v[iValor].AsDecimal());
-        return true;
-    });
+    ds.LerAlteracoes(
+        fw::AlteracoesLidas::SemExclusoes, {iEmpresa, iEstab, iData, iDeb, iCred, iValor}, alteracao, [&] {
+            if (alteracao.tipo != fw::Alteracao::Tipo::Inserido) return true;
+            const auto& v = alteracao.novos;
+            totais.Somar(v[iEmpresa].IsNull() ? 0 : v[iEmpresa].AsInt(),
+                         v[iEstab].IsNull() ? 0 : v[iEstab].AsInt(),
+                         v[iData].IsNull() ? fw::Data() : v[iData].AsData(), temConta(v[iDeb]),
+                         temConta(v[iCred]), v[iValor].IsNull() ? fw::Decimal() : v[iValor].AsDecimal());
+            return true;
+        });
     totais.Conferir();
 }
 

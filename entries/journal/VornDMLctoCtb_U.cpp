@@ -190,6 +190,16 @@ bool VazioDMLctoCtb(const fw::Variant& valor) {
     return valor.IsNull() || (!valor.IsNumero() && fw::Trim(valor.AsString()).empty());
 }
 
+// A new row's empty field stays as it is: clearing it again would only run its handlers anew. An edit's
+// clear also marks the row changed, so it is always written.
+bool VaziaNaLinhaNovaDMLctoCtb(const fw::TnField& campo) {
+    return campo.DataSet().State() == fw::EstadoDataSet::Insert && campo.IsNull();
+}
+
+void LimparNaLinhaNovaDMLctoCtb(fw::TnField& campo) {
+    if (!VaziaNaLinhaNovaDMLctoCtb(campo)) campo.Clear();
+}
+
 } // namespace
 
 TVornDMLctoCtb::TVornDMLctoCtb(fw::Sessao& sessao, const fw::DeclaracaoTela& declaracao)
@@ -403,7 +413,7 @@ void TVornDMLctoCtb::ConfigurarAutoValorLctoCtb(bool novaLinha) {
     if (vazio("LCTOCONCILDEB")) escrever("LCTOCONCILDEB", fw::Variant("0"));
     if (vazio("LCTOCONCILCRED")) escrever("LCTOCONCILCRED", fw::Variant("0"));
     auto& config = *FConfigEmpresaLctoCtb;
-    if (!config.GetUsaLote()) ds.FieldByName("CODIGOLOTECTB").Clear();
+    if (!config.GetUsaLote()) LimparNaLinhaNovaDMLctoCtb(ds.FieldByName("CODIGOLOTECTB"));
     if (novaLinha) AplicarLoteLctoCtb();
     FControleEventosLctoCtb->ConfigurarAutoValorInterno(ds);
     auto& origem = ds.FieldByName("ORIGEMDADO");
@@ -411,7 +421,7 @@ void TVornDMLctoCtb::ConfigurarAutoValorLctoCtb(bool novaLinha) {
     const bool analista = !origem.IsNull() && origem.AsInt64() == 8;
     const auto nova = [this] { return Automatico() ? 1 : EhImportacao() ? 3 : FModoAnalitico ? 5 : 2; };
     if (!analista) origem.SetValue(fw::Variant(nova()));
-    if (!config.GetUsaNumeroDcto()) ds.FieldByName("NUMERODCTO").Clear();
+    if (!config.GetUsaNumeroDcto()) LimparNaLinhaNovaDMLctoCtb(ds.FieldByName("NUMERODCTO"));
     if (FControleEventosLctoCtb->EhClientDataSetInsert() && vazio("TIPOLANCAMENTO"))
         escrever("TIPOLANCAMENTO", fw::Variant("LN"));
     LimparCamposMoedaFuncional();
@@ -445,8 +455,10 @@ void TVornDMLctoCtb::LimparCamposMoedaFuncional() {
     moeda.SetData(data.IsNull() ? fw::Data() : data.AsData());
     if (moeda.GetUtilizaMoedaFunc()) return;
     // The rules close these fields here; clearing them is the module's own write.
-    fw::GravarAutomatico(ds.FieldByName("COTACAOMOEDA"), fw::Variant());
-    fw::GravarAutomatico(ds.FieldByName("VALORLCTOMOEDA"), fw::Variant());
+    for (const char* nome : {"COTACAOMOEDA", "VALORLCTOMOEDA"}) {
+        auto& campo = ds.FieldByName(nome);
+        if (!VaziaNaLinhaNovaDMLctoCtb(campo)) fw::GravarAutomatico(campo, fw::Variant());
+    }
 }
 
 void TVornDMLctoCtb::DepoisConfigurar() {

@@ -31,7 +31,7 @@ std::map<int, std::pair<std::int64_t, std::int64_t>> FaixasLotesSaldoCtb(fw::TnD
     const auto chave = PosicaoCampoLotesSaldoCtb(ds, "CHAVELCTOCTB");
     if (!empresa || !chave) return faixas;
     fw::Alteracao a;
-    ds.LerAlteracoes(fw::AlteracoesLidas::SemExclusoes, a, [&] {
+    ds.LerAlteracoes(fw::AlteracoesLidas::SemExclusoes, {*empresa, *chave}, a, [&] {
         const auto& e = a.novos[*empresa];
         const auto& k = a.novos[*chave];
         if (a.tipo != fw::Alteracao::Tipo::Inserido || e.IsNull() || k.IsNull()) return true;

@@ -907,22 +907,24 @@ bool Lida(AlteracoesLidas quais, TipoAlteracaoLinha tipo) {
     return true;
 }
 
+Alteracao::Tipo TipoDaAlteracao(TipoAlteracaoLinha tipo) {
+    switch (tipo) {
+    case TipoAlteracaoLinha::Inserida:
+        return Alteracao::Tipo::Inserido;
+    case TipoAlteracaoLinha::Alterada:
+        return Alteracao::Tipo::Alterado;
+    case TipoAlteracaoLinha::Excluida:
+        break;
+    }
+    return Alteracao::Tipo::Excluido;
+}
+
 } // namespace
 
 // In place: a change read over the one before reuses its vectors.
 void TnClientDataSet::LerAlteracao(const ArmazenamentoDados::EntradaLog& e, Alteracao& a) const {
     a.bookmark = {e.linha};
-    switch (e.tipo) {
-    case TipoAlteracaoLinha::Inserida:
-        a.tipo = Alteracao::Tipo::Inserido;
-        break;
-    case TipoAlteracaoLinha::Alterada:
-        a.tipo = Alteracao::Tipo::Alterado;
-        break;
-    case TipoAlteracaoLinha::Excluida:
-        a.tipo = Alteracao::Tipo::Excluido;
-        break;
-    }
+    a.tipo = TipoDaAlteracao(e.tipo);
     a.antigos.clear();
     if (e.tipo != TipoAlteracaoLinha::Inserida) {
         a.antigos.reserve(campos_.size());
@@ -951,18 +953,49 @@ std::vector<Alteracao> TnClientDataSet::Delta(AlteracoesLidas quais) const {
     return delta;
 }
 
-void TnClientDataSet::LerAlteracoes(AlteracoesLidas quais, Alteracao& alteracao,
-                                    const std::function<bool()>& fn) const {
-    if (!dados_) return;
-    // By row, found again before each read: `fn` may drop a change from the log.
+std::vector<LinhaId> TnClientDataSet::LinhasAlteradas(AlteracoesLidas quais) const {
     std::vector<LinhaId> linhas;
     linhas.reserve(dados_->ChangeCount());
     for (const auto* e : dados_->Log())
         if (Lida(quais, e->tipo)) linhas.push_back(e->linha);
-    for (const auto r : linhas) {
+    return linhas;
+}
+
+void TnClientDataSet::LerAlteracoes(AlteracoesLidas quais, Alteracao& alteracao,
+                                    const std::function<bool()>& fn) const {
+    if (!dados_) return;
+    // By row, found again before each read: `fn` may drop a change from the log.
+    for (const auto r : LinhasAlteradas(quais)) {
         const auto* e = dados_->EntradaDe(r);
         if (!e || !Lida(quais, e->tipo)) continue;
         LerAlteracao(*e, alteracao);
+        if (!fn()) return;
+    }
+}
+
+void TnClientDataSet::LerAlteracaoDosCampos(const ArmazenamentoDados::EntradaLog& e,
+                                            const std::vector<std::size_t>& campos, Alteracao& a) const {
+    a.bookmark = {e.linha};
+    a.tipo = TipoDaAlteracao(e.tipo);
+    const auto ler = [&](std::vector<Variant>& valores, bool existe, auto&& valor) {
+        valores.assign(existe ? campos_.size() : 0, Variant());
+        if (!existe) return;
+        for (const auto i : campos)
+            if (i < campos_.size() && !campos_[i]->Calculado()) valores[i] = valor(*campos_[i]);
+    };
+    ler(a.antigos, e.tipo != TipoAlteracaoLinha::Inserida,
+        [&](const TnField& f) { return dados_->LerAntigo(e, f.coluna_); });
+    ler(a.novos, e.tipo != TipoAlteracaoLinha::Excluida,
+        [&](const TnField& f) { return dados_->GetColuna(f.coluna_).Ler(e.linha); });
+}
+
+void TnClientDataSet::LerAlteracoes(AlteracoesLidas quais, const std::vector<std::size_t>& campos,
+                                    Alteracao& alteracao, const std::function<bool()>& fn) const {
+    if (!dados_) return;
+    for (const auto r : LinhasAlteradas(quais)) {
+        const auto* e = dados_->EntradaDe(r);
+        if (!e || !Lida(quais, e->tipo)) continue;
+        LerAlteracaoDosCampos(*e, campos, alteracao);
         if (!fn()) return;
     }
 }

@@ -231,6 +231,10 @@ public:
     // reads it, with no copy of the whole log. `fn` may change its row and `alteracao`; changes it adds to
     // the log are not read, those it drops are skipped.
     void LerAlteracoes(AlteracoesLidas quais, Alteracao& alteracao, const std::function<bool()>& fn) const;
+    // The same, reading only the fields at the positions in `campos`: every other value is Null. For a
+    // reader of a few fields of each change, which need not copy the whole row.
+    void LerAlteracoes(AlteracoesLidas quais, const std::vector<std::size_t>& campos, Alteracao& alteracao,
+                       const std::function<bool()>& fn) const;
     // The current values become the base; the log empties.
     void MergeChangeLog();
     // Back to the base: deleted rows come back, inserted ones go, edits revert.
@@ -353,6 +357,9 @@ private:
     std::vector<ArmazenamentoDados::DefColuna> NumerarColunas();
     std::vector<Variant> ValoresDaLinha(LinhaId r, bool calculadosNulos) const;
     void LerAlteracao(const ArmazenamentoDados::EntradaLog& e, Alteracao& a) const;
+    void LerAlteracaoDosCampos(const ArmazenamentoDados::EntradaLog& e,
+                               const std::vector<std::size_t>& campos, Alteracao& a) const;
+    std::vector<LinhaId> LinhasAlteradas(AlteracoesLidas quais) const;
 
     // Opening
     void Anexar(std::shared_ptr<ArmazenamentoDados> dados);

@@ -124,10 +124,23 @@ bool ContemNome(const std::vector<std::string>& nomes, std::string_view nome) {
 
 } // namespace
 
+void ParaCadaCampoDaLista(std::string_view lista, const std::function<void(std::string_view)>& fn) {
+    const auto espaco = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!lista.empty()) {
+        const auto fim = lista.find(';');
+        auto nome = lista.substr(0, fim);
+        lista.remove_prefix(fim == std::string_view::npos ? lista.size() : fim + 1);
+        while (!nome.empty() && espaco(nome.back()))
+            nome.remove_suffix(1);
+        while (!nome.empty() && espaco(nome.front()))
+            nome.remove_prefix(1);
+        if (!nome.empty()) fn(nome);
+    }
+}
+
 std::vector<std::string> SepararCampos(std::string_view lista) {
     std::vector<std::string> nomes;
-    for (const auto& parte : StrToStrArray(lista, ";"))
-        if (auto nome = Trim(parte); !nome.empty()) nomes.push_back(std::move(nome));
+    ParaCadaCampoDaLista(lista, [&nomes](std::string_view nome) { nomes.emplace_back(nome); });
     return nomes;
 }
 

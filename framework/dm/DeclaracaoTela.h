@@ -23,6 +23,7 @@
 #include "framework/dm/EntradaMenu.h"
 #include "framework/dm/Registro.h"
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -187,6 +188,8 @@ struct DeclaracaoTela {
 
 // "A; B;;C" -> {"A", "B", "C"}: blanks around names dropped, empty names skipped.
 std::vector<std::string> SepararCampos(std::string_view lista);
+// Each name of the list in turn, trimmed, empty ones skipped; nothing copied.
+void ParaCadaCampoDaLista(std::string_view lista, const std::function<void(std::string_view)>& fn);
 
 // The field's definition: the inline one, else the dictionary entry (named or the field's own name), with
 // the field's settings applied. Raises ENError when neither gives the field a type.

@@ -1,5 +1,6 @@
 #include "framework/dm/RegrasDataSet.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace fw {
@@ -25,24 +26,51 @@ void RegrasDataSet::Ligar() {
     for (const auto evento : {Evento::AfterOpen, Evento::AfterScroll, Evento::AfterInsert, Evento::AfterEdit,
                               Evento::AfterPost, Evento::AfterCancel}) {
         auto anterior = ds_.SetEvento(evento, nullptr);
-        ds_.SetEvento(evento, [this, anterior = std::move(anterior)](TnClientDataSet& d) {
+        ds_.SetEvento(evento, [this, evento, anterior = std::move(anterior)](TnClientDataSet& d) {
             if (anterior) anterior(d);
-            Reavaliar();
+            AoEvento(evento);
         });
     }
     for (TnField& campo : ds_.Fields()) {
         if (!aplicador_.Observa(campo.Nome())) continue;
+        if (campo.Calculado()) leCalculado_ = true;
+        const auto observado = observados_.size();
+        observados_.push_back(&campo);
+        vistos_.emplace_back();
         auto anterior = campo.SetOnChange(nullptr);
-        campo.SetOnChange([this, anterior = std::move(anterior)](TnField& f) {
+        campo.SetOnChange([this, observado, anterior = std::move(anterior)](TnField& f) {
             if (anterior) anterior(f);
-            CampoAlterado(f);
+            CampoAlterado(f, observado);
         });
     }
 }
 
+// A new row fires AfterInsert and then AfterScroll on the same row: the second pass would read what the
+// first read, unless a field the rules read changed in between.
+void RegrasDataSet::AoEvento(Evento evento) {
+    const bool repetida =
+        evento == Evento::AfterScroll && novaLinhaAvaliada_ && ds_.State() == EstadoDataSet::Insert;
+    novaLinhaAvaliada_ = false;
+    if (repetida) return;
+    const auto antes = alteracoes_;
+    Reavaliar();
+    novaLinhaAvaliada_ = evento == Evento::AfterInsert && suspensoes_ == 0 && !leCalculado_ &&
+                         alteracoes_ == antes && ds_.State() == EstadoDataSet::Insert;
+}
+
 void RegrasDataSet::Reavaliar() {
-    if (suspensoes_ > 0 || ds_.State() == EstadoDataSet::Inactive) return;
+    if (suspensoes_ > 0 || ds_.State() == EstadoDataSet::Inactive) {
+        std::fill(vistos_.begin(), vistos_.end(), std::nullopt);
+        return;
+    }
     aplicador_.AvaliarTodas(*this, *this);
+    GuardarVistos();
+}
+
+void RegrasDataSet::GuardarVistos() {
+    const bool semLinha = !ds_.EmEdicao() && ds_.IsEmpty();
+    for (std::size_t i = 0; i < observados_.size(); ++i)
+        vistos_[i] = semLinha ? Variant() : observados_[i]->Value();
 }
 
 void RegrasDataSet::Retomar() {
@@ -50,8 +78,17 @@ void RegrasDataSet::Retomar() {
     Reavaliar();
 }
 
-void RegrasDataSet::CampoAlterado(TnField& campo) {
-    if (suspensoes_ > 0) return;
+void RegrasDataSet::CampoAlterado(TnField& campo, std::size_t observado) {
+    ++alteracoes_;
+    novaLinhaAvaliada_ = false;
+    auto& visto = vistos_[observado];
+    if (suspensoes_ > 0) {
+        visto.reset();
+        return;
+    }
+    auto valor = campo.Value();
+    if (visto && MesmoValorExato(*visto, valor)) return;
+    visto = std::move(valor);
     aplicador_.CampoAlterado(campo.Nome(), *this, *this);
 }
 

@@ -9,9 +9,12 @@
 #include "framework/rules/AplicadorRegras.h"
 #include "framework/rules/ContextoRegra.h"
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fw {
 
@@ -51,12 +54,25 @@ private:
     std::optional<Variant> ValorCampo(std::string_view nome) const override;
     std::string EstadoFormulario() const override;
 
-    void CampoAlterado(TnField& campo);
+    void CampoAlterado(TnField& campo, std::size_t observado);
+    void GuardarVistos();
+
+    void AoEvento(Evento evento);
 
     TnClientDataSet& ds_;
     AplicadorRegras aplicador_;
     bool aplicarHabilitado_ = true;
     int suspensoes_ = 0;
+    // Field changes the rules were told of, to tell a pass that wrote no value.
+    std::uint64_t alteracoes_ = 0;
+    // Some rule reads a calculated field, whose writes tell nobody.
+    bool leCalculado_ = false;
+    // Every rule ran on the new row at its AfterInsert and nothing they read changed since.
+    bool novaLinhaAvaliada_ = false;
+    // The fields some rule reads and, for each, the value the rules that read it last saw (none while not
+    // known): a field written with that value again changes nothing they decided.
+    std::vector<TnField*> observados_;
+    std::vector<std::optional<Variant>> vistos_;
 };
 
 // "dsInsert", "dsEdit" or "dsBrowse" (also for a closed dataset).

@@ -465,15 +465,14 @@ void TnDMClientDataSet::PreencherPadroes() {
 
 // A screen opens on the selection it needs, so its new rows belong to it too (the selected company).
 void TnDMClientDataSet::PreencherSelecao() {
-    // Every new row: a screen opened on no selection has nothing to split.
+    // Every new row: the list is walked in place, its names not copied.
     const auto selecao = PegarVerificaSelecao();
-    if (selecao.empty()) return;
-    for (const auto& nome : SepararCampos(selecao)) {
+    ParaCadaCampoDaLista(selecao, [this](std::string_view nome) {
         TnField* campo = cds_.FindField(nome);
-        if (!campo || !campo->IsNull()) continue;
+        if (!campo || !campo->IsNull()) return;
         const auto valor = GetSessao().Selecao().GetParam(nome);
         if (!valor.IsNull()) GravarAutomatico(*campo, valor);
-    }
+    });
 }
 
 void TnDMClientDataSet::AntesDePostar() {

@@ -128,7 +128,7 @@ void AplicadorRegras::AvaliarTodas(const ContextoRegra& contexto, IAlvoRegras& a
         alterados.insert(alterados.end(), mudou.begin(), mudou.end());
     }
     // A value set by one rule may change what an earlier rule saw.
-    std::set<std::string> avaliados;
+    std::vector<bool> avaliados(entradas_.size());
     Propagar(std::move(alterados), avaliados, contexto, alvo);
 }
 
@@ -136,11 +136,11 @@ void AplicadorRegras::CampoAlterado(std::string_view nome, const ContextoRegra& 
     if (aplicando_) return;
     Marcador marca(aplicando_);
     EsquecerResultados();
-    std::set<std::string> avaliados;
+    std::vector<bool> avaliados(entradas_.size());
     Propagar({std::string(nome)}, avaliados, contexto, alvo);
 }
 
-void AplicadorRegras::Propagar(std::vector<std::string> alterados, std::set<std::string>& avaliados,
+void AplicadorRegras::Propagar(std::vector<std::string> alterados, std::vector<bool>& avaliados,
                                const ContextoRegra& contexto, IAlvoRegras& alvo) {
     while (!alterados.empty()) {
         const auto nome = MaiusculaASCII(alterados.front());
@@ -148,8 +148,9 @@ void AplicadorRegras::Propagar(std::vector<std::string> alterados, std::set<std:
         auto it = leitores_.find(nome);
         if (it == leitores_.end()) continue;
         for (const auto indice : it->second) {
+            if (avaliados[indice]) continue;
+            avaliados[indice] = true;
             auto& entrada = entradas_[indice];
-            if (!avaliados.insert(MaiusculaASCII(entrada.nome)).second) continue;
             auto mudou = Avaliar(entrada, contexto, alvo);
             alterados.insert(alterados.end(), mudou.begin(), mudou.end());
         }

@@ -79,7 +79,8 @@ private:
 
     // Evaluates one field's rules; returns the names whose value it changed.
     std::vector<std::string> Avaliar(Entrada& entrada, const ContextoRegra& contexto, IAlvoRegras& alvo);
-    void Propagar(std::vector<std::string> alterados, std::set<std::string>& avaliados,
+    // `avaliados` by entry: an entry is one field's rules, defined once per folded name.
+    void Propagar(std::vector<std::string> alterados, std::vector<bool>& avaliados,
                   const ContextoRegra& contexto, IAlvoRegras& alvo);
     void Indexar(std::size_t indice);
     void ContarTextos(Entrada& entrada);

@@ -125,10 +125,16 @@ std::vector<Variant> ValoresArgumentos(const No& chamada, std::size_t desde, con
         quantos += arg.tipo == No::Tipo::Lista ? arg.filhos.size() : 1;
     }
     r.reserve(quantos);
-    ParaCada(chamada, desde, ctx, [&r](const Variant& v) {
-        r.push_back(v);
-        return true;
-    });
+    // Each value moved in as it is made: an external function's arguments are read on every call.
+    for (std::size_t i = desde; i < chamada.filhos.size(); ++i) {
+        const auto& arg = chamada.filhos[i];
+        if (arg.tipo != No::Tipo::Lista) {
+            r.push_back(Valor(arg, ctx));
+            continue;
+        }
+        for (const auto& item : arg.filhos)
+            r.push_back(Valor(item, ctx));
+    }
     return r;
 }
 

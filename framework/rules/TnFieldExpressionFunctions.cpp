@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 namespace fw {
 
@@ -21,11 +22,17 @@ struct Entrada {
     std::shared_ptr<const TnFieldExpressionFunctions::Funcao> fn;
 };
 
+struct HashNome {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view nome) const { return std::hash<std::string_view>{}(nome); }
+};
+
 struct Registro {
     std::mutex mutex;
     std::uint64_t proximoId = 1;
-    // Upper-case name -> its registrations, latest last.
-    std::map<std::string, std::vector<Entrada>, std::less<>> funcoes;
+    // Upper-case name -> its registrations, latest last. Hashed: a rule's call looks its function up each
+    // time.
+    std::unordered_map<std::string, std::vector<Entrada>, HashNome, std::equal_to<>> funcoes;
     // Names already reported missing, so that a rule evaluated on every record logs once.
     std::set<std::string> ausentesAvisados;
 };

@@ -1250,6 +1250,22 @@ TEST_F(TnClientDataSetTest, LerAlteracoesUmaAUmaComoODelta) {
         });
         EXPECT_EQ(lidas, esperadas);
         EXPECT_FALSE(esperadas.empty());
+
+        // Only some fields read: the same changes, every other value null.
+        const std::vector<std::size_t> campos{3, 1};
+        std::vector<std::string> mascaradas;
+        for (auto d : ds.Delta(quais)) {
+            for (auto* valores : {&d.antigos, &d.novos})
+                for (std::size_t i = 0; i < valores->size(); ++i)
+                    if (i != 1 && i != 3) (*valores)[i] = Variant();
+            mascaradas.push_back(texto(d));
+        }
+        lidas.clear();
+        ds.LerAlteracoes(quais, campos, a, [&] {
+            lidas.push_back(texto(a));
+            return true;
+        });
+        EXPECT_EQ(lidas, mascaradas);
     }
     EXPECT_EQ(ds.Delta(AlteracoesLidas::SoExclusoes).size(), 1u);
     EXPECT_EQ(ds.Delta(AlteracoesLidas::SemExclusoes).size() + 1, ds.Delta().size());

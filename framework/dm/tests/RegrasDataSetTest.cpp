@@ -5,10 +5,13 @@
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/tests/TelasTesteGrupo.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/rules/TnFieldExpressionFunctions.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace fw {
 namespace {
@@ -91,6 +94,74 @@ TEST_F(RegrasDataSetTest, SuspensasAsRegrasEsperamORetomar) {
     regras.Retomar();
     ds.FieldByName("TIPOCONTA").SetValue(Variant(1));
     EXPECT_TRUE(ds.FieldByName("GRAU").ReadOnly());
+}
+
+// A new row fires AfterInsert and AfterScroll: the rules run once on it, unless a field they read changed
+// between the two; a scroll to another row or a post runs them again.
+TEST_F(RegrasDataSetTest, NovaLinhaAvaliaAsRegrasUmaVez) {
+    int avaliacoes = 0;
+    const RegistroFuncaoRegra contar("CONTARAVALIACAOREGRA", [&avaliacoes](const auto&, const auto&) {
+        ++avaliacoes;
+        return Variant(true);
+    });
+    regras.Definir("GRAU", {.visivel = "EXTERNO(\"CONTARAVALIACAOREGRA\", [TIPOCONTA])"});
+    regras.Ligar();
+    ds.Append();
+    EXPECT_EQ(avaliacoes, 1);
+    ds.FieldByName("TIPOCONTA").SetValue(Variant(1));
+    EXPECT_EQ(avaliacoes, 2);
+    ds.Post();
+    EXPECT_EQ(avaliacoes, 3);
+
+    // A later handler of AfterInsert that writes a field the rules read: AfterScroll runs them again.
+    auto anterior = ds.SetEvento(Evento::AfterInsert, nullptr);
+    ds.SetEvento(Evento::AfterInsert, [anterior = std::move(anterior)](TnClientDataSet& d) {
+        anterior(d);
+        d.FieldByName("TIPOCONTA").SetValue(Variant(2));
+    });
+    avaliacoes = 0;
+    ds.Append();
+    EXPECT_EQ(avaliacoes, 3); // AfterInsert, the change, AfterScroll
+    ds.Cancel();
+}
+
+// A field written again with the value the rules last saw changes nothing they decided; another value, or
+// any value after a suspension, runs them.
+TEST_F(RegrasDataSetTest, MesmoValorDeNovoNaoReavaliaAsRegrasDoCampo) {
+    int avaliacoes = 0;
+    const RegistroFuncaoRegra contar("CONTARAVALIACAOCAMPO", [&avaliacoes](const auto& args, const auto&) {
+        ++avaliacoes;
+        return Variant(!args.empty() && !args[0].IsNull() && args[0].AsInt64() == 2);
+    });
+    regras.Definir("GRAU", {.visivel = "EXTERNO(\"CONTARAVALIACAOCAMPO\", [TIPOCONTA])"});
+    regras.Ligar();
+    ds.Append();
+    ASSERT_EQ(avaliacoes, 1);
+    for (const auto& [valor, esperadas, visivel] : {std::tuple{Variant(2), 2, true},
+                                                    {Variant(2), 2, true},
+                                                    {Variant(1), 3, false},
+                                                    {Variant(), 4, false},
+                                                    {Variant(), 4, false},
+                                                    {Variant(2), 5, true}}) {
+        ds.FieldByName("TIPOCONTA").SetValue(valor);
+        EXPECT_EQ(avaliacoes, esperadas);
+        EXPECT_EQ(ds.FieldByName("GRAU").Visible(), visivel);
+    }
+    regras.Suspender();
+    ds.FieldByName("TIPOCONTA").SetValue(Variant(1));
+    ds.FieldByName("TIPOCONTA").SetValue(Variant(2));
+    regras.Retomar();
+    ASSERT_EQ(avaliacoes, 6);
+    regras.Suspender();
+    ds.FieldByName("TIPOCONTA").SetValue(Variant(2));
+    regras.Retomar();
+    ASSERT_EQ(avaliacoes, 7);
+    // Seen at the resumed pass: the same value again is still nothing new.
+    ds.FieldByName("TIPOCONTA").SetValue(Variant(2));
+    EXPECT_EQ(avaliacoes, 7);
+    ds.FieldByName("TIPOCONTA").SetValue(Variant(3));
+    EXPECT_EQ(avaliacoes, 8);
+    EXPECT_FALSE(ds.FieldByName("GRAU").Visible());
 }
 
 // A declared screen whose description is closed while the group is inactive.
