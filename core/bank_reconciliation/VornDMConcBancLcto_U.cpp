@@ -16,6 +16,14 @@ constexpr int kOrigemDigitada = 2;
 constexpr int kOrigemImportada = 3;
 constexpr int kSeqLctoBancMaxima = 9999;
 
+// A field's value where the row's edit holds it, else as Value() gives it: the rules run at every post of an
+// import, each field looked at more than once.
+const fw::Variant& ValorDaLinha(const fw::TnField& campo, fw::Variant& lido) {
+    if (const fw::Variant* editado = campo.ValorEditado()) return *editado;
+    lido = campo.Value();
+    return lido;
+}
+
 fw::CampoTela Anulavel(fw::CampoTela campo, fw::TipoColuna tipo, int tamanho = 0, int escala = 0) {
     campo.coluna = fw::ColunaCampo{.tipo = tipo, .tamanho = tamanho, .escala = escala, .notNull = false};
     return campo;
@@ -141,22 +149,31 @@ void TVornDMConcBancLcto::ValidarDado() {
     auto& ds = CDS();
     const auto& c = Campos();
     const bool inserindo = ds.State() == fw::EstadoDataSet::Insert;
+    fw::Variant lido;
     // An import states the origin whatever the row says.
-    if (EhImportacao() && inserindo && (c.origem->IsNull() || c.origem->AsInteger() != kOrigemImportada))
-        c.origem->SetValue(fw::Variant(kOrigemImportada));
-    const auto empresa = c.empresa->Value();
-    ExigirEstabelecimento(GetSessao(), empresa, c.estab->Value(), "CODIGOESTAB");
-    if (c.conta->IsNull()) throw fw::EnField("CONTACTB", std::string(msg::VornSContaDebCredNula));
-    if (TipoContaConciliacao(GetSessao(), empresa, c.conta->Value()) == 1)
+    if (EhImportacao() && inserindo) {
+        const auto& origem = ValorDaLinha(*c.origem, lido);
+        if (origem.IsNull() || origem.AsInt() != kOrigemImportada)
+            c.origem->SetValue(fw::Variant(kOrigemImportada));
+    }
+    // Read after the origin is set: its write may change what the edit holds.
+    fw::Variant lidoEmpresa, lidoEstab, lidoConta;
+    const auto& empresa = ValorDaLinha(*c.empresa, lidoEmpresa);
+    ExigirEstabelecimento(GetSessao(), empresa, ValorDaLinha(*c.estab, lidoEstab), "CODIGOESTAB");
+    const auto& conta = ValorDaLinha(*c.conta, lidoConta);
+    if (conta.IsNull()) throw fw::EnField("CONTACTB", std::string(msg::VornSContaDebCredNula));
+    if (TipoContaConciliacao(GetSessao(), empresa, conta) == 1)
         throw fw::EnField("CONTACTB", std::string(msg::VornSTipoContaInvalidaConcBanc));
-    if (!EhImportacao() && !inserindo && c.origem->AsInteger() == kOrigemImportada)
+    if (!EhImportacao() && !inserindo && ValorDaLinha(*c.origem, lido).AsInt() == kOrigemImportada)
         throw fw::EnField("SEQLCTOBANC", std::string(msg::VornSNaoPermitidoAlterarLctoBancImport));
-    const auto conciliado = c.conciliado->AsString();
-    if (!conciliado.empty() && conciliado != "0" && c.chaveLcto->IsNull())
+    const auto conciliado = ValorDaLinha(*c.conciliado, lido).AsString();
+    if (!conciliado.empty() && conciliado != "0" && ValorDaLinha(*c.chaveLcto, lido).IsNull())
         throw fw::EnField("SEQLCTOBANC", std::string(msg::VornSChaveLctoCtbInvalidaLctoBanc));
-    if (!c.sequencia->IsNull() && c.sequencia->AsInt64() > kSeqLctoBancMaxima)
+    const auto& sequencia = ValorDaLinha(*c.sequencia, lido);
+    if (!sequencia.IsNull() && sequencia.AsInt64() > kSeqLctoBancMaxima)
         throw fw::EnField("SEQLCTOBANC", std::string(msg::VornSSeqLctoBancLimite));
-    if (!c.valor->IsNull() && c.valor->AsDecimal().Sign() < 0)
+    const auto& valor = ValorDaLinha(*c.valor, lido);
+    if (!valor.IsNull() && valor.AsDecimal().Sign() < 0)
         throw fw::EnField("VALORLCTO", std::string(msg::VornSValorLctoBancPositivo));
     ValidarJanelaUsuario();
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -60,6 +61,22 @@ public:
     const Bytes& AsBlob() const;
 
     template <class T> const T* Get() const { return std::get_if<T>(&v_); }
+
+    // The value replaced in place by one of kind T (an alternative of the variant): a text already held keeps
+    // its room, so a reader that fills the same values row after row allocates nothing.
+    template <class T> void Atribuir(T valor) {
+        if (auto* atual = std::get_if<T>(&v_))
+            *atual = std::move(valor);
+        else
+            v_.template emplace<T>(std::move(valor));
+    }
+    void AtribuirTexto(std::string_view texto) {
+        if (auto* atual = std::get_if<std::string>(&v_))
+            atual->assign(texto);
+        else
+            v_.template emplace<std::string>(texto);
+    }
+    void AtribuirNulo() { v_.template emplace<std::monostate>(); }
 
     // Same kind and value; numbers compare by value across kinds; null equals only null.
     friend bool operator==(const Variant& a, const Variant& b);

@@ -424,6 +424,46 @@ Variant Coluna::Ler(LinhaId r) const {
     return {};
 }
 
+void Coluna::LerEm(LinhaId r, Variant& destino) const {
+    if (Nulo(r)) {
+        destino.AtribuirNulo();
+        return;
+    }
+    switch (forma_) {
+    case FormaColuna::Inteiro: {
+        const std::int64_t v = numeros_[r];
+        switch (tipo_) {
+        case TipoCampo::Date:
+            destino.Atribuir(Data::FromSerial(static_cast<std::int32_t>(v)));
+            return;
+        case TipoCampo::Integer:
+        case TipoCampo::Smallint:
+            if (v >= INT32_MIN && v <= INT32_MAX) {
+                destino.Atribuir(static_cast<std::int32_t>(v));
+                return;
+            }
+            break;
+        case TipoCampo::Boolean:
+        case TipoCampo::DateTime:
+            break;
+        default:
+            destino.Atribuir(v);
+            return;
+        }
+        break;
+    }
+    case FormaColuna::Decimal:
+        destino.Atribuir(LerDecimal(r));
+        return;
+    case FormaColuna::Texto:
+        destino.AtribuirTexto(LerTexto(r));
+        return;
+    default:
+        break;
+    }
+    destino = Ler(r);
+}
+
 Decimal Coluna::LerDecimal(LinhaId r) const {
     if (Nulo(r)) return Decimal();
     switch (forma_) {
@@ -519,11 +559,11 @@ void ArmazenamentoDados::ConcluirCarga(LinhaId qtd) {
 
 void ArmazenamentoDados::ConcluirAcrescimo(LinhaId qtd) {
     const LinhaId fim = qtdLinhas_ + qtd;
-    // Grown once for the whole append; reserving less than it holds would shrink it.
-    const auto logadas = logPorLinha_.size() + qtd;
-    if (logChanges_ &&
-        static_cast<float>(logadas) > logPorLinha_.bucket_count() * logPorLinha_.max_load_factor())
-        logPorLinha_.reserve(logadas);
+    // Grown once for the whole append.
+    if (logChanges_) {
+        log_.reserve(log_.size() + qtd);
+        posicaoNoLog_.reserve(fim);
+    }
     while (qtdLinhas_ < fim) {
         const LinhaId r = qtdLinhas_++;
         if (ordinaisProprios_) {
@@ -611,11 +651,8 @@ void ArmazenamentoDados::Alterar(LinhaId r, const std::vector<std::optional<Vari
                                  bool registrar) {
     bool muda = std::any_of(novos.begin(), novos.end(), [](const auto& v) { return v.has_value(); });
     if (!muda && !registrar) return;
-    EntradaLog* entrada = nullptr;
-    if (auto it = logPorLinha_.find(r); it != logPorLinha_.end())
-        entrada = &log_.at(it->second);
-    else if (logChanges_)
-        entrada = &NovaEntrada(r, TipoAlteracaoLinha::Alterada);
+    EntradaLog* entrada = EntradaMutavel(r);
+    if (!entrada && logChanges_) entrada = &NovaEntrada(r, TipoAlteracaoLinha::Alterada);
     if (entrada && entrada->tipo == TipoAlteracaoLinha::Inserida) entrada = nullptr;
     if (!muda) return;
     // A column written for the first time since the entry was made keeps its old value; the first old
@@ -632,8 +669,7 @@ void ArmazenamentoDados::Alterar(LinhaId r, const std::vector<std::optional<Vari
 
 void ArmazenamentoDados::GravarValoresBase(LinhaId r,
                                            std::span<const std::pair<std::size_t, Variant>> valores) {
-    EntradaLog* entrada = nullptr;
-    if (auto it = logPorLinha_.find(r); it != logPorLinha_.end()) entrada = &log_.at(it->second);
+    EntradaLog* entrada = EntradaMutavel(r);
     if (entrada && entrada->tipo == TipoAlteracaoLinha::Inserida) entrada = nullptr;
     for (const auto& [c, v] : valores) {
         colunas_[c].Gravar(r, v);
@@ -669,8 +705,7 @@ void ArmazenamentoDados::GravarComoBase(std::size_t qtd, const std::function<Lin
 }
 
 void ArmazenamentoDados::Excluir(LinhaId r) {
-    auto it = logPorLinha_.find(r);
-    EntradaLog* entrada = it == logPorLinha_.end() ? nullptr : &log_.at(it->second);
+    EntradaLog* entrada = EntradaMutavel(r);
     if (!logChanges_ || (entrada && entrada->tipo == TipoAlteracaoLinha::Inserida)) {
         // Without a log, or for a row never applied, nothing is left to send.
         if (entrada) RemoverEntrada(r);
@@ -694,22 +729,25 @@ void ArmazenamentoDados::Esvaziar() {
     ordinaisProprios_ = false;
     ordinais_ = {};
     proximoOrdinal_ = 0;
-    log_.clear();
-    logPorLinha_.clear();
+    MergeChangeLog();
     AvisarRecarga();
 }
 
 std::vector<const ArmazenamentoDados::EntradaLog*> ArmazenamentoDados::Log() const {
     std::vector<const EntradaLog*> lista;
-    lista.reserve(log_.size());
-    for (const auto& [seq, e] : log_)
-        lista.push_back(&e);
+    lista.reserve(qtdLog_);
+    for (const auto& e : log_)
+        if (e.linha != kSemLinha) lista.push_back(&e);
     return lista;
 }
 
 const ArmazenamentoDados::EntradaLog* ArmazenamentoDados::EntradaDe(LinhaId r) const {
-    auto it = logPorLinha_.find(r);
-    return it == logPorLinha_.end() ? nullptr : &log_.at(it->second);
+    if (r >= posicaoNoLog_.size() || posicaoNoLog_[r] == 0) return nullptr;
+    return &log_[posicaoNoLog_[r] - 1];
+}
+
+ArmazenamentoDados::EntradaLog* ArmazenamentoDados::EntradaMutavel(LinhaId r) {
+    return const_cast<EntradaLog*>(EntradaDe(r));
 }
 
 const Variant* ArmazenamentoDados::EntradaLog::AntigoGuardado(std::size_t c) const {
@@ -729,31 +767,53 @@ void ArmazenamentoDados::RestaurarAntigos(const EntradaLog& e) {
 }
 
 ArmazenamentoDados::EntradaLog& ArmazenamentoDados::NovaEntrada(LinhaId r, TipoAlteracaoLinha tipo) {
-    std::uint64_t seq = sequencia_++;
-    logPorLinha_[r] = seq;
-    // The sequence only grows, so a new entry always goes at the end: no search.
-    EntradaLog& e = log_.emplace_hint(log_.end(), seq, EntradaLog{})->second;
+    if (posicaoNoLog_.size() <= r) posicaoNoLog_.resize(std::size_t{r} + 1, 0);
+    EntradaLog& e = log_.emplace_back();
     e.linha = r;
     e.tipo = tipo;
+    posicaoNoLog_[r] = static_cast<std::uint32_t>(log_.size());
+    ++qtdLog_;
     return e;
 }
 
 void ArmazenamentoDados::RemoverEntrada(LinhaId r) {
-    auto it = logPorLinha_.find(r);
-    if (it == logPorLinha_.end()) return;
-    log_.erase(it->second);
-    logPorLinha_.erase(it);
+    if (r >= posicaoNoLog_.size() || posicaoNoLog_[r] == 0) return;
+    auto& e = log_[posicaoNoLog_[r] - 1];
+    e.linha = kSemLinha;
+    e.antigos = {};
+    posicaoNoLog_[r] = 0;
+    if (--qtdLog_ == 0)
+        log_.clear();
+    else if (log_.size() - qtdLog_ > qtdLog_)
+        CompactarLog();
 }
 
+void ArmazenamentoDados::CompactarLog() {
+    std::erase_if(log_, [](const EntradaLog& e) { return e.linha == kSemLinha; });
+    IndexarLog();
+}
+
+void ArmazenamentoDados::IndexarLog() {
+    for (std::size_t i = 0; i < log_.size(); ++i) {
+        const LinhaId r = log_[i].linha;
+        if (posicaoNoLog_.size() <= r) posicaoNoLog_.resize(std::size_t{r} + 1, 0);
+        posicaoNoLog_[r] = static_cast<std::uint32_t>(i + 1);
+    }
+}
+
+// The rows' places are cleared one by one: the index keeps its size for the next changes.
 void ArmazenamentoDados::MergeChangeLog() {
+    for (const auto& e : log_)
+        if (e.linha != kSemLinha) posicaoNoLog_[e.linha] = 0;
     log_.clear();
-    logPorLinha_.clear();
+    qtdLog_ = 0;
 }
 
 void ArmazenamentoDados::CancelUpdates() {
-    if (log_.empty()) return;
+    if (qtdLog_ == 0) return;
     for (auto it = log_.rbegin(); it != log_.rend(); ++it) {
-        const EntradaLog& e = it->second;
+        const EntradaLog& e = *it;
+        if (e.linha == kSemLinha) continue;
         if (e.tipo == TipoAlteracaoLinha::Inserida) {
             excluidas_.Set(e.linha, true);
             continue;
@@ -761,14 +821,17 @@ void ArmazenamentoDados::CancelUpdates() {
         RestaurarAntigos(e);
         excluidas_.Set(e.linha, false);
     }
-    log_.clear();
-    logPorLinha_.clear();
+    MergeChangeLog();
     AvisarRecarga();
 }
 
 void ArmazenamentoDados::MarcarAplicado(std::size_t indice) {
-    if (indice >= log_.size()) throw ENError("Alteração fora do log: " + std::to_string(indice));
-    RemoverEntrada(std::next(log_.begin(), static_cast<std::ptrdiff_t>(indice))->second.linha);
+    if (indice >= qtdLog_) throw ENError("Alteração fora do log: " + std::to_string(indice));
+    for (const auto& e : log_)
+        if (e.linha != kSemLinha && indice-- == 0) {
+            RemoverEntrada(e.linha);
+            return;
+        }
 }
 
 void ArmazenamentoDados::MarcarAplicadas(const std::vector<LinhaId>& linhas) {
@@ -777,9 +840,13 @@ void ArmazenamentoDados::MarcarAplicadas(const std::vector<LinhaId>& linhas) {
 }
 
 ArmazenamentoDados::PontoAlteracoes ArmazenamentoDados::MarcarPonto() const {
-    PontoAlteracoes ponto{.qtdLinhas = qtdLinhas_, .log = log_, .valores = {}};
-    for (const auto& [seq, e] : log_)
-        ponto.valores.emplace(e.linha, LerLinha(e.linha));
+    PontoAlteracoes ponto{.qtdLinhas = qtdLinhas_, .log = {}, .valores = {}};
+    ponto.log.reserve(qtdLog_);
+    for (const auto& e : log_)
+        if (e.linha != kSemLinha) {
+            ponto.log.push_back(e);
+            ponto.valores.emplace(e.linha, LerLinha(e.linha));
+        }
     return ponto;
 }
 
@@ -787,23 +854,23 @@ void ArmazenamentoDados::VoltarAoPonto(const PontoAlteracoes& ponto) {
     for (LinhaId r = ponto.qtdLinhas; r < qtdLinhas_; ++r)
         excluidas_.Set(r, true);
     // A row changed only since the point was as loaded then.
-    for (const auto& [seq, e] : log_) {
-        if (e.linha >= ponto.qtdLinhas || ponto.valores.contains(e.linha) ||
+    for (const auto& e : log_) {
+        if (e.linha == kSemLinha || e.linha >= ponto.qtdLinhas || ponto.valores.contains(e.linha) ||
             e.tipo == TipoAlteracaoLinha::Inserida)
             continue;
         RestaurarAntigos(e);
         excluidas_.Set(e.linha, false);
     }
-    for (const auto& [seq, e] : ponto.log) {
+    for (const auto& e : ponto.log) {
         const auto& valores = ponto.valores.at(e.linha);
         for (std::size_t c = 0; c < colunas_.size(); ++c)
             colunas_[c].Gravar(e.linha, valores[c]);
         excluidas_.Set(e.linha, e.tipo == TipoAlteracaoLinha::Excluida);
     }
+    MergeChangeLog();
     log_ = ponto.log;
-    logPorLinha_.clear();
-    for (const auto& [seq, e] : log_)
-        logPorLinha_[e.linha] = seq;
+    qtdLog_ = log_.size();
+    IndexarLog();
     AvisarRecarga();
 }
 

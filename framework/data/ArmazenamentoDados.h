@@ -123,6 +123,8 @@ public:
     bool Nulo(LinhaId r) const { return nulos_.Get(r); }
     // The value typed by the field: int for Integer and Smallint, int64 for Largeint, Data, DataHora ...
     Variant Ler(LinhaId r) const;
+    // The same value written into `destino` in place, its room kept (a change log read row after row).
+    void LerEm(LinhaId r, Variant& destino) const;
     // For sums: the exact decimal of a numeric column (0 when null).
     Decimal LerDecimal(LinhaId r) const;
     std::string_view LerTexto(LinhaId r) const;
@@ -260,7 +262,7 @@ public:
     // Change log.
     void SetLogChanges(bool v) { logChanges_ = v; }
     bool GetLogChanges() const { return logChanges_; }
-    std::size_t ChangeCount() const { return log_.size(); }
+    std::size_t ChangeCount() const { return qtdLog_; }
     std::vector<const EntradaLog*> Log() const;
     const EntradaLog* EntradaDe(LinhaId r) const;
     // A column's value as loaded or last merged, for a row changed or deleted (`e` is its entry).
@@ -275,7 +277,7 @@ public:
     // since: rows appended go, rows changed or deleted get back their values, state and log entry.
     struct PontoAlteracoes {
         LinhaId qtdLinhas = 0;
-        std::map<std::uint64_t, EntradaLog> log;
+        std::vector<EntradaLog> log; // in the log's order
         std::unordered_map<LinhaId, std::vector<Variant>> valores;
     };
     PontoAlteracoes MarcarPonto() const;
@@ -294,9 +296,13 @@ private:
     void AvisarRecarga();
     void AvisarValoresGravados();
     EntradaLog& NovaEntrada(LinhaId r, TipoAlteracaoLinha tipo);
+    EntradaLog* EntradaMutavel(LinhaId r);
     // The row whose columns were just appended: its ordinal, log entry and notices.
     LinhaId ConcluirInsercao(std::optional<std::int64_t> ordinal);
     void RemoverEntrada(LinhaId r);
+    // The log without its gaps, each row told its entry's new place.
+    void CompactarLog();
+    void IndexarLog();
     void GravarValoresBase(LinhaId r, std::span<const std::pair<std::size_t, Variant>> valores);
     // Restores the columns an entry keeps, as loaded or last merged.
     void RestaurarAntigos(const EntradaLog& e);
@@ -311,9 +317,13 @@ private:
     std::int64_t proximoOrdinal_ = 0;
 
     bool logChanges_ = true;
-    std::uint64_t sequencia_ = 0;
-    std::map<std::uint64_t, EntradaLog> log_;
-    std::unordered_map<LinhaId, std::uint64_t> logPorLinha_;
+    // The change log in the order its entries were made. An entry taken out leaves a gap (no row) until the
+    // log empties or the gaps outnumber the entries: a bulk writer makes and drops one entry a row, with no
+    // node to allocate nor tree to search.
+    std::vector<EntradaLog> log_;
+    std::size_t qtdLog_ = 0; // entries that are not gaps
+    // By row id: 1 + the place of the row's entry in log_, 0 for a row without one.
+    std::vector<std::uint32_t> posicaoNoLog_;
 
     std::vector<ObservadorDados*> observadores_;
     std::uint64_t versao_ = 0;

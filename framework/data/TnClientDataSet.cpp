@@ -423,13 +423,21 @@ void TnClientDataSet::EscreverCampo(TnField& f, const Variant& v) {
     }
     if (!EmEdicao()) throw ENError(kNaoEmEdicao);
     if (f.ReadOnly()) throw EnField(f.Nome(), fmt::format("O campo {} é somente leitura", f.DisplayLabel()));
-    Variant novo =
-        ProntoParaCampo(v, f.Tipo(), f.Escala()) ? v : ConverterParaCampo(v, f.Tipo(), f.Escala(), f.Nome());
+    std::optional<Variant> convertido;
+    if (!ProntoParaCampo(v, f.Tipo(), f.Escala()))
+        convertido = ConverterParaCampo(v, f.Tipo(), f.Escala(), f.Nome());
+    const Variant& novo = convertido ? *convertido : v;
     // Only a decimal has a precision to fit.
     if (EhDecimal(f.Tipo()))
         ConferirValorGravavel(novo, f.Tipo(), f.Tamanho(), f.Escala(), f.Nome(), f.DisplayLabel());
+    // Written where the edit keeps it, with no copy in between.
     auto& slot = buffer_[f.coluna_];
-    auto anterior = std::exchange(slot, std::move(novo));
+    std::optional<Variant> anterior;
+    if (slot) anterior = std::move(slot);
+    if (convertido)
+        slot = std::move(convertido);
+    else
+        slot.emplace(v);
     if (f.onValidate_) {
         try {
             f.onValidate_(f);
@@ -921,7 +929,7 @@ Alteracao::Tipo TipoDaAlteracao(TipoAlteracaoLinha tipo) {
 
 } // namespace
 
-// In place: a change read over the one before reuses its vectors.
+// In place: a change read over the one before reuses its vectors and their values' room.
 void TnClientDataSet::LerAlteracao(const ArmazenamentoDados::EntradaLog& e, Alteracao& a) const {
     a.bookmark = {e.linha};
     a.tipo = TipoDaAlteracao(e.tipo);
@@ -931,11 +939,18 @@ void TnClientDataSet::LerAlteracao(const ArmazenamentoDados::EntradaLog& e, Alte
         for (const auto& f : campos_)
             a.antigos.push_back(f->Calculado() ? Variant() : dados_->LerAntigo(e, f->coluna_));
     }
-    a.novos.clear();
-    if (e.tipo != TipoAlteracaoLinha::Excluida) {
-        a.novos.reserve(campos_.size());
-        for (const auto& f : campos_)
-            a.novos.push_back(f->Calculado() ? Variant() : dados_->GetColuna(f->coluna_).Ler(e.linha));
+    if (e.tipo == TipoAlteracaoLinha::Excluida) {
+        a.novos.clear();
+        return;
+    }
+    // Each value written over the one the change before left there: a bulk save reads thousands in a row.
+    a.novos.resize(campos_.size());
+    for (std::size_t i = 0; i < campos_.size(); ++i) {
+        const TnField& f = *campos_[i];
+        if (f.Calculado())
+            a.novos[i].AtribuirNulo();
+        else
+            dados_->GetColuna(f.coluna_).LerEm(e.linha, a.novos[i]);
     }
 }
 

@@ -166,8 +166,11 @@ struct LigacoesTela {
 
 // The session's plans, by declaration (a unit's static) and selection fields.
 struct PlanosLigacoesTela {
+    using Planos = std::map<std::pair<const DeclaracaoTela*, std::string>, LigacoesTela>;
     explicit PlanosLigacoesTela(Sessao&) {}
-    std::map<std::pair<const DeclaracaoTela*, std::string>, LigacoesTela> planos;
+    Planos planos;
+    // The plan found last, tried before a search: a bulk writer asks for the same one twice a row.
+    Planos::iterator ultimo = planos.end();
 };
 
 // A value the field's registration says stands for none (numbers compared as numbers).
@@ -260,8 +263,9 @@ RefTelaSessao& EstadoRefTela(TnDMClientDataSet& tela) {
 LigacoesTela& LigacoesDaTela(TnDMClientDataSet& tela, RefTelaSessao& estado) {
     const auto& declaracao = tela.Declaracao();
     auto& planos = estado.planos.planos;
+    auto& ultimo = estado.planos.ultimo;
     auto chave = std::pair{&declaracao, tela.PegarVerificaSelecao()};
-    auto it = planos.find(chave);
+    auto it = ultimo != planos.end() && ultimo->first == chave ? ultimo : planos.find(chave);
     // Another declaration at the address of one gone is made again.
     if (it != planos.end() &&
         (it->second.tabela != declaracao.tabela || it->second.quantosCampos != declaracao.campos.size())) {
@@ -269,6 +273,7 @@ LigacoesTela& LigacoesDaTela(TnDMClientDataSet& tela, RefTelaSessao& estado) {
         it = planos.end();
     }
     if (it == planos.end()) it = planos.emplace(chave, MontarLigacoesTela(declaracao, chave.second)).first;
+    ultimo = it;
     return it->second;
 }
 

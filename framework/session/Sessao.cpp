@@ -52,6 +52,8 @@ void Sessao::EncerrarServicos() noexcept {
         auto objeto = std::move(ordemServicos_.back().objeto);
         servicos_.erase(ordemServicos_.back().tipo);
         ordemServicos_.pop_back();
+        // Not found any more while it ends, as before it was erased.
+        recentes_ = {};
         objeto.reset();
     }
 }

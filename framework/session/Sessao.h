@@ -17,6 +17,8 @@
 #include "framework/session/TnSelecao.h"
 #include "framework/session/Usuario.h"
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <typeindex>
@@ -85,6 +87,12 @@ private:
         std::type_index tipo;
         std::shared_ptr<void> objeto;
     };
+    // A service asked for lately, by the address of its type's description: a bulk writer's checks ask for
+    // theirs at every row, and the map hashes the type's name. Another address of the same type only misses.
+    struct ServicoRecente {
+        const std::type_info* tipo = nullptr;
+        void* objeto = nullptr;
+    };
     void EncerrarServicos() noexcept;
 
     std::unique_ptr<Conexao> conPropria_;
@@ -104,17 +112,27 @@ private:
     FabricaProgresso fabricaProgresso_;
     std::unordered_map<std::type_index, void*> servicos_;
     std::vector<ServicoCriado> ordemServicos_; // creation order
+    std::array<ServicoRecente, 4> recentes_{};
+    std::size_t proximoRecente_ = 0;
 };
 
 template <class T> T& Sessao::Servico() {
-    const std::type_index tipo(typeid(T));
-    if (auto it = servicos_.find(tipo); it != servicos_.end()) return *static_cast<T*>(it->second);
-    // T's constructor may ask for other services; they are created, and so end, before it.
-    auto objeto = std::make_shared<T>(*this);
-    T& ref = *objeto;
-    ordemServicos_.push_back({tipo, std::move(objeto)});
-    servicos_.emplace(tipo, &ref);
-    return ref;
+    const std::type_info& info = typeid(T);
+    for (const auto& recente : recentes_)
+        if (recente.tipo == &info) return *static_cast<T*>(recente.objeto);
+    const std::type_index tipo(info);
+    T* achado = nullptr;
+    if (auto it = servicos_.find(tipo); it != servicos_.end()) {
+        achado = static_cast<T*>(it->second);
+    } else {
+        // T's constructor may ask for other services; they are created, and so end, before it.
+        auto objeto = std::make_shared<T>(*this);
+        achado = objeto.get();
+        ordemServicos_.push_back({tipo, std::move(objeto)});
+        servicos_.emplace(tipo, achado);
+    }
+    recentes_[proximoRecente_++ % recentes_.size()] = {&info, achado};
+    return *achado;
 }
 
 // The thread's current session; raises ENError "Nenhuma sessão ativa" when there is none.

@@ -1292,6 +1292,112 @@ TEST_F(TnClientDataSetTest, LerAlteracoesUmaAUmaComoODelta) {
                                            todas[3].bookmark.linha, todas[4].bookmark.linha}));
 }
 
+// A change read over another keeps each value of its own kind and form, whatever kind the change before left
+// in its place: an integer past 32 bits, a decimal's places, a text after a null and a null after a text.
+TEST(TnClientDataSetLogTest, LerAlteracoesSobreOutraGuardaOTipoDeCadaValor) {
+    TnClientDataSet ds;
+    ds.AddField("CODIGO", TipoCampo::Integer);
+    ds.AddField("GRANDE", TipoCampo::Largeint);
+    ds.AddField("NOME", TipoCampo::String, 40);
+    ds.AddField("VALOR", TipoCampo::FMTBcd, 18, 2);
+    ds.AddField("TAXA", TipoCampo::FMTBcd);
+    ds.AddField("DATA", TipoCampo::Date);
+    ds.AddField("ATIVO", TipoCampo::Boolean);
+    ds.AddField("MOMENTO", TipoCampo::DateTime);
+    ds.CreateDataSet();
+    const std::vector<std::vector<Variant>> linhas{
+        {1, 5'000'000'000LL, "um texto mais longo que dezesseis", "1.50", "0.125", "2024-03-01", true,
+         "2024-03-01 10:20:30"},
+        {Variant(), Variant(), Variant(), Variant(), Variant(), Variant(), Variant(), Variant()},
+        {3, 7LL, "curto", "2", "1.5", "2024-12-31", false, "2024-12-31 23:59:59"},
+    };
+    for (const auto& valores : linhas) {
+        ds.Append();
+        for (std::size_t c = 0; c < valores.size(); ++c)
+            ds.Fields()[c].SetValue(valores[c]);
+        ds.Post();
+    }
+    // Every value starts as a text, then as what the change before left.
+    Alteracao a;
+    a.novos.assign(ds.Fields().size(), Variant("outro valor qualquer, longo"));
+    std::size_t lidas = 0;
+    ds.LerAlteracoes(AlteracoesLidas::Todas, a, [&] {
+        ds.GotoBookmark(a.bookmark);
+        EXPECT_EQ(a.novos.size(), ds.Fields().size());
+        for (std::size_t c = 0; c < ds.Fields().size(); ++c) {
+            const auto lido = ds.Fields()[c].Value();
+            EXPECT_TRUE(MesmoValorExato(a.novos[c], lido))
+                << ds.Fields()[c].Nome() << " of row " << lidas << ": " << a.novos[c].AsString() << " / "
+                << lido.AsString();
+        }
+        ++lidas;
+        return true;
+    });
+    EXPECT_EQ(lidas, linhas.size());
+    EXPECT_EQ(ds.FieldByName("GRANDE").Value().Tipo(), TipoValor::Int64);
+}
+
+// Changes taken out of the log one by one, in any order, leave the others in the order they were made, each
+// still found by its row, also once the log is tidied of what was taken out; the point and the cancel see
+// only what is left.
+TEST(TnClientDataSetLogTest, AlteracoesRetiradasForaDeOrdemMantemAsOutrasEmOrdem) {
+    TnClientDataSet ds;
+    teste::CriarLancamentos(ds);
+    for (int i = 1; i <= 20; ++i)
+        teste::Acrescentar(ds, {i, "linha", i, "1.00", nullptr});
+    const auto linhas = ds.Delta();
+    ASSERT_EQ(linhas.size(), 20u);
+    const auto codigosNoLog = [&ds] {
+        std::vector<int> codigos;
+        for (const auto& a : ds.Delta())
+            codigos.push_back((a.novos.empty() ? a.antigos : a.novos).at(0).AsInt());
+        return codigos;
+    };
+    // The even rows applied, from the last; then rows 1 to 13 of the odd ones but 7.
+    std::vector<LinhaId> aplicadas;
+    for (int i = 20; i >= 2; i -= 2)
+        aplicadas.push_back(linhas[static_cast<std::size_t>(i - 1)].bookmark.linha);
+    ds.MarcarAplicadas(aplicadas);
+    EXPECT_EQ(codigosNoLog(), (std::vector<int>{1, 3, 5, 7, 9, 11, 13, 15, 17, 19}));
+    ds.MarcarAplicadas({linhas[0].bookmark.linha, linhas[2].bookmark.linha, linhas[4].bookmark.linha,
+                        linhas[8].bookmark.linha, linhas[10].bookmark.linha, linhas[12].bookmark.linha});
+    EXPECT_EQ(codigosNoLog(), (std::vector<int>{7, 15, 17, 19}));
+    EXPECT_EQ(ds.ChangeCount(), 4);
+    ds.MarcarAplicado(1);
+    EXPECT_EQ(codigosNoLog(), (std::vector<int>{7, 17, 19}));
+
+    // An applied row edited again comes last; a row still logged keeps its place and its kind of change.
+    ASSERT_TRUE(ds.Locate("CODIGO", {2}));
+    ds.Edit();
+    ds.FieldByName("NOME").SetValue("de novo");
+    ds.Post();
+    ASSERT_TRUE(ds.Locate("CODIGO", {17}));
+    ds.Edit();
+    ds.FieldByName("NOME").SetValue("ainda nova");
+    ds.Post();
+    auto delta = ds.Delta();
+    ASSERT_EQ(delta.size(), 4u);
+    EXPECT_EQ(codigosNoLog(), (std::vector<int>{7, 17, 19, 2}));
+    EXPECT_EQ(delta[1].tipo, Alteracao::Tipo::Inserido);
+    EXPECT_EQ(delta[3].tipo, Alteracao::Tipo::Alterado);
+    EXPECT_EQ(delta[3].antigos[1].AsString(), "linha");
+
+    const auto ponto = ds.MarcarPonto();
+    ds.MarcarAplicadas({delta[0].bookmark.linha, delta[2].bookmark.linha});
+    ASSERT_TRUE(ds.Locate("CODIGO", {4}));
+    ds.Delete();
+    EXPECT_EQ(codigosNoLog(), (std::vector<int>{17, 2, 4}));
+    ds.VoltarAoPonto(ponto);
+    EXPECT_EQ(codigosNoLog(), (std::vector<int>{7, 17, 19, 2}));
+    EXPECT_EQ(ds.RecordCount(), 20);
+
+    ds.CancelUpdates();
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    EXPECT_EQ(Codigos(ds), (std::vector<int>{1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 20}));
+    ASSERT_TRUE(ds.Locate("CODIGO", {2}));
+    EXPECT_EQ(ds.FieldByName("NOME").AsString(), "linha");
+}
+
 TEST_F(TnClientDataSetTest, SemLogAsAlteracoesNaoSaoGuardadas) {
     ds.LogChanges(false);
     EXPECT_FALSE(ds.LogChanges());

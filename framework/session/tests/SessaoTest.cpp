@@ -70,6 +70,46 @@ TEST(SessaoTest, ServicosTerminamNaOrdemInversaDaCriacao) {
     EXPECT_EQ(Eventos(), (std::vector<std::string>{"fim B vê A=3", "fim A 1", "fim C"}));
 }
 
+template <int N> struct ServicoNumerado {
+    explicit ServicoNumerado(Sessao&) {}
+    int numero = N;
+};
+
+// Takes A and, when it ends, asks for A again: it finds the one still alive.
+struct ServicoD {
+    explicit ServicoD(Sessao& s) : sessao(s), a(&s.Servico<ServicoA>()) {}
+    ~ServicoD() {
+        Eventos().push_back(&sessao.Servico<ServicoA>() == a ? "fim D, o mesmo A" : "fim D, outro A");
+    }
+    Sessao& sessao;
+    ServicoA* a;
+};
+
+// More kinds than the session keeps at hand, asked for in turns, are each always their one instance; a
+// service ending reaches the ones created before it.
+TEST(SessaoTest, ServicosPedidosEmTurnosSaoSempreOsMesmos) {
+    Eventos().clear();
+    {
+        auto s = NovaSessao();
+        const std::vector<const void*> primeiros{
+            &s->Servico<ServicoNumerado<0>>(), &s->Servico<ServicoNumerado<1>>(),
+            &s->Servico<ServicoNumerado<2>>(), &s->Servico<ServicoNumerado<3>>(),
+            &s->Servico<ServicoNumerado<4>>(), &s->Servico<ServicoNumerado<5>>()};
+        for (int volta = 0; volta < 3; ++volta) {
+            EXPECT_EQ(&s->Servico<ServicoNumerado<5>>(), primeiros[5]);
+            EXPECT_EQ(&s->Servico<ServicoNumerado<0>>(), primeiros[0]);
+            EXPECT_EQ(&s->Servico<ServicoNumerado<3>>(), primeiros[3]);
+            EXPECT_EQ(&s->Servico<ServicoNumerado<1>>(), primeiros[1]);
+            EXPECT_EQ(&s->Servico<ServicoNumerado<4>>(), primeiros[4]);
+            EXPECT_EQ(&s->Servico<ServicoNumerado<2>>(), primeiros[2]);
+        }
+        EXPECT_EQ(s->Servico<ServicoNumerado<4>>().numero, 4);
+        s->Servico<ServicoD>();
+        Eventos().clear();
+    }
+    EXPECT_EQ(Eventos(), (std::vector<std::string>{"fim D, o mesmo A", "fim A 1"}));
+}
+
 TEST(SessaoTest, ConexaoDialogosEProgresso) {
     EXPECT_THROW(Sessao(nullptr), ENError);
 
