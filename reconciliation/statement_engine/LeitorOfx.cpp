@@ -29,6 +29,23 @@ std::string MaiusculasOfx(std::string_view t) {
     throw fw::ENError("Extrato inválido: " + texto);
 }
 
+// A statement is ASCII but for a few accented letters: the ASCII runs, the same bytes in UTF-8, are copied
+// whole and only the other bytes converted.
+std::string Cp1252ParaUtf8Ofx(std::string_view bytes) {
+    std::string texto;
+    texto.reserve(bytes.size() + bytes.size() / 8);
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    auto i = bytes.begin();
+    while (i != bytes.end()) {
+        const auto fim = std::find_if_not(i, bytes.end(), ascii);
+        texto.append(i, fim);
+        if (fim == bytes.end()) break;
+        texto += fw::Cp1252ParaUtf8(std::string_view(&*fim, 1));
+        i = fim + 1;
+    }
+    return texto;
+}
+
 // The text in UTF-8, as the header declares it; a file without a declaration is UTF-8 when valid.
 std::string TextoDoArquivoOfx(std::string_view bytes, std::string_view cabecalho) {
     const auto cab = MaiusculasOfx(cabecalho);
@@ -44,7 +61,7 @@ std::string TextoDoArquivoOfx(std::string_view bytes, std::string_view cabecalho
         return std::string(bytes);
     }
     if (!ansiDeclarado && fw::EhTextoValidoUTF8(bytes)) return std::string(bytes);
-    return fw::Cp1252ParaUtf8(bytes);
+    return Cp1252ParaUtf8Ofx(bytes);
 }
 
 // "&amp;", "&lt;" and the like as their characters; a bare "&" stays.
