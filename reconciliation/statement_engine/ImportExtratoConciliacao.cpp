@@ -28,28 +28,39 @@ namespace {
 constexpr int kTentativasGravacaoExtrato = 3;
 
 // What makes a line the same as a stored one of the account: date, document, identifier, nature, amount in
-// cents and description. The texts are views: into the file's lines, or into a stored row while it is read.
-struct ChaveDuplicidadeExtrato {
-    std::int32_t data = 0;
-    int natureza = 0;
-    fw::Int128 centavos = 0;
-    std::string_view documento, identificador, descricao;
+// cents and description. The texts are views: into the file's lines, or into the kept texts of a stored one.
+class ChaveDuplicidadeExtrato {
+public:
+    ChaveDuplicidadeExtrato(std::int32_t data, int natureza, fw::Int128 centavos, std::string_view documento,
+                            std::string_view identificador, std::string_view descricao)
+        : data_(data), natureza_(natureza), centavos_(centavos), documento_(documento),
+          identificador_(identificador), descricao_(descricao) {
+        const std::hash<std::string_view> texto;
+        std::size_t h = static_cast<std::size_t>(data) * 0x9e3779b97f4a7c15ULL;
+        const auto juntar = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        juntar(static_cast<std::size_t>(natureza));
+        juntar(static_cast<std::size_t>(static_cast<std::uint64_t>(centavos)));
+        juntar(texto(documento));
+        juntar(texto(identificador));
+        juntar(texto(descricao));
+        hash_ = h;
+    }
 
+    std::size_t Hash() const { return hash_; }
     bool operator==(const ChaveDuplicidadeExtrato&) const = default;
+
+private:
+    // Made once and compared first: the set's buckets are walked, and other keys told apart, without
+    // reading a text.
+    std::size_t hash_ = 0;
+    std::int32_t data_;
+    int natureza_;
+    fw::Int128 centavos_;
+    std::string_view documento_, identificador_, descricao_;
 };
 
 struct HashChaveDuplicidadeExtrato {
-    std::size_t operator()(const ChaveDuplicidadeExtrato& c) const noexcept {
-        const std::hash<std::string_view> texto;
-        std::size_t h = static_cast<std::size_t>(c.data) * 0x9e3779b97f4a7c15ULL;
-        const auto juntar = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-        juntar(static_cast<std::size_t>(c.natureza));
-        juntar(static_cast<std::size_t>(static_cast<std::uint64_t>(c.centavos)));
-        juntar(texto(c.documento));
-        juntar(texto(c.identificador));
-        juntar(texto(c.descricao));
-        return h;
-    }
+    std::size_t operator()(const ChaveDuplicidadeExtrato& c) const noexcept { return c.Hash(); }
 };
 
 // The stored amount has the column's two places whatever the file wrote ("-100", "10.5"): both sides are
@@ -59,12 +70,12 @@ fw::Int128 CentavosDuplicidadeExtrato(const fw::Decimal& valor) {
 }
 
 ChaveDuplicidadeExtrato ChaveDaLinhaExtrato(const LinhaExtrato& l) {
-    return {.data = l.data.Serial(),
-            .natureza = l.valor.Sign() < 0 ? -1 : 1,
-            .centavos = CentavosDuplicidadeExtrato(l.valor.Abs()),
-            .documento = l.documento,
-            .identificador = l.identificador,
-            .descricao = l.descricao};
+    return {l.data.Serial(),
+            l.valor.Sign() < 0 ? -1 : 1,
+            CentavosDuplicidadeExtrato(l.valor.Abs()),
+            l.documento,
+            l.identificador,
+            l.descricao};
 }
 
 // The keys of the account's stored lines over the statement's days, their texts kept here.
@@ -74,12 +85,8 @@ public:
                      std::string identificador, std::string descricao) {
         const auto& t = textos_.emplace_back(
             Textos{std::move(documento), std::move(identificador), std::move(descricao)});
-        chaves_.insert({.data = data,
-                        .natureza = natureza,
-                        .centavos = CentavosDuplicidadeExtrato(valor),
-                        .documento = t.documento,
-                        .identificador = t.identificador,
-                        .descricao = t.descricao});
+        chaves_.emplace(data, natureza, CentavosDuplicidadeExtrato(valor), t.documento, t.identificador,
+                        t.descricao);
     }
     // An account without stored lines of those days answers without a key made.
     bool Contem(const LinhaExtrato& l) const {
