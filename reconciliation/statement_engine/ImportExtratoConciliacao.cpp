@@ -1,10 +1,10 @@
 #include "reconciliation/statement_engine/ImportExtratoConciliacao.h"
 
-#include "framework/base/ChaveTexto.h"
 #include "framework/base/Texto.h"
 #include "framework/data/AplicacaoSemSavepointPorLinha.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
+#include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/GravacaoEmLotes.h"
 #include "framework/dm/Instancias.h"
@@ -16,7 +16,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
+#include <string_view>
 #include <unordered_set>
 
 namespace vorn {
@@ -25,23 +27,98 @@ namespace {
 // A sequence taken by another session between our read and our write: the file starts again.
 constexpr int kTentativasGravacaoExtrato = 3;
 
-// Made for every line of the file and every stored line of its days: written into one kept text, piece by
-// piece, instead of a new formatted one each time.
-void ChaveDuplicidadeExtrato(std::string& chave, fw::Data data, std::string_view documento,
-                             std::string_view identificador, int natureza, const fw::Decimal& valor,
-                             std::string_view descricao) {
-    chave.clear();
-    fw::AcrescentarNumeroChave(chave, data.Serial());
-    chave += '\x1f';
-    chave += documento;
-    chave += '\x1f';
-    chave += identificador;
-    chave += '\x1f';
-    fw::AcrescentarNumeroChave(chave, natureza);
-    chave += '\x1f';
-    chave += fw::RoundValor(valor, 2).ToString();
-    chave += '\x1f';
-    chave += descricao;
+// What makes a line the same as a stored one of the account: date, document, identifier, nature, amount in
+// cents and description. The texts are views: into the file's lines, or into the kept texts of a stored one.
+class ChaveDuplicidadeExtrato {
+public:
+    ChaveDuplicidadeExtrato(std::int32_t data, int natureza, fw::Int128 centavos, std::string_view documento,
+                            std::string_view identificador, std::string_view descricao)
+        : data_(data), natureza_(natureza), centavos_(centavos), documento_(documento),
+          identificador_(identificador), descricao_(descricao) {
+        const std::hash<std::string_view> texto;
+        std::size_t h = static_cast<std::size_t>(data) * 0x9e3779b97f4a7c15ULL;
+        const auto juntar = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        juntar(static_cast<std::size_t>(natureza));
+        juntar(static_cast<std::size_t>(static_cast<std::uint64_t>(centavos)));
+        juntar(texto(documento));
+        juntar(texto(identificador));
+        juntar(texto(descricao));
+        hash_ = h;
+    }
+
+    std::size_t Hash() const { return hash_; }
+    bool operator==(const ChaveDuplicidadeExtrato&) const = default;
+
+private:
+    // Made once and compared first: the set's buckets are walked, and other keys told apart, without
+    // reading a text.
+    std::size_t hash_ = 0;
+    std::int32_t data_;
+    int natureza_;
+    fw::Int128 centavos_;
+    std::string_view documento_, identificador_, descricao_;
+};
+
+struct HashChaveDuplicidadeExtrato {
+    std::size_t operator()(const ChaveDuplicidadeExtrato& c) const noexcept { return c.Hash(); }
+};
+
+// The stored amount has the column's two places whatever the file wrote ("-100", "10.5"): both sides are
+// compared at two places.
+fw::Int128 CentavosDuplicidadeExtrato(const fw::Decimal& valor) {
+    return fw::RoundValor(valor, 2).Rescale(2).Mantissa();
+}
+
+ChaveDuplicidadeExtrato ChaveDaLinhaExtrato(const LinhaExtrato& l) {
+    return {l.data.Serial(),
+            l.valor.Sign() < 0 ? -1 : 1,
+            CentavosDuplicidadeExtrato(l.valor.Abs()),
+            l.documento,
+            l.identificador,
+            l.descricao};
+}
+
+// The keys of the account's stored lines over the statement's days, their texts kept here.
+class LinhasGravadasExtrato {
+public:
+    void Acrescentar(std::int32_t data, int natureza, const fw::Decimal& valor, std::string documento,
+                     std::string identificador, std::string descricao) {
+        const auto& t = textos_.emplace_back(
+            Textos{std::move(documento), std::move(identificador), std::move(descricao)});
+        chaves_.emplace(data, natureza, CentavosDuplicidadeExtrato(valor), t.documento, t.identificador,
+                        t.descricao);
+    }
+    // An account without stored lines of those days answers without a key made.
+    bool Contem(const LinhaExtrato& l) const {
+        return !chaves_.empty() && chaves_.contains(ChaveDaLinhaExtrato(l));
+    }
+
+private:
+    struct Textos {
+        std::string documento, identificador, descricao;
+    };
+    // A deque never moves what it holds: the keys' views stay valid.
+    std::deque<Textos> textos_;
+    std::unordered_set<ChaveDuplicidadeExtrato, HashChaveDuplicidadeExtrato> chaves_;
+};
+
+// Reads the account's stored lines of the days once, row by row: their keys, and each day's last sequence.
+void LerLinhasGravadasExtrato(fw::Conexao& con, const DestinoExtrato& destino, fw::Data inicio, fw::Data fim,
+                              LinhasGravadasExtrato& gravadas, std::map<std::int32_t, int>& ultimaSequencia) {
+    const auto cmd = fw::ExecutarSQLInteiro(
+        con,
+        "SELECT DATALCTOBANC, SEQLCTOBANC, NUMERODCTO, IDENTIFLCTOBANC, NATURLCTO, VALORLCTO, DESCRBANCO "
+        "FROM CONCBANCLCTO WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab AND CONTACTB = :pConta "
+        "AND DATALCTOBANC BETWEEN :pInicio AND :pFim",
+        {fw::Variant(destino.empresa), fw::Variant(destino.estab), fw::Variant(destino.contaCtb),
+         fw::Variant(inicio), fw::Variant(fim)});
+    while (cmd->Proximo()) {
+        const auto data = cmd->Valor(0).AsData().Serial();
+        auto& ultima = ultimaSequencia[data];
+        ultima = std::max(ultima, static_cast<int>(cmd->GetInt64(1)));
+        gravadas.Acrescentar(data, static_cast<int>(cmd->GetInt64(4)), cmd->GetDecimal(5), cmd->GetTexto(2),
+                             cmd->GetTexto(3), cmd->GetTexto(6));
+    }
 }
 
 std::string TextoColunaExtrato(const fw::Variant& v) {
@@ -101,32 +178,12 @@ ResultadoImportacaoExtrato TVornImportExtratoConciliacao::Gravar(const ExtratoBa
         transacao.Confirmar();
         return r;
     }
-    // The stored lines of the account over the statement's days: the keys already there and each day's
-    // last sequence.
-    std::unordered_set<std::string> existentes;
+    LinhasGravadasExtrato gravadas;
     std::map<std::int32_t, int> ultimaSequencia;
     const auto [menor, maior] =
         std::minmax_element(extrato.linhas.begin(), extrato.linhas.end(),
                             [](const LinhaExtrato& a, const LinhaExtrato& b) { return a.data < b.data; });
-    const auto rs = con.ExecuteQuery(
-        "SELECT DATALCTOBANC, SEQLCTOBANC, NUMERODCTO, IDENTIFLCTOBANC, NATURLCTO, VALORLCTO, DESCRBANCO "
-        "FROM "
-        "CONCBANCLCTO WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab AND CONTACTB = :pConta AND "
-        "DATALCTOBANC BETWEEN :pInicio AND :pFim",
-        {fw::Variant(destino.empresa), fw::Variant(destino.estab), fw::Variant(destino.contaCtb),
-         fw::Variant(menor->data), fw::Variant(maior->data)});
-    std::string chave;
-    for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
-        const auto data = rs->Valor(i, 0).AsData();
-        auto& ultima = ultimaSequencia[data.Serial()];
-        ultima = std::max(ultima, rs->Valor(i, 1).AsInt());
-        ChaveDuplicidadeExtrato(chave, data, TextoColunaExtrato(rs->Valor(i, 2)),
-                                TextoColunaExtrato(rs->Valor(i, 3)),
-                                rs->Valor(i, 4).IsNull() ? 0 : rs->Valor(i, 4).AsInt(),
-                                rs->Valor(i, 5).IsNull() ? fw::Decimal() : rs->Valor(i, 5).AsDecimal(),
-                                TextoColunaExtrato(rs->Valor(i, 6)));
-        existentes.insert(chave);
-    }
+    LerLinhasGravadasExtrato(con, destino, menor->data, maior->data, gravadas, ultimaSequencia);
     auto dono = fw::CriarDMNovo("TVornDMConcBancLcto");
     auto& modulo = dynamic_cast<fw::TnDMClientDataSet&>(*dono);
     // In import mode the register states the imported origin of every line itself.
@@ -151,13 +208,11 @@ ResultadoImportacaoExtrato TVornImportExtratoConciliacao::Gravar(const ExtratoBa
     fw::GravacaoEmLotes lotes(modulo, SalvarLoteExtrato, linhasPorLote_);
     const fw::ModoGravacaoEmLote emLote(modulo);
     for (const auto& l : extrato.linhas) {
-        const int natureza = l.valor.Sign() < 0 ? -1 : 1;
-        ChaveDuplicidadeExtrato(chave, l.data, l.documento, l.identificador, natureza, l.valor.Abs(),
-                                l.descricao);
-        if (existentes.contains(chave)) {
+        if (gravadas.Contem(l)) {
             ++r.existentes;
             continue;
         }
+        const int natureza = l.valor.Sign() < 0 ? -1 : 1;
         const int sequencia = ++ultimaSequencia[l.data.Serial()];
         ds.Append();
         empresa.SetValue(fw::Variant(destino.empresa));

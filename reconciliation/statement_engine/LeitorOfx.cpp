@@ -29,6 +29,23 @@ std::string MaiusculasOfx(std::string_view t) {
     throw fw::ENError("Extrato inválido: " + texto);
 }
 
+// A statement is ASCII but for a few accented letters: the ASCII runs, the same bytes in UTF-8, are copied
+// whole and only the other bytes converted.
+std::string Cp1252ParaUtf8Ofx(std::string_view bytes) {
+    std::string texto;
+    texto.reserve(bytes.size() + bytes.size() / 8);
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    auto i = bytes.begin();
+    while (i != bytes.end()) {
+        const auto fim = std::find_if_not(i, bytes.end(), ascii);
+        texto.append(i, fim);
+        if (fim == bytes.end()) break;
+        texto += fw::Cp1252ParaUtf8(std::string_view(&*fim, 1));
+        i = fim + 1;
+    }
+    return texto;
+}
+
 // The text in UTF-8, as the header declares it; a file without a declaration is UTF-8 when valid.
 std::string TextoDoArquivoOfx(std::string_view bytes, std::string_view cabecalho) {
     const auto cab = MaiusculasOfx(cabecalho);
@@ -44,7 +61,7 @@ std::string TextoDoArquivoOfx(std::string_view bytes, std::string_view cabecalho
         return std::string(bytes);
     }
     if (!ansiDeclarado && fw::EhTextoValidoUTF8(bytes)) return std::string(bytes);
-    return fw::Cp1252ParaUtf8(bytes);
+    return Cp1252ParaUtf8Ofx(bytes);
 }
 
 // "&amp;", "&lt;" and the like as their characters; a bare "&" stays.
@@ -66,6 +83,16 @@ std::string EntidadesOfx(std::string_view t) {
         if (!trocou) s += t[i++];
     }
     return s;
+}
+
+// The text without the blanks and line ends around it.
+std::string_view AparadoOfx(std::string_view t) {
+    const auto espaco = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!t.empty() && espaco(t.back()))
+        t.remove_suffix(1);
+    while (!t.empty() && espaco(t.front()))
+        t.remove_prefix(1);
+    return t;
 }
 
 bool InicioNomeOfx(char c) {
@@ -129,12 +156,18 @@ private:
     void Texto(std::string_view t) { texto_.append(t); }
 
     void FlushTexto() {
-        const auto t = fw::Trim(texto_);
-        texto_.clear();
-        if (t.empty()) return;
+        const auto t = AparadoOfx(texto_);
+        if (t.empty()) {
+            texto_.clear();
+            return;
+        }
         if (pilha_.size() < 3 || !folhaAberta_)
             RecusarOfx(fmt::format("texto fora de uma marca: \"{}\".", t.substr(0, 40)));
-        pilha_.back().text().set(EntidadesOfx(t).c_str());
+        if (t.find('&') == std::string_view::npos)
+            pilha_.back().text().set(t.data(), t.size());
+        else
+            pilha_.back().text().set(EntidadesOfx(t).c_str());
+        texto_.clear();
         ultimaFolha_ = pilha_.back().name();
         pilha_.pop_back();
         folhaAberta_ = false;
@@ -219,21 +252,29 @@ private:
         return s;
     }
 
-    fw::Data Data(const pugi::xml_node& n, std::string_view onde) {
-        const auto d = LerDataExtrato(Texto(n));
-        if (!d) RecusarOfx(fmt::format("data inválida \"{}\" em <{}>{}.", Texto(n), n.name(), onde));
+    // `transacao` names the transaction in a refusal (0: none).
+    fw::Data Data(const pugi::xml_node& n, std::string_view onde, int transacao = 0) {
+        const auto d = LerDataExtrato(n.text().get());
+        if (!d)
+            RecusarOfx(
+                fmt::format("data inválida \"{}\" em <{}>{}.", Texto(n), n.name(), Onde(onde, transacao)));
         return *d;
     }
-    fw::Decimal Valor(const pugi::xml_node& n, std::string_view onde) {
-        const auto v = LerValorExtrato(Texto(n));
-        if (!v) RecusarOfx(fmt::format("valor inválido \"{}\" em <{}>{}.", Texto(n), n.name(), onde));
+    fw::Decimal Valor(const pugi::xml_node& n, std::string_view onde, int transacao = 0) {
+        const auto v = LerValorExtrato(n.text().get());
+        if (!v)
+            RecusarOfx(
+                fmt::format("valor inválido \"{}\" em <{}>{}.", Texto(n), n.name(), Onde(onde, transacao)));
         return *v;
+    }
+    static std::string Onde(std::string_view onde, int transacao) {
+        return transacao == 0 ? std::string(onde) : fmt::format(" da transação {}", transacao);
     }
 
     void Percorrer(const pugi::xml_node& no) {
         for (const auto& filho : no.children()) {
             if (filho.type() != pugi::node_element) continue;
-            const std::string nome = filho.name();
+            const std::string_view nome = filho.name();
             if (nome == "STMTTRN")
                 LerTransacao(filho);
             else if (nome == "DTSTART" && extrato_.inicio.IsNull())
@@ -257,7 +298,7 @@ private:
         if (const auto d = no.child("DTASOF")) extrato_.dataSaldo = Data(d, " do saldo");
     }
 
-    void LerConta(const std::string& nome, const std::string& texto) {
+    void LerConta(std::string_view nome, const std::string& texto) {
         auto& campo = nome == "BANKID"     ? extrato_.banco
                       : nome == "BRANCHID" ? extrato_.agencia
                                            : extrato_.conta;
@@ -276,21 +317,20 @@ private:
         ++transacoes_;
         LinhaExtrato linha;
         bool temData = false, temValor = false;
-        const auto onde = fmt::format(" da transação {}", transacoes_);
         const auto lerFilhos = [&](const auto& self, const pugi::xml_node& no) -> void {
             for (const auto& c : no.children()) {
                 if (c.type() != pugi::node_element) continue;
-                const std::string nome = c.name();
+                const std::string_view nome = c.name();
                 if (nome == "GENTRN")
                     self(self, c);
                 else if (nome == "STMTTRN")
                     RecusarOfx(fmt::format("transação dentro da transação {}.", transacoes_));
                 else if (nome == "DTPOSTED")
-                    linha.data = Data(c, onde), temData = true;
+                    linha.data = Data(c, "", transacoes_), temData = true;
                 else if (nome == "TRNAMT")
-                    linha.valor = Valor(c, onde), temValor = true;
+                    linha.valor = Valor(c, "", transacoes_), temValor = true;
                 else if (nome == "FITID")
-                    linha.identificador = fw::Trim(Texto(c));
+                    linha.identificador = AparadoOfx(c.text().get());
                 else if (nome == "CHKNUM" || nome == "CHECKNUM")
                     linha.documento = Texto(c);
                 else if (nome == "MEMO")
@@ -298,7 +338,7 @@ private:
                 else if (nome == "NAME")
                     linha.nome = Texto(c);
                 else if (nome == "TRNTYPE")
-                    linha.tipo = fw::Trim(Texto(c));
+                    linha.tipo = AparadoOfx(c.text().get());
                 else if (nome == "CATLAN")
                     linha.categoria = fw::Trim(Texto(c)).size() <= 4 ? std::atoi(Texto(c).c_str()) : 0;
             }

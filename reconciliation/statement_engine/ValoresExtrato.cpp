@@ -35,11 +35,39 @@ bool GruposDeMilhar(std::string_view inteiro, char separador) {
     }
 }
 
+// "-3", "+10": the offset's whole hours; nothing for a fraction or any other text.
+std::optional<int> HorasInteirasExtrato(std::string_view t) {
+    const bool negativo = !t.empty() && t.front() == '-';
+    if (negativo || (!t.empty() && t.front() == '+')) t.remove_prefix(1);
+    if (t.empty() || t.size() > 2 || !SoDigitosValor(t)) return std::nullopt;
+    return negativo ? -NumeroDigitos(t) : NumeroDigitos(t);
+}
+
+// "-1234.56", "100": a sign, digits and a point, as most files write every amount; read without the texts the
+// other forms need. Nothing for any other form.
+std::optional<fw::Decimal> ValorSimplesExtrato(std::string_view t) {
+    const bool negativo = !t.empty() && t.front() == '-';
+    if (negativo || (!t.empty() && t.front() == '+')) t.remove_prefix(1);
+    const auto ponto = t.find('.');
+    const auto inteiro = t.substr(0, ponto);
+    const auto fracao = ponto == std::string_view::npos ? std::string_view() : t.substr(ponto + 1);
+    if ((inteiro.empty() && fracao.empty()) || (ponto != std::string_view::npos && fracao.empty()) ||
+        inteiro.size() > 15 || fracao.size() > 8 || !SoDigitosValor(inteiro) || !SoDigitosValor(fracao))
+        return std::nullopt;
+    fw::Int128 mantissa = 0;
+    for (const char c : inteiro)
+        mantissa = mantissa * 10 + (c - '0');
+    for (const char c : fracao)
+        mantissa = mantissa * 10 + (c - '0');
+    return fw::Decimal::FromRaw(negativo ? -mantissa : mantissa, static_cast<int>(fracao.size()));
+}
+
 } // namespace
 
 std::optional<fw::Decimal> LerValorExtrato(std::string_view texto) {
-    auto t = fw::Trim(std::string(texto));
+    auto t = fw::Trim(texto);
     if (t.empty()) return std::nullopt;
+    if (const auto simples = ValorSimplesExtrato(t)) return simples;
     std::string sinal;
     if (t.front() == '-' || t.front() == '+') {
         if (t.front() == '-') sinal = "-";
@@ -70,7 +98,7 @@ std::optional<fw::Decimal> LerValorExtrato(std::string_view texto) {
 }
 
 std::optional<fw::Data> LerDataExtrato(std::string_view texto) {
-    auto t = fw::Trim(std::string(texto));
+    auto t = fw::Trim(texto);
     std::string offset;
     if (const auto abre = t.find('['); abre != std::string::npos) {
         if (t.back() != ']') return std::nullopt;
@@ -96,6 +124,12 @@ std::optional<fw::Data> LerDataExtrato(std::string_view texto) {
     const int s = hora.size() == 6 ? NumeroDigitos(hora.substr(4, 2)) : 0;
     if (h > 23 || m > 59 || s > 59) return std::nullopt;
     if (offset.empty()) return data;
+    // A whole number of hours ("-3"), as nearly every bank writes it: the day moves by the hours alone.
+    if (const auto horas = HorasInteirasExtrato(offset)) {
+        if (*horas < -12 || *horas > 14) return std::nullopt;
+        const int total = h * 60 + m - *horas * 60;
+        return data->AddDias(total < 0 ? -1 : (total >= 24 * 60 ? 1 : 0));
+    }
     const auto valor = LerValorExtrato(offset);
     if (!valor || *valor < fw::Decimal(-12) || *valor > fw::Decimal(14)) return std::nullopt;
     // Minutes of the day in UTC; the offset's fraction counts ("+5.30" is five and a half hours).

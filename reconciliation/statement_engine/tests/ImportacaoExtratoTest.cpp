@@ -139,6 +139,21 @@ TEST_F(ImportacaoExtratoTest, OfxGravadoEReimportadoSemDuplicar) {
     EXPECT_NE(sessao.ControleMensagem().ParaTexto().find("ignorados, existentes: 3"), std::string::npos);
 }
 
+// The stored amount has two places whatever the file wrote: the same file again is every line there already.
+TEST_F(ImportacaoExtratoTest, ValoresSemDuasCasasReimportadosSemDuplicar) {
+    auto texto = teste::Ofx1Sgml();
+    for (const auto& [antes, depois] : {std::pair{"-10.50", "-10.5"}, {"-100.00", "-100"}})
+        texto.replace(texto.find(antes), std::string_view(antes).size(), depois);
+    const auto arquivo = Arquivo("extrato.ofx", texto);
+    EXPECT_EQ(Importar(arquivo)[0].resultado.importadas, 3u);
+    EXPECT_EQ(Linhas("SELECT VALORLCTO FROM CONCBANCLCTO ORDER BY DATALCTOBANC"),
+              (std::vector<std::string>{"10.50", "1200.00", "100.00"}));
+    const auto deNovo = Importar(arquivo);
+    EXPECT_EQ(deNovo[0].resultado.importadas, 0u);
+    EXPECT_EQ(deNovo[0].resultado.existentes, 3u);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 3);
+}
+
 TEST_F(ImportacaoExtratoTest, SequenciasDepoisDasGravadasEContaNaChave) {
     // A typed line of 05/03 on the same account, and a line equal to the file's first on another account.
     Exec("INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC, "

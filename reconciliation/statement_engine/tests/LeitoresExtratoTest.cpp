@@ -40,6 +40,11 @@ TEST(ValoresExtrato, ValoresComSinalESeparadores) {
         {"1e5", "-"},
         {"--1", "-"},
         {"1.", "-"},
+        {".5", "0.5"},
+        {"-0.00", "0.00"},
+        {" 7.25\r\n", "7.25"},
+        {"1234567890123456.7", "1234567890123456.7"},
+        {"1.123456789", "-"},
     };
     for (const auto& [texto, esperado] : casos)
         EXPECT_EQ(Valor(texto), esperado) << texto;
@@ -59,6 +64,10 @@ TEST(ValoresExtrato, DatasComHoraEFuso) {
         {"20260105250000", "-"},
         {"20260105120000[-99:X]", "-"},
         {"20260105[abc]", "-"},
+        {"20260105210000[-3.5]", "06/01/2026"},
+        {"20260105200000[-3.5]", "05/01/2026"},
+        {"20260105120000[14]", "04/01/2026"},
+        {"20260105120000[+15]", "-"},
     };
     for (const auto& [texto, esperado] : casos) {
         const auto d = LerDataExtrato(texto);
