@@ -5,10 +5,12 @@
 // only when their keys lie in a range drawn wholly by the module's block draws and no entry already holds a
 // key there; otherwise they keep the per-row triggers.
 //
-// On PostgreSQL a stored balance row updated again in the same transaction leaves one more row version
-// that no one can clean up before the commit, and every later update walks them all: a grouped write per
-// chunk made the run grow with the square of its chunks. There an open bulk write takes the next chunks
-// whose keys follow on, and adds them all once, when the run ends or a chunk's keys do not follow on.
+// An open bulk write takes the next chunks whose keys follow on, and adds them all once, when the run ends
+// or a chunk's keys do not follow on. A grouped write per chunk grew faster than the run on both databases:
+// on PostgreSQL a stored balance row updated again in the same transaction leaves one more row version that
+// no one can clean up before the commit, and every later update walks them all; on SQLite the bulk write's
+// savepoint copied every page the chunk changed into the statement journal, more pages a chunk as the
+// tables grow, where a savepoint over the run copies each page that was there before the run once.
 
 #include "entries/managerial_balances/LotesSaldoCtbAbertos.h"
 #include "framework/dm/GravacaoEmLotes.h"
