@@ -10,10 +10,11 @@
 
 namespace vorn {
 
-// Whether a writer in chunks keeps a bulk write open over its chunks. PostgreSQL keeps a row version per
-// update of a stored balance row until the commit, and every later update walks them all, so there the
-// range is added once; SQLite updates in place, and a savepoint held over the whole run would make its
-// statement journal grow with the run, so there each chunk adds its own.
+// Whether a writer whose chunks hold savepoints of their own (the LCDPR apportionment save) keeps a bulk
+// write open over its chunks. PostgreSQL keeps a row version per update of a stored balance row until the
+// commit, and every later update walks them all, so there the range is added once; on SQLite each chunk
+// adds its own, inside the chunk's savepoint. The chunked writer (LotesSaldoCtbGravacao) keeps its bulk
+// write open on both.
 bool LoteSaldoCtbAbertoEntreLotes(fw::Conexao& con);
 
 class LotesSaldoCtbAbertos {

@@ -85,9 +85,8 @@ bool LotesSaldoCtbGravacao::EstenderAbertos(
     return true;
 }
 
-void LotesSaldoCtbGravacao::DepoisSalvar(fw::TnDMClientDataSet& modulo) {
-    if (!LoteSaldoCtbAbertoEntreLotes(modulo.GetSessao().GetConexao())) abertos_.Concluir();
-}
+// The open bulk writes take the next chunks whose keys follow on (EstenderAbertos).
+void LotesSaldoCtbGravacao::DepoisSalvar(fw::TnDMClientDataSet&) {}
 
 void LotesSaldoCtbGravacao::Concluir(fw::TnDMClientDataSet&) {
     abertos_.Concluir();

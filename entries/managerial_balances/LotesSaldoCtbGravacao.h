@@ -1,14 +1,16 @@
 #pragma once
 // The stored balances of a bulk writer of journal entries that writes through the entry module in chunks
 // (fw::GravacaoEmLotes): each chunk's new entries skip the per-row balance triggers and are added with one
-// grouped write per stored table (LoteSaldoCtb) once the chunk is saved. A company's entries take that road
-// only when their keys lie in a range drawn wholly by the module's block draws and no entry already holds a
-// key there; otherwise they keep the per-row triggers.
+// grouped write per stored table (LoteSaldoCtb). A company's entries take that road only when their keys lie
+// in a range drawn wholly by the module's block draws and no entry already holds a key there; otherwise they
+// keep the per-row triggers.
 //
-// On PostgreSQL a stored balance row updated again in the same transaction leaves one more row version
-// that no one can clean up before the commit, and every later update walks them all: a grouped write per
-// chunk made the run grow with the square of its chunks. There an open bulk write takes the next chunks
-// whose keys follow on, and adds them all once, when the run ends or a chunk's keys do not follow on.
+// An open bulk write takes the next chunks whose keys follow on, and adds them all once, when the run ends
+// or a chunk's keys do not follow on. A bulk write per chunk grew faster than the run on both databases: on
+// PostgreSQL a stored balance row updated again in the same transaction leaves one more row version that no
+// one can clean up before the commit, and every later update walks them all; on SQLite its savepoint kept
+// the page copies of all the chunk's statements in the statement journal until the chunk's end, a window
+// that grew with the tables, where a savepoint over the run keeps only those of pages there before the run.
 
 #include "entries/managerial_balances/LotesSaldoCtbAbertos.h"
 #include "framework/dm/GravacaoEmLotes.h"

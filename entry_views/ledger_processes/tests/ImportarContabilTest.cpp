@@ -415,6 +415,47 @@ TEST_F(ImportarContabilTest, LotesComChavesQueNaoSeguemDeixamOsSaldosDoRecalculo
     EXPECT_EQ(Saldos(), gravados);
 }
 
+// Chunks of two whose keys follow on stay in one bulk write until the run ends: the range grows with each
+// chunk, the stored balances take none of it before the end, and then all of it once, as the rebuild has it.
+TEST_F(ImportarContabilTest, LotesQueSeguemSomamOsSaldosUmaVezNoFim) {
+    auto dm = fw::CriarDMNovo(fw::PegarNomeClasseLctoCtb());
+    auto& lcto = dynamic_cast<TVornDMLctoCtb&>(*dm);
+    lcto.SetImportacao(true);
+    lcto.SetAutomatico(true);
+    lcto.Abrir();
+    auto& ds = lcto.CDS();
+    {
+        fw::Transacao t(con);
+        fw::GravacaoEmLotes lotes(lcto, {}, 2);
+        lotes.Participar(std::make_unique<LotesSaldoCtbGravacao>());
+        for (int i = 1; i <= 6; ++i) {
+            ds.Append();
+            ds.FieldByName("CODIGOESTAB").SetValue(Variant(1));
+            ds.FieldByName("DATALCTOCTB").SetValue(Variant(fw::Data(2024, 3 + i % 2, 10 + i % 3)));
+            ds.FieldByName("CONTACTBDEB").SetValue(Variant(11 + i % 3));
+            ds.FieldByName("CONTACTBCRED").SetValue(Variant(11 + (i + 1) % 3));
+            ds.FieldByName("CODIGOHISTCTB").SetValue(Variant(1));
+            ds.FieldByName("VALORLCTOCTB").SetValue(Variant(fw::Decimal(i * 10)));
+            ds.Post();
+            lotes.LinhaPostada();
+        }
+        EXPECT_EQ(lotes.LotesGravados(), 3U);
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM SALDOCTBLOTE"), 1);
+        EXPECT_EQ(
+            Contar("SELECT MAX(CHAVEFINAL - CHAVEINICIAL + 1) FROM SALDOCTBLOTE WHERE CODIGOEMPRESA = 1"), 6);
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM SALDOCTB WHERE CODIGOEMPRESA = 1"), 0);
+        lotes.Concluir();
+        t.Confirmar();
+    }
+    fw::DestruirDMDefinitivo(dm);
+    EXPECT_EQ(Lancamentos().size(), 6U);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM SALDOCTBLOTE"), 0);
+    const auto gravados = Saldos();
+    ASSERT_FALSE(gravados.empty());
+    RecalcularSaldos();
+    EXPECT_EQ(Saldos(), gravados);
+}
+
 // A chunk whose write fails after two chunks were written, with and without errors allowed: nothing of the
 // import stays, and the stored balances are as before.
 TEST_F(ImportarContabilTest, LoteQueFalhaNaoDeixaNada) {
