@@ -41,6 +41,10 @@ start() {
   # structure digests) scan a catalogue grown by every live test schema, and the planner would start two
   # worker processes for each such query, costing more than the scan on the few cores the jobs share.
   opts+=" -c max_parallel_workers_per_gather=0"
+  # Dropping a schema of the declared tables takes some 1,600 locks; when a rebuilt program's first
+  # processes discard the schemas its earlier build left, several such drops run at once and the default
+  # lock table (64 a connection) runs out, failing whatever else asks for a lock then.
+  opts+=" -c max_locks_per_transaction=256"
   if ! as_owner "$bin/pg_ctl" start -w -s -D "$dir/data" -l "$dir/log" -o "$opts"; then
     cat "$dir/log" >&2
     exit 1
