@@ -145,6 +145,18 @@ protected:
         return r;
     }
 
+    // The chunk tests' i-th entry: two months, three days and three accounts in turn, value i * 10.
+    static void PostarLinhaDoLote(fw::TnClientDataSet& ds, int i) {
+        ds.Append();
+        ds.FieldByName("CODIGOESTAB").SetValue(Variant(1));
+        ds.FieldByName("DATALCTOCTB").SetValue(Variant(fw::Data(2024, 3 + i % 2, 10 + i % 3)));
+        ds.FieldByName("CONTACTBDEB").SetValue(Variant(11 + i % 3));
+        ds.FieldByName("CONTACTBCRED").SetValue(Variant(11 + (i + 1) % 3));
+        ds.FieldByName("CODIGOHISTCTB").SetValue(Variant(1));
+        ds.FieldByName("VALORLCTOCTB").SetValue(Variant(fw::Decimal(i * 10)));
+        ds.Post();
+    }
+
     // "date;debit;credit;value" of company 1's entries, in key order.
     std::vector<std::string> Lancamentos() {
         std::vector<std::string> linhas;
@@ -393,14 +405,7 @@ TEST_F(ImportarContabilTest, LotesComChavesQueNaoSeguemDeixamOsSaldosDoRecalculo
         lotes.Participar(std::make_unique<LotesSaldoCtbGravacao>());
         for (int i = 1; i <= 7; ++i) {
             if (i == 5) con.PegarProximaSequence(NomeSequenciaLctoCtb(1));
-            ds.Append();
-            ds.FieldByName("CODIGOESTAB").SetValue(Variant(1));
-            ds.FieldByName("DATALCTOCTB").SetValue(Variant(fw::Data(2024, 3 + i % 2, 10 + i % 3)));
-            ds.FieldByName("CONTACTBDEB").SetValue(Variant(11 + i % 3));
-            ds.FieldByName("CONTACTBCRED").SetValue(Variant(11 + (i + 1) % 3));
-            ds.FieldByName("CODIGOHISTCTB").SetValue(Variant(1));
-            ds.FieldByName("VALORLCTOCTB").SetValue(Variant(fw::Decimal(i * 10)));
-            ds.Post();
+            PostarLinhaDoLote(ds, i);
             lotes.LinhaPostada();
         }
         lotes.Concluir();
@@ -429,14 +434,7 @@ TEST_F(ImportarContabilTest, LotesQueSeguemSomamOsSaldosUmaVezNoFim) {
         fw::GravacaoEmLotes lotes(lcto, {}, 2);
         lotes.Participar(std::make_unique<LotesSaldoCtbGravacao>());
         for (int i = 1; i <= 6; ++i) {
-            ds.Append();
-            ds.FieldByName("CODIGOESTAB").SetValue(Variant(1));
-            ds.FieldByName("DATALCTOCTB").SetValue(Variant(fw::Data(2024, 3 + i % 2, 10 + i % 3)));
-            ds.FieldByName("CONTACTBDEB").SetValue(Variant(11 + i % 3));
-            ds.FieldByName("CONTACTBCRED").SetValue(Variant(11 + (i + 1) % 3));
-            ds.FieldByName("CODIGOHISTCTB").SetValue(Variant(1));
-            ds.FieldByName("VALORLCTOCTB").SetValue(Variant(fw::Decimal(i * 10)));
-            ds.Post();
+            PostarLinhaDoLote(ds, i);
             lotes.LinhaPostada();
         }
         EXPECT_EQ(lotes.LotesGravados(), 3U);
