@@ -976,16 +976,23 @@ std::vector<LinhaId> TnClientDataSet::LinhasAlteradas(AlteracoesLidas quais) con
     return linhas;
 }
 
-void TnClientDataSet::LerAlteracoes(AlteracoesLidas quais, Alteracao& alteracao,
-                                    const std::function<bool()>& fn) const {
+// By row, found again before each read: `fn` may drop a change from the log.
+template <class Ler>
+void TnClientDataSet::PercorrerAlteracoes(AlteracoesLidas quais, Ler&& ler,
+                                          const std::function<bool()>& fn) const {
     if (!dados_) return;
-    // By row, found again before each read: `fn` may drop a change from the log.
     for (const auto r : LinhasAlteradas(quais)) {
         const auto* e = dados_->EntradaDe(r);
         if (!e || !Lida(quais, e->tipo)) continue;
-        LerAlteracao(*e, alteracao);
+        ler(*e);
         if (!fn()) return;
     }
+}
+
+void TnClientDataSet::LerAlteracoes(AlteracoesLidas quais, Alteracao& alteracao,
+                                    const std::function<bool()>& fn) const {
+    PercorrerAlteracoes(
+        quais, [&](const ArmazenamentoDados::EntradaLog& e) { LerAlteracao(e, alteracao); }, fn);
 }
 
 void TnClientDataSet::LerAlteracaoDosCampos(const ArmazenamentoDados::EntradaLog& e,
@@ -1006,13 +1013,9 @@ void TnClientDataSet::LerAlteracaoDosCampos(const ArmazenamentoDados::EntradaLog
 
 void TnClientDataSet::LerAlteracoes(AlteracoesLidas quais, const std::vector<std::size_t>& campos,
                                     Alteracao& alteracao, const std::function<bool()>& fn) const {
-    if (!dados_) return;
-    for (const auto r : LinhasAlteradas(quais)) {
-        const auto* e = dados_->EntradaDe(r);
-        if (!e || !Lida(quais, e->tipo)) continue;
-        LerAlteracaoDosCampos(*e, campos, alteracao);
-        if (!fn()) return;
-    }
+    PercorrerAlteracoes(
+        quais, [&](const ArmazenamentoDados::EntradaLog& e) { LerAlteracaoDosCampos(e, campos, alteracao); },
+        fn);
 }
 
 void TnClientDataSet::MergeChangeLog() {

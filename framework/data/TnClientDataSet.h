@@ -360,6 +360,9 @@ private:
     void LerAlteracaoDosCampos(const ArmazenamentoDados::EntradaLog& e,
                                const std::vector<std::size_t>& campos, Alteracao& a) const;
     std::vector<LinhaId> LinhasAlteradas(AlteracoesLidas quais) const;
+    // Each change of the kinds asked for, read by `ler` before `fn` sees it.
+    template <class Ler>
+    void PercorrerAlteracoes(AlteracoesLidas quais, Ler&& ler, const std::function<bool()>& fn) const;
 
     // Opening
     void Anexar(std::shared_ptr<ArmazenamentoDados> dados);

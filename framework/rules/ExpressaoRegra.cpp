@@ -105,7 +105,7 @@ Variant Valor(const No& no, const ContextoRegra& ctx) {
 
 // Visits the values of the arguments from `desde` on, a list's items in its place, until `fn` answers false.
 void ParaCada(const No& chamada, std::size_t desde, const ContextoRegra& ctx,
-              const std::function<bool(const Variant&)>& fn) {
+              const std::function<bool(Variant&&)>& fn) {
     for (std::size_t i = desde; i < chamada.filhos.size(); ++i) {
         const auto& arg = chamada.filhos[i];
         if (arg.tipo != No::Tipo::Lista) {
@@ -126,15 +126,10 @@ std::vector<Variant> ValoresArgumentos(const No& chamada, std::size_t desde, con
     }
     r.reserve(quantos);
     // Each value moved in as it is made: an external function's arguments are read on every call.
-    for (std::size_t i = desde; i < chamada.filhos.size(); ++i) {
-        const auto& arg = chamada.filhos[i];
-        if (arg.tipo != No::Tipo::Lista) {
-            r.push_back(Valor(arg, ctx));
-            continue;
-        }
-        for (const auto& item : arg.filhos)
-            r.push_back(Valor(item, ctx));
-    }
+    ParaCada(chamada, desde, ctx, [&r](Variant&& v) {
+        r.push_back(std::move(v));
+        return true;
+    });
     return r;
 }
 

@@ -254,17 +254,23 @@ END $$)",
 }
 
 const std::vector<std::string> kVigiaEstrutura = {
+    // The schema a DDL command worked in: a trigger's is its table's, and a command without one is the
+    // current schema's. Made first: the watches below call it.
+    R"(CREATE OR REPLACE FUNCTION public.vorn_teste_esquema_do_comando(esquema text, classe oid, objeto oid)
+RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT coalesce(esquema,
+                  (SELECT CAST(CAST(c.relnamespace AS regnamespace) AS text)
+                     FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
+                    WHERE classe = CAST('pg_trigger' AS regclass) AND t.oid = objeto),
+                  current_schema())
+$$)",
     "CREATE TABLE IF NOT EXISTS public.vorn_teste_ddl (esquema text PRIMARY KEY)",
     R"(CREATE OR REPLACE FUNCTION public.vorn_teste_ddl_feito() RETURNS event_trigger LANGUAGE plpgsql AS $$
 BEGIN
   IF current_schema() LIKE 't\_%' OR current_setting('vorn.construindo', true) = '1' THEN RETURN; END IF;
   INSERT INTO public.vorn_teste_ddl
   SELECT DISTINCT e FROM (
-    SELECT coalesce(d.schema_name,
-                    (SELECT CAST(CAST(c.relnamespace AS regnamespace) AS text)
-                       FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
-                      WHERE d.classid = CAST('pg_trigger' AS regclass) AND t.oid = d.objid),
-                    current_schema()) AS e
+    SELECT public.vorn_teste_esquema_do_comando(d.schema_name, d.classid, d.objid) AS e
       FROM pg_event_trigger_ddl_commands() d) s
    WHERE e LIKE 'tp\_%'
   ON CONFLICT DO NOTHING;
@@ -295,12 +301,7 @@ BEGIN
   END IF;
   FOR d IN SELECT * FROM pg_event_trigger_ddl_commands() LOOP
     CONTINUE WHEN d.command_tag = 'CREATE SEQUENCE' AND d.object_type = 'sequence';
-    e := d.schema_name;
-    IF e IS NULL AND d.classid = CAST('pg_trigger' AS regclass) THEN
-      SELECT CAST(CAST(c.relnamespace AS regnamespace) AS text) INTO e
-        FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid WHERE t.oid = d.objid;
-    END IF;
-    e := coalesce(e, current_schema());
+    e := public.vorn_teste_esquema_do_comando(d.schema_name, d.classid, d.objid);
     IF e LIKE 'tp\_%' THEN
       INSERT INTO public.vorn_teste_ddl_outras VALUES (e) ON CONFLICT DO NOTHING;
     END IF;
@@ -331,12 +332,7 @@ BEGIN
     RETURN;
   END IF;
   FOR d IN SELECT * FROM pg_event_trigger_ddl_commands() LOOP
-    e := d.schema_name;
-    IF e IS NULL AND d.classid = CAST('pg_trigger' AS regclass) THEN
-      SELECT CAST(CAST(c.relnamespace AS regnamespace) AS text) INTO e
-        FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid WHERE t.oid = d.objid;
-    END IF;
-    e := coalesce(e, current_schema());
+    e := public.vorn_teste_esquema_do_comando(d.schema_name, d.classid, d.objid);
     CONTINUE WHEN e NOT LIKE 'tp\_%';
     IF d.command_tag IN ('CREATE TABLE', 'CREATE TABLE AS', 'SELECT INTO', 'CREATE INDEX', 'CREATE VIEW',
                          'CREATE SEQUENCE', 'CREATE FUNCTION', 'CREATE PROCEDURE', 'CREATE TRIGGER')

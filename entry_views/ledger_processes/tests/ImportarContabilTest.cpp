@@ -28,6 +28,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/wait.h>
@@ -155,6 +156,40 @@ protected:
         ds.FieldByName("CODIGOHISTCTB").SetValue(Variant(1));
         ds.FieldByName("VALORLCTOCTB").SetValue(Variant(fw::Decimal(i * 10)));
         ds.Post();
+    }
+
+    // `linhas` entries written through the chunked writer in chunks of two, in one transaction, by the entry
+    // module in import mode; `antesDaLinha` runs before each, `antesDeConcluir` once all are posted.
+    void GravarEmLotesDeDois(int linhas, const std::function<void(int)>& antesDaLinha,
+                             const std::function<void(const fw::GravacaoEmLotes&)>& antesDeConcluir) {
+        auto dm = fw::CriarDMNovo(fw::PegarNomeClasseLctoCtb());
+        auto& lcto = dynamic_cast<TVornDMLctoCtb&>(*dm);
+        lcto.SetImportacao(true);
+        lcto.SetAutomatico(true);
+        lcto.Abrir();
+        auto& ds = lcto.CDS();
+        {
+            fw::Transacao t(con);
+            fw::GravacaoEmLotes lotes(lcto, {}, 2);
+            lotes.Participar(std::make_unique<LotesSaldoCtbGravacao>());
+            for (int i = 1; i <= linhas; ++i) {
+                antesDaLinha(i);
+                PostarLinhaDoLote(ds, i);
+                lotes.LinhaPostada();
+            }
+            antesDeConcluir(lotes);
+            lotes.Concluir();
+            t.Confirmar();
+        }
+        fw::DestruirDMDefinitivo(dm);
+    }
+
+    // The stored balances are there and are what a rebuild makes of the entries.
+    void EsperarSaldosDoRecalculo() {
+        const auto gravados = Saldos();
+        ASSERT_FALSE(gravados.empty());
+        RecalcularSaldos();
+        EXPECT_EQ(Saldos(), gravados);
     }
 
     // "date;debit;credit;value" of company 1's entries, in key order.
@@ -383,75 +418,40 @@ TEST_F(ImportarContabilTest, LotesDeixamOsSaldosDoRecalculo) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM SALDOCTBLOTE"), 0);
     // The chunks wrote the monthly table themselves: only the typed entry's month waits for a regrouping.
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM SALDOCTBMESDEFASADO WHERE CODIGOEMPRESA = 1"), 1);
-    const auto gravados = Saldos();
-    ASSERT_FALSE(gravados.empty());
-    RecalcularSaldos();
-    EXPECT_EQ(Saldos(), gravados);
+    EsperarSaldosDoRecalculo();
 }
 
 // Chunks of two written through the chunked writer, with a key of the company's sequence drawn apart between
 // the second and the third: the chunks before that key and those after it each reach the stored balances
 // once, which are the rebuild's.
 TEST_F(ImportarContabilTest, LotesComChavesQueNaoSeguemDeixamOsSaldosDoRecalculo) {
-    auto dm = fw::CriarDMNovo(fw::PegarNomeClasseLctoCtb());
-    auto& lcto = dynamic_cast<TVornDMLctoCtb&>(*dm);
-    lcto.SetImportacao(true);
-    lcto.SetAutomatico(true);
-    lcto.Abrir();
-    auto& ds = lcto.CDS();
-    {
-        fw::Transacao t(con);
-        fw::GravacaoEmLotes lotes(lcto, {}, 2);
-        lotes.Participar(std::make_unique<LotesSaldoCtbGravacao>());
-        for (int i = 1; i <= 7; ++i) {
+    GravarEmLotesDeDois(
+        7,
+        [this](int i) {
             if (i == 5) con.PegarProximaSequence(NomeSequenciaLctoCtb(1));
-            PostarLinhaDoLote(ds, i);
-            lotes.LinhaPostada();
-        }
-        lotes.Concluir();
-        t.Confirmar();
-    }
-    fw::DestruirDMDefinitivo(dm);
+        },
+        [](const fw::GravacaoEmLotes&) {});
     EXPECT_EQ(Lancamentos().size(), 7U);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM SALDOCTBLOTE"), 0);
-    const auto gravados = Saldos();
-    ASSERT_FALSE(gravados.empty());
-    RecalcularSaldos();
-    EXPECT_EQ(Saldos(), gravados);
+    EsperarSaldosDoRecalculo();
 }
 
 // Chunks of two whose keys follow on stay in one bulk write until the run ends: the range grows with each
 // chunk, the stored balances take none of it before the end, and then all of it once, as the rebuild has it.
 TEST_F(ImportarContabilTest, LotesQueSeguemSomamOsSaldosUmaVezNoFim) {
-    auto dm = fw::CriarDMNovo(fw::PegarNomeClasseLctoCtb());
-    auto& lcto = dynamic_cast<TVornDMLctoCtb&>(*dm);
-    lcto.SetImportacao(true);
-    lcto.SetAutomatico(true);
-    lcto.Abrir();
-    auto& ds = lcto.CDS();
-    {
-        fw::Transacao t(con);
-        fw::GravacaoEmLotes lotes(lcto, {}, 2);
-        lotes.Participar(std::make_unique<LotesSaldoCtbGravacao>());
-        for (int i = 1; i <= 6; ++i) {
-            PostarLinhaDoLote(ds, i);
-            lotes.LinhaPostada();
-        }
-        EXPECT_EQ(lotes.LotesGravados(), 3U);
-        EXPECT_EQ(Contar("SELECT COUNT(*) FROM SALDOCTBLOTE"), 1);
-        EXPECT_EQ(
-            Contar("SELECT MAX(CHAVEFINAL - CHAVEINICIAL + 1) FROM SALDOCTBLOTE WHERE CODIGOEMPRESA = 1"), 6);
-        EXPECT_EQ(Contar("SELECT COUNT(*) FROM SALDOCTB WHERE CODIGOEMPRESA = 1"), 0);
-        lotes.Concluir();
-        t.Confirmar();
-    }
-    fw::DestruirDMDefinitivo(dm);
+    GravarEmLotesDeDois(
+        6, [](int) {},
+        [this](const fw::GravacaoEmLotes& lotes) {
+            EXPECT_EQ(lotes.LotesGravados(), 3U);
+            EXPECT_EQ(Contar("SELECT COUNT(*) FROM SALDOCTBLOTE"), 1);
+            EXPECT_EQ(
+                Contar("SELECT MAX(CHAVEFINAL - CHAVEINICIAL + 1) FROM SALDOCTBLOTE WHERE CODIGOEMPRESA = 1"),
+                6);
+            EXPECT_EQ(Contar("SELECT COUNT(*) FROM SALDOCTB WHERE CODIGOEMPRESA = 1"), 0);
+        });
     EXPECT_EQ(Lancamentos().size(), 6U);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM SALDOCTBLOTE"), 0);
-    const auto gravados = Saldos();
-    ASSERT_FALSE(gravados.empty());
-    RecalcularSaldos();
-    EXPECT_EQ(Saldos(), gravados);
+    EsperarSaldosDoRecalculo();
 }
 
 // A chunk whose write fails after two chunks were written, with and without errors allowed: nothing of the

@@ -66,6 +66,33 @@ protected:
         return c;
     }
 
+    static std::int64_t PidDaSessao(Conexao& c) {
+        return c.ExecuteQuery("SELECT pg_backend_pid()")->Valor(0, 0).AsInt64();
+    }
+
+    // Sessions kept from here on, reached by a URL of this test's own (its application name).
+    std::string UrlDeSessoesGuardadas() const {
+        GuardarSessoesPostgres();
+        return url_ + "&application_name=" + esquema_;
+    }
+
+    // A session opened and put back, for the next opening to take.
+    static std::int64_t PidDeSessaoGuardada(const std::string& url) {
+        auto c = Conexao::Abrir(url);
+        return PidDaSessao(*c);
+    }
+
+    // Until the server has no session of that process (30 s at most).
+    void EsperarFimDaSessao(std::int64_t pid) const {
+        const auto inicio = std::chrono::steady_clock::now();
+        while (con_->ExecuteQuery("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :pPid",
+                                  {static_cast<long long>(pid)})
+                       ->Valor(0, 0)
+                       .AsInt64() > 0 &&
+               std::chrono::steady_clock::now() - inicio < std::chrono::seconds(30))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
     std::int64_t Contar(const std::string& tabela) const {
         auto rs = con_->ExecuteQuery("SELECT COUNT(*) FROM " + tabela);
         return rs->Valor(0, 0).AsInt64();
@@ -255,14 +282,9 @@ TEST_F(ConexaoPostgresTest, ServidorQueDerrubaASessaoEhConexaoPerdida) {
     EXPECT_EQ(TipoDoErro([&] { vitima->ExecuteQuery("SELECT 1"); }), TipoErroBanco::ConexaoPerdida);
 }
 
-std::int64_t PidDaSessao(Conexao& c) {
-    return c.ExecuteQuery("SELECT pg_backend_pid()")->Valor(0, 0).AsInt64();
-}
-
 // A kept session comes back as it opened: what the last user set or made in it is gone.
 TEST_F(ConexaoPostgresTest, SessaoGuardadaVoltaComoAbriu) {
-    GuardarSessoesPostgres();
-    const auto url = url_ + "&application_name=" + esquema_;
+    const auto url = UrlDeSessoesGuardadas();
     const char* estado = "SELECT current_setting('search_path'), current_setting('lock_timeout'), "
                          "current_setting('DateStyle'), to_regclass('pg_temp.temporaria') IS NULL, (SELECT "
                          "count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid())";
@@ -289,19 +311,10 @@ TEST_F(ConexaoPostgresTest, SessaoGuardadaVoltaComoAbriu) {
 }
 
 TEST_F(ConexaoPostgresTest, SessaoGuardadaQueOServidorEncerrouDaLugarAUmaNova) {
-    GuardarSessoesPostgres();
-    const auto url = url_ + "&application_name=" + esquema_;
-    std::int64_t pid = 0;
-    {
-        auto c = Conexao::Abrir(url);
-        pid = PidDaSessao(*c);
-    }
+    const auto url = UrlDeSessoesGuardadas();
+    const auto pid = PidDeSessaoGuardada(url);
     con_->ExecuteDirect("SELECT pg_terminate_backend(:pPid)", {static_cast<long long>(pid)});
-    while (con_->ExecuteQuery("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :pPid",
-                              {static_cast<long long>(pid)})
-               ->Valor(0, 0)
-               .AsInt64() > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EsperarFimDaSessao(pid);
     auto c = Conexao::Abrir(url);
     EXPECT_NE(PidDaSessao(*c), pid);
     EXPECT_EQ(c->ExecuteQuery("SELECT 1")->Valor(0, 0).AsInt64(), 1);
@@ -310,13 +323,8 @@ TEST_F(ConexaoPostgresTest, SessaoGuardadaQueOServidorEncerrouDaLugarAUmaNova) {
 // A forked child (a test's import killed midway) opens a session of its own: one the parent kept is the
 // parent's socket too, and would stay in the child's transaction, with its locks, once the child is killed.
 TEST_F(ConexaoPostgresTest, FilhoDoProcessoNaoTomaASessaoGuardadaDoPai) {
-    GuardarSessoesPostgres();
-    const auto url = url_ + "&application_name=" + esquema_;
-    std::int64_t pid = 0;
-    {
-        auto c = Conexao::Abrir(url);
-        pid = PidDaSessao(*c);
-    }
+    const auto url = UrlDeSessoesGuardadas();
+    const auto pid = PidDeSessaoGuardada(url);
     int canal[2];
     ASSERT_EQ(pipe(canal), 0);
     const pid_t filho = fork();
@@ -345,13 +353,7 @@ TEST_F(ConexaoPostgresTest, FilhoDoProcessoNaoTomaASessaoGuardadaDoPai) {
     EXPECT_NE(doFilho, 0);
     EXPECT_NE(doFilho, pid);
     // The child's session ends with it, its lock with it; the parent's kept session is still its own.
-    const auto inicio = std::chrono::steady_clock::now();
-    while (con_->ExecuteQuery("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :pPid",
-                              {static_cast<long long>(doFilho)})
-                   ->Valor(0, 0)
-                   .AsInt64() > 0 &&
-           std::chrono::steady_clock::now() - inicio < std::chrono::seconds(30))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EsperarFimDaSessao(doFilho);
     EXPECT_TRUE(con_->ExecuteQuery("SELECT pg_try_advisory_xact_lock(7308)")->Valor(0, 0).AsBool());
     auto c = Conexao::Abrir(url);
     EXPECT_EQ(PidDaSessao(*c), pid);
