@@ -16,10 +16,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <deque>
 #include <map>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -27,79 +26,110 @@ namespace {
 // A sequence taken by another session between our read and our write: the file starts again.
 constexpr int kTentativasGravacaoExtrato = 3;
 
-// What makes a line the same as a stored one of the account: date, document, identifier, nature, amount in
-// cents and description. The texts are views: into the file's lines, or into the kept texts of a stored one.
-class ChaveDuplicidadeExtrato {
-public:
-    ChaveDuplicidadeExtrato(std::int32_t data, int natureza, fw::Int128 centavos, std::string_view documento,
-                            std::string_view identificador, std::string_view descricao)
-        : data_(data), natureza_(natureza), centavos_(centavos), documento_(documento),
-          identificador_(identificador), descricao_(descricao) {
-        const std::hash<std::string_view> texto;
-        std::size_t h = static_cast<std::size_t>(data) * 0x9e3779b97f4a7c15ULL;
-        const auto juntar = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-        juntar(static_cast<std::size_t>(natureza));
-        juntar(static_cast<std::size_t>(static_cast<std::uint64_t>(centavos)));
-        juntar(texto(documento));
-        juntar(texto(identificador));
-        juntar(texto(descricao));
-        hash_ = h;
-    }
-
-    std::size_t Hash() const { return hash_; }
-    bool operator==(const ChaveDuplicidadeExtrato&) const = default;
-
-private:
-    // Made once and compared first: the set's buckets are walked, and other keys told apart, without
-    // reading a text.
-    std::size_t hash_ = 0;
-    std::int32_t data_;
-    int natureza_;
-    fw::Int128 centavos_;
-    std::string_view documento_, identificador_, descricao_;
-};
-
-struct HashChaveDuplicidadeExtrato {
-    std::size_t operator()(const ChaveDuplicidadeExtrato& c) const noexcept { return c.Hash(); }
-};
-
 // The stored amount has the column's two places whatever the file wrote ("-100", "10.5"): both sides are
 // compared at two places.
 fw::Int128 CentavosDuplicidadeExtrato(const fw::Decimal& valor) {
     return fw::RoundValor(valor, 2).Rescale(2).Mantissa();
 }
 
-ChaveDuplicidadeExtrato ChaveDaLinhaExtrato(const LinhaExtrato& l) {
-    return {l.data.Serial(),
-            l.valor.Sign() < 0 ? -1 : 1,
-            CentavosDuplicidadeExtrato(l.valor.Abs()),
-            l.documento,
-            l.identificador,
-            l.descricao};
+// What makes a line the same as a stored one of the account: date, document, identifier, nature, amount in
+// cents and description.
+std::uint64_t HashDuplicidadeExtrato(std::int32_t data, int natureza, fw::Int128 centavos,
+                                     std::string_view documento, std::string_view identificador,
+                                     std::string_view descricao) {
+    const std::hash<std::string_view> texto;
+    std::uint64_t h = static_cast<std::uint64_t>(data) * 0x9e3779b97f4a7c15ULL;
+    const auto juntar = [&h](std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    juntar(static_cast<std::uint64_t>(natureza));
+    juntar(static_cast<std::uint64_t>(centavos));
+    juntar(texto(documento));
+    juntar(texto(identificador));
+    juntar(texto(descricao));
+    return h;
 }
 
-// The keys of the account's stored lines over the statement's days, their texts kept here.
+// The keys of the account's stored lines over the statement's days. The keys sit in one array and their
+// texts one after another in one buffer, found through an open-addressed table of positions: a look-up
+// reads a slot, then the key whose hash matches and its texts, with no division, list node or text of its
+// own to free.
 class LinhasGravadasExtrato {
 public:
-    void Acrescentar(std::int32_t data, int natureza, const fw::Decimal& valor, std::string documento,
-                     std::string identificador, std::string descricao) {
-        const auto& t = textos_.emplace_back(
-            Textos{std::move(documento), std::move(identificador), std::move(descricao)});
-        chaves_.emplace(data, natureza, CentavosDuplicidadeExtrato(valor), t.documento, t.identificador,
-                        t.descricao);
+    void Acrescentar(std::int32_t data, int natureza, const fw::Decimal& valor, std::string_view documento,
+                     std::string_view identificador, std::string_view descricao) {
+        const auto centavos = CentavosDuplicidadeExtrato(valor);
+        chaves_.push_back(
+            {.hash = HashDuplicidadeExtrato(data, natureza, centavos, documento, identificador, descricao),
+             .centavos = centavos,
+             .data = data,
+             .natureza = natureza,
+             .inicio = textos_.size(),
+             .documento = static_cast<std::uint32_t>(documento.size()),
+             .identificador = static_cast<std::uint32_t>(identificador.size()),
+             .descricao = static_cast<std::uint32_t>(descricao.size())});
+        textos_.append(documento).append(identificador).append(descricao);
     }
+
+    // Once every stored line is in: the table of positions at most half full.
+    void Indexar() {
+        if (chaves_.empty()) return;
+        bits_ = 1;
+        while ((std::size_t{1} << bits_) < 2 * chaves_.size())
+            ++bits_;
+        posicoes_.assign(std::size_t{1} << bits_, kVazia);
+        for (std::size_t i = 0; i < chaves_.size(); ++i) {
+            auto p = Posicao(chaves_[i].hash);
+            while (posicoes_[p] != kVazia)
+                p = (p + 1) & Mascara();
+            posicoes_[p] = static_cast<std::uint32_t>(i);
+        }
+    }
+
     // An account without stored lines of those days answers without a key made.
     bool Contem(const LinhaExtrato& l) const {
-        return !chaves_.empty() && chaves_.contains(ChaveDaLinhaExtrato(l));
+        if (posicoes_.empty()) return false;
+        const auto data = l.data.Serial();
+        const int natureza = l.valor.Sign() < 0 ? -1 : 1;
+        const auto centavos = CentavosDuplicidadeExtrato(l.valor.Abs());
+        const auto h =
+            HashDuplicidadeExtrato(data, natureza, centavos, l.documento, l.identificador, l.descricao);
+        for (auto p = Posicao(h); posicoes_[p] != kVazia; p = (p + 1) & Mascara()) {
+            const auto& c = chaves_[posicoes_[p]];
+            if (c.hash == h && c.data == data && c.natureza == natureza && c.centavos == centavos &&
+                Texto(c.inicio, c.documento) == l.documento &&
+                Texto(c.inicio + c.documento, c.identificador) == l.identificador &&
+                Texto(c.inicio + c.documento + c.identificador, c.descricao) == l.descricao)
+                return true;
+        }
+        return false;
     }
 
 private:
-    struct Textos {
-        std::string documento, identificador, descricao;
+    // Positions into the key array: four bytes each keep the table small; an account's lines of one
+    // statement's days are far fewer than 2^32 - 1.
+    static constexpr std::uint32_t kVazia = UINT32_MAX;
+
+    struct Chave {
+        std::uint64_t hash;
+        fw::Int128 centavos;
+        std::int32_t data;
+        int natureza;
+        std::size_t inicio; // of the document in the text buffer; the identifier and description follow
+        std::uint32_t documento, identificador, descricao;
     };
-    // A deque never moves what it holds: the keys' views stay valid.
-    std::deque<Textos> textos_;
-    std::unordered_set<ChaveDuplicidadeExtrato, HashChaveDuplicidadeExtrato> chaves_;
+
+    std::size_t Mascara() const { return posicoes_.size() - 1; }
+    // The hash's high bits after a multiplication: every bit of the hash counts.
+    std::size_t Posicao(std::uint64_t h) const {
+        return static_cast<std::size_t>((h * 0x9e3779b97f4a7c15ULL) >> (64 - bits_));
+    }
+    std::string_view Texto(std::size_t inicio, std::uint32_t tamanho) const {
+        return std::string_view(textos_).substr(inicio, tamanho);
+    }
+
+    std::vector<Chave> chaves_;
+    std::string textos_;
+    std::vector<std::uint32_t> posicoes_;
+    int bits_ = 0;
 };
 
 // Reads the account's stored lines of the days once, row by row: their keys, and each day's last sequence.
@@ -119,6 +149,7 @@ void LerLinhasGravadasExtrato(fw::Conexao& con, const DestinoExtrato& destino, f
         gravadas.Acrescentar(data, static_cast<int>(cmd->GetInt64(4)), cmd->GetDecimal(5), cmd->GetTexto(2),
                              cmd->GetTexto(3), cmd->GetTexto(6));
     }
+    gravadas.Indexar();
 }
 
 std::string TextoColunaExtrato(const fw::Variant& v) {

@@ -154,6 +154,42 @@ TEST_F(ImportacaoExtratoTest, ValoresSemDuasCasasReimportadosSemDuplicar) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 3);
 }
 
+// Stored lines of the account that differ from the file's first line in one part of the key each, the texts
+// also by where one ends and the next begins: none is the file's line, which is stored; once it is, the file
+// again is every line there already.
+TEST_F(ImportacaoExtratoTest, DuplicadaSoComAChaveInteira) {
+    struct Caso {
+        const char *data, *documento, *identificador;
+        int natureza;
+        const char *valor, *descricao;
+    };
+    const Caso casos[] = {
+        {"2026-03-04", "12", "A1", -1, "10.50", "Tarifa & Cia <pacote>"},
+        {"2026-03-05", "12A", "1", -1, "10.50", "Tarifa & Cia <pacote>"},
+        {"2026-03-05", "1", "2A1", -1, "10.50", "Tarifa & Cia <pacote>"},
+        {"2026-03-05", "12", "A", -1, "10.50", "1Tarifa & Cia <pacote>"},
+        {"2026-03-05", "12", "A1", 1, "10.50", "Tarifa & Cia <pacote>"},
+        {"2026-03-05", "12", "A1", -1, "10.51", "Tarifa & Cia <pacote>"},
+        {"2026-03-05", "12", "A1", -1, "10.50", "Tarifa & Cia"},
+    };
+    int seq = 0;
+    for (const auto& c : casos)
+        Exec("INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC, "
+             "NUMERODCTO, IDENTIFLCTOBANC, NATURLCTO, VALORLCTO, DESCRBANCO, CONCILLCTOCTB, ORIGEMDADO) "
+             "VALUES "
+             "(1, 1, 10, :d, :s, :n, :i, :na, :v, :ds, '0', 3)",
+             {fw::Data::Parse(c.data), ++seq, c.documento, c.identificador, c.natureza,
+              fw::Decimal::Parse(c.valor), c.descricao});
+    const auto arquivo = Arquivo("extrato.ofx", teste::Ofx1Sgml());
+    const auto r = Importar(arquivo);
+    EXPECT_EQ(r[0].resultado.importadas, 3u);
+    EXPECT_EQ(r[0].resultado.existentes, 0u);
+    const auto deNovo = Importar(arquivo);
+    EXPECT_EQ(deNovo[0].resultado.importadas, 0u);
+    EXPECT_EQ(deNovo[0].resultado.existentes, 3u);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), std::ssize(casos) + 3);
+}
+
 TEST_F(ImportacaoExtratoTest, SequenciasDepoisDasGravadasEContaNaChave) {
     // A typed line of 05/03 on the same account, and a line equal to the file's first on another account.
     Exec("INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC, "
