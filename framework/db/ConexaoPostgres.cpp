@@ -131,6 +131,12 @@ void Verificar(PGconn* pg, const Resultado& r, std::string_view sql) {
     }
 }
 
+// Leaves pipeline mode on the way out; libpq refuses while results are still owed, as on a lost connection.
+struct FimDoPipeline {
+    PGconn* pg;
+    ~FimDoPipeline() { PQexitPipelineMode(pg); }
+};
+
 // Reads and drops whatever the server still has to send for the query in progress.
 void Drenar(PGconn* pg) {
     while (PGresult* r = PQgetResult(pg))
@@ -711,15 +717,17 @@ private:
         PGconn* pg = s.Pg();
         const Envio e = Montar();
         if (!PQenterPipelineMode(pg)) ErroPostgres(pg, nullptr, Sql());
-        bool enviado = PQsendPrepare(pg, nome_.c_str(), Sql().c_str(), e.qtd, nullptr) != 0 &&
-                       PQsendQueryPrepared(pg, nome_.c_str(), e.qtd, e.valores.data(), e.tamanhos.data(),
-                                           formatos_.data(), 0) != 0;
-        enviado = PQpipelineSync(pg) != 0 && enviado;
+        const FimDoPipeline fim{pg};
+        // A failed send's message is libpq's, read before another call replaces it.
+        if (!PQsendPrepare(pg, nome_.c_str(), Sql().c_str(), e.qtd, nullptr))
+            ErroPostgres(pg, nullptr, Sql());
+        const bool enviado = PQsendQueryPrepared(pg, nome_.c_str(), e.qtd, e.valores.data(),
+                                                 e.tamanhos.data(), formatos_.data(), 0) != 0;
+        if (!PQpipelineSync(pg)) ErroPostgres(pg, nullptr, Sql());
         auto [preparo, execucao] = ResultadosDoPipeline(pg);
-        PQexitPipelineMode(pg);
         if (preparo && PQresultStatus(preparo.get()) == PGRES_COMMAND_OK) noServidor_ = true;
-        if (!enviado) ErroPostgres(pg, nullptr, Sql());
         Verificar(pg, preparo, Sql());
+        if (!enviado) ErroPostgres(pg, nullptr, Sql());
         Verificar(pg, execucao, Sql());
         return std::move(execucao);
     }
