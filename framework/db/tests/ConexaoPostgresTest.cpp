@@ -615,6 +615,8 @@ TEST_F(ConexaoPostgresTest, PreparoEnviadoComAPrimeiraExecucaoDaOMesmoQueAParte)
         }
     }
     EXPECT_EQ(Contar("T"), 1);
+    // A statement that refuses a transaction block runs alone in the pipeline, as it did by itself.
+    EXPECT_NO_THROW(Abrir()->ExecuteDirect("VACUUM T"));
     // Kept after its first run, the statement runs again from the server's copy.
     const auto guardados = [&] {
         return con_->ExecuteQuery("SELECT COUNT(*) FROM pg_prepared_statements")->Valor(0, 0).AsInt64();
