@@ -86,9 +86,14 @@ void Conexao::ConferirTransacao() const {
 }
 
 std::unique_ptr<Comando> Conexao::Preparar(std::string_view sql) {
+    return PrepararComando(sql, false);
+}
+
+std::unique_ptr<Comando> Conexao::PrepararComando(std::string_view sql, bool executarJa) {
     ConferirTransacao();
     if (MudaEsquemaConexao(sql)) EsquemaAlterado();
-    return PrepararNativo(*TextoPreparado(sql));
+    const auto texto = TextoPreparado(sql);
+    return executarJa ? PrepararParaExecutarJa(*texto) : PrepararNativo(*texto);
 }
 
 // Expanding the escapes and numbering the parameters depend on the text and the dialect alone: a statement
@@ -103,13 +108,13 @@ std::shared_ptr<const SqlPreparado> Conexao::TextoPreparado(std::string_view sql
 }
 
 std::int64_t Conexao::ExecuteDirect(std::string_view sql, const std::vector<Variant>& valores) {
-    auto cmd = Preparar(sql);
+    auto cmd = PrepararComando(sql, true);
     cmd->BindTodos(valores);
     return cmd->Executar();
 }
 
 std::unique_ptr<RowSet> Conexao::ExecuteQuery(std::string_view sql, const std::vector<Variant>& valores) {
-    auto cmd = Preparar(sql);
+    auto cmd = PrepararComando(sql, true);
     cmd->BindTodos(valores);
     AbrirLeituraInteira(*cmd);
     return RowSet::Carregar(*cmd);

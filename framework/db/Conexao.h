@@ -121,6 +121,11 @@ protected:
     // Runs an already expanded statement without parameters or rows.
     virtual void ExecutarTexto(const std::string& sql) = 0;
     virtual std::unique_ptr<Comando> PrepararNativo(const SqlPreparado& sql) = 0;
+    // A command its caller runs once at once and drops (ExecuteDirect, ExecuteQuery): a driver may send the
+    // preparation with that run, since any error of either reaches the same call.
+    virtual std::unique_ptr<Comando> PrepararParaExecutarJa(const SqlPreparado& sql) {
+        return PrepararNativo(sql);
+    }
     virtual std::string ComandoBegin(bool somenteLeitura) const = 0;
     enum class EstadoTransacaoBanco { Nenhuma, Ativa, Falhou };
     // What the database itself says of the transaction: after some errors (SQLite on a full disk, say) it has
@@ -150,6 +155,7 @@ private:
     // Raises while the layer holds a transaction the database has already undone: anything run now would be
     // committed on its own, apart from the work undone before it.
     void ConferirTransacao() const;
+    std::unique_ptr<Comando> PrepararComando(std::string_view sql, bool executarJa);
 
     std::string url_;
     std::vector<Nivel> niveis_;

@@ -131,6 +131,12 @@ void Verificar(PGconn* pg, const Resultado& r, std::string_view sql) {
     }
 }
 
+// Leaves pipeline mode on the way out; libpq refuses while results are still owed, as on a lost connection.
+struct FimDoPipeline {
+    PGconn* pg;
+    ~FimDoPipeline() { PQexitPipelineMode(pg); }
+};
+
 // Reads and drops whatever the server still has to send for the query in progress.
 void Drenar(PGconn* pg) {
     while (PGresult* r = PQgetResult(pg))
@@ -403,24 +409,28 @@ private:
 
 namespace {
 
+// When a new statement goes to the server: at once, or with its first run (one round trip for both).
+enum class Preparo { JaNoServidor, ComAPrimeiraExecucao };
+
 class ComandoPostgres final : public Comando {
 public:
     ComandoPostgres(const std::shared_ptr<SessaoPostgres>& sessao, std::shared_ptr<std::uint64_t> marca,
-                    const SqlPreparado& p)
+                    const SqlPreparado& p, Preparo preparo)
         : Comando(p.sql, p.nomesUnicos), sessao_(sessao), marca_(std::move(marca)),
           nome_(sessao->Retirar(p.sql)), geracao_(sessao->Geracao()), valores_(p.nomesUnicos.size()),
-          formatos_(p.nomesUnicos.size(), 0) {
-        if (!nome_.empty()) return;
+          formatos_(p.nomesUnicos.size(), 0), noServidor_(!nome_.empty()) {
+        if (noServidor_) return;
         nome_ = sessao->NovoNome();
-        sessao->Liberar();
-        Resultado r(PQprepare(sessao->Pg(), nome_.c_str(), Sql().c_str(), static_cast<int>(valores_.size()),
-                              nullptr));
-        Verificar(sessao->Pg(), r, Sql());
+        if (preparo == Preparo::JaNoServidor) {
+            sessao->Liberar();
+            PrepararNoServidor(*sessao);
+        }
     }
 
     ~ComandoPostgres() override {
         Fechar();
-        if (auto s = sessao_.lock()) s->Devolver(Sql(), std::move(nome_), geracao_);
+        // One never sent has nothing on the server to keep or drop.
+        if (auto s = sessao_.lock(); s && noServidor_) s->Devolver(Sql(), std::move(nome_), geracao_);
     }
 
     std::int64_t Executar() override {
@@ -434,6 +444,8 @@ public:
 
     void Abrir() override {
         const auto s = Liberada();
+        // Rows are streamed one result at a time, which a pipeline does not take: prepared on its own.
+        if (!noServidor_) PrepararNoServidor(*s);
         PGconn* pg = s->Pg();
         Envio e = Montar();
         if (!PQsendQueryPrepared(pg, nome_.c_str(), e.qtd, e.valores.data(), e.tamanhos.data(),
@@ -681,12 +693,62 @@ private:
         return s;
     }
 
+    // The connection must be free.
+    void PrepararNoServidor(SessaoPostgres& s) {
+        Resultado r(
+            PQprepare(s.Pg(), nome_.c_str(), Sql().c_str(), static_cast<int>(valores_.size()), nullptr));
+        Verificar(s.Pg(), r, Sql());
+        noServidor_ = true;
+    }
+
     // Runs the statement and answers its whole result.
-    Resultado ExecutarPreparado(SessaoPostgres& s) const {
+    Resultado ExecutarPreparado(SessaoPostgres& s) {
+        if (!noServidor_) return PrepararEExecutar(s);
         const Envio e = Montar();
         Resultado r(PQexecPrepared(s.Pg(), nome_.c_str(), e.qtd, e.valores.data(), e.tamanhos.data(),
                                    formatos_.data(), 0));
         Verificar(s.Pg(), r, Sql());
+        return r;
+    }
+
+    // The preparation and the first run in one pipeline, answered as the two calls would be: a failed
+    // preparation raises its own error (the run is then skipped by the server), else the run's result.
+    Resultado PrepararEExecutar(SessaoPostgres& s) {
+        PGconn* pg = s.Pg();
+        const Envio e = Montar();
+        if (!PQenterPipelineMode(pg)) ErroPostgres(pg, nullptr, Sql());
+        const FimDoPipeline fim{pg};
+        // A failed send's message is libpq's, read before another call replaces it.
+        if (!PQsendPrepare(pg, nome_.c_str(), Sql().c_str(), e.qtd, nullptr))
+            ErroPostgres(pg, nullptr, Sql());
+        const bool enviado = PQsendQueryPrepared(pg, nome_.c_str(), e.qtd, e.valores.data(),
+                                                 e.tamanhos.data(), formatos_.data(), 0) != 0;
+        if (!PQpipelineSync(pg)) ErroPostgres(pg, nullptr, Sql());
+        auto [preparo, execucao] = ResultadosDoPipeline(pg);
+        if (preparo && PQresultStatus(preparo.get()) == PGRES_COMMAND_OK) noServidor_ = true;
+        Verificar(pg, preparo, Sql());
+        if (!enviado) ErroPostgres(pg, nullptr, Sql());
+        Verificar(pg, execucao, Sql());
+        return std::move(execucao);
+    }
+
+    // The first result of each of the pipeline's two queries, read up to its end (the sync point), or up to
+    // a lost connection's end.
+    static std::pair<Resultado, Resultado> ResultadosDoPipeline(PGconn* pg) {
+        std::pair<Resultado, Resultado> r;
+        int consulta = 0;
+        while (consulta <= 2) {
+            Resultado proximo(PQgetResult(pg));
+            if (!proximo) {
+                // Each query's results end with a null; a broken connection's end with nothing more.
+                if (PQstatus(pg) == CONNECTION_BAD) break;
+                ++consulta;
+                continue;
+            }
+            if (PQresultStatus(proximo.get()) == PGRES_PIPELINE_SYNC) break;
+            Resultado& destino = consulta == 0 ? r.first : r.second;
+            if (consulta < 2 && !destino) destino = std::move(proximo);
+        }
         return r;
     }
 
@@ -819,6 +881,7 @@ private:
     Resultado atual_;                 // the result holding the current row
     int linhaAtual_ = 0;              // the current row's index in it
     std::exception_ptr erro_;         // the query's error, after the rows received before it
+    bool noServidor_;                 // prepared on the server under nome_
     bool lendo_ = false;              // the connection is streaming this command's rows
     bool aberto_ = false;
     bool colunasPendentes_ = false;
@@ -924,7 +987,14 @@ void ConexaoPostgres::ExecutarTexto(const std::string& sql) {
 
 std::unique_ptr<Comando> ConexaoPostgres::PrepararNativo(const SqlPreparado& sql) {
     sessao_->ConferirGeracao(GeracaoEsquema());
-    return std::make_unique<ComandoPostgres>(sessao_, marca_.ParaComando(sql.sql), sql);
+    return std::make_unique<ComandoPostgres>(sessao_, marca_.ParaComando(sql.sql), sql,
+                                             Preparo::JaNoServidor);
+}
+
+std::unique_ptr<Comando> ConexaoPostgres::PrepararParaExecutarJa(const SqlPreparado& sql) {
+    sessao_->ConferirGeracao(GeracaoEsquema());
+    return std::make_unique<ComandoPostgres>(sessao_, marca_.ParaComando(sql.sql), sql,
+                                             Preparo::ComAPrimeiraExecucao);
 }
 
 void ConexaoPostgres::AoDesfazer() {

@@ -30,6 +30,7 @@ public:
 protected:
     void ExecutarTexto(const std::string& sql) override;
     std::unique_ptr<Comando> PrepararNativo(const SqlPreparado& sql) override;
+    std::unique_ptr<Comando> PrepararParaExecutarJa(const SqlPreparado& sql) override;
     std::string ComandoBegin(bool) const override { return "BEGIN"; }
     EstadoTransacaoBanco EstadoNoBanco() const override;
     std::int64_t ProximoValorSequencia(const std::string& nome) override;

@@ -227,14 +227,16 @@ std::vector<ColunaBanco> LerColunas(Conexao& con, const std::string& tabela) {
         // From pg_catalog, in information_schema's spelling: the view costs milliseconds to plan on every
         // call, and savers ask on every new connection. By the name as stored (unquoted names are folded to
         // lower case, the only tables unquoted SQL reaches), so the catalogue's name index finds it: a
-        // lower() of every name scanned the whole catalogue, which each live schema grows.
+        // lower() of every name scanned the whole catalogue, which each live schema grows. The table's id
+        // comes from a subquery (its name is unique in the schema): about half a join's planning, which
+        // every new connection pays again.
         auto rs = con.ExecuteQuery(
             "SELECT a.attname::text, format_type(a.atttypid, NULL), CASE WHEN a.atttypid IN (1042, 1043) "
             "AND a.atttypmod > 0 THEN a.atttypmod - 4 END, CASE WHEN a.atttypid = 1700 AND a.atttypmod > 0 "
             "THEN ((a.atttypmod - 4) >> 16) & 65535 END, CASE WHEN a.atttypid = 1700 AND a.atttypmod > 0 "
-            "THEN (a.atttypmod - 4) & 65535 END FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
-            "WHERE c.relnamespace = current_schema()::regnamespace AND c.relname = :pTabela AND "
-            "c.relkind IN ('r', 'p', 'v', 'm', 'f') AND a.attnum > 0 AND NOT a.attisdropped ORDER BY "
+            "THEN (a.atttypmod - 4) & 65535 END FROM pg_attribute a WHERE a.attrelid = (SELECT c.oid FROM "
+            "pg_class c WHERE c.relnamespace = current_schema()::regnamespace AND c.relname = :pTabela AND "
+            "c.relkind IN ('r', 'p', 'v', 'm', 'f')) AND a.attnum > 0 AND NOT a.attisdropped ORDER BY "
             "a.attnum",
             {MinusculasAscii(tabela)});
         for (std::size_t i = 0; i < rs->RecordCount(); ++i)

@@ -546,6 +546,88 @@ TEST_F(ConexaoPostgresTest, ComandosGuardadosPeloTextoEmNumeroLimitado) {
     EXPECT_LT(preparados(), 200);
 }
 
+// A statement run at once goes to the server with its first run; what a caller sees is what a statement
+// prepared first and then run gives: the same error, the same transaction afterwards, and the statement
+// kept once the server has it.
+TEST_F(ConexaoPostgresTest, PreparoEnviadoComAPrimeiraExecucaoDaOMesmoQueAParte) {
+    con_->ExecuteDirect("CREATE TABLE T (ID INTEGER PRIMARY KEY)");
+    con_->ExecuteDirect("INSERT INTO T VALUES (1)");
+    struct Caso {
+        const char* sql;
+        const char* sqlstate; // "" for none
+        bool noServidor;      // the statement stays prepared on the server
+    };
+    const Caso casos[] = {
+        {"SELEC 1", "42601", false},
+        {"SELECT X FROM TABELA_QUE_NAO_HA", "42P01", false},
+        {"INSERT INTO T VALUES (1)", "23505", true},
+        {"SELECT 1 / (ID - 1) FROM T", "22012", true},
+        {"UPDATE T SET ID = 1 WHERE ID = 1", "", true},
+    };
+    struct Efeito {
+        std::string sqlstate, texto;
+        std::string depois; // the next statement's error in the same transaction
+        std::int64_t guardados = 0;
+    };
+    const auto erro = [](const std::function<void()>& f, std::string* texto = nullptr) {
+        try {
+            f();
+        } catch (const EBancoDados& e) {
+            if (texto) *texto = e.TextoDriver();
+            return e.CodigoNativo();
+        }
+        return std::string();
+    };
+    const auto rodar = [&](const Caso& c, bool emTransacao, bool aParte) {
+        auto con = Abrir();
+        if (emTransacao) con->StartTransaction();
+        Efeito efeito;
+        efeito.sqlstate = erro(
+            [&] {
+                if (aParte)
+                    con->Preparar(c.sql)->Executar();
+                else
+                    con->ExecuteDirect(c.sql);
+            },
+            &efeito.texto);
+        if (emTransacao) {
+            efeito.depois = erro([&] { con->ExecuteQuery("SELECT 1"); });
+            con->RollBack();
+        }
+        efeito.guardados =
+            con->ExecuteQuery("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement = :pSql", {c.sql})
+                ->Valor(0, 0)
+                .AsInt64();
+        // The connection goes on as usual.
+        EXPECT_EQ(con->ExecuteQuery("SELECT 7")->Valor(0, 0).AsInt64(), 7);
+        return efeito;
+    };
+    for (const auto& c : casos) {
+        for (const bool emTransacao : {false, true}) {
+            SCOPED_TRACE(fmt::format("{} {}", c.sql, emTransacao ? "na transação" : "fora"));
+            const Efeito junto = rodar(c, emTransacao, false), aParte = rodar(c, emTransacao, true);
+            EXPECT_EQ(junto.sqlstate, c.sqlstate);
+            EXPECT_EQ(junto.sqlstate, aParte.sqlstate);
+            EXPECT_EQ(junto.texto, aParte.texto);
+            EXPECT_EQ(junto.depois, emTransacao && *c.sqlstate ? "25P02" : "");
+            EXPECT_EQ(junto.guardados, c.noServidor ? 1 : 0);
+            EXPECT_EQ(aParte.guardados, junto.guardados);
+        }
+    }
+    EXPECT_EQ(Contar("T"), 1);
+    // A statement that refuses a transaction block runs alone in the pipeline, as it did by itself.
+    EXPECT_NO_THROW(Abrir()->ExecuteDirect("VACUUM T"));
+    // Kept after its first run, the statement runs again from the server's copy.
+    const auto guardados = [&] {
+        return con_->ExecuteQuery("SELECT COUNT(*) FROM pg_prepared_statements")->Valor(0, 0).AsInt64();
+    };
+    EXPECT_EQ(con_->ExecuteDirect("INSERT INTO T VALUES (:pId)", {3}), 1);
+    const auto antes = guardados();
+    EXPECT_EQ(con_->ExecuteDirect("INSERT INTO T VALUES (:pId)", {4}), 1);
+    EXPECT_EQ(guardados(), antes);
+    EXPECT_EQ(Contar("T"), 3);
+}
+
 TEST_F(ConexaoPostgresTest, ComandoQueSobreviveAConexaoFalhaSemQuebrar) {
     auto outra = Abrir();
     auto cmd = outra->Preparar("SELECT 1");
