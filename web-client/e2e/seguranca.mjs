@@ -38,9 +38,9 @@ export function prepararPagina(page) {
   const esperarFuncao = page.waitForFunction.bind(page);
   page.waitForFunction = (funcao, argumento, opcoes = {}) => esperarFuncao(funcao, argumento, { polling: 50, ...opcoes });
   // A picture of the viewport is the suite's record, checked by no step: taken through the protocol with
-  // chromium's fast PNG encoding (the same pixels, a file about twice as large), it costs chromium's processes
-  // about half of what Playwright's screenshot does with its caret hidden, its fonts' wait and its thorough
-  // compression. Any other kind of picture is still Playwright's.
+  // chromium's fast PNG encoding (the same pixels but the caret, files about a quarter larger), it costs
+  // chromium's processes and node about half of what Playwright's screenshot does with its caret hidden, its
+  // fonts' wait and its thorough compression. Any other kind of picture is still Playwright's.
   const fotografar = page.screenshot.bind(page);
   let sessao = null;
   page.screenshot = async (opcoes = {}) => {
