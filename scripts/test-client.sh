@@ -43,12 +43,12 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# The tests run in shares side by side (VORN_E2E_PARTES; by default one per core the run may use, at most
-# four), each against a server and demonstration of its own, taking the groups of tests in turn. A share
-# waits on one thread at a time (the page's renderer, then the server), so one share leaves about half of two
-# cores idle; two keep them busy.
+# The tests run in shares side by side (VORN_E2E_PARTES; by default one more than the cores the run may use,
+# at most four), each against a server and demonstration of its own, taking the groups of tests in turn. A
+# share waits on one thread at a time (the page's renderer, then the server, its own timers), so it keeps
+# about three quarters of a core busy: on two cores two shares left a quarter of them idle, three do not.
 nucleos=$(nproc)
-partes=${VORN_E2E_PARTES:-$nucleos}
+partes=${VORN_E2E_PARTES:-$((nucleos + 1))}
 ((partes >= 1)) || partes=1
 ((partes <= 4)) || partes=4
 

@@ -210,6 +210,16 @@ export function registrarTestesAuditoriaLCDPR({ teste, verificar, url, senha, fo
         verificar(v !== null, `${descricao}: ${valores.get(descricao)} in ${JSON.stringify([...valores])}`);
         return v;
       };
+      // The monthly grid is drawn beside the statement's: its first month's five rows read once they show their
+      // cells (a row's cells are drawn in frames after the row).
+      await page.waitForFunction(
+        (b) => {
+          const colunas = [...b.querySelectorAll('.ag-header-cell[col-id]')].filter((c) => ['Descrição', 'Valor'].includes(c.textContent.trim())).map((c) => c.getAttribute('col-id'));
+          return colunas.length === 2 && [0, 1, 2, 3, 4].every((i) => colunas.every((c) => b.querySelector(`.ag-row[row-index="${i}"] .ag-cell[col-id="${c}"]`)?.textContent.trim()));
+        },
+        await blocos.nth(0).elementHandle(),
+        { timeout: 60000 },
+      );
       return { valor, mensal: await linhasDaGrade(blocos.nth(0)) };
     };
 

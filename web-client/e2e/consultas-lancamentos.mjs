@@ -133,11 +133,23 @@ export function registrarTestesConsultasLancamentos({ teste, verificar, url, sen
     );
     await page.screenshot({ path: path.join(fotos, 'lancamento-excluido-restaurado.png') });
 
-    // Read again from the log: the restored entry is no longer there.
+    // Read again from the log: the restored entry is no longer there. The first run's "Concluído" stays until the
+    // new run starts, so the new run's end is its job's last answer; its grid draws a row's cells after the row.
+    const fim = page.waitForResponse(
+      async (r) =>
+        r.request().method() === 'GET' && /\/api\/jobs\/[^/?]+(\?|$)/.test(r.url()) && ['concluido', 'falhou', 'cancelado'].includes((await r.json().catch(() => ({}))).estado),
+      { timeout: 60000 },
+    );
     await vista.getByRole('button', { name: 'Executar' }).click();
+    await fim;
     if (total > 1) {
-      await vista.locator('.texto-progresso', { hasText: /Concluído|Processo executado com sucesso/ }).waitFor({ timeout: 60000 });
       await grade.locator('.ag-row[row-index="0"]').first().waitFor();
+      await page.waitForFunction(
+        (g) =>
+          new Set([...g.querySelectorAll('.ag-row[row-index]')].map((l) => l.getAttribute('row-index'))).size ===
+          [...g.querySelectorAll('.ag-row[row-index] .ag-cell[col-id="CHAVELCTOCTB"]')].filter((c) => c.textContent.trim()).length,
+        await grade.elementHandle(),
+      );
       const restantes = await grade.locator('.ag-cell[col-id="CHAVELCTOCTB"]').allTextContents();
       verificar(restantes.length === total - 1 && !restantes.map((s) => s.trim()).includes(sequencia), `the log without entry ${sequencia}: ${restantes}`);
     } else await vista.getByText('Nenhum lançamento contábil excluído foi encontrado.').first().waitFor({ timeout: 60000 });

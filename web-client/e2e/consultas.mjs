@@ -94,6 +94,13 @@ export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }
     for (const caption of ['Seqüência', 'Filial', 'Conta Contábil', 'Contrapartida', 'Histórico', 'Valor', 'Natureza'])
       verificar(lista.includes(caption), `column ${caption} in ${lista}`);
     verificar(!lista.some((c) => /^[A-Z]{6,}$/.test(c)), `no column names shown: ${lista}`);
+    // The header's column comes before its cells: the sides are read once every row shows its own.
+    await page.waitForFunction(
+      (b) =>
+        new Set([...b.querySelectorAll('.ag-row[row-index]')].map((l) => l.getAttribute('row-index'))).size ===
+        [...b.querySelectorAll('.ag-row[row-index] .ag-cell[col-id="NATURLCTO"]')].filter((c) => c.textContent.trim()).length,
+      await bloco.elementHandle(),
+    );
     const naturezas = await bloco.locator('.ag-cell[col-id="NATURLCTO"]').allTextContents();
     verificar(naturezas.includes('Débito') && naturezas.includes('Crédito'), `both sides: ${naturezas}`);
     // The entry opens from its row; the findings have their own command.

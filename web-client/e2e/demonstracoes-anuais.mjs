@@ -104,7 +104,14 @@ export function registrarTestesDemonstracoesAnuais({ teste, verificar, url, senh
     const colunas = await cabecalhos(grade);
     verificar(['Lançamento', 'Data', 'Débito', 'Crédito', 'Histórico', 'Valor', 'Lançamento Societário'].every((c) => colunas.includes(c)), `column captions: ${colunas}`);
     verificar(!colunas.some((c) => /^(Operacao|Operação|ChaveLctoCtb\w*|CodigoEmpresa)$/.test(c)), `no field names or hidden columns: ${colunas}`);
-    // The first related entry of the demo.
+    // The first related entry of the demo, read once every row shows its entry (a row's cells are drawn in frames
+    // after the row).
+    await page.waitForFunction(
+      (g) =>
+        new Set([...g.querySelectorAll('.ag-row[row-index]')].map((l) => l.getAttribute('row-index'))).size ===
+        [...g.querySelectorAll('.ag-row[row-index] .ag-cell[col-id="ChaveLctoCtb"]')].filter((c) => c.textContent.trim()).length,
+      await grade.elementHandle(),
+    );
     const chaves = await textos(grade.locator('.ag-cell[col-id="ChaveLctoCtbSocietario"]'));
     const lancamentos = await textos(grade.locator('.ag-cell[col-id="ChaveLctoCtb"]'));
     const i = chaves.findIndex((c) => c !== '');

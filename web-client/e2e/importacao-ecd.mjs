@@ -128,13 +128,31 @@ export function registrarTestesImportacaoECD({ teste, verificar, url, senha, fot
       await param('pDataFinal').fill('31/12/2024');
       await enviarArquivo(passo, 'pCaminhoArquivo', ARQUIVO_WIZARD, conteudo);
       await param('pImportarLctos').selectOption('1');
+      // Two changes in a row, the first one's rules answered last (as a busy server may): the rules shown are
+      // the last change's.
+      const retidas = [];
+      const reter = async (route) => {
+        const resposta = await route.fetch();
+        if (!retidas.length) {
+          retidas.push(() => route.fulfill({ response: resposta }));
+          return;
+        }
+        await route.fulfill({ response: resposta });
+        for (const soltar of retidas.splice(0)) await soltar();
+      };
+      await page.route(/\/params$/, reter);
       await param('pImportarDadosPlanoAnterior').selectOption('2');
       await param('pImportarPlanoEspec').check();
       // Marked, the chart comes from the file: no standard chart is asked, the mask's source is.
-      await page.waitForFunction(() => {
+      const regrasDoPlanoEspecifico = () => {
         const passo = document.querySelector('section.vista-assistente .passo-assistente > section');
-        return passo?.querySelector('[data-param="pCodigoPadrao"]')?.disabled && !passo.querySelector('[data-param="pDefinirMascara"]')?.disabled;
-      });
+        return !!passo?.querySelector('[data-param="pCodigoPadrao"]')?.disabled && !passo.querySelector('[data-param="pDefinirMascara"]')?.disabled;
+      };
+      await page.waitForFunction(regrasDoPlanoEspecifico);
+      // Once both answers came, the earlier one changed nothing.
+      await page.waitForFunction(() => !document.querySelector('section.vista-assistente .painel-parametros[aria-busy]'));
+      await page.unroute(/\/params$/, reter);
+      verificar(!retidas.length && (await page.evaluate(regrasDoPlanoEspecifico)), 'the rules of the last change kept');
       await botao('Avançar').click();
 
       // The relation: every account of the file, each analytic one related to the account the import created.

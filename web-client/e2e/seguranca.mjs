@@ -2,6 +2,7 @@
 // loads. Each starts from a known state (the main window with no screen open, the screen opened anew), so that
 // one failure does not hide the others.
 
+import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 
 // The browser's "leave the page?" question: left (accepted) unless a test wants to stay and counts it.
@@ -36,6 +37,20 @@ export function prepararPagina(page) {
   // takes from the server it waits on. A wait that must catch a passing state still asks for 'raf'.
   const esperarFuncao = page.waitForFunction.bind(page);
   page.waitForFunction = (funcao, argumento, opcoes = {}) => esperarFuncao(funcao, argumento, { polling: 50, ...opcoes });
+  // A picture of the viewport is the suite's record, checked by no step: taken through the protocol with
+  // chromium's fast PNG encoding (the same pixels but the caret, files about a quarter larger), it costs
+  // chromium's processes and node about half of what Playwright's screenshot does with its caret hidden, its
+  // fonts' wait and its thorough compression. Any other kind of picture is still Playwright's.
+  const fotografar = page.screenshot.bind(page);
+  let sessao = null;
+  page.screenshot = async (opcoes = {}) => {
+    if (Object.keys(opcoes).some((k) => k !== 'path') || !opcoes.path?.endsWith('.png')) return fotografar(opcoes);
+    sessao ??= page.context().newCDPSession(page);
+    const { data } = await (await sessao).send('Page.captureScreenshot', { format: 'png', optimizeForSpeed: true });
+    const imagem = Buffer.from(data, 'base64');
+    await writeFile(opcoes.path, imagem);
+    return imagem;
+  };
   page.on('dialog', async (d) => {
     if (d.type() !== 'beforeunload') return;
     saida.perguntas += 1;

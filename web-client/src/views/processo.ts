@@ -194,6 +194,7 @@ export class VistaProcesso implements Vista {
   private editaveisDoJob = new Map<string, GradeEditavel>();
   private readonly painelEl = h('form', { class: 'painel-parametros', novalidate: true });
   private pedidosParametros = 0;
+  private ultimoPedidoParametros = 0;
   private readonly executarBtn = h('button', { type: 'submit', class: 'principal', 'data-foco-inicial': '' }, 'Executar');
   private readonly cancelarBtn = h('button', { type: 'button', disabled: true }, 'Cancelar execução');
   private readonly progresso = h('progress', { max: 100, value: 0, 'aria-label': 'Progresso' });
@@ -304,12 +305,14 @@ export class VistaProcesso implements Vista {
     if (this.job && this.executarBtn.disabled) return;
     this.entradas.forEach((e) => (e.erro.textContent = ''));
     this.pedidosParametros += 1;
+    const pedido = ++this.ultimoPedidoParametros;
     this.painelEl.setAttribute('aria-busy', 'true');
     try {
       const painel = await this.rotas.parametros(this.valores());
-      this.aplicarPainel(painel, !!this.gradePainel);
+      // Each request carries every value: an answer that comes after a later request's is stale.
+      if (pedido === this.ultimoPedidoParametros) this.aplicarPainel(painel, !!this.gradePainel);
     } catch (e) {
-      this.mostrarErroParametro(e, false);
+      if (pedido === this.ultimoPedidoParametros) this.mostrarErroParametro(e, false);
     } finally {
       this.pedidosParametros -= 1;
       if (!this.pedidosParametros) this.painelEl.removeAttribute('aria-busy');

@@ -506,8 +506,10 @@ export class VistaTela implements Vista {
         const leitura = (this.posicionarMestre?.() ?? Promise.resolve())
           .then(() => (this.emArvore ? this.paginaDaArvore(params) : this.lerLinhas(pedido)))
           .then((p) => {
-            params.successCallback(p.linhas, p.total);
             this.marcarLida();
+            // A screen closed (its grid destroyed) while the read was under way takes nothing from it.
+            if (this.grade.isDestroyed()) return;
+            params.successCallback(p.linhas, p.total);
             if (params.startRow === 0) this.mostrarTotais(p.totais);
             if (this.redesenhar) {
               this.redesenhar = false;
