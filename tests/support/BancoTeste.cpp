@@ -371,9 +371,11 @@ constexpr std::array<const char*, 2> kPartilha = {
 // that should be empty differs when it has a row; the others when their count differs or a row was written
 // by another transaction (a changed or added row carries the transaction that wrote it). One function
 // looks at each table in turn: one statement naming every table costs far more to plan than to run.
+// The tables come with their ids as the pool last read them (empty for a table not there then); an id no
+// longer there answers a single position 0 with "ids", and nothing was done.
 constexpr const char* kFuncaoDevolver = R"(
-CREATE FUNCTION pg_temp.vorn_devolver(esquema text, tabelas text, esperado text, copia text, sequencias text,
-                                      vigiada boolean)
+CREATE FUNCTION pg_temp.vorn_devolver(esquema text, tabelas text, ids text, esperado text, copia text,
+                                      sequencias text, vigiada boolean)
 RETURNS TABLE (pos integer, xid text) LANGUAGE plpgsql AS $$
 DECLARE
   t record;
@@ -394,20 +396,19 @@ BEGIN
       RETURN;
     END IF;
   END IF;
-  FOR s IN SELECT split_part(v, '/', 1) AS nome, CAST(split_part(v, '/', 2) AS bigint) AS valor,
-                  split_part(v, '/', 3) = '1' AS chamada
-             FROM unnest(string_to_array(sequencias, ',')) AS v LOOP
-    PERFORM setval(format('%I.%I', esquema, s.nome), s.valor, s.chamada);
-  END LOOP;
-  -- Each table by its name through the catalogue's cache: a join of the names with pg_class scanned the
-  -- whole catalogue (every live schema's relations) and was planned as a nested loop over both.
-  FOR t IN SELECT n.pos, n.nome AS relname, pg_relation_size(r) AS tamanho,
+  -- Each table by the id the pool read: looking every name up again cost as much as the sizes.
+  FOR t IN SELECT n.pos, n.nome AS relname, pg_relation_size(CAST(n.id AS oid)) AS tamanho,
                   CAST(split_part(n.valor, '/', 1) AS bigint) AS esperadas, split_part(n.valor, '/', 2) AS xid
-             FROM unnest(string_to_array(lower(tabelas), ','), string_to_array(esperado, ','))
-                  WITH ORDINALITY AS n(nome, valor, pos)
-            CROSS JOIN LATERAL to_regclass(format('%I.%I', esquema, n.nome)) AS r
-            WHERE r IS NOT NULL
+             FROM unnest(string_to_array(lower(tabelas), ','), string_to_array(ids, ','),
+                         string_to_array(esperado, ',')) WITH ORDINALITY AS n(nome, id, valor, pos)
+            WHERE n.id <> ''
             ORDER BY n.pos LOOP
+    IF t.tamanho IS NULL THEN
+      pos := 0;
+      xid := 'ids';
+      RETURN NEXT;
+      RETURN;
+    END IF;
     tem := false;
     IF t.esperadas = 0 THEN
       IF t.tamanho > 0 THEN
@@ -425,6 +426,11 @@ BEGIN
       nomes := nomes || CAST(t.relname AS text);
       cheias := cheias || (t.esperadas > 0);
     END IF;
+  END LOOP;
+  FOR s IN SELECT split_part(v, '/', 1) AS nome, CAST(split_part(v, '/', 2) AS bigint) AS valor,
+                  split_part(v, '/', 3) = '1' AS chamada
+             FROM unnest(string_to_array(sequencias, ',')) AS v LOOP
+    PERFORM setval(format('%I.%I', esquema, s.nome), s.valor, s.chamada);
   END LOOP;
   IF sujas IS NULL THEN RETURN; END IF;
   SET LOCAL session_replication_role = replica;
@@ -669,6 +675,7 @@ private:
             if (m.publicado) trava.reset();
         }
         if (auto s = TomarLegado(chave, m)) return std::move(*s);
+        if (auto s = TomarDePreparo(chave, m)) return std::move(*s);
         auto s = Construir(m, tabelas, nullptr);
         if (!m.publicado) Publicar(chave, m);
         return s;
@@ -814,6 +821,26 @@ private:
         return schema;
     }
 
+    // A free schema of a preparation made from these declared tables, put back as they were built: a
+    // preparation's schemas stay with it until the process ends, and the tables' next test would otherwise
+    // build one more (putting one back costs a digest and its rows; a build, a few hundred statements).
+    std::optional<std::string> TomarDePreparo(const std::string& chave, const Modelo& declarado) {
+        for (auto& [outra, m] : modelos_) {
+            if (m.chaveDeclarada != chave) continue;
+            while (!m.livres.empty()) {
+                auto schema = std::move(m.livres.back());
+                m.livres.pop_back();
+                if (VoltarAoDeclarado(schema, declarado)) return schema;
+                try {
+                    Descartar(schema);
+                } catch (...) {
+                    // A leftover schema is harmless in a throwaway test cluster.
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
     // Leaves the free schemas of a shared model to the processes that come after.
     void Legar(const std::string& chave, const Modelo& m) {
         const auto chavePartilhada = ChavePartilhada(chave);
@@ -833,6 +860,7 @@ private:
 
     // Forgets the structure changes seen in a schema: the pool made them, or found them harmless.
     void EsquecerEstrutura(const std::string& schema) {
+        ids_.erase(schema);
         if (vigiada_)
             ExecutarSQL(*admin_,
                         "WITH o AS (DELETE FROM public.vorn_teste_ddl_outras WHERE esquema = :pSchema), "
@@ -851,6 +879,7 @@ private:
 
     void Descartar(const std::string& schema) {
         xids_.erase(schema);
+        ids_.erase(schema);
         Sql("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
         EsquecerEstrutura(schema);
     }
@@ -900,11 +929,18 @@ private:
             esperado += fmt::format("{}{}/{}", i ? "," : "", linhas, i < xids.size() ? xids[i] : "");
         }
         sequencias = TextoSequencias(m.sequencias);
-        const auto linhas = ExecutarSQL(*admin_,
-                                        "SELECT pos, xid FROM pg_temp.vorn_devolver(:pSchema, :pTabelas, "
-                                        ":pEsperado, :pCopia, :pSeq, :pVigiada)",
-                                        {Variant(schema), Variant(tabelas), Variant(esperado),
-                                         Variant(m.copia), Variant(sequencias), Variant(vigiada_)});
+        const auto devolver = [&] {
+            return ExecutarSQL(*admin_,
+                               "SELECT pos, xid FROM pg_temp.vorn_devolver(:pSchema, :pTabelas, :pIds, "
+                               ":pEsperado, :pCopia, :pSeq, :pVigiada)",
+                               {Variant(schema), Variant(tabelas), Variant(IdsDasTabelas(schema, tabelas)),
+                                Variant(esperado), Variant(m.copia), Variant(sequencias), Variant(vigiada_)});
+        };
+        auto linhas = devolver();
+        if (SoPosicaoZero(*linhas, "ids")) {
+            ids_.erase(schema);
+            linhas = devolver();
+        }
         auto& novos = xids_[schema];
         novos.resize(m.tabelas.size());
         for (const auto& linha : linhas->Linhas()) {
@@ -915,6 +951,30 @@ private:
             novos[static_cast<std::size_t>(pos) - 1] = linha.at(1).AsString();
         }
         return Reposicao::Feita;
+    }
+
+    // The ids of the tables (a list of names) in the schema, in their order, empty for a table not there;
+    // read once while its structure stands.
+    const std::string& IdsDasTabelas(const std::string& schema, const std::string& tabelas) {
+        auto& ids = ids_[schema];
+        if (ids.first != tabelas || ids.second.empty()) {
+            ids.first = tabelas;
+            ids.second =
+                ExecutarSQL(*admin_,
+                            "SELECT string_agg(coalesce(CAST(CAST(to_regclass(format('%I.%I', CAST("
+                            ":pSchema AS text), n.nome)) AS oid) AS text), ''), ',' ORDER BY n.pos) FROM "
+                            "unnest(string_to_array(lower(:pTabelas), ',')) WITH ORDINALITY AS "
+                            "n(nome, pos)",
+                            {Variant(schema), Variant(tabelas)})
+                    ->Valor(0, 0)
+                    .AsString();
+        }
+        return ids.second;
+    }
+
+    static bool SoPosicaoZero(const RowSet& linhas, std::string_view motivo) {
+        return linhas.RecordCount() == 1 && linhas.Valor(0, 0).AsInt() == 0 &&
+               linhas.Valor(0, 1).AsString() == motivo;
     }
 
     // A new schema of the key. With schemas shared between processes, a preparation starts from a schema of
@@ -993,6 +1053,8 @@ private:
     std::map<std::string, Modelo> modelos_;
     // Per schema, the transaction that last copied each table's rows back (empty: unknown).
     std::map<std::string, std::vector<std::string>> xids_;
+    // Per schema, the list of tables and their ids as last read, while its structure stands.
+    std::map<std::string, std::pair<std::string, std::string>> ids_;
 };
 
 // PostgreSQL: the empty schemas of tests that declare their own tables, by name, emptied and handed to the

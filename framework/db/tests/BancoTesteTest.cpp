@@ -11,6 +11,7 @@
 #include "tests/support/LinhaComandoTeste.h"
 #include "tests/support/PastaTemporaria.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fw {
@@ -310,6 +312,50 @@ TEST(BancoTesteTest, TemAsTabelasDeclaradasQuandoEhFeito) {
     const RegistrarTabela denovo{propria};
     EXPECT_EQ(teste::ChaveDasTabelasRegistradas(), chaveComTabela);
     conferir("registrada de novo", true, false);
+}
+
+// A table of the test below only, so that the schemas of its declared tables are this test's.
+TabelaDef TabelaDoPreparoLivre() {
+    return {.nome = "BANCOTESTE_PREPARO_LIVRE",
+            .colunas = {{.nome = "CODIGO", .notNull = true}},
+            .chavePrimaria = {"CODIGO"}};
+}
+
+// On PostgreSQL a schema a preparation left free serves its declared tables when they have none free,
+// instead of a new one being built: put back as those tables were built, what the preparation and its
+// test wrote gone.
+TEST(BancoTesteTest, EsquemaLivreDeUmPreparoServeAsTabelasDeclaradas) {
+    const RegistrarTabela tabela{TabelaDoPreparoLivre()};
+    teste::BancoTeste declarado{teste::comEsquema};
+    const auto esperado = RetratoBancoTeste(declarado);
+    {
+        teste::BancoTeste preparado{teste::comEsquema, PreparoIsolamentoBancoTeste()};
+        auto con = preparado.Conectar();
+        con->ExecuteDirect("UPDATE EMPRESA SET NOMEEMPRESA = 'Do preparo'");
+        con->ExecuteDirect("INSERT INTO BANCOTESTE_PREPARO_LIVRE (CODIGO) VALUES (1)");
+        if (preparado.EhPostgres()) con->ExecuteDirect("CREATE SEQUENCE SEQ_EXTRA");
+    }
+    // The pool's schemas this process made: none more when the preparation's is taken (or, on a server
+    // where an earlier run left schemas of these tables, one of those).
+    const auto esquemasDoProcesso = [&declarado] {
+        return LinhasBancoTeste(
+            *declarado.Conectar(),
+            fmt::format("SELECT count(*) FROM pg_namespace WHERE nspname LIKE 'tp\\_{}\\_%'", getpid()));
+    };
+    const auto antes = declarado.EhPostgres() ? esquemasDoProcesso() : std::string();
+    teste::BancoTeste outro{teste::comEsquema};
+    EXPECT_EQ(RetratoBancoTeste(outro), esperado) << teste::NomeBancoTeste();
+    EXPECT_EQ(ExecutarSQL(*outro.Conectar(), "SELECT * FROM BANCOTESTE_PREPARO_LIVRE")->RecordCount(), 0u);
+    if (outro.EhPostgres()) {
+        EXPECT_EQ(esquemasDoProcesso(), antes);
+    }
+    // The preparation's next database has its rows again.
+    teste::BancoTeste preparadoDeNovo{teste::comEsquema, PreparoIsolamentoBancoTeste()};
+    EXPECT_EQ(LinhasBancoTeste(*preparadoDeNovo.Conectar(), "SELECT NOMEEMPRESA FROM EMPRESA ORDER BY 1"),
+              "Filial|\nMatriz|\n");
+    EXPECT_EQ(
+        ExecutarSQL(*preparadoDeNovo.Conectar(), "SELECT * FROM BANCOTESTE_PREPARO_LIVRE")->RecordCount(),
+        0u);
 }
 
 // A table of the two tests below only: their databases are of a kind no other test process takes.
