@@ -53,6 +53,14 @@ std::string UrlDoSchema(const std::string& urlBase, const std::string& schema, b
                        construindo ? "%20-cvorn.construindo%3D1" : "");
 }
 
+// The test support's own sessions: the watch on structure changes (below) skips what they run, as it does a
+// build's. Whatever they change in a pool schema is forgotten right after (it is the pool putting the
+// schema back, or dropping it), and the rest is outside the pool schemas.
+std::string UrlDaPropriaSessao(const std::string& urlBase) {
+    char sep = urlBase.find('?') == std::string::npos ? '?' : '&';
+    return fmt::format("{}{}options=-cvorn.construindo%3D1", urlBase, sep);
+}
+
 // The declared tables as one text: two registries that give the same text make the same schema.
 std::string TextoDasTabelas(const std::vector<TabelaDef>& tabelas) {
     std::string t;
@@ -224,7 +232,8 @@ constexpr const char* kPrefixoPool = "tp_";
 // entry names no schema, so its table's schema is looked up; any other entry without one counts against the
 // session's current schema. The triggers fire with `session_replication_role = replica` too. A session on
 // an empty test schema (the tests of schema creation) or building a pool schema (`vorn.construindo`, whose
-// changes are forgotten once built) pays one cheap call per statement.
+// changes are forgotten once built) or the test support's own (`UrlDaPropriaSessao`) pays one cheap call
+// per statement.
 //
 // A second pair of triggers, of their own names (other builds of the programs replace the first pair's
 // functions with theirs), notes the schemas with a change other than a new sequence: one whose only
@@ -639,7 +648,7 @@ private:
     }
 
     explicit PoolPostgres(std::string urlBase)
-        : urlBase_(std::move(urlBase)), admin_(Conexao::Abrir(urlBase_)) {
+        : urlBase_(std::move(urlBase)), admin_(Conexao::Abrir(UrlDaPropriaSessao(urlBase_))) {
         Sql(kFuncaoDevolver);
         Sql(kFuncaoDesfazer);
         VigiarEstrutura();
@@ -1072,7 +1081,8 @@ public:
     ~EsquemasVazios() {
         try {
             for (const auto& schema : livres_)
-                Conexao::Abrir(urlBase_)->ExecuteDirect("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+                Conexao::Abrir(UrlDaPropriaSessao(urlBase_))
+                    ->ExecuteDirect("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
         } catch (...) {
             // A leftover schema is harmless in a throwaway test cluster.
         }
@@ -1088,14 +1098,14 @@ public:
             }
         }
         auto schema = NomeUnico("t_");
-        Conexao::Abrir(urlBase_)->ExecuteDirect("CREATE SCHEMA " + schema);
+        Conexao::Abrir(UrlDaPropriaSessao(urlBase_))->ExecuteDirect("CREATE SCHEMA " + schema);
         return schema;
     }
 
     // Empties the schema for the next test; one that cannot be emptied is left as it is.
     void Devolver(const std::string& schema) {
         try {
-            auto con = Conexao::Abrir(urlBase_);
+            auto con = Conexao::Abrir(UrlDaPropriaSessao(urlBase_));
             con->ExecuteDirect("DROP SCHEMA " + schema + " CASCADE");
             con->ExecuteDirect("CREATE SCHEMA " + schema);
         } catch (...) {
