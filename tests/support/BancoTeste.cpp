@@ -617,6 +617,9 @@ private:
         bool publicado = false;
         // For a preparation's model, the key of the declared tables its schemas were made from.
         std::string chaveDeclarada;
+        // For a preparation's model: its fill changed no structure but to make sequences, so its schemas
+        // are their declared tables' with those sequences.
+        bool estruturaDoDeclarado = false;
     };
 
     // When the process ends, the free schemas of preparations go back to the declared tables they were made
@@ -627,7 +630,7 @@ private:
             if (m.chaveDeclarada.empty()) continue;
             auto& declarado = modelos_.at(m.chaveDeclarada);
             for (const auto& schema : std::exchange(m.livres, {})) {
-                if (declarado.publicado && VoltarAoDeclarado(schema, declarado))
+                if (declarado.publicado && VoltarAoDeclarado(schema, m, declarado))
                     declarado.livres.push_back(schema);
                 else
                     Descartar(schema);
@@ -635,11 +638,14 @@ private:
         }
     }
 
-    bool VoltarAoDeclarado(const std::string& schema, const Modelo& declarado) {
+    // A free schema of the preparation `preparo` back to its declared tables. Its structure is the
+    // preparation's model's, so without the sequences of its own it is the declared tables' when the fill
+    // made nothing else; otherwise the digest tells.
+    bool VoltarAoDeclarado(const std::string& schema, const Modelo& preparo, const Modelo& declarado) {
         try {
             xids_.erase(schema);
             RestaurarSequencias(schema, declarado);
-            if (Impressao(schema) != declarado.impressao) return false;
+            if (!preparo.estruturaDoDeclarado && Impressao(schema) != declarado.impressao) return false;
             EsquecerEstrutura(schema);
             return Restaurar(schema, declarado) == Reposicao::Feita;
         } catch (...) {
@@ -832,14 +838,16 @@ private:
 
     // A free schema of a preparation made from these declared tables, put back as they were built: a
     // preparation's schemas stay with it until the process ends, and the tables' next test would otherwise
-    // build one more (putting one back costs a digest and its rows; a build, a few hundred statements).
+    // build one more (putting one back costs its rows; a build, a few hundred statements).
     std::optional<std::string> TomarDePreparo(const std::string& chave, const Modelo& declarado) {
         for (auto& [outra, m] : modelos_) {
-            if (m.chaveDeclarada != chave) continue;
+            // A fill that made more than sequences cannot be made again on a declared schema: its schemas
+            // stay with it.
+            if (m.chaveDeclarada != chave || !m.estruturaDoDeclarado) continue;
             while (!m.livres.empty()) {
                 auto schema = std::move(m.livres.back());
                 m.livres.pop_back();
-                if (VoltarAoDeclarado(schema, declarado)) return schema;
+                if (VoltarAoDeclarado(schema, m, declarado)) return schema;
                 try {
                     Descartar(schema);
                 } catch (...) {
@@ -1001,20 +1009,17 @@ private:
             Sql("CREATE SCHEMA " + schema);
         }
         try {
-            auto con = Conexao::Abrir(UrlDoSchema(urlBase_, schema, true));
-            if (m.impressao.empty()) {
-                if (declarado)
-                    preparo->preencher(*con);
-                else
-                    Preparar(*con, tabelas, preparo);
-                con.reset();
+            if (m.impressao.empty() && declarado) {
+                PreencherPrimeiro(m, schema, tabelas, *preparo);
+            } else if (m.impressao.empty()) {
+                Preparar(*Conexao::Abrir(UrlDoSchema(urlBase_, schema, true)), tabelas, preparo);
                 GuardarModelo(m, schema, tabelas);
                 EsquecerEstrutura(schema);
             } else {
                 // The first schema's rows and sequences, not a new run of the preparation: every schema
                 // of a key holds the same rows (the preparation's random passwords among them).
-                if (!declarado) GarantirEsquema(*con, tabelas);
-                con.reset();
+                if (!declarado)
+                    GarantirEsquema(*Conexao::Abrir(UrlDoSchema(urlBase_, schema, true)), tabelas);
                 for (const auto& s : m.sequencias)
                     Sql(fmt::format("CREATE SEQUENCE IF NOT EXISTS {}.{}", schema, s.nome));
                 EsquecerEstrutura(schema);
@@ -1028,13 +1033,36 @@ private:
         return schema;
     }
 
-    // The model of a key from its first schema: its digest, sequences, and a copy of the tables that hold
-    // rows (a table that never held a row has no page on disk).
-    void GuardarModelo(Modelo& m, const std::string& schema, const std::vector<TabelaDef>& tabelas) {
+    // A preparation's first schema: its fill runs on a schema of the declared tables, watched, so that a
+    // fill that changes no structure (most make a sequence or two at most) leaves the declared tables'
+    // digest as the model's, and its schemas go back to those tables without one.
+    void PreencherPrimeiro(Modelo& m, const std::string& schema, const std::vector<TabelaDef>& tabelas,
+                           const PreparoBanco& preparo) {
+        EsquecerEstrutura(schema);
+        preparo.preencher(*Conexao::Abrir(UrlDoSchema(urlBase_, schema)));
+        std::optional<std::string> impressao;
+        if (vigiada_) {
+            const auto vista =
+                ExecutarSQL(*admin_,
+                            "SELECT EXISTS (SELECT 1 FROM public.vorn_teste_ddl WHERE esquema = "
+                            ":pSchema), EXISTS (SELECT 1 FROM public.vorn_teste_ddl_outras WHERE "
+                            "esquema = :pSchema)",
+                            {Variant(schema)});
+            m.estruturaDoDeclarado = !vista->Valor(0, 1).AsBool();
+            if (!vista->Valor(0, 0).AsBool()) impressao = modelos_.at(m.chaveDeclarada).impressao;
+        }
+        GuardarModelo(m, schema, tabelas, impressao);
+        EsquecerEstrutura(schema);
+    }
+
+    // The model of a key from its first schema: its digest (unless known), sequences, and a copy of the
+    // tables that hold rows (a table that never held a row has no page on disk).
+    void GuardarModelo(Modelo& m, const std::string& schema, const std::vector<TabelaDef>& tabelas,
+                       std::optional<std::string> impressao = std::nullopt) {
         for (const auto& t : tabelas)
             m.tabelas.push_back(t.nome);
         m.sequencias = LerSequencias(schema);
-        m.impressao = Impressao(schema);
+        m.impressao = impressao ? std::move(*impressao) : Impressao(schema);
         m.linhas.assign(m.tabelas.size(), 0);
         m.copia = NomeUnico("p_");
         Sql("CREATE SCHEMA " + m.copia);
