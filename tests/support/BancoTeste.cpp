@@ -1034,8 +1034,8 @@ private:
     }
 
     // A preparation's first schema: its fill runs on a schema of the declared tables, watched, so that a
-    // fill that changes no structure (most make a sequence or two at most) leaves the declared tables'
-    // digest as the model's, and its schemas go back to those tables without one.
+    // fill that changes no structure leaves the declared tables' digest as the model's, and one that makes
+    // no more than sequences has its schemas go back to those tables without one.
     void PreencherPrimeiro(Modelo& m, const std::string& schema, const std::vector<TabelaDef>& tabelas,
                            const PreparoBanco& preparo) {
         EsquecerEstrutura(schema);
