@@ -53,6 +53,14 @@ std::string UrlDoSchema(const std::string& urlBase, const std::string& schema, b
                        construindo ? "%20-cvorn.construindo%3D1" : "");
 }
 
+// The test support's own sessions: the watch on structure changes (below) skips what they run, as it does a
+// build's. Whatever they change in a pool schema is forgotten right after (it is the pool putting the
+// schema back, or dropping it), and the rest is outside the pool schemas.
+std::string UrlDaPropriaSessao(const std::string& urlBase) {
+    char sep = urlBase.find('?') == std::string::npos ? '?' : '&';
+    return fmt::format("{}{}options=-cvorn.construindo%3D1", urlBase, sep);
+}
+
 // The declared tables as one text: two registries that give the same text make the same schema.
 std::string TextoDasTabelas(const std::vector<TabelaDef>& tabelas) {
     std::string t;
@@ -224,7 +232,8 @@ constexpr const char* kPrefixoPool = "tp_";
 // entry names no schema, so its table's schema is looked up; any other entry without one counts against the
 // session's current schema. The triggers fire with `session_replication_role = replica` too. A session on
 // an empty test schema (the tests of schema creation) or building a pool schema (`vorn.construindo`, whose
-// changes are forgotten once built) pays one cheap call per statement.
+// changes are forgotten once built) or the test support's own (`UrlDaPropriaSessao`) pays one cheap call
+// per statement.
 //
 // A second pair of triggers, of their own names (other builds of the programs replace the first pair's
 // functions with theirs), notes the schemas with a change other than a new sequence: one whose only
@@ -371,9 +380,11 @@ constexpr std::array<const char*, 2> kPartilha = {
 // that should be empty differs when it has a row; the others when their count differs or a row was written
 // by another transaction (a changed or added row carries the transaction that wrote it). One function
 // looks at each table in turn: one statement naming every table costs far more to plan than to run.
+// The tables come with their ids as the pool last read them (empty for a table not there then); an id no
+// longer there answers a single position 0 with "ids", and nothing was done.
 constexpr const char* kFuncaoDevolver = R"(
-CREATE FUNCTION pg_temp.vorn_devolver(esquema text, tabelas text, esperado text, copia text, sequencias text,
-                                      vigiada boolean)
+CREATE FUNCTION pg_temp.vorn_devolver(esquema text, tabelas text, ids text, esperado text, copia text,
+                                      sequencias text, vigiada boolean)
 RETURNS TABLE (pos integer, xid text) LANGUAGE plpgsql AS $$
 DECLARE
   t record;
@@ -394,20 +405,19 @@ BEGIN
       RETURN;
     END IF;
   END IF;
-  FOR s IN SELECT split_part(v, '/', 1) AS nome, CAST(split_part(v, '/', 2) AS bigint) AS valor,
-                  split_part(v, '/', 3) = '1' AS chamada
-             FROM unnest(string_to_array(sequencias, ',')) AS v LOOP
-    PERFORM setval(format('%I.%I', esquema, s.nome), s.valor, s.chamada);
-  END LOOP;
-  -- Each table by its name through the catalogue's cache: a join of the names with pg_class scanned the
-  -- whole catalogue (every live schema's relations) and was planned as a nested loop over both.
-  FOR t IN SELECT n.pos, n.nome AS relname, pg_relation_size(r) AS tamanho,
+  -- Each table by the id the pool read: looking every name up again cost as much as the sizes.
+  FOR t IN SELECT n.pos, n.nome AS relname, pg_relation_size(CAST(n.id AS oid)) AS tamanho,
                   CAST(split_part(n.valor, '/', 1) AS bigint) AS esperadas, split_part(n.valor, '/', 2) AS xid
-             FROM unnest(string_to_array(lower(tabelas), ','), string_to_array(esperado, ','))
-                  WITH ORDINALITY AS n(nome, valor, pos)
-            CROSS JOIN LATERAL to_regclass(format('%I.%I', esquema, n.nome)) AS r
-            WHERE r IS NOT NULL
+             FROM unnest(string_to_array(lower(tabelas), ','), string_to_array(ids, ','),
+                         string_to_array(esperado, ',')) WITH ORDINALITY AS n(nome, id, valor, pos)
+            WHERE n.id <> ''
             ORDER BY n.pos LOOP
+    IF t.tamanho IS NULL THEN
+      pos := 0;
+      xid := 'ids';
+      RETURN NEXT;
+      RETURN;
+    END IF;
     tem := false;
     IF t.esperadas = 0 THEN
       IF t.tamanho > 0 THEN
@@ -425,6 +435,11 @@ BEGIN
       nomes := nomes || CAST(t.relname AS text);
       cheias := cheias || (t.esperadas > 0);
     END IF;
+  END LOOP;
+  FOR s IN SELECT split_part(v, '/', 1) AS nome, CAST(split_part(v, '/', 2) AS bigint) AS valor,
+                  split_part(v, '/', 3) = '1' AS chamada
+             FROM unnest(string_to_array(sequencias, ',')) AS v LOOP
+    PERFORM setval(format('%I.%I', esquema, s.nome), s.valor, s.chamada);
   END LOOP;
   IF sujas IS NULL THEN RETURN; END IF;
   SET LOCAL session_replication_role = replica;
@@ -602,6 +617,9 @@ private:
         bool publicado = false;
         // For a preparation's model, the key of the declared tables its schemas were made from.
         std::string chaveDeclarada;
+        // For a preparation's model: its fill changed no structure but to make sequences, so its schemas
+        // are their declared tables' with those sequences.
+        bool estruturaDoDeclarado = false;
     };
 
     // When the process ends, the free schemas of preparations go back to the declared tables they were made
@@ -612,7 +630,7 @@ private:
             if (m.chaveDeclarada.empty()) continue;
             auto& declarado = modelos_.at(m.chaveDeclarada);
             for (const auto& schema : std::exchange(m.livres, {})) {
-                if (declarado.publicado && VoltarAoDeclarado(schema, declarado))
+                if (declarado.publicado && VoltarAoDeclarado(schema, m, declarado))
                     declarado.livres.push_back(schema);
                 else
                     Descartar(schema);
@@ -620,11 +638,14 @@ private:
         }
     }
 
-    bool VoltarAoDeclarado(const std::string& schema, const Modelo& declarado) {
+    // A free schema of the preparation `preparo` back to its declared tables. Its structure is the
+    // preparation's model's, so without the sequences of its own it is the declared tables' when the fill
+    // made nothing else; otherwise the digest tells.
+    bool VoltarAoDeclarado(const std::string& schema, const Modelo& preparo, const Modelo& declarado) {
         try {
             xids_.erase(schema);
             RestaurarSequencias(schema, declarado);
-            if (Impressao(schema) != declarado.impressao) return false;
+            if (!preparo.estruturaDoDeclarado && Impressao(schema) != declarado.impressao) return false;
             EsquecerEstrutura(schema);
             return Restaurar(schema, declarado) == Reposicao::Feita;
         } catch (...) {
@@ -633,7 +654,7 @@ private:
     }
 
     explicit PoolPostgres(std::string urlBase)
-        : urlBase_(std::move(urlBase)), admin_(Conexao::Abrir(urlBase_)) {
+        : urlBase_(std::move(urlBase)), admin_(Conexao::Abrir(UrlDaPropriaSessao(urlBase_))) {
         Sql(kFuncaoDevolver);
         Sql(kFuncaoDesfazer);
         VigiarEstrutura();
@@ -669,6 +690,7 @@ private:
             if (m.publicado) trava.reset();
         }
         if (auto s = TomarLegado(chave, m)) return std::move(*s);
+        if (auto s = TomarDePreparo(chave, m)) return std::move(*s);
         auto s = Construir(m, tabelas, nullptr);
         if (!m.publicado) Publicar(chave, m);
         return s;
@@ -814,6 +836,28 @@ private:
         return schema;
     }
 
+    // A free schema of a preparation made from these declared tables, put back as they were built: a
+    // preparation's schemas stay with it until the process ends, and the tables' next test would otherwise
+    // build one more (putting one back costs its rows; a build, a few hundred statements).
+    std::optional<std::string> TomarDePreparo(const std::string& chave, const Modelo& declarado) {
+        for (auto& [outra, m] : modelos_) {
+            // A fill that made more than sequences cannot be made again on a declared schema: its schemas
+            // stay with it.
+            if (m.chaveDeclarada != chave || !m.estruturaDoDeclarado) continue;
+            while (!m.livres.empty()) {
+                auto schema = std::move(m.livres.back());
+                m.livres.pop_back();
+                if (VoltarAoDeclarado(schema, m, declarado)) return schema;
+                try {
+                    Descartar(schema);
+                } catch (...) {
+                    // A leftover schema is harmless in a throwaway test cluster.
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
     // Leaves the free schemas of a shared model to the processes that come after.
     void Legar(const std::string& chave, const Modelo& m) {
         const auto chavePartilhada = ChavePartilhada(chave);
@@ -833,6 +877,7 @@ private:
 
     // Forgets the structure changes seen in a schema: the pool made them, or found them harmless.
     void EsquecerEstrutura(const std::string& schema) {
+        ids_.erase(schema);
         if (vigiada_)
             ExecutarSQL(*admin_,
                         "WITH o AS (DELETE FROM public.vorn_teste_ddl_outras WHERE esquema = :pSchema), "
@@ -851,6 +896,7 @@ private:
 
     void Descartar(const std::string& schema) {
         xids_.erase(schema);
+        ids_.erase(schema);
         Sql("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
         EsquecerEstrutura(schema);
     }
@@ -900,11 +946,18 @@ private:
             esperado += fmt::format("{}{}/{}", i ? "," : "", linhas, i < xids.size() ? xids[i] : "");
         }
         sequencias = TextoSequencias(m.sequencias);
-        const auto linhas = ExecutarSQL(*admin_,
-                                        "SELECT pos, xid FROM pg_temp.vorn_devolver(:pSchema, :pTabelas, "
-                                        ":pEsperado, :pCopia, :pSeq, :pVigiada)",
-                                        {Variant(schema), Variant(tabelas), Variant(esperado),
-                                         Variant(m.copia), Variant(sequencias), Variant(vigiada_)});
+        const auto devolver = [&] {
+            return ExecutarSQL(*admin_,
+                               "SELECT pos, xid FROM pg_temp.vorn_devolver(:pSchema, :pTabelas, :pIds, "
+                               ":pEsperado, :pCopia, :pSeq, :pVigiada)",
+                               {Variant(schema), Variant(tabelas), Variant(IdsDasTabelas(schema, tabelas)),
+                                Variant(esperado), Variant(m.copia), Variant(sequencias), Variant(vigiada_)});
+        };
+        auto linhas = devolver();
+        if (SoPosicaoZero(*linhas, "ids")) {
+            ids_.erase(schema);
+            linhas = devolver();
+        }
         auto& novos = xids_[schema];
         novos.resize(m.tabelas.size());
         for (const auto& linha : linhas->Linhas()) {
@@ -915,6 +968,30 @@ private:
             novos[static_cast<std::size_t>(pos) - 1] = linha.at(1).AsString();
         }
         return Reposicao::Feita;
+    }
+
+    // The ids of the tables (a list of names) in the schema, in their order, empty for a table not there;
+    // read once while its structure stands.
+    const std::string& IdsDasTabelas(const std::string& schema, const std::string& tabelas) {
+        auto& ids = ids_[schema];
+        if (ids.first != tabelas || ids.second.empty()) {
+            ids.first = tabelas;
+            ids.second =
+                ExecutarSQL(*admin_,
+                            "SELECT string_agg(coalesce(CAST(CAST(to_regclass(format('%I.%I', CAST("
+                            ":pSchema AS text), n.nome)) AS oid) AS text), ''), ',' ORDER BY n.pos) FROM "
+                            "unnest(string_to_array(lower(:pTabelas), ',')) WITH ORDINALITY AS "
+                            "n(nome, pos)",
+                            {Variant(schema), Variant(tabelas)})
+                    ->Valor(0, 0)
+                    .AsString();
+        }
+        return ids.second;
+    }
+
+    static bool SoPosicaoZero(const RowSet& linhas, std::string_view motivo) {
+        return linhas.RecordCount() == 1 && linhas.Valor(0, 0).AsInt() == 0 &&
+               linhas.Valor(0, 1).AsString() == motivo;
     }
 
     // A new schema of the key. With schemas shared between processes, a preparation starts from a schema of
@@ -932,20 +1009,17 @@ private:
             Sql("CREATE SCHEMA " + schema);
         }
         try {
-            auto con = Conexao::Abrir(UrlDoSchema(urlBase_, schema, true));
-            if (m.impressao.empty()) {
-                if (declarado)
-                    preparo->preencher(*con);
-                else
-                    Preparar(*con, tabelas, preparo);
-                con.reset();
+            if (m.impressao.empty() && declarado) {
+                PreencherPrimeiro(m, schema, tabelas, *preparo);
+            } else if (m.impressao.empty()) {
+                Preparar(*Conexao::Abrir(UrlDoSchema(urlBase_, schema, true)), tabelas, preparo);
                 GuardarModelo(m, schema, tabelas);
                 EsquecerEstrutura(schema);
             } else {
                 // The first schema's rows and sequences, not a new run of the preparation: every schema
                 // of a key holds the same rows (the preparation's random passwords among them).
-                if (!declarado) GarantirEsquema(*con, tabelas);
-                con.reset();
+                if (!declarado)
+                    GarantirEsquema(*Conexao::Abrir(UrlDoSchema(urlBase_, schema, true)), tabelas);
                 for (const auto& s : m.sequencias)
                     Sql(fmt::format("CREATE SEQUENCE IF NOT EXISTS {}.{}", schema, s.nome));
                 EsquecerEstrutura(schema);
@@ -959,13 +1033,36 @@ private:
         return schema;
     }
 
-    // The model of a key from its first schema: its digest, sequences, and a copy of the tables that hold
-    // rows (a table that never held a row has no page on disk).
-    void GuardarModelo(Modelo& m, const std::string& schema, const std::vector<TabelaDef>& tabelas) {
+    // A preparation's first schema: its fill runs on a schema of the declared tables, watched, so that a
+    // fill that changes no structure leaves the declared tables' digest as the model's, and one that makes
+    // no more than sequences has its schemas go back to those tables without one.
+    void PreencherPrimeiro(Modelo& m, const std::string& schema, const std::vector<TabelaDef>& tabelas,
+                           const PreparoBanco& preparo) {
+        EsquecerEstrutura(schema);
+        preparo.preencher(*Conexao::Abrir(UrlDoSchema(urlBase_, schema)));
+        std::optional<std::string> impressao;
+        if (vigiada_) {
+            const auto vista =
+                ExecutarSQL(*admin_,
+                            "SELECT EXISTS (SELECT 1 FROM public.vorn_teste_ddl WHERE esquema = "
+                            ":pSchema), EXISTS (SELECT 1 FROM public.vorn_teste_ddl_outras WHERE "
+                            "esquema = :pSchema)",
+                            {Variant(schema)});
+            m.estruturaDoDeclarado = !vista->Valor(0, 1).AsBool();
+            if (!vista->Valor(0, 0).AsBool()) impressao = modelos_.at(m.chaveDeclarada).impressao;
+        }
+        GuardarModelo(m, schema, tabelas, impressao);
+        EsquecerEstrutura(schema);
+    }
+
+    // The model of a key from its first schema: its digest (unless known), sequences, and a copy of the
+    // tables that hold rows (a table that never held a row has no page on disk).
+    void GuardarModelo(Modelo& m, const std::string& schema, const std::vector<TabelaDef>& tabelas,
+                       std::optional<std::string> impressao = std::nullopt) {
         for (const auto& t : tabelas)
             m.tabelas.push_back(t.nome);
         m.sequencias = LerSequencias(schema);
-        m.impressao = Impressao(schema);
+        m.impressao = impressao ? std::move(*impressao) : Impressao(schema);
         m.linhas.assign(m.tabelas.size(), 0);
         m.copia = NomeUnico("p_");
         Sql("CREATE SCHEMA " + m.copia);
@@ -993,6 +1090,8 @@ private:
     std::map<std::string, Modelo> modelos_;
     // Per schema, the transaction that last copied each table's rows back (empty: unknown).
     std::map<std::string, std::vector<std::string>> xids_;
+    // Per schema, the list of tables and their ids as last read, while its structure stands.
+    std::map<std::string, std::pair<std::string, std::string>> ids_;
 };
 
 // PostgreSQL: the empty schemas of tests that declare their own tables, by name, emptied and handed to the
@@ -1010,7 +1109,8 @@ public:
     ~EsquemasVazios() {
         try {
             for (const auto& schema : livres_)
-                Conexao::Abrir(urlBase_)->ExecuteDirect("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+                Conexao::Abrir(UrlDaPropriaSessao(urlBase_))
+                    ->ExecuteDirect("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
         } catch (...) {
             // A leftover schema is harmless in a throwaway test cluster.
         }
@@ -1026,14 +1126,14 @@ public:
             }
         }
         auto schema = NomeUnico("t_");
-        Conexao::Abrir(urlBase_)->ExecuteDirect("CREATE SCHEMA " + schema);
+        Conexao::Abrir(UrlDaPropriaSessao(urlBase_))->ExecuteDirect("CREATE SCHEMA " + schema);
         return schema;
     }
 
     // Empties the schema for the next test; one that cannot be emptied is left as it is.
     void Devolver(const std::string& schema) {
         try {
-            auto con = Conexao::Abrir(urlBase_);
+            auto con = Conexao::Abrir(UrlDaPropriaSessao(urlBase_));
             con->ExecuteDirect("DROP SCHEMA " + schema + " CASCADE");
             con->ExecuteDirect("CREATE SCHEMA " + schema);
         } catch (...) {

@@ -4,6 +4,7 @@
 
 #include "tests/support/BancoTeste.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/Dialeto.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
@@ -11,6 +12,7 @@
 #include "tests/support/LinhaComandoTeste.h"
 #include "tests/support/PastaTemporaria.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fw {
@@ -310,6 +313,86 @@ TEST(BancoTesteTest, TemAsTabelasDeclaradasQuandoEhFeito) {
     const RegistrarTabela denovo{propria};
     EXPECT_EQ(teste::ChaveDasTabelasRegistradas(), chaveComTabela);
     conferir("registrada de novo", true, false);
+}
+
+// A table of the test below only, so that the schemas of its declared tables are this test's.
+TabelaDef TabelaDoPreparoLivre() {
+    return {.nome = "BANCOTESTE_PREPARO_LIVRE",
+            .colunas = {{.nome = "CODIGO", .notNull = true}},
+            .chavePrimaria = {"CODIGO"}};
+}
+
+// Preparations of the declared tables and the test below: the rows of the isolation test's, and a sequence
+// (on PostgreSQL) or a table of their own made by the fill.
+const teste::PreparoBanco& PreparoComObjeto(bool tabela) {
+    const auto preencher = [tabela](Conexao& con) {
+        PreparoIsolamentoBancoTeste().preencher(con);
+        if (tabela)
+            con.ExecuteDirect("CREATE TABLE EXTRA_PREPARO (A INTEGER)");
+        else if (con.GetDialeto() == Dialeto::PostgreSQL)
+            con.ExecuteDirect("CREATE SEQUENCE SEQ_PREPARO");
+    };
+    static const teste::PreparoBanco comSequencia{"preparo livre com sequência", preencher};
+    static const teste::PreparoBanco comTabela{"preparo livre com tabela", preencher};
+    return tabela ? comTabela : comSequencia;
+}
+
+// On PostgreSQL a schema a preparation left free serves its declared tables when they have none free,
+// instead of a new one being built: put back as those tables were built, what the preparation's fill and
+// its test made or wrote gone; the digest decides when the fill made more than sequences.
+TEST(BancoTesteTest, EsquemaLivreDeUmPreparoServeAsTabelasDeclaradas) {
+    const RegistrarTabela tabela{TabelaDoPreparoLivre()};
+    const struct {
+        const char* nome;
+        const teste::PreparoBanco& preparo;
+        // Put back for the declared tables without a new build; otherwise kept for the preparation.
+        bool devolvido;
+    } casos[] = {{"linhas", PreparoIsolamentoBancoTeste(), true},
+                 {"sequência", PreparoComObjeto(false), true},
+                 {"tabela", PreparoComObjeto(true), false}};
+    teste::BancoTeste declarado{teste::comEsquema};
+    const auto esperado = RetratoBancoTeste(declarado);
+    // The pool's schemas this process made: none more when a preparation's is taken (or, on a server where
+    // an earlier run left schemas of these tables, one of those).
+    const auto esquemasDoProcesso = [&declarado] {
+        return LinhasBancoTeste(
+            *declarado.Conectar(),
+            fmt::format("SELECT count(*) FROM pg_namespace WHERE nspname LIKE 'tp\\_{}\\_%'", getpid()));
+    };
+    // Each preparation's next database, held so that the one taken below is the last case's.
+    std::vector<std::unique_ptr<teste::BancoTeste>> retidos;
+    for (const auto& caso : casos) {
+        std::string retratoPreparado, urlPreparado;
+        {
+            teste::BancoTeste preparado{teste::comEsquema, caso.preparo};
+            retratoPreparado = RetratoBancoTeste(preparado);
+            urlPreparado = preparado.Url();
+            auto con = preparado.Conectar();
+            con->ExecuteDirect("UPDATE EMPRESA SET NOMEEMPRESA = 'Do preparo'");
+            con->ExecuteDirect("INSERT INTO BANCOTESTE_PREPARO_LIVRE (CODIGO) VALUES (1)");
+            if (preparado.EhPostgres()) con->ExecuteDirect("CREATE SEQUENCE SEQ_EXTRA");
+        }
+        const auto antes = declarado.EhPostgres() ? esquemasDoProcesso() : std::string();
+        {
+            teste::BancoTeste outro{teste::comEsquema};
+            EXPECT_EQ(RetratoBancoTeste(outro), esperado) << caso.nome << " " << teste::NomeBancoTeste();
+            EXPECT_EQ(ExecutarSQL(*outro.Conectar(), "SELECT * FROM BANCOTESTE_PREPARO_LIVRE")->RecordCount(),
+                      0u)
+                << caso.nome;
+            if (outro.EhPostgres() && caso.devolvido) {
+                EXPECT_EQ(esquemasDoProcesso(), antes) << caso.nome;
+            }
+        }
+        retidos.push_back(std::make_unique<teste::BancoTeste>(teste::comEsquema, caso.preparo));
+        EXPECT_EQ(RetratoBancoTeste(*retidos.back()), retratoPreparado) << caso.nome;
+        if (retidos.back()->EhPostgres() && !caso.devolvido) {
+            EXPECT_EQ(retidos.back()->Url(), urlPreparado) << caso.nome;
+        }
+        EXPECT_EQ(
+            ExecutarSQL(*retidos.back()->Conectar(), "SELECT * FROM BANCOTESTE_PREPARO_LIVRE")->RecordCount(),
+            0u)
+            << caso.nome;
+    }
 }
 
 // A table of the two tests below only: their databases are of a kind no other test process takes.
