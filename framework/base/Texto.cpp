@@ -332,10 +332,16 @@ bool EhEspacoASCII(char c) {
 }
 
 // One copy of what is kept, not one per side.
-std::string Trim(std::string_view s) {
+std::string_view TrimView(std::string_view s) {
     while (!s.empty() && EhEspacoTrim(s.back()))
         s.remove_suffix(1);
-    return std::string(std::find_if_not(s.begin(), s.end(), EhEspacoTrim), s.end());
+    while (!s.empty() && EhEspacoTrim(s.front()))
+        s.remove_prefix(1);
+    return s;
+}
+
+std::string Trim(std::string_view s) {
+    return std::string(TrimView(s));
 }
 
 std::string TrimLeft(std::string_view s) {

@@ -47,6 +47,8 @@ inline std::string ExcluiAcentos(std::string_view s) {
 
 // Blanks are space, tab, CR and LF.
 std::string Trim(std::string_view s);
+// Trim's text as a view into `s`, for readers that copy nothing.
+std::string_view TrimView(std::string_view s);
 // C's white space in the "C" locale: space, \t, \n, \v, \f, \r.
 bool EhEspacoASCII(char c);
 std::string TrimLeft(std::string_view s);

@@ -15,7 +15,8 @@ std::string DoubleToString(double v) {
     return ec == std::errc() ? std::string(buf, ptr) : std::string();
 }
 
-std::string_view TrimView(std::string_view s) {
+// Spaces and tabs only, unlike Trim.
+std::string_view SemEspacosETabs(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
@@ -76,7 +77,7 @@ std::int64_t Variant::AsInt64() const {
                                                                                : 0;
                           },
                           [](const std::string& s) -> std::int64_t {
-                              auto t = TrimView(s);
+                              auto t = SemEspacosETabs(s);
                               std::int64_t v = 0;
                               auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
                               if (ec == std::errc() && p == t.data() + t.size()) return v;
@@ -137,7 +138,7 @@ DataHora Variant::AsDataHora() const {
 bool Variant::AsBool() const {
     if (auto b = Get<bool>()) return *b;
     if (auto s = Get<std::string>()) {
-        auto t = TrimView(*s);
+        auto t = SemEspacosETabs(*s);
         if (t.empty()) return false;
         char c = t[0];
         if (c == 'S' || c == 's' || c == 'T' || c == 't' || c == 'Y' || c == 'y') return true;

@@ -48,25 +48,15 @@ std::string TextoLimite(const Variant& v, TipoCampo tipo) {
     return v.AsString();
 }
 
-std::string_view SemBrancosFieldDefinicao(std::string_view s) {
-    const auto branco = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && branco(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && branco(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 // Whether an item of the value list has `valor` for value (an item without '=' is its own value). Walks
 // the text in place: it runs on every check of the field.
 bool ListaTemValor(std::string_view lista, std::string_view valor) {
     for (;;) {
         const auto fim = lista.find(';');
         const auto item = lista.substr(0, fim);
-        if (!SemBrancosFieldDefinicao(item).empty()) {
+        if (!TrimView(item).empty()) {
             const auto igual = item.find('=');
-            if (SemBrancosFieldDefinicao(igual == std::string_view::npos ? item : item.substr(igual + 1)) ==
-                valor)
+            if (TrimView(igual == std::string_view::npos ? item : item.substr(igual + 1)) == valor)
                 return true;
         }
         if (fim == std::string_view::npos) return false;
@@ -85,12 +75,12 @@ template <class Cada> void ParaCadaValorInformado(const Variant& valor, bool che
     }
     std::string_view resto = *texto;
     if (!checkList) {
-        if (const auto item = SemBrancosFieldDefinicao(resto); !item.empty()) cada(item);
+        if (const auto item = TrimView(resto); !item.empty()) cada(item);
         return;
     }
     for (;;) {
         const auto fim = resto.find(';');
-        if (const auto item = SemBrancosFieldDefinicao(resto.substr(0, fim)); !item.empty()) cada(item);
+        if (const auto item = TrimView(resto.substr(0, fim)); !item.empty()) cada(item);
         if (fim == std::string_view::npos) return;
         resto.remove_prefix(fim + 1);
     }

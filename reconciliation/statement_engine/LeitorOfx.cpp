@@ -85,16 +85,6 @@ std::string EntidadesOfx(std::string_view t) {
     return s;
 }
 
-// The text without the blanks and line ends around it.
-std::string_view AparadoOfx(std::string_view t) {
-    const auto espaco = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!t.empty() && espaco(t.back()))
-        t.remove_suffix(1);
-    while (!t.empty() && espaco(t.front()))
-        t.remove_prefix(1);
-    return t;
-}
-
 bool InicioNomeOfx(char c) {
     return std::isalpha(static_cast<unsigned char>(c)) != 0;
 }
@@ -156,7 +146,7 @@ private:
     void Texto(std::string_view t) { texto_.append(t); }
 
     void FlushTexto() {
-        const auto t = AparadoOfx(texto_);
+        const auto t = fw::TrimView(texto_);
         if (t.empty()) {
             texto_.clear();
             return;
@@ -330,7 +320,7 @@ private:
                 else if (nome == "TRNAMT")
                     linha.valor = Valor(c, "", transacoes_), temValor = true;
                 else if (nome == "FITID")
-                    linha.identificador = AparadoOfx(c.text().get());
+                    linha.identificador = fw::TrimView(c.text().get());
                 else if (nome == "CHKNUM" || nome == "CHECKNUM")
                     linha.documento = Texto(c);
                 else if (nome == "MEMO")
@@ -338,7 +328,7 @@ private:
                 else if (nome == "NAME")
                     linha.nome = Texto(c);
                 else if (nome == "TRNTYPE")
-                    linha.tipo = AparadoOfx(c.text().get());
+                    linha.tipo = fw::TrimView(c.text().get());
                 else if (nome == "CATLAN")
                     linha.categoria = fw::Trim(Texto(c)).size() <= 4 ? std::atoi(Texto(c).c_str()) : 0;
             }

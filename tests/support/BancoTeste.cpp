@@ -47,18 +47,22 @@ std::string NomeUnico(const char* prefixo) {
     return fmt::format("{}{}_{}_{:x}", prefixo, getpid(), contador++, rd() & 0xffffff);
 }
 
-std::string UrlDoSchema(const std::string& urlBase, const std::string& schema, bool construindo = false) {
+// The base URL with the session's startup options (URL-encoded `-c` settings).
+std::string UrlComOpcoes(const std::string& urlBase, std::string_view opcoes) {
     char sep = urlBase.find('?') == std::string::npos ? '?' : '&';
-    return fmt::format("{}{}options=-csearch_path%3D{}%2Cpublic{}", urlBase, sep, schema,
-                       construindo ? "%20-cvorn.construindo%3D1" : "");
+    return fmt::format("{}{}options={}", urlBase, sep, opcoes);
+}
+
+std::string UrlDoSchema(const std::string& urlBase, const std::string& schema, bool construindo = false) {
+    return UrlComOpcoes(urlBase, fmt::format("-csearch_path%3D{}%2Cpublic{}", schema,
+                                             construindo ? "%20-cvorn.construindo%3D1" : ""));
 }
 
 // The test support's own sessions: the watch on structure changes (below) skips what they run, as it does a
 // build's. Whatever they change in a pool schema is forgotten right after (it is the pool putting the
 // schema back, or dropping it), and the rest is outside the pool schemas.
 std::string UrlDaPropriaSessao(const std::string& urlBase) {
-    char sep = urlBase.find('?') == std::string::npos ? '?' : '&';
-    return fmt::format("{}{}options=-cvorn.construindo%3D1", urlBase, sep);
+    return UrlComOpcoes(urlBase, "-cvorn.construindo%3D1");
 }
 
 // The declared tables as one text: two registries that give the same text make the same schema.
