@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <fmt/format.h>
 #include <libpq-fe.h>
@@ -357,18 +356,25 @@ public:
     }
     // Keeps an idle statement of the current generation, or drops it.
     void Devolver(const std::string& sql, std::string nome, std::uint64_t geracao) {
-        if (geracao != geracao_ || livres_.contains(sql)) {
+        if (geracao != geracao_) {
             Desalocar(std::move(nome));
             return;
         }
-        if (livres_.size() >= kMaximoGuardados) {
+        // One lookup of the text: a statement run once per row comes back as often as it runs.
+        const auto [novo, guardado] = livres_.try_emplace(sql);
+        if (!guardado) {
+            Desalocar(std::move(nome));
+            return;
+        }
+        novo->second = Livre{std::move(nome), ++usos_};
+        if (livres_.size() > kMaximoGuardados) {
+            // The one just kept is the newest: never the least recently used.
             const auto velho =
                 std::min_element(livres_.begin(), livres_.end(),
                                  [](const auto& a, const auto& b) { return a.second.uso < b.second.uso; });
             Desalocar(std::move(velho->second.nome));
             livres_.erase(velho);
         }
-        livres_.emplace(sql, Livre{std::move(nome), ++usos_});
     }
 
     // Runs a statement without parameters and answers its result.
@@ -398,7 +404,7 @@ private:
     std::vector<std::string> desalocar_;
     struct Livre {
         std::string nome;
-        std::uint64_t uso;
+        std::uint64_t uso = 0;
     };
     std::unordered_map<std::string, Livre> livres_;
     std::uint64_t usos_ = 0;
@@ -418,6 +424,7 @@ public:
                     const SqlPreparado& p, Preparo preparo)
         : Comando(p.sql, p.nomesUnicos), sessao_(sessao), marca_(std::move(marca)),
           nome_(sessao->Retirar(p.sql)), geracao_(sessao->Geracao()), valores_(p.nomesUnicos.size()),
+          textos_(p.nomesUnicos.size(), nullptr), tamanhos_(p.nomesUnicos.size(), 0),
           formatos_(p.nomesUnicos.size(), 0), noServidor_(!nome_.empty()) {
         if (noServidor_) return;
         nome_ = sessao->NovoNome();
@@ -447,8 +454,7 @@ public:
         // Rows are streamed one result at a time, which a pipeline does not take: prepared on its own.
         if (!noServidor_) PrepararNoServidor(*s);
         PGconn* pg = s->Pg();
-        Envio e = Montar();
-        if (!PQsendQueryPrepared(pg, nome_.c_str(), e.qtd, e.valores.data(), e.tamanhos.data(),
+        if (!PQsendQueryPrepared(pg, nome_.c_str(), QtdParametros(), textos_.data(), tamanhos_.data(),
                                  formatos_.data(), 0))
             ErroPostgres(pg, nullptr, Sql());
         if (!PQsetSingleRowMode(pg)) {
@@ -479,7 +485,7 @@ public:
         while (true) {
             if (!recebidos_.empty()) {
                 atual_ = std::move(recebidos_.front());
-                recebidos_.pop_front();
+                recebidos_.erase(recebidos_.begin());
                 linhaAtual_ = 0;
                 if (PQntuples(atual_.get()) > 0) return true;
                 atual_.reset();
@@ -623,28 +629,14 @@ public:
 
 protected:
     void BindNativo(std::size_t indice, const Variant& v) override {
-        formatos_[indice] = 0;
-        valores_[indice] = TextoParametro(indice, v);
-        if (v.Tipo() == TipoValor::Blob) formatos_[indice] = 1; // raw bytes
+        auto& valor = valores_[indice] = TextoParametro(indice, v);
+        textos_[indice] = valor ? valor->data() : nullptr;
+        tamanhos_[indice] = valor ? static_cast<int>(valor->size()) : 0;
+        formatos_[indice] = v.Tipo() == TipoValor::Blob ? 1 : 0; // raw bytes
     }
 
 private:
-    // Pointers into valores_ for libpq; valid while valores_ is unchanged.
-    struct Envio {
-        int qtd = 0;
-        std::vector<const char*> valores;
-        std::vector<int> tamanhos;
-    };
-
-    Envio Montar() const {
-        Envio e;
-        e.qtd = static_cast<int>(valores_.size());
-        for (const auto& v : valores_) {
-            e.valores.push_back(v ? v->data() : nullptr);
-            e.tamanhos.push_back(v ? static_cast<int>(v->size()) : 0);
-        }
-        return e;
-    }
+    int QtdParametros() const { return static_cast<int>(valores_.size()); }
 
     std::optional<std::string> TextoParametro(std::size_t indice, const Variant& v) const {
         switch (v.Tipo()) {
@@ -695,8 +687,7 @@ private:
 
     // The connection must be free.
     void PrepararNoServidor(SessaoPostgres& s) {
-        Resultado r(
-            PQprepare(s.Pg(), nome_.c_str(), Sql().c_str(), static_cast<int>(valores_.size()), nullptr));
+        Resultado r(PQprepare(s.Pg(), nome_.c_str(), Sql().c_str(), QtdParametros(), nullptr));
         Verificar(s.Pg(), r, Sql());
         noServidor_ = true;
     }
@@ -704,8 +695,7 @@ private:
     // Runs the statement and answers its whole result.
     Resultado ExecutarPreparado(SessaoPostgres& s) {
         if (!noServidor_) return PrepararEExecutar(s);
-        const Envio e = Montar();
-        Resultado r(PQexecPrepared(s.Pg(), nome_.c_str(), e.qtd, e.valores.data(), e.tamanhos.data(),
+        Resultado r(PQexecPrepared(s.Pg(), nome_.c_str(), QtdParametros(), textos_.data(), tamanhos_.data(),
                                    formatos_.data(), 0));
         Verificar(s.Pg(), r, Sql());
         return r;
@@ -715,14 +705,13 @@ private:
     // preparation raises its own error (the run is then skipped by the server), else the run's result.
     Resultado PrepararEExecutar(SessaoPostgres& s) {
         PGconn* pg = s.Pg();
-        const Envio e = Montar();
         if (!PQenterPipelineMode(pg)) ErroPostgres(pg, nullptr, Sql());
         const FimDoPipeline fim{pg};
         // A failed send's message is libpq's, read before another call replaces it.
-        if (!PQsendPrepare(pg, nome_.c_str(), Sql().c_str(), e.qtd, nullptr))
+        if (!PQsendPrepare(pg, nome_.c_str(), Sql().c_str(), QtdParametros(), nullptr))
             ErroPostgres(pg, nullptr, Sql());
-        const bool enviado = PQsendQueryPrepared(pg, nome_.c_str(), e.qtd, e.valores.data(),
-                                                 e.tamanhos.data(), formatos_.data(), 0) != 0;
+        const bool enviado = PQsendQueryPrepared(pg, nome_.c_str(), QtdParametros(), textos_.data(),
+                                                 tamanhos_.data(), formatos_.data(), 0) != 0;
         if (!PQpipelineSync(pg)) ErroPostgres(pg, nullptr, Sql());
         auto [preparo, execucao] = ResultadosDoPipeline(pg);
         if (preparo && PQresultStatus(preparo.get()) == PGRES_COMMAND_OK) noServidor_ = true;
@@ -875,14 +864,20 @@ private:
     std::string nome_;
     std::uint64_t geracao_;
     std::vector<std::optional<std::string>> valores_;
+    // What libpq is given of valores_, kept by each bind: a statement run once per row of a save sends its
+    // values without building them again.
+    std::vector<const char*> textos_;
+    std::vector<int> tamanhos_;
     std::vector<int> formatos_;
     std::vector<ColunaInfo> colunas_;
-    std::deque<Resultado> recebidos_; // received, not yet read
-    Resultado atual_;                 // the result holding the current row
-    int linhaAtual_ = 0;              // the current row's index in it
-    std::exception_ptr erro_;         // the query's error, after the rows received before it
-    bool noServidor_;                 // prepared on the server under nome_
-    bool lendo_ = false;              // the connection is streaming this command's rows
+    // Received, not yet read, in order: a vector, as a deque would allocate for every command; it holds one
+    // result while rows stream, a few blocks after Bufferizar.
+    std::vector<Resultado> recebidos_;
+    Resultado atual_;         // the result holding the current row
+    int linhaAtual_ = 0;      // the current row's index in it
+    std::exception_ptr erro_; // the query's error, after the rows received before it
+    bool noServidor_;         // prepared on the server under nome_
+    bool lendo_ = false;      // the connection is streaming this command's rows
     bool aberto_ = false;
     bool colunasPendentes_ = false;
 };
