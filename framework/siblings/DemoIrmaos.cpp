@@ -272,20 +272,25 @@ void PreencherMoedasECotacoes(Conexao& con, const std::set<Data>& feriados) {
           {{"CODIGOMOEDA", kMoedaEuro}, {"NOMEMOEDA", "Euro"}, {"TIPOCOTACAO", kCotacaoDiaOuAnterior}});
     const Data fim = Data::Hoje();
     const Decimal spread = Decimal::Parse("0.0006");
-    std::vector<std::pair<Data, std::pair<int, Decimal>>> cotacoes;
+    struct Cotacao {
+        int moeda;
+        Data data;
+        Decimal valor;
+    };
+    std::vector<Cotacao> cotacoes;
     for (Data d = fim.AddDias(-365); d <= fim; d = d.AddDias(1)) {
         const int diaSemana = d.DiaSemana();
         if (diaSemana == 1 || diaSemana == 7 || feriados.count(d)) continue;
         const double serial = d.Serial();
-        cotacoes.push_back({d, {kMoedaDolar, CotacaoDemo(5.30, serial)}});
-        cotacoes.push_back({d, {kMoedaEuro, CotacaoDemo(5.75, serial + 17.0)}});
+        cotacoes.push_back({kMoedaDolar, d, CotacaoDemo(5.30, serial)});
+        cotacoes.push_back({kMoedaEuro, d, CotacaoDemo(5.75, serial + 17.0)});
     }
     // Merged a block of rows per statement: one statement a rate cost a round trip each on a server.
     InserirEmBlocos(
         con, "COTACAO", {"CODIGOMOEDA", "DATACOTACAO", "VALORCOTACAO", "VALORCOTACAOVENDA"}, cotacoes.size(),
         [&](std::size_t i, std::vector<Variant>& linha) {
-            const auto& [d, cotacao] = cotacoes[i];
-            linha.insert(linha.end(), {cotacao.first, d, cotacao.second, cotacao.second + spread});
+            const auto& c = cotacoes[i];
+            linha.insert(linha.end(), {c.moeda, c.data, c.valor, c.valor + spread});
         },
         "ON CONFLICT (CODIGOMOEDA, DATACOTACAO) DO UPDATE SET VALORCOTACAO = excluded.VALORCOTACAO, "
         "VALORCOTACAOVENDA = excluded.VALORCOTACAOVENDA");
