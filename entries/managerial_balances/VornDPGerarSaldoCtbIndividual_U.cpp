@@ -305,6 +305,7 @@ private:
     fw::TnClientDataSet& resultado_;
     fw::Conexao& con_;
     fw::ControleCotacao cotacao_;
+    std::map<Data, Decimal> taxas_;
 
     TnParansSaldoCtb p_;
     bool listarMovimentoZero_ = true;
@@ -558,9 +559,19 @@ int Execucao::NaturezaConta(const Conta& c) const {
     return cfgPlano_.NaturezaGrupo(grupo).value_or(0);
 }
 
+// The rate is read once per date (a run converts every day of every account); the value converts as
+// ConverterValorEmMoeda does from reais.
 Decimal Execucao::ConverterValorEmMoeda(const Decimal& valor, Data data) {
     if (tipoRepositorio_ != TipoRepositorio::Moeda) return valor;
-    const auto convertido = cotacao_.ConverterValorEmMoeda(valor, fw::kMoedaNacional, p_.CodigoMoeda, data);
+    Decimal convertido;
+    if (p_.CodigoMoeda == fw::kMoedaNacional) {
+        convertido = cotacao_.ConverterValorEmMoeda(valor, fw::kMoedaNacional, p_.CodigoMoeda, data);
+    } else {
+        auto taxa = taxas_.find(data);
+        if (taxa == taxas_.end())
+            taxa = taxas_.emplace(data, cotacao_.DadosCotacao(p_.CodigoMoeda, data)).first;
+        if (!taxa->second.IsZero()) convertido = valor.Divide(taxa->second, 2);
+    }
     // The rate service keeps its flag once raised: the run reports whether any conversion lacked a rate.
     processo_.Param("pUsouValorCotacaoInvalida").SetValue(cotacao_.CotacaoInvalida() ? "1" : "0");
     return convertido;

@@ -551,6 +551,18 @@ TEST_F(GerarSaldoCtbIndividualTest, MoedaEstrangeiraComESemImplantacaoNaMoeda) {
     fw::DestruirDM(kClasseGerarSaldoCtbIndividual, "Moeda");
 }
 
+TEST_F(GerarSaldoCtbIndividualTest, DiaSemCotacaoNaMoedaValeZeroEAvisa) {
+    Cotacao(2, {2024, 3, 1}, "2");
+    // Two days before the first rate, one with a debit and a credit, then days at the rate.
+    Diario(1, 10, {2024, 1, 10}, "100", "40");
+    Diario(1, 10, {2024, 1, 20}, "60", "0");
+    Diario(1, 10, {2024, 3, 5}, "50", "0");
+    Diario(1, 10, {2024, 3, 8}, "0", "10");
+    auto& p = Gerar(Periodo("01/02/2024", "31/03/2024", {{"pContaCtb", "10"}, {"pCodigoMoeda", "2"}}));
+    EXPECT_EQ(Linhas(p).at(0) + " cot " + p.Param("pUsouValorCotacaoInvalida").GetAsString(),
+              "10/0/31/03/2024: 0,00 25,00 5,00 20,00 20,00 cot 1");
+}
+
 TEST_F(GerarSaldoCtbIndividualTest, MoedaFuncionalEConversaoParaReais) {
     Executar("INSERT INTO OPCAOMOEDAFUNCIONAL (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, CODIGOMOEDA) "
              "VALUES (1, 1, :pData, 3)",

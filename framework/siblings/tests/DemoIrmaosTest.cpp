@@ -57,11 +57,18 @@ TEST_F(DemoIrmaosTest, SegundaExecucaoNaoMudaNadaENaoTrocaASenha) {
     EXPECT_EQ(primeira.usuariosCriados[0].senha, primeira.senhaGerada);
     EXPECT_EQ(primeira.usuariosCriados[1].login, "contador");
 
-    // An option the installation changed stays as it is.
+    // An option the installation changed stays as it is; a rate changed is the demonstration's again.
     ExecutarSQLDireto(*con, "UPDATE OPCAOSISTEMA SET USAINTEGRACAODOSWIN = '1'");
+    const auto cotacoes = Textos("SELECT CODIGOMOEDA || ' ' || DATACOTACAO || ' ' || VALORCOTACAO || ' ' || "
+                                 "VALORCOTACAOVENDA FROM COTACAO ORDER BY CODIGOMOEDA, DATACOTACAO");
+    ExecutarSQLDireto(*con, "UPDATE COTACAO SET VALORCOTACAO = 1, VALORCOTACAOVENDA = 2 WHERE DATACOTACAO = "
+                            "(SELECT MAX(DATACOTACAO) FROM COTACAO)");
 
     const auto segunda = PreencherDemoIrmaos(*con);
     EXPECT_EQ(Contagens(), contagens);
+    EXPECT_EQ(Textos("SELECT CODIGOMOEDA || ' ' || DATACOTACAO || ' ' || VALORCOTACAO || ' ' || "
+                     "VALORCOTACAOVENDA FROM COTACAO ORDER BY CODIGOMOEDA, DATACOTACAO"),
+              cotacoes);
     EXPECT_FALSE(segunda.usuarioCriado);
     EXPECT_EQ(segunda.loginUsuario, "admin");
     EXPECT_TRUE(segunda.senhaGerada.empty());
