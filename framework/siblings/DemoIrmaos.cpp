@@ -1,5 +1,6 @@
 #include "framework/siblings/DemoIrmaos.h"
 
+#include "framework/db/MergePreparado.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/siblings/AcessoUsuario.h"
 #include "framework/siblings/ControleCotacao.h"
@@ -271,6 +272,7 @@ void PreencherMoedasECotacoes(Conexao& con, const std::set<Data>& feriados) {
           {{"CODIGOMOEDA", kMoedaEuro}, {"NOMEMOEDA", "Euro"}, {"TIPOCOTACAO", kCotacaoDiaOuAnterior}});
     const Data fim = Data::Hoje();
     const Decimal spread = Decimal::Parse("0.0006");
+    std::vector<CamposValores> cotacoes;
     for (Data d = fim.AddDias(-365); d <= fim; d = d.AddDias(1)) {
         const int diaSemana = d.DiaSemana();
         if (diaSemana == 1 || diaSemana == 7 || feriados.count(d)) continue;
@@ -278,12 +280,12 @@ void PreencherMoedasECotacoes(Conexao& con, const std::set<Data>& feriados) {
         const Decimal dolar = CotacaoDemo(5.30, serial);
         const Decimal euro = CotacaoDemo(5.75, serial + 17.0);
         for (const auto& [moeda, valor] : {std::pair{kMoedaDolar, dolar}, std::pair{kMoedaEuro, euro}})
-            Merge(con, "COTACAO", {"CODIGOMOEDA", "DATACOTACAO"},
-                  {{"CODIGOMOEDA", moeda},
-                   {"DATACOTACAO", d},
-                   {"VALORCOTACAO", valor},
-                   {"VALORCOTACAOVENDA", valor + spread}});
+            cotacoes.push_back({{"CODIGOMOEDA", moeda},
+                                {"DATACOTACAO", d},
+                                {"VALORCOTACAO", valor},
+                                {"VALORCOTACAOVENDA", valor + spread}});
     }
+    MergeEmBlocos(con, "COTACAO", {"CODIGOMOEDA", "DATACOTACAO"}, cotacoes);
 }
 
 void PreencherHistoricos(Conexao& con) {
