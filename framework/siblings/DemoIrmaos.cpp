@@ -290,9 +290,10 @@ void PreencherMoedasECotacoes(Conexao& con, const std::set<Data>& feriados) {
 
 void PreencherHistoricos(Conexao& con) {
     int codigo = 0;
+    std::vector<CamposValores> historicos;
     for (const char* descricao : kHistoricos)
-        Merge(con, "HISTORICOCTB", {"CODIGOHISTCTB"},
-              {{"CODIGOHISTCTB", codigo++}, {"DESCRHISTCTB", descricao}, {"STATUS", 0}});
+        historicos.push_back({{"CODIGOHISTCTB", codigo++}, {"DESCRHISTCTB", descricao}, {"STATUS", 0}});
+    MergeEmBlocos(con, "HISTORICOCTB", {"CODIGOHISTCTB"}, historicos);
 }
 
 // Only when missing: the options are the installation's once they exist.
