@@ -313,7 +313,7 @@ std::int64_t MergeEmBlocos(Conexao& con, std::string_view tabela, const std::vec
                         [](const auto& par, const std::string& campo) { return par.first == campo; }))
             throw EValorSQLInvalido("Linhas do merge com campos diferentes");
     // About a thousand values a statement: preparing the parameters grows with their square.
-    const std::size_t porBloco = std::max<std::size_t>(1, 1000 / campos.size());
+    const std::size_t porBloco = std::max<std::size_t>(1, 1000 / std::max<std::size_t>(1, campos.size()));
     Valores bloco;
     std::int64_t escritas = 0;
     for (std::size_t inicio = 0; inicio < linhas.size(); inicio += porBloco) {

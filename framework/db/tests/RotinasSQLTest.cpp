@@ -206,6 +206,7 @@ TEST_F(RotinasSQLTest, MergeEmBlocosInsereOuAtualizaCadaLinha) {
     EXPECT_THROW(MergeEmBlocos(*con, "CONTA", {"CODIGOEMPRESA", "CONTACTB"}, nomeRuim), EValorSQLInvalido);
     EXPECT_THROW(MergeEmBlocos(*con, "CONTA; DROP TABLE CONTA", {"CODIGOEMPRESA"}, nomeRuim),
                  EValorSQLInvalido);
+    EXPECT_THROW(MergeEmBlocos(*con, "CONTA", {"CODIGOEMPRESA"}, {CamposValores{}}), EValorSQLInvalido);
     EXPECT_EQ(q.PegarQtdRegistro("CONTA", "CODIGOEMPRESA = 3"), 0);
 }
 
