@@ -193,8 +193,9 @@ int ServicoPlanoEmprestimo::InserirProprias(const ChavePlanoEmprestimo& chave,
     for (const auto& p : grade)
         // A renegotiation writes only its own new rows; the contract's stay as stored.
         if (p.codigoRenegociacao == chave.renegociacao) novas.push_back(&p);
-    // A block of rows per statement: a plan of hundreds of installments in a few round trips.
-    constexpr std::size_t kParcelasPorBloco = 50;
+    // A block of rows per statement, about two hundred values (preparing the parameters grows with their
+    // square): a plan of hundreds of installments in a few dozen round trips.
+    constexpr std::size_t kParcelasPorBloco = 11;
     fw::InserirEmBlocos(
         Con(), "PARCELAACORDOEMPRESTIMO",
         {"CODIGOEMPRESA", "CODIGOESTAB", "CODIGOACORDO", "CODIGORENEGOCIACAO", "TIPOPARCELA", "NUMEROPARCELA",

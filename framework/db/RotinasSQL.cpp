@@ -312,8 +312,9 @@ std::int64_t MergeEmBlocos(Conexao& con, std::string_view tabela, const std::vec
         if (!std::equal(linha.begin(), linha.end(), campos.begin(), campos.end(),
                         [](const auto& par, const std::string& campo) { return par.first == campo; }))
             throw EValorSQLInvalido("Linhas do merge com campos diferentes");
-    // About a thousand values a statement: preparing the parameters grows with their square.
-    const std::size_t porBloco = std::max<std::size_t>(1, 1000 / std::max<std::size_t>(1, campos.size()));
+    // About two hundred values a statement: preparing the parameters grows with their square, and past that
+    // an embedded database spends more on the text than the fewer statements save.
+    const std::size_t porBloco = std::max<std::size_t>(1, 200 / std::max<std::size_t>(1, campos.size()));
     Valores bloco;
     std::int64_t escritas = 0;
     for (std::size_t inicio = 0; inicio < linhas.size(); inicio += porBloco) {

@@ -188,7 +188,7 @@ TEST_F(RotinasSQLTest, MergeEmBlocosInsereOuAtualizaCadaLinha) {
     EXPECT_EQ(q.PegarQtdRegistro("CONTA", "CODIGOEMPRESA = 1"), 601);
     EXPECT_EQ(q.PegarValorCampo("CONTA", "DESCRCONTA", "CODIGOEMPRESA = 1 AND CONTACTB = 1").AsString(),
               "Caixa");
-    for (int conta : {2, 5, 250, 251, 500, 501, 601}) {
+    for (int conta : {2, 51, 52, 251, 252, 501, 502, 601}) {
         SCOPED_TRACE(conta);
         const std::string onde = fmt::format("CODIGOEMPRESA = 1 AND CONTACTB = {}", conta);
         EXPECT_EQ(q.PegarValorCampo("CONTA", "DESCRCONTA", onde).AsString(),
