@@ -5,11 +5,13 @@
 #include "framework/base/Data.h"
 #include "framework/base/Texto.h"
 #include "framework/base/Variant.h"
+#include "framework/db/MergePreparado.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/DemoModulos.h"
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vorn::demo {
 namespace {
@@ -48,50 +50,52 @@ void PreencherConfiguracaoEmpresa(fw::Conexao& con, const EmpresaPlano& e) {
     fw::Merge(con, "CFGPLANOESPEC", {"CODIGOEMPRESA"}, campos);
 }
 
-void MergeConta(fw::Conexao& con, int empresa, std::int64_t conta, int tipo, const std::string& classificacao,
-                const std::string& descricao, int natureza) {
-    fw::Merge(con, "PLANOESPEC", {"CODIGOEMPRESA", "CONTACTB"},
-              {{"CODIGOEMPRESA", empresa},
-               {"CONTACTB", conta},
-               {"TIPOCONTA", tipo},
-               {"CLASSIFCONTA", classificacao},
-               {"DESCRCONTA", descricao},
-               {"TIPOCONTACALC", 1},
-               {"EMITIRBALANCO", 1},
-               {"NATURSALDO", natureza},
-               {"CTRLSALDO", 1},
-               {"TIPOCOTACAO", 1},
-               {"COTACAO", 1},
-               {"CONTAIMOB", classificacao.starts_with("1.2.3.01.") ? "1" : "0"},
-               {"NATURIMOB", 1},
-               {"TIPOENCARGO", 1},
-               {"TAXAENCARGO", 0},
-               {"LIMITEENCARGO", 0},
-               {"APELIDOCONTA", fw::SugerirApelido(descricao, 10)},
-               {"TIPOCONTROLECONTABIL", "LN"},
-               {"AJUSTEVALORPRESENTE", "0"},
-               {"AJUSTEPATRIMONIAL", "0"},
-               {"IMPAIRMENT", "0"}});
+fw::CamposValores CamposConta(int empresa, std::int64_t conta, int tipo, const std::string& classificacao,
+                              const std::string& descricao, int natureza) {
+    return {{"CODIGOEMPRESA", empresa},
+            {"CONTACTB", conta},
+            {"TIPOCONTA", tipo},
+            {"CLASSIFCONTA", classificacao},
+            {"DESCRCONTA", descricao},
+            {"TIPOCONTACALC", 1},
+            {"EMITIRBALANCO", 1},
+            {"NATURSALDO", natureza},
+            {"CTRLSALDO", 1},
+            {"TIPOCOTACAO", 1},
+            {"COTACAO", 1},
+            {"CONTAIMOB", classificacao.starts_with("1.2.3.01.") ? "1" : "0"},
+            {"NATURIMOB", 1},
+            {"TIPOENCARGO", 1},
+            {"TAXAENCARGO", 0},
+            {"LIMITEENCARGO", 0},
+            {"APELIDOCONTA", fw::SugerirApelido(descricao, 10)},
+            {"TIPOCONTROLECONTABIL", "LN"},
+            {"AJUSTEVALORPRESENTE", "0"},
+            {"AJUSTEPATRIMONIAL", "0"},
+            {"IMPAIRMENT", "0"}};
 }
 
-void PreencherContasPessoas(fw::Conexao& con, int empresa) {
+void AcrescentarContasPessoas(fw::Conexao& con, int empresa, std::vector<fw::CamposValores>& contas) {
     auto pessoas = fw::ExecutarSQL(con, "SELECT CODIGOPESSOA, NOMEPESSOA FROM PESSOA ORDER BY CODIGOPESSOA");
     for (std::size_t i = 0; i < pessoas->RecordCount() && i < kPessoasComConta; ++i) {
         const auto pessoa = pessoas->Valor(i, 0).AsInt64();
         const auto nome = pessoas->Valor(i, 1).AsString().substr(0, 50);
-        MergeConta(con, empresa, fw::demo::kInicioClientesDemo + pessoa, 2, fw::demo::kClassifClientesDemo,
-                   nome, 1);
-        MergeConta(con, empresa, fw::demo::kInicioFornecedoresDemo + pessoa, 2,
-                   fw::demo::kClassifFornecedoresDemo, nome, -1);
+        contas.push_back(CamposConta(empresa, fw::demo::kInicioClientesDemo + pessoa, 2,
+                                     fw::demo::kClassifClientesDemo, nome, 1));
+        contas.push_back(CamposConta(empresa, fw::demo::kInicioFornecedoresDemo + pessoa, 2,
+                                     fw::demo::kClassifFornecedoresDemo, nome, -1));
     }
 }
 
 void PreencherDemoPlanoEspec(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
     for (const auto& e : kEmpresas) {
         PreencherConfiguracaoEmpresa(con, e);
+        std::vector<fw::CamposValores> contas;
         for (const auto& c : fw::demo::ContasPlanoDemo())
-            MergeConta(con, e.empresa, c.conta, c.tipo, c.classificacao, c.descricao, c.natureza);
-        if (e.usaGrupoPessoa) PreencherContasPessoas(con, e.empresa);
+            contas.push_back(
+                CamposConta(e.empresa, c.conta, c.tipo, c.classificacao, c.descricao, c.natureza));
+        if (e.usaGrupoPessoa) AcrescentarContasPessoas(con, e.empresa, contas);
+        fw::MergeEmBlocos(con, "PLANOESPEC", {"CODIGOEMPRESA", "CONTACTB"}, contas);
     }
     saida << "Planos de contas das empresas: " << std::size(kEmpresas) << " empresas, "
           << fw::demo::ContasPlanoDemo().size() << " contas cada\n";

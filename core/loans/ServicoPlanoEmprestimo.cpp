@@ -1,6 +1,7 @@
 #include "core/loans/ServicoPlanoEmprestimo.h"
 
 #include "core/loans/MensagensEmprestimo.h"
+#include "framework/db/InsercaoEmBlocos.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/TravaLinhas.h"
 #include "framework/messages/Excecoes.h"
@@ -186,20 +187,34 @@ std::vector<ParcelaEmprestimo> ServicoPlanoEmprestimo::Carregar(const ChavePlano
     return PossuiParcelas(chave) ? ParcelasGravadas(chave) : GeradorParcelasEmprestimo::Gerar(origem);
 }
 
-void ServicoPlanoEmprestimo::Inserir(const ChavePlanoEmprestimo& chave, const ParcelaEmprestimo& p) {
-    fw::ExecutarSQLDireto(
-        Con(),
-        "insert into PARCELAACORDOEMPRESTIMO (CODIGOEMPRESA, CODIGOESTAB, CODIGOACORDO, CODIGORENEGOCIACAO, "
-        "TIPOPARCELA, NUMEROPARCELA, VENCIMENTO, VALORTARIFA, VALORSEGURO, VALORIOF, VALORAMORTIZACAO, "
-        "VALORJUROS, VALORPARCELA, VALOREMPRESTIMO, SITUACAO, PROVISAO, LCTOCONTABIL, RENEGOCIACAO) values "
-        "(:pEmpresa, :pEstab, :pAcordo, :pRenegociacao, :pTipo, :pNumero, :pVencimento, :pTarifa, :pSeguro, "
-        ":pIOF, :pAmortizacao, :pJuros, :pParcela, :pSaldo, 0, 0, 0, :pRenegociada)",
-        {fw::Variant(chave.empresa), fw::Variant(chave.estab), fw::Variant(chave.acordo),
-         fw::Variant(p.codigoRenegociacao), fw::Variant(p.tipoParcela), fw::Variant(p.numeroParcela),
-         fw::Variant(p.vencimento), fw::Variant(p.valorTarifa), fw::Variant(p.valorSeguro),
-         fw::Variant(p.valorIOF), fw::Variant(p.valorAmortizacao), fw::Variant(p.valorJuros),
-         fw::Variant(p.valorParcela), fw::Variant(p.valorEmprestimo),
-         fw::Variant(p.EhRenegociacao() ? 1 : 0)});
+int ServicoPlanoEmprestimo::InserirProprias(const ChavePlanoEmprestimo& chave,
+                                            const std::vector<ParcelaEmprestimo>& grade) {
+    std::vector<const ParcelaEmprestimo*> novas;
+    for (const auto& p : grade)
+        // A renegotiation writes only its own new rows; the contract's stay as stored.
+        if (p.codigoRenegociacao == chave.renegociacao) novas.push_back(&p);
+    // A block of rows per statement, about two hundred values (preparing the parameters grows with their
+    // square): a plan of hundreds of installments in a few dozen round trips.
+    constexpr std::size_t kParcelasPorBloco = 11;
+    fw::InserirEmBlocos(
+        Con(), "PARCELAACORDOEMPRESTIMO",
+        {"CODIGOEMPRESA", "CODIGOESTAB", "CODIGOACORDO", "CODIGORENEGOCIACAO", "TIPOPARCELA", "NUMEROPARCELA",
+         "VENCIMENTO", "VALORTARIFA", "VALORSEGURO", "VALORIOF", "VALORAMORTIZACAO", "VALORJUROS",
+         "VALORPARCELA", "VALOREMPRESTIMO", "SITUACAO", "PROVISAO", "LCTOCONTABIL", "RENEGOCIACAO"},
+        novas.size(),
+        [&](std::size_t i, std::vector<fw::Variant>& v) {
+            const ParcelaEmprestimo& p = *novas[i];
+            v.insert(v.end(),
+                     {fw::Variant(chave.empresa), fw::Variant(chave.estab), fw::Variant(chave.acordo),
+                      fw::Variant(p.codigoRenegociacao), fw::Variant(p.tipoParcela),
+                      fw::Variant(p.numeroParcela), fw::Variant(p.vencimento), fw::Variant(p.valorTarifa),
+                      fw::Variant(p.valorSeguro), fw::Variant(p.valorIOF), fw::Variant(p.valorAmortizacao),
+                      fw::Variant(p.valorJuros), fw::Variant(p.valorParcela), fw::Variant(p.valorEmprestimo),
+                      fw::Variant(0), fw::Variant(0), fw::Variant(0),
+                      fw::Variant(p.EhRenegociacao() ? 1 : 0)});
+        },
+        {}, kParcelasPorBloco);
+    return static_cast<int>(novas.size());
 }
 
 bool ServicoPlanoEmprestimo::AtualizarAlterada(const ChavePlanoEmprestimo& chave, const ParcelaEmprestimo& p,
@@ -279,12 +294,7 @@ int ServicoPlanoEmprestimo::Gravar(const ChavePlanoEmprestimo& chave, const Dado
     int escritas = 0;
     if (chave.renegociacao > 0) SubstituirParcelasAbertas(chave);
     if (!gravado) {
-        for (const auto& p : grade) {
-            // A renegotiation writes only its own new rows; the contract's stay as stored.
-            if (p.codigoRenegociacao != chave.renegociacao) continue;
-            Inserir(chave, p);
-            ++escritas;
-        }
+        escritas = InserirProprias(chave, grade);
     } else {
         const auto gravadas = ParcelasGravadas(chave);
         for (const auto& p : grade)

@@ -65,7 +65,8 @@ private:
     DadosPlanoEmprestimo DadosRenegociacao(const ChavePlanoEmprestimo& chave) const;
     void TravarAcordo(const ChavePlanoEmprestimo& chave);
     void SubstituirParcelasAbertas(const ChavePlanoEmprestimo& chave);
-    void Inserir(const ChavePlanoEmprestimo& chave, const ParcelaEmprestimo& p);
+    // Writes the grid's rows of the key's own contract or renegotiation; answers how many.
+    int InserirProprias(const ChavePlanoEmprestimo& chave, const std::vector<ParcelaEmprestimo>& grade);
     bool AtualizarAlterada(const ChavePlanoEmprestimo& chave, const ParcelaEmprestimo& p,
                            const std::vector<ParcelaEmprestimo>& gravadas);
 

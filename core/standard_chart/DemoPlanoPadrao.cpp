@@ -5,10 +5,12 @@
 #include "framework/base/Data.h"
 #include "framework/base/Texto.h"
 #include "framework/base/Variant.h"
+#include "framework/db/MergePreparado.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/DemoModulos.h"
 
 #include <string>
+#include <vector>
 
 namespace vorn::demo {
 namespace {
@@ -53,30 +55,31 @@ void PreencherConfiguracao(fw::Conexao& con) {
 }
 
 void PreencherContas(fw::Conexao& con) {
+    std::vector<fw::CamposValores> contas;
     for (const auto& c : fw::demo::ContasPlanoDemo())
-        fw::Merge(con, "PLANOPADRAO", {"CODIGOPADRAO", "CONTACTB"},
-                  {{"CODIGOPADRAO", fw::demo::kPlanoPadraoDemo},
-                   {"CONTACTB", c.conta},
-                   {"TIPOCONTA", c.tipo},
-                   {"CLASSIFCONTA", c.classificacao},
-                   {"DESCRCONTA", c.descricao},
-                   {"TIPOCONTACALC", 1},
-                   {"NATURSALDO", c.natureza},
-                   {"APELIDOCONTA", fw::SugerirApelido(c.descricao, 10)},
-                   {"EMITIRBALANCO", 1},
-                   {"CTRLSALDO", 1},
-                   {"TIPOCOTACAO", 1},
-                   {"COTACAO", 1},
-                   {"CONTAIMOB", "0"},
-                   {"NATURIMOB", 1},
-                   {"TIPOENCARGO", 1},
-                   {"TAXAENCARGO", fw::Decimal(0)},
-                   {"LIMITEENCARGO", fw::Decimal(0)},
-                   {"DATAHORACADAST", fw::DataHora::Agora()},
-                   {"TIPOCONTROLECONTABIL", "LN"},
-                   {"AJUSTEVALORPRESENTE", "0"},
-                   {"AJUSTEPATRIMONIAL", "0"},
-                   {"IMPAIRMENT", "0"}});
+        contas.push_back({{"CODIGOPADRAO", fw::demo::kPlanoPadraoDemo},
+                          {"CONTACTB", c.conta},
+                          {"TIPOCONTA", c.tipo},
+                          {"CLASSIFCONTA", c.classificacao},
+                          {"DESCRCONTA", c.descricao},
+                          {"TIPOCONTACALC", 1},
+                          {"NATURSALDO", c.natureza},
+                          {"APELIDOCONTA", fw::SugerirApelido(c.descricao, 10)},
+                          {"EMITIRBALANCO", 1},
+                          {"CTRLSALDO", 1},
+                          {"TIPOCOTACAO", 1},
+                          {"COTACAO", 1},
+                          {"CONTAIMOB", "0"},
+                          {"NATURIMOB", 1},
+                          {"TIPOENCARGO", 1},
+                          {"TAXAENCARGO", fw::Decimal(0)},
+                          {"LIMITEENCARGO", fw::Decimal(0)},
+                          {"DATAHORACADAST", fw::DataHora::Agora()},
+                          {"TIPOCONTROLECONTABIL", "LN"},
+                          {"AJUSTEVALORPRESENTE", "0"},
+                          {"AJUSTEPATRIMONIAL", "0"},
+                          {"IMPAIRMENT", "0"}});
+    fw::MergeEmBlocos(con, "PLANOPADRAO", {"CODIGOPADRAO", "CONTACTB"}, contas);
 }
 
 void PreencherDemoPlanoPadrao(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {

@@ -4,6 +4,7 @@
 
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/RotinasSQL.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,5 +28,11 @@ public:
 private:
     std::unique_ptr<Comando> cmd_;
 };
+
+// The merge of many rows, a block of rows per statement: far fewer statements (and round trips to a server)
+// than a Merge a row. Every row names the same fields in the same order; no two rows may share a key (one
+// statement does not write a row twice). Names are checked. Answers the rows written.
+std::int64_t MergeEmBlocos(Conexao& con, std::string_view tabela, const std::vector<std::string>& chaves,
+                           const std::vector<CamposValores>& linhas);
 
 } // namespace fw

@@ -4,6 +4,7 @@
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/MergePreparado.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <strings.h>
 
@@ -216,10 +217,11 @@ std::unique_ptr<Comando> GerarDBModel(Conexao& con, std::string_view tabela,
 
 namespace {
 
-// "INSERT ... ON CONFLICT (chaves) DO UPDATE SET" the other fields, parameters in the order of `campos`;
-// without `regravarIguais`, only where a field differs.
+// "INSERT ... ON CONFLICT (chaves) DO UPDATE SET" the other fields, parameters in the order of `campos`, row
+// after row for `linhas` rows; without `regravarIguais`, only where a field differs.
 std::string TextoMerge(std::string_view tabela, const std::vector<std::string>& chaves,
-                       const std::vector<std::string>& campos, bool regravarIguais = true) {
+                       const std::vector<std::string>& campos, bool regravarIguais = true,
+                       std::size_t linhas = 1) {
     ExigirIdentificador(tabela);
     if (chaves.empty() || campos.empty()) throw EValorSQLInvalido("Merge sem chave ou sem campos");
     auto ehChave = [&](const std::string& campo) {
@@ -227,17 +229,12 @@ std::string TextoMerge(std::string_view tabela, const std::vector<std::string>& 
             if (strcasecmp(k.c_str(), campo.c_str()) == 0) return true;
         return false;
     };
-    std::string colunas, parametros, atualizacao, diferenca;
+    std::string colunas, atualizacao, diferenca;
     for (std::size_t i = 0; i < campos.size(); ++i) {
         const auto& campo = campos[i];
         ExigirIdentificador(campo);
-        if (i) {
-            colunas += ", ";
-            parametros += ", ";
-        }
+        if (i) colunas += ", ";
         colunas += campo;
-        parametros += ":pVornM";
-        parametros += std::to_string(i);
         if (!ehChave(campo)) {
             if (!atualizacao.empty()) atualizacao += ", ";
             atualizacao += campo;
@@ -245,6 +242,15 @@ std::string TextoMerge(std::string_view tabela, const std::vector<std::string>& 
             atualizacao += campo;
             if (!diferenca.empty()) diferenca += " OR ";
             diferenca += fmt::format("{0}.{1} IS DISTINCT FROM excluded.{1}", tabela, campo);
+        }
+    }
+    std::string parametros;
+    for (std::size_t l = 0; l < linhas; ++l) {
+        parametros += l ? "), (" : "";
+        for (std::size_t i = 0; i < campos.size(); ++i) {
+            if (i) parametros += ", ";
+            parametros += ":pVornM";
+            parametros += std::to_string(l * campos.size() + i);
         }
     }
     std::string chave;
@@ -294,6 +300,32 @@ std::int64_t Merge(Conexao& con, std::string_view tabela, const std::vector<std:
         vals.push_back(valor);
     }
     return con.ExecuteDirect(TextoMerge(tabela, chaves, campos), vals);
+}
+
+std::int64_t MergeEmBlocos(Conexao& con, std::string_view tabela, const std::vector<std::string>& chaves,
+                           const std::vector<CamposValores>& linhas) {
+    if (linhas.empty()) return 0;
+    std::vector<std::string> campos;
+    for (const auto& [campo, valor] : linhas.front())
+        campos.push_back(campo);
+    for (const auto& linha : linhas)
+        if (!std::equal(linha.begin(), linha.end(), campos.begin(), campos.end(),
+                        [](const auto& par, const std::string& campo) { return par.first == campo; }))
+            throw EValorSQLInvalido("Linhas do merge com campos diferentes");
+    // About two hundred values a statement: preparing the parameters grows with their square, and past that
+    // an embedded database spends more on the text than the fewer statements save.
+    const std::size_t porBloco = std::max<std::size_t>(1, 200 / std::max<std::size_t>(1, campos.size()));
+    Valores bloco;
+    std::int64_t escritas = 0;
+    for (std::size_t inicio = 0; inicio < linhas.size(); inicio += porBloco) {
+        const std::size_t n = std::min(porBloco, linhas.size() - inicio);
+        bloco.clear();
+        for (std::size_t l = inicio; l < inicio + n; ++l)
+            for (const auto& [campo, valor] : linhas[l])
+                bloco.push_back(valor);
+        escritas += con.ExecuteDirect(TextoMerge(tabela, chaves, campos, true, n), bloco);
+    }
+    return escritas;
 }
 
 MergePreparado::MergePreparado(Conexao& con, std::string_view tabela, const std::vector<std::string>& chaves,

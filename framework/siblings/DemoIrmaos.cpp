@@ -1,6 +1,6 @@
 #include "framework/siblings/DemoIrmaos.h"
 
-#include "framework/db/InsercaoEmBlocos.h"
+#include "framework/db/MergePreparado.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/siblings/AcessoUsuario.h"
 #include "framework/siblings/ControleCotacao.h"
@@ -272,35 +272,28 @@ void PreencherMoedasECotacoes(Conexao& con, const std::set<Data>& feriados) {
           {{"CODIGOMOEDA", kMoedaEuro}, {"NOMEMOEDA", "Euro"}, {"TIPOCOTACAO", kCotacaoDiaOuAnterior}});
     const Data fim = Data::Hoje();
     const Decimal spread = Decimal::Parse("0.0006");
-    struct Cotacao {
-        int moeda;
-        Data data;
-        Decimal valor;
-    };
-    std::vector<Cotacao> cotacoes;
+    std::vector<CamposValores> cotacoes;
     for (Data d = fim.AddDias(-365); d <= fim; d = d.AddDias(1)) {
         const int diaSemana = d.DiaSemana();
         if (diaSemana == 1 || diaSemana == 7 || feriados.count(d)) continue;
         const double serial = d.Serial();
-        cotacoes.push_back({kMoedaDolar, d, CotacaoDemo(5.30, serial)});
-        cotacoes.push_back({kMoedaEuro, d, CotacaoDemo(5.75, serial + 17.0)});
+        const Decimal dolar = CotacaoDemo(5.30, serial);
+        const Decimal euro = CotacaoDemo(5.75, serial + 17.0);
+        for (const auto& [moeda, valor] : {std::pair{kMoedaDolar, dolar}, std::pair{kMoedaEuro, euro}})
+            cotacoes.push_back({{"CODIGOMOEDA", moeda},
+                                {"DATACOTACAO", d},
+                                {"VALORCOTACAO", valor},
+                                {"VALORCOTACAOVENDA", valor + spread}});
     }
-    // Merged a block of rows per statement: one statement a rate cost a round trip each on a server.
-    InserirEmBlocos(
-        con, "COTACAO", {"CODIGOMOEDA", "DATACOTACAO", "VALORCOTACAO", "VALORCOTACAOVENDA"}, cotacoes.size(),
-        [&](std::size_t i, std::vector<Variant>& linha) {
-            const auto& c = cotacoes[i];
-            linha.insert(linha.end(), {c.moeda, c.data, c.valor, c.valor + spread});
-        },
-        "ON CONFLICT (CODIGOMOEDA, DATACOTACAO) DO UPDATE SET VALORCOTACAO = excluded.VALORCOTACAO, "
-        "VALORCOTACAOVENDA = excluded.VALORCOTACAOVENDA");
+    MergeEmBlocos(con, "COTACAO", {"CODIGOMOEDA", "DATACOTACAO"}, cotacoes);
 }
 
 void PreencherHistoricos(Conexao& con) {
     int codigo = 0;
+    std::vector<CamposValores> historicos;
     for (const char* descricao : kHistoricos)
-        Merge(con, "HISTORICOCTB", {"CODIGOHISTCTB"},
-              {{"CODIGOHISTCTB", codigo++}, {"DESCRHISTCTB", descricao}, {"STATUS", 0}});
+        historicos.push_back({{"CODIGOHISTCTB", codigo++}, {"DESCRHISTCTB", descricao}, {"STATUS", 0}});
+    MergeEmBlocos(con, "HISTORICOCTB", {"CODIGOHISTCTB"}, historicos);
 }
 
 // Only when missing: the options are the installation's once they exist.

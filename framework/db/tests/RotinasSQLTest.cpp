@@ -174,6 +174,42 @@ TEST_F(RotinasSQLTest, MergeInsereOuAtualiza) {
                  EValorSQLInvalido);
 }
 
+// Many rows in blocks, past a block's end: new rows inserted, existing ones updated, the rest left alone;
+// names and rows of other fields refused before anything is written.
+TEST_F(RotinasSQLTest, MergeEmBlocosInsereOuAtualizaCadaLinha) {
+    std::vector<CamposValores> linhas;
+    for (int conta = 2; conta <= 601; ++conta)
+        linhas.push_back({{"CODIGOEMPRESA", 1},
+                          {"CONTACTB", conta},
+                          {"DESCRCONTA", "Conta " + std::to_string(conta)},
+                          {"SALDO", Decimal(conta)}});
+    EXPECT_EQ(MergeEmBlocos(*con, "CONTA", {"CODIGOEMPRESA", "CONTACTB"}, linhas), 600);
+    TnDMSQLDataSet q(*con);
+    EXPECT_EQ(q.PegarQtdRegistro("CONTA", "CODIGOEMPRESA = 1"), 601);
+    EXPECT_EQ(q.PegarValorCampo("CONTA", "DESCRCONTA", "CODIGOEMPRESA = 1 AND CONTACTB = 1").AsString(),
+              "Caixa");
+    for (int conta : {2, 51, 52, 251, 252, 501, 502, 601}) {
+        SCOPED_TRACE(conta);
+        const std::string onde = fmt::format("CODIGOEMPRESA = 1 AND CONTACTB = {}", conta);
+        EXPECT_EQ(q.PegarValorCampo("CONTA", "DESCRCONTA", onde).AsString(),
+                  "Conta " + std::to_string(conta));
+        EXPECT_EQ(q.PegarValorCampo("CONTA", "SALDO", onde).AsDecimal(), Decimal(conta));
+    }
+    EXPECT_EQ(q.PegarValorCampo("CONTA", "DESCRCONTA", "CODIGOEMPRESA = 2 AND CONTACTB = 1").AsString(),
+              "Caixa");
+    EXPECT_EQ(MergeEmBlocos(*con, "CONTA", {"CODIGOEMPRESA", "CONTACTB"}, {}), 0);
+
+    const std::vector<CamposValores> outroCampo{{{"CODIGOEMPRESA", 3}, {"CONTACTB", 1}, {"DESCRCONTA", "a"}},
+                                                {{"CODIGOEMPRESA", 3}, {"CONTACTB", 2}, {"SALDO", 1}}};
+    EXPECT_THROW(MergeEmBlocos(*con, "CONTA", {"CODIGOEMPRESA", "CONTACTB"}, outroCampo), EValorSQLInvalido);
+    const std::vector<CamposValores> nomeRuim{{{"CODIGOEMPRESA", 3}, {"CONTACTB", 1}, {"X = 1; --", 1}}};
+    EXPECT_THROW(MergeEmBlocos(*con, "CONTA", {"CODIGOEMPRESA", "CONTACTB"}, nomeRuim), EValorSQLInvalido);
+    EXPECT_THROW(MergeEmBlocos(*con, "CONTA; DROP TABLE CONTA", {"CODIGOEMPRESA"}, nomeRuim),
+                 EValorSQLInvalido);
+    EXPECT_THROW(MergeEmBlocos(*con, "CONTA", {"CODIGOEMPRESA"}, {CamposValores{}}), EValorSQLInvalido);
+    EXPECT_EQ(q.PegarQtdRegistro("CONTA", "CODIGOEMPRESA = 3"), 0);
+}
+
 // Prepared once, run per row: inserts and updates through the same command, names refused before anything.
 TEST_F(RotinasSQLTest, MergePreparadoInsereOuAtualizaPorLinha) {
     MergePreparado merge(*con, "CONTA", {"CODIGOEMPRESA", "CONTACTB"},
