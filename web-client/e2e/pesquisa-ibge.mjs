@@ -83,11 +83,14 @@ export function registrarTestesPesquisaIBGE({ teste, verificar, url, senha, foto
     // 8.750.000 is adjusted and saved.
     const grade = passo.locator('.resultado-editavel').first();
     await grade.locator('.ag-row[row-index="0"]').first().waitFor({ timeout: 60000 });
-    const indice = await grade.locator('.ag-row[row-index] .ag-cell[col-id="VALORAJUSTADO"]').evaluateAll((cs) => {
-      const c = cs.find((x) => x.textContent.trim() === '8.750.000,00');
-      return c ? Number(c.closest('.ag-row').getAttribute('row-index')) : -1;
-    });
-    verificar(indice >= 0, 'the value 8.750.000,00 is listed');
+    // AG Grid draws a row's cells in frames after the row: the value's cell is waited for, not read at once.
+    const celula = grade.locator('.ag-row[row-index] .ag-cell[col-id="VALORAJUSTADO"]', { hasText: /^\s*8\.750\.000,00\s*$/ }).first();
+    const listado = await celula.waitFor().then(
+      () => true,
+      () => false,
+    );
+    verificar(listado, 'the value 8.750.000,00 is listed');
+    const indice = Number(await celula.evaluate((c) => c.closest('.ag-row').getAttribute('row-index')));
     await digitarNaCelula(grade, indice, 'VALORAJUSTADO', '8760000');
     await grade.locator('button[data-acao="ActSalvarProcesso"]').click();
     await grade.getByText('Alterações salvas.').waitFor();
