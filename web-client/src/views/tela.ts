@@ -171,8 +171,8 @@ export class VistaTela implements Vista {
   // A grid read asked while a row is being typed here or in a detail waits for the edit's end: the server
   // reads the detail's rows again under a read of the master's, which would drop that row.
   private lerAposEdicao = false;
-  // An insert or edit counts as begun from its request on: the server refuses reads for another row from
-  // then, so rows that land meanwhile select nothing, as while it is open.
+  // An insert or edit counts as begun from its request on: a read for another row reaching the server then
+  // would move the row being begun, so rows that land meanwhile select nothing, as while it is open.
   private pedidoEdicao = false;
   // The grid's first rows landed while that request was under way: followed if it fails.
   private seguirAposPedido = false;
