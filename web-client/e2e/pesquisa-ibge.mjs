@@ -59,6 +59,29 @@ async function baixarArquivoPIA(page, { assistente, passo }, downloads, prefixo 
   return { nome, texto: (await readFile(arquivo)).toString('utf8') };
 }
 
+// The register's grid row of the configured company.
+function linhaDaEmpresa(page, tela) {
+  return tela.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index]', {
+    has: page.locator('.ag-cell[col-id="CODIGOEMPRESA"]', { hasText: new RegExp(`^${EMPRESA_CONFIGURADA}\\b`) }),
+  });
+}
+
+// The company answers no survey again: its configuration, if any, removed in a register opened afresh.
+async function excluirConfiguracao(page, tela) {
+  await abrirPeloCaminhoDoMenu(page, 'Cadastros', [], 'actTVornDMCONFIGIBGE');
+  await tela.waitFor();
+  const linhaEmpresa = linhaDaEmpresa(page, tela);
+  if (await linhaEmpresa.count()) {
+    await linhaEmpresa.first().click();
+    // The master's own button: the detail's comes after it.
+    await tela.getByRole('button', { name: 'Excluir', exact: true }).first().click();
+    const dialogo = page.getByRole('dialog');
+    await dialogo.getByRole('button', { name: 'Sim' }).click();
+    await dialogo.waitFor({ state: 'detached' });
+    await linhaEmpresa.first().waitFor({ state: 'detached' });
+  }
+}
+
 export function registrarTestesPesquisaIBGE({ teste, verificar, url, senha, fotos, downloads }) {
   teste('IBGE survey: the PIA simplified file of a demo company generated through the wizard and downloaded', async (page) => {
     await abrirJanelaPrincipal(page, url, senha);
@@ -83,11 +106,14 @@ export function registrarTestesPesquisaIBGE({ teste, verificar, url, senha, foto
     // 8.750.000 is adjusted and saved.
     const grade = passo.locator('.resultado-editavel').first();
     await grade.locator('.ag-row[row-index="0"]').first().waitFor({ timeout: 60000 });
-    const indice = await grade.locator('.ag-row[row-index] .ag-cell[col-id="VALORAJUSTADO"]').evaluateAll((cs) => {
-      const c = cs.find((x) => x.textContent.trim() === '8.750.000,00');
-      return c ? Number(c.closest('.ag-row').getAttribute('row-index')) : -1;
-    });
-    verificar(indice >= 0, 'the value 8.750.000,00 is listed');
+    // AG Grid draws a row's cells in frames after the row: the value's cell is waited for, not read at once.
+    const celula = grade.locator('.ag-row[row-index] .ag-cell[col-id="VALORAJUSTADO"]', { hasText: /^\s*8\.750\.000,00\s*$/ }).first();
+    const listado = await celula.waitFor().then(
+      () => true,
+      () => false,
+    );
+    verificar(listado, 'the value 8.750.000,00 is listed');
+    const indice = Number(await celula.evaluate((c) => c.closest('.ag-row').getAttribute('row-index')));
     await digitarNaCelula(grade, indice, 'VALORAJUSTADO', '8760000');
     await grade.locator('button[data-acao="ActSalvarProcesso"]').click();
     await grade.getByText('Alterações salvas.').waitFor();
@@ -177,21 +203,81 @@ export function registrarTestesPesquisaIBGE({ teste, verificar, url, senha, foto
       await page.screenshot({ path: path.join(fotos, 'falha-pesquisa-ibge-configurada.png') });
       throw e;
     } finally {
-      // The company answers no survey again.
+      await excluirConfiguracao(page, tela);
+    }
+  });
+
+  teste('IBGE configuration: the register\'s rows landing while Incluir\'s answer is on its way leave the insert as it is', async (page) => {
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
+    const tela = page.locator('section.vista-tela[data-classe="TVornDMCONFIGIBGE"]');
+    // The grid's rows, read before Incluir, reach the page only once the server began the insert; Incluir's
+    // answer comes after them and after what the page asks once they land (as a slow network may deliver
+    // them). Its detail open, a row the grid selects reads the detail's rows under it.
+    let armado = false;
+    let soltarLinhas = null;
+    let linhasLidas = null;
+    const linhasRetidas = new Promise((r) => (soltarLinhas = r));
+    const linhasNoServidor = new Promise((r) => (linhasLidas = r));
+    const reterLinhas = async (route) => {
+      if (!armado || !linhasLidas) return route.continue();
+      const lidas = linhasLidas;
+      linhasLidas = null;
+      const resposta = await route.fetch();
+      lidas();
+      await linhasRetidas;
+      // A page left meanwhile (a failed step's clean-up) has dropped the request.
+      await route.fulfill({ response: resposta }).catch(() => {});
+    };
+    let inclusaoTomada = false;
+    const reterInclusao = async (route) => {
+      if (!armado || inclusaoTomada) return route.continue();
+      inclusaoTomada = true;
+      const resposta = await route.fetch();
+      soltarLinhas();
+      await tela.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index="0"] .ag-cell[col-id="CODIGOEMPRESA"]', { hasText: /\S/ }).waitFor();
+      // The deliberate hold: a detail's read that the landed rows start goes first.
+      await page.waitForResponse((r) => /\/api\/screens\/TVornDMCONFIGIBGE\/details\//.test(r.url()), { timeout: 1500 }).catch(() => {});
+      await route.fulfill({ response: resposta }).catch(() => {});
+    };
+    const recusadas = [];
+    const anotarRecusa = async (r) => {
+      if (r.url().includes('/api/screens/TVornDMCONFIGIBGE') && r.status() >= 400) recusadas.push(`${r.request().method()} ${new URL(r.url()).pathname} ${r.status()}`);
+    };
+    const linhas = /\/api\/screens\/TVornDMCONFIGIBGE\/rows(\?|$)/;
+    const inclusao = /\/api\/screens\/TVornDMCONFIGIBGE\/insert/;
+    await page.route(linhas, reterLinhas);
+    await page.route(inclusao, reterInclusao);
+    page.on('response', anotarRecusa);
+    try {
       await abrirPeloCaminhoDoMenu(page, 'Cadastros', [], 'actTVornDMCONFIGIBGE');
       await tela.waitFor();
-      const linhaEmpresa = tela.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index]', {
-        has: page.locator('.ag-cell[col-id="CODIGOEMPRESA"]', { hasText: new RegExp(`^${EMPRESA_CONFIGURADA}\\b`) }),
-      });
-      if (await linhaEmpresa.count()) {
-        await linhaEmpresa.first().click();
-        // The master's own button: the detail's comes after it.
-        await tela.getByRole('button', { name: 'Excluir', exact: true }).first().click();
-        const dialogo = page.getByRole('dialog');
-        await dialogo.getByRole('button', { name: 'Sim' }).click();
-        await dialogo.waitFor({ state: 'detached' });
-        await linhaEmpresa.first().waitFor({ state: 'detached' });
-      }
+      await tela.locator(':scope > .linha-aviso > .contagem-tela', { hasText: /registro/ }).waitFor();
+      await tela.locator('.abas-detalhes').getByRole('tab', { name: 'Configuração IBGE Detalhe', exact: true }).click();
+      const detalhe = page.locator('section.vista-tela[data-classe="TVornDMCONFIGIBGEDET"]');
+      await detalhe.locator(':scope > .linha-aviso > .contagem-tela', { hasText: /registro/ }).waitFor();
+      armado = true;
+      await tela.getByRole('button', { name: 'Atualizar', exact: true }).first().click();
+      await linhasNoServidor;
+      await tela.getByRole('button', { name: 'Incluir', exact: true }).first().click();
+      await tela.locator(':scope > .linha-aviso > .aviso-tela', { hasText: 'Incluindo um registro' }).waitFor();
+      const empresa = tela.locator(':scope > .corpo-tela [data-campo="CODIGOEMPRESA"] input');
+      verificar(!(await empresa.isDisabled()) && (await empresa.inputValue()) === '', `a new row's company: "${await empresa.inputValue()}"`);
+      verificar(!recusadas.length && !(await page.getByRole('dialog').count()), `nothing refused: ${recusadas}`);
+      await empresa.fill(String(EMPRESA_CONFIGURADA));
+      await empresa.press('Tab');
+      await tela.locator(':scope > .corpo-tela [data-campo="TIPOPESQUISA"] select').selectOption(PAC_SIMPLIFICADO);
+      await tela.getByRole('button', { name: 'Gravar', exact: true }).first().click();
+      await tela.locator(':scope > .linha-aviso > .aviso-tela', { hasText: 'Registro gravado' }).waitFor();
+      await linhaDaEmpresa(page, tela).first().waitFor();
+    } catch (e) {
+      await page.screenshot({ path: path.join(fotos, 'falha-configuracao-ibge-inclusao-retida.png') });
+      throw e;
+    } finally {
+      page.off('response', anotarRecusa);
+      await page.unroute(linhas, reterLinhas);
+      await page.unroute(inclusao, reterInclusao);
+      soltarLinhas();
+      await excluirConfiguracao(page, tela);
     }
   });
 

@@ -171,6 +171,11 @@ export class VistaTela implements Vista {
   // A grid read asked while a row is being typed here or in a detail waits for the edit's end: the server
   // reads the detail's rows again under a read of the master's, which would drop that row.
   private lerAposEdicao = false;
+  // An insert or edit counts as begun from its request on: a read for another row reaching the server then
+  // would move the row being begun, so rows that land meanwhile select nothing, as while it is open.
+  private pedidoEdicao = false;
+  // The grid's first rows landed while that request was under way: followed if it fails.
+  private seguirAposPedido = false;
 
   constructor(
     private readonly api: ApiTela,
@@ -209,7 +214,7 @@ export class VistaTela implements Vista {
   }
 
   temEdicao(): boolean {
-    return this.editando() || this.detalhes.some((d) => d.vista?.temEdicao());
+    return this.editando() || this.pedidoEdicao || this.detalhes.some((d) => d.vista?.temEdicao());
   }
 
   private montar(): void {
@@ -517,6 +522,7 @@ export class VistaTela implements Vista {
             }
             this.contagem.textContent = `${p.total} registro(s)`;
             if (params.startRow === 0 && !this.temEdicao()) this.seguirGrade();
+            else if (params.startRow === 0 && this.pedidoEdicao) this.seguirAposPedido = true;
           })
           .catch((e) => {
             params.failCallback();
@@ -795,12 +801,34 @@ export class VistaTela implements Vista {
     (campos.find((e) => !preenchidaPelaSelecao(e)) ?? campos[0])?.focar();
   }
 
+  // Sends the request that begins an insert or edit and applies its answer. Refused (or a question
+  // declined), the screen is as before it: the rows that landed meanwhile are followed and a read put off
+  // is done, here and in the master.
+  private async comecarEdicao(chamada: (r?: Respostas) => Promise<EstadoTela>): Promise<EstadoTela | null> {
+    this.pedidoEdicao = true;
+    this.seguirAposPedido = false;
+    let estado: EstadoTela | null = null;
+    try {
+      estado = await this.comPerguntas(chamada);
+    } finally {
+      this.pedidoEdicao = false;
+      this.aplicarEstado(estado);
+      if (!this.editando()) this.retomarAposPedido();
+      this.seguirAposPedido = false;
+    }
+    return estado;
+  }
+
+  private retomarAposPedido(): void {
+    if (this.seguirAposPedido) this.seguirGrade();
+    this.el.dispatchEvent(new CustomEvent('edicao-encerrada', { bubbles: true }));
+  }
+
   private async incluir(): Promise<void> {
     this.limparErros();
     await this.posicionarMestre?.();
-    const estado = await this.comPerguntas((r) => this.api.incluir(r));
+    const estado = await this.comecarEdicao((r) => this.api.incluir(r));
     if (!estado) return;
-    this.aplicarEstado(estado);
     if (!estado.registro) this.preencher(null);
     this.aviso.textContent = 'Incluindo um registro';
     if (this.gradesConteudo) {
@@ -816,9 +844,8 @@ export class VistaTela implements Vista {
     if (!this.selecionada || this.editando()) return;
     this.limparErros();
     await this.posicionarMestre?.();
-    const estado = await this.comPerguntas((r) => this.api.alterar(this.chaveDe(this.selecionada!), r));
+    const estado = await this.comecarEdicao((r) => this.api.alterar(this.chaveDe(this.selecionada!), r));
     if (!estado) return;
-    this.aplicarEstado(estado);
     this.aviso.textContent = 'Alterando o registro';
     this.focarPrimeiroCampo();
   }
