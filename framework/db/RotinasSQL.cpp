@@ -1,6 +1,7 @@
 #include "framework/db/RotinasSQL.h"
 
 #include "framework/db/AberturaLeitura.h"
+#include "framework/db/InsercaoEmBlocos.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/MergePreparado.h"
 
@@ -217,11 +218,10 @@ std::unique_ptr<Comando> GerarDBModel(Conexao& con, std::string_view tabela,
 
 namespace {
 
-// "INSERT ... ON CONFLICT (chaves) DO UPDATE SET" the other fields, parameters in the order of `campos`, row
-// after row for `linhas` rows; without `regravarIguais`, only where a field differs.
-std::string TextoMerge(std::string_view tabela, const std::vector<std::string>& chaves,
-                       const std::vector<std::string>& campos, bool regravarIguais = true,
-                       std::size_t linhas = 1) {
+// "ON CONFLICT (chaves) DO UPDATE SET" the other fields; without `regravarIguais`, only where a field
+// differs. Checks every name, and that each key field is among `campos`.
+std::string ConflitoMerge(std::string_view tabela, const std::vector<std::string>& chaves,
+                          const std::vector<std::string>& campos, bool regravarIguais) {
     ExigirIdentificador(tabela);
     if (chaves.empty() || campos.empty()) throw EValorSQLInvalido("Merge sem chave ou sem campos");
     auto ehChave = [&](const std::string& campo) {
@@ -229,12 +229,9 @@ std::string TextoMerge(std::string_view tabela, const std::vector<std::string>& 
             if (strcasecmp(k.c_str(), campo.c_str()) == 0) return true;
         return false;
     };
-    std::string colunas, atualizacao, diferenca;
-    for (std::size_t i = 0; i < campos.size(); ++i) {
-        const auto& campo = campos[i];
+    std::string atualizacao, diferenca;
+    for (const auto& campo : campos) {
         ExigirIdentificador(campo);
-        if (i) colunas += ", ";
-        colunas += campo;
         if (!ehChave(campo)) {
             if (!atualizacao.empty()) atualizacao += ", ";
             atualizacao += campo;
@@ -242,15 +239,6 @@ std::string TextoMerge(std::string_view tabela, const std::vector<std::string>& 
             atualizacao += campo;
             if (!diferenca.empty()) diferenca += " OR ";
             diferenca += fmt::format("{0}.{1} IS DISTINCT FROM excluded.{1}", tabela, campo);
-        }
-    }
-    std::string parametros;
-    for (std::size_t l = 0; l < linhas; ++l) {
-        parametros += l ? "), (" : "";
-        for (std::size_t i = 0; i < campos.size(); ++i) {
-            if (i) parametros += ", ";
-            parametros += ":pVornM";
-            parametros += std::to_string(l * campos.size() + i);
         }
     }
     std::string chave;
@@ -263,28 +251,32 @@ std::string TextoMerge(std::string_view tabela, const std::vector<std::string>& 
         if (!chave.empty()) chave += ", ";
         chave += k;
     }
-    std::string sql;
-    sql.reserve(64 + tabela.size() + colunas.size() + parametros.size() + chave.size() + atualizacao.size());
-    sql += "INSERT INTO ";
-    sql += tabela;
-    sql += " (";
-    sql += colunas;
-    sql += ") VALUES (";
-    sql += parametros;
-    sql += ") ON CONFLICT (";
-    sql += chave;
-    sql += ") DO ";
-    if (atualizacao.empty()) {
-        sql += "NOTHING";
-    } else {
-        sql += "UPDATE SET ";
-        sql += atualizacao;
-        if (!regravarIguais) {
-            sql += " WHERE ";
-            sql += diferenca;
-        }
+    std::string sql = "ON CONFLICT (" + chave + ") DO ";
+    if (atualizacao.empty()) return sql + "NOTHING";
+    sql += "UPDATE SET ";
+    sql += atualizacao;
+    if (!regravarIguais) {
+        sql += " WHERE ";
+        sql += diferenca;
     }
     return sql;
+}
+
+// "INSERT ... ON CONFLICT (chaves) DO UPDATE SET" the other fields, parameters in the order of `campos`.
+std::string TextoMerge(std::string_view tabela, const std::vector<std::string>& chaves,
+                       const std::vector<std::string>& campos, bool regravarIguais = true) {
+    const std::string conflito = ConflitoMerge(tabela, chaves, campos, regravarIguais);
+    std::string colunas, parametros;
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        if (i) {
+            colunas += ", ";
+            parametros += ", ";
+        }
+        colunas += campos[i];
+        parametros += ":pVornM";
+        parametros += std::to_string(i);
+    }
+    return fmt::format("INSERT INTO {} ({}) VALUES ({}) {}", tabela, colunas, parametros, conflito);
 }
 
 } // namespace
@@ -312,20 +304,19 @@ std::int64_t MergeEmBlocos(Conexao& con, std::string_view tabela, const std::vec
         if (!std::equal(linha.begin(), linha.end(), campos.begin(), campos.end(),
                         [](const auto& par, const std::string& campo) { return par.first == campo; }))
             throw EValorSQLInvalido("Linhas do merge com campos diferentes");
+    // Checks the names (and that there are fields) before any text is built from them.
+    const std::string conflito = ConflitoMerge(tabela, chaves, campos, true);
     // About two hundred values a statement: preparing the parameters grows with their square, and past that
     // an embedded database spends more on the text than the fewer statements save.
-    const std::size_t porBloco = std::max<std::size_t>(1, 200 / std::max<std::size_t>(1, campos.size()));
-    Valores bloco;
-    std::int64_t escritas = 0;
-    for (std::size_t inicio = 0; inicio < linhas.size(); inicio += porBloco) {
-        const std::size_t n = std::min(porBloco, linhas.size() - inicio);
-        bloco.clear();
-        for (std::size_t l = inicio; l < inicio + n; ++l)
-            for (const auto& [campo, valor] : linhas[l])
-                bloco.push_back(valor);
-        escritas += con.ExecuteDirect(TextoMerge(tabela, chaves, campos, true, n), bloco);
-    }
-    return escritas;
+    const std::size_t porBloco = std::max<std::size_t>(1, 200 / campos.size());
+    const std::vector<std::string_view> colunas(campos.begin(), campos.end());
+    return InserirEmBlocos(
+        con, tabela, colunas, linhas.size(),
+        [&](std::size_t i, std::vector<Variant>& destino) {
+            for (const auto& [campo, valor] : linhas[i])
+                destino.push_back(valor);
+        },
+        conflito, porBloco);
 }
 
 MergePreparado::MergePreparado(Conexao& con, std::string_view tabela, const std::vector<std::string>& chaves,
