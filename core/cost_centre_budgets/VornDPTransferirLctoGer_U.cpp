@@ -220,12 +220,13 @@ TVornDPTransferirLctoGer::Contagem TVornDPTransferirLctoGer::Transferir() {
 int TVornDPTransferirLctoGer::TransferirLinhas() {
     std::vector<fw::Variant> valores;
     const auto condicao = CondicaoOrigem("", true, valores);
-    return static_cast<int>(TnEscritorLctoGer(GetSessao()).TransferirCentro({.empresa = empresa_,
-                                                                             .centroNovo = centroNovo_,
-                                                                             .inicio = inicio_,
-                                                                             .fim = fim_,
-                                                                             .condicao = condicao,
-                                                                             .valores = valores}));
+    return static_cast<int>(TnEscritorLctoGer(GetSessao())
+                                .TransferirCentro({.empresa = empresa_,
+                                                   .centroNovo = centroNovo_,
+                                                   .inicio = inicio_,
+                                                   .fim = fim_,
+                                                   .condicao = condicao,
+                                                   .valores = valores}));
 }
 
 // Per closing key with a chosen origin closing: the signed sum (debit positive) over those closings and

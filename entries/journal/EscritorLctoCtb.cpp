@@ -303,8 +303,8 @@ void ConferirColunasEscritorLcto(const DeclaracaoOperacaoEscritorLcto& d,
 
 } // namespace
 
-std::vector<std::pair<std::string, fw::Variant>> NomearValoresLctoCtb(fw::Conexao& con, std::string_view sql,
-                                                                      const std::vector<fw::Variant>& valores) {
+std::vector<std::pair<std::string, fw::Variant>>
+NomearValoresLctoCtb(fw::Conexao& con, std::string_view sql, const std::vector<fw::Variant>& valores) {
     const auto nomes = fw::PrepararParametros(sql, con.GetDialeto()).nomesUnicos;
     if (nomes.size() > valores.size())
         throw fw::ENError("Faltam valores na seleção da alteração de lançamentos.");

@@ -76,8 +76,8 @@ struct SelecaoLctoCtb {
 
 // The values of a condition written for positional binding (the names, in the order they first appear, take
 // the values in order) named as a selection binds them.
-std::vector<std::pair<std::string, fw::Variant>> NomearValoresLctoCtb(fw::Conexao& con, std::string_view sql,
-                                                                      const std::vector<fw::Variant>& valores);
+std::vector<std::pair<std::string, fw::Variant>>
+NomearValoresLctoCtb(fw::Conexao& con, std::string_view sql, const std::vector<fw::Variant>& valores);
 
 class TnEscritorLctoCtb {
 public:

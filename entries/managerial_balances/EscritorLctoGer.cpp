@@ -72,8 +72,10 @@ std::string MudadasRedistLctoGer() {
         "AND G.ORIGEMDADO = 1 AND G.DATALCTOCTB = P.DATALCTOCTB AND COALESCE(G.CONTACTB, 0) = "
         "COALESCE(P.CONTACTB, 0))) OR EXISTS (SELECT 1 FROM {1} O WHERE O.CODIGOEMPRESA = "
         "LCTOCTB.CODIGOEMPRESA AND O.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB AND (O.EXCLUIR = 1 OR EXISTS "
-        "(SELECT 1 FROM {3} S, LCTOGER G WHERE {4} AND O.CODIGOEMPRESA = G.CODIGOEMPRESA AND O.CHAVELCTOCTB = "
-        "G.CHAVELCTOCTB AND O.NATURLCTOCTB = G.NATURLCTOCTB AND O.CODIGOCENTROCUSTO = G.CODIGOCENTROCUSTO AND "
+        "(SELECT 1 FROM {3} S, LCTOGER G WHERE {4} AND O.CODIGOEMPRESA = G.CODIGOEMPRESA AND O.CHAVELCTOCTB "
+        "= "
+        "G.CHAVELCTOCTB AND O.NATURLCTOCTB = G.NATURLCTOCTB AND O.CODIGOCENTROCUSTO = G.CODIGOCENTROCUSTO "
+        "AND "
         "(G.DATALCTOCTB <> S.DATALCTOCTB OR COALESCE(G.CONTACTB, 0) <> COALESCE(S.CONTACTB, 0)))))",
         kPartesRedistLctoGer, kOutrasRedistLctoGer, DaParteRedistLctoGer("G"), kLadosRedistLctoGer,
         DoLadoRedistLctoGer("O"));
@@ -93,10 +95,12 @@ void TnEscritorLctoGer::ChecarEntradas(int empresa, const std::string& condicaoL
 
 std::int64_t TnEscritorLctoGer::AcompanharData(const TConjuntoChavesLctoCtb& chaves) {
     auto& con = sessao_.GetConexao();
-    constexpr const char* kData = "(SELECT L.DATALCTOCTB FROM LCTOCTB L WHERE L.CODIGOEMPRESA = {0}.CODIGOEMPRESA "
-                                  "AND L.CHAVELCTOCTB = {0}.CHAVELCTOCTB)";
-    const auto linhas = con.ExecuteDirect(fmt::format("UPDATE LCTOGER SET DATALCTOCTB = {} WHERE {}",
-                                                      fmt::format(kData, "LCTOGER"), chaves.Contem("LCTOGER")));
+    constexpr const char* kData =
+        "(SELECT L.DATALCTOCTB FROM LCTOCTB L WHERE L.CODIGOEMPRESA = {0}.CODIGOEMPRESA "
+        "AND L.CHAVELCTOCTB = {0}.CHAVELCTOCTB)";
+    const auto linhas =
+        con.ExecuteDirect(fmt::format("UPDATE LCTOGER SET DATALCTOCTB = {} WHERE {}",
+                                      fmt::format(kData, "LCTOGER"), chaves.Contem("LCTOGER")));
     con.ExecuteDirect(fmt::format("UPDATE LCTOATIVDIFERENC SET DATALCTOCTB = {} WHERE {}",
                                   fmt::format(kData, "LCTOATIVDIFERENC"), chaves.Contem("LCTOATIVDIFERENC")));
     return linhas;
@@ -112,8 +116,8 @@ std::int64_t TnEscritorLctoGer::AcompanharConta(const TConjuntoChavesLctoCtb& ch
     };
     const fw::Valores valores{fw::Variant(natureza)};
     const auto linhas = con.ExecuteDirect(
-        fmt::format("UPDATE LCTOGER SET CONTACTB = {} WHERE NATURLCTOCTB = :pNatureza AND {}", conta("LCTOGER"),
-                    chaves.Contem("LCTOGER")),
+        fmt::format("UPDATE LCTOGER SET CONTACTB = {} WHERE NATURLCTOCTB = :pNatureza AND {}",
+                    conta("LCTOGER"), chaves.Contem("LCTOGER")),
         valores);
     con.ExecuteDirect(fmt::format("UPDATE LCTOATIVDIFERENC SET CONTACTB = {} WHERE NATURLCTOCTB = :pNatureza "
                                   "AND {}",
@@ -137,8 +141,8 @@ std::int64_t TnEscritorLctoGer::Excluir(const SelecaoLctoGer& selecao) {
 void TnEscritorLctoGer::Redistribuir(const RedistribuicaoLctoGer& r, fw::IProgresso& progresso) {
     auto& con = sessao_.GetConexao();
     const auto centroLinha = [&](const char* alias) {
-        return fw::FilterInterval(std::string(alias) + ".CODIGOCENTROCUSTO", r.centros, fw::TipoFiltro::Numerico,
-                                  true);
+        return fw::FilterInterval(std::string(alias) + ".CODIGOCENTROCUSTO", r.centros,
+                                  fw::TipoFiltro::Numerico, true);
     };
     // The distribution rows of the side's account (the cost-centre filter applies to them too).
     const auto rateio = "R.CODIGOEMPRESA = S.CODIGOEMPRESA and R.CONTACTB = S.CONTACTB" + centroLinha("R");
@@ -199,8 +203,8 @@ void TnEscritorLctoGer::Redistribuir(const RedistribuicaoLctoGer& r, fw::IProgre
         "R.CODIGOCENTROCUSTO, S.CONTACTB, S.DATALCTOCTB, S.VALOR, {{ROUND(S.VALOR * R.PERCRATEIO / 100, 2)}} "
         "PARTE, round(R.PERCRATEIO, 2) PERC from {1} S cross join RATCENTROCUSTO R where {3}) Y window W as "
         "(partition by Y.CODIGOEMPRESA, Y.CHAVELCTOCTB, Y.NATURLCTOCTB)) Z) X",
-        kPartesRedistLctoGer, kLadosRedistLctoGer, ValorParteRedistLctoGer(CorrigeCentavosRedistLctoGer(r.origens)),
-        rateio));
+        kPartesRedistLctoGer, kLadosRedistLctoGer,
+        ValorParteRedistLctoGer(CorrigeCentavosRedistLctoGer(r.origens)), rateio));
     progresso.Avancar();
     // The side's lines outside its distribution, read once: those of the chosen origins go, the others take
     // the entry's date and the side's account.
@@ -270,19 +274,21 @@ std::int64_t TnEscritorLctoGer::TransferirCentro(const TransferenciaCentroLctoGe
                                "S.ULTIMO";
     fw::Transacao transacao(con);
     ChecarEntradas(t.empresa, origem, valores);
-    con.ExecuteDirect("UPDATE LCTOGER SET CONTACTB = L.CONTACTB, DATALCTOCTB = L.DATALCTOCTB, VALORLCTOGER = "
-                      "COALESCE(S.VALOR, 0), VALORLCTOGERMOEDA = S.MOEDA, ORIGEMDADO = L.ORIGEMDADO FROM (" +
-                          somas + ") S" + ultima +
-                          " WHERE S.EXISTIA = 1 AND LCTOGER.CODIGOEMPRESA = :pEmpresa AND "
-                          "LCTOGER.CHAVELCTOCTB = S.CHAVELCTOCTB AND LCTOGER.NATURLCTOCTB = S.NATURLCTOCTB AND "
-                          "LCTOGER.CODIGOCENTROCUSTO = :pNovo AND LCTOGER.DATALCTOCTB BETWEEN :pInicio AND :pFim",
-                      valores);
-    con.ExecuteDirect("INSERT INTO LCTOGER (CODIGOCENTROCUSTO, CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, "
-                      "CONTACTB, DATALCTOCTB, VALORLCTOGER, VALORLCTOGERMOEDA, ORIGEMDADO) SELECT CAST(:pNovo "
-                      "AS BIGINT), L.CODIGOEMPRESA, S.CHAVELCTOCTB, S.NATURLCTOCTB, L.CONTACTB, L.DATALCTOCTB, "
-                      "COALESCE(S.VALOR, 0), S.MOEDA, L.ORIGEMDADO FROM (" +
-                          somas + ") S" + ultima + " WHERE S.EXISTIA = 0",
-                      valores);
+    con.ExecuteDirect(
+        "UPDATE LCTOGER SET CONTACTB = L.CONTACTB, DATALCTOCTB = L.DATALCTOCTB, VALORLCTOGER = "
+        "COALESCE(S.VALOR, 0), VALORLCTOGERMOEDA = S.MOEDA, ORIGEMDADO = L.ORIGEMDADO FROM (" +
+            somas + ") S" + ultima +
+            " WHERE S.EXISTIA = 1 AND LCTOGER.CODIGOEMPRESA = :pEmpresa AND "
+            "LCTOGER.CHAVELCTOCTB = S.CHAVELCTOCTB AND LCTOGER.NATURLCTOCTB = S.NATURLCTOCTB AND "
+            "LCTOGER.CODIGOCENTROCUSTO = :pNovo AND LCTOGER.DATALCTOCTB BETWEEN :pInicio AND :pFim",
+        valores);
+    con.ExecuteDirect(
+        "INSERT INTO LCTOGER (CODIGOCENTROCUSTO, CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, "
+        "CONTACTB, DATALCTOCTB, VALORLCTOGER, VALORLCTOGERMOEDA, ORIGEMDADO) SELECT CAST(:pNovo "
+        "AS BIGINT), L.CODIGOEMPRESA, S.CHAVELCTOCTB, S.NATURLCTOCTB, L.CONTACTB, L.DATALCTOCTB, "
+        "COALESCE(S.VALOR, 0), S.MOEDA, L.ORIGEMDADO FROM (" +
+            somas + ") S" + ultima + " WHERE S.EXISTIA = 0",
+        valores);
     const auto movidas = con.ExecuteDirect("DELETE FROM LCTOGER WHERE " + origem, valores);
     transacao.Confirmar();
     return movidas;

@@ -39,7 +39,8 @@ SelecaoLctoCtb TVornAlterarComplHistoricoLctoCtb::Selecao() const {
 }
 
 const std::vector<AtribuicaoLctoCtb>& TVornAlterarComplHistoricoLctoCtb::Atribuicoes() {
-    static const std::vector<AtribuicaoLctoCtb> atribuicoes{{"COMPLHIST", "replace(COMPLHIST, :pAtual, :pNovo)"}};
+    static const std::vector<AtribuicaoLctoCtb> atribuicoes{
+        {"COMPLHIST", "replace(COMPLHIST, :pAtual, :pNovo)"}};
     return atribuicoes;
 }
 
@@ -49,7 +50,8 @@ std::optional<std::string> TVornAlterarComplHistoricoLctoCtb::RecusaAlteracao() 
 
 void TVornAlterarComplHistoricoLctoCtb::Executar() {
     fw::Transacao transacao(FSessao.GetConexao());
-    const auto linhas = TnEscritorLctoCtb(FSessao).Alterar(OperacaoLctoCtb::Historico, Selecao(), Atribuicoes());
+    const auto linhas =
+        TnEscritorLctoCtb(FSessao).Alterar(OperacaoLctoCtb::Historico, Selecao(), Atribuicoes());
     transacao.Confirmar();
     FCtrlMenssagem.AddAviso(fmt::format("Complemento Histórico atualizados: {}", linhas),
                             GetIdentificacaoPai());

@@ -347,7 +347,8 @@ ConverterHistoricoZeroLctoCtb(fw::Sessao& sessao, fw::IProgresso& progresso, int
          .valores = {{"pUsuario", fw::Variant(static_cast<long long>(sessao.GetUsuario().codigo))},
                      {"pAgora", fw::Variant(fw::DataHora::Agora())}}},
         {{"CODIGOHISTCTB", "0"},
-         {"COMPLHIST", fmt::format("(select H.COMPLHIST from {} H where {})", kTabelaHistZeroLctoCtb, daTabela)},
+         {"COMPLHIST",
+          fmt::format("(select H.COMPLHIST from {} H where {})", kTabelaHistZeroLctoCtb, daTabela)},
          {"CODIGOUSUARIO", ":pUsuario"},
          {"DATAHORALCTOCTB", ":pAgora"}});
     con.ExecuteDirect(fmt::format("DELETE FROM {}", kTabelaHistZeroLctoCtb));

@@ -117,8 +117,8 @@ TVornDPLimpezaLctoGer::Comando TVornDPLimpezaLctoGer::MontarComando(int empresa)
         " and DATALCTOCTB between :pDataInicial and :pDataFinal and CHAVELCTOCTB between :pChaveInicial and "
         ":pChaveFinal";
     valores.insert(valores.end(), {fw::Variant(periodo.inicio), fw::Variant(periodo.fim),
-                                       fw::Variant(static_cast<long long>(chaves.inicial)),
-                                       fw::Variant(static_cast<long long>(chaves.final))});
+                                   fw::Variant(static_cast<long long>(chaves.inicial)),
+                                   fw::Variant(static_cast<long long>(chaves.final))});
 
     TParansLctoCtbExcl filtro;
     filtro.OrigemLcto = texto("pOrigemLcto");
@@ -132,14 +132,13 @@ TVornDPLimpezaLctoGer::Comando TVornDPLimpezaLctoGer::MontarComando(int empresa)
     const auto doLcto = MontarFiltroParansLctoCtbExcl(filtro, "LC", valores);
     if (!doLcto.empty())
         sql += " and exists (select 1 from LCTOCTB LC where LC.CODIGOEMPRESA = LCTOGER.CODIGOEMPRESA and "
-                 "LC.CHAVELCTOCTB = LCTOGER.CHAVELCTOCTB" +
-                 doLcto + ")";
+               "LC.CHAVELCTOCTB = LCTOGER.CHAVELCTOCTB" +
+               doLcto + ")";
     c.semOutroModulo = !PodeAlterarLctoOutroModulo(sessao);
     if (c.semOutroModulo)
-        sql +=
-            " and not exists (select 1 from LCTOCTB LO where LO.CODIGOEMPRESA = LCTOGER.CODIGOEMPRESA and "
-            "LO.CHAVELCTOCTB = LCTOGER.CHAVELCTOCTB and " +
-            CondicaoLctoOutroModulo("LO") + ")";
+        sql += " and not exists (select 1 from LCTOCTB LO where LO.CODIGOEMPRESA = LCTOGER.CODIGOEMPRESA and "
+               "LO.CHAVELCTOCTB = LCTOGER.CHAVELCTOCTB and " +
+               CondicaoLctoOutroModulo("LO") + ")";
     return c;
 }
 

@@ -197,9 +197,7 @@ void TVornDPTransferirLctoCtbContaCtb::ExecutarProcesso() {
             contagem.lancamentos += TnEscritorLctoCtb(sessao).Alterar(
                 OperacaoLctoCtb::Conta,
                 {.empresa = empresa_, .condicao = selecionados.Contem("LCTOCTB"), .valores = Carimbo()},
-                {{"CODIGOESTAB", ":pEstab"},
-                 {"CODIGOUSUARIO", ":pUsuario"},
-                 {"DATAHORALCTOCTB", ":pAgora"}});
+                {{"CODIGOESTAB", ":pEstab"}, {"CODIGOUSUARIO", ":pUsuario"}, {"DATAHORALCTOCTB", ":pAgora"}});
         else {
             const auto tipo = static_cast<int>(NumeroPainelLimpeza(texto("pTipo")));
             const auto candidatos =
@@ -257,8 +255,8 @@ void TVornDPTransferirLctoCtbContaCtb::MoverLado(bool debito, const std::string&
         {lado.conta, ":pContaNova"}, {"CODIGOUSUARIO", ":pUsuario"}, {"DATAHORALCTOCTB", ":pAgora"}};
     if (tipoTransf_ == 3) atribuicoes.push_back({"CODIGOESTAB", ":pEstab"});
     contagem.lancamentos += TnEscritorLctoCtb(sessao).Alterar(
-        OperacaoLctoCtb::Conta, {.empresa = empresa_, .condicao = chaves.Contem("LCTOCTB"), .valores = Carimbo()},
-        atribuicoes);
+        OperacaoLctoCtb::Conta,
+        {.empresa = empresa_, .condicao = chaves.Contem("LCTOCTB"), .valores = Carimbo()}, atribuicoes);
     // The side's managerial and activity lines follow its account.
     contagem.gerenciais += TnEscritorLctoGer(sessao).AcompanharConta(chaves, lado.natureza);
 }
