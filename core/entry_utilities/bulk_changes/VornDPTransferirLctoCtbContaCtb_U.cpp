@@ -193,12 +193,12 @@ void TVornDPTransferirLctoCtbContaCtb::ExecutarProcesso() {
         Progresso().Iniciar(selecionados.Quantidade(), "Transferindo lançamentos contábeis...");
         // One moment for every entry of the run.
         agora_ = fw::DataHora::Agora();
-        if (tipoTransf_ == 2)
+        if (tipoTransf_ == 2) {
             contagem.lancamentos += TnEscritorLctoCtb(sessao).Alterar(
                 OperacaoLctoCtb::Conta,
                 {.empresa = empresa_, .condicao = selecionados.Contem("LCTOCTB"), .valores = Carimbo()},
                 {{"CODIGOESTAB", ":pEstab"}, {"CODIGOUSUARIO", ":pUsuario"}, {"DATAHORALCTOCTB", ":pAgora"}});
-        else {
+        } else {
             const auto tipo = static_cast<int>(NumeroPainelLimpeza(texto("pTipo")));
             const auto candidatos =
                 "select L.CODIGOEMPRESA, L.CHAVELCTOCTB from LCTOCTB L where " + selecionados.Contem("L");
