@@ -17,6 +17,7 @@
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/DemoTeste.h"
+#include "tests/support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,9 @@ public:
                                                                                      {8, "2.1"},
                                                                                      {9, "2.1.1"}})
             Titulo(conta, classif);
-        sessao.SetDialogos(std::make_unique<fw::DialogosRoteirizados>());
+        auto roteiro = std::make_unique<fw::DialogosRoteirizados>();
+        dialogos = roteiro.get();
+        sessao.SetDialogos(std::move(roteiro));
     }
 
     // Accounts, reservations and file relations of company 1.
@@ -126,7 +129,7 @@ public:
             ds->FieldByName("Cod_Cta").SetValue(Variant(codigo));
             ds->FieldByName("Cod_Cta_Sup").SetValue(Variant(codigo == "S" ? "" : "S"));
             ds->FieldByName("Ind_Cta").SetValue(Variant(ind));
-            ds->FieldByName("Cta").SetValue(Variant("CONTA " + codigo));
+            ds->FieldByName("Cta").SetValue(Variant(codigo == "A2" ? descricaoA2 : "CONTA " + codigo));
             if (conta != 0) ds->FieldByName("ContaCtb").SetValue(Variant(conta));
             ds->FieldByName("Operacao").SetValue(Variant(conta != 0 ? 1 : 2));
             ds->FieldByName("CodigoPadrao").SetValue(Variant("-1"));
@@ -142,6 +145,42 @@ public:
                 ->WizardControl(c)
                 .DataSet(*ds)
                 .Executar();
+        });
+    }
+
+    // The chart of a file replacing the company's: a title, a sub-title and an account.
+    std::string PlanoDoArquivo() {
+        std::string texto =
+            "|0000|LECD|01012024|31122024|EMPRESA LTDA|11222333000181|SP|1|3550308||0|0|1|0|\n"
+            "|0990|2|\n";
+        for (const auto& [ind, nivel, conta, sup, nome] :
+             std::vector<std::tuple<const char*, int, const char*, const char*, const char*>>{
+                 {"S", 1, "1", "", "ATIVO"},
+                 {"S", 2, "1.1", "1", "CIRCULANTE"},
+                 {"A", 3, "1.1.01", "1.1", descricaoCaixa.c_str()}})
+            texto += fmt::format("|I050|01012024|01|{}|{}|{}|{}|{}|\n", ind, nivel, conta, sup, nome);
+        fw::ControleWizardAvulso c;
+        for (const auto& [k, v] : std::vector<std::pair<std::string, std::string>>{
+                 {"pCodigoEmpresa", "1"},
+                 {"pCodigoEstab", "1"},
+                 {"pDataInicial", "01/01/2024"},
+                 {"pDataFinal", "31/12/2024"},
+                 {"pImportarLctos", "1"},
+                 {"pImplantarSaldos", "0"},
+                 {"pAtualizarCadastroHist", "0"},
+                 {"pImportarDadosPlanoAnterior", "2"},
+                 {"pImportarPlanoEspec", "1"},
+                 {"pCodigoPadrao", "-1"},
+                 {"pDefinirMascara", "0"},
+                 {"pCaminhoArquivo", pasta.Criar("ecd.txt", texto).string()}})
+            c.SetParametro(k, v);
+        con.ExecuteDirect("UPDATE ESTAB SET INSCRFEDERAL = '11.222.333/0001-81' WHERE CODIGOEMPRESA = 1 AND "
+                          "CODIGOESTAB = 1");
+        fw::Merge(con, "GRUPESSOA", {"CODIGOGRUPESSOA"},
+                  {{"CODIGOGRUPESSOA", 1}, {"DESCRGRUPESSOA", "Padrão"}});
+        dialogos->Responder("ImportacaoECDExcluirPlano", 0);
+        return Recusa([&] {
+            ecd::ImportacaoECDFactory()->ImportacaoParcial(c)->WizardControl(c).CriarDataSet().Executar();
         });
     }
 
@@ -177,7 +216,11 @@ public:
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};
     fw::Conexao& con = sessao.GetConexao();
+    fw::DialogosRoteirizados* dialogos = nullptr;
+    fw::teste::PastaTemporaria pasta;
     int sinteticaA2 = 6;
+    std::string descricaoA2 = "CONTA A2";
+    std::string descricaoCaixa = "CAIXA";
     // The user sees company 2 alone from the road's step on.
     bool soOutraEmpresa = false;
     // What the road's step found.
@@ -196,7 +239,7 @@ private:
     }
 };
 
-enum class CaminhoContas { Pessoas, NovaPessoa, Sinteticas };
+enum class CaminhoContas { Pessoas, NovaPessoa, Sinteticas, PlanoArquivo };
 
 struct CaminhoContasNovas {
     CaminhoContas caminho;
@@ -207,6 +250,7 @@ const CaminhoContasNovas kCaminhosContasNovas[] = {
     {CaminhoContas::Pessoas, "persons' accounts (company chart lookup, balances by person)"},
     {CaminhoContas::NovaPessoa, "a person's new account (FPA integration)"},
     {CaminhoContas::Sinteticas, "ECD import, accounts under synthetic ones"},
+    {CaminhoContas::PlanoArquivo, "ECD import, the company chart from the file"},
 };
 
 struct RecusaContasNovas {
@@ -230,19 +274,30 @@ void ClassificacaoClientes(AmbienteContasNovas& a, const char* classif) {
                         {Variant(classif)});
 }
 
+// The masks come from the file and the file's tree is classified under them, titles first.
+constexpr const char* kMascarasDoArquivo = "the road derives the masks from the file and classifies its tree "
+                                           "under them, each title before its accounts";
+
 TEST(RegrasContasNovasPlanoEspecTest, CadaRecusaDoPlanoEmCadaCaminho) {
     const auto mascara = [](AmbienteContasNovas& a) { ClassificacaoClientes(a, "1.1.2.123"); };
     const auto semTitulo = [](AmbienteContasNovas& a) { ClassificacaoClientes(a, "1.1.9.01"); };
     const auto ligacao = [](AmbienteContasNovas& a) {
         a.con.ExecuteDirect("UPDATE CFGPLANOESPEC SET CODIGODRE = 99 WHERE CODIGOEMPRESA = 1");
     };
+    const auto semNome = [](AmbienteContasNovas& a) {
+        a.con.ExecuteDirect("UPDATE PESSOA SET NOMEPESSOA = ' ' WHERE CODIGOPESSOA = 901");
+    };
+    const std::vector<std::string> semDescricao{"O campo Descrição deve ser preenchido"};
     const auto outraEmpresa = [](AmbienteContasNovas& a) { a.soOutraEmpresa = true; };
     const std::vector<std::string> foraDaMascara{"Classificação", "não cabe na máscara \"9.9.9.99\""};
     const std::vector<std::string> niveis{"Classificação: Falta conta título nível anterior!"};
     const std::vector<std::string> plano{"Código da Demonstração inválida!"};
     const RegraContasNovas regras[] = {
         {"a valid account",
-         {{CaminhoContas::Pessoas, {}}, {CaminhoContas::NovaPessoa, {}}, {CaminhoContas::Sinteticas, {}}}},
+         {{CaminhoContas::Pessoas, {}},
+          {CaminhoContas::NovaPessoa, {}},
+          {CaminhoContas::Sinteticas, {}},
+          {CaminhoContas::PlanoArquivo, {}}}},
         {"a classification past the group's mask",
          {{CaminhoContas::Pessoas,
            {.preparar = mascara, .registro = "Conta 100 da pessoa 901", .trechos = foraDaMascara}},
@@ -251,21 +306,38 @@ TEST(RegrasContasNovasPlanoEspecTest, CadaRecusaDoPlanoEmCadaCaminho) {
           {CaminhoContas::Sinteticas,
            {.preparar = [](AmbienteContasNovas& a) { a.sinteticaA2 = 5; },
             .registro = "Conta A2 do arquivo",
-            .trechos = {"Classificação", "tem 5 níveis e a máscara só 4"}}}}},
+            .trechos = {"Classificação", "tem 5 níveis e a máscara só 4"}}},
+          {CaminhoContas::PlanoArquivo, {.naoSeAplica = kMascarasDoArquivo}}}},
         {"a classification without its title",
          {{CaminhoContas::Pessoas,
            {.preparar = semTitulo, .registro = "Conta 100 da pessoa 901", .trechos = niveis}},
           {CaminhoContas::NovaPessoa,
            {.preparar = semTitulo, .registro = "Conta 100 da pessoa 901", .trechos = niveis}},
           {CaminhoContas::Sinteticas,
-           {.naoSeAplica = "the new account goes under a synthetic account of the chart"}}}},
+           {.naoSeAplica = "the new account goes under a synthetic account of the chart"}},
+          {CaminhoContas::PlanoArquivo, {.naoSeAplica = kMascarasDoArquivo}}}},
+        {"an account without a description",
+         {{CaminhoContas::Pessoas,
+           {.preparar = semNome, .registro = "Conta 100 da pessoa 901", .trechos = semDescricao}},
+          {CaminhoContas::NovaPessoa,
+           {.preparar = semNome, .registro = "Conta 100 da pessoa 901", .trechos = semDescricao}},
+          {CaminhoContas::Sinteticas,
+           {.preparar = [](AmbienteContasNovas& a) { a.descricaoA2.clear(); },
+            .registro = "Conta A2 do arquivo",
+            .trechos = semDescricao}},
+          {CaminhoContas::PlanoArquivo,
+           {.preparar = [](AmbienteContasNovas& a) { a.descricaoCaixa.clear(); },
+            .registro = "Conta 1.1.01 do arquivo",
+            .trechos = semDescricao}}}},
         {"a statement plan that does not exist",
          {{CaminhoContas::Pessoas,
            {.preparar = ligacao, .registro = "Conta 200 da pessoa 902", .trechos = plano}},
           {CaminhoContas::NovaPessoa,
            {.preparar = ligacao, .registro = "Conta 100 da pessoa 901", .trechos = plano}},
           {CaminhoContas::Sinteticas,
-           {.preparar = ligacao, .registro = "Conta A1 do arquivo", .trechos = plano}}}},
+           {.preparar = ligacao, .registro = "Conta A1 do arquivo", .trechos = plano}},
+          {CaminhoContas::PlanoArquivo,
+           {.naoSeAplica = "the road writes the chart's configuration itself, statement plans left out"}}}},
         {"a company the user may not see",
          {{CaminhoContas::Pessoas,
            {.preparar = outraEmpresa,
@@ -275,7 +347,8 @@ TEST(RegrasContasNovasPlanoEspecTest, CadaRecusaDoPlanoEmCadaCaminho) {
            {.preparar = outraEmpresa,
             .registro = "Conta 100 da pessoa 901",
             .trechos = {"Sem acesso à empresa 1"}}},
-          {CaminhoContas::Sinteticas,
+          {CaminhoContas::Sinteticas, {.preparar = outraEmpresa, .antesDasContas = "Sem acesso à empresa 1"}},
+          {CaminhoContas::PlanoArquivo,
            {.preparar = outraEmpresa, .antesDasContas = "Sem acesso à empresa 1"}}}},
     };
     for (const auto& regra : regras) {
@@ -299,6 +372,9 @@ TEST(RegrasContasNovasPlanoEspecTest, CadaRecusaDoPlanoEmCadaCaminho) {
             case CaminhoContas::Sinteticas:
                 obtido = a.ContasSobSinteticas();
                 break;
+            case CaminhoContas::PlanoArquivo:
+                obtido = a.PlanoDoArquivo();
+                break;
             }
             if (!esperada.antesDasContas.empty()) {
                 EXPECT_EQ(obtido, esperada.antesDasContas);
@@ -307,7 +383,7 @@ TEST(RegrasContasNovasPlanoEspecTest, CadaRecusaDoPlanoEmCadaCaminho) {
             }
             if (esperada.registro.empty()) {
                 EXPECT_EQ(obtido, "");
-                EXPECT_GT(a.Estado().size(), a.antes.size()) << "the accounts are created";
+                EXPECT_NE(a.Estado(), a.antes) << "the accounts are created";
                 continue;
             }
             EXPECT_TRUE(obtido.starts_with(esperada.registro + ": ")) << obtido;
