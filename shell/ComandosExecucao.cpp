@@ -107,6 +107,10 @@ int ComTratamento(std::ostream& erros, const std::function<int()>& comando) {
     } catch (const std::exception& e) {
         erros << "Erro: " << fw::TextoErroParaUsuario(e) << "\n";
         return kSaidaErro;
+    } catch (...) {
+        // Whatever a module throws ends its command, never the program.
+        erros << "Erro: falha inesperada ao executar o comando\n";
+        return kSaidaErro;
     }
 }
 

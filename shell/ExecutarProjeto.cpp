@@ -158,6 +158,9 @@ int ExecutarProjeto(const Projeto& projeto, int argc, const char* const* argv) {
     } catch (const std::exception& e) {
         std::cerr << "Erro: " << fw::TextoErroParaUsuario(e) << "\n";
         return 1;
+    } catch (...) {
+        std::cerr << "Erro: falha inesperada\n";
+        return 1;
     }
 }
 

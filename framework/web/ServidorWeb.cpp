@@ -182,6 +182,9 @@ RespostaWeb ExecutarManipulador(const ManipuladorWeb& manipulador, ContextoWeb& 
     } catch (const std::exception& e) {
         Log::Erro("Erro interno em {} {}: {}", ctx.pedido.metodo, ctx.pedido.caminho, e.what());
         return Erro(500, "Erro interno do servidor");
+    } catch (...) {
+        Log::Erro("Erro interno em {} {}: falha inesperada", ctx.pedido.metodo, ctx.pedido.caminho);
+        return Erro(500, "Erro interno do servidor");
     }
 }
 
