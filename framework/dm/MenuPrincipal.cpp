@@ -436,4 +436,10 @@ nlohmann::json MenuParaJson(const NoMenu& raiz) {
     return no;
 }
 
+std::string NomeClasseParaUsuario(const std::set<int>& modulos, std::string_view classe) {
+    for (const auto& acao : TodasAcoes(modulos))
+        if (MesmoNomeClasse(acao.classe, classe) && !acao.caption.empty()) return "\"" + acao.caption + "\"";
+    return "esta tela";
+}
+
 } // namespace fw
