@@ -98,7 +98,8 @@ struct FlagLidaConciliacao {
 };
 
 // Entries of one company chosen by a condition on LCTOCTB (a constant of the caller's code, its values
-// bound in the order in which their names first appear in it).
+// bound in the order in which their names first appear in it; names ending in "RegConcil" are the record's
+// own).
 struct SelecaoLctosConciliacao {
     int empresa = 0;
     std::string condicao;
