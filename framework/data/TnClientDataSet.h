@@ -445,15 +445,28 @@ private:
 };
 
 // For a scope that walks the rows: the controls stay quiet and the current row is back where it was at the
-// end.
+// end; when that row is gone (the scope deleted it, emptied the dataset, or left it editing after a
+// failure), the first row instead. Never raises: it runs while an error unwinds the scope.
 class PosicaoPreservada {
 public:
     explicit PosicaoPreservada(TnClientDataSet& ds) : ds_(ds), posicao_(ds.GetBookmark()) {
         ds_.DisableControls();
     }
     ~PosicaoPreservada() {
-        ds_.GotoBookmark(posicao_);
-        ds_.EnableControls();
+        try {
+            ds_.GotoBookmark(posicao_);
+        } catch (...) {
+            try {
+                if (ds_.Active() && !ds_.EmEdicao()) ds_.First();
+            } catch (...) {
+                // The rows stay where the failure left them.
+            }
+        }
+        try {
+            ds_.EnableControls();
+        } catch (...) {
+            // A view's refresh that fails now fails again at the next change it sees.
+        }
     }
     PosicaoPreservada(const PosicaoPreservada&) = delete;
     PosicaoPreservada& operator=(const PosicaoPreservada&) = delete;

@@ -133,6 +133,41 @@ TEST_F(TnClientDataSetTest, CursorPercorreComEofBofERecNo) {
     EXPECT_EQ(Codigos(ds), (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
+// A scope that keeps the position and loses its row (deleted, the rows emptied, an error while editing)
+// ends on the first row, or none, instead of raising while the scope unwinds.
+TEST_F(TnClientDataSetTest, PosicaoPreservadaSemALinhaNaoLevanta) {
+    struct Caso {
+        const char* nome;
+        std::function<void(TnClientDataSet&)> perder;
+        int codigo; // the row the scope ends on; 0: none
+    };
+    const Caso casos[] = {
+        {"row deleted", [](TnClientDataSet& d) { d.Delete(); }, 1},
+        {"rows emptied", [](TnClientDataSet& d) { d.EmptyDataSet(); }, 0},
+        {"left editing by a failure",
+         [](TnClientDataSet& d) {
+             d.Edit();
+             throw ENError("falha no meio da edição");
+         },
+         3},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TnClientDataSet d;
+        CriarLancamentos(d);
+        Preencher(d, LancamentosPadrao());
+        d.First();
+        d.MoveBy(2);
+        try {
+            PosicaoPreservada posicao(d);
+            c.perder(d);
+        } catch (const ENError&) {
+            // The failure is the scope's own; the position's restore added none.
+        }
+        EXPECT_EQ(d.IsEmpty() ? 0 : d.FieldByName("CODIGO").AsInteger(), c.codigo);
+    }
+}
+
 TEST_F(TnClientDataSetTest, DataSetVazioTemEofEBof) {
     ds.EmptyDataSet();
     EXPECT_TRUE(ds.IsEmpty());
