@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -39,16 +40,34 @@ TVornImportacaoECDGerarArvoreClassificacao::Grupos(const std::array<std::string,
     return *this;
 }
 
-void TVornImportacaoECDGerarArvoreClassificacao::ErroMascara() const {
+void TVornImportacaoECDGerarArvoreClassificacao::ErroMascara(const std::string& detalhe) const {
     const auto registro =
         FWizardControl && fw::InteiroOuZero(FWizardControl->GetParametro("pDefinirMascara")) == 1 ? "I052"
                                                                                                   : "I050";
     throw fw::ENError(
         fmt::format("Não foi possível localizar no arquivo, informações suficientes nos registros {}, "
                     "para padronização de máscaras. Favor selecionar outra forma de importação no "
-                    "parâmetro \"Definir máscara\" ou verificar arquivo.",
-                    registro));
+                    "parâmetro \"Definir máscara\" ou verificar arquivo.{}",
+                    registro, detalhe));
 }
+
+namespace {
+
+// The levels of the deepest branch under the node, the node's own included.
+std::size_t ProfundidadeArvoreClassificacao(const NoArvoreECD& no) {
+    std::size_t maior = 0;
+    std::vector<std::pair<const NoArvoreECD*, std::size_t>> pilha{{&no, 1}};
+    while (!pilha.empty()) {
+        const auto [atual, nivel] = pilha.back();
+        pilha.pop_back();
+        maior = std::max(maior, nivel);
+        for (const auto* filho : atual->Itens)
+            pilha.emplace_back(filho, nivel + 1);
+    }
+    return maior;
+}
+
+} // namespace
 
 void TVornImportacaoECDGerarArvoreClassificacao::Gerar() {
     if (!FWizardControl || !FClientDataSet || !FArvorePlanoConta)
@@ -92,7 +111,14 @@ void TVornImportacaoECDGerarArvoreClassificacao::ClassificarGrupo(int grupo, con
         ds.Post();
         if (atual->Itens.empty()) continue;
         const auto nivel = fw::ContarQtdeChar(classificacao, '.') + 1;
-        if (nivel >= segmentos.size()) ErroMascara();
+        // What the user needs to set the mask: the account whose accounts do not fit, their level, and the
+        // segments the group's mask would need.
+        if (nivel >= segmentos.size())
+            ErroMascara(fmt::format(" A conta {} do arquivo tem contas no nível {}, e a máscara do grupo {} "
+                                    "(\"{}\") tem {} níveis: o plano do arquivo precisa de {}.",
+                                    fw::Trim(ds.FieldByName("Cod_Cta").AsString()), nivel + 1, grupo,
+                                    fw::Trim(mascara), segmentos.size(),
+                                    nivel - 1 + ProfundidadeArvoreClassificacao(*atual)));
         const auto largura = segmentos[nivel].size();
         for (std::size_t i = atual->Itens.size(); i-- > 0;)
             pilha.emplace_back(atual->Itens[i],

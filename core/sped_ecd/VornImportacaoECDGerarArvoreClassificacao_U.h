@@ -6,6 +6,7 @@
 #include "core/sped_ecd/VornImportacaoECDInterfaces_U.h"
 
 #include <optional>
+#include <string>
 
 namespace vorn::ecd {
 
@@ -24,7 +25,8 @@ public:
 
 private:
     void ClassificarGrupo(int grupo, const NoArvoreECD& no);
-    [[noreturn]] void ErroMascara() const;
+    // `detalhe` (a sentence with its leading blank) says where the file did not fit.
+    [[noreturn]] void ErroMascara(const std::string& detalhe = {}) const;
 
     std::optional<std::array<int, 9>> FNaturGrupo;
     std::optional<std::array<std::string, 9>> FMascGrupo;
