@@ -300,6 +300,7 @@ void TVornDPLimparContaCtbPessoa::UnificarContasPessoa(const EmpresaUtilPlano& e
     if (n <= 0) n = 10;
     auto mes = Param("pPeriodoInicial").GetAsDate().PrimeiroDiaMes();
     const auto fim = Param("pPeriodoFinal").GetAsDate().PrimeiroDiaMes();
+    if (fim >= mes) ChecarUnificacao(mes, fim.UltimoDiaMes());
     auto& progresso = Progresso();
     progresso.Iniciar(
         std::max(0, fw::MesesEntre(mes, fim)),
@@ -341,14 +342,42 @@ void TVornDPLimparContaCtbPessoa::UnificarPeriodo(const std::string& lado, fw::D
     tr.Confirmar();
 }
 
+// Whether the side's account is a client account of the group's persons of the chosen kind.
+std::string TVornDPLimparContaCtbPessoa::ContaDoGrupo(const std::string& tabela,
+                                                      const std::string& coluna) const {
+    return fmt::format("EXISTS (SELECT 1 FROM PLANOESPEC P JOIN GRUPESSOACONTACTB GR ON P.CONTACTB = "
+                       "GR.CONTACTBCLI AND GR.CODIGOGRUPESSOA = :pGrupo JOIN PESSOA PE ON GR.CODIGOPESSOA = "
+                       "PE.CODIGOPESSOA {2} WHERE P.CODIGOEMPRESA = :pEmpresa AND P.CONTACTB = {0}.{1})",
+                       tabela, coluna, FiltroTipoInscricao());
+}
+
 // The side's accounts of the group's clients within the window, the unified account excepted.
 std::string TVornDPLimparContaCtbPessoa::CondicaoUnificar(const std::string& tabela,
                                                           const std::string& coluna) const {
-    return fmt::format("{0}.{1} <> :pConta AND {0}.DATALCTOCTB BETWEEN :pDe AND :pAte AND EXISTS (SELECT 1 "
-                       "FROM PLANOESPEC P JOIN GRUPESSOACONTACTB GR ON P.CONTACTB = GR.CONTACTBCLI AND "
-                       "GR.CODIGOGRUPESSOA = :pGrupo JOIN PESSOA PE ON GR.CODIGOPESSOA = PE.CODIGOPESSOA {2} "
-                       "WHERE P.CODIGOEMPRESA = :pEmpresa AND P.CONTACTB = {0}.{1})",
-                       tabela, coluna, FiltroTipoInscricao());
+    return fmt::format("{0}.{1} <> :pConta AND {0}.DATALCTOCTB BETWEEN :pDe AND :pAte AND {2}", tabela,
+                       coluna, ContaDoGrupo(tabela, coluna));
+}
+
+// The entries of the whole period pass the rules with both sides as the run leaves them, before the first
+// window writes: a refusal leaves every window as it was.
+void TVornDPLimparContaCtbPessoa::ChecarUnificacao(fw::Data de, fw::Data ate) {
+    const auto deb = ContaDoGrupo("LCTOCTB", "CONTACTBDEB");
+    const auto cred = ContaDoGrupo("LCTOCTB", "CONTACTBCRED");
+    TnEscritorLctoCtb(GetSessao())
+        .Checar(
+            OperacaoLctoCtb::Conta,
+            {.empresa = empresaUnificar_,
+             .condicao =
+                 fmt::format("LCTOCTB.DATALCTOCTB BETWEEN :pDe AND :pAte AND ((LCTOCTB.CONTACTBDEB <> "
+                             ":pConta AND {}) OR (LCTOCTB.CONTACTBCRED <> :pConta AND {}))",
+                             deb, cred),
+             .valores = {{"pDe", Variant(de)},
+                         {"pAte", Variant(ate)},
+                         {"pConta", Variant(contaUnificar_)},
+                         {"pEmpresa", Variant(empresaUnificar_)},
+                         {"pGrupo", Variant(grupoUnificar_)}}},
+            {{"CONTACTBDEB", fmt::format("CASE WHEN {} THEN :pConta ELSE LCTOCTB.CONTACTBDEB END", deb)},
+             {"CONTACTBCRED", fmt::format("CASE WHEN {} THEN :pConta ELSE LCTOCTB.CONTACTBCRED END", cred)}});
 }
 
 // Two accounts made one change the figures of every period they hold: the entries pass every rule of an

@@ -35,6 +35,8 @@ private:
     std::string FiltroTipoInscricao() const;
     void UnificarContasPessoa(const EmpresaUtilPlano& empresa);
     void UnificarPeriodo(const std::string& lado, fw::Data de, fw::Data ate, bool excluidos);
+    std::string ContaDoGrupo(const std::string& tabela, const std::string& coluna) const;
+    void ChecarUnificacao(fw::Data de, fw::Data ate);
     std::string CondicaoUnificar(const std::string& tabela, const std::string& coluna) const;
     void UnificarLinhas(const std::string& lado, bool excluidos, const std::string& condicao,
                         std::vector<std::pair<std::string, fw::Variant>> valores);
