@@ -3,6 +3,7 @@
 #include "core/chart_conversion/DiagnosticoTrocaPlano.h"
 
 #include "entries/journal/ChaveLctoCtb.h"
+#include "entries/managerial_balances/ContasLctoGer.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Erros.h"
 #include "framework/db/Esquema.h"
@@ -29,6 +30,7 @@ constexpr int kNaturezaCreditoTP = -1;
 // The lines of the asset posting tables (PATTABELACTB), keyed by the table's account.
 constexpr const char* kTabelaLinhasPatTP = "PATTABELACTBLCTO";
 constexpr const char* kTabelaLctoTP = "LCTOCTB";
+constexpr const char* kTabelaLctoGerTP = "LCTOGER";
 
 // The entries a pair names on either side, and each side's account after the pairs.
 constexpr const char* kLctoDosParesTP = "LCTOCTB.CONTACTBDEB IN (SELECT CONTACTB FROM TMPTROCAPLANO) OR "
@@ -358,6 +360,11 @@ bool ConversaoTrocaPlano::MudarCodigosColuna(const TnDadoTP& d, const std::strin
     const bool estabNaChave = moveEstab && std::find(chave.begin(), chave.end(), e) != chave.end();
     if ((chaveada || estabNaChave) && !ResolverColisoes(d, coluna, chave, moveEstab)) return false;
     const auto setEstab = moveEstab ? fmt::format(", {0} = COALESCE({1}, {0})", e, EstabDe(t, coluna)) : "";
+    // The managerial lines follow their entries' sides through their owner.
+    if (t == kTabelaLctoGerTP && !chaveada && !moveEstab) {
+        RenomearContasLctoGer(con_, empresa_, "TMPTROCAPLANO");
+        return true;
+    }
     if (!chaveada) {
         ExecutarTP(con_,
                    fmt::format("UPDATE {0} SET {1} = {2}{3} WHERE {4} AND {1} IN (SELECT CONTACTB FROM "
