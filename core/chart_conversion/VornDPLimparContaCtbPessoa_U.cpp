@@ -402,6 +402,7 @@ void TVornDPLimparContaCtbPessoa::UnificarLinhas(const std::string& lado, bool e
     for (const auto& nome : cmd->NomesParametros()) {
         const auto it = std::find_if(valores.begin(), valores.end(),
                                      [&nome](const auto& v) { return fw::MesmoTexto(v.first, nome); });
+        if (it == valores.end()) throw fw::ENError("Falta o valor do parâmetro " + nome + " da unificação.");
         cmd->Bind(nome, it->second);
     }
     cmd->Executar();
@@ -443,7 +444,7 @@ void TVornDPLimparContaCtbPessoa::AtualizarContaLancamentosEmLotes(const std::st
         std::vector<std::pair<std::string, Variant>> valores;
         for (std::size_t i = 0; i < posicoes.size(); ++i)
             valores.emplace_back("pFiltro" + std::to_string(i), posicoes[i]);
-        // The keys alone: the window's checks are the selection's, already run.
+        // The keys the window's query chose name the lines on their own.
         UnificarLinhas(lado, excluidos, "1 = 1" + filtro, std::move(valores));
         chaves.clear();
     };
