@@ -1,10 +1,10 @@
 // The entry rules against every road of the chart that changes stored entries, each case on a fresh database
 // (SQLite and, with VORN_TEST_DB, PostgreSQL): the chart swap, its conversion alone, the merge of duplicate
-// accounts, the unification of client accounts, the move of invalid accounts above the standard range and
-// the wipe of a company's chart. A swap or a rename gives every old code one new code, so a closed period's
-// figures stay and it passes; a merge makes two accounts one, and a move to another establishment shifts an
-// establishment's figures, so both pass every rule of an account change. A refusal names the entry and
-// leaves every row as it was.
+// accounts, the unification of client accounts, the move of a client account onto the person's reserved
+// one, the move of invalid accounts above the standard range and the wipe of a company's chart. A swap or a
+// rename gives every old code one new code, so a closed period's figures stay and it passes; a merge makes
+// two accounts one, and a move to another establishment shifts an establishment's figures, so both pass every
+// rule of an account change. A refusal names the entry and leaves every row as it was.
 
 #include "core/chart_conversion/ConversaoTrocaPlano.h"
 #include "core/chart_conversion/TrocaPlano.h"
@@ -192,6 +192,30 @@ const CaminhoRegrasPlano& CaminhoRegrasPlanoDe(std::string_view nome) {
              fw::DestruirDM("TVornDPLimparContaCtbPessoa", "RegrasLctoCtbPlano");
              return excecao.empty() ? erros : excecao;
          }},
+        {"conta de cliente para a reserva",
+         [](AmbienteRegrasPlano& a, std::int64_t nova, std::optional<int>) {
+             // 11 lies under the clients' classification; person 50 of group 7 has `nova` reserved.
+             a.Exec("INSERT INTO CFGEMPRESAGEM (CODIGOEMPRESA, USAGRUPESSOAPADRAO) VALUES (1, '1')");
+             a.Exec(
+                 "INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, CLASSIFCLIENTE, CLASSIFFORNEC, CODIGOGRUPESSOA) "
+                 "VALUES (1, '1.01', '2.01', 7)");
+             a.Exec("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA) VALUES (50, 'ACME LTDA')");
+             a.Exec("INSERT INTO GRUPESSOACONTACTB (CODIGOGRUPESSOA, CODIGOPESSOA, CONTACTBCLI, CONTACTBFOR) "
+                    "VALUES (7, 50, :c, 50050)",
+                    {Variant(nova)});
+             const auto r = RodarRegrasPlano([&] {
+                 auto& p = fw::CriarDMComo<fw::TnDMPowerParam>("TVornDPManutencaoContaCtb", nullptr,
+                                                               "RegrasLctoCtbPlano");
+                 p.Param("pCodigoEmpresa").SetValue("1");
+                 p.Param("pContaCtb").SetValue("11");
+                 p.Param("pCodigoPessoa").SetValue("50");
+                 p.Param("pAlterarDescricao").SetValue("0");
+                 p.SetAutomatico(true);
+                 p.Executar();
+             });
+             fw::DestruirDM("TVornDPManutencaoContaCtb", "RegrasLctoCtbPlano");
+             return r;
+         }},
         {"contas fora da faixa do padrão",
          [](AmbienteRegrasPlano& a, std::int64_t, std::optional<int>) {
              // Every account of the company lies in the standard's range and is not the standard's: each one
@@ -306,6 +330,22 @@ TEST(RegrasLctoCtbPlanoTest, CadaCaminhoContraCadaRegra) {
          {},
          "a unificação mantém a filial de cada lançamento"},
         {"unificação de clientes", "outra empresa", outraEmpresa, 14, std::nullopt, semAcesso},
+        // A client account moved onto the person's reserved account: a rename into a new copy of it, or a
+        // merge when the chart has the reserved account already.
+        {"conta de cliente para a reserva", "período fechado, reserva nova: renomeia", fechar, 60050},
+        {"conta de cliente para a reserva", "período fechado, reserva existente: junta", fechar, 14,
+         std::nullopt, fechado},
+        {"conta de cliente para a reserva", "usuário limitado fora da janela, reserva existente", limitar, 14,
+         std::nullopt, janela},
+        {"conta de cliente para a reserva", "reserva sintética", nada, 1, std::nullopt, sintetica},
+        {"conta de cliente para a reserva",
+         "reserva que não existe",
+         nada,
+         99,
+         std::nullopt,
+         {},
+         "a reserva que o plano não tem é criada como cópia da conta"},
+        {"conta de cliente para a reserva", "outra empresa", outraEmpresa, 14, std::nullopt, semAcesso},
         // Accounts moved onto new copies of themselves: renames.
         {"contas fora da faixa do padrão", "conta analítica", nada},
         {"contas fora da faixa do padrão", "período fechado: as contas são renomeadas", fechar},
