@@ -671,7 +671,8 @@ void TVornDMPlanoEspec::ValidarDado() {
                                                "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
                                                {Variant(empresa), Variant(conta)}))
             throw fw::ENError("Plano de contas já cadastrado!");
-        if (CfgDaEmpresa(empresa).NoIntervaloFornecedor(conta) &&
+        // An import places its accounts where its road numbers them: nobody is there to answer.
+        if (!EhImportacao() && CfgDaEmpresa(empresa).NoIntervaloFornecedor(conta) &&
             !Gravar(std::string(fw::msg::VornSContaEspecForContaIntervaloFor), "ContaIntervaloForWeb"))
             throw fw::ENError("O registro não foi salvo. Revise o cadastro e salve novamente!");
     }

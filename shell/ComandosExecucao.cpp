@@ -7,6 +7,8 @@
 #include "framework/base/Texto.h"
 #include "framework/data/ArquivosCDS.h"
 #include "framework/data/ConversaoCampo.h"
+#include "framework/db/ErroBanco.h"
+#include "framework/db/ErroParaUsuario.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/RotinasSQL.h"
@@ -98,8 +100,16 @@ int ComTratamento(std::ostream& erros, const std::function<int()>& comando) {
     } catch (const fw::EAbort&) {
         erros << "Operação cancelada\n";
         return kSaidaErro;
+    } catch (const fw::EBancoDados& e) {
+        // A save the database refused (a key taken, a reference missing) is the user's data, as a field's.
+        erros << "Erro: " << fw::TextoErroParaUsuario(e) << "\n";
+        return fw::RecusaDeRestricao(e.Tipo()) ? kSaidaCampo : kSaidaErro;
     } catch (const std::exception& e) {
-        erros << "Erro: " << e.what() << "\n";
+        erros << "Erro: " << fw::TextoErroParaUsuario(e) << "\n";
+        return kSaidaErro;
+    } catch (...) {
+        // Whatever a module throws ends its command, never the program.
+        erros << "Erro: falha inesperada ao executar o comando\n";
         return kSaidaErro;
     }
 }

@@ -1,8 +1,12 @@
 #include "shell/ExecutarProjeto.h"
 
+#include "framework/base/Arquivos.h"
 #include "framework/base/Erros.h"
+#include "framework/base/Log.h"
+#include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ConexaoSQLite.h"
+#include "framework/db/ErroParaUsuario.h"
 #include "framework/dm/BibliotecasModulo.h"
 #include "framework/dm/TnFrmMenu.h"
 #include "framework/session/Sessao.h"
@@ -12,6 +16,7 @@
 #include "shell/ComandosUsuario.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <sys/stat.h>
@@ -55,6 +60,24 @@ int ListarMenuDoProjeto(const Projeto& projeto, fw::Sessao& sessao) {
         std::cerr << "Aviso: " << mensagens.GetNo(no).texto << "\n";
     const int rc = ListarMenu(sessao.GetPersonalizacao().Modulos(), proprias, std::cout, std::cerr);
     return rc != 0 ? rc : ListarAreasTrabalho(sessao, std::cout);
+}
+
+// The program's log goes to a file of the data folder (setting Log/Arquivo, relative to the data folder),
+// rotated, so that the terminal keeps only what is said to the user. A file that cannot be opened leaves
+// the log on the terminal.
+void ConfigurarLogDoPrograma(const fw::TnConfig& config) {
+    std::filesystem::path arquivo = fw::Trim(config.LerString("Log", "Arquivo"));
+    if (arquivo.empty()) arquivo = std::filesystem::path("log") / "vorn.log";
+    if (arquivo.is_relative()) arquivo = fw::PegarPastaDados() / arquivo;
+    const auto megabytes = std::max(1, config.LerInteiro("Log", "MegabytesArquivo", 10));
+    const auto guardados = std::max(0, config.LerInteiro("Log", "ArquivosGuardados", 5));
+    try {
+        fw::Log::ConfigurarPrograma(arquivo, static_cast<std::size_t>(megabytes) << 20,
+                                    static_cast<std::size_t>(guardados));
+    } catch (const std::exception&) {
+        std::cerr
+            << "Aviso: não foi possível abrir o arquivo de log (Log/Arquivo); o log segue no terminal.\n";
+    }
 }
 
 } // namespace
@@ -107,6 +130,7 @@ int ExecutarProjeto(const Projeto& projeto, int argc, const char* const* argv) {
     try {
         // Opened before any command: the libraries also declare the tables the database commands create.
         const fw::TnConfig config;
+        ConfigurarLogDoPrograma(config);
         fw::Conexao::DefinirEsperaBloqueioPadrao(
             config.LerInteiro("Banco", "EsperaBloqueioMs", fw::kEsperaBloqueioPadraoMs));
         fw::ConexaoSQLite::DefinirCachePaginasPadraoMb(
@@ -132,7 +156,10 @@ int ExecutarProjeto(const Projeto& projeto, int argc, const char* const* argv) {
         if (auto executado = RodarComandosExecucao(execucao, url, std::cout, std::cerr)) rc = *executado;
         return rc != 0 ? rc : (falhou ? 1 : 0);
     } catch (const std::exception& e) {
-        std::cerr << "Erro: " << e.what() << "\n";
+        std::cerr << "Erro: " << fw::TextoErroParaUsuario(e) << "\n";
+        return 1;
+    } catch (...) {
+        std::cerr << "Erro: falha inesperada\n";
         return 1;
     }
 }

@@ -372,6 +372,10 @@ TEST_F(ConsultaSaldoGerTest, CadaCampoDeCadaLinha) {
 // account equal those rebuilt straight from the lines and the closings.
 TEST_F(ConsultaSaldoGerTest, GeradorIgualAoRefeitoDepoisDaTransferencia) {
     auto& con = sessao.GetConexao();
+    // The books of 2024: the entries whose lines move pass the entries' rules, which read the fiscal year.
+    con.ExecuteDirect(
+        "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES (1, "
+        "'2024-01-01', '2024-12-31')");
     con.ExecuteDirect(
         "INSERT INTO ZERAMENTOGER (CODIGOEMPRESA, CODIGOESTAB, DATAZERAGER, CODIGOCENTROCUSTO, CONTACTB, "
         "NATURLCTOGER, VALORZERAGER, ORIGEMDADO) VALUES (1, 1, :d, 101, 20, 1, 100, 1)",

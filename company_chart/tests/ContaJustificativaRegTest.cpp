@@ -114,6 +114,31 @@ TEST_F(ContaJustificativaRegTest, UmaJustificativaPorConta) {
     }
 }
 
+// An account that is not in the company's chart is refused on the account itself, before the database's rule
+// on the pair of company and account could name the company.
+TEST_F(ContaJustificativaRegTest, ContaForaDoPlanoRecusadaNaConta) {
+    for (const char* registro : kRegistrosJustificativa) {
+        SCOPED_TRACE(registro);
+        auto& tela = Tela(registro);
+        auto& ds = tela.CDS();
+        ds.Append();
+        ds.FieldByName("CODIGOEMPRESA").SetValue(1);
+        try {
+            ds.FieldByName("CONTACTB").SetValue(std::int64_t{999999});
+            ds.FieldByName("JUSTIFICATIVA").SetValue("Saldo mantido por decisão judicial");
+            ds.Post();
+            tela.Salvar();
+            ADD_FAILURE() << "an account outside the chart was taken";
+        } catch (const EnField& e) {
+            EXPECT_EQ(e.Campo(), "CONTACTB") << e.what();
+        } catch (const ENError& e) {
+            ADD_FAILURE() << "refused without naming the account: " << e.what();
+        }
+        ds.Cancel();
+        EXPECT_EQ(Linhas(registro), 0);
+    }
+}
+
 // On the company chart the justification is a tab of the account: a new text takes the account's keys.
 TEST_F(ContaJustificativaRegTest, AbaDaContaNoPlanoDeContas) {
     auto plano = CriarDMNovo("TVornDMPlanoEspec");

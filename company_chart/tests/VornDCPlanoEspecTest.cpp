@@ -365,6 +365,12 @@ TEST_F(VornDCPlanoEspecCloudTest, UsuarioLimitadoNaoAlcancaOutraEmpresa) {
 }
 
 TEST_F(VornDCPlanoEspecCloudTest, CriarContasPessoaECriacaoExplicitaENuncaParaCodigoZero) {
+    // The accounts go through the chart's register, which reads the tables of its details too and refuses
+    // a company that does not exist.
+    GarantirEsquema(con);
+    Sql("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa')");
+    // A new account takes its group's nature.
+    Sql("UPDATE CFGPLANOPADRAO SET NATURGRUPO1 = 1, NATURGRUPO2 = -1 WHERE CODIGOPADRAO = 1");
     auto& dm = CriarDMComo<TVornDCPlanoEspecCloud>("TVornDCPlanoEspecCloud");
     const auto antes = QtdContas();
     const auto resposta =

@@ -136,7 +136,7 @@ void ConciliacaoBancariaManual::Conciliar(const LinhaConcManual& linha,
         if (rs->RecordCount() == 0) RecusarConcManual("O lançamento bancário não existe mais.");
         if (!fw::ValoresConciliacaoConferem(soma, DecimalConcManual(rs->Valor(0, 0))))
             throw fw::ENError(kSomaDivergenteConcManual);
-        fw::RegistroConciliacaoExtrato registro(con, fw::kTabelasConciliacaoBancaria);
+        fw::RegistroConciliacaoExtrato registro(sessao_);
         // The line names the last entry chosen.
         if (!registro.TomarLinha(linha.chave, lctos.back().chave))
             RecusarConcManual("O lançamento bancário já está conciliado.");
@@ -208,7 +208,7 @@ int ConciliacaoBancariaManual::PassoAutomatico(const std::vector<LinhaConcManual
     if (pares.empty()) return 0;
     try {
         fw::Transacao t(con);
-        fw::RegistroConciliacaoExtrato registro(con, fw::kTabelasConciliacaoBancaria);
+        fw::RegistroConciliacaoExtrato registro(sessao_);
         for (const auto& p : pares) {
             if (!registro.TomarLinha(p.linha->chave, p.lcto.chave))
                 RecusarConcManual("O lançamento bancário já está conciliado.");

@@ -46,15 +46,6 @@ std::string TVornConciliarLctoCtbSQL::UpdateConcBancLctoBanc() {
            "SEQLCTOBANC = :pSeqLctoBanc";
 }
 
-std::string TVornConciliarLctoCtbSQL::UpdateLctoCtb() {
-    return "update LCTOCTB set {0} = :pConcil where CODIGOEMPRESA = :pCodigoEmpresa and CHAVELCTOCTB = "
-           ":pChaveLctoCtb";
-}
-
-std::string TVornConciliarLctoCtbSQL::UpdateLctoCtbSeLido(bool lidoNulo) {
-    return UpdateLctoCtb() + (lidoNulo ? " and {0} is null" : " and {0} = :pConcilLido");
-}
-
 std::string TVornConciliarLctoCtbSQL::UpdateConcBancLctoChave() {
     return "update CONCBANCLCTO set CHAVELCTOCTB = null, CONCILLCTOCTB = '0' where CODIGOEMPRESA = "
            ":pCodigoEmpresa and CHAVELCTOCTB = :pChaveLctoCtb";

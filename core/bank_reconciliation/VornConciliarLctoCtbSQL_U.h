@@ -1,6 +1,7 @@
 #pragma once
 // The statements of the entry reconciliation screen. Every value is a bound parameter; the only texts
-// formatted in are the column names of one side ("DEB"/"CRED") and filters built from bound values.
+// formatted in are the column names of one side ("DEB"/"CRED") and filters built from bound values. The
+// sides' flags are written by fw::RegistroConciliacaoExtrato.
 
 #include <string>
 
@@ -22,10 +23,6 @@ public:
     static std::string DeleteConcBancLctoBanc();
     // The statement line opened again (:pConcil and the line's key).
     static std::string UpdateConcBancLctoBanc();
-    // An entry side's flag: {0} the flag column; :pConcil, :pCodigoEmpresa, :pChaveLctoCtb.
-    static std::string UpdateLctoCtb();
-    // The same, only while the flag is still what the screen read (:pConcilLido), or still null.
-    static std::string UpdateLctoCtbSeLido(bool lidoNulo);
     // Statement lines that name the entry directly, opened again (:pCodigoEmpresa, :pChaveLctoCtb).
     static std::string UpdateConcBancLctoChave();
 };

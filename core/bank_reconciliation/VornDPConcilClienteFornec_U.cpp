@@ -3,6 +3,7 @@
 #include "core/bank_reconciliation/ExtratoClienteFornec.h"
 #include "core/cost_centre_budgets/FiltroOrcamento.h"
 #include "framework/accounting/HistoricoTexto.h"
+#include "framework/accounting/RegistroConciliacaoExtrato.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
@@ -266,7 +267,6 @@ TVornDPConcilClienteFornec::LerLadosAbertos(int empresa, const Classificacoes& c
 std::int64_t TVornDPConcilClienteFornec::GravarMarcas(int empresa,
                                                       const std::vector<LadoAbertoClienteFornec>& lados,
                                                       const std::vector<std::size_t>& conciliados) {
-    auto& con = GetSessao().GetConexao();
     const auto chavesDo = [&](char origem) {
         std::vector<std::int64_t> chaves;
         for (const auto i : conciliados)
@@ -277,27 +277,24 @@ std::int64_t TVornDPConcilClienteFornec::GravarMarcas(int empresa,
     };
     const auto debitos = chavesDo('D');
     const auto creditos = chavesDo('C');
-    const auto marcar = [&](const char* flag, const std::vector<std::int64_t>& chaves, std::size_t inicio) {
-        std::vector<fw::Variant> valores{fw::Variant(empresa)};
-        std::vector<std::string> nomes;
-        for (std::size_t i = inicio; i < std::min(chaves.size(), inicio + kMarcasPorComando); ++i) {
-            nomes.push_back(fmt::format(":pChave{}", i - inicio));
-            valores.emplace_back(chaves[i]);
-        }
-        return con.ExecuteDirect(fmt::format("update LCTOCTB set {0} = '1' where CODIGOEMPRESA = "
-                                             ":pCodigoEmpresa and {0} = '0' and CHAVELCTOCTB in ({1})",
-                                             flag, fmt::join(nomes, ", ")),
-                                 valores);
+    fw::RegistroConciliacaoExtrato registro(GetSessao());
+    const auto marcar = [&](fw::LadoConciliacao lado, const std::vector<std::int64_t>& chaves,
+                            std::size_t inicio) {
+        const auto fim = std::min(chaves.size(), inicio + kMarcasPorComando);
+        return registro.MarcarLctos(empresa, lado,
+                                    {chaves.begin() + static_cast<std::ptrdiff_t>(inicio),
+                                     chaves.begin() + static_cast<std::ptrdiff_t>(fim)},
+                                    fw::FlagConciliacao::Conciliada, fw::FlagLidaConciliacao::Igual("0"));
     };
     std::int64_t total = 0;
     std::size_t d = 0, c = 0;
     while (d < debitos.size() || c < creditos.size()) {
         // The block whose first key is the higher one goes next.
         if (c >= creditos.size() || (d < debitos.size() && debitos[d] >= creditos[c])) {
-            total += marcar("LCTOCONCILDEB", debitos, d);
+            total += marcar(fw::LadoConciliacao::Debito, debitos, d);
             d += kMarcasPorComando;
         } else {
-            total += marcar("LCTOCONCILCRED", creditos, c);
+            total += marcar(fw::LadoConciliacao::Credito, creditos, c);
             c += kMarcasPorComando;
         }
     }

@@ -176,7 +176,7 @@ void TVornDPConciliarBancAuto::ExecutarProcesso() {
         if (detalhar_) MsgTree(tipo, texto, item);
     };
 
-    fw::RegistroConciliacaoExtrato registro(con, fw::kTabelasConciliacaoBancaria);
+    fw::RegistroConciliacaoExtrato registro(GetSessao());
     for (const auto& linha : linhas) {
         Progresso().Texto("Conciliando lançamentos bancários...");
         const bool debito = linha.natureza == 1;

@@ -476,7 +476,7 @@ void TVornDPConciliarBancGerarLctoCtb::Gravar() {
             for (auto& c : chaves)
                 if (const auto t = trocadas.find({empresa_, c}); t != trocadas.end()) c = t->second;
         }
-        fw::RegistroConciliacaoExtrato registro(con, fw::kTabelasConciliacaoBancaria);
+        fw::RegistroConciliacaoExtrato registro(GetSessao());
         for (std::size_t i = 0; i < linhas.size(); ++i) {
             const auto& l = linhas[i];
             const fw::LinhaRegistroConciliacao linha{empresa_, estab_, conta_, l.data, l.sequencia};

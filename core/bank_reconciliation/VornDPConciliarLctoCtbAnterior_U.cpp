@@ -1,6 +1,7 @@
 #include "core/bank_reconciliation/VornDPConciliarLctoCtbAnterior_U.h"
 
 #include "core/cost_centre_budgets/FiltroOrcamento.h"
+#include "framework/accounting/RegistroConciliacaoExtrato.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroParaUsuario.h"
@@ -77,22 +78,25 @@ void TVornDPConciliarLctoCtbAnterior::ValidarDado() {
         FiltroSelecaoOrcamento("C", fw::Trim(Param(alias).GetAsString()), alias, valores);
 }
 
-// One side's update: open flags ("0") of the sides that carry an account; a flag never set is left as it is.
-std::int64_t TVornDPConciliarLctoCtbAnterior::MarcarLado(const char* flag, const char* conta,
+// One side's marks: open flags ("0") of the sides that carry an account; a flag never set is left as it is.
+std::int64_t TVornDPConciliarLctoCtbAnterior::MarcarLado(fw::RegistroConciliacaoExtrato& registro,
+                                                         fw::LadoConciliacao lado, const char* conta,
                                                          fw::Data limite) {
-    std::vector<fw::Variant> valores{fw::Variant(EmpresaAtiva()), fw::Variant(limite)};
-    std::string sql = fmt::format("update LCTOCTB set {0} = '1' where CODIGOEMPRESA = :pCodigoEmpresa and "
-                                  "DATALCTOCTB <= :pDataBase and {0} = '0' and {1} is not null",
-                                  flag, conta);
-    sql +=
+    fw::SelecaoLctosConciliacao selecao{
+        .empresa = EmpresaAtiva(),
+        .condicao = fmt::format("DATALCTOCTB <= :pDataBase and {} is not null", conta),
+        .valores = {fw::Variant(limite)}};
+    selecao.condicao +=
         FiltroSelecaoOrcamento("CODIGOESTAB", fw::Trim(Param(kEstabDPConciliarLctoCtbAnterior).GetAsString()),
-                               kEstabDPConciliarLctoCtbAnterior, valores);
-    sql += FiltroSelecaoOrcamento("CODIGOHISTCTB",
-                                  fw::Trim(Param(kHistDPConciliarLctoCtbAnterior).GetAsString()),
-                                  kHistDPConciliarLctoCtbAnterior, valores);
-    sql += FiltroSelecaoOrcamento(conta, fw::Trim(Param(kContaDPConciliarLctoCtbAnterior).GetAsString()),
-                                  kContaDPConciliarLctoCtbAnterior, valores);
-    return GetSessao().GetConexao().ExecuteDirect(sql, valores);
+                               kEstabDPConciliarLctoCtbAnterior, selecao.valores);
+    selecao.condicao += FiltroSelecaoOrcamento("CODIGOHISTCTB",
+                                               fw::Trim(Param(kHistDPConciliarLctoCtbAnterior).GetAsString()),
+                                               kHistDPConciliarLctoCtbAnterior, selecao.valores);
+    selecao.condicao +=
+        FiltroSelecaoOrcamento(conta, fw::Trim(Param(kContaDPConciliarLctoCtbAnterior).GetAsString()),
+                               kContaDPConciliarLctoCtbAnterior, selecao.valores);
+    return registro.MarcarSelecao(selecao, lado, fw::FlagConciliacao::Conciliada,
+                                  fw::FlagLidaConciliacao::Igual("0"));
 }
 
 void TVornDPConciliarLctoCtbAnterior::ExecutarProcesso() {
@@ -101,9 +105,10 @@ void TVornDPConciliarLctoCtbAnterior::ExecutarProcesso() {
     const auto limite = *Param(kDataDPConciliarLctoCtbAnterior).TentarData();
     try {
         fw::Transacao transacao(GetSessao().GetConexao());
+        fw::RegistroConciliacaoExtrato registro(GetSessao());
         Contagem contagem;
-        contagem.debito = MarcarLado("LCTOCONCILDEB", "CONTACTBDEB", limite);
-        contagem.credito = MarcarLado("LCTOCONCILCRED", "CONTACTBCRED", limite);
+        contagem.debito = MarcarLado(registro, fw::LadoConciliacao::Debito, "CONTACTBDEB", limite);
+        contagem.credito = MarcarLado(registro, fw::LadoConciliacao::Credito, "CONTACTBCRED", limite);
         transacao.Confirmar();
         contagem_ = contagem;
     } catch (const fw::EnOperacaoCancelada&) {

@@ -3,6 +3,7 @@
 // up to a limit as reconciled without a statement line ("1"), optionally only for some establishments,
 // histories and accounts. Two set-based updates in one transaction; the sides marked are counted per side.
 
+#include "framework/accounting/RegistroConciliacaoExtrato.h"
 #include "framework/dm/TnDMPowerParam.h"
 
 #include <cstdint>
@@ -27,7 +28,8 @@ protected:
 
 private:
     int EmpresaAtiva();
-    std::int64_t MarcarLado(const char* flag, const char* conta, fw::Data limite);
+    std::int64_t MarcarLado(fw::RegistroConciliacaoExtrato& registro, fw::LadoConciliacao lado,
+                            const char* conta, fw::Data limite);
     void InformarContagem();
 
     Contagem contagem_;

@@ -1,9 +1,11 @@
 #include "core/cost_centre_budgets/VornDPTransferirLctoGer_U.h"
 
+#include "entries/managerial_balances/EscritorLctoGer.h"
 #include "framework/accounting/TnUtilCtbLimiteUsuario.h"
 #include "framework/base/Log.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/ErroBanco.h"
 #include "framework/db/Filtros.h"
 #include "framework/dm/ItensPainelConsulta.h"
 #include "framework/messages/Excecoes.h"
@@ -174,6 +176,16 @@ void TVornDPTransferirLctoGer::ExecutarProcesso() {
         contagem = Transferir();
     } catch (const fw::EAbort&) {
         throw;
+    } catch (const fw::EBancoDados& e) {
+        // The database's own text goes to the log, never to the user.
+        fw::Log::Erro("Transferência de lançamentos gerenciais da empresa {}: {}", empresa_, e.what());
+        Msg(fw::TipoMensagem::Erro, "Operação cancelada! Nenhum lançamento gerencial foi alterado.");
+        return;
+    } catch (const fw::ENError& e) {
+        // A refusal of the entries' rules names the entry.
+        Msg(fw::TipoMensagem::Erro,
+            std::string("Operação cancelada! Nenhum lançamento gerencial foi alterado. ") + e.what());
+        return;
     } catch (const std::exception& e) {
         // The database's own text goes to the log, never to the user.
         fw::Log::Erro("Transferência de lançamentos gerenciais da empresa {}: {}", empresa_, e.what());
@@ -204,51 +216,17 @@ TVornDPTransferirLctoGer::Contagem TVornDPTransferirLctoGer::Transferir() {
     return contagem;
 }
 
-// Per entry and nature with a chosen origin line in the period: the sums over those lines and the new cost
-// centre's line (so the new line's own value counts once and exactly), the last origin's cost centre (whose
-// account, date and origin the merged line takes) and whether the new cost centre already holds a line.
-std::string TVornDPTransferirLctoGer::SomasLinhas(std::vector<fw::Variant>& valores) const {
-    return "SELECT CHAVELCTOCTB, NATURLCTOCTB, SUM(VALORLCTOGER) VALOR, SUM(VALORLCTOGERMOEDA) MOEDA, "
-           "MAX(CASE WHEN CODIGOCENTROCUSTO = :pNovo THEN NULL ELSE CODIGOCENTROCUSTO END) ULTIMO, "
-           "MAX(CASE WHEN CODIGOCENTROCUSTO = :pNovo THEN 1 ELSE 0 END) EXISTIA FROM LCTOGER WHERE "
-           "CODIGOEMPRESA = :pEmpresa AND DATALCTOCTB BETWEEN :pInicio AND :pFim AND (CODIGOCENTROCUSTO = "
-           ":pNovo OR (CODIGOCENTROCUSTO <> :pNovo" +
-           CondicaoOrigem("", true, valores) +
-           ")) GROUP BY CHAVELCTOCTB, NATURLCTOCTB HAVING MAX(CASE WHEN CODIGOCENTROCUSTO = :pNovo THEN NULL "
-           "ELSE CODIGOCENTROCUSTO END) IS NOT NULL";
-}
-
-// Set-based: the new cost centre's lines take the sums, the entries without one get a new line, then the
-// origin lines go; the transaction around it keeps all or nothing.
+// The lines move through the managerial-lines writer, which checks the entries whose lines move first.
 int TVornDPTransferirLctoGer::TransferirLinhas() {
-    auto& con = GetSessao().GetConexao();
-    const std::string ultima = " JOIN LCTOGER L ON L.CODIGOEMPRESA = :pEmpresa AND L.CHAVELCTOCTB = "
-                               "S.CHAVELCTOCTB AND L.NATURLCTOCTB = S.NATURLCTOCTB AND L.CODIGOCENTROCUSTO = "
-                               "S.ULTIMO";
-    auto valores = ValoresBase();
-    con.ExecuteDirect(
-        "UPDATE LCTOGER SET CONTACTB = L.CONTACTB, DATALCTOCTB = L.DATALCTOCTB, VALORLCTOGER = "
-        "COALESCE(S.VALOR, 0), VALORLCTOGERMOEDA = S.MOEDA, ORIGEMDADO = L.ORIGEMDADO FROM (" +
-            SomasLinhas(valores) + ") S" + ultima +
-            " WHERE S.EXISTIA = 1 AND LCTOGER.CODIGOEMPRESA = :pEmpresa AND "
-            "LCTOGER.CHAVELCTOCTB = S.CHAVELCTOCTB AND LCTOGER.NATURLCTOCTB = S.NATURLCTOCTB AND "
-            "LCTOGER.CODIGOCENTROCUSTO = :pNovo AND LCTOGER.DATALCTOCTB BETWEEN :pInicio AND :pFim",
-        valores);
-    valores = ValoresBase();
-    con.ExecuteDirect(
-        "INSERT INTO LCTOGER (CODIGOCENTROCUSTO, CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, "
-        "CONTACTB, DATALCTOCTB, VALORLCTOGER, VALORLCTOGERMOEDA, ORIGEMDADO) SELECT CAST(:pNovo "
-        "AS BIGINT), L.CODIGOEMPRESA, S.CHAVELCTOCTB, S.NATURLCTOCTB, L.CONTACTB, L.DATALCTOCTB, "
-        "COALESCE(S.VALOR, 0), S.MOEDA, L.ORIGEMDADO FROM (" +
-            SomasLinhas(valores) + ") S" + ultima + " WHERE S.EXISTIA = 0",
-        valores);
-    valores = ValoresBase();
+    std::vector<fw::Variant> valores;
     const auto condicao = CondicaoOrigem("", true, valores);
-    return static_cast<int>(con.ExecuteDirect(
-        "DELETE FROM LCTOGER WHERE CODIGOCENTROCUSTO <> :pNovo AND CODIGOEMPRESA = :pEmpresa "
-        "AND DATALCTOCTB BETWEEN :pInicio AND :pFim" +
-            condicao,
-        valores));
+    return static_cast<int>(TnEscritorLctoGer(GetSessao())
+                                .TransferirCentro({.empresa = empresa_,
+                                                   .centroNovo = centroNovo_,
+                                                   .inicio = inicio_,
+                                                   .fim = fim_,
+                                                   .condicao = condicao,
+                                                   .valores = valores}));
 }
 
 // Per closing key with a chosen origin closing: the signed sum (debit positive) over those closings and

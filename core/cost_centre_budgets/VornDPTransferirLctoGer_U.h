@@ -3,8 +3,9 @@
 // (ZERAMENTOGER, ZERAMENTOGERMOEDA) of a period from the chosen cost centres (every other one when none is
 // chosen) to one analytic cost centre. A moved line meeting the new cost centre's line of the same entry and
 // nature is added into it; a moved closing meeting the new cost centre's closing of the same key is netted
-// with it by nature (the nature turns with the sign; a zero closing goes). Everything is read and written in
-// one transaction: a failure changes nothing.
+// with it by nature (the nature turns with the sign; a zero closing goes). The lines move through the
+// managerial-lines writer: the entries whose lines move pass the entries' rules first. Everything is read
+// and written in one transaction: a refusal or a failure changes nothing.
 
 #include "framework/base/Data.h"
 #include "framework/base/Variant.h"
@@ -33,7 +34,6 @@ private:
     Contagem Transferir();
     int TransferirLinhas();
     int TransferirZeramentos(const char* tabela, bool comOrigem);
-    std::string SomasLinhas(std::vector<fw::Variant>& valores) const;
     std::string SomasZeramentos(const char* tabela, std::vector<fw::Variant>& valores) const;
     // The nature filter's condition ("" for both natures) on the column.
     std::string CondicaoNatureza(const char* coluna) const;

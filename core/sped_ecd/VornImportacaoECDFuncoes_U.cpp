@@ -161,7 +161,8 @@ std::string TnImpECDFuncoes::GetApelidoConta(const std::string& descricao) {
     return fw::SugerirApelido(descricao, 10);
 }
 
-std::string TnImpECDFuncoes::FormatarClassificacao(const std::string& pai, const Mascaras& mascaras) {
+std::string TnImpECDFuncoes::FormatarClassificacao(const std::string& pai, const Mascaras& mascaras,
+                                                   int numero) {
     const int grupo = !pai.empty() && std::isdigit(static_cast<unsigned char>(pai[0])) ? pai[0] - '0' : 1;
     if (grupo < 1 || grupo > 9 || mascaras[static_cast<std::size_t>(grupo - 1)].empty())
         throw fw::ENError(fmt::format("O grupo {} do plano de contas da empresa não tem máscara.", grupo));
@@ -169,33 +170,31 @@ std::string TnImpECDFuncoes::FormatarClassificacao(const std::string& pai, const
     const auto pontos = fw::ContarQtdeChar(pai, '.');
     std::size_t largura = 2;
     if (pontos + 1 < segmentos.size()) largura = segmentos[pontos + 1].size();
-    return pai + "." + fw::PreencherEsquerda("1", std::max<std::size_t>(largura, 1), '0');
+    return pai + "." + fw::PreencherEsquerda(std::to_string(numero), std::max<std::size_t>(largura, 1), '0');
 }
 
-std::vector<fw::Variant> TnImpECDFuncoes::ValoresInsertPlanoEspec(const TRecDadosPlanoEspec& conta,
-                                                                  fw::DataHora agora) {
-    return {Variant(conta.CodigoEmpresa),
-            Variant(static_cast<long long>(conta.ContaCtb)),
-            Variant(conta.TipoConta),
-            Variant(conta.Classificacao),
-            Variant(fw::CortarUTF8(conta.Descricao, 49)),
-            Variant(1),
-            Variant(conta.TipoConta),
-            Variant(conta.NaturezaConta),
-            Variant(2),
-            Variant(1),
-            Variant(1),
-            Variant("0"),
-            Variant(conta.NaturezaConta),
-            Variant(1),
-            Variant(0),
-            Variant(0),
-            conta.ApelidoConta.empty() ? Variant() : Variant(conta.ApelidoConta),
-            Variant(agora),
-            Variant("LN"),
-            Variant("0"),
-            Variant("0"),
-            Variant("0")};
+std::vector<std::pair<std::string, fw::Variant>>
+TnImpECDFuncoes::CamposPlanoEspec(const TRecDadosPlanoEspec& conta) {
+    return {{"CONTACTB", Variant(static_cast<long long>(conta.ContaCtb))},
+            {"CLASSIFCONTA", Variant(conta.Classificacao)},
+            {"TIPOCONTA", Variant(conta.TipoConta)},
+            {"DESCRCONTA", Variant(fw::CortarUTF8(conta.Descricao, 49))},
+            {"APELIDOCONTA", conta.ApelidoConta.empty() ? Variant() : Variant(conta.ApelidoConta)},
+            {"TIPOCONTACALC", Variant(1)},
+            {"EMITIRBALANCO", Variant(conta.TipoConta)},
+            {"NATURSALDO", Variant(conta.NaturezaConta)},
+            {"CTRLSALDO", Variant(2)},
+            {"TIPOCOTACAO", Variant(1)},
+            {"COTACAO", Variant(1)},
+            {"CONTAIMOB", Variant("0")},
+            {"NATURIMOB", Variant(conta.NaturezaConta)},
+            {"TIPOENCARGO", Variant(1)},
+            {"TAXAENCARGO", Variant(0)},
+            {"LIMITEENCARGO", Variant(0)},
+            {"TIPOCONTROLECONTABIL", Variant("LN")},
+            {"AJUSTEVALORPRESENTE", Variant("0")},
+            {"AJUSTEPATRIMONIAL", Variant("0")},
+            {"IMPAIRMENT", Variant("0")}};
 }
 
 void TnImpECDFuncoes::AtualizarEmpresaPlano(fw::Sessao& sessao, int padrao, int empresa) {

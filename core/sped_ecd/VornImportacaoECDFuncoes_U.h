@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -54,13 +55,15 @@ public:
 
     // The suggested nickname of a description; "" when none (stored as null).
     static std::string GetApelidoConta(const std::string& descricao);
-    // The classification of the first child of `pai` under the masks of its group. Raises ENError when
+    // The classification of the child `numero` of `pai` under the masks of its group. Raises ENError when
     // the group has no mask or the classification starts with 0.
-    static std::string FormatarClassificacao(const std::string& pai, const Mascaras& mascaras);
+    static std::string FormatarClassificacao(const std::string& pai, const Mascaras& mascaras,
+                                             int numero = 1);
 
-    // The values of TVornImportacaoECDSql::GetSqlInsertPlanoEspec for a new account.
-    static std::vector<fw::Variant> ValoresInsertPlanoEspec(const TRecDadosPlanoEspec& conta,
-                                                            fw::DataHora agora);
+    // The fields of a new account for the company chart's register (fw::ContasNovasPlanoEspec), the
+    // company aside.
+    static std::vector<std::pair<std::string, fw::Variant>>
+    CamposPlanoEspec(const TRecDadosPlanoEspec& conta);
 
     // Brings the company's chart up to the standard chart (TVornDPAtualizarEmpresaPlano).
     static void AtualizarEmpresaPlano(fw::Sessao& sessao, int padrao, int empresa);

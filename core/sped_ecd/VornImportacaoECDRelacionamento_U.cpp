@@ -1,6 +1,7 @@
 #include "core/sped_ecd/VornImportacaoECDRelacionamento_U.h"
 
 #include "core/sped_ecd/VornImportacaoECDSql_U.h"
+#include "framework/accounting/ContasNovasPlanoEspec.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
@@ -23,6 +24,27 @@ namespace vorn::ecd {
 namespace {
 
 using fw::Variant;
+
+// The largest number of the children of `pai` in the company chart (0 without one): the accounts created
+// under it take the next ones, so that no two share a classification.
+int MaiorFilhaRelacionamentoECD(fw::Conexao& con, int empresa, const std::string& pai) {
+    const auto prefixo = pai + ".";
+    const auto filhas = fw::ExecutarSQL(con,
+                                        "SELECT CLASSIFCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = "
+                                        ":pCodigoEmpresa AND CLASSIFCONTA LIKE :pPrefixo",
+                                        {Variant(empresa), Variant(prefixo + "%")});
+    int maior = 0;
+    for (std::size_t i = 0; i < filhas->RecordCount(); ++i) {
+        const auto classificacao = filhas->Valor(i, 0).AsString();
+        // LIKE takes a "_" or "%" of the classification as a wildcard; deeper levels are not children.
+        if (!classificacao.starts_with(prefixo)) continue;
+        const auto nivel = classificacao.substr(prefixo.size());
+        if (nivel.empty() || nivel.size() > 9 || nivel.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        maior = std::max(maior, std::stoi(nivel));
+    }
+    return maior;
+}
 
 double NumeroRelacionamentoECD(const fw::TnField& f) {
     return f.IsNull() ? 0 : f.AsFloat();
@@ -183,13 +205,21 @@ void TVornImportacaoECDRelacionamentoContaSintetica::Executar() {
         std::string contaArquivo;
     };
     std::vector<Nova> novas;
+    std::map<std::string, int> ultimas; // synthetic classification -> last child number given
     for (ds.First(); !ds.Eof(); ds.Next()) {
         if (ds.FieldByName("Ind_Cta").AsString() != "2") continue;
         const auto sintetica =
             sinteticas.find(static_cast<long long>(NumeroRelacionamentoECD(ds.FieldByName("ContaCtb"))));
         if (sintetica == sinteticas.end()) continue;
         if (!FMascara) throw fw::ENError("Configuração do Plano específico não encontrada.");
-        const auto classificacao = TnImpECDFuncoes::FormatarClassificacao(sintetica->second, *FMascara);
+        auto ultima = ultimas.find(sintetica->second);
+        if (ultima == ultimas.end())
+            ultima =
+                ultimas
+                    .emplace(sintetica->second, MaiorFilhaRelacionamentoECD(con, empresa, sintetica->second))
+                    .first;
+        const auto classificacao =
+            TnImpECDFuncoes::FormatarClassificacao(sintetica->second, *FMascara, ++ultima->second);
         const auto descricao = ds.FieldByName("Cta").AsString();
         Nova n{.linha = ds.GetBookmark(),
                .conta = {.CodigoEmpresa = empresa,
@@ -207,12 +237,11 @@ void TVornImportacaoECDRelacionamentoContaSintetica::Executar() {
     if (novas.empty()) return;
     {
         fw::Transacao transacao(con);
-        const auto inserir = con.Preparar(TVornImportacaoECDSql::GetSqlInsertPlanoEspec());
+        fw::ContasNovasPlanoEspec plano(sessao, empresa);
         const auto relacionar = con.Preparar(TVornImportacaoECDSql::GetSqlUpdateRelacPlanoEcd());
-        const auto agora = fw::DataHora::Agora();
         for (const auto& n : novas) {
-            inserir->BindTodos(TnImpECDFuncoes::ValoresInsertPlanoEspec(n.conta, agora));
-            inserir->Executar();
+            plano.Incluir(fmt::format("Conta {} do arquivo", n.contaArquivo),
+                          TnImpECDFuncoes::CamposPlanoEspec(n.conta));
             relacionar->BindTodos({Variant(static_cast<long long>(n.conta.ContaCtb)), Variant(empresa),
                                    Variant(n.conta.CodigoEstab), Variant(n.contaArquivo), Variant(padrao)});
             relacionar->Executar();

@@ -7,8 +7,6 @@ class TVornImportacaoECDSql {
 public:
     // :pCodigoPadrao (null detaches the standard chart), :pCodigoEmpresa.
     static const char* GetSqlUpdateCodigoPadrao();
-    // The 22 columns of a new account, each bound by its own name (":CODIGOEMPRESA" ...).
-    static const char* GetSqlInsertPlanoEspec();
     // :pCodigoEmpresa, :pCodigoEstab, :pContaArquivo, :pContaEspec, :pCodigoPadrao.
     static const char* GetSqlInsertRelacPlanoEcd();
     // :pCodigoEmpresa, :pCodigoEstab, :pContaArquivo, :pCodigoPadrao.

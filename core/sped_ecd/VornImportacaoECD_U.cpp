@@ -7,6 +7,7 @@
 #include "core/sped_ecd/VornImportacaoECDFuncoes_U.h"
 #include "core/sped_ecd/VornImportacaoECDGerarMascara_U.h"
 #include "core/sped_ecd/VornImportacaoECDSql_U.h"
+#include "framework/accounting/ContasNovasPlanoEspec.h"
 #include "framework/base/Data.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnField.h"
@@ -383,8 +384,8 @@ void TVornImportacaoECDParcialPlanoEspec::CriarPlanoEspec() {
         TnImpECDFuncoes::DeletarPlanoEspec(sessao, empresa);
     ImportacaoECDFactory()->ConfigPlanoEspec()->WizardControl(c).Gravar();
     FProximaConta = TnImpECDFuncoes::PegarProximaConta(con, empresa);
-    const auto insercao = con.Preparar(TVornImportacaoECDSql::GetSqlInsertPlanoEspec());
-    const auto agora = fw::DataHora::Agora();
+    // Opened after the new configuration: the register checks the accounts against its masks.
+    fw::ContasNovasPlanoEspec plano(sessao, empresa);
     std::vector<std::pair<fw::Bookmark, double>> numeradas;
     for (ds.First(); !ds.Eof(); ds.Next()) {
         if (ds.FieldByName("Operacao").IsNull() || ds.FieldByName("Operacao").AsInteger() != 1) continue;
@@ -396,8 +397,8 @@ void TVornImportacaoECDParcialPlanoEspec::CriarPlanoEspec() {
                                         .Descricao = descricao,
                                         .NaturezaConta = ds.FieldByName("NaturezaConta").AsInteger(),
                                         .ApelidoConta = TnImpECDFuncoes::GetApelidoConta(descricao)};
-        insercao->BindTodos(TnImpECDFuncoes::ValoresInsertPlanoEspec(conta, agora));
-        insercao->Executar();
+        plano.Incluir(fmt::format("Conta {} do arquivo", ds.FieldByName("Cod_Cta").AsString()),
+                      TnImpECDFuncoes::CamposPlanoEspec(conta));
         numeradas.emplace_back(ds.GetBookmark(), FProximaConta);
         FProximaConta += 1;
     }

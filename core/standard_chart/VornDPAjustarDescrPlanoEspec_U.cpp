@@ -1,5 +1,6 @@
 #include "core/standard_chart/VornDPAjustarDescrPlanoEspec_U.h"
 
+#include "framework/base/Texto.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/session/Sessao.h"
@@ -26,6 +27,8 @@ const fw::DeclaracaoProcesso kDeclDPAjustarDescrPlanoEspec{
                .ordem = 160,
                .separador = true}},
 };
+
+constexpr std::size_t kTamanhoDescrAjustarDescrPlanoEspec = 50;
 
 using Contas = std::pair<std::int64_t, std::int64_t>; // client, supplier
 // (group or company, person) -> accounts
@@ -129,7 +132,9 @@ int TVornDPAjustarDescrPlanoEspec::NoEmpresa(const Empresa& empresa) {
 }
 
 void TVornDPAjustarDescrPlanoEspec::AjustarConta(const Empresa& empresa, std::int64_t conta,
-                                                 const std::string& nomePessoa) {
+                                                 const std::string& nome) {
+    // A person's name may be longer than an account's description holds: cut as a new person account is.
+    const auto nomePessoa = fw::CortarUTF8(nome, kTamanhoDescrAjustarDescrPlanoEspec);
     auto& con = GetSessao().GetConexao();
     try {
         fw::Transacao transacao(con);

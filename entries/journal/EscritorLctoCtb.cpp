@@ -56,6 +56,7 @@ const std::vector<DeclaracaoOperacaoEscritorLcto>& OperacoesEscritorLcto() {
         {OperacaoLctoCtb::Lote, {"CODIGOLOTECTB"}, kTodasEscritorLcto},
         {OperacaoLctoCtb::Origem, {"CODIGOORIGLCTOCTB", "CHAVEORIGEM"}, kTodasEscritorLcto},
         {OperacaoLctoCtb::Digitacao, {}, kJanelaEscritorLcto | kSituacaoEscritorLcto},
+        {OperacaoLctoCtb::Gerencial, {}, kTodasEscritorLcto},
     };
     return operacoes;
 }
@@ -294,7 +295,6 @@ private:
 
 void ConferirColunasEscritorLcto(const DeclaracaoOperacaoEscritorLcto& d,
                                  const std::vector<AtribuicaoLctoCtb>& atribuicoes) {
-    if (atribuicoes.empty()) throw fw::ENError("Alteração de lançamentos sem campos a alterar.");
     for (const auto& a : atribuicoes)
         if (!DaOperacaoEscritorLcto(d, a.coluna))
             throw fw::ENError(
@@ -302,6 +302,17 @@ void ConferirColunasEscritorLcto(const DeclaracaoOperacaoEscritorLcto& d,
 }
 
 } // namespace
+
+std::vector<std::pair<std::string, fw::Variant>>
+NomearValoresLctoCtb(fw::Conexao& con, std::string_view sql, const std::vector<fw::Variant>& valores) {
+    const auto nomes = fw::PrepararParametros(sql, con.GetDialeto()).nomesUnicos;
+    if (nomes.size() > valores.size())
+        throw fw::ENError("Faltam valores na seleção da alteração de lançamentos.");
+    std::vector<std::pair<std::string, fw::Variant>> nomeados;
+    for (std::size_t i = 0; i < nomes.size(); ++i)
+        nomeados.emplace_back(nomes[i], valores[i]);
+    return nomeados;
+}
 
 const std::vector<std::string_view>& TnEscritorLctoCtb::Colunas(OperacaoLctoCtb operacao) {
     return DeclaracaoEscritorLcto(operacao).colunas;
@@ -316,6 +327,7 @@ void TnEscritorLctoCtb::Checar(OperacaoLctoCtb operacao, const SelecaoLctoCtb& s
 
 std::int64_t TnEscritorLctoCtb::Alterar(OperacaoLctoCtb operacao, const SelecaoLctoCtb& selecao,
                                         const std::vector<AtribuicaoLctoCtb>& atribuicoes) {
+    if (atribuicoes.empty()) throw fw::ENError("Alteração de lançamentos sem campos a alterar.");
     Checar(operacao, selecao, atribuicoes);
     std::string sets;
     for (const auto& a : atribuicoes)

@@ -21,8 +21,9 @@
 #include <vector>
 
 namespace fw {
+class Conexao;
 class Sessao;
-}
+} // namespace fw
 
 namespace vorn {
 
@@ -50,6 +51,9 @@ enum class OperacaoLctoCtb : std::uint8_t {
     Origem,
     // CODIGOUSUARIO and DATAHORALCTOCTB: who typed the entry and when (the typing review).
     Digitacao,
+    // None of the entry's own columns: its managerial and activity lines change, so the entry's rules hold
+    // on it (checked with Checar, no assignment; the lines are written by their own service).
+    Gerencial,
 };
 
 // One column set by an operation: the column and its SQL expression (a constant of the caller's code, over
@@ -70,6 +74,11 @@ struct SelecaoLctoCtb {
     std::string de;
 };
 
+// The values of a condition written for positional binding (the names, in the order they first appear, take
+// the values in order) named as a selection binds them.
+std::vector<std::pair<std::string, fw::Variant>>
+NomearValoresLctoCtb(fw::Conexao& con, std::string_view sql, const std::vector<fw::Variant>& valores);
+
 class TnEscritorLctoCtb {
 public:
     explicit TnEscritorLctoCtb(fw::Sessao& sessao) : sessao_(sessao) {}
@@ -79,7 +88,8 @@ public:
     // and key order), with nothing written; a column the operation does not own is a fault of the caller.
     std::int64_t Alterar(OperacaoLctoCtb operacao, const SelecaoLctoCtb& selecao,
                          const std::vector<AtribuicaoLctoCtb>& atribuicoes);
-    // Only the checks of Alterar: for a road that asks the user, or counts, before it writes.
+    // Only the checks of Alterar: for a road that asks the user, or counts, before it writes. With no
+    // assignment, the rules of the stored entries alone.
     void Checar(OperacaoLctoCtb operacao, const SelecaoLctoCtb& selecao,
                 const std::vector<AtribuicaoLctoCtb>& atribuicoes);
 

@@ -123,7 +123,9 @@ void TVornDPProcessoUsuario::ValidarDado() {
     // A file posts only what its user may type: the entry screen's right is the file's too.
     const auto classe = fw::PegarNomeClasseLctoCtb(true);
     if (!fw::ClassePermitida(GetSessao(), classe))
-        throw fw::ENError(fmt::format("Sem direito de acesso a {}", classe));
+        throw fw::ENError(
+            fmt::format("Sem direito de acesso a {}",
+                        fw::NomeClasseParaUsuario(GetSessao().GetPersonalizacao().Modulos(), classe)));
 }
 
 void TVornDPProcessoUsuario::ExecutarInterno() {

@@ -1,15 +1,55 @@
 #include "framework/accounting/RegistroConciliacaoExtrato.h"
 
+#include "framework/base/Texto.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
+#include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 namespace fw {
 namespace {
+
+// Keys per statement of a set-wise mark: far below every driver's limit of bound values.
+constexpr std::size_t kChavesPorComandoRegistroConciliacao = 500;
+
+// The flag column of a named side; a side by the account needs the account, which only the line's
+// operations have.
+const char* ColunaFlagRegistroConciliacao(LadoConciliacao lado) {
+    switch (lado) {
+    case LadoConciliacao::Debito:
+        return "LCTOCONCILDEB";
+    case LadoConciliacao::Credito:
+        return "LCTOCONCILCRED";
+    case LadoConciliacao::PelaConta:
+        break;
+    }
+    throw std::logic_error("RegistroConciliacaoExtrato: lado sem coluna");
+}
+
+// The condition on the flag that `lida` asks for, its value (if any) bound as :flagLidaRegConcil.
+std::string CondicaoFlagLidaRegistroConciliacao(const char* coluna, const FlagLidaConciliacao& lida) {
+    switch (lida.tipo) {
+    case FlagLidaConciliacao::Tipo::Qualquer:
+        return {};
+    case FlagLidaConciliacao::Tipo::Nula:
+        return fmt::format(" and {} is null", coluna);
+    case FlagLidaConciliacao::Tipo::Igual:
+        return fmt::format(" and {} = :flagLidaRegConcil", coluna);
+    case FlagLidaConciliacao::Tipo::Aberta:
+        return fmt::format(" and coalesce({}, '0') = '0'", coluna);
+    }
+    return {};
+}
+
+std::string TextoFlagRegistroConciliacao(FlagConciliacao flag) {
+    return std::string(1, static_cast<char>(flag));
+}
 
 std::vector<Variant> ValoresLinhaRegistroConciliacao(const LinhaRegistroConciliacao& l) {
     return {Variant(l.empresa), Variant(l.estab), Variant(l.conta), Variant(l.data), Variant(l.sequencia)};
@@ -68,11 +108,40 @@ RegistroConciliacaoExtrato::RegistroConciliacaoExtrato(Conexao& con,
                                                        const TabelasRegistroConciliacao& tabelas)
     : con_(con), tabelas_(tabelas) {}
 
+RegistroConciliacaoExtrato::RegistroConciliacaoExtrato(Sessao& sessao,
+                                                       const TabelasRegistroConciliacao& tabelas)
+    : con_(sessao.GetConexao()), sessao_(&sessao), tabelas_(tabelas) {}
+
 RegistroConciliacaoExtrato::~RegistroConciliacaoExtrato() = default;
 
 Comando& RegistroConciliacaoExtrato::Preparado(std::unique_ptr<Comando>& cmd, const std::string& sql) {
     if (!cmd) cmd = con_.Preparar(sql);
     return *cmd;
+}
+
+void RegistroConciliacaoExtrato::ExigirEmpresa(int empresa) const {
+    if (sessao_) sessao_->ExigirEmpresa(empresa);
+}
+
+std::int64_t
+RegistroConciliacaoExtrato::ExecutarComValores(const std::string& sql,
+                                               const std::vector<std::pair<const char*, Variant>>& proprios,
+                                               const std::vector<Variant>& doChamador) {
+    const auto cmd = con_.Preparar(sql);
+    const auto& nomes = cmd->NomesParametros();
+    std::size_t proximo = 0;
+    for (std::size_t i = 0; i < nomes.size(); ++i) {
+        const auto proprio = std::find_if(proprios.begin(), proprios.end(),
+                                          [&](const auto& p) { return MaiusculaASCII(p.first) == nomes[i]; });
+        if (proprio != proprios.end())
+            cmd->Bind(i, proprio->second);
+        else if (proximo < doChamador.size())
+            cmd->Bind(i, doChamador[proximo++]);
+        else
+            throw std::logic_error("RegistroConciliacaoExtrato: faltam valores da condição");
+    }
+    if (proximo != doChamador.size()) throw std::logic_error("RegistroConciliacaoExtrato: valores demais");
+    return cmd->Executar();
 }
 
 std::optional<LctoLidoConciliacao> RegistroConciliacaoExtrato::LerLcto(const LctoRegistroConciliacao& lcto,
@@ -97,6 +166,7 @@ std::optional<LctoLidoConciliacao> RegistroConciliacaoExtrato::LerLcto(const Lct
 
 bool RegistroConciliacaoExtrato::TomarLinha(const LinhaRegistroConciliacao& linha,
                                             std::optional<std::int64_t> chaveLcto) {
+    ExigirEmpresa(linha.empresa);
     auto valores = ValoresLinhaRegistroConciliacao(linha);
     const bool nomeia = chaveLcto && tabelas_.colunaChaveLcto;
     auto& cmd = nomeia ? Preparado(tomarLinhaChave_,
@@ -115,6 +185,7 @@ bool RegistroConciliacaoExtrato::TomarLinha(const LinhaRegistroConciliacao& linh
 
 bool RegistroConciliacaoExtrato::TomarLcto(const LctoRegistroConciliacao& lcto, std::int64_t conta,
                                            LadoConciliacao lado) {
+    ExigirEmpresa(lcto.empresa);
     const std::vector<Variant> valores{Variant(lcto.empresa), Variant(lcto.chave), Variant(conta)};
     const auto executar = [&](Comando& cmd) {
         cmd.BindTodos(valores);
@@ -134,6 +205,8 @@ bool RegistroConciliacaoExtrato::TomarLcto(const LctoRegistroConciliacao& lcto, 
 
 void RegistroConciliacaoExtrato::Relacionar(const LinhaRegistroConciliacao& linha,
                                             const LctoRegistroConciliacao& lcto) {
+    ExigirEmpresa(linha.empresa);
+    ExigirEmpresa(lcto.empresa);
     auto& cmd = Preparado(
         relacao_, fmt::format("insert into {} (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, {}, {}, CHAVELCTOCTB) "
                               "values (:empresa, :estab, :conta, :data, :seq, :chave)",
@@ -146,6 +219,10 @@ void RegistroConciliacaoExtrato::Relacionar(const LinhaRegistroConciliacao& linh
 
 bool RegistroConciliacaoExtrato::TomarPares(const std::vector<ParRegistroConciliacao>& pares) {
     if (pares.empty()) return true;
+    for (const auto& p : pares) {
+        ExigirEmpresa(p.linha.empresa);
+        ExigirEmpresa(p.lcto.empresa);
+    }
     const auto n = pares.size();
     const auto& t = tabelas_;
     std::vector<Variant> linhas;
@@ -200,10 +277,80 @@ bool RegistroConciliacaoExtrato::TomarPares(const std::vector<ParRegistroConcili
 }
 
 bool RegistroConciliacaoExtrato::AbrirLinha(const LinhaRegistroConciliacao& linha) {
+    ExigirEmpresa(linha.empresa);
     return con_.ExecuteDirect(
                fmt::format("update {} set CONCILLCTOCTB = '0' where {} and CONCILLCTOCTB = '1'",
                            tabelas_.tabelaLinha, CondicaoLinhaRegistroConciliacao(tabelas_)),
                ValoresLinhaRegistroConciliacao(linha)) == 1;
+}
+
+bool RegistroConciliacaoExtrato::MarcarLcto(const LctoRegistroConciliacao& lcto, LadoConciliacao lado,
+                                            FlagConciliacao flag, const FlagLidaConciliacao& lida) {
+    ExigirEmpresa(lcto.empresa);
+    const auto* coluna = ColunaFlagRegistroConciliacao(lado);
+    std::vector<Variant> valores{Variant(TextoFlagRegistroConciliacao(flag)), Variant(lcto.empresa),
+                                 Variant(lcto.chave)};
+    if (lida.tipo == FlagLidaConciliacao::Tipo::Igual) valores.emplace_back(lida.valor);
+    return con_.ExecuteDirect(fmt::format("update LCTOCTB set {0} = :flagNovaRegConcil where CODIGOEMPRESA = "
+                                          ":empresaRegConcil and CHAVELCTOCTB = :chaveRegConcil{1}",
+                                          coluna, CondicaoFlagLidaRegistroConciliacao(coluna, lida)),
+                              valores) == 1;
+}
+
+std::int64_t RegistroConciliacaoExtrato::MarcarLctos(int empresa, LadoConciliacao lado,
+                                                     const std::vector<std::int64_t>& chaves,
+                                                     FlagConciliacao flag, const FlagLidaConciliacao& lida) {
+    ExigirEmpresa(empresa);
+    const auto* coluna = ColunaFlagRegistroConciliacao(lado);
+    std::int64_t total = 0;
+    for (std::size_t inicio = 0; inicio < chaves.size(); inicio += kChavesPorComandoRegistroConciliacao) {
+        const auto fim = std::min(chaves.size(), inicio + kChavesPorComandoRegistroConciliacao);
+        std::vector<Variant> valores{Variant(TextoFlagRegistroConciliacao(flag)), Variant(empresa)};
+        if (lida.tipo == FlagLidaConciliacao::Tipo::Igual) valores.emplace_back(lida.valor);
+        std::string nomes;
+        for (auto i = inicio; i < fim; ++i) {
+            nomes += fmt::format("{}:chave{}", i == inicio ? "" : ", ", i - inicio);
+            valores.emplace_back(chaves[i]);
+        }
+        total +=
+            con_.ExecuteDirect(fmt::format("update LCTOCTB set {0} = :flagNovaRegConcil where "
+                                           "CODIGOEMPRESA = :empresaRegConcil{1} and CHAVELCTOCTB in ({2})",
+                                           coluna, CondicaoFlagLidaRegistroConciliacao(coluna, lida), nomes),
+                               valores);
+    }
+    return total;
+}
+
+std::int64_t RegistroConciliacaoExtrato::MarcarSelecao(const SelecaoLctosConciliacao& selecao,
+                                                       LadoConciliacao lado, FlagConciliacao flag,
+                                                       const FlagLidaConciliacao& lida) {
+    ExigirEmpresa(selecao.empresa);
+    const auto* coluna = ColunaFlagRegistroConciliacao(lado);
+    return ExecutarComValores(fmt::format("update LCTOCTB set {0} = :flagNovaRegConcil where CODIGOEMPRESA = "
+                                          ":empresaRegConcil{1} and ({2})",
+                                          coluna, CondicaoFlagLidaRegistroConciliacao(coluna, lida),
+                                          selecao.condicao),
+                              {{"flagNovaRegConcil", Variant(TextoFlagRegistroConciliacao(flag))},
+                               {"empresaRegConcil", Variant(selecao.empresa)},
+                               {"flagLidaRegConcil", Variant(lida.valor)}},
+                              selecao.valores);
+}
+
+std::int64_t RegistroConciliacaoExtrato::AbrirPelaConta(const ParesLctoContaConciliacao& pares) {
+    ExigirEmpresa(pares.empresa);
+    return ExecutarComValores(
+        fmt::format(
+            "update LCTOCTB set LCTOCONCILDEB = case when Q.DEB = 1 then '0' else LCTOCTB.LCTOCONCILDEB end, "
+            "LCTOCONCILCRED = case when Q.CRED = 1 then '0' else LCTOCTB.LCTOCONCILCRED end from (select "
+            "P.CHAVELCTOCTB, max(case when P.CONTACTB = E.CONTACTBDEB then 1 else 0 end) DEB, max(case when "
+            "P.CONTACTB = E.CONTACTBCRED and coalesce(E.CONTACTBDEB, 0) <> E.CONTACTBCRED then 1 else 0 end) "
+            "CRED from ({}) P join LCTOCTB E on E.CODIGOEMPRESA = :empresaRegConcil and E.CHAVELCTOCTB = "
+            "P.CHAVELCTOCTB group by P.CHAVELCTOCTB) Q where LCTOCTB.CODIGOEMPRESA = :empresaRegConcil and "
+            "LCTOCTB.CHAVELCTOCTB = Q.CHAVELCTOCTB and ((Q.DEB = 1 and "
+            "coalesce(LCTOCTB.LCTOCONCILDEB, '') <> '0') or (Q.CRED = 1 and "
+            "coalesce(LCTOCTB.LCTOCONCILCRED, '') <> '0'))",
+            pares.consulta),
+        {{"empresaRegConcil", Variant(pares.empresa)}}, pares.valores);
 }
 
 } // namespace fw

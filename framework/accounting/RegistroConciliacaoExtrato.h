@@ -4,20 +4,29 @@
 // relation row per entry, the line's flag and the flag of the entry's side on the line's account. Each
 // write is conditional, so what another session took meanwhile is answered as not taken; the caller holds
 // the transaction and undoes it on any refusal.
+//
+// It is also the one writer of an entry side's reconciliation flag for every other road (the entry
+// reconciliation screen, the customer and supplier matching, the closing of earlier entries, the clean-up of
+// statement data): the flag's column follows from the side the code names. A flag is not a figure of the
+// books, so the period rules of the entry writer do not hold for it (a past period's statement is still
+// reconciled); the company access does, when the record is made with the user's session.
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/base/Variant.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fw {
 
 class Conexao;
 class Comando;
+class Sessao;
 
 // Where one kind of statement keeps its lines and their relation rows.
 struct TabelasRegistroConciliacao {
@@ -58,6 +67,53 @@ enum class LadoConciliacao : std::uint8_t {
     PelaConta,
 };
 
+// The values a side's flag takes.
+enum class FlagConciliacao : char {
+    Aberta = '0',
+    // Reconciled by the user on the entry screens or by a matching of entries among themselves.
+    Conciliada = '1',
+    // Reconciled with a statement line.
+    ComExtrato = '2',
+};
+
+// What a side's flag must hold for a write to take it.
+struct FlagLidaConciliacao {
+    enum class Tipo : std::uint8_t {
+        // Whatever it holds: a release that does not look.
+        Qualquer,
+        // Never set.
+        Nula,
+        // This value, as the caller read it.
+        Igual,
+        // "0" or never set.
+        Aberta,
+    };
+    Tipo tipo = Tipo::Qualquer;
+    std::string valor;
+
+    static FlagLidaConciliacao Qualquer() { return {}; }
+    static FlagLidaConciliacao Nula() { return {Tipo::Nula, {}}; }
+    static FlagLidaConciliacao Igual(std::string v) { return {Tipo::Igual, std::move(v)}; }
+    static FlagLidaConciliacao Aberta() { return {Tipo::Aberta, {}}; }
+};
+
+// Entries of one company chosen by a condition on LCTOCTB (a constant of the caller's code, its values
+// bound in the order in which their names first appear in it; names ending in "RegConcil" are the record's
+// own).
+struct SelecaoLctosConciliacao {
+    int empresa = 0;
+    std::string condicao;
+    std::vector<Variant> valores;
+};
+
+// Pairs of an entry of one company and an account, as a query of the caller's code that answers
+// CHAVELCTOCTB and CONTACTB (a pair may come twice), its values bound as for SelecaoLctosConciliacao.
+struct ParesLctoContaConciliacao {
+    int empresa = 0;
+    std::string consulta;
+    std::vector<Variant> valores;
+};
+
 // An entry as stored, seen from the line's account.
 struct LctoLidoConciliacao {
     bool tocaConta = false;
@@ -75,6 +131,9 @@ bool ValoresConciliacaoConferem(const Decimal& somaLctos, const Decimal& valorEx
 class RegistroConciliacaoExtrato {
 public:
     RegistroConciliacaoExtrato(Conexao& con, const TabelasRegistroConciliacao& tabelas);
+    // Each write first requires the user may see the company it touches.
+    explicit RegistroConciliacaoExtrato(
+        Sessao& sessao, const TabelasRegistroConciliacao& tabelas = kTabelasConciliacaoBancaria);
     ~RegistroConciliacaoExtrato();
     RegistroConciliacaoExtrato(const RegistroConciliacaoExtrato&) = delete;
     RegistroConciliacaoExtrato& operator=(const RegistroConciliacaoExtrato&) = delete;
@@ -96,10 +155,33 @@ public:
     // with it, so that a run that makes entries for open lines does not make that one a second time.
     bool AbrirLinha(const LinhaRegistroConciliacao& linha);
 
+    // The flag of the entry's side (debit or credit) becomes `flag`, only while it holds what `lida` says;
+    // false when it no longer does or the entry is gone.
+    bool MarcarLcto(const LctoRegistroConciliacao& lcto, LadoConciliacao lado, FlagConciliacao flag,
+                    const FlagLidaConciliacao& lida = FlagLidaConciliacao::Qualquer());
+    // The same for the company's entries of the keys, by blocks of keys per statement in the order given;
+    // answers the sides written.
+    std::int64_t MarcarLctos(int empresa, LadoConciliacao lado, const std::vector<std::int64_t>& chaves,
+                             FlagConciliacao flag, const FlagLidaConciliacao& lida);
+    // The same for the entries of the selection, in one statement.
+    std::int64_t MarcarSelecao(const SelecaoLctosConciliacao& selecao, LadoConciliacao lado,
+                               FlagConciliacao flag, const FlagLidaConciliacao& lida);
+    // Each pair's entry open again on its side on the pair's account (the debit side where the account is
+    // the debit one, else the credit side where it is the credit one), in one statement; the pairs are
+    // grouped by entry, so an entry between two of the accounts is opened on both sides by one write, and
+    // an entry already open there is not written. Answers the entries written.
+    std::int64_t AbrirPelaConta(const ParesLctoContaConciliacao& pares);
+
 private:
     Comando& Preparado(std::unique_ptr<Comando>& cmd, const std::string& sql);
+    void ExigirEmpresa(int empresa) const;
+    // A statement of this record's own named values and the caller's values in their order.
+    std::int64_t ExecutarComValores(const std::string& sql,
+                                    const std::vector<std::pair<const char*, Variant>>& proprios,
+                                    const std::vector<Variant>& doChamador);
 
     Conexao& con_;
+    const Sessao* sessao_ = nullptr;
     TabelasRegistroConciliacao tabelas_;
     std::unique_ptr<Comando> tomarLinha_;
     std::unique_ptr<Comando> tomarLinhaChave_;

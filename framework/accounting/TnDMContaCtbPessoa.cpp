@@ -1,10 +1,13 @@
 #include "framework/accounting/TnDMContaCtbPessoa.h"
 
 #include "framework/accounting/CfgPlanoEspec.h"
+#include "framework/accounting/ContaPlanoContas.h"
+#include "framework/accounting/ContasNovasPlanoEspec.h"
 #include "framework/base/Data.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
 #include <set>
@@ -102,7 +105,14 @@ std::string NomePessoa(Conexao& con, int pessoa) {
     return Trim(nome.AsString());
 }
 
-void InserirConta(Conexao& con, const TCfgPlanoEspec& cfg, const LinhaContaCtbPessoa& linha) {
+// An account to create, checked before the first one is written.
+struct ContaNovaPessoa {
+    const LinhaContaCtbPessoa* linha = nullptr;
+    std::string classificacao;
+    std::string descricao;
+};
+
+ContaNovaPessoa ContaNovaDaLinha(Conexao& con, const TCfgPlanoEspec& cfg, const LinhaContaCtbPessoa& linha) {
     const auto& classificacao = linha.TipoPessoa == kPessoaCliente ? cfg.ClassifCli : cfg.ClassifFor;
     if (Trim(classificacao).empty())
         throw ENError(
@@ -111,15 +121,39 @@ void InserirConta(Conexao& con, const TCfgPlanoEspec& cfg, const LinhaContaCtbPe
                   "de contas da empresa!"
                 : "Não foi encontrada a classificação para contas fornecedores na configuração do "
                   "plano de contas da empresa!");
-    const auto descricao = CortarUTF8(NomePessoa(con, linha.CodigoPessoa), kTamanhoDescricao);
-    const auto natureza = cfg.NaturezaGrupo(NumeroGrupo(classificacao));
-    con.ExecuteDirect("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, "
-                      "APELIDOCONTA, TIPOCONTACALC, NATURSALDO, CONTAIMOB, TIPOCONTROLECONTABIL, "
-                      "DATAHORACADAST) VALUES (:pEmpresa, :pConta, 2, :pClassif, :pDescr, :pApelido, 1, "
-                      ":pNatureza, '0', 'LN', :pAgora)",
-                      {Variant(cfg.CodigoEmpresa), Variant(linha.ContaCtb), Variant(classificacao),
-                       Variant(descricao), Variant(SugerirApelido(descricao, 10)),
-                       natureza ? Variant(*natureza) : Variant(), Variant(DataHora::Agora())});
+    return {.linha = &linha,
+            .classificacao = Trim(classificacao),
+            .descricao = CortarUTF8(NomePessoa(con, linha.CodigoPessoa), kTamanhoDescricao)};
+}
+
+// What the chart's own client/supplier command gives an account nobody completes, and the group's nature.
+CamposValores CamposContaPessoa(const TCfgPlanoEspec& cfg, const ContaNovaPessoa& nova) {
+    CamposValores campos{{"CONTACTB", Variant(nova.linha->ContaCtb)},
+                         {"CLASSIFCONTA", Variant(nova.classificacao)},
+                         {"TIPOCONTA", Variant(kContaAnalitica)},
+                         {"DESCRCONTA", Variant(nova.descricao)},
+                         {"APELIDOCONTA", Variant(SugerirApelido(nova.descricao, 10))},
+                         {"TIPOCONTACALC", Variant(1)},
+                         {"EMITIRBALANCO", Variant(1)},
+                         {"CTRLSALDO", Variant(1)},
+                         {"TIPOCOTACAO", Variant(1)},
+                         {"CONTAIMOB", Variant("0")},
+                         {"TIPOCONTROLECONTABIL", Variant("LN")},
+                         {"AJUSTEVALORPRESENTE", Variant("0")},
+                         {"AJUSTEPATRIMONIAL", Variant("0")},
+                         {"IMPAIRMENT", Variant("0")}};
+    // Without a nature of its group the register suggests the title's.
+    if (const auto natureza = cfg.NaturezaGrupo(NumeroGrupo(nova.classificacao)))
+        campos.emplace_back("NATURSALDO", Variant(*natureza));
+    return campos;
+}
+
+// The register works on the session's connection: the rows it writes are the caller's.
+Sessao& SessaoDaConexao(Conexao& con) {
+    auto& sessao = SessaoAtual();
+    if (&sessao.GetConexao() != &con)
+        throw ENError("As contas das pessoas só podem ser criadas na conexão da sessão atual.");
+    return sessao;
 }
 
 } // namespace
@@ -151,17 +185,24 @@ void TnDMContaCtbPessoa::AdicionarLinha(int pessoa, std::int64_t conta, int tipo
 std::vector<std::int64_t> TnDMContaCtbPessoa::CriarContaCtb() {
     const auto cfg = PegarDadosCfgPlanoEspec(con_, empresa_);
     TnDMSQLDataSet sql(con_);
-    std::vector<std::int64_t> criadas;
+    std::vector<ContaNovaPessoa> novas;
     std::set<std::int64_t> vistas;
-    Transacao transacao(con_);
     for (const auto& linha : linhas_) {
         // 0: the person has no code of this kind yet.
         if (linha.ContaCtb <= 0 || !vistas.insert(linha.ContaCtb).second) continue;
         if (sql.PegarTemRegistro("PLANOESPEC", "CONTACTB", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
                                  {Variant(empresa_), Variant(linha.ContaCtb)}))
             continue;
-        InserirConta(con_, cfg, linha);
-        criadas.push_back(linha.ContaCtb);
+        novas.push_back(ContaNovaDaLinha(con_, cfg, linha));
+    }
+    if (novas.empty()) return {};
+    std::vector<std::int64_t> criadas;
+    Transacao transacao(con_);
+    ContasNovasPlanoEspec plano(SessaoDaConexao(con_), empresa_);
+    for (const auto& nova : novas) {
+        plano.Incluir(fmt::format("Conta {} da pessoa {}", nova.linha->ContaCtb, nova.linha->CodigoPessoa),
+                      CamposContaPessoa(cfg, nova));
+        criadas.push_back(nova.linha->ContaCtb);
     }
     transacao.Confirmar();
     return criadas;

@@ -5,8 +5,8 @@
 // (GRUPESSOACONTACTB, when CFGEMPRESAGEM.USAGRUPESSOAPADRAO is "1" and the company's standard chart names a
 // group) or per company (PESSOACONTACTB). New codes come from the group's client or supplier interval
 // (GRUPESSOA): the code after the largest one in use inside that interval, never past its end. The accounts
-// themselves are analytic accounts of PLANOESPEC with the company's client or supplier classification,
-// described by the person's name.
+// themselves are analytic accounts of the company chart with the company's client or supplier classification,
+// described by the person's name, created through the chart's register so that its rules hold.
 
 #include <cstdint>
 #include <string_view>
@@ -51,7 +51,9 @@ public:
 
     // Creates, in one transaction, the accounts of the rows that the chart lacks; rows whose account is 0
     // (a person without a reserved code) and accounts already in the chart are skipped. Answers the codes
-    // created. Raises ENError when the company has no classification for the kind, or a person is missing.
+    // created. The accounts go through the company chart's register (ContasNovasPlanoEspec) on the current
+    // session, whose connection must be this one. Raises ENError, creating none, when the company has no
+    // classification for the kind, a person is missing or the register refuses an account (naming it).
     std::vector<std::int64_t> CriarContaCtb();
 
 private:

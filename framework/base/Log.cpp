@@ -8,6 +8,7 @@
 #include <spdlog/logger.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/dist_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
 namespace fw {
@@ -42,12 +43,13 @@ const std::array<Mascara, 3>& Mascaras() {
 }
 
 struct LogProcesso {
+    std::shared_ptr<spdlog::sinks::dist_sink_mt> terminal = std::make_shared<spdlog::sinks::dist_sink_mt>();
     std::shared_ptr<spdlog::sinks::dist_sink_mt> arquivo = std::make_shared<spdlog::sinks::dist_sink_mt>();
     std::shared_ptr<spdlog::logger> logger;
 
     LogProcesso() {
-        auto erro = std::make_shared<spdlog::sinks::stderr_sink_mt>();
-        logger = std::make_shared<spdlog::logger>("vorn", spdlog::sinks_init_list{erro, arquivo});
+        terminal->add_sink(std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        logger = std::make_shared<spdlog::logger>("vorn", spdlog::sinks_init_list{terminal, arquivo});
         logger->set_pattern(kFormato);
         logger->set_level(spdlog::level::info);
         logger->flush_on(spdlog::level::info);
@@ -100,6 +102,19 @@ void Log::ConfigurarArquivo(const std::filesystem::path& arquivo) {
     // The logger's pattern reaches only the sinks present when it was set.
     sink->set_pattern(kFormato);
     Processo().arquivo->set_sinks({sink});
+}
+
+void Log::ConfigurarPrograma(const std::filesystem::path& arquivo, std::size_t bytes, std::size_t guardados) {
+    std::shared_ptr<spdlog::sinks::sink> sink;
+    try {
+        sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(arquivo.string(), bytes, guardados);
+    } catch (const spdlog::spdlog_ex& e) {
+        throw ENError(
+            fmt::format("Não foi possível abrir o arquivo de log {}: {}", arquivo.string(), e.what()));
+    }
+    sink->set_pattern(kFormato);
+    Processo().arquivo->set_sinks({sink});
+    Processo().terminal->set_sinks({});
 }
 
 MarcaTempo TempoInicio() {

@@ -1,5 +1,6 @@
 #pragma once
-// The process log: every message goes to stderr and, once configured, to a file; secrets are masked in
+// The process log: every message goes to stderr until the program gives it its file (ConfigurarPrograma),
+// then to that file alone, so that the terminal keeps only what is said to the user; secrets are masked in
 // every message before it is written. Also the stopwatch helpers that log how long a task took.
 
 #include <chrono>
@@ -33,6 +34,11 @@ public:
     // From now on messages are also appended to the file (replacing a file set before). Throws ENError
     // when the file cannot be opened.
     static void ConfigurarArquivo(const std::filesystem::path& arquivo);
+    // The program's log: messages go to `arquivo` (its folder made when missing), a new file begun once it
+    // reaches `bytes` and `guardados` older ones kept, and no longer to stderr. Throws ENError when the file
+    // cannot be opened, leaving the log as it was.
+    static void ConfigurarPrograma(const std::filesystem::path& arquivo, std::size_t bytes,
+                                   std::size_t guardados);
 
 private:
     enum class Nivel { Info, Aviso, Erro };

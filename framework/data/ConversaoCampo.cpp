@@ -70,7 +70,9 @@ Variant ParaInteiro(const Variant& v, TipoCampo tipo, const std::string& campo) 
         maximo = INT32_MAX;
     }
     if (m < minimo || m > maximo)
-        throw EnField(campo, fmt::format("{} está fora da faixa do campo {}", inteiro.ToString(), campo));
+        // The refusal names the field; its text says what the field takes, never the field's own name.
+        throw EnField(campo, fmt::format("{} está fora da faixa permitida (de {} a {})", inteiro.ToString(),
+                                         static_cast<long long>(minimo), static_cast<long long>(maximo)));
     if (tipo == TipoCampo::Largeint) return static_cast<long long>(m);
     return static_cast<int>(m);
 }

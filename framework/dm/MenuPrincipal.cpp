@@ -13,6 +13,7 @@
 #include <iterator>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace fw {
 
@@ -118,8 +119,11 @@ std::string Aviso(const AcaoMenu& acao, std::string_view motivo) {
 }
 
 // The index of each action's parent, -1 for the actions that stay at their own category: no parent, a
-// parent that matches nothing, or a ring of parents.
-std::vector<std::ptrdiff_t> LigarPais(const ListaAcoes& acoes, std::vector<std::string>* avisos) {
+// parent outside this menu (one of `foraDoMenu`, an action that exists but is not shown here), a parent that
+// matches nothing (warned, but for a work area's action: its work area places it, the parent only groups it
+// on the desktop's ribbon), or a ring of parents.
+std::vector<std::ptrdiff_t> LigarPais(const ListaAcoes& acoes, std::vector<std::string>* avisos,
+                                      const std::unordered_set<std::uint32_t>& foraDoMenu) {
     std::unordered_map<std::uint32_t, std::ptrdiff_t> porHash;
     for (std::size_t i = 0; i < acoes.size(); ++i)
         porHash.emplace(GetHashComp(acoes[i].nome), static_cast<std::ptrdiff_t>(i));
@@ -132,7 +136,7 @@ std::vector<std::ptrdiff_t> LigarPais(const ListaAcoes& acoes, std::vector<std::
         const auto it = porHash.find(acao.hashPai);
         if (it != porHash.end()) {
             pai[static_cast<std::size_t>(i)] = it->second;
-        } else if (avisos) {
+        } else if (avisos && !foraDoMenu.contains(acao.hashPai) && acao.classeAreaTrabalho.empty()) {
             avisos->push_back(
                 Aviso(acao, "ação pai não encontrada (hash " + std::to_string(acao.hashPai) + ")"));
         }
@@ -153,8 +157,9 @@ std::vector<std::ptrdiff_t> LigarPais(const ListaAcoes& acoes, std::vector<std::
     return pai;
 }
 
-NoMenu MontarArvore(const ListaAcoes& acoes, std::vector<std::string>* avisos) {
-    const auto pai = LigarPais(acoes, avisos);
+NoMenu MontarArvore(const ListaAcoes& acoes, std::vector<std::string>* avisos,
+                    const std::unordered_set<std::uint32_t>& foraDoMenu = {}) {
+    const auto pai = LigarPais(acoes, avisos, foraDoMenu);
     auto raizDaCadeia = [&](std::size_t i) {
         while (pai[i] != -1)
             i = static_cast<std::size_t>(pai[i]);
@@ -176,9 +181,14 @@ NoMenu MontarFiltrado(ListaAcoes todas, std::vector<std::string>* avisos,
                       const std::function<bool(const AcaoMenu&)>& entra) {
     ListaAcoes acoes;
     acoes.reserve(todas.size());
-    for (auto& acao : todas)
-        if (entra(acao)) acoes.push_back(std::move(acao));
-    return MontarArvore(acoes, avisos);
+    std::unordered_set<std::uint32_t> foraDoMenu;
+    for (auto& acao : todas) {
+        if (entra(acao))
+            acoes.push_back(std::move(acao));
+        else
+            foraDoMenu.insert(GetHashComp(acao.nome));
+    }
+    return MontarArvore(acoes, avisos, foraDoMenu);
 }
 
 const std::vector<AcaoMenu>* SubAcoesDe(const NoMenu& no, const AcaoMenu& acao) {
@@ -434,6 +444,12 @@ nlohmann::json MenuParaJson(const NoMenu& raiz) {
         filhos.push_back(MenuParaJson(filho));
     no["filhos"] = std::move(filhos);
     return no;
+}
+
+std::string NomeClasseParaUsuario(const std::set<int>& modulos, std::string_view classe) {
+    for (const auto& acao : TodasAcoes(modulos))
+        if (MesmoNomeClasse(acao.classe, classe) && !acao.caption.empty()) return "\"" + acao.caption + "\"";
+    return "esta tela";
 }
 
 } // namespace fw

@@ -57,6 +57,9 @@ ListaAcoes TodasAcoes(const std::set<int>& modulos);
 
 // The action of that name (ASCII case ignored) among TodasAcoes, with its class.
 std::optional<AcaoMenu> AcharAcaoMenu(std::string_view nome, const std::set<int>& modulos);
+// A class as the user knows it: the caption of its menu action in quotes, or "esta tela" for a class
+// without one (never the class's own name).
+std::string NomeClasseParaUsuario(const std::set<int>& modulos, std::string_view classe);
 
 // The menu tree of the actions with criarMenu. Segments are ordered by their leading number, then name;
 // actions by ordem, then caption. A parent that matches no action, or a ring of parents, leaves the action

@@ -7,12 +7,17 @@
 #include "framework/session/TnConfig.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <fmt/format.h>
 #include <fstream>
 #include <httplib.h>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
+#include <stop_token>
+#include <thread>
 #include <utility>
 
 namespace fw {
@@ -206,6 +211,32 @@ private:
     bool concluido_ = false;
 };
 
+// Cuts the exchange off at its deadline, whatever the server is doing: the per-read timeout alone lets a
+// server that sends a byte now and then hold the call for ever.
+class VigiaPrazoHttp {
+public:
+    VigiaPrazoHttp(httplib::ClientImpl& cliente, std::chrono::milliseconds prazo)
+        : thread_([this, &cliente, prazo](std::stop_token parar) {
+              std::mutex m;
+              std::unique_lock trava(m);
+              std::condition_variable_any cv;
+              cv.wait_for(trava, parar, prazo, [] { return false; });
+              if (parar.stop_requested()) return;
+              estourou_ = true;
+              cliente.stop();
+          }) {}
+    bool Estourou() const { return estourou_; }
+
+private:
+    std::atomic<bool> estourou_{false};
+    std::jthread thread_;
+};
+
+std::string SegundosHttp(std::chrono::milliseconds prazo) {
+    const auto segundos = (prazo.count() + 999) / 1000;
+    return fmt::format("{} segundo{}", segundos, segundos == 1 ? "" : "s");
+}
+
 } // namespace
 
 TnHTTP::TnHTTP(std::chrono::milliseconds timeoutConexao, std::chrono::milliseconds timeoutLeitura)
@@ -219,6 +250,8 @@ TnHTTP TnHTTP::DaConfiguracao(const TnConfig& config, std::string_view secao) {
     const int segundos = config.LerInteiro(secao, "TimeoutSegundos", 0);
     TnHTTP http =
         segundos > 0 ? TnHTTP(std::chrono::seconds(segundos), std::chrono::seconds(segundos)) : TnHTTP();
+    if (const int megabytes = config.LerInteiro(secao, "MegabytesResposta", 0); megabytes > 0)
+        http.SetLimiteResposta(static_cast<std::size_t>(megabytes) << 20);
     http.SetServico(std::string(secao));
     http.SetUrlBase(std::move(url));
     if (auto token = config.LerSegredo(secao, "Token"); !token.empty()) {
@@ -335,35 +368,51 @@ RespostaHttp TnHTTP::Executar(Chamada chamada) {
     };
     FalhaHttp falha{servico_, metodo, UrlParaMensagem(chamada.url), {}, nullptr};
 
-    // A download streams a 2xx body to the file; any other body is kept for the failure file.
+    // The body is taken here, bounded: a download streams a 2xx body to the file; any other body is kept
+    // (for the caller, or for the failure file).
     std::optional<ArquivoParcial> arquivo;
+    if (chamada.destino) arquivo.emplace(*chamada.destino);
     bool respostaFalha = false;
-    std::string corpoFalha;
-    if (chamada.destino) {
-        arquivo.emplace(*chamada.destino);
-        req.response_handler = [&](const httplib::Response& r) {
-            respostaFalha = r.status < 200 || r.status >= 300;
-            return true;
-        };
-        req.content_receiver = [&](const char* dados, std::size_t n, std::uint64_t, std::uint64_t) {
-            if (!respostaFalha) return arquivo->Escrever(dados, n);
-            corpoFalha.append(dados, n);
-            return true;
-        };
-    }
+    bool excedeu = false;
+    std::size_t recebidos = 0;
+    std::string corpo;
+    req.response_handler = [&](const httplib::Response& r) {
+        respostaFalha = r.status < 200 || r.status >= 300;
+        return true;
+    };
+    req.content_receiver = [&](const char* dados, std::size_t n, std::uint64_t, std::uint64_t) {
+        recebidos += n;
+        if (recebidos > limiteResposta_) {
+            excedeu = true;
+            return false;
+        }
+        if (arquivo && !respostaFalha) return arquivo->Escrever(dados, n);
+        corpo.append(dados, n);
+        return true;
+    };
 
     auto& cliente = conexao_.Cliente(partes, timeoutConexao_, timeoutLeitura_);
     httplib::Response res;
     auto erro = httplib::Error::Success;
-    if (!cliente.send(req, res, erro)) {
+    bool enviado = false;
+    bool estourou = false;
+    {
+        const VigiaPrazoHttp vigia(cliente, timeoutLeitura_);
+        enviado = cliente.send(req, res, erro);
+        estourou = vigia.Estourou();
+    }
+    if (!enviado || estourou) {
         if (arquivo && arquivo->Falhou())
             throw ENError(fmt::format("Não foi possível gravar o arquivo {}", chamada.destino->string()));
-        falha.motivo = DescreverErro(erro);
+        falha.motivo = estourou  ? fmt::format("tempo limite de {} para a resposta completa esgotado",
+                                               SegundosHttp(timeoutLeitura_))
+                       : excedeu ? fmt::format("resposta maior que o limite de {} MB", limiteResposta_ >> 20)
+                                 : DescreverErro(erro);
         LancarFalhaHttp(falha, segredos());
     }
 
+    res.body = std::move(corpo);
     ultima_ = ParaResposta(std::move(res));
-    if (chamada.destino) ultima_.corpo = std::move(corpoFalha);
     if (ultima_.status >= 400 || (chamada.destino && respostaFalha)) {
         falha.motivo = ultima_.motivo.empty() ? fmt::format("status {}", ultima_.status)
                                               : fmt::format("status {} ({})", ultima_.status, ultima_.motivo);

@@ -27,14 +27,20 @@ class TnHTTP {
 public:
     static constexpr std::chrono::milliseconds kTimeoutConexaoPadrao{10'000};
     static constexpr std::chrono::milliseconds kTimeoutLeituraPadrao{60'000};
+    // An answer's body may hold at most this much unless the service's setting says otherwise.
+    static constexpr std::size_t kLimiteRespostaPadrao = std::size_t{32} << 20;
 
-    // timeoutLeitura bounds each wait for data, sending included.
+    // timeoutLeitura bounds each wait for data, sending included, and the whole exchange: a server that
+    // keeps sending is cut off at it as one that sends nothing.
     explicit TnHTTP(std::chrono::milliseconds timeoutConexao = kTimeoutConexaoPadrao,
                     std::chrono::milliseconds timeoutLeitura = kTimeoutLeituraPadrao);
 
     // The client of the service configured in section `secao` (vorn.ini or VORN_<SECAO>_<CHAVE>):
     //   Url              the service's base URL (UrlBase()); required, http or https
-    //   TimeoutSegundos  connect and read timeout; the defaults when missing or not positive
+    //   TimeoutSegundos  connect and read timeout, and the deadline of the whole exchange; the defaults
+    //                    when missing or not positive
+    //   MegabytesResposta  the largest answer body taken (kLimiteRespostaPadrao when missing or not
+    //                    positive); a larger one fails the call
     // and from segredos.ini:
     //   Token            sent as "Authorization: Bearer <Token>" with every request; never logged, masked
     //                    in failure files
@@ -47,6 +53,8 @@ public:
     void SetUrlBase(std::string url) { urlBase_ = std::move(url); }
     std::chrono::milliseconds TimeoutConexao() const { return timeoutConexao_; }
     std::chrono::milliseconds TimeoutLeitura() const { return timeoutLeitura_; }
+    std::size_t LimiteResposta() const { return limiteResposta_; }
+    void SetLimiteResposta(std::size_t bytes) { limiteResposta_ = bytes; }
 
     // Sent with every request. Throws ENError for a name that is not an HTTP token or a value with a line
     // break. Values of credential headers (Authorization, X-Api-Key, ...) are masked in failure files.
@@ -95,6 +103,7 @@ private:
 
     std::chrono::milliseconds timeoutConexao_;
     std::chrono::milliseconds timeoutLeitura_;
+    std::size_t limiteResposta_ = kLimiteRespostaPadrao;
     std::string servico_;
     std::string urlBase_;
     CabecalhosHttp cabecalhos_;

@@ -78,10 +78,17 @@ void ExecutarJob(TnJob& job, Sessao& sessao, std::function<void()> trabalho) {
         VinculoJob vinculo(sessao, job);
         estado = Executar(trabalho, job, sessao.ControleMensagem());
         mensagens = sessao.ControleMensagem().ParaJson();
-    } catch (const std::exception& e) {
-        // Binding the session failed (its settings could not be read...): the work did not run.
+    } catch (...) {
+        // Binding the session failed (its settings could not be read...), or giving it back did: the job
+        // fails with what is known, and its thread goes on.
         TnControleMensagem erro;
-        erro.AddErro(e.what());
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            erro.AddErro(e.what());
+        } catch (...) {
+            erro.AddErro("Erro desconhecido");
+        }
         estado = EstadoJob::Falhou;
         mensagens = erro.ParaJson();
     }

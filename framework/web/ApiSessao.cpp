@@ -316,11 +316,15 @@ RespostaWeb LerAreaTrabalho(ContextoWeb& ctx) {
         throw EWeb(404, fmt::format("Área de trabalho desconhecida: {}", classe));
     AcoesAreasTrabalho acoes(sessao);
     if (!acoes.ClassePermitida(descritor->nome))
-        throw EWeb(403, fmt::format("Sem direito de acesso a {}", descritor->nome));
+        throw EWeb(403,
+                   fmt::format("Sem direito de acesso a {}",
+                               NomeClasseParaUsuario(sessao.GetPersonalizacao().Modulos(), descritor->nome)));
     const auto dm = sessao.Servico<Instancias>().CriarDMNovo(descritor->nome);
     auto pagina = dynamic_cast<TnDMPowerParamAreaTrabalho&>(*dm).PaginaArea(acoes);
     if (pagina["menu"]["itens"].empty())
-        throw EWeb(403, fmt::format("Sem direito de acesso a {}", descritor->nome));
+        throw EWeb(403,
+                   fmt::format("Sem direito de acesso a {}",
+                               NomeClasseParaUsuario(sessao.GetPersonalizacao().Modulos(), descritor->nome)));
     return RespostaWeb::Json(std::move(pagina));
 }
 

@@ -11,7 +11,9 @@
 namespace fw::web {
 
 void ChecarDireitoClasse(Sessao& sessao, std::string_view classe) {
-    if (!ClassePermitida(sessao, classe)) throw EWeb(403, fmt::format("Sem direito de acesso a {}", classe));
+    if (!ClassePermitida(sessao, classe))
+        throw EWeb(403, fmt::format("Sem direito de acesso a {}",
+                                    NomeClasseParaUsuario(sessao.GetPersonalizacao().Modulos(), classe)));
 }
 
 std::string ClasseDaAcaoPermitida(Sessao& sessao, std::string_view nomeAcao) {

@@ -474,6 +474,9 @@ void PorteiroWeb::Servir(const ConexaoPtr& conexao) {
             manter = atender_(fluxo, ultimo) && !ultimo;
         } catch (const std::exception& e) {
             Log::Erro("Servidor web: erro ao atender uma chamada: {}", e.what());
+        } catch (...) {
+            // A worker ends its call, never the server.
+            Log::Erro("Servidor web: falha inesperada ao atender uma chamada");
         }
     }
     if (manter && !parando_) Devolver(conexao);

@@ -182,6 +182,9 @@ RespostaWeb ExecutarManipulador(const ManipuladorWeb& manipulador, ContextoWeb& 
     } catch (const std::exception& e) {
         Log::Erro("Erro interno em {} {}: {}", ctx.pedido.metodo, ctx.pedido.caminho, e.what());
         return Erro(500, "Erro interno do servidor");
+    } catch (...) {
+        Log::Erro("Erro interno em {} {}: falha inesperada", ctx.pedido.metodo, ctx.pedido.caminho);
+        return Erro(500, "Erro interno do servidor");
     }
 }
 
@@ -250,6 +253,13 @@ public:
                     [this](httplib::Stream& fluxo, bool ultimo) { return Atender(fluxo, ultimo); }) {
         // The library owns and frees the queue it asks for.
         new_task_queue = [] { return new FilaImediata; };
+        // The library's default, SO_REUSEPORT, lets a second server listen on a port in use and split the
+        // requests (and so the sessions) with the first; SO_REUSEADDR alone still lets a restart take the
+        // port back from its closing connections.
+        set_socket_options([](socket_t sock) {
+            int sim = 1;
+            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &sim, sizeof(sim));
+        });
     }
 
     // The library listens with a backlog of 5; listening again on the bound socket raises it.
@@ -431,7 +441,9 @@ int ServidorWeb::Iniciar() {
     impl_->porta =
         o.porta == 0 ? s.bind_to_any_port(o.host) : (s.bind_to_port(o.host, o.porta) ? o.porta : -1);
     if (impl_->porta <= 0)
-        throw ENError(fmt::format("Não foi possível usar o endereço {}:{} (porta em uso?)", o.host, o.porta));
+        throw ENError(
+            fmt::format("Não foi possível usar o endereço {}:{}: porta em uso ou endereço indisponível.",
+                        o.host, o.porta));
     s.AjustarFila();
     s.IniciarPorteiro();
     impl_->terminou = false;

@@ -1,9 +1,11 @@
 #include "reconciliation/statement_engine/LimpezaLctoBanc.h"
 
+#include "framework/accounting/RegistroConciliacaoExtrato.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/Filtros.h"
 #include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
 
@@ -100,26 +102,15 @@ std::string ParesLiberadosLimpezaLctoBanc(const VarianteConciliacaoExtrato& v, c
         v.tabelaRelacao, v.tabelaLinha, v.colunaData, v.colunaSequencia, linhas);
 }
 
-// Clears, in one statement, the side flags of the entries the pairs the selection releases stand on: the
-// debit side where a pair's account is the debit account, the credit side where it is the credit account and
-// not the debit one too (the reconcile flags the debit then). The pairs are taken once and grouped by entry,
-// so a transfer between two cleaned accounts has both its sides cleared by its one row; a row whose flags are
-// already clear is not written.
-void DesmarcarLadosLimpezaLctoBanc(fw::Conexao& con, const VarianteConciliacaoExtrato& v,
-                                   const SelecaoLimpezaLctoBanc& linhas) {
-    con.ExecuteDirect(
-        fmt::format(
-            "update LCTOCTB set LCTOCONCILDEB = case when Q.DEB = 1 then '0' else LCTOCTB.LCTOCONCILDEB end, "
-            "LCTOCONCILCRED = case when Q.CRED = 1 then '0' else LCTOCTB.LCTOCONCILCRED end from (select "
-            "P.CHAVELCTOCTB, max(case when P.CONTACTB = E.CONTACTBDEB then 1 else 0 end) DEB, max(case when "
-            "P.CONTACTB = E.CONTACTBCRED and coalesce(E.CONTACTBDEB, 0) <> E.CONTACTBCRED then 1 else 0 end) "
-            "CRED from ({}) P join LCTOCTB E on E.CODIGOEMPRESA = :empresa and E.CHAVELCTOCTB = "
-            "P.CHAVELCTOCTB group by P.CHAVELCTOCTB) Q where LCTOCTB.CODIGOEMPRESA = :empresa and "
-            "LCTOCTB.CHAVELCTOCTB = Q.CHAVELCTOCTB and ((Q.DEB = 1 and "
-            "coalesce(LCTOCTB.LCTOCONCILDEB, '') <> '0') or (Q.CRED = 1 and "
-            "coalesce(LCTOCTB.LCTOCONCILCRED, '') <> '0'))",
-            ParesLiberadosLimpezaLctoBanc(v, linhas.condicao, con.GetDialeto())),
-        linhas.valores);
+// Clears, in one statement, the side flags of the entries the pairs the selection releases stand on (see
+// RegistroConciliacaoExtrato::AbrirPelaConta): a transfer between two cleaned accounts has both its sides
+// cleared by its one row.
+void DesmarcarLadosLimpezaLctoBanc(fw::Sessao& sessao, const VarianteConciliacaoExtrato& v,
+                                   const ParametrosLimpezaLctoBanc& p, const SelecaoLimpezaLctoBanc& linhas) {
+    fw::RegistroConciliacaoExtrato(sessao).AbrirPelaConta(
+        {.empresa = p.CodigoEmpresa,
+         .consulta = ParesLiberadosLimpezaLctoBanc(v, linhas.condicao, sessao.GetConexao().GetDialeto()),
+         .valores = linhas.valores});
 }
 
 } // namespace
@@ -145,12 +136,11 @@ bool TVornLimpezaLctoBanc::PodeExcluirDireto() const {
            (parametros_.NaoConciliados && !parametros_.Conciliados);
 }
 
-std::int64_t TVornLimpezaLctoBanc::Executar(fw::Conexao& con) const {
+std::int64_t TVornLimpezaLctoBanc::Executar(fw::Sessao& sessao) const {
     const auto& v = variante_;
+    auto& con = sessao.GetConexao();
     const auto linhas = SelecionarLimpezaLctoBanc(v, parametros_, "L.");
-    if (!PodeExcluirDireto()) {
-        DesmarcarLadosLimpezaLctoBanc(con, v, linhas);
-    }
+    if (!PodeExcluirDireto()) DesmarcarLadosLimpezaLctoBanc(sessao, v, parametros_, linhas);
     con.ExecuteDirect(fmt::format("delete from {} where {}", v.tabelaRelacao,
                                   RelacaoSelecionadaLimpezaLctoBanc(v, linhas.condicao, v.tabelaRelacao)),
                       linhas.valores);

@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace fw {
-class Conexao;
+class Sessao;
 }
 
 namespace vorn {
@@ -49,8 +49,9 @@ public:
     TVornLimpezaLctoBanc(const VarianteConciliacaoExtrato& variante, ParametrosLimpezaLctoBanc parametros)
         : variante_(variante), parametros_(std::move(parametros)) {}
 
-    // The lines deleted. EnParam on an establishment or account text outside the interval grammar.
-    std::int64_t Executar(fw::Conexao& con) const;
+    // The lines deleted, on the session's connection. EnParam on an establishment or account text outside
+    // the interval grammar; ESemAcessoEmpresa for a company the user may not see.
+    std::int64_t Executar(fw::Sessao& sessao) const;
 
     // The entries keep their flags when the user said so, or when only open lines go.
     bool PodeExcluirDireto() const;

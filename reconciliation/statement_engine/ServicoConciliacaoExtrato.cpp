@@ -135,7 +135,7 @@ std::string ServicoConciliacaoExtrato::Conciliar(const std::vector<ChaveLinhaExt
     const auto condicao = CondicaoLinhaServicoConciliacao(v);
     return GravarServicoConciliacao("conciliação", [&] {
         fw::Transacao t(con);
-        fw::RegistroConciliacaoExtrato registro(con, TabelasServicoConciliacao(v));
+        fw::RegistroConciliacaoExtrato registro(sessao_, TabelasServicoConciliacao(v));
         const auto linhaRegistro = LinhaRegistroServicoConciliacao(linha);
         const auto rs = con.ExecuteQuery(
             fmt::format("select VALORLCTO, NATURLCTO from {} where {}", v.tabelaLinha, condicao), chaveLinha);
@@ -180,7 +180,7 @@ void ServicoConciliacaoExtrato::ConciliarPares(const std::vector<ParConciliacaoE
     auto& con = sessao_.GetConexao();
     GravarServicoConciliacao("conciliação", [&] {
         fw::Transacao t(con);
-        fw::RegistroConciliacaoExtrato registro(con, TabelasServicoConciliacao(v));
+        fw::RegistroConciliacaoExtrato registro(sessao_, TabelasServicoConciliacao(v));
         // Blocks where each statement is a round trip; on SQLite the pairs one by one cost less than the
         // blocks' long statements. A line naming its entry is taken alone; a refused block is taken again
         // pair by pair, which names the line or entry no longer open.
@@ -208,9 +208,9 @@ ServicoConciliacaoExtrato::Desconciliar(const std::vector<ChaveLinhaExtrato>& li
     const auto condicao = CondicaoLinhaServicoConciliacao(v);
     return GravarServicoConciliacao("desconciliação", [&] {
         fw::Transacao t(con);
+        fw::RegistroConciliacaoExtrato registro(sessao_, TabelasServicoConciliacao(v));
         // The line keeps naming its entry (see RegistroConciliacaoExtrato::AbrirLinha).
-        if (!fw::RegistroConciliacaoExtrato(con, TabelasServicoConciliacao(v))
-                 .AbrirLinha(LinhaRegistroServicoConciliacao(linha)))
+        if (!registro.AbrirLinha(LinhaRegistroServicoConciliacao(linha)))
             throw fw::EnField("SELECIONADO", m::kSelecioneConciliado);
         const auto rs = con.ExecuteQuery(
             fmt::format(
@@ -227,10 +227,9 @@ ServicoConciliacaoExtrato::Desconciliar(const std::vector<ChaveLinhaExtrato>& li
             const ChaveLctoConferencia chave{l[0].AsInt(), l[1].AsInt64()};
             ExigirEmpresaServicoConciliacao(sessao_, chave.empresa);
             const bool debito = !l[2].IsNull() && l[2].AsInt64() == linha.conta;
-            con.ExecuteDirect(fmt::format("update LCTOCTB set {} = '0' where CODIGOEMPRESA = :empresa and "
-                                          "CHAVELCTOCTB = :chave",
-                                          debito ? "LCTOCONCILDEB" : "LCTOCONCILCRED"),
-                              {fw::Variant(chave.empresa), fw::Variant(static_cast<long long>(chave.chave))});
+            registro.MarcarLcto(LctoRegistroServicoConciliacao(chave),
+                                debito ? fw::LadoConciliacao::Debito : fw::LadoConciliacao::Credito,
+                                fw::FlagConciliacao::Aberta);
             lctos.push_back(chave);
         }
         con.ExecuteDirect(fmt::format("delete from {} where {}", v.tabelaRelacao, condicao), chaveLinha);

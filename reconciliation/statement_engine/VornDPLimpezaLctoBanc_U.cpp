@@ -164,7 +164,7 @@ std::int64_t TVornDPLimpezaLctoBanc::Limpar(const ParametrosLimpezaLctoBanc& par
         fw::Transacao transacao(con);
         std::int64_t excluidos = 0;
         for (const auto tipo : tipos)
-            excluidos += TVornLimpezaLctoBanc(VarianteDe(tipo), parametros).Executar(con);
+            excluidos += TVornLimpezaLctoBanc(VarianteDe(tipo), parametros).Executar(GetSessao());
         transacao.Confirmar();
         return excluidos;
     } catch (const fw::EBancoDados& e) {

@@ -195,7 +195,7 @@ TEST_F(ProcessoUsuarioWebTest, ArquivoSoLancaComODireitoDeLancar) {
                 << resumo.dump();
         } else {
             EXPECT_NE(job.status, 202) << login << ": " << job.corpo;
-            EXPECT_EQ(job.json["message"], "Sem direito de acesso a TVornDMLctoCtb") << job.corpo;
+            EXPECT_EQ(job.json["message"], "Sem direito de acesso a \"Lançamentos Contábeis\"") << job.corpo;
         }
     }
     EXPECT_EQ(Valores(), "");

@@ -174,3 +174,52 @@ TEST_F(ServeTest, RecusaSemSessaoSemTokenOuEmpresaNaoPermitida) {
 }
 
 } // namespace
+
+namespace {
+
+// Whatever a process throws, through the server or the command line, ends its run with its message and
+// never the program: the server still answers the next call.
+TEST_F(ServeTest, ProcessoQueFalhaNaoDerrubaOPrograma) {
+    auto admin = Entrar("admin");
+    for (const char* fase : {"painel", "execucao", "resultado"})
+        for (const char* tipo : {"erro", "padrao", "outro"}) {
+            SCOPED_TRACE(std::string(fase) + " / " + tipo);
+            auto r = admin.Post("/api/processes/TTesteDPProcessoQueFalha/run",
+                                {{"params", {{"pFase", fase}, {"pTipo", tipo}}}});
+            if (r.status == 202) {
+                const std::string job = "/api/jobs/" + r.json["job"].get<std::string>();
+                nlohmann::json resumo;
+                const auto terminou = [](const nlohmann::json& j) {
+                    return j["estado"] == "falhou" || j["estado"] == "concluido" ||
+                           j["estado"] == "cancelado";
+                };
+                for (int i = 0; i < 500 && !terminou(resumo = admin.Get(job).json); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                EXPECT_EQ(resumo["estado"], "falhou") << resumo.dump();
+            } else {
+                EXPECT_GE(r.status, 400) << r.corpo;
+            }
+            EXPECT_EQ(admin.Get("/api/session").status, 200) << Saida();
+
+            const PastaTemporaria pasta;
+            const auto cli = vorn::teste::ExecutarPrograma(
+                pasta, {"--db", "sqlite:" + (pasta_.Caminho() / "data" / "vorn.db").string(), "--modulos",
+                        kModulosTeste.string(), "run", "TTesteDPProcessoQueFalha", "-p",
+                        std::string("pFase=") + fase, "-p", std::string("pTipo=") + tipo});
+            EXPECT_EQ(cli.codigo, 1) << cli.erros;
+            EXPECT_TRUE(cli.erros.starts_with("Erro: ")) << cli.erros;
+        }
+}
+
+// A second server on the port of the first refuses to start instead of sharing it.
+TEST_F(ServeTest, SegundoServidorNaMesmaPortaRecusado) {
+    const PastaTemporaria pasta;
+    const auto r = vorn::teste::ExecutarPrograma(
+        pasta, {"--db", "sqlite:" + (pasta_.Caminho() / "data" / "vorn.db").string(), "--modulos",
+                kModulosTeste.string(), "serve", "--port", std::to_string(porta_)});
+    EXPECT_NE(r.codigo, 0);
+    EXPECT_NE(r.erros.find("porta em uso"), std::string::npos) << r.erros;
+    EXPECT_EQ(Entrar("admin").Get("/api/session").status, 200);
+}
+
+} // namespace

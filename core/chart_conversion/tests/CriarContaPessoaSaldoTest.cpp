@@ -5,6 +5,7 @@
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/RowSet.h"
+#include "framework/dm/BibliotecasModulo.h"
 #include "framework/dm/Instancias.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
@@ -14,6 +15,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,9 @@ protected:
         Exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
              "(1, 60050, "
              "2, '1.1.03', 'ACME COMERCIO')");
+        // The title of the clients' classification, whose nature new client accounts take.
+        Exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, "
+             "NATURSALDO) VALUES (1, 11, 1, '1.1', 'CIRCULANTE', 1)");
         Exec("INSERT INTO IMPLSALDOCTB (CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, CONTACTB, "
              "DATASALDO, NATUREZASALDO, VALORSALDO) VALUES (1, 1, 0, 'LN', 60050, :d, -1, 80)",
              {fw::Data{2024, 12, 31}});
@@ -104,6 +109,10 @@ protected:
         return r;
     }
 
+    // The module libraries hold the chart's register, through which the accounts are created.
+    fw::BibliotecasModulo bibliotecas{fw::CarregarBibliotecas(
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "lib" / "modulos",
+        "npmVorn")};
     fw::teste::BancoTeste banco{fw::teste::comEsquema};
     fw::Sessao sessao{banco.Conectar()};
     fw::EscopoSessao escopo{sessao};

@@ -1,52 +1,45 @@
 #include "core/entry_utilities/bulk_changes/ConferenciaDataLctoCtb.h"
 
-#include "entries/journal/RegrasDataLctoCtb.h"
-#include "entries/journal/VornConfigEmpresaLctoCtb_U.h"
+#include "core/entry_utilities/bulk_changes/LimpezaComum.h"
+#include "entries/journal/EscritorLctoCtb.h"
+#include "entries/managerial_balances/EscritorLctoGer.h"
 #include "entries/managerial_balances/VornConjuntoChavesLctoCtb_U.h"
-#include "framework/db/RotinasSQL.h"
-#include "framework/db/RowSet.h"
+#include "framework/db/Conexao.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
-#include <fmt/format.h>
-
-#include <map>
-#include <utility>
-
 namespace vorn {
+namespace {
 
-std::optional<std::string> RecusaNovaDataLctoCtb(fw::Sessao& sessao, const TConjuntoChavesLctoCtb& chaves,
-                                                 fw::Data nova) {
-    const auto rs = fw::ExecutarSQL(sessao.GetConexao(),
-                                    "select LC.CODIGOEMPRESA, LC.CHAVELCTOCTB, LC.DATALCTOCTB, "
-                                    "LC.CODIGOLOTECTB, LC.CODIGOORIGLCTOCTB from "
-                                    "LCTOCTB LC where " +
-                                        chaves.Contem("LC") + " order by LC.CODIGOEMPRESA, LC.CHAVELCTOCTB");
-    int empresa = 0;
-    TVornConfigEmpresaLctoCtb config(sessao, [&empresa] { return empresa; });
-    TnRegrasDataLctoCtb regras(sessao, config);
-    // The batches read so far, by company and code.
-    std::map<std::pair<int, std::string>, TnLoteLctoCtb> lotes;
-    for (const auto& linha : rs->Linhas()) {
-        empresa = static_cast<int>(linha[0].AsInt64());
-        const auto anterior = linha[2].IsNull() ? fw::Data() : linha[2].AsData();
-        const auto origem = linha[4].IsNull() ? std::string() : linha[4].AsString();
-        try {
-            regras.ValidarExercicio(empresa, nova);
-            regras.ValidarLimiteUsuario(empresa, nova, anterior);
-            regras.ValidarSelecao(nova);
-            const auto codigoLote = linha[3].IsNull() ? std::string() : linha[3].AsString();
-            auto lote = lotes.find({empresa, codigoLote});
-            if (lote == lotes.end())
-                lote =
-                    lotes.emplace(std::pair{empresa, codigoLote}, regras.PegarLote(empresa, linha[3])).first;
-            regras.ValidarLote(lote->second, nova, origem, false);
-            regras.ValidarSituacaoExercicio(empresa, nova, anterior, origem);
-        } catch (const fw::ENError& e) {
-            return fmt::format("Lançamento {} da empresa {}: {}", linha[1].AsInt64(), empresa, e.what());
-        }
-    }
-    return std::nullopt;
+SelecaoLctoCtb SelecaoDataLctoCtb(int empresa, const TConjuntoChavesLctoCtb& chaves, fw::Data nova) {
+    return {.empresa = empresa,
+            .condicao = chaves.Contem("LCTOCTB"),
+            .valores = {{"pNovaData", fw::Variant(nova)}, {"pAgora", fw::Variant(fw::DataHora::Agora())}}};
+}
+
+const std::vector<AtribuicaoLctoCtb>& AtribuicoesDataLctoCtb() {
+    static const std::vector<AtribuicaoLctoCtb> atribuicoes{{"DATALCTOCTB", ":pNovaData"},
+                                                            {"DATAHORALCTOCTB", ":pAgora"}};
+    return atribuicoes;
+}
+
+} // namespace
+
+std::optional<std::string> RecusaNovaDataLctoCtb(fw::Sessao& sessao, int empresa,
+                                                 const TConjuntoChavesLctoCtb& chaves, fw::Data nova) {
+    return RecusaAlteracaoLctoCtb(sessao, OperacaoLctoCtb::Data, SelecaoDataLctoCtb(empresa, chaves, nova),
+                                  AtribuicoesDataLctoCtb());
+}
+
+MudancaDataLctoCtb MudarDataLctoCtb(fw::Sessao& sessao, int empresa, const TConjuntoChavesLctoCtb& chaves,
+                                    fw::Data nova) {
+    fw::Transacao transacao(sessao.GetConexao());
+    MudancaDataLctoCtb r;
+    r.contabeis = TnEscritorLctoCtb(sessao).Alterar(
+        OperacaoLctoCtb::Data, SelecaoDataLctoCtb(empresa, chaves, nova), AtribuicoesDataLctoCtb());
+    r.gerenciais = TnEscritorLctoGer(sessao).AcompanharData(chaves);
+    transacao.Confirmar();
+    return r;
 }
 
 } // namespace vorn

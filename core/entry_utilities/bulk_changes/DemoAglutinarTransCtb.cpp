@@ -7,6 +7,7 @@
 #include "entries/journal/ChaveLctoCtb.h"
 #include "entries/journal/DemoLancamentos.h"
 #include "framework/accounting/ControleTransacao.h"
+#include "framework/accounting/RegistroConciliacaoExtrato.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/RotinasSQL.h"
@@ -79,14 +80,13 @@ void PreencherDemoConciliacaoLcto(fw::Conexao& con, const fw::OpcoesDemo&, std::
                 kLinhasConciliacaoDemo),
             {empresa, kContaBancoConciliacaoDemo, kContaBancoConciliacaoDemo, kComplAglutinarTransCtbDemo});
         fw::Transacao transacao(con);
+        fw::RegistroConciliacaoExtrato registro(con, fw::kTabelasConciliacaoBancaria);
         int seq = 0;
         for (const auto& l : lctos->Linhas()) {
             const bool debito = !l[3].IsNull() && l[3].AsInt64() == kContaBancoConciliacaoDemo;
-            fw::ExecutarSQLDireto(con,
-                                  std::string("UPDATE LCTOCTB SET ") +
-                                      (debito ? "LCTOCONCILDEB" : "LCTOCONCILCRED") +
-                                      " = '2' WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB = :pChave",
-                                  {empresa, l[0]});
+            registro.MarcarLcto({empresa, l[0].AsInt64()},
+                                debito ? fw::LadoConciliacao::Debito : fw::LadoConciliacao::Credito,
+                                fw::FlagConciliacao::ComExtrato);
             const fw::Valores linha{empresa, l[1], kContaBancoConciliacaoDemo, l[2], ++seq, l[0]};
             fw::ExecutarSQLDireto(
                 con,

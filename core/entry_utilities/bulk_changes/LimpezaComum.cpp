@@ -3,6 +3,7 @@
 #include "core/entry_utilities/bulk_changes/MensagensLimpezaLcto.h"
 #include "framework/accounting/TnUtilCtbLimiteUsuario.h"
 #include "framework/base/Texto.h"
+#include "framework/db/ErroBanco.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/TnDMPowerParam.h"
@@ -21,6 +22,19 @@ std::int64_t NumeroPainelLimpeza(std::string_view texto) {
     std::int64_t valor = 0;
     const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), valor);
     return erro == std::errc{} && fim == t.data() + t.size() ? valor : 0;
+}
+
+std::optional<std::string> RecusaAlteracaoLctoCtb(fw::Sessao& sessao, OperacaoLctoCtb operacao,
+                                                  const SelecaoLctoCtb& selecao,
+                                                  const std::vector<AtribuicaoLctoCtb>& atribuicoes) {
+    try {
+        TnEscritorLctoCtb(sessao).Checar(operacao, selecao, atribuicoes);
+    } catch (const fw::EBancoDados&) {
+        throw;
+    } catch (const fw::ENError& e) {
+        return e.what();
+    }
+    return std::nullopt;
 }
 
 std::string TextoOperacaoConcluida(std::int64_t milissegundos) {

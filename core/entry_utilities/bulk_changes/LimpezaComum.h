@@ -2,14 +2,18 @@
 // What the bulk entry processes share: the clean-ups' confirmation, period and key-range checks, panel
 // numbers and the elapsed-time line.
 
+#include "entries/journal/EscritorLctoCtb.h"
 #include "framework/base/Data.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fw {
 class Conexao;
+class Sessao;
 class TnDMPowerParam;
 } // namespace fw
 
@@ -17,6 +21,12 @@ namespace vorn {
 
 // A panel number; 0 when blank or not a whole number.
 std::int64_t NumeroPainelLimpeza(std::string_view texto);
+
+// Why the entry writer would refuse the change (naming the entry), for a process that asks before it
+// writes; none when every entry may change. A database failure still raises.
+std::optional<std::string> RecusaAlteracaoLctoCtb(fw::Sessao& sessao, OperacaoLctoCtb operacao,
+                                                  const SelecaoLctoCtb& selecao,
+                                                  const std::vector<AtribuicaoLctoCtb>& atribuicoes);
 
 // "Operação concluída! Tempo decorrido: hh:mm:ss".
 std::string TextoOperacaoConcluida(std::int64_t milissegundos);

@@ -1,5 +1,6 @@
 #include "core/entry_utilities/bulk_changes/VornAlterarComplHistoricoLctoCtb_U.h"
 
+#include "core/entry_utilities/bulk_changes/LimpezaComum.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/messages/ControleMensagem.h"
@@ -7,34 +8,50 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 namespace vorn {
 
-void TVornAlterarComplHistoricoLctoCtb::Executar() {
-    auto& con = FSessao.GetConexao();
-    fw::Valores valores{fw::Variant(FComplHistoricoAtual), fw::Variant(FNovoComplHistorico),
-                        fw::Variant(FCodigoEmpresa), fw::Variant(FCodigoEstab)};
-    std::string sql =
-        "update LCTOCTB set COMPLHIST = replace(COMPLHIST, :pAtual, :pNovo) where CODIGOEMPRESA = "
-        ":pCodigoEmpresa and CODIGOESTAB = :pCodigoEstab";
+SelecaoLctoCtb TVornAlterarComplHistoricoLctoCtb::Selecao() const {
+    fw::Valores valores{fw::Variant(FCodigoEstab)};
+    std::string condicao = "CODIGOESTAB = :pCodigoEstab";
     if (FAlterarPalavraInteira) {
-        sql += " and COMPLHIST = :pComplHist";
+        condicao += " and COMPLHIST = :pComplHist";
         valores.emplace_back(FComplHistoricoAtual);
     } else {
         // The searched text is taken literally: "%" and "_" in it match only themselves.
-        sql += " and COMPLHIST like :pComplHist escape '\\'";
+        condicao += " and COMPLHIST like :pComplHist escape '\\'";
         valores.emplace_back("%" + fw::EscaparLike(FComplHistoricoAtual) + "%");
     }
     if (!FDataInicial.IsNull()) {
-        sql += " and DATALCTOCTB >= :pDataInicial";
+        condicao += " and DATALCTOCTB >= :pDataInicial";
         valores.emplace_back(FDataInicial);
     }
     if (!FDataFinal.IsNull()) {
-        sql += " and DATALCTOCTB <= :pDataFinal";
+        condicao += " and DATALCTOCTB <= :pDataFinal";
         valores.emplace_back(FDataFinal);
     }
-    sql += MontarFiltro("", valores);
-    fw::Transacao transacao(con);
-    const auto linhas = con.ExecuteDirect(sql, valores);
+    condicao += MontarFiltro("", valores);
+    auto nomeados = NomearValoresLctoCtb(FSessao.GetConexao(), condicao, valores);
+    nomeados.emplace_back("pAtual", fw::Variant(FComplHistoricoAtual));
+    nomeados.emplace_back("pNovo", fw::Variant(FNovoComplHistorico));
+    return {.empresa = FCodigoEmpresa, .condicao = condicao, .valores = std::move(nomeados)};
+}
+
+const std::vector<AtribuicaoLctoCtb>& TVornAlterarComplHistoricoLctoCtb::Atribuicoes() {
+    static const std::vector<AtribuicaoLctoCtb> atribuicoes{
+        {"COMPLHIST", "replace(COMPLHIST, :pAtual, :pNovo)"}};
+    return atribuicoes;
+}
+
+std::optional<std::string> TVornAlterarComplHistoricoLctoCtb::RecusaAlteracao() {
+    return RecusaAlteracaoLctoCtb(FSessao, OperacaoLctoCtb::Historico, Selecao(), Atribuicoes());
+}
+
+void TVornAlterarComplHistoricoLctoCtb::Executar() {
+    fw::Transacao transacao(FSessao.GetConexao());
+    const auto linhas =
+        TnEscritorLctoCtb(FSessao).Alterar(OperacaoLctoCtb::Historico, Selecao(), Atribuicoes());
     transacao.Confirmar();
     FCtrlMenssagem.AddAviso(fmt::format("Complemento Histórico atualizados: {}", linhas),
                             GetIdentificacaoPai());

@@ -3,6 +3,9 @@
 // that contain it (or, with the exact search, in those equal to it).
 
 #include "core/entry_utilities/bulk_changes/VornAlterarDadosLctoCtb_U.h"
+#include "entries/journal/EscritorLctoCtb.h"
+
+#include <vector>
 
 namespace vorn {
 
@@ -10,6 +13,12 @@ class TVornAlterarComplHistoricoLctoCtb : public TnAlterarDadosLctoCtb {
 public:
     using TnAlterarDadosLctoCtb::TnAlterarDadosLctoCtb;
     void Executar() override;
+    // The entries' rules on the pair's entries the change selects.
+    std::optional<std::string> RecusaAlteracao() override;
+
+private:
+    SelecaoLctoCtb Selecao() const;
+    static const std::vector<AtribuicaoLctoCtb>& Atribuicoes();
 };
 
 } // namespace vorn

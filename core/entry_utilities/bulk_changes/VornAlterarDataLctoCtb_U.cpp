@@ -31,7 +31,7 @@ std::optional<std::string> TVornAlterarDataLctoCtb::RecusaAlteracao() {
     fw::Transacao transacao(con);
     TConjuntoChavesLctoCtb chaves{con};
     chaves.AcrescentarConsulta(consulta, valores);
-    return RecusaNovaDataLctoCtb(FSessao, chaves, FNovaData);
+    return RecusaNovaDataLctoCtb(FSessao, FCodigoEmpresa, chaves, FNovaData);
 }
 
 void TVornAlterarDataLctoCtb::Executar() {
@@ -41,18 +41,7 @@ void TVornAlterarDataLctoCtb::Executar() {
     fw::Transacao transacao(con);
     TConjuntoChavesLctoCtb chaves{con};
     FProgresso.Iniciar(chaves.AcrescentarConsulta(consulta, valores), "Alterando datas dos lançamentos...");
-    // One moment for every entry of the pair.
-    const fw::Valores novos{fw::Variant(FNovaData), fw::Variant(fw::DataHora::Agora())};
-    const auto contabeis =
-        con.ExecuteDirect("update LCTOCTB set DATALCTOCTB = :pNovaData, DATAHORALCTOCTB = :pAgora where " +
-                              chaves.Contem("LCTOCTB"),
-                          novos);
-    const auto gerenciais = con.ExecuteDirect(
-        "update LCTOGER set DATALCTOCTB = :pNovaData where " + chaves.Contem("LCTOGER"), {novos[0]});
-    // The activity lines carry the entry date too.
-    con.ExecuteDirect("update LCTOATIVDIFERENC set DATALCTOCTB = :pNovaData where " +
-                          chaves.Contem("LCTOATIVDIFERENC"),
-                      {novos[0]});
+    const auto [contabeis, gerenciais] = MudarDataLctoCtb(FSessao, FCodigoEmpresa, chaves, FNovaData);
     FProgresso.Avancar(contabeis);
     transacao.Confirmar();
     const auto pai = GetIdentificacaoPai();

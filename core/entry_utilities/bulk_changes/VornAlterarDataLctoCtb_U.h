@@ -1,6 +1,6 @@
 #pragma once
 // Moves the pair's entries of one date to another, with their managerial and activity lines: the keys go
-// into a key set once and one statement per table moves them.
+// into a key set once and the entry writer's date operation moves them.
 
 #include "core/entry_utilities/bulk_changes/VornAlterarDadosLctoCtb_U.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/entry_utilities/bulk_changes/LimpezaComum.h"
 #include "core/entry_utilities/bulk_changes/VornDPAlterarHistoricoLctoCtb_U.h"
+#include "entries/journal/EscritorLctoCtb.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/Filtros.h"
@@ -12,6 +13,7 @@
 #include <fmt/format.h>
 
 #include <optional>
+#include <utility>
 
 namespace vorn {
 namespace {
@@ -29,22 +31,36 @@ std::optional<std::string> DescricaoAlterarHistoricoLctoCtb(fw::Sessao& sessao, 
 
 } // namespace
 
+SelecaoLctoCtb TVornAlterarHistoricoLctoCtb::Selecao() const {
+    fw::Valores valores{fw::Variant(FCodigoEstab)};
+    std::string condicao = "CODIGOESTAB = :pCodigoEstab";
+    if (FAltHistZero) {
+        condicao += " and CODIGOHISTCTB <> 0" +
+                    fw::FilterInterval("CODIGOHISTCTB", FHistoricoAtual, fw::TipoFiltro::Numerico, true, 1);
+    } else {
+        condicao += " and CODIGOHISTCTB = :pHistoricoAtual";
+        valores.emplace_back(static_cast<long long>(NumeroPainelLimpeza(FHistoricoAtual)));
+    }
+    condicao += FiltroPeriodo(valores) + MontarFiltro("", valores);
+    auto nomeados = NomearValoresLctoCtb(FSessao.GetConexao(), condicao, valores);
+    nomeados.emplace_back("pHistoricoNovo", fw::Variant(FHistoricoNovo));
+    return {.empresa = FCodigoEmpresa, .condicao = condicao, .valores = std::move(nomeados)};
+}
+
+std::optional<std::string> TVornAlterarHistoricoLctoCtb::RecusaAlteracao() {
+    return RecusaAlteracaoLctoCtb(FSessao, OperacaoLctoCtb::Historico, Selecao(),
+                                  {{"CODIGOHISTCTB", ":pHistoricoNovo"}});
+}
+
 void TVornAlterarHistoricoLctoCtb::Executar() {
     if (FAltHistZero) {
         AlterarParaHistoricoZero();
         return;
     }
     if (!ValidarHistoricos()) return;
-    const auto atual = NumeroPainelLimpeza(FHistoricoAtual);
-    auto& con = FSessao.GetConexao();
-    fw::Valores valores{fw::Variant(FHistoricoNovo), fw::Variant(FCodigoEmpresa), fw::Variant(FCodigoEstab),
-                        fw::Variant(static_cast<long long>(atual))};
-    std::string sql = "update LCTOCTB set CODIGOHISTCTB = :pHistoricoNovo where CODIGOEMPRESA = "
-                      ":pCodigoEmpresa and CODIGOESTAB = :pCodigoEstab and CODIGOHISTCTB = :pHistoricoAtual";
-    sql += FiltroPeriodo(valores);
-    sql += MontarFiltro("", valores);
-    fw::Transacao transacao(con);
-    const auto linhas = con.ExecuteDirect(sql, valores);
+    fw::Transacao transacao(FSessao.GetConexao());
+    const auto linhas = TnEscritorLctoCtb(FSessao).Alterar(OperacaoLctoCtb::Historico, Selecao(),
+                                                           {{"CODIGOHISTCTB", ":pHistoricoNovo"}});
     transacao.Confirmar();
     FCtrlMenssagem.AddAviso(fmt::format("Lançamentos atualizados: {}", linhas), GetIdentificacaoPai());
 }

@@ -4,6 +4,7 @@
 // history text moved into the complement.
 
 #include "core/entry_utilities/bulk_changes/VornAlterarDadosLctoCtb_U.h"
+#include "entries/journal/EscritorLctoCtb.h"
 
 namespace vorn {
 
@@ -11,8 +12,12 @@ class TVornAlterarHistoricoLctoCtb : public TnAlterarDadosLctoCtb {
 public:
     using TnAlterarDadosLctoCtb::TnAlterarDadosLctoCtb;
     void Executar() override;
+    // The entries' rules on the pair's entries the change selects.
+    std::optional<std::string> RecusaAlteracao() override;
 
 private:
+    // The pair's entries the change selects (the history-zero conversion's too), with the new code.
+    SelecaoLctoCtb Selecao() const;
     // Errors go under the pair's node; false when there was one.
     bool ValidarHistoricos();
     void AlterarParaHistoricoZero();

@@ -1,6 +1,7 @@
 #include "core/entry_utilities/bulk_changes/VornDPAglutinarTransCtb_U.h"
 
 #include "core/entry_utilities/bulk_changes/LimpezaComum.h"
+#include "entries/journal/EscritorLctoCtb.h"
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Log.h"
@@ -317,11 +318,20 @@ void TVornDPAglutinarTransCtb::actGravarExecute() {
                 dia);
             if (fw::RoundValor(DecimalAglutinarTransCtb(totais->Linhas().at(0)[0])) != fw::Decimal{})
                 throw fw::ENError(kDiferencaAglutinarTransCtb);
-            con.ExecuteDirect(
-                "update LCTOCTB set TRANSCTB = :pTransCtbDest where CODIGOEMPRESA = :pCodigoEmpresa "
-                "and DATALCTOCTB = :pDataLctoCtb and " +
-                    fw::CriarFiltroIn("TRANSCTB", origens),
-                {fw::Variant(static_cast<long long>(FTransDestino)), dia[0], dia[1]});
+            try {
+                TnEscritorLctoCtb(sessao).Alterar(
+                    OperacaoLctoCtb::NumeroTransacao,
+                    {.empresa = FCodigoEmpresa,
+                     .condicao = "DATALCTOCTB = :pDataLctoCtb and " + fw::CriarFiltroIn("TRANSCTB", origens),
+                     .valores = {{"pDataLctoCtb", dia[1]},
+                                 {"pTransCtbDest", fw::Variant(static_cast<long long>(FTransDestino))}}},
+                    {{"TRANSCTB", ":pTransCtbDest"}});
+            } catch (const fw::EBancoDados&) {
+                throw;
+            } catch (const fw::ENError& e) {
+                // An entry the entries' rules refuse names itself.
+                throw fw::EnParam("pTransDest", e.what());
+            }
             transacao.Confirmar();
         } catch (const fw::EBancoDados& e) {
             // The database's own words go to the log; the user is told what the save did to the destination.

@@ -3,7 +3,8 @@
 // their debit and credit totals; the user marks the ones to merge into a destination transaction while the
 // destination's running totals are shown, and saving gives every entry of the marked transactions of that
 // day the destination number, only when the destination balances (checked again from the database in the
-// saving transaction). It applies no posting window and no other-module right.
+// saving transaction). The numbers change through the entry writer: an entry of a closed period or outside
+// the limited user's window refuses the save, with nothing written. It applies no other-module right.
 
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"

@@ -212,12 +212,17 @@ void TVornDPAlterarDadosLCTOCTB::ExecutarProcesso() {
     auto alteracao = CriarAlteracao();
     auto& mensagens = ControleMensagem();
     fw::Transacao transacao(con);
-    // Every pair is asked before any is changed: one entry that may not be changed refuses the whole run.
+    // Every pair is asked before any is changed: one entry that may not be changed refuses the whole run,
+    // on the parameter of the new value. A pair outside the user's period is skipped below.
+    const char* novoValor = FAlterarCampo == 0   ? "pNovaData"
+                            : FAlterarCampo == 1 ? "pHistoricoNovo"
+                                                 : "pNovoComplHistorico";
     for (const auto& par : pares) {
         sessao.ExigirEmpresa(par.empresa);
+        if (!VerificarPeriodo(par.empresa).empty()) continue;
         alteracao->FCodigoEmpresa = par.empresa;
         alteracao->FCodigoEstab = par.estab;
-        if (const auto recusa = alteracao->RecusaAlteracao()) throw fw::EnParam("pNovaData", *recusa);
+        if (const auto recusa = alteracao->RecusaAlteracao()) throw fw::EnParam(novoValor, *recusa);
     }
     Progresso().Iniciar(static_cast<std::int64_t>(pares.size()), "Alterando lançamentos...");
     for (const auto& par : pares) {

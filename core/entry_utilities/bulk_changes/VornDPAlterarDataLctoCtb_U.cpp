@@ -8,6 +8,7 @@
 #include "framework/base/Log.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/ErroBanco.h"
 #include "framework/db/Filtros.h"
 #include "framework/dm/ItensPainelConsulta.h"
 #include "framework/messages/Excecoes.h"
@@ -109,21 +110,17 @@ void TVornDPAlterarDataLctoCtb::ExecutarProcesso() {
         fw::Transacao transacao(con);
         TConjuntoChavesLctoCtb chaves{con};
         const auto selecionados = chaves.AcrescentarConsulta(consulta, valores);
-        // The whole run is refused, before anything is written, when one entry may not take the new date.
-        if (const auto recusa = RecusaNovaDataLctoCtb(sessao, chaves, *nova))
-            throw fw::EnParam("pNovaData", *recusa);
         Progresso().Iniciar(selecionados, "Alterando datas dos lançamentos...");
-        const fw::Valores novos{fw::Variant(*nova), fw::Variant(fw::DataHora::Agora())};
-        contabeis = con.ExecuteDirect(
-            "update LCTOCTB set DATALCTOCTB = :pNovaData, DATAHORALCTOCTB = :pAgora where " +
-                chaves.Contem("LCTOCTB"),
-            novos);
-        gerenciais = con.ExecuteDirect(
-            "update LCTOGER set DATALCTOCTB = :pNovaData where " + chaves.Contem("LCTOGER"), {novos[0]});
-        // The activity lines carry the entry date too.
-        con.ExecuteDirect("update LCTOATIVDIFERENC set DATALCTOCTB = :pNovaData where " +
-                              chaves.Contem("LCTOATIVDIFERENC"),
-                          {novos[0]});
+        // The whole run is refused, before anything is written, when one entry may not take the new date.
+        try {
+            const auto mudanca = MudarDataLctoCtb(sessao, empresa, chaves, *nova);
+            contabeis = mudanca.contabeis;
+            gerenciais = mudanca.gerenciais;
+        } catch (const fw::EBancoDados&) {
+            throw;
+        } catch (const fw::ENError& e) {
+            throw fw::EnParam("pNovaData", e.what());
+        }
         Progresso().Avancar(contabeis);
         transacao.Confirmar();
     } catch (const fw::EnParam&) {

@@ -2,6 +2,7 @@
 
 #include "core/entry_utilities/bulk_changes/LctoOutroModulo.h"
 #include "core/entry_utilities/bulk_changes/LimpezaComum.h"
+#include "entries/journal/EscritorLctoCtb.h"
 #include "framework/accounting/HistoricoTexto.h"
 #include "framework/accounting/TnUtilCtbLimiteUsuario.h"
 #include "framework/base/Log.h"
@@ -20,6 +21,7 @@
 
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace vorn {
 namespace {
@@ -224,16 +226,18 @@ void TVornDPAlterarHistoricoLctoCtb::AlterarCodigo() {
                 continue;
             }
             fw::Transacao savepoint(con);
-            fw::Valores valores{fw::Variant(static_cast<long long>(novo->first)), fw::Variant(empresa.codigo),
-                                fw::Variant(static_cast<long long>(atual->first)), fw::Variant(dataInicial),
+            fw::Valores valores{fw::Variant(static_cast<long long>(atual->first)), fw::Variant(dataInicial),
                                 fw::Variant(dataFinal)};
             valores.insert(valores.end(), valoresFiltro.begin(), valoresFiltro.end());
-            const auto linhas = con.ExecuteDirect("update LCTOCTB set CODIGOHISTCTB = :pHistoricoNovo where "
-                                                  "CODIGOEMPRESA = :pCodigoEmpresa and "
-                                                  "CODIGOHISTCTB = :pHistoricoAtual and DATALCTOCTB >= "
-                                                  ":pDataInicial and DATALCTOCTB <= :pDataFinal" +
-                                                      filtro,
-                                                  valores);
+            const auto condicao = "CODIGOHISTCTB = :pHistoricoAtual and DATALCTOCTB >= :pDataInicial and "
+                                  "DATALCTOCTB <= :pDataFinal" +
+                                  filtro;
+            auto nomeados = NomearValoresLctoCtb(con, condicao, valores);
+            nomeados.emplace_back("pHistoricoNovo", fw::Variant(static_cast<long long>(novo->first)));
+            const auto linhas = TnEscritorLctoCtb(sessao).Alterar(
+                OperacaoLctoCtb::Historico,
+                {.empresa = empresa.codigo, .condicao = condicao, .valores = std::move(nomeados)},
+                {{"CODIGOHISTCTB", ":pHistoricoNovo"}});
             savepoint.Confirmar();
             MsgTree(fw::TipoMensagem::Informacao2, fmt::format("Lançamentos atualizados: {}", linhas), no);
         } catch (const std::exception& e) {
@@ -334,15 +338,19 @@ ConverterHistoricoZeroLctoCtb(fw::Sessao& sessao, fw::IProgresso& progresso, int
         }
         progresso.Avancar();
     }
-    r.atualizados = con.ExecuteDirect(
-        fmt::format(
-            "update LCTOCTB set CODIGOHISTCTB = 0, COMPLHIST = (select H.COMPLHIST from {0} H where "
-            "H.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and H.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB), "
-            "CODIGOUSUARIO = :pUsuario, DATAHORALCTOCTB = :pAgora where exists (select 1 from {0} H where "
-            "H.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and H.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB)",
-            kTabelaHistZeroLctoCtb),
-        {fw::Variant(static_cast<long long>(sessao.GetUsuario().codigo)),
-         fw::Variant(fw::DataHora::Agora())});
+    const std::string daTabela =
+        "H.CODIGOEMPRESA = LCTOCTB.CODIGOEMPRESA and H.CHAVELCTOCTB = LCTOCTB.CHAVELCTOCTB";
+    r.atualizados = TnEscritorLctoCtb(sessao).Alterar(
+        OperacaoLctoCtb::Historico,
+        {.empresa = empresa,
+         .condicao = fmt::format("exists (select 1 from {} H where {})", kTabelaHistZeroLctoCtb, daTabela),
+         .valores = {{"pUsuario", fw::Variant(static_cast<long long>(sessao.GetUsuario().codigo))},
+                     {"pAgora", fw::Variant(fw::DataHora::Agora())}}},
+        {{"CODIGOHISTCTB", "0"},
+         {"COMPLHIST",
+          fmt::format("(select H.COMPLHIST from {} H where {})", kTabelaHistZeroLctoCtb, daTabela)},
+         {"CODIGOUSUARIO", ":pUsuario"},
+         {"DATAHORALCTOCTB", ":pAgora"}});
     con.ExecuteDirect(fmt::format("DELETE FROM {}", kTabelaHistZeroLctoCtb));
     return r;
 }

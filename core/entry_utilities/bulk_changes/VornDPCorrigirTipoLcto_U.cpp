@@ -1,6 +1,7 @@
 #include "core/entry_utilities/bulk_changes/VornDPCorrigirTipoLcto_U.h"
 
 #include "core/entry_utilities/bulk_changes/LimpezaComum.h"
+#include "entries/journal/EscritorLctoCtb.h"
 #include "entries/managerial_balances/VornConjuntoChavesLctoCtb_U.h"
 #include "framework/accounting/TnUtilOpcaoIFRS.h"
 #include "framework/base/Decimal.h"
@@ -282,7 +283,8 @@ void TVornDPCorrigirTipoLcto::AlterarTodos() {
     SetTemAlteracao(true);
 }
 
-// The changed rows of each type go into a key set and take their type by one update.
+// The changed rows of each type go into a key set and take their type by one change of the entry writer; an
+// entry it refuses cancels the save with nothing written.
 void TVornDPCorrigirTipoLcto::actGravarExecute() {
     auto& grade = Grade();
     if (grade.State() != fw::EstadoDataSet::Browse) grade.Post();
@@ -309,9 +311,12 @@ void TVornDPCorrigirTipoLcto::actGravarExecute() {
             if (chaves[i].empty()) continue;
             TConjuntoChavesLctoCtb conjunto{con};
             conjunto.Acrescentar(chaves[i]);
-            con.ExecuteDirect("update LCTOCTB set TIPOLANCAMENTO = :pTipo where " +
-                                  conjunto.Contem("LCTOCTB"),
-                              {fw::Variant(std::string(kTiposCorrigirTipoLcto[i].second))});
+            TnEscritorLctoCtb(sessao).Alterar(
+                OperacaoLctoCtb::TipoLancamento,
+                {.empresa = empresa,
+                 .condicao = conjunto.Contem("LCTOCTB"),
+                 .valores = {{"pTipo", fw::Variant(std::string(kTiposCorrigirTipoLcto[i].second))}}},
+                {{"TIPOLANCAMENTO", ":pTipo"}});
         }
         transacao.Confirmar();
     }

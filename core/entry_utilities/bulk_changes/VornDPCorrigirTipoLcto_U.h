@@ -2,7 +2,9 @@
 // "Corrigir Tipo dos Lançamentos Contábeis": lists the entries of one company that the panel selects in an
 // editable grid ("nClientDataSet") where only the type (LN, LS, LF) may change, row by row or for all rows
 // at once ("Alterar Todos", which keeps the rows changed by hand), and saves the changed rows in one
-// transaction, one update per type over a key set. It applies no posting window and no other-module right.
+// transaction, one change of the entry writer per type over a key set: the entries' rules (a closed period,
+// the posting window, a closed batch) hold, and a refused entry cancels the save. It applies no other-module
+// right.
 
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/TnDMPowerParamTab.h"

@@ -4,6 +4,7 @@
 #include "core/entry_utilities/bulk_changes/LimpezaComum.h"
 #include "core/entry_utilities/bulk_changes/MensagensLimpezaLcto.h"
 #include "core/entry_utilities/period_filter/MensagensPeriodoFiltro.h"
+#include "entries/managerial_balances/EscritorLctoGer.h"
 #include "entries/managerial_balances/VornServicoLctoCtbExcluidoRepositorio_U.h"
 #include "framework/accounting/FiltrosConta.h"
 #include "framework/base/Texto.h"
@@ -74,21 +75,22 @@ const fw::DeclaracaoProcesso kDeclDPLimpezaLctoGer{
 
 } // namespace
 
+// The lines that go, as a condition on them.
 struct TVornDPLimpezaLctoGer::Comando {
-    std::string sql;
-    fw::Valores valores;
+    SelecaoLctoGer selecao;
     bool semOutroModulo = false;
 };
 
 TVornDPLimpezaLctoGer::TVornDPLimpezaLctoGer(fw::Sessao& s) : TnDMPowerParam(s, kDeclDPLimpezaLctoGer) {}
 
-// One statement for both ways of the lines: the entry's filters become a condition on the line's entry.
+// One condition for both ways of the lines: the entry's filters become a condition on the line's entry.
 TVornDPLimpezaLctoGer::Comando TVornDPLimpezaLctoGer::MontarComando(int empresa) {
     auto& sessao = GetSessao();
     auto& con = sessao.GetConexao();
     const auto texto = [this](const char* alias) { return fw::Trim(Param(alias).GetAsString()); };
-    Comando c{.sql = "delete from LCTOGER where CODIGOEMPRESA = :pCodigoEmpresa",
-              .valores = {fw::Variant(empresa)}};
+    Comando c{.selecao = {.empresa = empresa, .condicao = "1 = 1"}};
+    auto& sql = c.selecao.condicao;
+    auto& valores = c.selecao.valores;
 
     const auto contas = texto("pContaCtb");
     std::vector<fw::Variant> analiticas;
@@ -102,21 +104,21 @@ TVornDPLimpezaLctoGer::Comando TVornDPLimpezaLctoGer::MontarComando(int empresa)
     if (natureza != "1" && natureza != "-1" && natureza != "2")
         throw fw::EnParam("pNatureza", std::string(msg::VornSNaturezaLimpezaGerInvalida));
 
-    c.sql += fw::FilterInterval("ORIGEMDADO", texto("pOrigemLctoGer"), fw::TipoFiltro::Numerico, true);
+    sql += fw::FilterInterval("ORIGEMDADO", texto("pOrigemLctoGer"), fw::TipoFiltro::Numerico, true);
     // A choice of accounts that covers no analytic account deletes no line.
-    if (!contas.empty()) c.sql += " and " + fw::CriarFiltroIn("CONTACTB", analiticas);
+    if (!contas.empty()) sql += " and " + fw::CriarFiltroIn("CONTACTB", analiticas);
     if (natureza != "2") {
-        c.sql += " and NATURLCTOCTB = :pNatureza";
-        c.valores.emplace_back(NumeroPainelLimpeza(natureza));
+        sql += " and NATURLCTOCTB = :pNatureza";
+        valores.emplace_back(NumeroPainelLimpeza(natureza));
     }
-    c.sql +=
+    sql +=
         fw::FilterInterval("CODIGOCENTROCUSTO", texto("pCodigoCentroCusto"), fw::TipoFiltro::Numerico, true);
-    c.sql +=
+    sql +=
         " and DATALCTOCTB between :pDataInicial and :pDataFinal and CHAVELCTOCTB between :pChaveInicial and "
         ":pChaveFinal";
-    c.valores.insert(c.valores.end(), {fw::Variant(periodo.inicio), fw::Variant(periodo.fim),
-                                       fw::Variant(static_cast<long long>(chaves.inicial)),
-                                       fw::Variant(static_cast<long long>(chaves.final))});
+    valores.insert(valores.end(), {fw::Variant(periodo.inicio), fw::Variant(periodo.fim),
+                                   fw::Variant(static_cast<long long>(chaves.inicial)),
+                                   fw::Variant(static_cast<long long>(chaves.final))});
 
     TParansLctoCtbExcl filtro;
     filtro.OrigemLcto = texto("pOrigemLcto");
@@ -127,17 +129,16 @@ TVornDPLimpezaLctoGer::Comando TVornDPLimpezaLctoGer::MontarComando(int empresa)
     filtro.TransCtbInicial = NumeroPainelLimpeza(texto("pTransCtbInicial"));
     filtro.TransCtbFinal = NumeroPainelLimpeza(texto("pTransCtbFinal"));
     filtro.ComplementoHist = texto("pComplementoHist");
-    const auto doLcto = MontarFiltroParansLctoCtbExcl(filtro, "LC", c.valores);
+    const auto doLcto = MontarFiltroParansLctoCtbExcl(filtro, "LC", valores);
     if (!doLcto.empty())
-        c.sql += " and exists (select 1 from LCTOCTB LC where LC.CODIGOEMPRESA = LCTOGER.CODIGOEMPRESA and "
-                 "LC.CHAVELCTOCTB = LCTOGER.CHAVELCTOCTB" +
-                 doLcto + ")";
+        sql += " and exists (select 1 from LCTOCTB LC where LC.CODIGOEMPRESA = LCTOGER.CODIGOEMPRESA and "
+               "LC.CHAVELCTOCTB = LCTOGER.CHAVELCTOCTB" +
+               doLcto + ")";
     c.semOutroModulo = !PodeAlterarLctoOutroModulo(sessao);
     if (c.semOutroModulo)
-        c.sql +=
-            " and not exists (select 1 from LCTOCTB LO where LO.CODIGOEMPRESA = LCTOGER.CODIGOEMPRESA and "
-            "LO.CHAVELCTOCTB = LCTOGER.CHAVELCTOCTB and " +
-            CondicaoLctoOutroModulo("LO") + ")";
+        sql += " and not exists (select 1 from LCTOCTB LO where LO.CODIGOEMPRESA = LCTOGER.CODIGOEMPRESA and "
+               "LO.CHAVELCTOCTB = LCTOGER.CHAVELCTOCTB and " +
+               CondicaoLctoOutroModulo("LO") + ")";
     return c;
 }
 
@@ -152,7 +153,7 @@ void TVornDPLimpezaLctoGer::ExecutarProcesso() {
     std::int64_t quantidade = 0;
     try {
         fw::Transacao transacao(sessao.GetConexao());
-        quantidade = sessao.GetConexao().ExecuteDirect(comando.sql, comando.valores);
+        quantidade = TnEscritorLctoGer(sessao).Excluir(comando.selecao);
         transacao.Confirmar();
     } catch (...) {
         Msg(fw::TipoMensagem::Erro, std::string(msg::VornSLimpezaGerErro));

@@ -1,11 +1,10 @@
 #pragma once
 // "Redistribuição Lançamentos Gerencias por Percentual de Rateio": rebuilds the cost-centre split of one
-// company's entries of a period from their accounts' distribution percentages (RATCENTROCUSTO), in one
-// transaction of set statements: the sides to work go into a temporary table, and every share into another,
-// rounded to cents and, where the percentages add up to 100, with the correcting cents on the first lines in
-// cost-centre order. Lines of the chosen origins outside the distribution go, the side's other lines take the
-// entry's date and account, and each line of the distribution is written once from its share. A failure
-// leaves every entry with its old split.
+// company's entries of a period from their accounts' distribution percentages (RATCENTROCUSTO), through the
+// managerial-lines writer (TnEscritorLctoGer::Redistribuir): shares rounded to cents, the correcting cents
+// where the percentages add up to 100, lines of the chosen origins outside the distribution gone. The entries
+// whose split changes pass the entries' rules first; a refusal or a failure leaves every entry with its old
+// split.
 
 #include "framework/dm/TnDMPowerParam.h"
 

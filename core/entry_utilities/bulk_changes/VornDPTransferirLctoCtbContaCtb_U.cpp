@@ -2,6 +2,8 @@
 
 #include "core/entry_utilities/bulk_changes/LimpezaComum.h"
 #include "core/entry_utilities/period_filter/MensagensPeriodoFiltro.h"
+#include "entries/journal/EscritorLctoCtb.h"
+#include "entries/managerial_balances/EscritorLctoGer.h"
 #include "entries/managerial_balances/VornConjuntoChavesLctoCtb_U.h"
 #include "entries/managerial_balances/VornServicoLctoCtbExcluidoRepositorio_U.h"
 #include "framework/accounting/TnUtilCtbLimiteUsuario.h"
@@ -189,17 +191,13 @@ void TVornDPTransferirLctoCtbContaCtb::ExecutarProcesso() {
         TConjuntoChavesLctoCtb selecionados{con, kTabelaSelecaoTransferirLcto};
         selecionados.AcrescentarConsulta(selecao, valores);
         Progresso().Iniciar(selecionados.Quantidade(), "Transferindo lançamentos contábeis...");
-        const auto agora = fw::DataHora::Agora();
-        const fw::Valores carimbo{fw::Variant(static_cast<long long>(sessao.GetUsuario().codigo)),
-                                  fw::Variant(agora)};
+        // One moment for every entry of the run.
+        agora_ = fw::DataHora::Agora();
         if (tipoTransf_ == 2) {
-            fw::Valores v{fw::Variant(estabNovo_)};
-            v.insert(v.end(), carimbo.begin(), carimbo.end());
-            contagem.lancamentos +=
-                con.ExecuteDirect("update LCTOCTB set CODIGOESTAB = :pEstab, CODIGOUSUARIO = :pUsuario, "
-                                  "DATAHORALCTOCTB = :pAgora where " +
-                                      selecionados.Contem("LCTOCTB"),
-                                  v);
+            contagem.lancamentos += TnEscritorLctoCtb(sessao).Alterar(
+                OperacaoLctoCtb::Conta,
+                {.empresa = empresa_, .condicao = selecionados.Contem("LCTOCTB"), .valores = Carimbo()},
+                {{"CODIGOESTAB", ":pEstab"}, {"CODIGOUSUARIO", ":pUsuario"}, {"DATAHORALCTOCTB", ":pAgora"}});
         } else {
             const auto tipo = static_cast<int>(NumeroPainelLimpeza(texto("pTipo")));
             const auto candidatos =
@@ -253,28 +251,22 @@ void TVornDPTransferirLctoCtbContaCtb::MoverLado(bool debito, const std::string&
             "'4', '5', '6', '7', '8', '9'))",
             doLado, lado.outra, lado.outra, lado.conciliacao, lado.conciliacao),
         conta);
-    fw::Valores v{conta[0], fw::Variant(static_cast<long long>(sessao.GetUsuario().codigo)),
-                  fw::Variant(fw::DataHora::Agora())};
-    std::string estab;
-    if (tipoTransf_ == 3) {
-        estab = ", CODIGOESTAB = :pEstab";
-        v.emplace_back(estabNovo_);
-    }
-    contagem.lancamentos +=
-        con.ExecuteDirect(fmt::format("update LCTOCTB set {} = :pContaNova, CODIGOUSUARIO = :pUsuario, "
-                                      "DATAHORALCTOCTB = :pAgora{} where {}",
-                                      lado.conta, estab, chaves.Contem("LCTOCTB")),
-                          v);
-    const fw::Valores linhas{conta[0], fw::Variant(lado.natureza)};
-    contagem.gerenciais +=
-        con.ExecuteDirect("update LCTOGER set CONTACTB = :pContaNova where NATURLCTOCTB = :pNatureza and " +
-                              chaves.Contem("LCTOGER"),
-                          linhas);
-    // The side's activity lines follow its account.
-    con.ExecuteDirect(
-        "update LCTOATIVDIFERENC set CONTACTB = :pContaNova where NATURLCTOCTB = :pNatureza and " +
-            chaves.Contem("LCTOATIVDIFERENC"),
-        linhas);
+    std::vector<AtribuicaoLctoCtb> atribuicoes{
+        {lado.conta, ":pContaNova"}, {"CODIGOUSUARIO", ":pUsuario"}, {"DATAHORALCTOCTB", ":pAgora"}};
+    if (tipoTransf_ == 3) atribuicoes.push_back({"CODIGOESTAB", ":pEstab"});
+    contagem.lancamentos += TnEscritorLctoCtb(sessao).Alterar(
+        OperacaoLctoCtb::Conta,
+        {.empresa = empresa_, .condicao = chaves.Contem("LCTOCTB"), .valores = Carimbo()}, atribuicoes);
+    // The side's managerial and activity lines follow its account.
+    contagem.gerenciais += TnEscritorLctoGer(sessao).AcompanharConta(chaves, lado.natureza);
+}
+
+// The new account and establishment, with who changes the entries and when.
+std::vector<std::pair<std::string, fw::Variant>> TVornDPTransferirLctoCtbContaCtb::Carimbo() const {
+    return {{"pContaNova", fw::Variant(static_cast<long long>(contaNova_))},
+            {"pEstab", fw::Variant(estabNovo_)},
+            {"pUsuario", fw::Variant(static_cast<long long>(GetSessao().GetUsuario().codigo))},
+            {"pAgora", fw::Variant(agora_)}};
 }
 
 static const fw::RegistrarClasse<TVornDPTransferirLctoCtbContaCtb> regDPTransferirLctoCtbContaCtb{

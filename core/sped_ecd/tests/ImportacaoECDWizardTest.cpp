@@ -558,7 +558,7 @@ TEST_F(RelacionamentoECDTest, ContasSobSinteticasForaDasFaixas) {
         std::vector<std::string> esperado;
     };
     const std::vector<Caso> casos{
-        {"client range", "0", 1000, 1999, 0, 0, 1000, {"2000 1.1.01.001", "2001 1.1.01.001"}},
+        {"client range", "0", 1000, 1999, 0, 0, 1000, {"2000 1.1.01.010", "2001 1.1.01.011"}},
         {"client then supplier range",
          "0",
          1000,
@@ -566,7 +566,7 @@ TEST_F(RelacionamentoECDTest, ContasSobSinteticasForaDasFaixas) {
          2000,
          2999,
          1000,
-         {"3000 1.1.01.001", "3001 1.1.01.001"}},
+         {"3000 1.1.01.010", "3001 1.1.01.011"}},
         {"supplier range below the client range",
          "0",
          1000,
@@ -574,7 +574,7 @@ TEST_F(RelacionamentoECDTest, ContasSobSinteticasForaDasFaixas) {
          500,
          999,
          500,
-         {"2000 1.1.01.001", "2001 1.1.01.001"}},
+         {"2000 1.1.01.010", "2001 1.1.01.011"}},
         {"company chart, within the supplier range",
          "1",
          100000,
@@ -582,13 +582,14 @@ TEST_F(RelacionamentoECDTest, ContasSobSinteticasForaDasFaixas) {
          12,
          20,
          0,
-         {"21 1.1.01.001", "22 1.1.01.001"}},
+         {"21 1.1.01.010", "22 1.1.01.011"}},
     };
     Configuracao("9.9.99.999");
     con.ExecuteDirect(
         "INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO, CONTAINICIAL, CONTAFINAL) VALUES "
         "(7, 'Padrão', 1, 1000)");
     Conta(10, 1, "1.1.01");
+    // The new accounts follow the synthetic's largest child, one classification each.
     Conta(11, 2, "1.1.01.009");
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);

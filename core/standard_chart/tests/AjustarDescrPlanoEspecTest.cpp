@@ -105,6 +105,19 @@ TEST_F(AjustarDescrPlanoEspecTest, DescricoesPeloGrupoOuPelaEmpresa) {
     EXPECT_EQ(Executar("3"), (Textos{"1|Nenhum Registro foi Alterado com as Pessoas Selecionadas"}));
 }
 
+// A name longer than the description holds is cut at its 50 characters, on both databases alike.
+TEST_F(AjustarDescrPlanoEspecTest, NomeLongoCortadoNaDescricao) {
+    const std::string nome = "Cooperativa Agroindustrial dos Produtores de Cafés do Sul de Minas Ltda";
+    Sql("UPDATE PESSOA SET NOMEPESSOA = :n WHERE CODIGOPESSOA = 2", {fw::Variant(nome)});
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{1};
+    const std::string cortado = "Cooperativa Agroindustrial dos Produtores de Cafés";
+    EXPECT_EQ(Executar("2"),
+              (Textos{"5|Empresas", "  5|1 - Empresa 1",
+                      "    5|Conta 102: Descrição alterada para '" + cortado + "'", "5|Concluído"}));
+    EXPECT_EQ(Descricoes(1),
+              (Textos{"101 Antiga", "102 " + cortado, "501 Antiga", "502 Antiga", "701 Antiga"}));
+}
+
 TEST_F(AjustarDescrPlanoEspecTest, UsuarioLimitadoAjustaSoSuasEmpresas) {
     sessao.GetUsuario().empresas = std::set<std::int64_t>{3};
     EXPECT_EQ(

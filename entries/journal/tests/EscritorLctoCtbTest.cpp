@@ -221,6 +221,51 @@ TEST(EscritorLctoCtbTest, NumerosDeUmaTabelaJuntada) {
     EXPECT_EQ(rs->Valor(1, 0).AsInt64(), 42);
 }
 
+// The rules of the entries whose managerial lines change: only checked, with no assignment; a write needs
+// an assignment of the operation's own columns (it owns none).
+TEST(EscritorLctoCtbTest, LinhasGerenciaisSoChecam) {
+    struct Caso {
+        const char* nome;
+        bool fechar;
+        bool alterar;
+        std::vector<AtribuicaoLctoCtb> atribuicoes;
+        std::string recusa;
+    };
+    const Caso casos[] = {
+        {"an open period", false, false, {}, ""},
+        {"a closed period",
+         true,
+         false,
+         {},
+         "Lançamento 1 da empresa 1: Não são permitidos lançamentos/alterações em período já fechados."},
+        {"a write without assignment", false, true, {}, "Alteração de lançamentos sem campos a alterar."},
+        {"a column of the entry",
+         false,
+         true,
+         {{"CODIGOHISTCTB", "2"}},
+         "O campo CODIGOHISTCTB não pertence a esta alteração de lançamentos."},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(fmt::format("{} ({})", caso.nome, fw::teste::NomeBancoTeste()));
+        AmbienteEscritorLcto a;
+        if (caso.fechar) a.FecharMarco();
+        const auto antes = a.Estado();
+        std::string obtido;
+        try {
+            TnEscritorLctoCtb escritor(a.sessao);
+            const SelecaoLctoCtb selecao{.empresa = 1};
+            if (caso.alterar)
+                escritor.Alterar(OperacaoLctoCtb::Gerencial, selecao, caso.atribuicoes);
+            else
+                escritor.Checar(OperacaoLctoCtb::Gerencial, selecao, caso.atribuicoes);
+        } catch (const fw::ENError& e) {
+            obtido = e.what();
+        }
+        EXPECT_EQ(obtido, caso.recusa);
+        EXPECT_EQ(a.Estado(), antes);
+    }
+}
+
 TEST(EscritorLctoCtbTest, ExclusaoRecusadaEmPeriodoFechado) {
     AmbienteEscritorLcto a;
     a.FecharMarco();

@@ -633,6 +633,8 @@ TEST(TnFieldValorGravavel, TextoEFaixaDaColuna) {
         {TipoCampo::FMTBcd, Decimal::Parse("-99999999999999.99"), ""},
         {TipoCampo::FMTBcd, Decimal::Parse("100000000000000"), "está fora da faixa do campo"},
         {TipoCampo::FMTBcd, Decimal::Parse("-100000000000000.00"), "está fora da faixa do campo"},
+        // An integer says the range it takes, without the field's own name.
+        {TipoCampo::Smallint, Variant(40000), "40000 está fora da faixa permitida (de -32768 a 32767)"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.entrada.AsString());

@@ -204,6 +204,28 @@ TEST(MenuPrincipalTest, AcaoFilhaFicaSobAPaiEPaiInexistenteGeraAviso) {
     EXPECT_FALSE(TemAviso(avisos, "actMenuTesteFilho"));
 }
 
+// A parent that exists but is not in this menu, and a work area's action whose parent matches nothing, stay
+// at their category without a warning: their place is known.
+TEST(MenuPrincipalTest, PaiForaDoMenuOuDeAreaDeTrabalhoSemAviso) {
+    auto daArea =
+        ComPai(Acao("00 Áreas de Trabalho\\01 Área", "Na Área", "actMenuTesteNaArea"), "actMenuTesteNenhuma");
+    daArea.classeAreaTrabalho = "TVornDPAreaTrabalhoTeste";
+    RegistrarClasse<TDMMenuTeste> pais{
+        "TVornDMMenuTestePais",
+        {},
+        Para({kVorn}, {ComPai(Acao("10 Cadastros\\20 Históricos", "Sob Oculta", "actMenuTesteSobOculta"),
+                              "actMenuTesteOculta"),
+                       daArea})};
+    ClassesDemo demo;
+    std::vector<std::string> avisos;
+    const auto raiz = MontarMenu({kVorn}, &avisos);
+    EXPECT_TRUE(ContemNoMenu(Filho(Filho(raiz, "10 Cadastros"), "20 Históricos"), "actMenuTesteSobOculta"));
+    EXPECT_TRUE(ContemNoMenu(raiz, "actMenuTesteNaArea"));
+    EXPECT_FALSE(TemAviso(avisos, "actMenuTesteSobOculta"));
+    EXPECT_FALSE(TemAviso(avisos, "actMenuTesteNaArea"));
+    EXPECT_TRUE(TemAviso(avisos, "actMenuTestePerdida"));
+}
+
 TEST(MenuPrincipalTest, CicloDePaisFicaNaCategoriaComAviso) {
     RegistrarClasse<TDMMenuTeste> ciclo{
         "TVornDMMenuTesteCiclo",

@@ -9,7 +9,13 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace fw {
 namespace {
@@ -221,6 +227,83 @@ TEST_F(TnHTTPTest, TempoEsgotadoViraExcecao) {
     EXPECT_EQ(http.UltimaResposta().status, 0);
 }
 
+// A server that answers a status and a long length, then a byte every 100 ms, for 20 s at most.
+class ServidorGotejante {
+public:
+    ServidorGotejante() {
+        escuta_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in endereco{};
+        endereco.sin_family = AF_INET;
+        endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(escuta_, reinterpret_cast<sockaddr*>(&endereco), sizeof(endereco));
+        ::listen(escuta_, 1);
+        socklen_t tamanho = sizeof(endereco);
+        ::getsockname(escuta_, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
+        porta_ = ntohs(endereco.sin_port);
+        thread_ = std::thread([this] { Gotejar(); });
+    }
+    ~ServidorGotejante() {
+        parar_ = true;
+        ::shutdown(escuta_, SHUT_RDWR);
+        ::close(escuta_);
+        thread_.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(porta_) + "/sem-fim"; }
+
+private:
+    void Gotejar() {
+        const int conexao = ::accept(escuta_, nullptr, nullptr);
+        if (conexao < 0) return;
+        char pedido[4096];
+        [[maybe_unused]] const auto lidos = ::recv(conexao, pedido, sizeof(pedido), 0);
+        const std::string cabecalho = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                                      "100000000\r\n\r\n[";
+        bool aberta = ::send(conexao, cabecalho.data(), cabecalho.size(), MSG_NOSIGNAL) > 0;
+        for (int i = 0; aberta && !parar_ && i < 200; ++i) {
+            std::this_thread::sleep_for(100ms);
+            aberta = ::send(conexao, "1,", 2, MSG_NOSIGNAL) > 0;
+        }
+        ::close(conexao);
+    }
+
+    int escuta_ = -1;
+    int porta_ = 0;
+    std::atomic<bool> parar_{false};
+    std::thread thread_;
+};
+
+TEST(TnHTTPPrazoTest, RespostaSemFimCortadaNoPrazoDaTroca) {
+    ServidorGotejante gotejante;
+    TnHTTP http(1s, 1s);
+    try {
+        http.Get(gotejante.Url());
+        FAIL() << "an answer that never ends must fail";
+    } catch (const EHttp& e) {
+        EXPECT_NE(std::string(e.what()).find("tempo limite de 1 segundo para a resposta completa esgotado"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+TEST_F(TnHTTPTest, RespostaAcimaDoLimiteFalha) {
+    servidor.Rota("GET", "/grande", {200, std::string(3 << 20, 'x'), "text/plain"});
+    servidor.Rota("GET", "/cabe", {200, std::string(1 << 20, 'x'), "text/plain"});
+    TnHTTP http;
+    http.SetLimiteResposta(std::size_t{2} << 20);
+    EXPECT_EQ(http.Get(Url("/cabe")).corpo.size(), std::size_t{1} << 20);
+    try {
+        http.Get(Url("/grande"));
+        FAIL() << "an answer above the limit must fail";
+    } catch (const EHttp& e) {
+        EXPECT_NE(std::string(e.what()).find("resposta maior que o limite de 2 MB"), std::string::npos)
+            << e.what();
+    }
+    const PastaTemporaria pasta;
+    const auto destino = pasta.Caminho() / "grande.txt";
+    EXPECT_THROW(http.Download(Url("/grande"), destino), EHttp);
+    EXPECT_FALSE(std::filesystem::exists(destino));
+}
+
 TEST_F(TnHTTPTest, ServidorForaDoAr) {
     int porta = 0;
     {
@@ -367,7 +450,7 @@ TEST_F(TnHTTPTest, DaConfiguracao) {
     servidor.Rota("GET", "/v1/ping", {200, "{}"});
     PastaTemporaria pasta;
     pasta.Criar("vorn.ini", "[Servico_Banco]\nUrl=" + servidor.Url() +
-                                "/v1\nTimeoutSegundos=7\n"
+                                "/v1\nTimeoutSegundos=7\nMegabytesResposta=5\n"
                                 "[Servico_Outro]\nUrl=" +
                                 servidor.Url() + "\n[Servico_SemUrl]\nTimeoutSegundos=3\n");
     pasta.Criar("segredos.ini", "[Servico_Banco]\nToken=tok-abc\n");
@@ -378,12 +461,14 @@ TEST_F(TnHTTPTest, DaConfiguracao) {
     EXPECT_EQ(http.UrlBase(), servidor.Url() + "/v1");
     EXPECT_EQ(http.TimeoutConexao(), 7s);
     EXPECT_EQ(http.TimeoutLeitura(), 7s);
+    EXPECT_EQ(http.LimiteResposta(), std::size_t{5} << 20);
     http.Get(http.UrlBase() + "/ping");
     EXPECT_EQ(servidor.UltimaRequisicao().Cabecalho("Authorization"), "Bearer tok-abc");
 
     const auto outro = TnHTTP::DaConfiguracao(config, "Servico_Outro");
     EXPECT_EQ(outro.TimeoutConexao(), TnHTTP::kTimeoutConexaoPadrao);
     EXPECT_EQ(outro.TimeoutLeitura(), TnHTTP::kTimeoutLeituraPadrao);
+    EXPECT_EQ(outro.LimiteResposta(), TnHTTP::kLimiteRespostaPadrao);
     EXPECT_TRUE(outro.Cabecalhos().empty());
     EXPECT_THROW(TnHTTP::DaConfiguracao(config, "Servico_SemUrl"), ENError);
 }

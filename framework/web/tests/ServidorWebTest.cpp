@@ -321,3 +321,23 @@ TEST(ServidorWebClienteTest, ServeOClienteCompiladoOuExplicaComoCompilar) {
 
 } // namespace
 } // namespace fw::web
+
+namespace fw::web {
+namespace {
+
+// A second server on a port in use is refused instead of sharing the port (and the requests) with the first.
+TEST(ServidorWebPortaTest, SegundoServidorNaPortaEmUsoERecusado) {
+    teste::ServidorWebTeste primeiro;
+    ServidorWeb segundo({.host = "127.0.0.1", .porta = primeiro.Porta()});
+    try {
+        segundo.Iniciar();
+        FAIL() << "the port is in use";
+    } catch (const ENError& e) {
+        EXPECT_NE(std::string(e.what()).find("porta em uso"), std::string::npos) << e.what();
+    }
+    teste::ClienteWeb cliente(primeiro.Porta());
+    EXPECT_EQ(cliente.Get("/").status, 200);
+}
+
+} // namespace
+} // namespace fw::web

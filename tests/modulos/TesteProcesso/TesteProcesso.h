@@ -15,6 +15,8 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
+#include <string_view>
 
 namespace teste_processo {
 
@@ -118,6 +120,47 @@ private:
         const auto caminho = atual.pasta / "resumo.txt";
         std::ofstream(caminho, std::ios::binary) << texto;
         atual.job->AdicionarArquivo({"resumo.txt", caminho, "text/plain; charset=utf-8"});
+    }
+};
+
+// A process that fails where it is told (pFase: "painel" its checks, "execucao" its run, "resultado" after
+// its run was written) with what it is told (pTipo: "erro" the system's error, "padrao" a standard
+// exception, "outro" something that is not an exception class at all): whatever it throws, its job ends
+// failed and the program goes on.
+inline const fw::DeclaracaoProcesso& DeclaracaoProcessoQueFalha() {
+    static const fw::DeclaracaoProcesso declaracao{
+        .caption = "Processo que Falha",
+        .itens =
+            {{.alias = "pFase", .caption = "Fase", .tipo = fw::TipoItemParam::Texto, .padrao = "execucao"},
+             {.alias = "pTipo", .caption = "Tipo", .tipo = fw::TipoItemParam::Texto, .padrao = "padrao"}},
+        .menus = {{.categoria = "99 Testes", .caption = "Processo que Falha"}},
+    };
+    return declaracao;
+}
+
+class TTesteDPProcessoQueFalha : public fw::TnDMPowerParam {
+public:
+    explicit TTesteDPProcessoQueFalha(fw::Sessao& sessao)
+        : TnDMPowerParam(sessao, DeclaracaoProcessoQueFalha()) {}
+
+protected:
+    void ValidarDado() override {
+        TnDMPowerParam::ValidarDado();
+        FalharNa("painel");
+    }
+    void ExecutarProcesso() override {
+        Msg(fw::TipoMensagem::Informacao, "Iniciado");
+        FalharNa("execucao");
+    }
+    void DepoisExecutareFecharTransacao() override { FalharNa("resultado"); }
+
+private:
+    void FalharNa(std::string_view fase) {
+        if (Param("pFase").GetAsString() != fase) return;
+        const auto tipo = Param("pTipo").GetAsString();
+        if (tipo == "erro") throw fw::ENError(fmt::format("Falha de teste na fase {}", fase));
+        if (tipo == "outro") throw 42;
+        throw std::logic_error(fmt::format("falha padrão na fase {}", fase));
     }
 };
 

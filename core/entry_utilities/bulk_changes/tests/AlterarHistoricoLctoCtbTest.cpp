@@ -32,6 +32,10 @@ using TextosAlterarHistoricoTest = std::vector<std::pair<std::string, std::strin
 class AlterarHistoricoLctoCtbTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The books of 2024: the entries' rules read the company's fiscal year.
+        con.ExecuteDirect(
+            "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES "
+            "(1, '2024-01-01', '2024-12-31'), (2, '2024-01-01', '2024-12-31')");
         con.ExecuteDirect("DELETE FROM EMPRESA");
         con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa'), (2, 'Beta')");
         con.ExecuteDirect("DELETE FROM HISTORICOCTB");

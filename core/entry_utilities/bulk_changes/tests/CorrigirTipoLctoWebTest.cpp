@@ -29,6 +29,11 @@ class CorrigirTipoLctoWebTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto con = servidor_.Banco().Conectar();
+        // The books of 2031: the entries' rules read the company's fiscal year.
+        con->ExecuteDirect("DELETE FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1");
+        con->ExecuteDirect(
+            "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES "
+            "(1, '2031-01-01', '2031-12-31')");
         for (int chave : {8101, 8102, 8103})
             con->ExecuteDirect("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
                                "TIPOLANCAMENTO, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB) VALUES (1, :k, 1, "

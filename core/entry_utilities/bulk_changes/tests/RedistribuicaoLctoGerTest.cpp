@@ -33,6 +33,10 @@ using TextosRedistTest = std::vector<std::pair<std::string, std::string>>;
 class RedistribuicaoLctoGerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The books of 2024: the entries' rules read the company's fiscal year.
+        con.ExecuteDirect(
+            "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES "
+            "(1, '2024-01-01', '2024-12-31')");
         auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
         dialogos_ = dialogos.get();
         sessao.SetDialogos(std::move(dialogos));
