@@ -103,7 +103,7 @@ std::string EstadoTp(fw::Conexao& con) {
 
 void TrocarTp(bench::BancoProcesso& b) {
     fw::EscopoSessao escopo(*b.sessao);
-    const auto r = vorn::ExecutarTrocaPlano(b.Con(), 1, kTpCodigoPadrao, RelacaoTp());
+    const auto r = vorn::ExecutarTrocaPlano(*b.sessao, 1, kTpCodigoPadrao, RelacaoTp());
     if (!r.Concluida())
         throw std::runtime_error(fmt::format("swap not done: {} without pair, {} inconsistencies",
                                              r.semRelacionamento.size(), r.inconsistencias.size()));

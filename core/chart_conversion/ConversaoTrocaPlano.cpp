@@ -3,10 +3,12 @@
 #include "core/chart_conversion/DiagnosticoTrocaPlano.h"
 
 #include "entries/journal/ChaveLctoCtb.h"
+#include "entries/managerial_balances/ContasLctoGer.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Erros.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RowSet.h"
+#include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
 
@@ -27,6 +29,24 @@ constexpr const char* kSqlCriarChavesTP =
 constexpr int kNaturezaCreditoTP = -1;
 // The lines of the asset posting tables (PATTABELACTB), keyed by the table's account.
 constexpr const char* kTabelaLinhasPatTP = "PATTABELACTBLCTO";
+constexpr const char* kTabelaLctoTP = "LCTOCTB";
+constexpr const char* kTabelaLctoGerTP = "LCTOGER";
+
+// The entries a pair names on either side, and each side's account after the pairs.
+constexpr const char* kLctoDosParesTP = "LCTOCTB.CONTACTBDEB IN (SELECT CONTACTB FROM TMPTROCAPLANO) OR "
+                                        "LCTOCTB.CONTACTBCRED IN (SELECT CONTACTB FROM TMPTROCAPLANO)";
+// The entries a pair that names an establishment touches.
+constexpr const char* kLctoMudamFilialTP =
+    "LCTOCTB.CONTACTBDEB IN (SELECT CONTACTB FROM TMPTROCAPLANO WHERE CODIGOESTAB IS NOT NULL) OR "
+    "LCTOCTB.CONTACTBCRED IN (SELECT CONTACTB FROM TMPTROCAPLANO WHERE CODIGOESTAB IS NOT NULL)";
+// The establishment an entry side ends in: its pair's, else the entry's own.
+constexpr const char* kFilialDebTP = "COALESCE((SELECT M.CODIGOESTAB FROM TMPTROCAPLANO M WHERE M.CONTACTB = "
+                                     "LCTOCTB.CONTACTBDEB), LCTOCTB.CODIGOESTAB)";
+constexpr const char* kFilialNovaTP =
+    "COALESCE((SELECT M.CODIGOESTAB FROM TMPTROCAPLANO M WHERE M.CONTACTB = LCTOCTB.CONTACTBDEB), (SELECT "
+    "M.CODIGOESTAB FROM TMPTROCAPLANO M WHERE M.CONTACTB = LCTOCTB.CONTACTBCRED), LCTOCTB.CODIGOESTAB)";
+constexpr const char* kFilialCredTP = "COALESCE((SELECT M.CODIGOESTAB FROM TMPTROCAPLANO M WHERE M.CONTACTB "
+                                      "= LCTOCTB.CONTACTBCRED), LCTOCTB.CODIGOESTAB)";
 
 std::string NovaDe(const std::string& tabela, const std::string& coluna) {
     return fmt::format("(SELECT M.NOVACONTACTB FROM TMPTROCAPLANO M WHERE M.CONTACTB = {}.{})", tabela,
@@ -72,8 +92,10 @@ std::string LinhaInconsistenciaTrocaPlano(const std::string& tabela, std::int64_
            "com a mesma Nova Conta... Verifique o relacionamento do Plano Específico para Padrão.";
 }
 
-ConversaoTrocaPlano::ConversaoTrocaPlano(fw::Conexao& con, int codigoEmpresa, fw::IProgresso* progresso)
-    : con_(con), empresa_(codigoEmpresa), progresso_(progresso) {}
+ConversaoTrocaPlano::ConversaoTrocaPlano(fw::Sessao& sessao, int codigoEmpresa, OperacaoLctoCtb operacao,
+                                         fw::IProgresso* progresso)
+    : sessao_(sessao), con_(sessao.GetConexao()), empresa_(codigoEmpresa), operacao_(operacao),
+      progresso_(progresso) {}
 
 void ConversaoTrocaPlano::Texto(const std::string& t) {
     if (progresso_) progresso_->Texto(t);
@@ -134,6 +156,10 @@ void ConversaoTrocaPlano::GravarDiagnosticoInicial() {
 void ConversaoTrocaPlano::ConverterDescritor(const TnDadoTP& d) {
     const auto t = TabelaDescritor(d);
     Texto("Trocando " + t + "...");
+    if (t == kTabelaLctoTP) {
+        if (ConverterLancamentos(d)) MarcarAlterada(t);
+        return;
+    }
     if (temEstab_ && d.Campos.size() > 1 && !d.CampoEstab.empty()) {
         if (d.Campos.size() != 2)
             throw fw::ENError(fmt::format("Separação de {} não implementado", d.Campos.size()));
@@ -145,6 +171,49 @@ void ConversaoTrocaPlano::ConverterDescritor(const TnDadoTP& d) {
     if (alterou) MarcarAlterada(t);
     if (d.OnKeyVialation == ColisaoTrocaPlano::MoverPatTabelaCtbLcto && MoverLinhasPatTabelaCtb())
         MarcarAlterada(kTabelaLinhasPatTP);
+}
+
+// Lines whose sides end in another establishment are checked as an account change before they are split
+// or moved; then both sides of every entry of the pairs take their new accounts in one statement (a side
+// renamed alone would be judged against the other side's old account).
+bool ConversaoTrocaPlano::ConverterLancamentos(const TnDadoTP& d) {
+    TnEscritorLctoCtb escritor(sessao_);
+    bool alterou = false;
+    if (temEstab_) {
+        const SelecaoLctoCtb mudam{.empresa = empresa_,
+                                   .condicao = fmt::format("({0}) AND ({1} <> LCTOCTB.CODIGOESTAB OR {2} "
+                                                           "<> LCTOCTB.CODIGOESTAB)",
+                                                           kLctoMudamFilialTP, kFilialDebTP, kFilialCredTP)};
+        const std::vector<AtribuicaoLctoCtb> filial{{"CODIGOESTAB", kFilialNovaTP}};
+        escritor.Checar(OperacaoLctoCtb::Conta, mudam, filial);
+        SepararLancamentos(d);
+        // After the split both sides of a line end in one establishment.
+        alterou = escritor.Alterar(OperacaoLctoCtb::Conta, mudam, filial) > 0;
+    }
+    const auto lado = [](const char* coluna) {
+        return AtribuicaoLctoCtb{
+            coluna, fmt::format("COALESCE({}, LCTOCTB.{})", NovaDe(kTabelaLctoTP, coluna), coluna)};
+    };
+    // The diagnostic dumps of each account column the pairs name, before and after.
+    std::vector<std::string> colunas;
+    for (const auto& c : diagnostico_ ? d.Campos : std::vector<std::string>{}) {
+        const auto coluna = MaiusculasTP(c);
+        const auto existe =
+            ConsultarTP(con_,
+                        fmt::format("SELECT 1 FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND {} IN (SELECT "
+                                    "CONTACTB FROM TMPTROCAPLANO) LIMIT 1",
+                                    coluna),
+                        {{"PEMPRESA", Variant(empresa_)}});
+        if (existe->IsEmpty()) continue;
+        colunas.push_back(coluna);
+        diagnostico_->GravarTabela(fmt::format("tpantes_{}_{}.txt", kTabelaLctoTP, coluna), d, empresa_);
+    }
+    Texto(fmt::format("Trocando códigos do {}...", kTabelaLctoTP));
+    const auto n = escritor.Alterar(operacao_, {.empresa = empresa_, .condicao = kLctoDosParesTP},
+                                    {lado("CONTACTBDEB"), lado("CONTACTBCRED")});
+    for (const auto& coluna : colunas)
+        diagnostico_->GravarTabela(fmt::format("tpdepois_2_{}_{}.txt", kTabelaLctoTP, coluna), d, empresa_);
+    return alterou || n > 0;
 }
 
 void ConversaoTrocaPlano::MarcarAlterada(const std::string& tabela) {
@@ -291,6 +360,11 @@ bool ConversaoTrocaPlano::MudarCodigosColuna(const TnDadoTP& d, const std::strin
     const bool estabNaChave = moveEstab && std::find(chave.begin(), chave.end(), e) != chave.end();
     if ((chaveada || estabNaChave) && !ResolverColisoes(d, coluna, chave, moveEstab)) return false;
     const auto setEstab = moveEstab ? fmt::format(", {0} = COALESCE({1}, {0})", e, EstabDe(t, coluna)) : "";
+    // The managerial lines follow their entries' sides through their owner.
+    if (t == kTabelaLctoGerTP && !chaveada && !moveEstab) {
+        RenomearContasLctoGer(con_, empresa_, "TMPTROCAPLANO");
+        return true;
+    }
     if (!chaveada) {
         ExecutarTP(con_,
                    fmt::format("UPDATE {0} SET {1} = {2}{3} WHERE {4} AND {1} IN (SELECT CONTACTB FROM "

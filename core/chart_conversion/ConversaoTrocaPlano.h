@@ -5,8 +5,15 @@
 // establishments are split first (the copy under a key of the entry sequence, with the credit side's
 // dependent rows). Key collisions go to the descriptor's handler. Runs inside the caller's transaction and
 // raises on a failure, which the caller rolls back.
+//
+// The journal entries change through the entry writer, under the operation the caller names: a chart swap
+// or a rename into a new account (OperacaoLctoCtb::TrocaPlano: each old code becomes one new code, closed
+// periods included) or a merge of accounts (OperacaoLctoCtb::Conta: two accounts become one, which changes a
+// period's figures by account, so every rule of an account change holds). Lines that change establishment
+// pass every rule of an account change in both cases: their establishment's figures move.
 
 #include "core/chart_conversion/DescritoresTrocaPlano.h"
+#include "entries/journal/EscritorLctoCtb.h"
 #include "framework/messages/Progresso.h"
 
 #include <cstdint>
@@ -14,6 +21,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace fw {
+class Sessao;
+}
 
 namespace vorn {
 
@@ -27,7 +38,8 @@ struct ParTrocaPlano {
 
 class ConversaoTrocaPlano {
 public:
-    ConversaoTrocaPlano(fw::Conexao& con, int codigoEmpresa, fw::IProgresso* progresso = nullptr);
+    ConversaoTrocaPlano(fw::Sessao& sessao, int codigoEmpresa, OperacaoLctoCtb operacao,
+                        fw::IProgresso* progresso = nullptr);
 
     // Pairs with no new account are skipped; an old account may appear once.
     void Executar(const std::vector<ParTrocaPlano>& pares);
@@ -55,6 +67,8 @@ public:
 private:
     void Texto(const std::string& t);
     void ConverterDescritor(const TnDadoTP& d);
+    // Whether any entry changed.
+    bool ConverterLancamentos(const TnDadoTP& d);
     void SepararLancamentos(const TnDadoTP& d);
     void MoverDependentes(const std::string& tabela);
     // Whether any line moved.
@@ -69,8 +83,10 @@ private:
     void RegistrarInconsistencia(const TnDadoTP& d, std::int64_t velha, std::int64_t nova,
                                  const std::optional<std::int64_t>& estab);
 
+    fw::Sessao& sessao_;
     fw::Conexao& con_;
     int empresa_;
+    OperacaoLctoCtb operacao_;
     fw::IProgresso* progresso_;
     DiagnosticoTrocaPlano* diagnostico_ = nullptr;
     bool temEstab_ = false;

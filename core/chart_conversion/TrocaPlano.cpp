@@ -7,6 +7,7 @@
 #include "framework/base/Texto.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/TravaLinhas.h"
+#include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
 
@@ -263,9 +264,10 @@ std::string ProximaClassificacaoTP(const std::string& classif, const std::array<
     return classif + ".01";
 }
 
-ResultadoTrocaPlano ExecutarTrocaPlano(fw::Conexao& con, int empresa, int padrao,
+ResultadoTrocaPlano ExecutarTrocaPlano(fw::Sessao& sessao, int empresa, int padrao,
                                        const std::vector<LinhaRelacaoTP>& linhas, fw::IProgresso* progresso,
                                        DiagnosticoTrocaPlano* diagnostico) {
+    auto& con = sessao.GetConexao();
     ResultadoTrocaPlano r;
     auto texto = [&](const std::string& t) {
         if (progresso) progresso->Texto(t);
@@ -418,7 +420,7 @@ ResultadoTrocaPlano ExecutarTrocaPlano(fw::Conexao& con, int empresa, int padrao
         MoverPlanoAnteriorTP(con, empresa, anteriores);
     }
 
-    ConversaoTrocaPlano conversao(con, empresa, progresso);
+    ConversaoTrocaPlano conversao(sessao, empresa, OperacaoLctoCtb::TrocaPlano, progresso);
     conversao.SetDiagnostico(diagnostico);
     conversao.Executar(r.pares);
     r.linhasSeparadas = conversao.LinhasSeparadas();

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace fw {
+class Sessao;
+}
+
 namespace vorn {
 
 // One row of the relation grid.
@@ -47,8 +51,9 @@ std::string ProximaClassificacaoTP(const std::string& classif, const std::array<
 class DiagnosticoTrocaPlano;
 
 // Raises on a failure (after undoing everything); an inconsistency answers with the swap undone. With
-// `diagnostico` each step's rows are dumped there and the swap is undone at its end.
-ResultadoTrocaPlano ExecutarTrocaPlano(fw::Conexao& con, int codigoEmpresa, int codigoPadrao,
+// `diagnostico` each step's rows are dumped there and the swap is undone at its end. The entries change
+// through the entry writer, as the session's user.
+ResultadoTrocaPlano ExecutarTrocaPlano(fw::Sessao& sessao, int codigoEmpresa, int codigoPadrao,
                                        const std::vector<LinhaRelacaoTP>& linhas,
                                        fw::IProgresso* progresso = nullptr,
                                        DiagnosticoTrocaPlano* diagnostico = nullptr);

@@ -3,6 +3,7 @@
 #include "core/chart_conversion/MensagensManutencaoPlano.h"
 #include "core/entry_utilities/bulk_changes/MensagensLimpezaLcto.h"
 #include "core/entry_utilities/period_filter/MensagensPeriodoFiltro.h"
+#include "entries/journal/EscritorLctoCtb.h"
 #include "framework/base/Texto.h"
 #include "framework/db/ErroParaUsuario.h"
 #include "framework/db/Esquema.h"
@@ -162,8 +163,10 @@ std::vector<TabelaExclusaoPlanoEspec> TabelasExclusaoPlanoEspec() {
 }
 
 void ExcluirDadosPlanoEspec(
-    fw::Conexao& con, int codigoEmpresa, const std::function<void(const TabelaExclusaoPlanoEspec&)>& antes,
+    fw::Sessao& sessao, int codigoEmpresa, const std::function<void(const TabelaExclusaoPlanoEspec&)>& antes,
     const std::function<void(const TabelaExclusaoPlanoEspec&, std::int64_t)>& depois) {
+    TnEscritorLctoCtb(sessao).ChecarExclusao({.empresa = codigoEmpresa});
+    auto& con = sessao.GetConexao();
     for (const auto& t : TabelasExclusaoPlanoEspec()) {
         if (antes) antes(t);
         const auto n = ExcluirTabelaAlterarPlanoEspec(con, t.tabela, codigoEmpresa);
@@ -222,7 +225,7 @@ void TVornDPAlterarPlanoEspec::ExcluirPlano(int empresa) {
     try {
         fw::Transacao transacao(con);
         ExcluirDadosPlanoEspec(
-            con, empresa,
+            GetSessao(), empresa,
             [&](const TabelaExclusaoPlanoEspec& t) {
                 Msg(fw::TipoMensagem::Sucesso, "Limpando " + t.caption + "...");
                 progresso.Texto("Limpando " + t.caption + "...");

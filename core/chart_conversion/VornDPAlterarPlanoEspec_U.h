@@ -30,8 +30,10 @@ std::vector<TabelaExclusaoPlanoEspec> TabelasExclusaoPlanoEspec();
 // Deletes the company's rows of every table of the list in order, inside the caller's transaction:
 // `antes` is told each table before its delete, `depois` the rows it took. Journal entries go with their
 // cost-centre, activity, participant, Q100, LCDPR and reconciliation rows; the monthly and currency stored
-// balances go with the daily ones. A table this installation does not declare takes 0 rows.
-void ExcluirDadosPlanoEspec(fw::Conexao& con, int codigoEmpresa,
+// balances go with the daily ones. A table this installation does not declare takes 0 rows. The entries
+// must be free to go (the entry writer's rules of a delete: the company the user may see, no closed period,
+// the limited user's window, no closed batch); a refusal names the first one and nothing is deleted.
+void ExcluirDadosPlanoEspec(fw::Sessao& sessao, int codigoEmpresa,
                             const std::function<void(const TabelaExclusaoPlanoEspec&)>& antes,
                             const std::function<void(const TabelaExclusaoPlanoEspec&, std::int64_t)>& depois);
 

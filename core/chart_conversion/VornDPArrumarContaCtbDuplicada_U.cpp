@@ -90,8 +90,10 @@ void SomarSaldosImplantadosACD(fw::Conexao& con, int empresa, std::int64_t escol
 
 } // namespace
 
-void CentralizarContasDuplicadas(fw::Conexao& con, int empresa, std::int64_t escolhida,
-                                 const std::vector<std::int64_t>& outras, std::int64_t usuario) {
+void CentralizarContasDuplicadas(fw::Sessao& sessao, int empresa, std::int64_t escolhida,
+                                 const std::vector<std::int64_t>& outras) {
+    auto& con = sessao.GetConexao();
+    const auto usuario = sessao.GetUsuario().codigo;
     try {
         fw::Transacao tr(con);
         auto todas = outras;
@@ -100,7 +102,7 @@ void CentralizarContasDuplicadas(fw::Conexao& con, int empresa, std::int64_t esc
         std::vector<ParTrocaPlano> pares;
         for (auto c : outras)
             if (c != escolhida) pares.push_back({.ContaCtb = c, .NovaContaCtb = escolhida});
-        ConversaoTrocaPlano conversao(con, empresa);
+        ConversaoTrocaPlano conversao(sessao, empresa, OperacaoLctoCtb::Conta);
         conversao.Executar(pares);
         if (!conversao.Inconsistencias().empty()) {
             std::string linhas;
@@ -172,8 +174,7 @@ void TVornDPArrumarContaCtbDuplicada::ExecutarProcesso() {
     for (auto c : contas)
         if (c != escolhida) outras.push_back(c);
     TomarEmpresaDaExecucao(empresa);
-    CentralizarContasDuplicadas(GetSessao().GetConexao(), empresa, escolhida, outras,
-                                GetSessao().GetUsuario().codigo);
+    CentralizarContasDuplicadas(GetSessao(), empresa, escolhida, outras);
     MsgTree(5, fmt::format("Movimento centralizado na conta contábil {}: {} conta(s) apagada(s).", escolhida,
                            outras.size()));
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace fw {
-class Conexao;
+class Sessao;
 }
 
 namespace vorn {
@@ -20,9 +20,10 @@ namespace vorn {
 // per establishment, currency and entry type into `escolhida`, the accounts of `outras` moved onto it in
 // every table that names a company's accounts (the deleted-entry log included) and deleted from the chart.
 // Raises ENError, with nothing written, when some table cannot take the move (two rows meeting under one
-// key).
-void CentralizarContasDuplicadas(fw::Conexao& con, int empresa, std::int64_t escolhida,
-                                 const std::vector<std::int64_t>& outras, std::int64_t usuario);
+// key) or an entry refuses the change of its account (two accounts made one change a closed period's
+// figures, so the entries pass every rule of an account change).
+void CentralizarContasDuplicadas(fw::Sessao& sessao, int empresa, std::int64_t escolhida,
+                                 const std::vector<std::int64_t>& outras);
 
 class TVornDPArrumarContaCtbDuplicada : public fw::TnDMPowerParam {
 public:

@@ -1,6 +1,7 @@
 #include "core/chart_conversion/VornDPLimparContaCtbPessoa_U.h"
 
 #include "core/chart_conversion/DescritoresTrocaPlano.h"
+#include "entries/journal/EscritorLctoCtb.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
 #include "framework/db/ErroBanco.h"
@@ -299,6 +300,7 @@ void TVornDPLimparContaCtbPessoa::UnificarContasPessoa(const EmpresaUtilPlano& e
     if (n <= 0) n = 10;
     auto mes = Param("pPeriodoInicial").GetAsDate().PrimeiroDiaMes();
     const auto fim = Param("pPeriodoFinal").GetAsDate().PrimeiroDiaMes();
+    if (fim >= mes) ChecarUnificacao(mes, fim.UltimoDiaMes());
     auto& progresso = Progresso();
     progresso.Iniciar(
         std::max(0, fw::MesesEntre(mes, fim)),
@@ -340,21 +342,76 @@ void TVornDPLimparContaCtbPessoa::UnificarPeriodo(const std::string& lado, fw::D
     tr.Confirmar();
 }
 
-void TVornDPLimparContaCtbPessoa::AtualizarContaLancamentos(const std::string& lado, fw::Data de,
-                                                            fw::Data ate, bool excluidos) {
+// Whether the side's account is a client account of the group's persons of the chosen kind.
+std::string TVornDPLimparContaCtbPessoa::ContaDoGrupo(const std::string& tabela,
+                                                      const std::string& coluna) const {
+    return fmt::format("EXISTS (SELECT 1 FROM PLANOESPEC P JOIN GRUPESSOACONTACTB GR ON P.CONTACTB = "
+                       "GR.CONTACTBCLI AND GR.CODIGOGRUPESSOA = :pGrupo JOIN PESSOA PE ON GR.CODIGOPESSOA = "
+                       "PE.CODIGOPESSOA {2} WHERE P.CODIGOEMPRESA = :pEmpresa AND P.CONTACTB = {0}.{1})",
+                       tabela, coluna, FiltroTipoInscricao());
+}
+
+// The side's accounts of the group's clients within the window, the unified account excepted.
+std::string TVornDPLimparContaCtbPessoa::CondicaoUnificar(const std::string& tabela,
+                                                          const std::string& coluna) const {
+    return fmt::format("{0}.{1} <> :pConta AND {0}.DATALCTOCTB BETWEEN :pDe AND :pAte AND {2}", tabela,
+                       coluna, ContaDoGrupo(tabela, coluna));
+}
+
+// The entries of the whole period pass the rules with both sides as the run leaves them, before the first
+// window writes: a refusal leaves every window as it was.
+void TVornDPLimparContaCtbPessoa::ChecarUnificacao(fw::Data de, fw::Data ate) {
+    const auto deb = ContaDoGrupo("LCTOCTB", "CONTACTBDEB");
+    const auto cred = ContaDoGrupo("LCTOCTB", "CONTACTBCRED");
+    TnEscritorLctoCtb(GetSessao())
+        .Checar(
+            OperacaoLctoCtb::Conta,
+            {.empresa = empresaUnificar_,
+             .condicao =
+                 fmt::format("LCTOCTB.DATALCTOCTB BETWEEN :pDe AND :pAte AND ((LCTOCTB.CONTACTBDEB <> "
+                             ":pConta AND {}) OR (LCTOCTB.CONTACTBCRED <> :pConta AND {}))",
+                             deb, cred),
+             .valores = {{"pDe", Variant(de)},
+                         {"pAte", Variant(ate)},
+                         {"pConta", Variant(contaUnificar_)},
+                         {"pEmpresa", Variant(empresaUnificar_)},
+                         {"pGrupo", Variant(grupoUnificar_)}}},
+            {{"CONTACTBDEB", fmt::format("CASE WHEN {} THEN :pConta ELSE LCTOCTB.CONTACTBDEB END", deb)},
+             {"CONTACTBCRED", fmt::format("CASE WHEN {} THEN :pConta ELSE LCTOCTB.CONTACTBCRED END", cred)}});
+}
+
+// Two accounts made one change the figures of every period they hold: the entries pass every rule of an
+// account change (the entry writer's); the deleted-entry log follows as it is.
+void TVornDPLimparContaCtbPessoa::UnificarLinhas(const std::string& lado, bool excluidos,
+                                                 const std::string& condicao,
+                                                 std::vector<std::pair<std::string, Variant>> valores) {
     const auto t = TabelaLCP(excluidos);
     const auto c = "CONTACTB" + lado;
-    fw::ExecutarSQLDireto(
-        GetSessao().GetConexao(),
-        fmt::format(
-            "UPDATE {0} SET {1} = :pConta WHERE CODIGOEMPRESA = :pEmpresa AND {1} <> :pConta AND "
-            "DATALCTOCTB BETWEEN :pDe AND :pAte AND EXISTS (SELECT 1 FROM PLANOESPEC P JOIN "
-            "GRUPESSOACONTACTB GR ON P.CONTACTB = GR.CONTACTBCLI AND GR.CODIGOGRUPESSOA = :pGrupo JOIN "
-            "PESSOA PE ON GR.CODIGOPESSOA = PE.CODIGOPESSOA {2} WHERE P.CODIGOEMPRESA = :pEmpresa AND "
-            "P.CONTACTB = {0}.{1})",
-            t, c, FiltroTipoInscricao()),
-        {Variant(contaUnificar_), Variant(empresaUnificar_), Variant(de), Variant(ate),
-         Variant(grupoUnificar_)});
+    valores.insert(valores.end(), {{"pConta", Variant(contaUnificar_)},
+                                   {"pEmpresa", Variant(empresaUnificar_)},
+                                   {"pGrupo", Variant(grupoUnificar_)}});
+    if (!excluidos) {
+        TnEscritorLctoCtb(GetSessao())
+            .Alterar(OperacaoLctoCtb::Conta,
+                     {.empresa = empresaUnificar_, .condicao = condicao, .valores = valores},
+                     {{c, ":pConta"}});
+        return;
+    }
+    auto cmd = GetSessao().GetConexao().Preparar(
+        fmt::format("UPDATE {} SET {} = :pConta WHERE CODIGOEMPRESA = :pEmpresa AND {}", t, c, condicao));
+    for (const auto& nome : cmd->NomesParametros()) {
+        const auto it = std::find_if(valores.begin(), valores.end(),
+                                     [&nome](const auto& v) { return fw::MesmoTexto(v.first, nome); });
+        if (it == valores.end()) throw fw::ENError("Falta o valor do parâmetro " + nome + " da unificação.");
+        cmd->Bind(nome, it->second);
+    }
+    cmd->Executar();
+}
+
+void TVornDPLimparContaCtbPessoa::AtualizarContaLancamentos(const std::string& lado, fw::Data de,
+                                                            fw::Data ate, bool excluidos) {
+    UnificarLinhas(lado, excluidos, CondicaoUnificar(TabelaLCP(excluidos), "CONTACTB" + lado),
+                   {{"pDe", Variant(de)}, {"pAte", Variant(ate)}});
 }
 
 void TVornDPLimparContaCtbPessoa::AtualizarContaLancamentosEmLotes(const std::string& lado, fw::Data de,
@@ -379,19 +436,16 @@ void TVornDPLimparContaCtbPessoa::AtualizarContaLancamentosEmLotes(const std::st
     std::vector<Variant> chaves;
     const auto gravar = [&] {
         if (chaves.empty()) return;
-        fw::Valores valores{Variant(contaUnificar_), Variant(empresaUnificar_)};
-        const auto filtro = fw::FiltroIntervaloVinculado(
-            chave,
-            [&] {
-                std::string s;
-                for (const auto& k : chaves)
-                    s += k.AsString() + ";";
-                return s;
-            }(),
-            valores);
-        fw::ExecutarSQLDireto(
-            con, fmt::format("UPDATE {} SET {} = :pConta WHERE CODIGOEMPRESA = :pEmpresa{}", t, c, filtro),
-            valores);
+        std::string texto;
+        for (const auto& k : chaves)
+            texto += k.AsString() + ";";
+        std::vector<Variant> posicoes;
+        const auto filtro = fw::FiltroIntervaloVinculado(t + "." + chave, texto, posicoes);
+        std::vector<std::pair<std::string, Variant>> valores;
+        for (std::size_t i = 0; i < posicoes.size(); ++i)
+            valores.emplace_back("pFiltro" + std::to_string(i), posicoes[i]);
+        // The keys the window's query chose name the lines on their own.
+        UnificarLinhas(lado, excluidos, "1 = 1" + filtro, std::move(valores));
         chaves.clear();
     };
     for (const auto& l : rs->Linhas()) {

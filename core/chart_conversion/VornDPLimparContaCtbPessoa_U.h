@@ -6,10 +6,13 @@
 
 #include "core/chart_conversion/EmpresasUtilPlano.h"
 #include "framework/base/Data.h"
+#include "framework/base/Variant.h"
 #include "framework/dm/TnDMPowerParam.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vorn {
 
@@ -32,6 +35,11 @@ private:
     std::string FiltroTipoInscricao() const;
     void UnificarContasPessoa(const EmpresaUtilPlano& empresa);
     void UnificarPeriodo(const std::string& lado, fw::Data de, fw::Data ate, bool excluidos);
+    std::string ContaDoGrupo(const std::string& tabela, const std::string& coluna) const;
+    void ChecarUnificacao(fw::Data de, fw::Data ate);
+    std::string CondicaoUnificar(const std::string& tabela, const std::string& coluna) const;
+    void UnificarLinhas(const std::string& lado, bool excluidos, const std::string& condicao,
+                        std::vector<std::pair<std::string, fw::Variant>> valores);
     void AtualizarContaLancamentos(const std::string& lado, fw::Data de, fw::Data ate, bool excluidos);
     void AtualizarContaLancamentosEmLotes(const std::string& lado, fw::Data de, fw::Data ate, bool excluidos);
 

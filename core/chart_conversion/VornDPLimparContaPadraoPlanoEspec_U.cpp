@@ -236,7 +236,8 @@ TVornDPLimparContaPadraoPlanoEspec::LimparEmpresa(int empresa, int padrao, std::
         else
             apagar(a);
     }
-    ConversaoTrocaPlano conversao(con, empresa);
+    // Each account moves onto a new copy of itself: a rename, which leaves every period's figures.
+    ConversaoTrocaPlano conversao(GetSessao(), empresa, OperacaoLctoCtb::TrocaPlano);
     conversao.Executar(pares);
     if (!conversao.Inconsistencias().empty()) {
         std::vector<std::string> v;

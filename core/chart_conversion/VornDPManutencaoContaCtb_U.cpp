@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <algorithm>
 #include <map>
 
 namespace vorn {
@@ -309,7 +310,12 @@ std::vector<std::int64_t> TVornDPManutencaoContaCtb::Mover(const std::vector<Pen
                 colunas),
             {Variant(c.nova), ea[0], ea[1]});
     }
-    ConversaoTrocaPlano conversao(con, empresa);
+    // An account moved onto one of the chart merges two accounts' figures; one moved onto a new copy of
+    // itself only takes another code.
+    const bool junta =
+        std::any_of(lote.begin(), lote.end(), [](const Pendente* p) { return p->destinoExiste; });
+    ConversaoTrocaPlano conversao(GetSessao(), empresa,
+                                  junta ? OperacaoLctoCtb::Conta : OperacaoLctoCtb::TrocaPlano);
     conversao.CarregarPares(pares);
     // The rows to move, counted per account and column before they move.
     for (std::size_t i = kPrimeiroDescritorConversao; i < DescritoresTrocaPlano().size(); ++i) {

@@ -519,7 +519,7 @@ bool TVornDPTrocaPlano::ExecutarTrocaPlano() {
     if (GetSessao().Config().LerBool("TrocaPlano", "GravarDiagnostico", false))
         diagnostico.emplace(con, PastaArquivosUsuario());
     try {
-        ultima_ = vorn::ExecutarTrocaPlano(con, codigoEmpresa_, codigoPadrao_, linhas, &progresso,
+        ultima_ = vorn::ExecutarTrocaPlano(GetSessao(), codigoEmpresa_, codigoPadrao_, linhas, &progresso,
                                            diagnostico ? &*diagnostico : nullptr);
     } catch (...) {
         // The dumps of a failed run are what the diagnostic mode is for; a failure to pack them must not

@@ -31,7 +31,8 @@ protected:
         Exec("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa')");
         Exec("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) VALUES (1, 1, 'Matriz'), (1, 2, "
              "'Filial')");
-        Exec("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA) VALUES (1)");
+        Exec("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES (1, "
+             "'2024-01-01', '2024-12-31')");
         Exec("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, CODIGOGRUPESSOA) VALUES (1, 3)");
         Exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
              "(1, 1, 1, '1', 'ATIVO'), (1, 10, 2, '1.1.01', 'CLIENTE X'), (1, 57, 2, '1.1.02', 'CLIENTE X'), "
@@ -137,10 +138,10 @@ TEST_F(ArrumarContaCtbDuplicadaTest, CentralizaSaldosELancamentos) {
 
 TEST_F(ArrumarContaCtbDuplicadaTest, SaldosDeLancamentosIguaisAoRecalculo) {
     Lcto(1, 57, 30, "100");
-    Lcto(2, 10, 57, "25");
+    Lcto(2, 30, 10, "25");
     Rodar(1);
     EXPECT_EQ(Consulta("SELECT CHAVELCTOCTB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB ORDER BY 1"),
-              (Linhas{"1 57 30", "2 57 57"}));
+              (Linhas{"1 57 30", "2 30 57"}));
     fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
     EXPECT_TRUE(Consulta("SELECT CONTACTB FROM SALDOCTB WHERE CONTACTB = 10").empty());
 }

@@ -30,7 +30,9 @@ protected:
         for (int e : {1, 2, 3}) {
             Exec("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (:e, :n)",
                  {e, "Empresa " + std::to_string(e)});
-            Exec("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA) VALUES (:e)", {e});
+            Exec("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES (:e, "
+                 "'2024-01-01', '2024-12-31')",
+                 {e});
             // 10, 11, 12 clients; 20, 21 suppliers; 30 another group.
             Exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
                  "VALUES "

@@ -37,7 +37,9 @@ protected:
         sessao.SetDialogos(std::move(dialogos));
         Exec("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa Ltda'), (2, 'Beta Ltda')");
         for (int e : {1, 2}) {
-            Exec("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA) VALUES (:e)", {e});
+            Exec("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES (:e, "
+                 "'2024-01-01', '2024-12-31')",
+                 {e});
             Exec("INSERT INTO CFGEMPRESAGEM (CODIGOEMPRESA, USAGRUPESSOAPADRAO) VALUES (:e, '1')", {e});
             Exec("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, CLASSIFCLIENTE, CLASSIFFORNEC, CODIGOGRUPESSOA) "
                  "VALUES (:e, '1.1.03', '2.1.05', 7)",

@@ -14,6 +14,7 @@
 #include "framework/db/Esquema.h"
 #include "framework/db/RowSet.h"
 #include "framework/messages/Progresso.h"
+#include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/SaldosCtbTeste.h"
 
@@ -42,7 +43,8 @@ protected:
         Exec("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa Ltda')");
         Exec("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) VALUES (1, 1, 'Matriz'), (1, 2, "
              "'Filial')");
-        Exec("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA) VALUES (1)");
+        Exec("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES (1, "
+             "'2024-01-01', '2024-12-31')");
         Exec("INSERT INTO CFGPLANOPADRAO (CODIGOPADRAO, DESCRPLANO, CONTAFINAL, MASCGRUPO1) VALUES (5, "
              "'Padrão', "
              "99999, '9.9.99.999')");
@@ -116,7 +118,9 @@ protected:
     }
 
     fw::teste::BancoTeste banco{fw::teste::comEsquema};
-    std::unique_ptr<fw::Conexao> con = banco.Conectar();
+    fw::Sessao sessao{banco.Conectar()};
+    fw::EscopoSessao escopo{sessao};
+    fw::Conexao* con = &sessao.GetConexao();
 };
 
 // Every descriptor of a declared table names columns the table has; a declared table with an account
@@ -195,7 +199,7 @@ TEST_F(TrocaPlanoTest, TrocaCompletaPreservaMovimentoESaldos) {
     }
 
     AvancarSequencia();
-    const auto r = ExecutarTrocaPlano(*con, 1, 5, Relacao());
+    const auto r = ExecutarTrocaPlano(sessao, 1, 5, Relacao());
     ASSERT_TRUE(r.Concluida());
     EXPECT_EQ(r.criadas, (std::vector<std::pair<std::int64_t, std::int64_t>>{{14, 100000}}));
     EXPECT_EQ(r.linhasSeparadas, 2);
@@ -325,7 +329,7 @@ TEST_F(TrocaPlanoTest, NenhumaTabelaGuardaCodigoAntigo) {
     AvancarSequencia();
     auto rel = Relacao();
     rel[1].CodigoEstab.reset();
-    const auto r = ExecutarTrocaPlano(*con, 1, 5, rel);
+    const auto r = ExecutarTrocaPlano(sessao, 1, 5, rel);
     ASSERT_TRUE(r.Concluida()) << (r.inconsistencias.empty() ? "" : r.inconsistencias.front());
     GarantirSaldosCtb(*con, 1);
     for (const auto& d : lista) {
@@ -361,7 +365,7 @@ TEST_F(TrocaPlanoTest, NenhumaTabelaGuardaCodigoAntigo) {
 TEST_F(TrocaPlanoTest, ContaSemRelacionamentoNaoGravaNada) {
     auto rel = Relacao();
     rel[2].NovaContaCtb.reset();
-    const auto r = ExecutarTrocaPlano(*con, 1, 5, rel);
+    const auto r = ExecutarTrocaPlano(sessao, 1, 5, rel);
     EXPECT_EQ(r.semRelacionamento, std::vector<std::int64_t>{12});
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1"), Linhas{"6"});
 }
@@ -390,7 +394,7 @@ TEST_F(TrocaPlanoTest, InconsistenciaDesfazTudo) {
         Exec("DELETE FROM PLESPECCENCUS");
         Exec("DELETE FROM DEFPLANOESPEC");
         Exec(linhas);
-        const auto r = ExecutarTrocaPlano(*con, 1, 5, Relacao());
+        const auto r = ExecutarTrocaPlano(sessao, 1, 5, Relacao());
         EXPECT_EQ(r.inconsistencias, std::vector<std::string>{linha(tabela)});
         EXPECT_EQ(Consulta("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 ORDER BY 1"),
                   (Linhas{"1", "11", "12", "13", "14", "15"}));
@@ -411,7 +415,7 @@ TEST_F(TrocaPlanoTest, FalhaNoMeioDesfazTudo) {
     const auto antes =
         Consulta("SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB ORDER BY 1, 2, 3");
     AvancarSequencia();
-    EXPECT_THROW(ExecutarTrocaPlano(*con, 1, 5, Relacao()), fw::ENError);
+    EXPECT_THROW(ExecutarTrocaPlano(sessao, 1, 5, Relacao()), fw::ENError);
     EXPECT_FALSE(con->InTransaction());
     EXPECT_EQ(Consulta("SELECT CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB ORDER BY 1, 2, 3"), antes);
     EXPECT_EQ(Consulta("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1"), Linhas{"6"});
@@ -455,7 +459,7 @@ TEST_F(TrocaPlanoTest, ContaAindaUsadaRecusaAExclusao) {
             Consulta("SELECT CHAVELCTOCTB, CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB "
                      "ORDER BY 1");
         try {
-            ExecutarTrocaPlano(*con, 1, 5, rel);
+            ExecutarTrocaPlano(sessao, 1, 5, rel);
             ADD_FAILURE() << "the swap went through";
         } catch (const fw::ENError& e) {
             const std::string texto = e.what();
@@ -480,7 +484,7 @@ TEST_F(TrocaPlanoTest, CadeiaSemParENaoSeparados) {
          "(1, 12, 1, 'B'), (1, 15, 1, 'C')");
     Lcto(1, 1, 11, 12, "10");
     fw::Transacao t(*con);
-    ConversaoTrocaPlano c(*con, 1);
+    ConversaoTrocaPlano c(sessao, 1, OperacaoLctoCtb::TrocaPlano);
     c.Executar({{11, 12, 2}, {12, 13, 2}});
     EXPECT_EQ(c.LinhasSeparadas(), 0);
     EXPECT_EQ(Consulta("SELECT CONTACTB, DESCRCONTA FROM PLANOESPECIDIOMA ORDER BY 1"),
@@ -545,7 +549,7 @@ TEST_F(TrocaPlanoTest, ColisoesResolvidasPelaTabela) {
         SCOPED_TRACE(caso.nome);
         fw::Transacao t(*con);
         Exec(caso.inserir);
-        ConversaoTrocaPlano c(*con, 1);
+        ConversaoTrocaPlano c(sessao, 1, OperacaoLctoCtb::TrocaPlano);
         c.Executar({{13, 12, std::nullopt}});
         EXPECT_TRUE(c.Inconsistencias().empty());
         EXPECT_EQ(Consulta(caso.consultar), caso.depois);
@@ -564,7 +568,7 @@ TEST_F(TrocaPlanoTest, TabelaPatrimonioSegueAConta) {
          "(1, 11, 1, 1, 14), (1, 12, 1, 1, 15)");
     {
         fw::Transacao t(*con);
-        ConversaoTrocaPlano c(*con, 1);
+        ConversaoTrocaPlano c(sessao, 1, OperacaoLctoCtb::TrocaPlano);
         c.Executar({{11, 12, std::nullopt}, {12, 13, std::nullopt}});
         EXPECT_EQ(Consulta("SELECT CONTACTB FROM PATTABELACTB ORDER BY 1"), (Linhas{"12", "13"}));
         EXPECT_EQ(Consulta(linhas), (Linhas{"12 1 1 14", "13 1 1 15"}));
@@ -577,7 +581,7 @@ TEST_F(TrocaPlanoTest, TabelaPatrimonioSegueAConta) {
     Exec("INSERT INTO PATTABELACTBLCTO (CODIGOEMPRESA, CONTACTB, SEQ, CODIGOESTAB, CONTACTBLCTO) VALUES "
          "(1, 11, 1, 1, 12), (1, 12, 1, 1, 11), (1, 12, 2, 1, 14), (1, 13, 1, 1, 13), (1, 13, 2, 1, 12)");
     AvancarSequencia();
-    const auto r = ExecutarTrocaPlano(*con, 1, 5, Relacao());
+    const auto r = ExecutarTrocaPlano(sessao, 1, 5, Relacao());
     ASSERT_TRUE(r.Concluida()) << (r.inconsistencias.empty() ? "" : r.inconsistencias.front());
     EXPECT_EQ(Consulta("SELECT CONTACTB FROM PATTABELACTB ORDER BY 1"), (Linhas{"110", "120"}));
     EXPECT_EQ(Consulta(linhas), (Linhas{"110 1 1 120", "120 1 2 110", "120 2 1 100000"}));
@@ -592,9 +596,14 @@ TEST_F(TrocaPlanoTest, SeparacaoPorFilial) {
     Lcto(1, 1, 11, 12, "10"); // one side moves
     Lcto(2, 1, 11, 13, "20"); // both to establishment 2
     Lcto(3, 1, 11, 14, "30"); // to 2 and to 3
+    // The new accounts and establishment, as the swap has them before it converts the entries.
+    Exec("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) VALUES (1, 3, 'Filial 3')");
+    Exec(
+        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES (1, "
+        "110, 2, '1.10', 'A'), (1, 120, 2, '1.12', 'B'), (1, 130, 2, '1.13', 'C'), (1, 140, 2, '1.14', 'D')");
     AvancarSequencia();
     fw::Transacao t(*con);
-    ConversaoTrocaPlano c(*con, 1);
+    ConversaoTrocaPlano c(sessao, 1, OperacaoLctoCtb::TrocaPlano);
     c.Executar({{11, 110, 2}, {12, 120, std::nullopt}, {13, 130, 2}, {14, 140, 3}});
     EXPECT_EQ(c.LinhasSeparadas(), 2);
     EXPECT_EQ(
@@ -615,7 +624,7 @@ TEST_F(TrocaPlanoTest, SeparacaoRecusadaComRegistrosVinculados) {
          "TIPOLANCAMENTO, CODIGOPESSOA) VALUES (1, 1, 10, '000', 1, 1, 1)");
     AvancarSequencia();
     try {
-        ExecutarTrocaPlano(*con, 1, 5, Relacao());
+        ExecutarTrocaPlano(sessao, 1, 5, Relacao());
         FAIL();
     } catch (const fw::ENError& e) {
         EXPECT_NE(std::string(e.what()).find("LCTOCTBQ100"), std::string::npos) << e.what();
@@ -683,7 +692,7 @@ TEST_F(TrocaPlanoSocietarioTest, SaldosSocietariosSomadosSobANova) {
                      {estab, conta, fw::Data{2024, 3, dia}, Decimal::Parse(deb), Decimal::Parse(cred)});
             }
             fw::Transacao t(*con);
-            ConversaoTrocaPlano c(*con, 1);
+            ConversaoTrocaPlano c(sessao, 1, OperacaoLctoCtb::TrocaPlano);
             c.Executar(caso.pares);
             t.Confirmar();
             Linhas r;
@@ -707,7 +716,7 @@ TEST_F(TrocaPlanoTest, ContaDeClienteDaPessoa) {
     Exec("INSERT INTO PESSOACONTACTB (CODIGOEMPRESA, CODIGOPESSOA, CONTACTBCLI) VALUES (1, 5, 777)");
     Lcto(1, 1, 14, 12, "10");
     AvancarSequencia();
-    const auto r = ExecutarTrocaPlano(*con, 1, 5, Relacao());
+    const auto r = ExecutarTrocaPlano(sessao, 1, 5, Relacao());
     ASSERT_TRUE(r.Concluida());
     EXPECT_EQ(r.criadas, (std::vector<std::pair<std::int64_t, std::int64_t>>{{14, 777}}));
     EXPECT_EQ(
@@ -740,7 +749,8 @@ TEST_F(TrocaPlanoTest, EmpresaTravadaContraOutraSessao) {
     AvancarSequencia();
     auto relacao = Relacao();
     relacao[1].CodigoEstab.reset();
-    auto outra = banco.Conectar();
+    fw::Sessao outraSessao{banco.Conectar()};
+    auto* outra = &outraSessao.GetConexao();
     outra->DefinirEsperaBloqueio(100);
     const auto naOutra = [&](const std::function<void()>& operacao) -> std::string {
         try {
@@ -752,7 +762,7 @@ TEST_F(TrocaPlanoTest, EmpresaTravadaContraOutraSessao) {
         }
         return "aceita";
     };
-    const auto outraTroca = [&] { ExecutarTrocaPlano(*outra, 1, 5, relacao); };
+    const auto outraTroca = [&] { ExecutarTrocaPlano(outraSessao, 1, 5, relacao); };
     const auto outraConfiguracao = [&] {
         outra->ExecuteDirect("UPDATE CFGEMPRESACTB SET CODIGOPADRAO = NULL WHERE CODIGOEMPRESA = 1");
     };
@@ -766,7 +776,7 @@ TEST_F(TrocaPlanoTest, EmpresaTravadaContraOutraSessao) {
         fw::Transacao aberta(*outra);
         outraConfiguracao();
         con->DefinirEsperaBloqueio(100);
-        EXPECT_EQ(naOutra([&] { ExecutarTrocaPlano(*con, 1, 5, relacao); }), "esperou e desistiu");
+        EXPECT_EQ(naOutra([&] { ExecutarTrocaPlano(sessao, 1, 5, relacao); }), "esperou e desistiu");
         EXPECT_FALSE(con->InTransaction());
         aberta.Confirmar();
     }
@@ -777,7 +787,7 @@ TEST_F(TrocaPlanoTest, EmpresaTravadaContraOutraSessao) {
         troca = naOutra(outraTroca);
         configuracao = naOutra(outraConfiguracao);
     });
-    const auto r = ExecutarTrocaPlano(*con, 1, 5, relacao, &progresso);
+    const auto r = ExecutarTrocaPlano(sessao, 1, 5, relacao, &progresso);
     ASSERT_TRUE(r.Concluida());
     EXPECT_EQ(troca, "esperou e desistiu");
     EXPECT_EQ(configuracao, "esperou e desistiu");
