@@ -119,7 +119,8 @@ TEST_F(ProcessoUsuarioLinhaComandoTest, RunDoArquivoSoComODireitoDeLancar) {
     const auto r = Vorn({"--user", "semlancar", "--empresa", "1", "--periodo", "01/01/2024:31/12/2024", "run",
                          "aluguel.ndl"});
     EXPECT_EQ(r.codigo, 1) << r.erros << r.saida;
-    EXPECT_NE(r.erros.find("Sem direito de acesso a \"Lançamentos Contábeis\""), std::string::npos) << r.erros;
+    EXPECT_NE(r.erros.find("Sem direito de acesso a \"Lançamentos Contábeis\""), std::string::npos)
+        << r.erros;
     EXPECT_EQ(Valores(), "");
 }
 
