@@ -1,5 +1,7 @@
 #include "core/audit_sped/VornDPRenumerarTransCtb_U.h"
 
+#include "entries/journal/EscritorLctoCtb.h"
+
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/db/ErroParaUsuario.h"
@@ -83,16 +85,22 @@ void TVornDPRenumerarTransCtb::RecusarNumerosPosteriores(fw::Conexao& con, std::
                                   inicio + 1, inicio + quantos, usados));
 }
 
-// The period's numbers in ascending order, each once, take inicio + 1, inicio + 2, ...: one UPDATE from a
-// dense rank, which writes only the entries whose number changes. Answers them.
-std::int64_t TVornDPRenumerarTransCtb::RenumerarPeriodo(fw::Conexao& con, std::int64_t inicio) {
-    return con.ExecuteDirect(
-        "UPDATE LCTOCTB SET TRANSCTB = R.NOVA FROM (SELECT CHAVELCTOCTB AS CHAVE, CAST(:pInicio AS BIGINT) + "
-        "DENSE_RANK() OVER (ORDER BY TRANSCTB) AS NOVA FROM LCTOCTB WHERE CODIGOEMPRESA = :pCodigoEmpresa "
-        "AND DATALCTOCTB BETWEEN :pDataInicial AND :pDataFinal) R WHERE LCTOCTB.CODIGOEMPRESA = "
-        ":pCodigoEmpresa AND LCTOCTB.CHAVELCTOCTB = R.CHAVE AND LCTOCTB.TRANSCTB <> R.NOVA",
-        {fw::Variant(inicio), fw::Variant(FCodigoEmpresa), fw::Variant(FDataInicial),
-         fw::Variant(FDataFinal)});
+// The period's numbers in ascending order, each once, take inicio + 1, inicio + 2, ...: one update from a
+// dense rank through the entry writer, which checks and writes only the entries whose number changes.
+// Answers them.
+std::int64_t TVornDPRenumerarTransCtb::RenumerarPeriodo(std::int64_t inicio) {
+    return TnEscritorLctoCtb(GetSessao())
+        .Alterar(OperacaoLctoCtb::NumeroTransacao,
+                 {.empresa = FCodigoEmpresa,
+                  .condicao = "LCTOCTB.CHAVELCTOCTB = R.CHAVE AND LCTOCTB.TRANSCTB <> R.NOVA",
+                  .valores = {{"pInicio", fw::Variant(inicio)},
+                              {"pCodigoEmpresa", fw::Variant(FCodigoEmpresa)},
+                              {"pDataInicial", fw::Variant(FDataInicial)},
+                              {"pDataFinal", fw::Variant(FDataFinal)}},
+                  .de = "(SELECT CHAVELCTOCTB AS CHAVE, CAST(:pInicio AS BIGINT) + DENSE_RANK() OVER (ORDER "
+                        "BY TRANSCTB) AS NOVA FROM LCTOCTB WHERE CODIGOEMPRESA = :pCodigoEmpresa AND "
+                        "DATALCTOCTB BETWEEN :pDataInicial AND :pDataFinal) R"},
+                 {{"TRANSCTB", "R.NOVA"}});
 }
 
 void TVornDPRenumerarTransCtb::ExecutarProcesso() {
@@ -130,7 +138,7 @@ void TVornDPRenumerarTransCtb::ExecutarProcesso() {
         }
         const auto quantos = contagem->Valor(0, 1).AsInt64();
         if (quantos > 0) RecusarNumerosPosteriores(con, inicio, quantos);
-        FTotal = RenumerarPeriodo(con, inicio);
+        FTotal = RenumerarPeriodo(inicio);
         transacao.Confirmar();
     } catch (const fw::EBancoDados& e) {
         throw fw::ENError("Problema ao Tentar Renumerar as Transações Contábeis!\r\nErro: " +
