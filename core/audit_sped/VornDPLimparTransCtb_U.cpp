@@ -1,7 +1,6 @@
 #include "core/audit_sped/VornDPLimparTransCtb_U.h"
 
 #include "entries/journal/EscritorLctoCtb.h"
-
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"

@@ -1,7 +1,6 @@
 #include "core/audit_sped/VornDPRenumerarTransCtb_U.h"
 
 #include "entries/journal/EscritorLctoCtb.h"
-
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/db/ErroParaUsuario.h"

@@ -1,7 +1,6 @@
 #include "core/audit_sped/VornDPTransCtbManu_U.h"
 
 #include "entries/journal/EscritorLctoCtb.h"
-
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
