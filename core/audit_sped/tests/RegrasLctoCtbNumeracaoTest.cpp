@@ -163,15 +163,16 @@ struct AmbienteNumeracao {
         return RodarProcesso(classe, textos);
     }
 
-    // Both entries marked in the manual grouping and saved as one transaction.
-    std::string AgruparManual() {
-        auto dm = fw::CriarDMNovo("TVornDPGerarTransCtbManu");
+    // The entries marked in the manual grouping (or the split of a transaction) and saved as one transaction.
+    std::string AgruparManual(const char* classe,
+                              const std::vector<std::pair<std::string, std::string>>& textos,
+                              const std::vector<int>& chaves) {
+        auto dm = fw::CriarDMNovo(classe);
         auto& p = dynamic_cast<TVornDPTransCtbManu&>(*dm);
         try {
-            p.AplicarTextos(
-                {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/03/2024"}, {"pDataFinal", "31/03/2024"}});
+            p.AplicarTextos(textos);
             p.Executar();
-            for (const int chave : {1, 2}) {
+            for (const int chave : chaves) {
                 if (!p.Grade().Locate("ChaveLctoCtb", {Variant(static_cast<double>(chave))}))
                     return fmt::format("entry {} not listed", chave);
                 p.OpcaoTransManual();
@@ -263,7 +264,22 @@ TEST(RegrasLctoCtbNumeracaoTest, CadaRegraEmCadaCaminho) {
          {{RegraNumeracao::ContaSintetica, semConta}, {RegraNumeracao::FilialInexistente, semFilial}}},
         {"TVornDPGerarTransCtbManu",
          nada,
-         [](AmbienteNumeracao& a, std::int64_t, int) { return a.AgruparManual(); },
+         [](AmbienteNumeracao& a, std::int64_t, int) {
+             return a.AgruparManual(
+                 "TVornDPGerarTransCtbManu",
+                 {{"pCodigoEmpresa", "1"}, {"pDataInicial", "01/03/2024"}, {"pDataFinal", "31/03/2024"}},
+                 {1, 2});
+         },
+         1,
+         {{RegraNumeracao::ContaSintetica, semConta}, {RegraNumeracao::FilialInexistente, semFilial}}},
+        {"TVornDPDividirTransCtbManu",
+         [](AmbienteNumeracao& a) {
+             a.con.ExecuteDirect("UPDATE LCTOCTB SET TRANSCTB = 5 WHERE CODIGOEMPRESA = 1");
+         },
+         [](AmbienteNumeracao& a, std::int64_t, int) {
+             return a.AgruparManual("TVornDPDividirTransCtbManu",
+                                    {{"pCodigoEmpresa", "1"}, {"pTransCtb", "5"}}, {1});
+         },
          1,
          {{RegraNumeracao::ContaSintetica, semConta}, {RegraNumeracao::FilialInexistente, semFilial}}},
         {"TVornDPLimparTransCtb",
