@@ -1,0 +1,259 @@
+// The rules of a new journal entry against the roads that post new entries through the entry module, each
+// case on a fresh database (SQLite and, with VORN_TEST_DB, PostgreSQL): a closed period, a synthetic
+// account, an establishment that does not exist, a company the user may not see and a limited user outside
+// the posting window. Each run posts a sound entry and then the one that breaks the rule: the refusal names
+// the line or the entry, and nothing of the run is written (a road that posts source row by source row
+// keeps the rows before the refused one, as its users expect, and nothing of the refused row).
+
+#include "entries/journal/LancadorTabelaContabil.h"
+#include "entries/journal/ModuloLctoParaLancar.h"
+#include "entries/managerial_balances/nDMContabilizaContabil_U.h"
+#include "entry_views/ledger_processes/tests/AmbienteRegrasLctoCtb.h"
+#include "framework/accounting/MensagensLctoCtb.h"
+#include "framework/base/Data.h"
+#include "framework/base/Decimal.h"
+#include "framework/db/Conexao.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMClientDataSet.h"
+#include "framework/messages/ControleMensagem.h"
+#include "framework/messages/Excecoes.h"
+#include "framework/session/Sessao.h"
+#include "tests/support/BancoTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+using fw::Data;
+using fw::Variant;
+using teste_regras_lcto::AmbienteRegrasData;
+using teste_regras_lcto::LinhaRegrasLcto;
+
+// The texts of a message list and of its children, one a line.
+std::string TextosCaminhosImportacao(const fw::TnControleMensagem& mensagens) {
+    return mensagens.ParaTexto();
+}
+
+// Each road posts the lines in order and answers what refused them ("" when every line was taken).
+
+// The layout import (TVornDPImportarContabil) without errors allowed.
+std::string PelaImportacao(AmbienteRegrasData& a, const std::vector<LinhaRegrasLcto>& linhas) {
+    return a.ImportarLinhas(linhas);
+}
+
+// The posting engine (TnDMContabilizaContabil), as the ECD import's writer and the FPA and Logix
+// integrations fill it, inside the caller's transaction.
+std::string PeloMotor(AmbienteRegrasData& a, const std::vector<LinhaRegrasLcto>& linhas) {
+    fw::TnControleMensagem mensagens;
+    TnDMContabilizaContabil motor(a.sessao);
+    motor.SetMsgExibir(true);
+    motor.SetMsgTreeLista(&mensagens);
+    auto& lctos = motor.cdsLctoCtb();
+    std::int64_t chave = 0;
+    for (const auto& l : linhas) {
+        lctos.Append();
+        lctos.FieldByName("CodigoEmpresa").SetValue(Variant(1));
+        lctos.FieldByName("ChaveLctoCtb").SetValue(Variant(++chave));
+        lctos.FieldByName("CodigoEstab").SetValue(Variant(l.estab));
+        lctos.FieldByName("DataLctoCtb").SetValue(Variant(l.data));
+        lctos.FieldByName("ContaCtbDeb").SetValue(Variant(l.deb));
+        lctos.FieldByName("ContaCtbCred").SetValue(Variant(l.cred));
+        lctos.FieldByName("CodigoHistCtb").SetValue(Variant(1));
+        lctos.FieldByName("ValorLctoCtb").SetValue(Variant(fw::Decimal::Parse("50.00")));
+        lctos.Post();
+    }
+    fw::Transacao t(a.con);
+    try {
+        motor.Contabilizar();
+    } catch (const fw::ENError& e) {
+        // As its callers do: the refusal undoes the caller's transaction.
+        t.Desfazer();
+        return std::string(e.what()) + "\n" + TextosCaminhosImportacao(mensagens);
+    }
+    t.Confirmar();
+    return {};
+}
+
+// The accounting-table poster (LancadorTabelaContabil), as the loans' postings and the card-data conference
+// run it: one source row a line, in bulk, each failing row reported and the run going on.
+std::string PeloLancador(AmbienteRegrasData& a, const std::vector<LinhaRegrasLcto>& linhas) {
+    std::string recusas;
+    fw::Transacao t(a.con);
+    LancadorTabelaContabil lancador(a.sessao, "RegrasLctoCtbCaminhosImportacao");
+    lancador.SaldosEmLote(linhas.size());
+    int numero = 0;
+    for (const auto& l : linhas) {
+        ++numero;
+        OrigemLancamento origem{.empresa = 1,
+                                .estab = l.estab,
+                                .data = l.data,
+                                .chaveOrigem = fmt::format("T_{}", numero),
+                                .codigoOrigem = "",
+                                .linhas = {{.contaDebito = l.deb,
+                                            .contaCredito = l.cred,
+                                            .historico = Variant(1),
+                                            .valor = fw::Decimal::Parse("50.00")}}};
+        try {
+            lancador.Lancar(origem, [](const std::vector<std::int64_t>&) {});
+        } catch (const fw::EnField& e) {
+            recusas += fmt::format("{}linha {}: {} (campo {})", recusas.empty() ? "" : "\n", numero, e.what(),
+                                   e.Campo());
+        } catch (const fw::ENError& e) {
+            recusas += fmt::format("{}linha {}: {}", recusas.empty() ? "" : "\n", numero, e.what());
+        }
+    }
+    lancador.Concluir();
+    t.Confirmar();
+    return recusas;
+}
+
+// The entry module of a posting run (PrepararModuloLctoParaLancar), as the exchange-variation run appends
+// its entries one by one and saves them together.
+std::string PeloModuloDeLancamento(AmbienteRegrasData& a, const std::vector<LinhaRegrasLcto>& linhas) {
+    auto& dm =
+        PrepararModuloLctoParaLancar(fw::PegarNomeClasseLctoCtb(true), "RegrasLctoCtbCaminhosImportacao");
+    auto& ds = dm.CDS();
+    std::string recusa;
+    int numero = 0;
+    fw::Transacao t(a.con);
+    try {
+        for (const auto& l : linhas) {
+            ++numero;
+            ds.Append();
+            ds.FieldByName("CODIGOEMPRESA").SetValue(Variant(1));
+            ds.FieldByName("CHAVELCTOCTB").SetValue(Variant(static_cast<long long>(100 + numero)));
+            ds.FieldByName("CODIGOESTAB").SetValue(Variant(l.estab));
+            ds.FieldByName("DATALCTOCTB").SetValue(Variant(l.data));
+            ds.FieldByName("CONTACTBDEB").SetValue(Variant(l.deb));
+            ds.FieldByName("CONTACTBCRED").SetValue(Variant(l.cred));
+            ds.FieldByName("CODIGOHISTCTB").SetValue(Variant(1));
+            ds.FieldByName("VALORLCTOCTB").SetValue(Variant(fw::Decimal::Parse("50.00")));
+            ds.FieldByName("TIPOLANCAMENTO").SetValue(Variant("LN"));
+            ds.Post();
+        }
+        dm.Provider().ApplyUpdates(ds, 0);
+    } catch (const fw::EnField& e) {
+        recusa = fmt::format("linha {}: {} (campo {})", numero, e.what(), e.Campo());
+    } catch (const fw::ENError& e) {
+        recusa = fmt::format("linha {}: {}", numero, e.what());
+    }
+    if (!recusa.empty()) {
+        if (ds.EmEdicao()) ds.Cancel();
+        ds.CancelUpdates();
+        t.Desfazer();
+    } else {
+        t.Confirmar();
+    }
+    fw::DestruirDM(fw::PegarNomeClasseLctoCtb(true), "RegrasLctoCtbCaminhosImportacao");
+    return recusa;
+}
+
+enum class CaminhoImportacao { Importacao, Motor, Lancador, Modulo };
+
+struct CaminhoRegrasImportacao {
+    CaminhoImportacao caminho;
+    const char* nome;
+    std::function<std::string(AmbienteRegrasData&, const std::vector<LinhaRegrasLcto>&)> lancar;
+    // The run keeps what it posted before the refused source row.
+    bool porLinha = false;
+};
+
+const CaminhoRegrasImportacao kCaminhosRegrasImportacao[] = {
+    {CaminhoImportacao::Importacao, "layout import", PelaImportacao},
+    {CaminhoImportacao::Motor, "posting engine (ECD import, FPA, Logix)", PeloMotor},
+    {CaminhoImportacao::Lancador, "accounting-table poster (loans, card data)", PeloLancador, true},
+    {CaminhoImportacao::Modulo, "posting run's entry module (exchange variation)", PeloModuloDeLancamento},
+};
+
+struct RegraImportacao {
+    const char* nome;
+    std::function<void(AmbienteRegrasData&)> preparar;
+    // The line that breaks the rule, posted after a sound one.
+    LinhaRegrasLcto linha;
+    // The refusal and the field it is on.
+    std::string texto;
+    std::string campo;
+    // The rule refuses the sound line too.
+    bool todas = false;
+};
+
+// How each road names what it refused.
+std::string RecusaEsperada(CaminhoImportacao caminho, const RegraImportacao& regra) {
+    const auto linha = [&](int n) {
+        return fmt::format("linha {}: {}{}", n, regra.texto,
+                           regra.campo.empty() ? "" : fmt::format(" (campo {})", regra.campo));
+    };
+    switch (caminho) {
+    case CaminhoImportacao::Importacao:
+    case CaminhoImportacao::Modulo:
+        // The run stops at the first refused line.
+        return linha(regra.todas ? 1 : 2);
+    case CaminhoImportacao::Lancador:
+        return regra.todas ? linha(1) + "\n" + linha(2) : linha(2);
+    case CaminhoImportacao::Motor: {
+        std::string texto = fmt::format("Problemas encontrados: {}\n", regra.todas ? 2 : 1);
+        for (int n = regra.todas ? 1 : 2; n <= 2; ++n)
+            texto += fmt::format("[ERRO] Lançamento {} da empresa 1: {}\n", n, regra.texto);
+        return texto;
+    }
+    }
+    return {};
+}
+
+TEST(RegrasLctoCtbCaminhosImportacaoTest, CadaRegraEmCadaCaminhoDeLancamentoNovo) {
+    const auto nada = [](AmbienteRegrasData&) {};
+    const RegraImportacao regras[] = {
+        {"a closed period",
+         [](AmbienteRegrasData& a) { a.AdotarIFRS(); },
+         {.data = Data(2024, 8, 10)},
+         "Não são permitidos lançamentos/alterações em período já fechados.",
+         "DATALCTOCTB"},
+        {"a synthetic account",
+         nada,
+         {.deb = 10},
+         std::string(fw::msg::VornSTipoContaInvalidaDeb),
+         "CONTACTBDEB"},
+        {"an establishment that does not exist", nada, {.estab = 9}, "Filial não cadastrada.", "CODIGOESTAB"},
+        {"a company the user may not see",
+         [](AmbienteRegrasData& a) { a.sessao.GetUsuario().empresas = {{2}}; },
+         {},
+         "Sem acesso à empresa 1",
+         "",
+         true},
+        {"a limited user outside the window",
+         [](AmbienteRegrasData& a) { a.LimitarUsuario(); },
+         {.data = Data(2024, 4, 10)},
+         fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoLimiteUsu), "01/03/2024", "31/03/2024"),
+         "DATALCTOCTB"},
+    };
+    for (const auto& regra : regras) {
+        for (const auto& caminho : kCaminhosRegrasImportacao) {
+            SCOPED_TRACE(fmt::format("{} / {} ({})", regra.nome, caminho.nome, fw::teste::NomeBancoTeste()));
+            AmbienteRegrasData a;
+            regra.preparar(a);
+            const auto antes = a.Quantidade();
+            EXPECT_EQ(caminho.lancar(a, {LinhaRegrasLcto{}, regra.linha}),
+                      RecusaEsperada(caminho.caminho, regra));
+            // Nothing of the run, or, on a road that posts row by row, the sound row alone.
+            EXPECT_EQ(a.Quantidade(), antes + (caminho.porLinha && !regra.todas ? 1 : 0));
+        }
+    }
+    // Within every rule, each road posts both lines.
+    for (const auto& caminho : kCaminhosRegrasImportacao) {
+        SCOPED_TRACE(fmt::format("within every rule / {} ({})", caminho.nome, fw::teste::NomeBancoTeste()));
+        AmbienteRegrasData a;
+        const auto antes = a.Quantidade();
+        EXPECT_EQ(caminho.lancar(a, {LinhaRegrasLcto{}, LinhaRegrasLcto{.data = Data(2024, 3, 20)}}), "");
+        EXPECT_EQ(a.Quantidade(), antes + 2);
+    }
+}
+
+} // namespace
+} // namespace vorn
