@@ -2,8 +2,11 @@
 // case on a fresh database (SQLite and, with VORN_TEST_DB, PostgreSQL): a closed period, a synthetic
 // account, an establishment that does not exist, a company the user may not see and a limited user outside
 // the posting window. Each run posts a sound entry and then the one that breaks the rule: the refusal names
-// the line or the entry, and nothing of the run is written (a road that posts source row by source row
-// keeps the rows before the refused one, as its users expect, and nothing of the refused row).
+// the line or the entry (the closing, the company and kind of balance it could not close), and nothing of
+// the run is written (a road that posts source row by source row keeps the rows before the refused one, as
+// its users expect, and nothing of the refused row). The roads that hand their rows to a shared writer (the
+// ECD import, the FPA and Logix integrations, the loans, the card data, the exchange variation) are run
+// through that writer as they fill it.
 
 #include "entries/journal/LancadorTabelaContabil.h"
 #include "entries/journal/ModuloLctoParaLancar.h"
@@ -24,6 +27,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -155,7 +159,44 @@ std::string PeloModuloDeLancamento(AmbienteRegrasData& a, const std::vector<Linh
     return recusa;
 }
 
-enum class CaminhoImportacao { Importacao, Motor, Lancador, Modulo };
+// The year-end closing (TVornDPZeramentoLctoCtb) of group 3 against a counterpart: the sound line is a sale
+// of March, stored; the second line gives the closing its base date, its establishment and its counterpart
+// account. The closing posts all of its entries or none.
+std::string PeloZeramento(AmbienteRegrasData& a, const std::vector<LinhaRegrasLcto>& linhas) {
+    const auto& l = linhas.back();
+    a.con.ExecuteDirect(
+        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES (1, 2, "
+        "1, '2', 'Passivo'), (1, 23, 1, '2.3', 'Resultado'), (1, 232, 2, '2.3.02', 'Lucros'), (1, 233, 2, "
+        "'2.3.03', 'Prejuízos'), (1, 3, 1, '3', 'Receitas'), (1, 31, 2, '3.01', 'Vendas')");
+    a.con.ExecuteDirect("UPDATE PLANOESPEC SET TIPOCONTROLECONTABIL = 'LN' WHERE CODIGOEMPRESA = 1");
+    a.con.ExecuteDirect("DELETE FROM CFGPLANOESPEC WHERE CODIGOEMPRESA = 1");
+    a.con.ExecuteDirect("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2, NATURGRUPO3, "
+                        "NATURGRUPO4) VALUES (1, 1, -1, -1, 1)");
+    a.con.ExecuteDirect("INSERT INTO DEFPLANOESPEC (CODIGOEMPRESA, TIPOCONTA, CONTACTB, CODIGOHISTCTBDEB, "
+                        "CODIGOHISTCTBCRED) VALUES (1, 1, 232, 1, 1), (1, 2, 233, 1, 1)");
+    fw::ExecutarSQLDireto(
+        a.con,
+        "INSERT INTO CFGZERAMENTOCTB (CODIGOEMPRESA, TIPOLCTOCTB, CONTACTBCONPART, "
+        "CODIGOHISTCTBCONPART, COMPLHISTCONPART, CODIGOHISTCTBCONREST, COMPLHISTCONREST, "
+        "ZERAGRUPO3, ZERAGRUPO4, GERALCTOAUTO) VALUES (1, '2', :pConta, 1, 'Contrapartida', 1, "
+        "'Conta', '1', '0', '0')",
+        {Variant(l.deb)});
+    fw::ExecutarSQLDireto(
+        a.con,
+        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+        "CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOHISTCTB) VALUES (1, 2, 1, :pData, 11, "
+        "31, 50, 'LN', 1)",
+        {Variant(linhas.front().data)});
+    a.dialogos->Responder("ZeramentoLctoCtbConfirmar", 0);
+    return a.RodarProcesso("TVornDPZeramentoLctoCtb", {{"pDataBase", l.data.ToString()},
+                                                       {"pCodigoEmpresa", "1"},
+                                                       {"pCodigoEstab", std::to_string(l.estab)},
+                                                       {"pComplHistCtb", "2024"},
+                                                       {"pTipoSaldoCtb", "0"},
+                                                       {"pMoedaFuncional", "0"}});
+}
+
+enum class CaminhoImportacao { Importacao, Motor, Lancador, Modulo, Zeramento };
 
 struct CaminhoRegrasImportacao {
     CaminhoImportacao caminho;
@@ -163,6 +204,9 @@ struct CaminhoRegrasImportacao {
     std::function<std::string(AmbienteRegrasData&, const std::vector<LinhaRegrasLcto>&)> lancar;
     // The run keeps what it posted before the refused source row.
     bool porLinha = false;
+    // Entries the road stores before its run (the closing's sales), and those a run within every rule posts.
+    int preparadas = 0;
+    int lancadas = 2;
 };
 
 const CaminhoRegrasImportacao kCaminhosRegrasImportacao[] = {
@@ -170,6 +214,7 @@ const CaminhoRegrasImportacao kCaminhosRegrasImportacao[] = {
     {CaminhoImportacao::Motor, "posting engine (ECD import, FPA, Logix)", PeloMotor},
     {CaminhoImportacao::Lancador, "accounting-table poster (loans, card data)", PeloLancador, true},
     {CaminhoImportacao::Modulo, "posting run's entry module (exchange variation)", PeloModuloDeLancamento},
+    {CaminhoImportacao::Zeramento, "year-end closing", PeloZeramento, false, 1, 1},
 };
 
 struct RegraImportacao {
@@ -182,10 +227,16 @@ struct RegraImportacao {
     std::string campo;
     // The rule refuses the sound line too.
     bool todas = false;
+    // Roads that answer otherwise, with their whole answer.
+    std::vector<std::pair<CaminhoImportacao, std::string>> excecoes = {};
+    // Roads the rule does not apply to, with why.
+    std::vector<std::pair<CaminhoImportacao, const char*>> naoSeAplica = {};
 };
 
 // How each road names what it refused.
 std::string RecusaEsperada(CaminhoImportacao caminho, const RegraImportacao& regra) {
+    for (const auto& [c, resposta] : regra.excecoes)
+        if (c == caminho) return resposta;
     const auto linha = [&](int n) {
         return fmt::format("linha {}: {}{}", n, regra.texto,
                            regra.campo.empty() ? "" : fmt::format(" (campo {})", regra.campo));
@@ -197,6 +248,8 @@ std::string RecusaEsperada(CaminhoImportacao caminho, const RegraImportacao& reg
         return linha(regra.todas ? 1 : 2);
     case CaminhoImportacao::Lancador:
         return regra.todas ? linha(1) + "\n" + linha(2) : linha(2);
+    case CaminhoImportacao::Zeramento:
+        break;
     case CaminhoImportacao::Motor: {
         std::string texto = fmt::format("Problemas encontrados: {}\n", regra.todas ? 2 : 1);
         for (int n = regra.todas ? 1 : 2; n <= 2; ++n)
@@ -209,40 +262,72 @@ std::string RecusaEsperada(CaminhoImportacao caminho, const RegraImportacao& reg
 
 TEST(RegrasLctoCtbCaminhosImportacaoTest, CadaRegraEmCadaCaminhoDeLancamentoNovo) {
     const auto nada = [](AmbienteRegrasData&) {};
+    // The closing names the company and the kind of balance it could not close.
+    const auto zeramento = [](std::string_view tipo, std::string_view texto) {
+        return fmt::format(
+            "-: [OK] Empresa: 0001 - Exatta Assessoria Contábil Ltda (falhou)\n  [ERRO] Não foi "
+            "possivel concluir o processo do zeramento! {}{}\n",
+            tipo, texto);
+    };
+    const std::string fechado = "Não são permitidos lançamentos/alterações em período já fechados.";
     const RegraImportacao regras[] = {
         {"a closed period",
          [](AmbienteRegrasData& a) { a.AdotarIFRS(); },
          {.data = Data(2024, 8, 10)},
-         "Não são permitidos lançamentos/alterações em período já fechados.",
-         "DATALCTOCTB"},
+         fechado,
+         "DATALCTOCTB",
+         false,
+         {{CaminhoImportacao::Zeramento, zeramento(" Tipo Saldo: Societário. ", fechado)}}},
         {"a synthetic account",
          nada,
          {.deb = 10},
          std::string(fw::msg::VornSTipoContaInvalidaDeb),
-         "CONTACTBDEB"},
-        {"an establishment that does not exist", nada, {.estab = 9}, "Filial não cadastrada.", "CODIGOESTAB"},
+         "CONTACTBDEB",
+         false,
+         // The counterpart takes the credit of a revenue account's closing.
+         {{CaminhoImportacao::Zeramento, zeramento("", fw::msg::VornSTipoContaInvalidaCred)}}},
+        {"an establishment that does not exist",
+         nada,
+         {.estab = 9},
+         "Filial não cadastrada.",
+         "CODIGOESTAB",
+         false,
+         {},
+         {{CaminhoImportacao::Zeramento,
+           "closes the balances the establishments hold: one that does not exist holds none"}}},
         {"a company the user may not see",
          [](AmbienteRegrasData& a) { a.sessao.GetUsuario().empresas = {{2}}; },
          {},
          "Sem acesso à empresa 1",
          "",
-         true},
+         true,
+         {{CaminhoImportacao::Zeramento, "-: Sem acesso à empresa 1"}}},
         {"a limited user outside the window",
          [](AmbienteRegrasData& a) { a.LimitarUsuario(); },
          {.data = Data(2024, 4, 10)},
          fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoLimiteUsu), "01/03/2024", "31/03/2024"),
-         "DATALCTOCTB"},
+         "DATALCTOCTB",
+         false,
+         // The closing checks its base date against the window before anything.
+         {{CaminhoImportacao::Zeramento,
+           "-: Problema ao gravar os registros no Banco de Dados! Mensagem original: " +
+               fmt::format(fmt::runtime(fw::msg::VornSPeriodoForaDoLimiteUsu), "10/04/2024", "10/04/2024",
+                           "01/03/2024", "31/03/2024")}}},
     };
     for (const auto& regra : regras) {
         for (const auto& caminho : kCaminhosRegrasImportacao) {
             SCOPED_TRACE(fmt::format("{} / {} ({})", regra.nome, caminho.nome, fw::teste::NomeBancoTeste()));
+            const auto naoSeAplica = std::find_if(regra.naoSeAplica.begin(), regra.naoSeAplica.end(),
+                                                  [&](const auto& n) { return n.first == caminho.caminho; });
+            if (naoSeAplica != regra.naoSeAplica.end()) continue;
             AmbienteRegrasData a;
             regra.preparar(a);
             const auto antes = a.Quantidade();
             EXPECT_EQ(caminho.lancar(a, {LinhaRegrasLcto{}, regra.linha}),
                       RecusaEsperada(caminho.caminho, regra));
             // Nothing of the run, or, on a road that posts row by row, the sound row alone.
-            EXPECT_EQ(a.Quantidade(), antes + (caminho.porLinha && !regra.todas ? 1 : 0));
+            EXPECT_EQ(a.Quantidade(),
+                      antes + caminho.preparadas + (caminho.porLinha && !regra.todas ? 1 : 0));
         }
     }
     // Within every rule, each road posts both lines.
@@ -251,7 +336,7 @@ TEST(RegrasLctoCtbCaminhosImportacaoTest, CadaRegraEmCadaCaminhoDeLancamentoNovo
         AmbienteRegrasData a;
         const auto antes = a.Quantidade();
         EXPECT_EQ(caminho.lancar(a, {LinhaRegrasLcto{}, LinhaRegrasLcto{.data = Data(2024, 3, 20)}}), "");
-        EXPECT_EQ(a.Quantidade(), antes + 2);
+        EXPECT_EQ(a.Quantidade(), antes + caminho.preparadas + caminho.lancadas);
     }
 }
 
