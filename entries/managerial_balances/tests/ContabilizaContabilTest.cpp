@@ -343,7 +343,8 @@ TEST_F(ContabilizaContabilTest, LancamentosELinhasGerenciais) {
          },
          "Problemas encontrados: 2",
          {"0:Lançamento 2 da empresa 1: 90 não existe ou está inativo, verifique.",
-          "0:Lançamento 1 da empresa 1: Centro de custo sintético não recebe rateio: informe um centro de custo analítico! Centro de "
+          "0:Lançamento 1 da empresa 1: Centro de custo sintético não recebe rateio: informe um centro de "
+          "custo analítico! Centro de "
           "Custo = 100"},
          0,
          0,

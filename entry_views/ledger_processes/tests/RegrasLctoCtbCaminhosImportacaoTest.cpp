@@ -234,7 +234,7 @@ struct RegraImportacao {
 };
 
 // How each road names what it refused.
-std::string RecusaEsperada(CaminhoImportacao caminho, const RegraImportacao& regra) {
+std::string RecusaEsperadaCaminhosImportacao(CaminhoImportacao caminho, const RegraImportacao& regra) {
     for (const auto& [c, resposta] : regra.excecoes)
         if (c == caminho) return resposta;
     const auto linha = [&](int n) {
@@ -324,7 +324,7 @@ TEST(RegrasLctoCtbCaminhosImportacaoTest, CadaRegraEmCadaCaminhoDeLancamentoNovo
             regra.preparar(a);
             const auto antes = a.Quantidade();
             EXPECT_EQ(caminho.lancar(a, {LinhaRegrasLcto{}, regra.linha}),
-                      RecusaEsperada(caminho.caminho, regra));
+                      RecusaEsperadaCaminhosImportacao(caminho.caminho, regra));
             // Nothing of the run, or, on a road that posts row by row, the sound row alone.
             EXPECT_EQ(a.Quantidade(),
                       antes + caminho.preparadas + (caminho.porLinha && !regra.todas ? 1 : 0));
