@@ -5,8 +5,8 @@
 // the line or the entry (the closing, the company and kind of balance it could not close), and nothing of
 // the run is written (a road that posts source row by source row keeps the rows before the refused one, as
 // its users expect, and nothing of the refused row). The roads that hand their rows to a shared writer (the
-// ECD import, the FPA and Logix integrations, the loans, the card data, the exchange variation) are run
-// through that writer as they fill it.
+// ECD import, the FPA and Logix integrations, the loans, the exchange variation, the statement entries, the
+// card-data conference) are run through that writer as they fill it.
 
 #include "entries/journal/LancadorTabelaContabil.h"
 #include "entries/journal/ModuloLctoParaLancar.h"
@@ -85,8 +85,8 @@ std::string PeloMotor(AmbienteRegrasData& a, const std::vector<LinhaRegrasLcto>&
     return {};
 }
 
-// The accounting-table poster (LancadorTabelaContabil), as the loans' postings and the card-data conference
-// run it: one source row a line, in bulk, each failing row reported and the run going on.
+// The accounting-table poster (LancadorTabelaContabil), as the loans' postings run it: one source row a line,
+// in bulk, each failing row reported and the run going on.
 std::string PeloLancador(AmbienteRegrasData& a, const std::vector<LinhaRegrasLcto>& linhas) {
     std::string recusas;
     fw::Transacao t(a.con);
@@ -118,11 +118,11 @@ std::string PeloLancador(AmbienteRegrasData& a, const std::vector<LinhaRegrasLct
     return recusas;
 }
 
-// The entry module of a posting run (PrepararModuloLctoParaLancar), as the exchange-variation run appends
-// its entries one by one and saves them together.
-std::string PeloModuloDeLancamento(AmbienteRegrasData& a, const std::vector<LinhaRegrasLcto>& linhas) {
-    auto& dm =
-        PrepararModuloLctoParaLancar(fw::PegarNomeClasseLctoCtb(true), "RegrasLctoCtbCaminhosImportacao");
+// Appends the lines to a posting run's entry module and saves them with `gravar`, in one transaction: the
+// first refused line, and nothing written.
+std::string AnexarAoModuloCaminhosImportacao(AmbienteRegrasData& a, fw::TnDMClientDataSet& dm,
+                                             const std::vector<LinhaRegrasLcto>& linhas,
+                                             const std::function<void()>& gravar) {
     auto& ds = dm.CDS();
     std::string recusa;
     int numero = 0;
@@ -142,7 +142,7 @@ std::string PeloModuloDeLancamento(AmbienteRegrasData& a, const std::vector<Linh
             ds.FieldByName("TIPOLANCAMENTO").SetValue(Variant("LN"));
             ds.Post();
         }
-        dm.Provider().ApplyUpdates(ds, 0);
+        gravar();
     } catch (const fw::EnField& e) {
         recusa = fmt::format("linha {}: {} (campo {})", numero, e.what(), e.Campo());
     } catch (const fw::ENError& e) {
@@ -155,8 +155,25 @@ std::string PeloModuloDeLancamento(AmbienteRegrasData& a, const std::vector<Linh
     } else {
         t.Confirmar();
     }
+    return recusa;
+}
+
+// The entry module of a posting run (PrepararModuloLctoParaLancar), as the exchange-variation run appends
+// its entries one by one and saves them together.
+std::string PeloModuloDeLancamento(AmbienteRegrasData& a, const std::vector<LinhaRegrasLcto>& linhas) {
+    auto& dm =
+        PrepararModuloLctoParaLancar(fw::PegarNomeClasseLctoCtb(true), "RegrasLctoCtbCaminhosImportacao");
+    const auto recusa =
+        AnexarAoModuloCaminhosImportacao(a, dm, linhas, [&dm] { dm.Provider().ApplyUpdates(dm.CDS(), 0); });
     fw::DestruirDM(fw::PegarNomeClasseLctoCtb(true), "RegrasLctoCtbCaminhosImportacao");
     return recusa;
+}
+
+// The entry module of the runs that make entries from statement lines (ModuloLctoConciliacaoBancaria), as the
+// statement entry generation and the card-data conference fill and save it.
+std::string PeloModuloDeConciliacao(AmbienteRegrasData& a, const std::vector<LinhaRegrasLcto>& linhas) {
+    ModuloLctoConciliacaoBancaria modulo(a.sessao, "RegrasLctoCtbCaminhosImportacao");
+    return AnexarAoModuloCaminhosImportacao(a, modulo.Modulo(), linhas, [&modulo] { modulo.Gravar(); });
 }
 
 // The year-end closing (TVornDPZeramentoLctoCtb) of group 3 against a counterpart: the sound line is a sale
@@ -196,7 +213,7 @@ std::string PeloZeramento(AmbienteRegrasData& a, const std::vector<LinhaRegrasLc
                                                        {"pMoedaFuncional", "0"}});
 }
 
-enum class CaminhoImportacao { Importacao, Motor, Lancador, Modulo, Zeramento };
+enum class CaminhoImportacao { Importacao, Motor, Lancador, Modulo, Conciliacao, Zeramento };
 
 struct CaminhoRegrasImportacao {
     CaminhoImportacao caminho;
@@ -212,8 +229,10 @@ struct CaminhoRegrasImportacao {
 const CaminhoRegrasImportacao kCaminhosRegrasImportacao[] = {
     {CaminhoImportacao::Importacao, "layout import", PelaImportacao},
     {CaminhoImportacao::Motor, "posting engine (ECD import, FPA, Logix)", PeloMotor},
-    {CaminhoImportacao::Lancador, "accounting-table poster (loans, card data)", PeloLancador, true},
+    {CaminhoImportacao::Lancador, "accounting-table poster (loans)", PeloLancador, true},
     {CaminhoImportacao::Modulo, "posting run's entry module (exchange variation)", PeloModuloDeLancamento},
+    {CaminhoImportacao::Conciliacao,
+     "statement lines' entry module (statement entries, card-data conference)", PeloModuloDeConciliacao},
     {CaminhoImportacao::Zeramento, "year-end closing", PeloZeramento, false, 1, 1},
 };
 
@@ -244,6 +263,7 @@ std::string RecusaEsperadaCaminhosImportacao(CaminhoImportacao caminho, const Re
     switch (caminho) {
     case CaminhoImportacao::Importacao:
     case CaminhoImportacao::Modulo:
+    case CaminhoImportacao::Conciliacao:
         // The run stops at the first refused line.
         return linha(regra.todas ? 1 : 2);
     case CaminhoImportacao::Lancador:
