@@ -2,10 +2,10 @@
 // case on a fresh database (SQLite and, with VORN_TEST_DB, PostgreSQL): a closed period, a synthetic
 // account, an establishment that does not exist, a company the user may not see and a limited user outside
 // the posting window. Each run posts a sound entry and then the one that breaks the rule: the refusal names
-// the line or the entry (the closing, the company and kind of balance it could not close), and nothing of
-// the run is written (a road that posts source row by source row keeps the rows before the refused one, as
-// its users expect, and nothing of the refused row). The roads that hand their rows to a shared writer (the
-// ECD import, the FPA and Logix integrations, the loans, the exchange variation, the statement entries, the
+// the line or the entry (the closing and the exchange variation, the company they could not post), and
+// nothing of the run is written (a road that posts source row by source row keeps the rows before the
+// refused one, as its users expect, and nothing of the refused row). The roads that hand their rows to a
+// shared writer (the ECD import, the FPA and Logix integrations, the loans, the statement entries, the
 // card-data conference) are run through that writer as they fill it.
 
 #include "entries/journal/LancadorTabelaContabil.h"
@@ -213,7 +213,60 @@ std::string PeloZeramento(AmbienteRegrasData& a, const std::vector<LinhaRegrasLc
                                                        {"pMoedaFuncional", "0"}});
 }
 
-enum class CaminhoImportacao { Importacao, Motor, Lancador, Modulo, Conciliacao, Zeramento };
+// The exchange-variation run (TVornDPLancamentoVariacaoCambial) of establishment 1, which keeps currency 47:
+// the sound line is a purchase of March in that currency, stored, whose account 11 loses at the rate of the
+// run; the second line gives the run its base date, its establishment and its gain and loss accounts (the
+// line's debit when that is the synthetic title, 30 and 31 otherwise).
+std::string PelaVariacaoCambial(AmbienteRegrasData& a, const std::vector<LinhaRegrasLcto>& linhas) {
+    const auto& l = linhas.back();
+    const auto exec = [&a](std::string_view sql, const fw::Valores& v = {}) {
+        fw::ExecutarSQLDireto(a.con, sql, v);
+    };
+    exec("DELETE FROM MOEDA WHERE CODIGOMOEDA = 47");
+    exec("INSERT INTO MOEDA (CODIGOMOEDA, NOMEMOEDA, TIPOCOTACAO) VALUES (47, 'Moeda', 1)");
+    exec("DELETE FROM CFGPLANOESPEC WHERE CODIGOEMPRESA = 1");
+    exec("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, NATURGRUPO1, NATURGRUPO2, NATURGRUPO3, MASCGRUPO1, "
+         "MASCGRUPO2, MASCGRUPO3) VALUES (1, 1, -1, -1, '9.99', '9.99', '9.99')");
+    exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES (1, "
+         "3, 1, "
+         "'3', 'Resultado'), (1, 30, 2, '3.01', 'Ganho'), (1, 31, 2, '3.02', 'Perda')");
+    exec("UPDATE PLANOESPEC SET TIPOCONTROLECONTABIL = 'LN', TIPOCOTACAO = 1, COTACAO = 1 WHERE "
+         "CODIGOEMPRESA = 1");
+    exec("UPDATE PLANOESPEC SET TIPOCOTACAO = 2, COTACAO = 3 WHERE CODIGOEMPRESA = 1 AND CONTACTB = 11");
+    exec("INSERT INTO CFGVARIACAOCAMBIALESPEC (CODIGOEMPRESA, CONTACTB, CONTACTBDEB, CODIGOHISTDEB, "
+         "CONTACTBCRED, "
+         "CODIGOHISTCRED) VALUES (1, 11, :pPerda, 1, :pGanho, 1)",
+         {Variant(l.deb == 10 ? 10 : 31), Variant(l.deb == 10 ? 10 : 30)});
+    exec("INSERT INTO OPCAOMOEDAFUNCIONAL (CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, DATAINICIAL) VALUES (1, "
+         "1, 47, "
+         "'2024-01-01')");
+    exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+         "CONTACTBCRED, "
+         "VALORLCTOCTB, VALORLCTOMOEDA, CODIGOMOEDA, TIPOLANCAMENTO, CODIGOHISTCTB) VALUES (1, 500, 1, "
+         ":pData, "
+         "11, 12, 50, 10, 47, 'LN', 1)",
+         {Variant(linhas.front().data)});
+    auto dm = fw::CriarDMNovo("TVornDPLancamentoVariacaoCambial");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    try {
+        p.AplicarTextos({{"pCodigoEmpresa", "1"},
+                         {"pCodigoFilial", std::to_string(l.estab)},
+                         {"pCodigoMoeda", "47"},
+                         {"pDataBase", l.data.ToString()},
+                         {"pCotacaoCompra", "5,5"},
+                         {"pCotacaoVenda", "5,5"},
+                         {"pComplemento", "Variação"}});
+        p.Executar();
+    } catch (const fw::EnParam& e) {
+        return e.Item() + ": " + e.what();
+    } catch (const fw::ENError& e) {
+        return std::string("-: ") + e.what();
+    }
+    const auto& tree = p.ControleMensagem();
+    return tree.TemErro() ? std::string("-: ") + tree.ParaTexto() : std::string();
+}
+
+enum class CaminhoImportacao { Importacao, Motor, Lancador, Modulo, Conciliacao, Zeramento, Variacao };
 
 struct CaminhoRegrasImportacao {
     CaminhoImportacao caminho;
@@ -234,6 +287,7 @@ const CaminhoRegrasImportacao kCaminhosRegrasImportacao[] = {
     {CaminhoImportacao::Conciliacao,
      "statement lines' entry module (statement entries, card-data conference)", PeloModuloDeConciliacao},
     {CaminhoImportacao::Zeramento, "year-end closing", PeloZeramento, false, 1, 1},
+    {CaminhoImportacao::Variacao, "exchange variation", PelaVariacaoCambial, false, 1, 1},
 };
 
 struct RegraImportacao {
@@ -269,6 +323,7 @@ std::string RecusaEsperadaCaminhosImportacao(CaminhoImportacao caminho, const Re
     case CaminhoImportacao::Lancador:
         return regra.todas ? linha(1) + "\n" + linha(2) : linha(2);
     case CaminhoImportacao::Zeramento:
+    case CaminhoImportacao::Variacao:
         break;
     case CaminhoImportacao::Motor: {
         std::string texto = fmt::format("Problemas encontrados: {}\n", regra.todas ? 2 : 1);
@@ -289,7 +344,16 @@ TEST(RegrasLctoCtbCaminhosImportacaoTest, CadaRegraEmCadaCaminhoDeLancamentoNovo
             "possivel concluir o processo do zeramento! {}{}\n",
             tipo, texto);
     };
+    // The exchange variation names the company it could not post.
+    const auto variacao = [](std::string_view texto) {
+        return fmt::format(
+            "-: [OK] Empresa: 0001 - Exatta Assessoria Contábil Ltda (falhou)\n  [ERRO] Encontrado "
+            "problema ao processar a variação cambial: {}\n",
+            texto);
+    };
     const std::string fechado = "Não são permitidos lançamentos/alterações em período já fechados.";
+    const auto janela =
+        fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoLimiteUsu), "01/03/2024", "31/03/2024");
     const RegraImportacao regras[] = {
         {"a closed period",
          [](AmbienteRegrasData& a) { a.AdotarIFRS(); },
@@ -297,7 +361,8 @@ TEST(RegrasLctoCtbCaminhosImportacaoTest, CadaRegraEmCadaCaminhoDeLancamentoNovo
          fechado,
          "DATALCTOCTB",
          false,
-         {{CaminhoImportacao::Zeramento, zeramento(" Tipo Saldo: Societário. ", fechado)}}},
+         {{CaminhoImportacao::Zeramento, zeramento(" Tipo Saldo: Societário. ", fechado)},
+          {CaminhoImportacao::Variacao, variacao(fechado)}}},
         {"a synthetic account",
          nada,
          {.deb = 10},
@@ -305,7 +370,8 @@ TEST(RegrasLctoCtbCaminhosImportacaoTest, CadaRegraEmCadaCaminhoDeLancamentoNovo
          "CONTACTBDEB",
          false,
          // The counterpart takes the credit of a revenue account's closing.
-         {{CaminhoImportacao::Zeramento, zeramento("", fw::msg::VornSTipoContaInvalidaCred)}}},
+         {{CaminhoImportacao::Zeramento, zeramento("", fw::msg::VornSTipoContaInvalidaCred)},
+          {CaminhoImportacao::Variacao, variacao(fw::msg::VornSTipoContaInvalidaDeb)}}},
         {"an establishment that does not exist",
          nada,
          {.estab = 9},
@@ -314,22 +380,26 @@ TEST(RegrasLctoCtbCaminhosImportacaoTest, CadaRegraEmCadaCaminhoDeLancamentoNovo
          false,
          {},
          {{CaminhoImportacao::Zeramento,
-           "closes the balances the establishments hold: one that does not exist holds none"}}},
+           "closes the balances the establishments hold: one that does not exist holds none"},
+          {CaminhoImportacao::Variacao,
+           "posts for the establishments that keep the currency: one that does not exist keeps none"}}},
         {"a company the user may not see",
          [](AmbienteRegrasData& a) { a.sessao.GetUsuario().empresas = {{2}}; },
          {},
          "Sem acesso à empresa 1",
          "",
          true,
-         {{CaminhoImportacao::Zeramento, "-: Sem acesso à empresa 1"}}},
+         {{CaminhoImportacao::Zeramento, "-: Sem acesso à empresa 1"},
+          {CaminhoImportacao::Variacao, "-: Sem acesso à empresa 1"}}},
         {"a limited user outside the window",
          [](AmbienteRegrasData& a) { a.LimitarUsuario(); },
          {.data = Data(2024, 4, 10)},
-         fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoLimiteUsu), "01/03/2024", "31/03/2024"),
+         janela,
          "DATALCTOCTB",
          false,
          // The closing checks its base date against the window before anything.
-         {{CaminhoImportacao::Zeramento,
+         {{CaminhoImportacao::Variacao, variacao(janela)},
+          {CaminhoImportacao::Zeramento,
            "-: Problema ao gravar os registros no Banco de Dados! Mensagem original: " +
                fmt::format(fmt::runtime(fw::msg::VornSPeriodoForaDoLimiteUsu), "10/04/2024", "10/04/2024",
                            "01/03/2024", "31/03/2024")}}},
