@@ -4,15 +4,18 @@
 // the posting window. Each run posts a sound entry and then the one that breaks the rule: the refusal names
 // the line or the entry (the closing and the exchange variation, the company they could not post), and
 // nothing of the run is written (a road that posts source row by source row keeps the rows before the
-// refused one, as its users expect, and nothing of the refused row). The roads that hand their rows to a
-// shared writer (the ECD import, the FPA and Logix integrations, the loans, the statement entries, the
-// card-data conference) are run through that writer as they fill it.
+// refused one, as its users expect, and nothing of the refused row). The layout import, the FPA
+// integration, the closing and the exchange variation run as processes; the roads that hand their rows to a
+// shared writer (the ECD import and the Logix integration the posting engine, the loans the accounting-table
+// poster, the statement entries and the card-data conference the statement lines' entry module) are run
+// through that writer as they fill it.
 
 #include "entries/journal/LancadorTabelaContabil.h"
 #include "entries/journal/ModuloLctoParaLancar.h"
 #include "entries/managerial_balances/nDMContabilizaContabil_U.h"
 #include "entry_views/ledger_processes/tests/AmbienteRegrasLctoCtb.h"
 #include "framework/accounting/MensagensLctoCtb.h"
+#include "framework/base/Arquivos.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Conexao.h"
@@ -28,6 +31,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -266,7 +270,34 @@ std::string PelaVariacaoCambial(AmbienteRegrasData& a, const std::vector<LinhaRe
     return tree.TemErro() ? std::string("-: ") + tree.ParaTexto() : std::string();
 }
 
-enum class CaminhoImportacao { Importacao, Motor, Lancador, Modulo, Conciliacao, Zeramento, Variacao };
+// The FPA integration (TVornDPIntegracaoFPA) of a file in the data folder, one line an entry: it posts the
+// company's lines through the posting engine, all or nothing.
+std::string PelaIntegracaoFPA(AmbienteRegrasData& a, const std::vector<LinhaRegrasLcto>& linhas) {
+    const auto anterior = fw::PegarPastaDados();
+    fw::DefinirPastaDados(a.banco.Pasta());
+    std::ofstream arquivo(a.banco.Pasta() / "integracao.fpa", std::ios::binary);
+    for (const auto& l : linhas)
+        arquivo << fmt::format("{},{},{},{},50.00,1,Folha\n", l.estab, l.data.ToString(), l.deb, l.cred);
+    arquivo.close();
+    auto dm = fw::CriarDMNovo("TVornDPIntegracaoFPA");
+    auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    p.Param("pArquivo").SetValue("integracao.fpa");
+    p.Param("pFormatoArquivo").SetValue("1");
+    p.Param("pCodigoEmpresa").SetValue("1");
+    p.Param("pCodigoEstab").SetValue("1");
+    p.Param("pCodigoOrigLctoCtb").SetValue("FP");
+    std::string erro;
+    try {
+        p.Executar();
+    } catch (const std::exception& e) {
+        erro = std::string("-: ") + e.what() + "\n";
+    }
+    fw::DefinirPastaDados(anterior);
+    const auto& mensagens = p.GetMsgTreeLista();
+    return erro + (mensagens.TemErro() ? mensagens.ParaTexto() : std::string());
+}
+
+enum class CaminhoImportacao { Importacao, Motor, Lancador, Modulo, Conciliacao, Zeramento, Variacao, FPA };
 
 struct CaminhoRegrasImportacao {
     CaminhoImportacao caminho;
@@ -288,6 +319,7 @@ const CaminhoRegrasImportacao kCaminhosRegrasImportacao[] = {
      "statement lines' entry module (statement entries, card-data conference)", PeloModuloDeConciliacao},
     {CaminhoImportacao::Zeramento, "year-end closing", PeloZeramento, false, 1, 1},
     {CaminhoImportacao::Variacao, "exchange variation", PelaVariacaoCambial, false, 1, 1},
+    {CaminhoImportacao::FPA, "FPA integration", PelaIntegracaoFPA},
 };
 
 struct RegraImportacao {
@@ -325,6 +357,8 @@ std::string RecusaEsperadaCaminhosImportacao(CaminhoImportacao caminho, const Re
     case CaminhoImportacao::Zeramento:
     case CaminhoImportacao::Variacao:
         break;
+    case CaminhoImportacao::FPA:
+        break;
     case CaminhoImportacao::Motor: {
         std::string texto = fmt::format("Problemas encontrados: {}\n", regra.todas ? 2 : 1);
         for (int n = regra.todas ? 1 : 2; n <= 2; ++n)
@@ -351,6 +385,16 @@ TEST(RegrasLctoCtbCaminhosImportacaoTest, CadaRegraEmCadaCaminhoDeLancamentoNovo
             "problema ao processar a variação cambial: {}\n",
             texto);
     };
+    // The FPA integration names the file's line it refused itself, the engine's entry by the line's number.
+    const auto fpa = [](std::string_view corpo) {
+        return fmt::format("== 0001 - Exatta Assessoria Contábil Ltda == (falhou)\n{}", corpo);
+    };
+    const auto fpaMotor = [&fpa](std::string_view texto) {
+        return fpa(fmt::format(
+            "  [ERRO] Lançamento 2 da empresa 1: {}\n[ERRO] Problemas encontrados: 1\n[ERRO] Verifique as "
+            "empresas com problema!\n",
+            texto));
+    };
     const std::string fechado = "Não são permitidos lançamentos/alterações em período já fechados.";
     const auto janela =
         fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoLimiteUsu), "01/03/2024", "31/03/2024");
@@ -362,7 +406,8 @@ TEST(RegrasLctoCtbCaminhosImportacaoTest, CadaRegraEmCadaCaminhoDeLancamentoNovo
          "DATALCTOCTB",
          false,
          {{CaminhoImportacao::Zeramento, zeramento(" Tipo Saldo: Societário. ", fechado)},
-          {CaminhoImportacao::Variacao, variacao(fechado)}}},
+          {CaminhoImportacao::Variacao, variacao(fechado)},
+          {CaminhoImportacao::FPA, fpaMotor(fechado)}}},
         {"a synthetic account",
          nada,
          {.deb = 10},
@@ -371,14 +416,19 @@ TEST(RegrasLctoCtbCaminhosImportacaoTest, CadaRegraEmCadaCaminhoDeLancamentoNovo
          false,
          // The counterpart takes the credit of a revenue account's closing.
          {{CaminhoImportacao::Zeramento, zeramento("", fw::msg::VornSTipoContaInvalidaCred)},
-          {CaminhoImportacao::Variacao, variacao(fw::msg::VornSTipoContaInvalidaDeb)}}},
+          {CaminhoImportacao::Variacao, variacao(fw::msg::VornSTipoContaInvalidaDeb)},
+          {CaminhoImportacao::FPA,
+           fpa("  [ERRO] Linha 2: Conta contábil de débito inválida! A conta deve ser do "
+               "tipo analítica: 10\n  [ERRO] Operação Cancelada!\n")}}},
         {"an establishment that does not exist",
          nada,
          {.estab = 9},
          "Filial não cadastrada.",
          "CODIGOESTAB",
          false,
-         {},
+         {{CaminhoImportacao::FPA,
+           fpa("  [ERRO] Linha 2: Código para filial inválido! Filial não cadastrada: 9\n  [ERRO] Operação "
+               "Cancelada!\n")}},
          {{CaminhoImportacao::Zeramento,
            "closes the balances the establishments hold: one that does not exist holds none"},
           {CaminhoImportacao::Variacao,
@@ -390,7 +440,8 @@ TEST(RegrasLctoCtbCaminhosImportacaoTest, CadaRegraEmCadaCaminhoDeLancamentoNovo
          "",
          true,
          {{CaminhoImportacao::Zeramento, "-: Sem acesso à empresa 1"},
-          {CaminhoImportacao::Variacao, "-: Sem acesso à empresa 1"}}},
+          {CaminhoImportacao::Variacao, "-: Sem acesso à empresa 1"},
+          {CaminhoImportacao::FPA, "-: Sem acesso à empresa 1\n"}}},
         {"a limited user outside the window",
          [](AmbienteRegrasData& a) { a.LimitarUsuario(); },
          {.data = Data(2024, 4, 10)},
@@ -399,6 +450,7 @@ TEST(RegrasLctoCtbCaminhosImportacaoTest, CadaRegraEmCadaCaminhoDeLancamentoNovo
          false,
          // The closing checks its base date against the window before anything.
          {{CaminhoImportacao::Variacao, variacao(janela)},
+          {CaminhoImportacao::FPA, fpaMotor(janela)},
           {CaminhoImportacao::Zeramento,
            "-: Problema ao gravar os registros no Banco de Dados! Mensagem original: " +
                fmt::format(fmt::runtime(fw::msg::VornSPeriodoForaDoLimiteUsu), "10/04/2024", "10/04/2024",
