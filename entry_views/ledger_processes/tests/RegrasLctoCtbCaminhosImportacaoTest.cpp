@@ -4,11 +4,11 @@
 // the posting window. Each run posts a sound entry and then the one that breaks the rule: the refusal names
 // the line or the entry (the closing and the exchange variation, the company they could not post), and
 // nothing of the run is written (a road that posts source row by source row keeps the rows before the
-// refused one, as its users expect, and nothing of the refused row). The layout import, the FPA
-// integration, the closing and the exchange variation run as processes; the roads that hand their rows to a
-// shared writer (the ECD import and the Logix integration the posting engine, the loans the accounting-table
-// poster, the statement entries and the card-data conference the statement lines' entry module) are run
-// through that writer as they fill it.
+// refused one, as its users expect, and nothing of the refused row). The layout import, the FPA and Logix
+// integrations, the closing and the exchange variation run as processes; the roads that hand their rows to a
+// shared writer (the ECD import the posting engine, the loans the accounting-table poster, the statement
+// entries and the card-data conference the statement lines' entry module) are run through that writer as
+// they fill it.
 
 #include "entries/journal/LancadorTabelaContabil.h"
 #include "entries/journal/ModuloLctoParaLancar.h"
@@ -270,22 +270,20 @@ std::string PelaVariacaoCambial(AmbienteRegrasData& a, const std::vector<LinhaRe
     return tree.TemErro() ? std::string("-: ") + tree.ParaTexto() : std::string();
 }
 
-// The FPA integration (TVornDPIntegracaoFPA) of a file in the data folder, one line an entry: it posts the
-// company's lines through the posting engine, all or nothing.
-std::string PelaIntegracaoFPA(AmbienteRegrasData& a, const std::vector<LinhaRegrasLcto>& linhas) {
+// Runs an integration process on files it reads from the data folder; its error and, when it failed, its
+// messages.
+std::string
+RodarIntegracaoCaminhosImportacao(AmbienteRegrasData& a, const char* classe,
+                                  const std::vector<std::pair<std::string, std::string>>& arquivos,
+                                  const std::vector<std::pair<std::string, std::string>>& params) {
     const auto anterior = fw::PegarPastaDados();
     fw::DefinirPastaDados(a.banco.Pasta());
-    std::ofstream arquivo(a.banco.Pasta() / "integracao.fpa", std::ios::binary);
-    for (const auto& l : linhas)
-        arquivo << fmt::format("{},{},{},{},50.00,1,Folha\n", l.estab, l.data.ToString(), l.deb, l.cred);
-    arquivo.close();
-    auto dm = fw::CriarDMNovo("TVornDPIntegracaoFPA");
+    for (const auto& [nome, conteudo] : arquivos)
+        std::ofstream(a.banco.Pasta() / nome, std::ios::binary) << conteudo;
+    auto dm = fw::CriarDMNovo(classe);
     auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
-    p.Param("pArquivo").SetValue("integracao.fpa");
-    p.Param("pFormatoArquivo").SetValue("1");
-    p.Param("pCodigoEmpresa").SetValue("1");
-    p.Param("pCodigoEstab").SetValue("1");
-    p.Param("pCodigoOrigLctoCtb").SetValue("FP");
+    for (const auto& [alias, valor] : params)
+        p.Param(alias).SetValue(valor);
     std::string erro;
     try {
         p.Executar();
@@ -297,7 +295,50 @@ std::string PelaIntegracaoFPA(AmbienteRegrasData& a, const std::vector<LinhaRegr
     return erro + (mensagens.TemErro() ? mensagens.ParaTexto() : std::string());
 }
 
-enum class CaminhoImportacao { Importacao, Motor, Lancador, Modulo, Conciliacao, Zeramento, Variacao, FPA };
+// The FPA integration (TVornDPIntegracaoFPA) of a file of one line an entry: it posts the company's lines
+// through the posting engine, all or nothing.
+std::string PelaIntegracaoFPA(AmbienteRegrasData& a, const std::vector<LinhaRegrasLcto>& linhas) {
+    std::string arquivo;
+    for (const auto& l : linhas)
+        arquivo += fmt::format("{},{},{},{},50.00,1,Folha\n", l.estab, l.data.ToString(), l.deb, l.cred);
+    return RodarIntegracaoCaminhosImportacao(a, "TVornDPIntegracaoFPA", {{"integracao.fpa", arquivo}},
+                                             {{"pArquivo", "integracao.fpa"},
+                                              {"pFormatoArquivo", "1"},
+                                              {"pCodigoEmpresa", "1"},
+                                              {"pCodigoEstab", "1"},
+                                              {"pCodigoOrigLctoCtb", "FP"}});
+}
+
+// The Logix integration (TVornDPIntegracaoLogix) of a file of one-sided lines, a debit and a credit line an
+// entry, for the establishment of the run (the second line's): through the posting engine, all or nothing.
+std::string PelaIntegracaoLogix(AmbienteRegrasData& a, const std::vector<LinhaRegrasLcto>& linhas) {
+    std::string arquivo;
+    int numero = 0;
+    for (const auto& l : linhas) {
+        ++numero;
+        for (const auto& [conta, lado] : {std::pair{l.deb, 'D'}, std::pair{l.cred, 'C'}})
+            arquivo += fmt::format("1|CON|202402|1|10|{}|{}|{}|50.00|0|1|{}|N|0|N|ADMIN|1|0|0|0|0\n", numero,
+                                   conta, l.data.ToString(), lado);
+    }
+    return RodarIntegracaoCaminhosImportacao(a, "TVornDPIntegracaoLogix",
+                                             {{"logix.txt", arquivo}, {"logix_hist.txt", ""}},
+                                             {{"pArquivo", "logix.txt"},
+                                              {"pArquivoHist", "logix_hist.txt"},
+                                              {"pCodigoEmpresa", "1"},
+                                              {"pCodigoEstab", std::to_string(linhas.back().estab)}});
+}
+
+enum class CaminhoImportacao {
+    Importacao,
+    Motor,
+    Lancador,
+    Modulo,
+    Conciliacao,
+    Zeramento,
+    Variacao,
+    FPA,
+    Logix
+};
 
 struct CaminhoRegrasImportacao {
     CaminhoImportacao caminho;
@@ -312,7 +353,7 @@ struct CaminhoRegrasImportacao {
 
 const CaminhoRegrasImportacao kCaminhosRegrasImportacao[] = {
     {CaminhoImportacao::Importacao, "layout import", PelaImportacao},
-    {CaminhoImportacao::Motor, "posting engine (ECD import, FPA, Logix)", PeloMotor},
+    {CaminhoImportacao::Motor, "posting engine (ECD import; FPA and Logix fill it)", PeloMotor},
     {CaminhoImportacao::Lancador, "accounting-table poster (loans)", PeloLancador, true},
     {CaminhoImportacao::Modulo, "posting run's entry module (exchange variation)", PeloModuloDeLancamento},
     {CaminhoImportacao::Conciliacao,
@@ -320,6 +361,8 @@ const CaminhoRegrasImportacao kCaminhosRegrasImportacao[] = {
     {CaminhoImportacao::Zeramento, "year-end closing", PeloZeramento, false, 1, 1},
     {CaminhoImportacao::Variacao, "exchange variation", PelaVariacaoCambial, false, 1, 1},
     {CaminhoImportacao::FPA, "FPA integration", PelaIntegracaoFPA},
+    // Each side of a line is an entry of its own.
+    {CaminhoImportacao::Logix, "Logix integration", PelaIntegracaoLogix, false, 0, 4},
 };
 
 struct RegraImportacao {
@@ -359,6 +402,8 @@ std::string RecusaEsperadaCaminhosImportacao(CaminhoImportacao caminho, const Re
         break;
     case CaminhoImportacao::FPA:
         break;
+    case CaminhoImportacao::Logix:
+        break;
     case CaminhoImportacao::Motor: {
         std::string texto = fmt::format("Problemas encontrados: {}\n", regra.todas ? 2 : 1);
         for (int n = regra.todas ? 1 : 2; n <= 2; ++n)
@@ -395,6 +440,18 @@ TEST(RegrasLctoCtbCaminhosImportacaoTest, CadaRegraEmCadaCaminhoDeLancamentoNovo
             "empresas com problema!\n",
             texto));
     };
+    // The Logix integration posts each side as an entry of its own: the second line gives entries 3 and 4.
+    const auto logix = [&fpa](std::string_view corpo, int problemas) {
+        return fpa(
+            fmt::format("{}[ERRO] Problemas encontrados: {}\n[ERRO] Verifique a empresa com problema!\n",
+                        corpo, problemas));
+    };
+    const auto logixLados = [&logix](std::string_view texto) {
+        return logix(
+            fmt::format("  [ERRO] Lançamento 3 da empresa 1: {0}\n  [ERRO] Lançamento 4 da empresa 1: {0}\n",
+                        texto),
+            2);
+    };
     const std::string fechado = "Não são permitidos lançamentos/alterações em período já fechados.";
     const auto janela =
         fmt::format(fmt::runtime(fw::msg::VornSDataLctoForaDoLimiteUsu), "01/03/2024", "31/03/2024");
@@ -407,7 +464,8 @@ TEST(RegrasLctoCtbCaminhosImportacaoTest, CadaRegraEmCadaCaminhoDeLancamentoNovo
          false,
          {{CaminhoImportacao::Zeramento, zeramento(" Tipo Saldo: Societário. ", fechado)},
           {CaminhoImportacao::Variacao, variacao(fechado)},
-          {CaminhoImportacao::FPA, fpaMotor(fechado)}}},
+          {CaminhoImportacao::FPA, fpaMotor(fechado)},
+          {CaminhoImportacao::Logix, logixLados(fechado)}}},
         {"a synthetic account",
          nada,
          {.deb = 10},
@@ -419,7 +477,14 @@ TEST(RegrasLctoCtbCaminhosImportacaoTest, CadaRegraEmCadaCaminhoDeLancamentoNovo
           {CaminhoImportacao::Variacao, variacao(fw::msg::VornSTipoContaInvalidaDeb)},
           {CaminhoImportacao::FPA,
            fpa("  [ERRO] Linha 2: Conta contábil de débito inválida! A conta deve ser do "
-               "tipo analítica: 10\n  [ERRO] Operação Cancelada!\n")}}},
+               "tipo analítica: 10\n  [ERRO] Operação Cancelada!\n")},
+          // The refused side leaves its day unbalanced.
+          {CaminhoImportacao::Logix,
+           logix(
+               fmt::format("  [ERRO] Lançamento 3 da empresa 1: {}\n  [ERRO] Diferença em: 15/03/2024 débito "
+                           "50,00 crédito 100,00 diferença: -50,00 empresa: 1 filial: 1\n",
+                           fw::msg::VornSTipoContaInvalidaDeb),
+               2)}}},
         {"an establishment that does not exist",
          nada,
          {.estab = 9},
@@ -428,7 +493,9 @@ TEST(RegrasLctoCtbCaminhosImportacaoTest, CadaRegraEmCadaCaminhoDeLancamentoNovo
          false,
          {{CaminhoImportacao::FPA,
            fpa("  [ERRO] Linha 2: Código para filial inválido! Filial não cadastrada: 9\n  [ERRO] Operação "
-               "Cancelada!\n")}},
+               "Cancelada!\n")},
+          // The run's establishment, checked before the file.
+          {CaminhoImportacao::Logix, "-: Filial: 9 não existe ou está inativo, verifique.\n"}},
          {{CaminhoImportacao::Zeramento,
            "closes the balances the establishments hold: one that does not exist holds none"},
           {CaminhoImportacao::Variacao,
@@ -441,7 +508,8 @@ TEST(RegrasLctoCtbCaminhosImportacaoTest, CadaRegraEmCadaCaminhoDeLancamentoNovo
          true,
          {{CaminhoImportacao::Zeramento, "-: Sem acesso à empresa 1"},
           {CaminhoImportacao::Variacao, "-: Sem acesso à empresa 1"},
-          {CaminhoImportacao::FPA, "-: Sem acesso à empresa 1\n"}}},
+          {CaminhoImportacao::FPA, "-: Sem acesso à empresa 1\n"},
+          {CaminhoImportacao::Logix, "-: Sem acesso à empresa 1\n"}}},
         {"a limited user outside the window",
          [](AmbienteRegrasData& a) { a.LimitarUsuario(); },
          {.data = Data(2024, 4, 10)},
@@ -451,6 +519,7 @@ TEST(RegrasLctoCtbCaminhosImportacaoTest, CadaRegraEmCadaCaminhoDeLancamentoNovo
          // The closing checks its base date against the window before anything.
          {{CaminhoImportacao::Variacao, variacao(janela)},
           {CaminhoImportacao::FPA, fpaMotor(janela)},
+          {CaminhoImportacao::Logix, logixLados(janela)},
           {CaminhoImportacao::Zeramento,
            "-: Problema ao gravar os registros no Banco de Dados! Mensagem original: " +
                fmt::format(fmt::runtime(fw::msg::VornSPeriodoForaDoLimiteUsu), "10/04/2024", "10/04/2024",
