@@ -399,10 +399,9 @@ std::string RecusaEsperadaCaminhosImportacao(CaminhoImportacao caminho, const Re
         return regra.todas ? linha(1) + "\n" + linha(2) : linha(2);
     case CaminhoImportacao::Zeramento:
     case CaminhoImportacao::Variacao:
-        break;
     case CaminhoImportacao::FPA:
-        break;
     case CaminhoImportacao::Logix:
+        // The processes' whole answers are each rule's exceptions.
         break;
     case CaminhoImportacao::Motor: {
         std::string texto = fmt::format("Problemas encontrados: {}\n", regra.todas ? 2 : 1);
