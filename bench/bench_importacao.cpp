@@ -6,7 +6,9 @@
 // - layout: TVornDPImportarContabil run on the file (every line converted, appended and posted through the
 //   journal-entry module in import mode, written in chunks inside one transaction);
 // - bare: the layout engine reads and converts every line, and one transaction inserts them with a
-//   prepared INSERT.
+//   prepared INSERT;
+// - blocks: the same rows, generated in memory beside the file (not timed), written by one transaction of
+//   fw::InserirEmBlocos into LCTOCTB: the floor of any road that posts entries.
 // Each side starts from a fresh database with the same chart.
 
 #include "bench/ApoioBench.h"
@@ -14,6 +16,7 @@
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Esquema.h"
+#include "framework/db/InsercaoEmBlocos.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
@@ -48,8 +51,17 @@ struct BancoImportacao {
     std::map<std::string, std::int64_t> gravados;
 };
 
+// A line of the file as the block insert writes it.
+struct LinhaImportacao {
+    fw::Data data;
+    int deb;
+    int cred;
+    fw::Decimal valor;
+};
+
 struct ContextoImportacao {
     PastaTemporaria pasta;
+    std::vector<LinhaImportacao> linhasGeradas;
     std::filesystem::path leiaute;
     std::filesystem::path dados;
     std::size_t linhas = 0;
@@ -77,12 +89,16 @@ void GerarArquivo() {
     const auto sorteio = [&](int de, int ate) { return std::uniform_int_distribution<int>(de, ate)(rng); };
     const fw::Data inicio(2024, 1, 1);
     c.linhas = LinhasImportacao();
+    c.linhasGeradas.reserve(c.linhas);
     for (std::size_t i = 0; i < c.linhas; ++i) {
         const auto centavos = sorteio(100, 5'000'000);
-        saida << fmt::format("1;{};{};{};{},{:02};1;Lançamento {}\n",
-                             inicio.AddDias(sorteio(0, 365)).ToString(), sorteio(1, kImportacaoContas / 2),
-                             sorteio(kImportacaoContas / 2 + 1, kImportacaoContas), centavos / 100,
-                             centavos % 100, i + 1);
+        const auto data = inicio.AddDias(sorteio(0, 365));
+        const auto deb = sorteio(1, kImportacaoContas / 2);
+        const auto cred = sorteio(kImportacaoContas / 2 + 1, kImportacaoContas);
+        saida << fmt::format("1;{};{};{};{},{:02};1;Lançamento {}\n", data.ToString(), deb, cred,
+                             centavos / 100, centavos % 100, i + 1);
+        c.linhasGeradas.push_back(
+            {data, deb, cred, fw::Decimal(static_cast<long long>(centavos)).Divide(fw::Decimal(100LL), 2)});
     }
 }
 
@@ -176,6 +192,40 @@ void LerEInserir(BancoImportacao& b) {
     t.Confirmar();
 }
 
+// The generated rows in one transaction, a block of rows per statement.
+void InserirEmBlocosImportacao(BancoImportacao& b) {
+    auto& con = b.sessao->GetConexao();
+    const auto& linhas = CtxImportacao().linhasGeradas;
+    const auto agora = fw::Variant(fw::DataHora::Agora());
+    const auto usuario = fw::Variant(b.sessao->GetUsuario().codigo);
+    fw::Transacao t(con);
+    fw::InserirEmBlocos(con, "LCTOCTB",
+                        {"CODIGOEMPRESA", "CHAVELCTOCTB", "CODIGOESTAB", "DATALCTOCTB", "TIPOLANCAMENTO",
+                         "CONTACTBDEB", "CONTACTBCRED", "VALORLCTOCTB", "CODIGOHISTCTB", "COMPLHIST",
+                         "CODIGOUSUARIO", "DATAHORALCTOCTB", "ORIGEMDADO", "CODIGOORIGLCTOCTB",
+                         "LCTOCONCILDEB", "LCTOCONCILCRED"},
+                        linhas.size(), [&](std::size_t i, std::vector<fw::Variant>& v) {
+                            const auto& l = linhas[i];
+                            v.emplace_back(1);
+                            v.emplace_back(static_cast<long long>(i + 1));
+                            v.emplace_back(1);
+                            v.emplace_back(l.data);
+                            v.emplace_back("LN");
+                            v.emplace_back(l.deb);
+                            v.emplace_back(l.cred);
+                            v.emplace_back(l.valor);
+                            v.emplace_back(1);
+                            v.emplace_back(fmt::format("Lançamento {}", i + 1));
+                            v.push_back(usuario);
+                            v.push_back(agora);
+                            v.emplace_back(3);
+                            v.emplace_back("IP");
+                            v.emplace_back("0");
+                            v.emplace_back("0");
+                        });
+    t.Confirmar();
+}
+
 std::string MsImportacao(const std::optional<double>& ms) {
     return ms ? fmt::format("{:.1f}", *ms) : "NOT RUN";
 }
@@ -196,6 +246,18 @@ void ImprimirImportacao(const Coletor& coletor) {
                    MsImportacao(d), razao ? fmt::format("{:.2f}x", *razao) : "", MsImportacao(mc),
                    MsImportacao(dc), mc && dc ? fmt::format("{:.2f}x", *mc / *dc) : "", kImportacaoAlvo,
                    razao ? (*razao <= kImportacaoAlvo ? "PASS" : "OVER") : "NOT RUN");
+    }
+    const auto linhas = static_cast<double>(CtxImportacao().linhas);
+    fmt::print("\n{:<32} {:>10} {:>10} {:>12} {:>12} {:>8}\n", "layout against block insert", "layout ms",
+               "blocks ms", "layout us/row", "blocks us/row", "ratio");
+    for (const auto& b : CtxImportacao().bancos) {
+        const auto m = coletor.Ms(b->nome + " import [layout]");
+        const auto k = coletor.Ms(b->nome + " import [blocks]");
+        const auto porLinha = [&](const std::optional<double>& ms) {
+            return ms ? fmt::format("{:.1f}", *ms * 1000.0 / linhas) : std::string("NOT RUN");
+        };
+        fmt::print("{:<32} {:>10} {:>10} {:>12} {:>12} {:>8}\n", b->nome, MsImportacao(m), MsImportacao(k),
+                   porLinha(m), porLinha(k), m && k ? fmt::format("{:.1f}x", *m / *k) : "");
     }
     for (const auto& b : CtxImportacao().bancos)
         for (const auto& [lado, n] : b->gravados)
@@ -220,6 +282,13 @@ void RegistrarBancoImportacao(BancoImportacao& b) {
         [&b] {
             LerEInserir(b);
             b.aConferir = "bare";
+        },
+        true);
+    Registrar(
+        b.nome + " import [blocks]", [&b] { NovoBancoImportacao(b); },
+        [&b] {
+            InserirEmBlocosImportacao(b);
+            b.aConferir = "blocks";
         },
         true);
 }

@@ -6,6 +6,7 @@
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
 #include "framework/accounting/MensagensLctoCtb.h"
 #include "framework/accounting/TnUtilCtbLimiteUsuario.h"
+#include "framework/accounting/TnUtilOpcaoIFRS.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
@@ -188,6 +189,7 @@ TnServicoExclusaoLctoCtb::RecusarExclusao(const TConjuntoChavesLctoCtb& chaves,
     if (!checagem.outroModuloDoChamador)
         if (auto recusa = RecusarOutroModulo(chaves, checagem.perguntar)) return recusa;
     if (auto recusa = RecusarLimiteUsuario(chaves)) return recusa;
+    if (auto recusa = RecusarSituacaoExercicio(chaves)) return recusa;
     return RecusarLoteFechado(chaves);
 }
 
@@ -265,6 +267,36 @@ TnServicoExclusaoLctoCtb::RecusarLimiteUsuario(const TConjuntoChavesLctoCtb& cha
         if (!rs->IsEmpty())
             return Recusa{ChaveServicoExclusaoLctoCtb(rs->Linhas().front()), "DATALCTOCTB",
                           limite.GetMsgDataForaDoLimite()};
+    }
+    return std::nullopt;
+}
+
+// For an IFRS adopter, an entry of a closed period may not go, nor one of a reworked period unless of origin
+// "AA", as the entry's own rules read it for a change: each company's dates and origins are read once.
+std::optional<TnServicoExclusaoLctoCtb::Recusa>
+TnServicoExclusaoLctoCtb::RecusarSituacaoExercicio(const TConjuntoChavesLctoCtb& chaves) {
+    for (const int empresa : chaves.Empresas()) {
+        auto& ifrs = fw::ControleOpcaoIFRS(sessao_);
+        ifrs.SetCodigoEmpresa(empresa);
+        if (!ifrs.GetEhOptanteIFRS()) continue;
+        TVornConfigEmpresaLctoCtb config{sessao_, [empresa] { return empresa; }};
+        TnRegrasDataLctoCtb regras{sessao_, config};
+        const auto rs = sessao_.GetConexao().ExecuteQuery(
+            fmt::format("select L.CODIGOEMPRESA, min(L.CHAVELCTOCTB), L.DATALCTOCTB, L.CODIGOORIGLCTOCTB {} "
+                        "where K.CODIGOEMPRESA = :pEmpresa group by L.CODIGOEMPRESA, L.DATALCTOCTB, "
+                        "L.CODIGOORIGLCTOCTB order by L.DATALCTOCTB, 2",
+                        fmt::format(kLctosServicoExclusaoLctoCtb, chaves.Tabela())),
+            {fw::Variant(empresa)});
+        for (const auto& linha : rs->Linhas()) {
+            if (linha[2].IsNull()) continue;
+            try {
+                regras.ValidarSituacaoExercicio(empresa, linha[2].AsData(), std::nullopt,
+                                                linha[3].IsNull() ? std::string()
+                                                                  : fw::Trim(linha[3].AsString()));
+            } catch (const fw::EnField& e) {
+                return Recusa{ChaveServicoExclusaoLctoCtb(linha), e.Campo(), e.what()};
+            }
+        }
     }
     return std::nullopt;
 }

@@ -7,7 +7,8 @@
 //
 // Before anything goes, the checks that hold an entry as they hold its change: a reconciliation holds it,
 // another module made it (the user needs the right, and is asked), its date is outside the limited user's
-// posting window, or its batch is closed. Every delete here runs them; the entry modules run them in their
+// posting window, its fiscal-year period is closed (or reworked, for another origin than "AA"), or its
+// batch is closed. Every delete here runs them; the entry modules run them in their
 // before-delete, where the user can still be asked, and their provider hook only prepares the delete.
 //
 // Nothing opens a transaction of its own: all of one call runs in a savepoint of the caller's
@@ -76,7 +77,8 @@ public:
 
     // The checks of the entry's delete, in this order: reconciled, another module's (without the right
     // refused; with it, asked), outside the limited user's posting window (on DATALCTOCTB), in a closed
-    // batch (on CODIGOLOTECTB). Raises the first refusal; writes nothing.
+    // fiscal-year period of an IFRS adopter (on DATALCTOCTB; a reworked one takes only origin "AA"), in a
+    // closed batch (on CODIGOLOTECTB). Raises the first refusal; writes nothing.
     void ChecarExclusao(TChaveLctoCtb lcto, const TChecagemExclusaoLctoCtb& checagem = {});
     // The same checks over the other entries the delete takes (its LCDPR group or its transaction, as
     // `opcoes` say); the refusal names the entry: "Lançamento <key>: <reason>".
@@ -121,6 +123,7 @@ private:
     std::optional<Recusa> RecusarConciliado(const TConjuntoChavesLctoCtb& chaves, const std::string& flag);
     std::optional<Recusa> RecusarOutroModulo(const TConjuntoChavesLctoCtb& chaves, bool perguntar);
     std::optional<Recusa> RecusarLimiteUsuario(const TConjuntoChavesLctoCtb& chaves);
+    std::optional<Recusa> RecusarSituacaoExercicio(const TConjuntoChavesLctoCtb& chaves);
     std::optional<Recusa> RecusarLoteFechado(const TConjuntoChavesLctoCtb& chaves);
 
     // One entry's links (and its log copy when asked); false when the entry is not there.

@@ -303,7 +303,8 @@ void TnDMContabilizaContabil::PostarLancamentos(ContextoContabiliza& ctx) {
             ctx.postados.push_back({empresa, provisoria, chave, deb, cred});
         } catch (const std::exception& e) {
             if (out.EmEdicao()) out.Cancel();
-            Erro(e.what());
+            // Named by the caller's own key, the one its rows carry.
+            Erro(fmt::format("Lançamento {} da empresa {}: {}", provisoria, empresa, e.what()));
         }
         Avancar();
     }
@@ -420,7 +421,7 @@ void TnDMContabilizaContabil::PostarGerenciais(ContextoContabiliza& ctx) {
                 existentes.insert({p.empresa, chave, natureza, centro});
             } catch (const std::exception& e) {
                 if (ger.CDS().EmEdicao()) ger.CDS().Cancel();
-                Erro(e.what());
+                Erro(fmt::format("Lançamento {} da empresa {}: {}", p.provisoria, p.empresa, e.what()));
             }
         }
     }

@@ -33,6 +33,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -879,6 +880,117 @@ TEST_F(ModuloExclusaoTest, AnLcdprGroupGoesOnlyWhenTheUserConfirms) {
         EXPECT_EQ(Chaves(), (ChavesLctoCtbExclusaoTest{1, 4}));
         EXPECT_EQ(Contar("LCTOCTBRELACLCDPR"), 0);
         EsperarSaldosIguaisAoRecalculo();
+    }
+}
+
+// An IFRS adopter's periods: January and February, and April, left in zeroing by closings; March closed;
+// May reworked; June on open. Entry 1 lies in March, 2 in April, 3 and 4 (origin "AA") in May, each with its
+// lines; the user keeps deleted entries in the log.
+class PeriodoExclusaoTest : public ModuloExclusaoTest {
+protected:
+    void PrepararPeriodos() {
+        for (const char* t : {"LCTOCTB", "LCTOGER", "LCTOATIVDIFERENC", "LCTOCTBPARTICIPANTE", "LCTOCTBQ100",
+                              "LCTOCTBEXCLUIDO", "LCTOGEREXCLUIDO", "LCTOATIVDIFERENCEXCL"})
+            con.ExecuteDirect(fmt::format("DELETE FROM {}", t));
+        for (const char* t : {"OPCAOIFRS", "OPCAOIFRSMODELO", "STATUSEXERCSOCIALCTB"})
+            con.ExecuteDirect(fmt::format("DELETE FROM {} WHERE CODIGOEMPRESA = 1", t));
+        con.ExecuteDirect("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-01-01')");
+        con.ExecuteDirect("INSERT INTO OPCAOIFRSMODELO (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, MODELOADOCAO) "
+                          "VALUES (1, '2024-01-01', '2024-12-31', 1)");
+        con.ExecuteDirect(
+            "INSERT INTO STATUSEXERCSOCIALCTB (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, SITUACAO, "
+            "CODIGOUSUARIO, "
+            "DATAHORALCTO) VALUES (1, '2024-01-01', '2024-02-29', 2, 1, '2024-01-01 00:00:00'), (1, "
+            "'2024-03-01', '2024-03-31', 3, 1, '2024-01-01 00:00:00'), (1, '2024-04-01', '2024-04-30', 2, 1, "
+            "'2024-01-01 00:00:00'), (1, '2024-05-01', '2024-05-31', 4, 1, '2024-01-01 00:00:00'), (1, "
+            "'2024-06-01', NULL, 1, 1, '2024-01-01 00:00:00')");
+        Inserir({.chave = 1, .data = Data(2024, 3, 10)});
+        Inserir({.chave = 2, .data = Data(2024, 4, 10)});
+        Inserir({.chave = 3, .data = Data(2024, 5, 10)});
+        Inserir({.chave = 4, .data = Data(2024, 5, 11), .origem = "AA"});
+        for (std::int64_t chave : {1, 2, 3, 4})
+            Satelites(chave);
+        sessao.Direitos().Conceder("DireitoControlaLancamentoExcluido");
+        auto& selecao = sessao.Selecao();
+        selecao.SetParam("DataLctoCtb_MAIORIGUAL", Variant(Data(2024, 3, 1)));
+        selecao.SetParam("DataLctoCtb_MENORIGUAL", Variant(Data(2024, 5, 31)));
+    }
+};
+
+// Each road that deletes entries: the entry module (the screens, the command line and the web API), one
+// entry through the service (the processes that delete one at a time) and a set (the clean-ups, the card
+// conference). A refused delete leaves the entry, its lines and the log as they were; the set goes whole or
+// not at all, with the entry of the open period it holds.
+TEST_F(PeriodoExclusaoTest, AnEntryOfAClosedPeriodStaysOnEveryDeleteRoad) {
+    enum class Caminho { Modulo, Servico, Conjunto };
+    const std::pair<Caminho, const char*> caminhos[] = {
+        {Caminho::Modulo, "entry module"}, {Caminho::Servico, "one entry"}, {Caminho::Conjunto, "a set"}};
+    struct Caso {
+        const char* nome;
+        std::int64_t chave;
+        const char* campo = "";
+        std::string motivo = {};
+    };
+    const Caso casos[] = {
+        {"a closed period", 1, "DATALCTOCTB",
+         "Não são permitidos lançamentos/alterações em período já fechados."},
+        {"a reworked period, another origin", 3, "CODIGOORIGLCTOCTB",
+         "Em períodos Reelaborados, só são permitidos lançamentos com Origem igual a 'AA'."},
+        {"a reworked period, origin AA", 4},
+        {"a period in zeroing", 2},
+    };
+    for (const auto& caso : casos) {
+        for (const auto& par : caminhos) {
+            const Caminho caminho = par.first;
+            SCOPED_TRACE(fmt::format("{} / {}", caso.nome, par.second));
+            PrepararPeriodos();
+            // The set holds entry 2 too, unless it is the entry asked for.
+            const std::int64_t outro = caso.chave == 2 ? 4 : 2;
+            const auto erro = ErroDe([&] {
+                switch (caminho) {
+                case Caminho::Modulo: {
+                    auto& dm = Abrir();
+                    Ir(dm, caso.chave);
+                    ConfirmarExclusao();
+                    dm.CDS().Delete();
+                    dm.Salvar();
+                    break;
+                }
+                case Caminho::Servico:
+                    servico.Excluir({1, caso.chave});
+                    break;
+                case Caminho::Conjunto: {
+                    fw::Transacao transacao(con);
+                    TConjuntoChavesLctoCtb conjunto{con};
+                    conjunto.Acrescentar({{1, caso.chave}, {1, outro}});
+                    servico.ExcluirConjunto(conjunto);
+                    transacao.Confirmar();
+                    break;
+                }
+                }
+            });
+            std::string esperado;
+            if (!caso.motivo.empty())
+                esperado = caminho == Caminho::Conjunto
+                               ? fmt::format("Lançamento {}: {}", caso.chave, caso.motivo)
+                               : fmt::format("{}: {}", caso.campo, caso.motivo);
+            EXPECT_EQ(erro, esperado);
+            ChavesLctoCtbExclusaoTest restam{1, 2, 3, 4};
+            ChavesLctoCtbExclusaoTest arquivadas;
+            if (esperado.empty()) {
+                std::erase(restam, caso.chave);
+                arquivadas.push_back(caso.chave);
+                if (caminho == Caminho::Conjunto) {
+                    std::erase(restam, outro);
+                    arquivadas.push_back(outro);
+                    std::sort(arquivadas.begin(), arquivadas.end());
+                }
+            }
+            EXPECT_EQ(Chaves(), restam);
+            EXPECT_EQ(ChavesArquivadas(), arquivadas);
+            EXPECT_EQ(Contar("LCTOGER"), static_cast<std::int64_t>(restam.size()));
+            EsperarSaldosIguaisAoRecalculo();
+        }
     }
 }
 

@@ -342,8 +342,9 @@ TEST_F(ContabilizaContabilTest, LancamentosELinhasGerenciais) {
              Gerencial(2, 101, 1, 11, "10.00");
          },
          "Problemas encontrados: 2",
-         {"0:90 não existe ou está inativo, verifique.",
-          "0:Centro de custo sintético não recebe rateio: informe um centro de custo analítico! Centro de "
+         {"0:Lançamento 2 da empresa 1: 90 não existe ou está inativo, verifique.",
+          "0:Lançamento 1 da empresa 1: Centro de custo sintético não recebe rateio: informe um centro de "
+          "custo analítico! Centro de "
           "Custo = 100"},
          0,
          0,

@@ -342,6 +342,24 @@ TEST_F(LimpezaLctoCtbTest, RefusalsChangeNothing) {
     EXPECT_EQ(Estado(), conciliado);
 }
 
+// An IFRS adopter whose period up to the 10th of March is closed: the run over March holds entry 1 of the
+// 5th, and deletes nothing, nor logs anything.
+TEST_F(LimpezaLctoCtbTest, AnEntryOfAClosedPeriodStopsTheRun) {
+    con.ExecuteDirect("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-01-01')");
+    con.ExecuteDirect("INSERT INTO OPCAOIFRSMODELO (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, MODELOADOCAO) "
+                      "VALUES (1, '2024-01-01', '2024-12-31', 1)");
+    con.ExecuteDirect(
+        "INSERT INTO STATUSEXERCSOCIALCTB (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, SITUACAO, CODIGOUSUARIO, "
+        "DATAHORALCTO) VALUES (1, '2024-01-01', '2024-03-10', 3, 1, '2024-01-01 00:00:00'), (1, "
+        "'2024-03-11', NULL, 1, 1, '2024-01-01 00:00:00')");
+    const auto antes = Estado();
+    EXPECT_EQ(Rodar(kMarcoLimpezaLctoCtbTest),
+              (std::vector<std::string>{
+                  "-: Lançamento 1: Não são permitidos lançamentos/alterações em período já fechados.",
+                  fmt::format("0: {}", msg::VornSLimpezaErro)}));
+    EXPECT_EQ(Estado(), antes);
+}
+
 TEST_F(LimpezaLctoCtbTest, AFailureInTheLastStatementLeavesEverythingAsItWas) {
     const auto antes = Estado();
     if (banco.EhPostgres()) {
