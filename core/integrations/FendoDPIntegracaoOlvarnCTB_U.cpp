@@ -74,6 +74,8 @@ constexpr const char* kPeriodoOlvarnCTB = "o.DATALCTOCTB BETWEEN :pDataInicial A
 // copies. The tables themselves are written by the posting engine and the managerial-lines register only.
 constexpr const char* kLctoCtbOlvarnCTB = "LCTOCTB";
 constexpr const char* kLctoGerOlvarnCTB = "LCTOGER";
+// The company chart: its catalogue and the staff's temporary copy; the accounts go through its register.
+constexpr const char* kPlanoEspecOlvarnCTB = "PLANOESPEC";
 // The staging entry columns the posting takes, in this order; CODIGOEMPRESA and CHAVELCTOCTB are required.
 constexpr std::array<const char*, 11> kColunasLctoOlvarnCTB{
     "CODIGOEMPRESA", "CHAVELCTOCTB", "CODIGOESTAB",  "DATALCTOCTB",   "CONTACTBDEB",      "CONTACTBCRED",
@@ -81,6 +83,32 @@ constexpr std::array<const char*, 11> kColunasLctoOlvarnCTB{
 constexpr std::array<const char*, 7> kColunasLctoGerOlvarnCTB{
     "CODIGOEMPRESA", "CHAVELCTOCTB", "NATURLCTOCTB", "CODIGOCENTROCUSTO",
     "CONTACTB",      "DATALCTOCTB",  "VALORLCTOGER"};
+
+// What the register requires of an account and the staging chart may not hold, as the suite's imports give a
+// new account.
+void PreencherPadroesContaOlvarnCTB(fw::TnClientDataSet& ds) {
+    const auto& tipo = ds.FieldByName("TIPOCONTA");
+    const bool sintetica = !tipo.IsNull() && tipo.AsInt64() == 1;
+    const auto& natureza = ds.FieldByName("NATURSALDO");
+    const int naturSaldo = !natureza.IsNull() && natureza.AsInt64() < 0 ? -1 : 1;
+    for (const auto& [campo, valor] :
+         std::vector<std::pair<const char*, Variant>>{{"NATURSALDO", Variant(naturSaldo)},
+                                                      {"TIPOCONTACALC", Variant(1)},
+                                                      {"EMITIRBALANCO", Variant(sintetica ? 1 : 2)},
+                                                      {"CTRLSALDO", Variant(2)},
+                                                      {"TIPOCOTACAO", Variant(1)},
+                                                      {"COTACAO", Variant(1)},
+                                                      {"CONTAIMOB", Variant("0")},
+                                                      {"NATURIMOB", Variant(naturSaldo)},
+                                                      {"TIPOENCARGO", Variant(1)},
+                                                      {"TAXAENCARGO", Variant(0)},
+                                                      {"LIMITEENCARGO", Variant(0)},
+                                                      {"TIPOCONTROLECONTABIL", Variant("LN")},
+                                                      {"AJUSTEVALORPRESENTE", Variant("0")},
+                                                      {"AJUSTEPATRIMONIAL", Variant("0")},
+                                                      {"IMPAIRMENT", Variant("0")}})
+        if (auto* f = ds.FindField(campo); f && f->IsNull()) f->SetValue(valor);
+}
 
 std::string NomeLinhaOlvarnCTB(int empresa, std::int64_t chaveOrigem) {
     return fmt::format("Lançamento de origem {} da empresa {}", chaveOrigem, empresa);
@@ -207,6 +235,7 @@ void TFendoDPIntegracaoOlvarnCTB::ExecutarProcesso() {
     FMerge.clear();
     lctosImportados_.clear();
     temporarias_.clear();
+    planoEspec_.reset();
     auto& con = GetSessao().GetConexao();
     std::string msg;
     try {
@@ -261,7 +290,7 @@ void TFendoDPIntegracaoOlvarnCTB::ExecutarPassos() {
         {.digito = '2',
          .texto = "Atualizando Plano de Contas (Pode demorar alguns minutos, aguarde...)",
          .origem = "RES_CON_SPED_PLANOCONTAS",
-         .destino = "PLANOESPEC",
+         .destino = kPlanoEspecOlvarnCTB,
          .condicao = plano(""),
          .constantes = encargos},
         {.digito = '2',
@@ -380,7 +409,7 @@ std::int64_t TFendoDPIntegracaoOlvarnCTB::ChaveLctoExistente(int empresa, std::i
 void TFendoDPIntegracaoOlvarnCTB::ConferirFaltantes(const PassoOlvarn& passo) {
     auto& con = GetSessao().GetConexao();
     const std::vector<Variant> valores{Variant(FDataInicial), Variant(FDataFinal)};
-    const auto plano = JaGravada("PLANOESPEC");
+    const auto plano = JaGravada(kPlanoEspecOlvarnCTB);
     std::vector<std::pair<std::string, std::string>> consultas;
     const auto contasDe = [&](const std::string& tabela, const std::string& coluna, const std::string& cond) {
         return fmt::format(
@@ -488,6 +517,10 @@ void TFendoDPIntegracaoOlvarnCTB::Executar(const PassoOlvarn& passo) {
         else if (TemColunaOlvarnCTB(colunasOrigem, nome))
             ordem.push_back("o." + nome);
     }
+    // Titles before the accounts under them, as the chart's register requires.
+    if (passo.destino == kPlanoEspecOlvarnCTB && FCriarTemp != 1 &&
+        TemColunaOlvarnCTB(colunasOrigem, "CLASSIFCONTA"))
+        ordem.insert(ordem.begin() + 1, "o.CLASSIFCONTA");
     if (ordem.empty() ||
         (passo.lcto && std::find(ordem.begin(), ordem.end(), "o.CHAVELCTOCTB") == ordem.end()))
         ordem.push_back("o.CHAVELCTOCTB");
@@ -586,13 +619,70 @@ void TFendoDPIntegracaoOlvarnCTB::GravarPagina(const PassoOlvarn& passo, const P
             valores.push_back(Variant(std::to_string(chaveOrigem)));
             valores.push_back(Variant(kPrefixoOlvarnCTB + std::to_string(chaveOrigem)));
         }
-        const auto gravadas = merge.Executar(valores);
+        const auto gravadas = passo.destino == kPlanoEspecOlvarnCTB && FCriarTemp != 1
+                                  ? GravarConta(formato.campos, valores)
+                                  : merge.Executar(valores);
         // An entry left as it was still counts as a line the import went through.
         FCount += passo.lcto ? 1 : gravadas;
     }
     // The bulk writes close in the reverse order they opened (nested savepoints).
     for (auto r = reservas.rbegin(); r != reservas.rend(); ++r)
         r->second->Concluir();
+}
+
+std::int64_t TFendoDPIntegracaoOlvarnCTB::GravarConta(const std::vector<std::string>& campos,
+                                                      const std::vector<Variant>& valores) {
+    const auto valorDe = [&](std::string_view campo) {
+        const auto it = std::find(campos.begin(), campos.end(), campo);
+        return it == campos.end() ? Variant() : valores[static_cast<std::size_t>(it - campos.begin())];
+    };
+    const auto empresa = valorDe("CODIGOEMPRESA");
+    const auto conta = valorDe("CONTACTB");
+    if (!planoEspec_) {
+        planoEspec_ = fw::CriarDMNovo("TVornDMPlanoEspec");
+        auto& dm = dynamic_cast<fw::TnDMClientDataSet&>(*planoEspec_);
+        dm.SetPodeConfigurarVisual(false);
+        dm.SetImportacao(true);
+        dm.SetVerificaSelecaoManual("");
+    }
+    auto& plano = dynamic_cast<fw::TnDMClientDataSet&>(*planoEspec_);
+    auto& ds = plano.CDS();
+    const integracao::EscopoEmpresaIntegracao escopo(GetSessao(), empresa.IsNull() ? 0 : empresa.AsInt());
+    try {
+        plano.FetchRegistros("CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta", {}, {empresa, conta});
+        const bool nova = ds.IsEmpty();
+        std::vector<std::pair<fw::TnField*, Variant>> mudar;
+        for (std::size_t i = 0; i < campos.size(); ++i)
+            if (auto* f = ds.FindField(campos[i]); f && !f->ReadOnly()) {
+                const auto& v = valores[i];
+                const bool igual =
+                    !nova &&
+                    ((f->IsNull() && v.IsNull()) ||
+                     (!f->IsNull() && !v.IsNull() &&
+                      (v.IsNumero() ? f->AsDecimal() == v.AsDecimal() : f->AsString() == v.AsString())));
+                if (!igual) mudar.emplace_back(f, v);
+            }
+        if (mudar.empty()) return 0;
+        if (nova)
+            ds.Append();
+        else
+            ds.Edit();
+        for (auto& [f, v] : mudar)
+            f->SetValue(v);
+        if (nova) PreencherPadroesContaOlvarnCTB(ds);
+        ds.Post();
+        plano.Salvar();
+        plano.EsvaziarSalvos();
+    } catch (const fw::EnOperacaoCancelada&) {
+        throw;
+    } catch (const std::exception& e) {
+        // A refused account leaves nothing pending: the run stops and keeps nothing.
+        planoEspec_.reset();
+        throw fw::ENError(fmt::format("Conta de origem {} da empresa {}: {}",
+                                      conta.IsNull() ? "" : conta.AsString(),
+                                      empresa.IsNull() ? "" : empresa.AsString(), e.what()));
+    }
+    return 1;
 }
 
 void TFendoDPIntegracaoOlvarnCTB::LancarPasso(const PassoOlvarn& passo) {
