@@ -727,7 +727,7 @@ void TFendoDPIntegracaoOlvarnCTB::LancarPasso(const PassoOlvarn& passo) {
     std::vector<integracao::AlteracaoLctoImportado> alteracoes;
     const auto lancar = [&] {
         const integracao::EscopoEmpresaIntegracao escopo(sessao, empresa);
-        integracao::AlterarLctosImportados(empresa, alteracoes);
+        integracao::AlterarLctosImportados(sessao, empresa, alteracoes);
         mensagens.Limpar();
         try {
             motor.Contabilizar();

@@ -727,7 +727,7 @@ std::int64_t TVornDPLumoReceberLctoCtb::GravarLancamentos(const std::vector<Movi
         ds.FieldByName("NumeroDcto").SetValue(Variant(m.numeroDcto));
         ds.Post();
     }
-    integracao::AlterarLctosImportados(FCodigoEmpresa, alteracoes);
+    integracao::AlterarLctosImportados(GetSessao(), FCodigoEmpresa, alteracoes);
     try {
         motor.Contabilizar();
     } catch (const std::exception&) {

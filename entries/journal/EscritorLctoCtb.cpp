@@ -53,6 +53,7 @@ const std::vector<DeclaracaoOperacaoEscritorLcto>& OperacoesEscritorLcto() {
         {OperacaoLctoCtb::Moeda,
          {"CODIGOMOEDA", "COTACAOMOEDA", "VALORLCTOMOEDA", "VALORLCTOCTBMOEDA"},
          kTodasEscritorLcto},
+        {OperacaoLctoCtb::Valor, {"VALORLCTOCTB"}, kTodasEscritorLcto},
         {OperacaoLctoCtb::Lote, {"CODIGOLOTECTB"}, kTodasEscritorLcto},
         {OperacaoLctoCtb::Origem, {"CODIGOORIGLCTOCTB", "CHAVEORIGEM"}, kTodasEscritorLcto},
         {OperacaoLctoCtb::Digitacao, {}, kJanelaEscritorLcto | kSituacaoEscritorLcto},
