@@ -1,6 +1,8 @@
 #include "core/integrations/EdicaoLctoImportado.h"
 
 #include "entries/journal/EscritorLctoCtb.h"
+#include "entries/journal/VornChecagemLctoCtb_U.h"
+#include "framework/accounting/AlteracaoLctoCtb.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Erros.h"
 #include "framework/db/Conexao.h"
@@ -72,8 +74,8 @@ LerGravadosEdicaoLcto(fw::Conexao& con, int empresa, const std::vector<std::stri
 }
 
 // Sets the changed columns of one entry, an operation at a time; answers whether anything changed.
-bool AlterarUmEdicaoLcto(TnEscritorLctoCtb& escritor, int empresa, const AlteracaoLctoImportado& a,
-                         const std::vector<std::string_view>& colunas,
+bool AlterarUmEdicaoLcto(fw::Sessao& sessao, TnEscritorLctoCtb& escritor, int empresa,
+                         const AlteracaoLctoImportado& a, const std::vector<std::string_view>& colunas,
                          const std::vector<fw::Variant>& gravado) {
     std::map<OperacaoLctoCtb, std::pair<std::vector<AtribuicaoLctoCtb>, SelecaoLctoCtb>> porOperacao;
     for (const auto& [coluna, valor] : a.campos) {
@@ -89,6 +91,11 @@ bool AlterarUmEdicaoLcto(TnEscritorLctoCtb& escritor, int empresa, const Alterac
         atribuicoes.push_back({coluna, ":" + nome});
         selecao.valores.emplace_back(nome, valor);
     }
+    if (porOperacao.empty()) return false;
+    // A reconciled entry changes only once its reconciliation is undone, as on the entry screen.
+    if (!fw::PermiteAlterarLctoContabil(sessao, a.chave, std::to_string(empresa), "", {}, {}))
+        throw fw::ENError(fmt::format("{}: Lançamento {} da empresa {}: {}", a.nome, a.chave, empresa,
+                                      VornSLctoConciliadoNaoAltera));
     try {
         for (const auto& [operacao, par] : porOperacao)
             escritor.Alterar(operacao, par.second, par.first);
@@ -97,7 +104,7 @@ bool AlterarUmEdicaoLcto(TnEscritorLctoCtb& escritor, int empresa, const Alterac
     } catch (const std::exception& e) {
         throw fw::ENError(a.nome + ": " + e.what());
     }
-    return !porOperacao.empty();
+    return true;
 }
 
 } // namespace
@@ -126,7 +133,7 @@ std::int64_t AlterarLctosImportados(fw::Sessao& sessao, int empresa,
             const auto gravado = gravados.find(a.chave);
             if (gravado == gravados.end())
                 throw fw::ENError(a.nome + ": o lançamento recebido antes não existe mais.");
-            alteradas += AlterarUmEdicaoLcto(escritor, empresa, a, colunas, gravado->second) ? 1 : 0;
+            alteradas += AlterarUmEdicaoLcto(sessao, escritor, empresa, a, colunas, gravado->second) ? 1 : 0;
         }
     }
     return alteradas;

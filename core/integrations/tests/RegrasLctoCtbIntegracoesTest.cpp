@@ -7,6 +7,7 @@
 #include "core/integrations/FendoDPIntegracaoOlvarnCTB_U.h"
 #include "core/integrations/TnGerenteLumo.h"
 
+#include "entries/journal/VornChecagemLctoCtb_U.h"
 #include "framework/accounting/MensagensConfiguracaoCtb.h"
 #include "framework/base/Arquivos.h"
 #include "framework/db/Esquema.h"
@@ -219,6 +220,7 @@ bool EhLumoRegrasIntegracoes(CaminhoIntegracao c) {
 TEST(RegrasLctoCtbIntegracoesTest, CadaRegraEmCadaIntegracao) {
     const auto nada = [](AmbienteRegrasIntegracoes&) {};
     const std::string fechado = "Não são permitidos lançamentos/alterações em período já fechados.";
+    const char* novo = "a new entry has no reconciliation";
     const char* estabDoCadastro = "the establishments received are those of the suite's register";
     const RegraIntegracoes regras[] = {
         {"within every rule", nada, {}},
@@ -242,6 +244,13 @@ TEST(RegrasLctoCtbIntegracoesTest, CadaRegraEmCadaIntegracao) {
          {},
          "Sem acesso à empresa 1",
          true},
+        {"a reconciled entry",
+         [](AmbienteRegrasIntegracoes& a) { a.con.ExecuteDirect("UPDATE LCTOCTB SET LCTOCONCILDEB = '1'"); },
+         {},
+         std::string(VornSLctoConciliadoNaoAltera),
+         false,
+         "",
+         {{CaminhoIntegracao::LumoNovo, novo}, {CaminhoIntegracao::OlvarnNovo, novo}}},
         {"outside a limited user's window",
          [](AmbienteRegrasIntegracoes& a) { a.LimitarUsuarioAbril(); },
          {},
