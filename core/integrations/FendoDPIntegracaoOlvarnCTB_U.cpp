@@ -4,6 +4,7 @@
 #include "core/integrations/LoteIntegracao.h"
 #include "core/integrations/ReservaChavesLcto.h"
 #include "entries/journal/ChaveLctoCtb.h"
+#include "entries/journal/EscritorLctoCtb.h"
 #include "entries/managerial_balances/VornDMLctoGer_U.h"
 #include "entries/managerial_balances/nDMContabilizaContabil_U.h"
 #include "framework/base/Erros.h"
@@ -747,6 +748,8 @@ void TFendoDPIntegracaoOlvarnCTB::LancarPasso(const PassoOlvarn& passo) {
     leitura->Abrir();
     while (leitura->Proximo()) {
         const int daLinha = static_cast<int>(inteiro("CODIGOEMPRESA"));
+        if (daLinha == 0)
+            throw fw::ENError(fmt::format("Lançamento de origem {} sem empresa.", inteiro("CHAVELCTOCTB")));
         if (daLinha != empresa) {
             VerificarCancelamento();
             if (empresa != 0) lancar();
@@ -860,33 +863,87 @@ void TFendoDPIntegracaoOlvarnCTB::LancarGerenciais(const PassoOlvarn& passo) {
         return fmt::format("Lançamento gerencial de origem {} da empresa {}, centro de custo {}", l.origem,
                            l.empresa, l.centro);
     };
-    const auto gravar = [&](const std::vector<LinhaGerOlvarn>& linhas) {
-        for (const auto& l : linhas) {
-            if (l.igual) continue;
-            const integracao::EscopoEmpresaIntegracao escopo(sessao, l.empresa);
+    // The entry a line joins is a stored entry touched: its period and the limited user's window hold.
+    TnEscritorLctoCtb escritor(sessao);
+    const auto checarLctos = [&](const std::vector<LinhaGerOlvarn>& linhas, std::size_t inicio,
+                                 std::size_t fim) {
+        std::int64_t checada = 0;
+        for (auto i = inicio; i < fim; ++i) {
+            const auto& l = linhas[i];
+            if (l.igual || l.chave == checada) continue;
+            checada = l.chave;
             try {
-                if (l.existe) {
-                    ger.FetchRegistros(
-                        "CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB = :pChave AND NATURLCTOCTB = "
-                        ":pNatureza AND CODIGOCENTROCUSTO = :pCentro",
-                        {}, {Variant(l.empresa), Variant(l.chave), Variant(l.natureza), Variant(l.centro)});
-                    ds.Edit();
-                    ds.FieldByName("CONTACTB").SetValue(Variant(l.conta));
-                    ds.FieldByName("DATALCTOCTB").SetValue(Variant(l.data));
-                    ds.FieldByName("VALORLCTOGER").SetValue(Variant(l.valor));
-                    ds.Post();
-                } else {
-                    ger.FetchRegistros("1 = 0");
-                    ger.InserirLctoGer(l.empresa, l.chave, l.centro, l.natureza, l.conta, l.data, l.valor,
-                                       OrigemImportado);
-                }
-                ger.Salvar();
+                // The stored entry's own rules (company, period, window), as for a delete: nothing of it is
+                // set, its lines change.
+                escritor.ChecarExclusao({.empresa = l.empresa,
+                                         .condicao = "LCTOCTB.CHAVELCTOCTB = :pChave",
+                                         .valores = {{"pChave", Variant(l.chave)}}});
             } catch (const fw::EnOperacaoCancelada&) {
                 throw;
             } catch (const std::exception& e) {
-                if (ds.EmEdicao()) ds.Cancel();
                 throw fw::ENError(nome(l) + ": " + e.what());
             }
+        }
+    };
+    const auto recusar = [&](const LinhaGerOlvarn& l, const std::exception& e) {
+        if (ds.EmEdicao()) ds.Cancel();
+        throw fw::ENError(nome(l) + ": " + e.what());
+    };
+    // A changed line is edited on its own; the new lines of a company are saved together.
+    const auto alterar = [&](const LinhaGerOlvarn& l) {
+        try {
+            ger.FetchRegistros(
+                "CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB = :pChave AND NATURLCTOCTB = "
+                ":pNatureza AND CODIGOCENTROCUSTO = :pCentro",
+                {}, {Variant(l.empresa), Variant(l.chave), Variant(l.natureza), Variant(l.centro)});
+            ds.Edit();
+            ds.FieldByName("CONTACTB").SetValue(Variant(l.conta));
+            ds.FieldByName("DATALCTOCTB").SetValue(Variant(l.data));
+            ds.FieldByName("VALORLCTOGER").SetValue(Variant(l.valor));
+            ds.Post();
+            ger.Salvar();
+        } catch (const fw::EnOperacaoCancelada&) {
+            throw;
+        } catch (const std::exception& e) {
+            recusar(l, e);
+        }
+    };
+    const auto gravar = [&](const std::vector<LinhaGerOlvarn>& linhas) {
+        for (std::size_t inicio = 0; inicio < linhas.size();) {
+            const int empresa = linhas[inicio].empresa;
+            auto fim = inicio;
+            while (fim < linhas.size() && linhas[fim].empresa == empresa)
+                ++fim;
+            const integracao::EscopoEmpresaIntegracao escopo(sessao, empresa);
+            checarLctos(linhas, inicio, fim);
+            for (auto i = inicio; i < fim; ++i)
+                if (linhas[i].existe && !linhas[i].igual) alterar(linhas[i]);
+            ger.FetchRegistros("1 = 0");
+            bool novas = false;
+            for (auto i = inicio; i < fim; ++i) {
+                const auto& l = linhas[i];
+                if (l.existe) continue;
+                try {
+                    ger.InserirLctoGer(l.empresa, l.chave, l.centro, l.natureza, l.conta, l.data, l.valor,
+                                       OrigemImportado);
+                } catch (const fw::EnOperacaoCancelada&) {
+                    throw;
+                } catch (const std::exception& e) {
+                    recusar(l, e);
+                }
+                novas = true;
+            }
+            if (novas) {
+                try {
+                    ger.Salvar();
+                } catch (const fw::EnOperacaoCancelada&) {
+                    throw;
+                } catch (const std::exception& e) {
+                    throw fw::ENError(
+                        fmt::format("Lançamentos gerenciais de origem da empresa {}: {}", empresa, e.what()));
+                }
+            }
+            inicio = fim;
         }
     };
     std::vector<LinhaGerOlvarn> linhas;

@@ -1,8 +1,8 @@
 // The entry rules against the integrations that write entries, each case on a fresh database (SQLite and,
 // with VORN_TEST_DB, PostgreSQL): the small-business product's receiving (a new movement and a changed one
 // received again) and the staging import of an outside accounting system (a new staging entry and a changed
-// one imported again). A refusal names the movement or the staging row and the reason, and nothing of the
-// run is written; an entry within every rule is written.
+// one imported again, and the managerial line of an entry imported before). A refusal names the movement or
+// the staging row and the reason, and nothing of the run is written; an entry within every rule is written.
 
 #include "core/integrations/FendoDPIntegracaoOlvarnCTB_U.h"
 #include "core/integrations/TnGerenteLumo.h"
@@ -57,7 +57,10 @@ struct AmbienteRegrasIntegracoes {
              {"CFGEMPRESACTB", "PLANOESPEC", "OPCAOIFRS", "OPCAOIFRSMODELO", "STATUSEXERCSOCIALCTB"})
             con.ExecuteDirect(fmt::format("DELETE FROM {} WHERE CODIGOEMPRESA = 1", tabela));
         con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
-                          "NUMERODCTO) VALUES (1, '2024-01-01', '2024-12-31', '1')");
+                          "NUMERODCTO, UTILCENTROCUSTO) VALUES (1, '2024-01-01', '2024-12-31', '1', '1')");
+        con.ExecuteDirect("DELETE FROM CENTROCUSTO WHERE CODIGOEMPRESA = 1 AND CODIGOCENTROCUSTO = 10");
+        con.ExecuteDirect("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, TIPOCENTROCUSTO, "
+                          "CLASSIFCENTROCUSTO, DESCRCENTROCUSTO) VALUES (1, 10, 2, '10', 'Loja')");
         for (const auto& [conta, tipo, classif] :
              std::vector<std::tuple<int, int, const char*>>{{1, 1, "1"},
                                                             {11, 1, "1.1"},
@@ -88,6 +91,10 @@ struct AmbienteRegrasIntegracoes {
         con.ExecuteDirect("INSERT INTO RES_CON_SPED_LANCAMENTOS (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, "
                           "DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB) "
                           "VALUES (1, 5001, 1, '2024-03-05', 1101, 3101, 1, 'Migrado', 100)");
+        con.ExecuteDirect(
+            "INSERT INTO RES_CON_SPED_LANCTCENCUS (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, "
+            "CODIGOCENTROCUSTO, CONTACTB, DATALCTOCTB, VALORLCTOGER) VALUES (1, 5001, 1, 10, 1101, "
+            "'2024-03-05', 100)");
     }
     ~AmbienteRegrasIntegracoes() { fw::DefinirPastaDados(pastaAnterior); }
     AmbienteRegrasIntegracoes(const AmbienteRegrasIntegracoes&) = delete;
@@ -141,11 +148,11 @@ struct AmbienteRegrasIntegracoes {
                                                    {"pDataFinal", "31/03/2024"},
                                                    {"pConsiderarModalidade", "0"}});
     }
-    std::string Importar() {
+    std::string Importar(const std::string& tipo) {
         return Rodar("TFendoDPIntegracaoOlvarnCTB", {{"pVersaoPlano", "1"},
                                                      {"pDataInicial", "01/01/2024"},
                                                      {"pDataFinal", "31/12/2024"},
-                                                     {"pTipo", "3"},
+                                                     {"pTipo", tipo},
                                                      {"pCriarTemp", "0"}});
     }
 
@@ -160,6 +167,13 @@ struct AmbienteRegrasIntegracoes {
                 texto += (rs->Valor(i, c).IsNull() ? std::string("-") : rs->Valor(i, c).AsString()) + " ";
             texto += "\n";
         }
+        const auto ger =
+            con.ExecuteQuery("SELECT CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, VALORLCTOGER "
+                             "FROM LCTOGER WHERE CODIGOEMPRESA = 1 ORDER BY 1, 2, 3");
+        for (std::size_t i = 0; i < ger->RecordCount(); ++i)
+            texto += fmt::format("gerencial {} {} {} {}\n", ger->Valor(i, 0).AsString(),
+                                 ger->Valor(i, 1).AsString(), ger->Valor(i, 2).AsString(),
+                                 ger->Valor(i, 3).AsString());
         return texto;
     }
     std::int64_t Quantidade() {
@@ -181,7 +195,7 @@ struct AmbienteRegrasIntegracoes {
     std::filesystem::path pastaAnterior;
 };
 
-enum class CaminhoIntegracao { LumoNovo, LumoAlterado, OlvarnNovo, OlvarnAlterado };
+enum class CaminhoIntegracao { LumoNovo, LumoAlterado, OlvarnNovo, OlvarnAlterado, OlvarnGerencial };
 
 struct CaminhoRegrasIntegracoes {
     CaminhoIntegracao caminho;
@@ -197,6 +211,8 @@ const CaminhoRegrasIntegracoes kCaminhosRegrasIntegracoes[] = {
     {CaminhoIntegracao::OlvarnNovo, "staging import, new entry", "Lançamento de origem 5001 da empresa 1"},
     {CaminhoIntegracao::OlvarnAlterado, "staging import, entry changed since",
      "Lançamento de origem 5001 da empresa 1: Lançamento 1 da empresa 1"},
+    {CaminhoIntegracao::OlvarnGerencial, "staging import, managerial line of an entry imported before",
+     "Lançamento gerencial de origem 5001 da empresa 1, centro de custo 10: Lançamento 1 da empresa 1"},
 };
 
 struct RegraIntegracoes {
@@ -221,6 +237,7 @@ TEST(RegrasLctoCtbIntegracoesTest, CadaRegraEmCadaIntegracao) {
     const auto nada = [](AmbienteRegrasIntegracoes&) {};
     const std::string fechado = "Não são permitidos lançamentos/alterações em período já fechados.";
     const char* novo = "a new entry has no reconciliation";
+    const char* linhaGerencial = "a managerial line carries no reconciliation of its own";
     const char* estabDoCadastro = "the establishments received are those of the suite's register";
     const RegraIntegracoes regras[] = {
         {"within every rule", nada, {}},
@@ -230,7 +247,9 @@ TEST(RegrasLctoCtbIntegracoesTest, CadaRegraEmCadaIntegracao) {
          {.conta = 11},
          "A conta a débito é sintética: informe uma conta analítica!",
          false,
-         "A conta a débito é sintética: informe uma conta analítica! (conta 11)"},
+         "A conta a débito é sintética: informe uma conta analítica! (conta 11)",
+         {{CaminhoIntegracao::OlvarnGerencial,
+           "the managerial register asks only that the line's account exists"}}},
         {"an establishment that does not exist",
          nada,
          {.estab = 99},
@@ -238,7 +257,8 @@ TEST(RegrasLctoCtbIntegracoesTest, CadaRegraEmCadaIntegracao) {
          false,
          "A filial 99 não existe na empresa 1.",
          {{CaminhoIntegracao::LumoNovo, estabDoCadastro},
-          {CaminhoIntegracao::LumoAlterado, estabDoCadastro}}},
+          {CaminhoIntegracao::LumoAlterado, estabDoCadastro},
+          {CaminhoIntegracao::OlvarnGerencial, "a managerial line has no establishment"}}},
         {"a company the user may not see",
          [](AmbienteRegrasIntegracoes& a) { a.sessao.GetUsuario().empresas = {{2}}; },
          {},
@@ -250,7 +270,9 @@ TEST(RegrasLctoCtbIntegracoesTest, CadaRegraEmCadaIntegracao) {
          std::string(VornSLctoConciliadoNaoAltera),
          false,
          "",
-         {{CaminhoIntegracao::LumoNovo, novo}, {CaminhoIntegracao::OlvarnNovo, novo}}},
+         {{CaminhoIntegracao::LumoNovo, novo},
+          {CaminhoIntegracao::OlvarnNovo, novo},
+          {CaminhoIntegracao::OlvarnGerencial, linhaGerencial}}},
         {"outside a limited user's window",
          [](AmbienteRegrasIntegracoes& a) { a.LimitarUsuarioAbril(); },
          {},
@@ -264,9 +286,11 @@ TEST(RegrasLctoCtbIntegracoesTest, CadaRegraEmCadaIntegracao) {
             if (fora != regra.naoSeAplica.end()) continue;
             AmbienteRegrasIntegracoes a;
             const bool lumo = EhLumoRegrasIntegracoes(caminho.caminho);
-            const auto rodar = [&] { return lumo ? a.Receber() : a.Importar(); };
+            const bool gerencial = caminho.caminho == CaminhoIntegracao::OlvarnGerencial;
+            const auto rodar = [&] { return lumo ? a.Receber() : a.Importar(gerencial ? "6" : "3"); };
+            // Roads on an entry written before.
             const bool alterado = caminho.caminho == CaminhoIntegracao::LumoAlterado ||
-                                  caminho.caminho == CaminhoIntegracao::OlvarnAlterado;
+                                  caminho.caminho == CaminhoIntegracao::OlvarnAlterado || gerencial;
             // A changed row was taken once before, within every rule; then it changes its value too.
             auto origem = regra.origem;
             if (alterado) {
@@ -274,8 +298,8 @@ TEST(RegrasLctoCtbIntegracoesTest, CadaRegraEmCadaIntegracao) {
                 // run kept of the company's configuration.
                 fw::Sessao anterior{a.banco.Conectar()};
                 const fw::EscopoSessao escopoAnterior{anterior};
-                ASSERT_EQ(rodar(), "");
-                origem.valor = "150.00";
+                ASSERT_EQ(lumo ? a.Receber() : a.Importar("3"), "");
+                if (!gerencial) origem.valor = "150.00";
             }
             a.MudarOrigens(origem);
             regra.preparar(a);
