@@ -521,7 +521,8 @@ void TFendoDPIntegracaoOlvarnCTB::Executar(const PassoOlvarn& passo) {
     // Titles before the accounts under them, as the chart's register requires.
     if (passo.destino == kPlanoEspecOlvarnCTB && FCriarTemp != 1 &&
         TemColunaOlvarnCTB(colunasOrigem, "CLASSIFCONTA"))
-        ordem.insert(ordem.begin() + 1, "o.CLASSIFCONTA");
+        ordem.insert(ordem.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(1, ordem.size())),
+                     "o.CLASSIFCONTA");
     if (ordem.empty() ||
         (passo.lcto && std::find(ordem.begin(), ordem.end(), "o.CHAVELCTOCTB") == ordem.end()))
         ordem.push_back("o.CHAVELCTOCTB");
