@@ -165,8 +165,9 @@ void EscreverBancoLumo(const Tamanho& t) {
     transacao.Confirmar();
 }
 
-// The company keeps its persons in the standard group: clients from 10001 under 1.1.02, suppliers from 20001
-// under 2.1.01; its chart has the cash 1101 and the revenue 3101.
+// The company keeps its persons in the standard group: clients from 10001 at 1.1.02, suppliers from 20001 at
+// 2.1.01 (the analytic classifications the persons' accounts share, under the titles 1.1 and 2.1); its chart
+// has the cash 1101 and the revenue 3101.
 void PreencherEmpresaLumo(fw::Conexao& con, int empresa) {
     con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (:e, :n)",
                       {empresa, fmt::format("Empresa Lumo {}", empresa)});
@@ -181,11 +182,12 @@ void PreencherEmpresaLumo(fw::Conexao& con, int empresa) {
                       {empresa});
     for (const auto& [conta, tipo, classif] :
          std::vector<std::tuple<std::int64_t, int, const char*>>{{1, 1, "1"},
+                                                                 {11, 1, "1.1"},
                                                                  {kCaixaLumo, 2, "1.1.01"},
-                                                                 {1102, 1, kClassifCliLumo},
                                                                  {2, 1, "2"},
-                                                                 {2101, 1, kClassifForLumo},
+                                                                 {21, 1, "2.1"},
                                                                  {3, 1, "3"},
+                                                                 {31, 1, "3.1"},
                                                                  {kReceitaLumo, 2, "3.1.01"}})
         con.ExecuteDirect(
             "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "

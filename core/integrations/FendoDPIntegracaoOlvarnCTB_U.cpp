@@ -1,7 +1,12 @@
 #include "core/integrations/FendoDPIntegracaoOlvarnCTB_U.h"
 
+#include "core/integrations/EdicaoLctoImportado.h"
+#include "core/integrations/LoteIntegracao.h"
 #include "core/integrations/ReservaChavesLcto.h"
 #include "entries/journal/ChaveLctoCtb.h"
+#include "entries/journal/EscritorLctoCtb.h"
+#include "entries/managerial_balances/VornDMLctoGer_U.h"
+#include "entries/managerial_balances/nDMContabilizaContabil_U.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Log.h"
 #include "framework/base/Texto.h"
@@ -13,7 +18,9 @@
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/MergePreparado.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/Instancias.h"
 #include "framework/dm/Registro.h"
+#include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "framework/session/TnConfig.h"
@@ -22,6 +29,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 namespace vorn {
@@ -63,6 +71,49 @@ constexpr const char* kPrefixoOlvarnCTB = "OL";
 constexpr const char* kMarcaSqlOlvarnCTB = "'OL' || CAST(o.CHAVELCTOCTB AS VARCHAR(20))";
 constexpr std::size_t kPaginaOlvarnCTB = 5000;
 constexpr const char* kPeriodoOlvarnCTB = "o.DATALCTOCTB BETWEEN :pDataInicial AND :pDataFinal";
+// The entries' and managerial lines' tables: the catalogue of their columns and the staff's temporary
+// copies. The tables themselves are written by the posting engine and the managerial-lines register only.
+constexpr const char* kLctoCtbOlvarnCTB = "LCTOCTB";
+constexpr const char* kLctoGerOlvarnCTB = "LCTOGER";
+// The company chart: its catalogue and the staff's temporary copy; the accounts go through its register.
+constexpr const char* kPlanoEspecOlvarnCTB = "PLANOESPEC";
+// The staging entry columns the posting takes, in this order; CODIGOEMPRESA and CHAVELCTOCTB are required.
+constexpr std::array<const char*, 11> kColunasLctoOlvarnCTB{
+    "CODIGOEMPRESA", "CHAVELCTOCTB", "CODIGOESTAB",  "DATALCTOCTB",   "CONTACTBDEB",      "CONTACTBCRED",
+    "CODIGOHISTCTB", "COMPLHIST",    "VALORLCTOCTB", "CODIGOLOTECTB", "CODIGOORIGLCTOCTB"};
+constexpr std::array<const char*, 7> kColunasLctoGerOlvarnCTB{
+    "CODIGOEMPRESA", "CHAVELCTOCTB", "NATURLCTOCTB", "CODIGOCENTROCUSTO",
+    "CONTACTB",      "DATALCTOCTB",  "VALORLCTOGER"};
+
+// What the register requires of an account and the staging chart may not hold, as the suite's imports give a
+// new account.
+void PreencherPadroesContaOlvarnCTB(fw::TnClientDataSet& ds) {
+    const auto& tipo = ds.FieldByName("TIPOCONTA");
+    const bool sintetica = !tipo.IsNull() && tipo.AsInt64() == 1;
+    const auto& natureza = ds.FieldByName("NATURSALDO");
+    const int naturSaldo = !natureza.IsNull() && natureza.AsInt64() < 0 ? -1 : 1;
+    for (const auto& [campo, valor] :
+         std::vector<std::pair<const char*, Variant>>{{"NATURSALDO", Variant(naturSaldo)},
+                                                      {"TIPOCONTACALC", Variant(1)},
+                                                      {"EMITIRBALANCO", Variant(sintetica ? 1 : 2)},
+                                                      {"CTRLSALDO", Variant(2)},
+                                                      {"TIPOCOTACAO", Variant(1)},
+                                                      {"COTACAO", Variant(1)},
+                                                      {"CONTAIMOB", Variant("0")},
+                                                      {"NATURIMOB", Variant(naturSaldo)},
+                                                      {"TIPOENCARGO", Variant(1)},
+                                                      {"TAXAENCARGO", Variant(0)},
+                                                      {"LIMITEENCARGO", Variant(0)},
+                                                      {"TIPOCONTROLECONTABIL", Variant("LN")},
+                                                      {"AJUSTEVALORPRESENTE", Variant("0")},
+                                                      {"AJUSTEPATRIMONIAL", Variant("0")},
+                                                      {"IMPAIRMENT", Variant("0")}})
+        if (auto* f = ds.FindField(campo); f && f->IsNull()) f->SetValue(valor);
+}
+
+std::string NomeLinhaOlvarnCTB(int empresa, std::int64_t chaveOrigem) {
+    return fmt::format("Lançamento de origem {} da empresa {}", chaveOrigem, empresa);
+}
 
 bool TemColunaOlvarnCTB(const std::vector<std::string>& colunas, std::string_view nome) {
     return std::find(colunas.begin(), colunas.end(), fw::MaiusculaASCII(nome)) != colunas.end();
@@ -185,6 +236,7 @@ void TFendoDPIntegracaoOlvarnCTB::ExecutarProcesso() {
     FMerge.clear();
     lctosImportados_.clear();
     temporarias_.clear();
+    planoEspec_.reset();
     auto& con = GetSessao().GetConexao();
     std::string msg;
     try {
@@ -239,7 +291,7 @@ void TFendoDPIntegracaoOlvarnCTB::ExecutarPassos() {
         {.digito = '2',
          .texto = "Atualizando Plano de Contas (Pode demorar alguns minutos, aguarde...)",
          .origem = "RES_CON_SPED_PLANOCONTAS",
-         .destino = "PLANOESPEC",
+         .destino = kPlanoEspecOlvarnCTB,
          .condicao = plano(""),
          .constantes = encargos},
         {.digito = '2',
@@ -256,7 +308,7 @@ void TFendoDPIntegracaoOlvarnCTB::ExecutarPassos() {
         {.digito = '3',
          .texto = "Lançamentos (Pode demorar alguns minutos, aguarde...)",
          .origem = "RES_CON_SPED_LANCAMENTOS",
-         .destino = "LCTOCTB",
+         .destino = kLctoCtbOlvarnCTB,
          .condicao = kPeriodoOlvarnCTB,
          .lcto = true},
         {.digito = '4',
@@ -275,7 +327,7 @@ void TFendoDPIntegracaoOlvarnCTB::ExecutarPassos() {
         {.digito = '6',
          .texto = "Atualizando Lançamentos Gerenciais (Pode demorar alguns minutos, aguarde...)",
          .origem = "RES_CON_SPED_LANCTCENCUS",
-         .destino = "LCTOGER",
+         .destino = kLctoGerOlvarnCTB,
          .condicao = kPeriodoOlvarnCTB,
          .lctoGer = true},
     };
@@ -358,7 +410,7 @@ std::int64_t TFendoDPIntegracaoOlvarnCTB::ChaveLctoExistente(int empresa, std::i
 void TFendoDPIntegracaoOlvarnCTB::ConferirFaltantes(const PassoOlvarn& passo) {
     auto& con = GetSessao().GetConexao();
     const std::vector<Variant> valores{Variant(FDataInicial), Variant(FDataFinal)};
-    const auto plano = JaGravada("PLANOESPEC");
+    const auto plano = JaGravada(kPlanoEspecOlvarnCTB);
     std::vector<std::pair<std::string, std::string>> consultas;
     const auto contasDe = [&](const std::string& tabela, const std::string& coluna, const std::string& cond) {
         return fmt::format(
@@ -466,6 +518,11 @@ void TFendoDPIntegracaoOlvarnCTB::Executar(const PassoOlvarn& passo) {
         else if (TemColunaOlvarnCTB(colunasOrigem, nome))
             ordem.push_back("o." + nome);
     }
+    // Titles before the accounts under them, as the chart's register requires.
+    if (passo.destino == kPlanoEspecOlvarnCTB && FCriarTemp != 1 &&
+        TemColunaOlvarnCTB(colunasOrigem, "CLASSIFCONTA"))
+        ordem.insert(ordem.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(1, ordem.size())),
+                     "o.CLASSIFCONTA");
     if (ordem.empty() ||
         (passo.lcto && std::find(ordem.begin(), ordem.end(), "o.CHAVELCTOCTB") == ordem.end()))
         ordem.push_back("o.CHAVELCTOCTB");
@@ -490,6 +547,9 @@ void TFendoDPIntegracaoOlvarnCTB::Executar(const PassoOlvarn& passo) {
     FMerge.push_back(fmt::format("{}\n-> {} ({})", base, destino, fmt::join(def->chavePrimaria, ";")));
     if (FCriarTemp == 2) return;
     if (passo.lcto || passo.lctoGer || passo.destino == "IMPLSALDOCTB") ConferirFaltantes(passo);
+    // Entries and their managerial lines pass their rules; only the staff's temporary copies are merged.
+    if (FCriarTemp != 1 && passo.lcto) return LancarPasso(passo);
+    if (FCriarTemp != 1 && passo.lctoGer) return LancarGerenciais(passo);
     std::vector<std::string> chaves(def->chavePrimaria.begin(), def->chavePrimaria.end());
     // An entry that already holds the staging values is left as it is: rewriting it would take it out of
     // the stored balances and add it back, row after row on the same balance rows.
@@ -561,13 +621,345 @@ void TFendoDPIntegracaoOlvarnCTB::GravarPagina(const PassoOlvarn& passo, const P
             valores.push_back(Variant(std::to_string(chaveOrigem)));
             valores.push_back(Variant(kPrefixoOlvarnCTB + std::to_string(chaveOrigem)));
         }
-        const auto gravadas = merge.Executar(valores);
+        const auto gravadas = passo.destino == kPlanoEspecOlvarnCTB && FCriarTemp != 1
+                                  ? GravarConta(formato.campos, valores)
+                                  : merge.Executar(valores);
         // An entry left as it was still counts as a line the import went through.
         FCount += passo.lcto ? 1 : gravadas;
     }
     // The bulk writes close in the reverse order they opened (nested savepoints).
     for (auto r = reservas.rbegin(); r != reservas.rend(); ++r)
         r->second->Concluir();
+}
+
+std::int64_t TFendoDPIntegracaoOlvarnCTB::GravarConta(const std::vector<std::string>& campos,
+                                                      const std::vector<Variant>& valores) {
+    const auto valorDe = [&](std::string_view campo) {
+        const auto it = std::find(campos.begin(), campos.end(), campo);
+        return it == campos.end() ? Variant() : valores[static_cast<std::size_t>(it - campos.begin())];
+    };
+    const auto empresa = valorDe("CODIGOEMPRESA");
+    const auto conta = valorDe("CONTACTB");
+    if (!planoEspec_) {
+        planoEspec_ = fw::CriarDMNovo("TVornDMPlanoEspec");
+        auto& dm = dynamic_cast<fw::TnDMClientDataSet&>(*planoEspec_);
+        dm.SetPodeConfigurarVisual(false);
+        dm.SetImportacao(true);
+        dm.SetVerificaSelecaoManual("");
+    }
+    auto& plano = dynamic_cast<fw::TnDMClientDataSet&>(*planoEspec_);
+    auto& ds = plano.CDS();
+    const integracao::EscopoEmpresaIntegracao escopo(GetSessao(), empresa.IsNull() ? 0 : empresa.AsInt());
+    try {
+        plano.FetchRegistros("CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta", {}, {empresa, conta});
+        const bool nova = ds.IsEmpty();
+        std::vector<std::pair<fw::TnField*, Variant>> mudar;
+        for (std::size_t i = 0; i < campos.size(); ++i)
+            if (auto* f = ds.FindField(campos[i]); f && !f->ReadOnly()) {
+                const auto& v = valores[i];
+                const bool igual =
+                    !nova &&
+                    ((f->IsNull() && v.IsNull()) ||
+                     (!f->IsNull() && !v.IsNull() &&
+                      (v.IsNumero() ? f->AsDecimal() == v.AsDecimal() : f->AsString() == v.AsString())));
+                if (!igual) mudar.emplace_back(f, v);
+            }
+        if (mudar.empty()) return 0;
+        if (nova)
+            ds.Append();
+        else
+            ds.Edit();
+        for (auto& [f, v] : mudar)
+            f->SetValue(v);
+        if (nova) PreencherPadroesContaOlvarnCTB(ds);
+        ds.Post();
+        plano.Salvar();
+        plano.EsvaziarSalvos();
+    } catch (const fw::EnOperacaoCancelada&) {
+        throw;
+    } catch (const std::exception& e) {
+        // A refused account leaves nothing pending: the run stops and keeps nothing.
+        planoEspec_.reset();
+        throw fw::ENError(fmt::format("Conta de origem {} da empresa {}: {}",
+                                      conta.IsNull() ? "" : conta.AsString(),
+                                      empresa.IsNull() ? "" : empresa.AsString(), e.what()));
+    }
+    return 1;
+}
+
+void TFendoDPIntegracaoOlvarnCTB::LancarPasso(const PassoOlvarn& passo) {
+    auto& sessao = GetSessao();
+    auto& con = sessao.GetConexao();
+    const auto colunas = fw::ColunasNoBanco(con, passo.origem);
+    std::vector<std::string> lista;
+    std::map<std::string, std::size_t> indice;
+    for (const auto* c : kColunasLctoOlvarnCTB)
+        if (TemColunaOlvarnCTB(colunas, c)) {
+            indice[c] = lista.size();
+            lista.push_back(std::string("o.") + c);
+        }
+    auto leitura = fw::PrepararLeituraEmLotes(
+        con,
+        fmt::format("SELECT {} FROM {} o WHERE {} ORDER BY o.CODIGOEMPRESA, o.CHAVELCTOCTB",
+                    fmt::join(lista, ", "), passo.origem, passo.condicao),
+        kPaginaOlvarnCTB);
+    BindParametrosOlvarnCTB(*leitura,
+                            {{"pDataInicial", Variant(FDataInicial)}, {"pDataFinal", Variant(FDataFinal)}});
+    const auto valor = [&](const char* coluna) {
+        const auto it = indice.find(coluna);
+        return it == indice.end() ? Variant() : leitura->Valor(it->second);
+    };
+    const auto inteiro = [&](const char* coluna) {
+        const auto v = valor(coluna);
+        return v.IsNull() ? std::int64_t{0} : v.AsInt64();
+    };
+    TnDMContabilizaContabil motor(sessao);
+    fw::TnControleMensagem mensagens;
+    motor.SetMsgExibir(true);
+    motor.SetMsgLista(&mensagens);
+    int empresa = 0;
+    // The staging key of each provisional key (its position + 1).
+    std::vector<std::int64_t> origens;
+    motor.SetNomeLinha([&](std::int64_t provisoria) {
+        return NomeLinhaOlvarnCTB(empresa, origens[static_cast<std::size_t>(provisoria - 1)]);
+    });
+    // One-sided rows leave their day open until the other sides come: the engine refuses a day that does
+    // not balance, so it runs when what it holds does (or the company ends).
+    std::map<std::pair<std::int64_t, fw::Data>, fw::Decimal> abertos;
+    std::vector<integracao::AlteracaoLctoImportado> alteracoes;
+    const auto lancar = [&] {
+        const integracao::EscopoEmpresaIntegracao escopo(sessao, empresa);
+        integracao::AlterarLctosImportados(sessao, empresa, alteracoes);
+        mensagens.Limpar();
+        try {
+            motor.Contabilizar();
+        } catch (const std::exception& e) {
+            std::string texto;
+            for (const int no : mensagens.Filhos())
+                if (const auto& m = mensagens.GetNo(no); m.tipo == fw::TipoMensagem::Erro)
+                    texto += m.texto + "\n";
+            throw fw::ENError(texto + e.what());
+        }
+        motor.LimparCDS();
+        origens.clear();
+        abertos.clear();
+        alteracoes.clear();
+    };
+    std::vector<std::pair<std::string, Variant>> campos;
+    leitura->Abrir();
+    while (leitura->Proximo()) {
+        const int daLinha = static_cast<int>(inteiro("CODIGOEMPRESA"));
+        if (daLinha == 0)
+            throw fw::ENError(fmt::format("Lançamento de origem {} sem empresa.", inteiro("CHAVELCTOCTB")));
+        if (daLinha != empresa) {
+            VerificarCancelamento();
+            if (empresa != 0) lancar();
+            empresa = daLinha;
+        } else if (origens.size() + alteracoes.size() >= kPaginaOlvarnCTB && abertos.empty()) {
+            VerificarCancelamento();
+            lancar();
+        }
+        const auto chaveOrigem = inteiro("CHAVELCTOCTB");
+        ++FCount;
+        if (const auto chave = ChaveLctoExistente(empresa, chaveOrigem); chave != 0) {
+            campos.clear();
+            for (const auto* c : {"CODIGOESTAB", "DATALCTOCTB", "CONTACTBDEB", "CONTACTBCRED",
+                                  "CODIGOHISTCTB", "COMPLHIST", "VALORLCTOCTB"})
+                if (indice.contains(c)) campos.emplace_back(c, valor(c));
+            alteracoes.push_back({chave, NomeLinhaOlvarnCTB(empresa, chaveOrigem), campos});
+            continue;
+        }
+        origens.push_back(chaveOrigem);
+        auto& ds = motor.cdsLctoCtb();
+        ds.Append();
+        ds.FieldByName("CodigoEmpresa").SetValue(Variant(empresa));
+        ds.FieldByName("ChaveLctoCtb").SetValue(Variant(static_cast<std::int64_t>(origens.size())));
+        ds.FieldByName("CodigoEstab").SetValue(valor("CODIGOESTAB"));
+        ds.FieldByName("CodigoLoteCtb").SetValue(Variant(inteiro("CODIGOLOTECTB")));
+        ds.FieldByName("DataLctoCtb").SetValue(valor("DATALCTOCTB"));
+        ds.FieldByName("CodigoOrigLctoCtb").SetValue(valor("CODIGOORIGLCTOCTB"));
+        const auto deb = inteiro("CONTACTBDEB"), cred = inteiro("CONTACTBCRED");
+        ds.FieldByName("ContaCtbDeb").SetValue(Variant(deb));
+        ds.FieldByName("ContaCtbCred").SetValue(Variant(cred));
+        ds.FieldByName("CodigoHistCtb").SetValue(valor("CODIGOHISTCTB"));
+        ds.FieldByName("ComplHist").SetValue(valor("COMPLHIST"));
+        ds.FieldByName("ValorLctoCtb").SetValue(valor("VALORLCTOCTB"));
+        ds.FieldByName("ChaveOrigem").SetValue(Variant(kPrefixoOlvarnCTB + std::to_string(chaveOrigem)));
+        ds.FieldByName("NumeroDcto").SetValue(Variant(std::to_string(chaveOrigem)));
+        ds.Post();
+        if ((deb == 0) != (cred == 0)) {
+            const auto v = valor("VALORLCTOCTB");
+            const auto quantia = v.IsNull() ? fw::Decimal() : v.AsDecimal();
+            const auto data = valor("DATALCTOCTB");
+            const std::pair dia{inteiro("CODIGOESTAB"), data.IsNull() ? fw::Data() : data.AsData()};
+            auto& diferenca = abertos[dia];
+            diferenca = deb != 0 ? diferenca + quantia : diferenca - quantia;
+            if (diferenca.IsZero()) abertos.erase(dia);
+        }
+    }
+    leitura->Fechar();
+    if (empresa != 0) lancar();
+}
+
+void TFendoDPIntegracaoOlvarnCTB::LancarGerenciais(const PassoOlvarn& passo) {
+    auto& sessao = GetSessao();
+    auto& con = sessao.GetConexao();
+    const auto colunas = fw::ColunasNoBanco(con, passo.origem);
+    for (const auto* c : kColunasLctoGerOlvarnCTB)
+        if (!TemColunaOlvarnCTB(colunas, c))
+            throw fw::ENError(fmt::format("Tabela de origem {} sem o campo {}.", passo.origem, c));
+    // Each staging line with its entry and the line already there, if any.
+    auto leitura = fw::PrepararLeituraEmLotes(
+        con,
+        fmt::format(
+            "SELECT o.CODIGOEMPRESA, L.CHAVELCTOCTB, o.NATURLCTOCTB, o.CODIGOCENTROCUSTO, o.CONTACTB, "
+            "o.DATALCTOCTB, o.VALORLCTOGER, o.CHAVELCTOCTB AS ORIGEM, G.CHAVELCTOCTB AS EXISTENTE, "
+            "G.CONTACTB AS CONTAEXISTENTE, G.DATALCTOCTB AS DATAEXISTENTE, G.VALORLCTOGER AS "
+            "VALOREXISTENTE FROM {0} o JOIN {1} L ON o.CODIGOEMPRESA = L.CODIGOEMPRESA AND "
+            "L.CHAVEORIGEM = {2} LEFT JOIN {3} G ON G.CODIGOEMPRESA = L.CODIGOEMPRESA AND "
+            "G.CHAVELCTOCTB = L.CHAVELCTOCTB AND G.NATURLCTOCTB = o.NATURLCTOCTB AND "
+            "G.CODIGOCENTROCUSTO = o.CODIGOCENTROCUSTO WHERE {4} ORDER BY o.CODIGOEMPRESA, "
+            "o.CHAVELCTOCTB, o.NATURLCTOCTB, o.CODIGOCENTROCUSTO",
+            passo.origem, kLctoCtbOlvarnCTB, kMarcaSqlOlvarnCTB, kLctoGerOlvarnCTB, passo.condicao),
+        kPaginaOlvarnCTB);
+    BindParametrosOlvarnCTB(*leitura,
+                            {{"pDataInicial", Variant(FDataInicial)}, {"pDataFinal", Variant(FDataFinal)}});
+    struct LinhaGerOlvarn {
+        int empresa = 0;
+        std::int64_t chave = 0, centro = 0, conta = 0, origem = 0;
+        int natureza = 0;
+        fw::Data data;
+        fw::Decimal valor;
+        bool existe = false, igual = false;
+    };
+    const auto lerLinha = [&] {
+        const auto inteiro = [&](std::size_t c) {
+            return leitura->Valor(c).IsNull() ? std::int64_t{0} : leitura->Valor(c).AsInt64();
+        };
+        const auto data = [&](std::size_t c) {
+            return leitura->Valor(c).IsNull() ? fw::Data() : leitura->Valor(c).AsData();
+        };
+        const auto decimal = [&](std::size_t c) {
+            return leitura->Valor(c).IsNull() ? fw::Decimal() : leitura->Valor(c).AsDecimal();
+        };
+        LinhaGerOlvarn l{.empresa = static_cast<int>(inteiro(0)),
+                         .chave = inteiro(1),
+                         .centro = inteiro(3),
+                         .conta = inteiro(4),
+                         .origem = inteiro(7),
+                         .natureza = static_cast<int>(inteiro(2)),
+                         .data = data(5),
+                         .valor = decimal(6),
+                         .existe = !leitura->Valor(8).IsNull()};
+        l.igual = l.existe && inteiro(9) == l.conta && data(10) == l.data && decimal(11) == l.valor;
+        return l;
+    };
+    auto modulo = fw::CriarDMNovo("TVornDMLctoGer");
+    auto& ger = dynamic_cast<TVornDMLctoGer&>(*modulo);
+    ger.SetPodeConfigurarVisual(false);
+    ger.SetImportacao(true);
+    ger.SetVerificaSelecaoManual("");
+    auto& ds = ger.CDS();
+    const auto nome = [](const LinhaGerOlvarn& l) {
+        return fmt::format("Lançamento gerencial de origem {} da empresa {}, centro de custo {}", l.origem,
+                           l.empresa, l.centro);
+    };
+    // The entry a line joins is a stored entry touched: its period and the limited user's window hold.
+    TnEscritorLctoCtb escritor(sessao);
+    const auto checarLctos = [&](const std::vector<LinhaGerOlvarn>& linhas, std::size_t inicio,
+                                 std::size_t fim) {
+        std::int64_t checada = 0;
+        for (auto i = inicio; i < fim; ++i) {
+            const auto& l = linhas[i];
+            if (l.igual || l.chave == checada) continue;
+            checada = l.chave;
+            try {
+                // The stored entry's own rules (company, period, window), as for a delete: nothing of it is
+                // set, its lines change.
+                escritor.ChecarExclusao({.empresa = l.empresa,
+                                         .condicao = "LCTOCTB.CHAVELCTOCTB = :pChave",
+                                         .valores = {{"pChave", Variant(l.chave)}}});
+            } catch (const fw::EnOperacaoCancelada&) {
+                throw;
+            } catch (const std::exception& e) {
+                throw fw::ENError(nome(l) + ": " + e.what());
+            }
+        }
+    };
+    const auto recusar = [&](const LinhaGerOlvarn& l, const std::exception& e) {
+        if (ds.EmEdicao()) ds.Cancel();
+        throw fw::ENError(nome(l) + ": " + e.what());
+    };
+    // A changed line is edited on its own; the new lines of a company are saved together.
+    const auto alterar = [&](const LinhaGerOlvarn& l) {
+        try {
+            ger.FetchRegistros(
+                "CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB = :pChave AND NATURLCTOCTB = "
+                ":pNatureza AND CODIGOCENTROCUSTO = :pCentro",
+                {}, {Variant(l.empresa), Variant(l.chave), Variant(l.natureza), Variant(l.centro)});
+            ds.Edit();
+            ds.FieldByName("CONTACTB").SetValue(Variant(l.conta));
+            ds.FieldByName("DATALCTOCTB").SetValue(Variant(l.data));
+            ds.FieldByName("VALORLCTOGER").SetValue(Variant(l.valor));
+            ds.Post();
+            ger.Salvar();
+        } catch (const fw::EnOperacaoCancelada&) {
+            throw;
+        } catch (const std::exception& e) {
+            recusar(l, e);
+        }
+    };
+    const auto gravar = [&](const std::vector<LinhaGerOlvarn>& linhas) {
+        for (std::size_t inicio = 0; inicio < linhas.size();) {
+            const int empresa = linhas[inicio].empresa;
+            auto fim = inicio;
+            while (fim < linhas.size() && linhas[fim].empresa == empresa)
+                ++fim;
+            const integracao::EscopoEmpresaIntegracao escopo(sessao, empresa);
+            checarLctos(linhas, inicio, fim);
+            for (auto i = inicio; i < fim; ++i)
+                if (linhas[i].existe && !linhas[i].igual) alterar(linhas[i]);
+            ger.FetchRegistros("1 = 0");
+            bool novas = false;
+            for (auto i = inicio; i < fim; ++i) {
+                const auto& l = linhas[i];
+                if (l.existe) continue;
+                try {
+                    ger.InserirLctoGer(l.empresa, l.chave, l.centro, l.natureza, l.conta, l.data, l.valor,
+                                       OrigemImportado);
+                } catch (const fw::EnOperacaoCancelada&) {
+                    throw;
+                } catch (const std::exception& e) {
+                    recusar(l, e);
+                }
+                novas = true;
+            }
+            if (novas) {
+                try {
+                    ger.Salvar();
+                } catch (const fw::EnOperacaoCancelada&) {
+                    throw;
+                } catch (const std::exception& e) {
+                    throw fw::ENError(
+                        fmt::format("Lançamentos gerenciais de origem da empresa {}: {}", empresa, e.what()));
+                }
+            }
+            inicio = fim;
+        }
+    };
+    std::vector<LinhaGerOlvarn> linhas;
+    leitura->Abrir();
+    while (leitura->Proximo()) {
+        linhas.push_back(lerLinha());
+        ++FCount;
+        if (linhas.size() >= kPaginaOlvarnCTB) {
+            VerificarCancelamento();
+            gravar(linhas);
+            linhas.clear();
+        }
+    }
+    leitura->Fechar();
+    gravar(linhas);
 }
 
 std::string TFendoDPIntegracaoOlvarnCTB::TraduzirErro(const std::exception& e) const {

@@ -4,11 +4,14 @@
 // and correlated sub-accounts, entries, opening balances, cost centres and managerial entries. Staging
 // columns are found by name; every kind is upserted on its table's full key in one transaction for the whole
 // run, or nothing is kept. Entries keep their staging key and are matched again only among those a staging
-// import created, each company drawing keys from its own sequence.
+// import created, each company drawing keys from its own sequence. Entries and managerial lines pass the
+// entry rules and the accounts the chart register's: a refusal names the staging row and nothing of the run
+// is kept.
 
 #include "framework/base/Data.h"
 #include "framework/base/Variant.h"
 #include "framework/db/Esquema.h"
+#include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
 
 #include <cstdint>
@@ -47,6 +50,12 @@ private:
     void GravarPagina(const PassoOlvarn& passo, const PaginaOlvarnCTB& formato,
                       const std::vector<std::vector<fw::Variant>>& linhas, fw::MergePreparado& merge);
     void ConferirFaltantes(const PassoOlvarn& passo);
+    // The staging entries through the posting engine (new ones) and the entry module's edit (those a
+    // previous run made); the managerial lines through their register.
+    void LancarPasso(const PassoOlvarn& passo);
+    void LancarGerenciais(const PassoOlvarn& passo);
+    // One staging account through the company-chart register (new or changed); answers 1 when written.
+    std::int64_t GravarConta(const std::vector<std::string>& campos, const std::vector<fw::Variant>& valores);
     std::string Destino(const std::string& tabela);
     void CriarTemporaria(const std::string& tabela);
     // The table a previous step of this run wrote: its temporary copy when there is one.
@@ -63,6 +72,8 @@ private:
     // Entries a staging import created, per company: staging key -> entry key, sorted.
     std::map<int, std::vector<std::pair<std::int64_t, std::int64_t>>> lctosImportados_;
     std::set<std::string> temporarias_;
+    // The company-chart register the accounts go through, kept for the run.
+    fw::PtrDM planoEspec_;
 };
 
 } // namespace vorn

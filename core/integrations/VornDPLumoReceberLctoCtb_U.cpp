@@ -1,16 +1,20 @@
 #include "core/integrations/VornDPLumoReceberLctoCtb_U.h"
 
+#include "core/integrations/EdicaoLctoImportado.h"
 #include "core/integrations/EstabelecimentosLumo.h"
-#include "core/integrations/ReservaChavesLcto.h"
+#include "core/integrations/LoteIntegracao.h"
 #include "core/integrations/TnGerenteLumo.h"
-#include "entries/journal/ChaveLctoCtb.h"
+#include "entries/managerial_balances/nDMContabilizaContabil_U.h"
 #include "framework/base/Erros.h"
 #include "framework/base/InscricaoFederal.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Comando.h"
 #include "framework/db/ErroParaUsuario.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/dm/Instancias.h"
 #include "framework/dm/Registro.h"
+#include "framework/dm/TnDMClientDataSet.h"
+#include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "framework/siblings/TnUtilMunicipio.h"
@@ -83,20 +87,6 @@ constexpr const char* kSqlPessoasLumoReceber =
     "P.EMAIL, P.PAGINAINTERNET, P.FORMADUPLICATAPARCELA FROM PESSOA P WHERE P.INSCRFEDERAL IN (SELECT "
     "L.NR_CPFCNPJ FROM TBL_FINANCEIRO_TRANSACAO_CAIXA L WHERE L.DT_CAIXA BETWEEN :pDataInicial AND "
     ":pDataFinal)";
-
-constexpr const char* kSqlInserirLctoLumoReceber =
-    "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, NUMERODCTO, "
-    "CODIGOORIGLCTOCTB, "
-    "CHAVEORIGEM, TIPOLANCAMENTO, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB, "
-    "LCTOCONCILDEB, LCTOCONCILCRED, CODIGOUSUARIO, DATAHORALCTOCTB, TRANSCTB, ORIGEMDADO) VALUES (:pEmpresa, "
-    ":pChave, :pEstab, :pData, :pNumero, :pOrigem, :pChaveOrigem, 'LN', :pDeb, :pCred, :pHist, :pCompl, "
-    ":pValor, '0', '0', :pUsuario, :pAgora, :pTrans, 3)";
-constexpr const char* kSqlAtualizarLctoLumoReceber =
-    "UPDATE LCTOCTB SET DATALCTOCTB = :pData, CONTACTBDEB = :pDeb, CONTACTBCRED = :pCred, CODIGOHISTCTB = "
-    ":pHist, COMPLHIST = :pCompl, VALORLCTOCTB = :pValor, LCTOCONCILDEB = '0', LCTOCONCILCRED = '0', "
-    "CODIGOUSUARIO = :pUsuario, DATAHORALCTOCTB = :pAgora, TRANSCTB = :pTrans WHERE CODIGOEMPRESA = "
-    ":pEmpresa "
-    "AND CHAVELCTOCTB = :pChave";
 
 Variant OpcionalLumoReceber(const std::optional<std::int64_t>& v) {
     return v ? Variant(*v) : Variant();
@@ -198,12 +188,15 @@ void TVornDPLumoReceberLctoCtb::ExecutarProcesso() {
                          estabs.begin() + static_cast<std::ptrdiff_t>(fim)});
         i = fim;
     }
+    planoEspec_.reset();
 }
 
 void TVornDPLumoReceberLctoCtb::ImportarEmpresa(const std::vector<EstabelecimentoLumo>& estabs) {
     auto& con = GetSessao().GetConexao();
     // Persons, reservations, chart accounts and entries of the company: all kept, or none.
     fw::Transacao transacao(con);
+    // Said once the company's work is kept: a later establishment's failure drops the earlier ones too.
+    std::vector<std::pair<int, std::int64_t>> recebidos;
     try {
         for (const auto& e : estabs) {
             VerificarCancelamento();
@@ -217,9 +210,7 @@ void TVornDPLumoReceberLctoCtb::ImportarEmpresa(const std::vector<Estabeleciment
             gerente.SetCodigoEmpresa(FCodigoEmpresa);
             gerente.SetCodigoEstab(FCodigoEstab);
             gerente.SetINSCRFEDERAL(FINSCRFEDERAL);
-            const auto recebidos = ImportarEstabelecimento(gerente);
-            MsgTree(fw::TipoMensagem::Sucesso, fmt::format("Foram recebidos {} registros.", recebidos),
-                    ANoPai);
+            recebidos.emplace_back(ANoPai, ImportarEstabelecimento(gerente));
         }
         transacao.Confirmar();
     } catch (const fw::EnOperacaoCancelada&) {
@@ -233,10 +224,15 @@ void TVornDPLumoReceberLctoCtb::ImportarEmpresa(const std::vector<Estabeleciment
             fmt::format("Nada foi gravado para a empresa {}: pessoas, contas e lançamentos foram desfeitos.",
                         FCodigoEmpresa),
             ANoPai);
+        return;
     }
+    for (const auto& [no, quantidade] : recebidos)
+        MsgTree(fw::TipoMensagem::Sucesso, fmt::format("Foram recebidos {} registros.", quantidade), no);
 }
 
 std::int64_t TVornDPLumoReceberLctoCtb::ImportarEstabelecimento(TnGerenteLumo& gerente) {
+    // The registers the receiving writes through work on the selected company.
+    const integracao::EscopoEmpresaIntegracao escopo(GetSessao(), FCodigoEmpresa);
     auto movimentos = LerLancamentos(gerente.Conn());
     if (movimentos.empty())
         MsgTree(fw::TipoMensagem::Aviso, "Nenhum movimento de caixa encontrado no Lumo para o período.",
@@ -613,21 +609,51 @@ void TVornDPLumoReceberLctoCtb::InserirContaPlanoEspec(std::int64_t conta, int t
             fmt::format("A empresa {} não possui a classificação de contas de {} na configuração "
                         "do plano de contas.",
                         FCodigoEmpresa, tipoCliFor == 1 ? "clientes" : "fornecedores"));
-    auto& con = GetSessao().GetConexao();
     const int natureza = tipoCliFor == 1 ? 1 : -1;
     const auto nome = fw::Trim(FNomePessoa);
-    con.ExecuteDirect(
-        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, DESCRCONTA, TIPOCONTACALC, "
-        "EMITIRBALANCO, "
-        "CTRLSALDO, TIPOCOTACAO, COTACAO, CONTAIMOB, TIPOENCARGO, TAXAENCARGO, LIMITEENCARGO, APELIDOCONTA, "
-        "DATAHORACADAST, CODIGOUSUARIO, CLASSIFCONTA, NATURSALDO, NATURIMOB, TIPOCONTROLECONTABIL, "
-        "AJUSTEVALORPRESENTE, AJUSTEPATRIMONIAL, IMPAIRMENT) VALUES (:pEmpresa, :pConta, 2, :pDescr, 1, 2, "
-        "3, 1, "
-        "1, '0', 1, 0, 0, :pApelido, :pAgora, :pUsuario, :pClassif, :pNatureza, :pNatureza, 'LN', '0', '0', "
-        "'0')",
-        {Variant(FCodigoEmpresa), Variant(conta), Variant(fw::CortarUTF8(nome, 50)),
-         Variant(MontarApelidoContaLumo(nome)), Variant(fw::DataHora::Agora()), Variant(con.CodigoUsuario()),
-         Variant(classif), Variant(natureza)});
+    if (!planoEspec_) {
+        planoEspec_ = fw::CriarDMNovo("TVornDMPlanoEspec");
+        auto& dm = dynamic_cast<fw::TnDMClientDataSet&>(*planoEspec_);
+        dm.SetPodeConfigurarVisual(false);
+        dm.SetImportacao(true);
+        dm.SetVerificaSelecaoManual("");
+        dm.FetchRegistros("1 = 0");
+    }
+    auto& plano = dynamic_cast<fw::TnDMClientDataSet&>(*planoEspec_);
+    auto& ds = plano.CDS();
+    try {
+        ds.Append();
+        for (const auto& [campo, valor] : std::vector<std::pair<const char*, Variant>>{
+                 {"CODIGOEMPRESA", Variant(FCodigoEmpresa)},
+                 {"CONTACTB", Variant(conta)},
+                 {"TIPOCONTA", Variant(2)},
+                 {"CLASSIFCONTA", Variant(classif)},
+                 {"DESCRCONTA", Variant(fw::CortarUTF8(nome, 50))},
+                 {"APELIDOCONTA", Variant(MontarApelidoContaLumo(nome))},
+                 {"NATURSALDO", Variant(natureza)},
+                 {"NATURIMOB", Variant(natureza)},
+                 {"TIPOCONTACALC", Variant(1)},
+                 {"EMITIRBALANCO", Variant(2)},
+                 {"CTRLSALDO", Variant(3)},
+                 {"TIPOCOTACAO", Variant(1)},
+                 {"COTACAO", Variant(1)},
+                 {"CONTAIMOB", Variant("0")},
+                 {"TIPOENCARGO", Variant(1)},
+                 {"TAXAENCARGO", Variant(0)},
+                 {"LIMITEENCARGO", Variant(0)},
+                 {"TIPOCONTROLECONTABIL", Variant("LN")},
+                 {"AJUSTEVALORPRESENTE", Variant("0")},
+                 {"AJUSTEPATRIMONIAL", Variant("0")},
+                 {"IMPAIRMENT", Variant("0")}})
+            if (auto* f = ds.FindField(campo)) f->SetValue(valor);
+        ds.Post();
+        plano.Salvar();
+        plano.EsvaziarSalvos();
+    } catch (...) {
+        // A refused account leaves nothing pending for the next one: the register starts afresh.
+        planoEspec_.reset();
+        throw;
+    }
     FCurPlanoEspec[conta] = classif;
 }
 
@@ -647,53 +673,69 @@ void TVornDPLumoReceberLctoCtb::ExibirPessoasInseridas() {
 std::int64_t TVornDPLumoReceberLctoCtb::GravarLancamentos(const std::vector<MovimentoLumo>& movimentos) {
     if (movimentos.empty()) return 0;
     auto& con = GetSessao().GetConexao();
-    // Only the entries this import created for the establishment: a typed entry with the same document number
-    // is never touched.
+    // Only the entries this import created for the establishment, by their origin mark: a typed entry with
+    // the same document number is never touched.
     std::map<std::string, std::int64_t> existentes;
+    const std::string prefixo = kOrigemLumoReceber;
     const auto rs = con.ExecuteQuery(
-        "SELECT NUMERODCTO, CHAVELCTOCTB, CHAVEORIGEM FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND "
+        "SELECT CHAVEORIGEM, CHAVELCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND "
         "CODIGOORIGLCTOCTB = :pOrigem AND CODIGOESTAB = :pEstab AND CHAVEORIGEM LIKE :pPrefixo",
-        {Variant(FCodigoEmpresa), Variant(kOrigemLumoReceber), Variant(FCodigoEstab),
-         Variant(std::string(kOrigemLumoReceber) + "%")});
-    for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
-        const auto numero = rs->Valor(i, 0).IsNull() ? std::string() : rs->Valor(i, 0).AsString();
-        if (rs->Valor(i, 2).AsString() == kOrigemLumoReceber + numero)
-            existentes[numero] = rs->Valor(i, 1).AsInt64();
-    }
-    std::int64_t novos = 0;
-    for (const auto& m : movimentos)
-        novos += existentes.contains(m.numeroDcto) ? 0 : 1;
-    ReservaChavesLcto chaves(con, FCodigoEmpresa, novos);
-    auto inserir = con.Preparar(kSqlInserirLctoLumoReceber);
-    auto atualizar = con.Preparar(kSqlAtualizarLctoLumoReceber);
-    const Variant agora(fw::DataHora::Agora());
-    const Variant usuario(con.CodigoUsuario());
-    std::int64_t gravados = 0;
+        {Variant(FCodigoEmpresa), Variant(prefixo), Variant(FCodigoEstab), Variant(prefixo + "%")});
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+        existentes[rs->Valor(i, 0).AsString().substr(prefixo.size())] = rs->Valor(i, 1).AsInt64();
+    // New movements go through the posting engine, changed ones through the entry module's edit: either way
+    // every entry rule holds. Cash movements are one-sided: their days need not balance.
+    TnDMContabilizaContabil motor(GetSessao());
+    fw::TnControleMensagem mensagensMotor;
+    motor.SetMsgExibir(true);
+    motor.SetMsgLista(&mensagensMotor);
+    motor.SetPermitirUnilaterais(true);
+    std::vector<const MovimentoLumo*> novos;
+    motor.SetNomeLinha([&novos](std::int64_t provisoria) {
+        return "Movimento " + novos[static_cast<std::size_t>(provisoria - 1)]->numeroDcto;
+    });
+    std::vector<integracao::AlteracaoLctoImportado> alteracoes;
+    auto& ds = motor.cdsLctoCtb();
     for (const auto& m : movimentos) {
-        const auto it = existentes.find(m.numeroDcto);
-        const bool novo = it == existentes.end();
-        auto& cmd = novo ? *inserir : *atualizar;
-        cmd.Bind("pEmpresa", Variant(FCodigoEmpresa));
-        cmd.Bind("pChave", Variant(novo ? chaves.Proxima() : it->second));
-        cmd.Bind("pData", Variant(m.data));
-        cmd.Bind("pDeb", OpcionalLumoReceber(m.contaDeb));
-        cmd.Bind("pCred", OpcionalLumoReceber(m.contaCred));
-        cmd.Bind("pHist", m.historico ? Variant(*m.historico) : Variant());
-        cmd.Bind("pCompl", m.complemento.empty() ? Variant() : Variant(m.complemento));
-        cmd.Bind("pValor", Variant(m.valor));
-        cmd.Bind("pUsuario", usuario);
-        cmd.Bind("pAgora", agora);
-        cmd.Bind("pTrans", m.transacao);
-        if (novo) {
-            cmd.Bind("pEstab", Variant(FCodigoEstab));
-            cmd.Bind("pNumero", Variant(m.numeroDcto));
-            cmd.Bind("pOrigem", Variant(kOrigemLumoReceber));
-            cmd.Bind("pChaveOrigem", Variant(kOrigemLumoReceber + m.numeroDcto));
+        const Variant historico = m.historico ? Variant(*m.historico) : Variant();
+        const Variant complemento = m.complemento.empty() ? Variant() : Variant(m.complemento);
+        if (const auto it = existentes.find(m.numeroDcto); it != existentes.end()) {
+            alteracoes.push_back({.chave = it->second,
+                                  .nome = "Movimento " + m.numeroDcto,
+                                  .campos = {{"DATALCTOCTB", Variant(m.data)},
+                                             {"CONTACTBDEB", OpcionalLumoReceber(m.contaDeb)},
+                                             {"CONTACTBCRED", OpcionalLumoReceber(m.contaCred)},
+                                             {"CODIGOHISTCTB", historico},
+                                             {"COMPLHIST", complemento},
+                                             {"VALORLCTOCTB", Variant(m.valor)}}});
+            continue;
         }
-        gravados += cmd.Executar() > 0 ? 1 : 0;
+        novos.push_back(&m);
+        ds.Append();
+        ds.FieldByName("CodigoEmpresa").SetValue(Variant(FCodigoEmpresa));
+        ds.FieldByName("ChaveLctoCtb").SetValue(Variant(static_cast<std::int64_t>(novos.size())));
+        ds.FieldByName("CodigoEstab").SetValue(Variant(FCodigoEstab));
+        ds.FieldByName("CodigoLoteCtb").SetValue(Variant(std::int64_t{0}));
+        ds.FieldByName("DataLctoCtb").SetValue(Variant(m.data));
+        ds.FieldByName("CodigoOrigLctoCtb").SetValue(Variant(kOrigemLumoReceber));
+        ds.FieldByName("ContaCtbDeb").SetValue(Variant(m.contaDeb.value_or(0)));
+        ds.FieldByName("ContaCtbCred").SetValue(Variant(m.contaCred.value_or(0)));
+        ds.FieldByName("CodigoHistCtb").SetValue(historico);
+        ds.FieldByName("ComplHist").SetValue(complemento);
+        ds.FieldByName("ValorLctoCtb").SetValue(Variant(m.valor));
+        ds.FieldByName("ChaveOrigem").SetValue(Variant(prefixo + m.numeroDcto));
+        ds.FieldByName("NumeroDcto").SetValue(Variant(m.numeroDcto));
+        ds.Post();
     }
-    chaves.Concluir();
-    return gravados;
+    integracao::AlterarLctosImportados(GetSessao(), FCodigoEmpresa, alteracoes);
+    try {
+        motor.Contabilizar();
+    } catch (const std::exception&) {
+        for (const int no : mensagensMotor.Filhos())
+            if (const auto& m = mensagensMotor.GetNo(no); m.tipo == fw::TipoMensagem::Erro) Erro(m.texto);
+        throw;
+    }
+    return static_cast<std::int64_t>(movimentos.size());
 }
 
 static const fw::RegistrarClasse<TVornDPLumoReceberLctoCtb> regDPLumoReceberLctoCtb{

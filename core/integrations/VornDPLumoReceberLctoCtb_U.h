@@ -4,12 +4,15 @@
 // (registered from the product's person row when missing), to the person's client and supplier accounts
 // reserved in the company's person group and to their chart account (created when missing). Everything a
 // company receives (persons, reservations, chart accounts, entries) is written in one transaction: kept or
-// dropped together. A movement updates only the entry this import created for it.
+// dropped together. A movement updates only the entry this import created for it. Entries go through the
+// posting engine or the entry module's edit and accounts through the company-chart register, so that their
+// rules hold.
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Variant.h"
 #include "framework/dm/ConfigParamJob.h"
+#include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/siblings/TnUtilPessoa.h"
 
@@ -104,6 +107,8 @@ private:
     ReservaCliFor FCurCfgContaCliFor;
     std::map<std::int64_t, ContasGrupoPessoa> FCurGruPessoaContaCtb;
     std::optional<std::set<int>> historicos_;
+    // The company-chart register the new accounts go through, kept for the run.
+    fw::PtrDM planoEspec_;
 };
 
 } // namespace vorn

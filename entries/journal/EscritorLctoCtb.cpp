@@ -51,6 +51,7 @@ const std::vector<DeclaracaoOperacaoEscritorLcto>& OperacoesEscritorLcto() {
         // becomes one new code, so no figure of a closed period changes.
         {OperacaoLctoCtb::TrocaPlano, {"CONTACTBDEB", "CONTACTBCRED"}, 0},
         {OperacaoLctoCtb::Moeda, {"CODIGOMOEDA", "COTACAOMOEDA", "VALORLCTOMOEDA"}, kTodasEscritorLcto},
+        {OperacaoLctoCtb::Valor, {"VALORLCTOCTB"}, kTodasEscritorLcto},
         {OperacaoLctoCtb::Lote, {"CODIGOLOTECTB"}, kTodasEscritorLcto},
         {OperacaoLctoCtb::Origem, {"CODIGOORIGLCTOCTB", "CHAVEORIGEM"}, kTodasEscritorLcto},
         {OperacaoLctoCtb::Digitacao, {}, kJanelaEscritorLcto | kSituacaoEscritorLcto},

@@ -46,6 +46,8 @@ enum class OperacaoLctoCtb : std::uint8_t {
     TrocaPlano,
     // The functional currency's code, rate and values of an entry.
     Moeda,
+    // VALORLCTOCTB: an integration's entry whose source amount changed.
+    Valor,
     // CODIGOLOTECTB: the entry joins or leaves a batch.
     Lote,
     // CODIGOORIGLCTOCTB and CHAVEORIGEM.

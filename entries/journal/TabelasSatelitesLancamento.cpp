@@ -58,6 +58,7 @@ static const fw::RegistrarLinhasPadrao linhasOrigemLctoCtbSatelites{
                 {"IP", "Importação"},
                 {"WJ", "Morvane Empresarial"},
                 {"WK", "Kaf"},
+                {"WL", "Lumo"},
                 {"ZZ", "Zeramento"}}}};
 static const fw::RegistrarTabela registroLctoCtbExtempSatelites{LctoCtbExtemp()};
 static const fw::RegistrarTabela registroContaBancariaSatelites{ContaBancariaEmpresa()};

@@ -1,6 +1,7 @@
 #include "entries/managerial_balances/nDMContabilizaContabil_U.h"
 
 #include "entries/journal/ChaveLctoCtb.h"
+#include "entries/journal/TotaisDiaImportacaoLctoCtb.h"
 #include "entries/managerial_balances/VornDMLctoGer_U.h"
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/base/Decimal.h"
@@ -69,6 +70,7 @@ TnDMContabilizaContabil::TnDMContabilizaContabil(fw::Sessao& sessao) : fw::TnDM(
     cdsLctoCtb_.AddField("ChaveOrigem", TipoCampo::String, 25);
     cdsLctoCtb_.AddField("TransCTB", TipoCampo::Largeint);
     cdsLctoCtb_.AddField("AberturaExercicio", TipoCampo::Smallint);
+    cdsLctoCtb_.AddField("NumeroDcto", TipoCampo::String, 20);
     cdsLctoCtb_.CreateDataSet();
     cdsLctoCtb_.LogChanges(false);
 
@@ -231,6 +233,18 @@ void TnDMContabilizaContabil::Contabilizar() {
     lcto.SetApplyUpdatesManual(true);
     lcto.SetVerificaSelecaoManual("");
     lcto.FetchRegistros("1 = 0");
+    // The mark goes with the module: another module may later be created at the same address.
+    struct PermissaoUnilateraisContabiliza {
+        fw::Sessao& sessao;
+        const fw::TnDM* modulo = nullptr;
+        ~PermissaoUnilateraisContabiliza() {
+            if (modulo) sessao.Servico<LctosUnilateraisImportacao>().Permitir(*modulo, false);
+        }
+    } permissao{GetSessao()};
+    if (permitirUnilaterais_) {
+        GetSessao().Servico<LctosUnilateraisImportacao>().Permitir(lcto, true);
+        permissao.modulo = &lcto;
+    }
     PostarLancamentos(ctx);
     GravarLancamentos(ctx);
     if (!cdsLctoGer_.IsEmpty()) {
@@ -292,6 +306,7 @@ void TnDMContabilizaContabil::PostarLancamentos(ContextoContabiliza& ctx) {
             copiar("COMPLHIST", compl_.empty());
             copiar("VALORLCTOCTB", false);
             copiar("CHAVEORIGEM", in.FieldByName("CHAVEORIGEM").AsString().empty());
+            copiar("NUMERODCTO", in.FieldByName("NUMERODCTO").AsString().empty());
             if (conciliarAuto_) {
                 if (deb != 0) out.FieldByName("LCTOCONCILDEB").SetValue(fw::Variant("1"));
                 if (cred != 0) out.FieldByName("LCTOCONCILCRED").SetValue(fw::Variant("1"));
@@ -303,8 +318,9 @@ void TnDMContabilizaContabil::PostarLancamentos(ContextoContabiliza& ctx) {
             ctx.postados.push_back({empresa, provisoria, chave, deb, cred});
         } catch (const std::exception& e) {
             if (out.EmEdicao()) out.Cancel();
-            // Named by the caller's own key, the one its rows carry.
-            Erro(fmt::format("Lançamento {} da empresa {}: {}", provisoria, empresa, e.what()));
+            // Named as the caller names its rows, or by the caller's own key, the one its rows carry.
+            Erro(nomeLinha_ ? nomeLinha_(provisoria) + ": " + e.what()
+                            : fmt::format("Lançamento {} da empresa {}: {}", provisoria, empresa, e.what()));
         }
         Avancar();
     }

@@ -10,6 +10,7 @@
 #include "framework/messages/ControleMensagem.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -29,9 +30,9 @@ public:
     // One row per entry: CodigoEmpresa, ChaveLctoCtb (the caller's provisional key: orders the rows and
     // links the managerial lines; never stored), CodigoEstab, CodigoLoteCtb (0: none), DataLctoCtb,
     // CodigoOrigLctoCtb, ContaCtbDeb and ContaCtbCred (0: no such side), CodigoHistCtb, ComplHist,
-    // ValorLctoCtb, ChaveOrigem, TransCTB (given by the engine) and AberturaExercicio (1: an opening entry,
-    // dated the day before the fiscal year's first month; TnRegrasDataLctoCtb::DataRegrasAbertura). Published
-    // as "cdsLctoCtb".
+    // ValorLctoCtb, ChaveOrigem, TransCTB (given by the engine), AberturaExercicio (1: an opening entry,
+    // dated the day before the fiscal year's first month; TnRegrasDataLctoCtb::DataRegrasAbertura) and
+    // NumeroDcto (the document number; empty: none). Published as "cdsLctoCtb".
     fw::TnClientDataSet& cdsLctoCtb() { return cdsLctoCtb_; }
     // The cost-centre lines: CodigoEmpresa, ChaveLctoCtb (the provisional key of their entry),
     // CodigoCentroCusto, NaturLctoCtb (1 debit side, -1 credit side), ContaCtb, DataLctoCtb, ValorLctoGer.
@@ -60,6 +61,12 @@ public:
     void SetMsgTreeLista(fw::TnControleMensagem* arvore) { msgTreeLista_ = arvore; }
     void SetMsgItem(int no) { msgItem_ = no; }
     void SetProgresso(fw::TnFraProgresso* progresso) { progresso_ = progresso; }
+    // How a refusal names its row, from the caller's provisional key ("Movimento 12"); unset: the reason
+    // only.
+    void SetNomeLinha(std::function<std::string(std::int64_t)> nome) { nomeLinha_ = std::move(nome); }
+    // One-sided entries whose days do not balance are taken, as from statement lines (cash movements whose
+    // counterpart the office completes); every other entry rule still holds.
+    void SetPermitirUnilaterais(bool valor) { permitirUnilaterais_ = valor; }
 
 private:
     // (company, key).
@@ -82,6 +89,8 @@ private:
     fw::TnClientDataSet cdsLctoCtbErroPK_{"cdsLctoCtbErroPK"};
     bool conciliarAuto_ = false;
     bool msgExibir_ = false;
+    bool permitirUnilaterais_ = false;
+    std::function<std::string(std::int64_t)> nomeLinha_;
     fw::TnControleMensagem* msgLista_ = nullptr;
     fw::TnControleMensagem* msgTreeLista_ = nullptr;
     int msgItem_ = fw::TnControleMensagem::Raiz;

@@ -31,14 +31,19 @@ namespace {
 
 using fw::Variant;
 
-// Company 2 migrates: its staging chart (version 1) has the titles 1 and 2, the accounts 1101 and 2201 moved
-// in 2024 and 3999 never moved; a version-2 account is left out.
+// Company 2 migrates into its 2024 books (document numbers, cost centres): its staging chart (version 1) has
+// the titles 1 and 2, the accounts 1101 and 2201 moved in 2024 and 3999 never moved; a version-2 account is
+// left out.
 class IntegracaoOlvarnCTBTest : public ::testing::Test {
 protected:
     void SetUp() override {
         pastaAnterior = fw::PegarPastaDados();
         fw::DefinirPastaDados(pasta.Caminho());
         fw::GarantirEsquema(con, TFendoDPIntegracaoOlvarnCTB::TabelasStaging());
+        con.ExecuteDirect("DELETE FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 2");
+        con.ExecuteDirect(
+            "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, NUMERODCTO, "
+            "UTILCENTROCUSTO) VALUES (2, '2024-01-01', '2024-12-31', '1', '1')");
         con.ExecuteDirect("INSERT INTO RES_CON_SPED_HISTPADRAO VALUES (901, 'Migrado')");
         for (const auto& [versao, conta, tipo, classif] :
              std::vector<std::tuple<int, int, int, const char*>>{{1, 1, 1, "1"},

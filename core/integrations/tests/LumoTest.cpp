@@ -36,9 +36,9 @@ using fw::Variant;
 constexpr const char* kCnpjNovoLumoTest = "11222333000181";
 constexpr const char* kCpfLumoTest = "52998224725";
 
-// Company 1 keeps its persons in group 1 (clients 10001..10999, suppliers 20001..20999; client accounts under
-// 1.1.02, suppliers under 2.1.01); its chart has the cash 1101 and the revenue 3101. The product's database
-// is a second test database named in vorn.ini.
+// Company 1 keeps its books in 2024 with document numbers and its persons in group 1 (clients 10001..10999,
+// suppliers 20001..20999; client accounts at 1.1.02, suppliers at 2.1.01); its chart has the cash 1101 and
+// the revenue 3101. The product's database is a second test database named in vorn.ini.
 class LumoTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,13 +49,19 @@ protected:
         for (const auto* t : {"CFGPLANOESPEC", "CFGEMPRESAGEM", "GRUPESSOACONTACTB", "GRUPESSOA"})
             con.ExecuteDirect(fmt::format("DELETE FROM {}", t));
         con.ExecuteDirect("DELETE FROM PLANOESPEC WHERE CODIGOEMPRESA = 1");
+        con.ExecuteDirect("DELETE FROM CFGEMPRESACTB WHERE CODIGOEMPRESA = 1");
+        con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
+                          "NUMERODCTO) VALUES (1, '2024-01-01', '2024-12-31', '1')");
+        // The client and supplier accounts share the analytic classifications 1.1.02 and 2.1.01.
         for (const auto& [conta, tipo, classif, descr] :
              std::vector<std::tuple<int, int, const char*, const char*>>{{1, 1, "1", "Ativo"},
+                                                                         {11, 1, "1.1", "Circulante"},
                                                                          {1101, 2, "1.1.01", "Caixa"},
-                                                                         {1102, 1, "1.1.02", "Clientes"},
                                                                          {2, 1, "2", "Passivo"},
-                                                                         {2101, 1, "2.1.01", "Fornecedores"},
-                                                                         {3101, 2, "3.1.01", "Receitas"}})
+                                                                         {21, 1, "2.1", "Circulante"},
+                                                                         {3, 1, "3", "Resultado"},
+                                                                         {31, 1, "3.1", "Receitas"},
+                                                                         {3101, 2, "3.1.01", "Vendas"}})
             fw::ExecutarSQLDireto(con,
                                   "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, "
                                   "DESCRCONTA) VALUES (1, :c, :t, :cl, :d)",
@@ -306,15 +312,20 @@ TEST_F(LumoTest, ReservaDeFilialFaixasEsgotadasEPessoaJaCadastrada) {
 
 TEST_F(LumoTest, FalhaDepoisDasPessoasNaoDeixaNada) {
     Movimento(1, "2024-03-05", 1, 1101, 1, "10.00", kCnpjNovoLumoTest, 1);
-    // The key the import will draw is taken already: its insert fails after the person was registered.
-    const auto chave = ProximaChaveLctoCtb(con, 1);
-    fw::ExecutarSQLDireto(
-        con,
-        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
-        "VALORLCTOCTB, TIPOLANCAMENTO) VALUES (1, :k, 1, '2024-03-01', 1101, 1, 'LN')",
-        {chave + 1});
+    // The company adopted IFRS in 2024 and set the year to closed: the entry is refused after the person,
+    // the reservation and the account were registered.
+    con.ExecuteDirect("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-01-01')");
+    con.ExecuteDirect("INSERT INTO OPCAOIFRSMODELO (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, MODELOADOCAO) "
+                      "VALUES (1, '2024-01-01', '2024-12-31', 1)");
+    con.ExecuteDirect("INSERT INTO STATUSEXERCSOCIALCTB (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, SITUACAO, "
+                      "CODIGOUSUARIO, DATAHORALCTO) VALUES (1, '2024-01-01', '2024-12-31', 3, 1, "
+                      "'2024-01-01 00:00:00')");
     ASSERT_EQ(Receber(), "") << mensagens;
+    EXPECT_TRUE(Contem("Movimento 1: Não são permitidos lançamentos/alterações em período já fechados."))
+        << mensagens;
     EXPECT_TRUE(Contem("Nada foi gravado para a empresa 1")) << mensagens;
+    // A run that wrote nothing says no success.
+    EXPECT_FALSE(Contem("Foram recebidos")) << mensagens;
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM PESSOA WHERE INSCRFEDERAL = '11.222.333/0001-81'"), 0);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM GRUPESSOACONTACTB"), 0);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTACTB > 10000"), 0);
