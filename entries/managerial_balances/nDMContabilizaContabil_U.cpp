@@ -437,7 +437,9 @@ void TnDMContabilizaContabil::PostarGerenciais(ContextoContabiliza& ctx) {
                 existentes.insert({p.empresa, chave, natureza, centro});
             } catch (const std::exception& e) {
                 if (ger.CDS().EmEdicao()) ger.CDS().Cancel();
-                Erro(fmt::format("Lançamento {} da empresa {}: {}", p.provisoria, p.empresa, e.what()));
+                Erro(nomeLinha_
+                         ? nomeLinha_(p.provisoria) + ": " + e.what()
+                         : fmt::format("Lançamento {} da empresa {}: {}", p.provisoria, p.empresa, e.what()));
             }
         }
     }
