@@ -40,7 +40,8 @@ enum class OperacaoLctoCtb : std::uint8_t {
     // CONTACTBDEB, CONTACTBCRED and CODIGOESTAB: the new accounts are analytic accounts of the chart, not the
     // same on both sides, and the establishment exists.
     Conta,
-    // CONTACTBDEB and CONTACTBCRED through a chart swap or a rename into a new account: every old code becomes
+    // CONTACTBDEB and CONTACTBCRED through a chart swap or a rename into a new account: every old code
+    // becomes
     // one new code, so the books keep their figures; the new accounts are checked as for Conta. An account
     // merge (two accounts become one) is a Conta change.
     TrocaPlano,
