@@ -13,6 +13,7 @@
 // not imported.
 
 #include "framework/base/Data.h"
+#include "framework/net/TiposHttp.h"
 
 #include <cstdint>
 #include <functional>
@@ -109,8 +110,11 @@ public:
     void SetRecordKaf(TRecordParametrosKaf registro) { registro_ = std::move(registro); }
     const TRecordParametrosKaf& RecordKaf() const { return registro_; }
 
-    // The notices listing for the record, as the service answers it.
+    // The notices listing for the record, as the service answers it. Raises ENError when the answer is
+    // not JSON (another content type, malformed, nested too deep): never an empty listing.
     std::string RetornaJSONAvisosKaf();
+    // The same listing parsed.
+    nlohmann::json LerAvisosKaf();
     // Fetches the document the record's filter names and hands it to its group's importer.
     ResultadoImportacaoKaf Executar();
     // Posts a document of the group with the record's company and establishment; answers the id the
@@ -120,6 +124,8 @@ public:
     std::int64_t EnviarDocumento(int grupoDados, const nlohmann::json& conteudo);
 
 private:
+    RespostaHttp BuscarAvisosKaf(nlohmann::json& lista);
+
     Sessao& sessao_;
     const TnConfig& config_;
     TRecordParametrosKaf registro_;

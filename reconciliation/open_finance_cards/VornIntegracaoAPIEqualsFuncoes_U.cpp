@@ -130,8 +130,4 @@ bool TnEqualsFuncoes::TratarValorJSONBool(const nlohmann::json* valor) {
     return valor && valor->is_boolean() && valor->get<bool>();
 }
 
-double TnEqualsFuncoes::TratarValorJSONDouble(const nlohmann::json* valor) {
-    return valor && valor->is_number() ? valor->get<double>() : 0.0;
-}
-
 } // namespace vorn
