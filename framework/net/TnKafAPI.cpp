@@ -137,7 +137,7 @@ TnKafAPIController::TnKafAPIController(Sessao& sessao, const TnConfig& config)
     TnKafAPIFuncoes::GetURLBase(config_);
 }
 
-RespostaHttp TnKafAPIController::BuscarAvisosKaf(nlohmann::json& lista) {
+RespostaHttp TnKafAPIController::BuscarAvisosKaf() {
     auto http = TnHTTP::DaConfiguracao(config_, kSecaoKaf);
     TnUrlBuilder url(TnKafAPIFuncoes::GetURLBase(config_));
     url.Segmentos({"api", "v2", "dados", "avisos"})
@@ -148,25 +148,26 @@ RespostaHttp TnKafAPIController::BuscarAvisosKaf(nlohmann::json& lista) {
         .Parametro("grupos", JuntarKaf(registro_.gruposModulo))
         .Parametro("forcar", registro_.forcarDownload ? "1" : "0")
         .Parametro("consulta", std::to_string(registro_.numeroConsulta));
-    auto resposta = http.Get(url.Url());
+    return http.Get(url.Url());
+}
+
+nlohmann::json TnKafAPIController::LerListaAvisosKaf(const RespostaHttp& resposta) {
     try {
-        lista = LerJsonResposta(resposta);
+        return LerJsonResposta(resposta);
     } catch (const ERespostaIlegivel& e) {
         throw ENError(fmt::format("A lista de documentos do serviço de sincronização não pôde ser lida: {}.",
                                   e.what()));
     }
-    return resposta;
 }
 
 std::string TnKafAPIController::RetornaJSONAvisosKaf() {
-    nlohmann::json lista;
-    return BuscarAvisosKaf(lista).corpo;
+    auto resposta = BuscarAvisosKaf();
+    if (!Trim(resposta.corpo).empty()) (void)LerListaAvisosKaf(resposta);
+    return std::move(resposta.corpo);
 }
 
 nlohmann::json TnKafAPIController::LerAvisosKaf() {
-    nlohmann::json lista;
-    BuscarAvisosKaf(lista);
-    return lista;
+    return LerListaAvisosKaf(BuscarAvisosKaf());
 }
 
 ResultadoImportacaoKaf TnKafAPIController::Executar() {

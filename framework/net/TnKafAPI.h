@@ -110,10 +110,10 @@ public:
     void SetRecordKaf(TRecordParametrosKaf registro) { registro_ = std::move(registro); }
     const TRecordParametrosKaf& RecordKaf() const { return registro_; }
 
-    // The notices listing for the record, as the service answers it. Raises ENError when the answer is
-    // not JSON (another content type, malformed, nested too deep): never an empty listing.
+    // The notices listing for the record, as the service answers it (a blank body as it came). Raises
+    // ENError when the answer is not JSON (another content type, malformed, nested too deep).
     std::string RetornaJSONAvisosKaf();
-    // The same listing parsed.
+    // The same listing parsed; a blank body raises too: it is no listing, never an empty one.
     nlohmann::json LerAvisosKaf();
     // Fetches the document the record's filter names and hands it to its group's importer.
     ResultadoImportacaoKaf Executar();
@@ -124,7 +124,8 @@ public:
     std::int64_t EnviarDocumento(int grupoDados, const nlohmann::json& conteudo);
 
 private:
-    RespostaHttp BuscarAvisosKaf(nlohmann::json& lista);
+    RespostaHttp BuscarAvisosKaf();
+    static nlohmann::json LerListaAvisosKaf(const RespostaHttp& resposta);
 
     Sessao& sessao_;
     const TnConfig& config_;
