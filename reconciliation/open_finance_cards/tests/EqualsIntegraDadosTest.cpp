@@ -291,6 +291,11 @@ TEST_F(EqualsIntegraDadosTest, AFailedReceiptsPageKeepsTheStoredReceipts) {
         {"refused",
          {.status = 401, .corpo = R"({"message": "Unauthorized"})"},
          "Erro ao realizar a requisição!"},
+        {"server error with a code nested deep",
+         {.status = 500,
+          .corpo = R"({"code": )" + std::string(100000, '[') + std::string(100000, ']') +
+                   R"(, "message": "falhou"})"},
+         "Erro ao realizar a requisição!"},
         {"invalid JSON", {.corpo = R"({"pages": 3, "list": [{"data": )"}, "o conteúdo não é um JSON válido"},
         {"list of another type", {.corpo = R"({"pages": 3, "list": {"a": 1}})"}, "\"list\" não é uma lista"},
         {"element of another type",
