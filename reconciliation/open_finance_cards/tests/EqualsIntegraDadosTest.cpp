@@ -529,6 +529,9 @@ TEST_F(EqualsIntegraDadosTest, AStatusQueryWithoutAnswerRecordsItsCause) {
         std::string url;
         std::function<void()> preparar;
         std::string causa;
+        // The rest of the cause: a silent server meets the wait for data and the exchange's deadline at
+        // once, and either may end the call.
+        std::string resto;
     };
     const std::vector<Caso> casos{
         {"address not configured", "", [] {},
@@ -537,8 +540,7 @@ TEST_F(EqualsIntegraDadosTest, AStatusQueryWithoutAnswerRecordsItsCause) {
          "Sem resposta da plataforma de cartões: não foi possível conectar ao servidor"},
         {"deadline passed", servidor.Url(),
          [this] { servidor.RotaLenta("GET", kRotaStatus, std::chrono::milliseconds(2500)); },
-         "Sem resposta da plataforma de cartões: tempo limite de 1 segundo para a resposta completa "
-         "esgotado"},
+         "Sem resposta da plataforma de cartões: ", "tempo limite"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -554,7 +556,14 @@ TEST_F(EqualsIntegraDadosTest, AStatusQueryWithoutAnswerRecordsItsCause) {
         Importar(true, true, true);
         EXPECT_TRUE(mensagens.TemErro()) << mensagens.ParaTexto();
         EXPECT_TRUE(Contem("Empresa CNPJ: 11.111.111/0001-11 - " + c.causa)) << mensagens.ParaTexto();
-        EXPECT_EQ(Status(), (std::vector<std::string>{"1|1|2026-03-01|4|" + c.causa}));
+        const auto status = Status();
+        ASSERT_EQ(status.size(), 1u);
+        const std::string inicio = "1|1|2026-03-01|4|" + c.causa;
+        EXPECT_EQ(status[0].substr(0, inicio.size()), inicio) << status[0];
+        if (c.resto.empty())
+            EXPECT_EQ(status[0], inicio);
+        else
+            EXPECT_NE(status[0].find(c.resto, inicio.size()), std::string::npos) << status[0];
         EXPECT_EQ(Vendas(), kVendasAntes);
         EXPECT_EQ(Recebimentos(), kRecebimentosAntes);
         EXPECT_EQ(Antecipacoes(), kAntecipacoesAntes);
