@@ -114,14 +114,15 @@ TVornIntegraDadosEqualsBase::RetornoEquals TVornIntegraDadosEqualsBase::BuscarDa
         RecusarResposta(resposta->corpo, e.what());
         return RetornoEquals::Falha;
     }
-    if (SemDadosIntegraEquals(resposta->corpo)) {
-        ++FSemDados;
-        return RetornoEquals::SemDados;
-    }
+    // An error beside an empty list is an error, not a period without data.
     if (ErroIntegraEquals(resposta->corpo)) {
         ++FDadosErro;
         RecusarResposta(resposta->corpo, "a plataforma respondeu com um erro");
         return RetornoEquals::Falha;
+    }
+    if (SemDadosIntegraEquals(resposta->corpo)) {
+        ++FSemDados;
+        return RetornoEquals::SemDados;
     }
     try {
         haMais = ProcessarCorpo(resposta->corpo);

@@ -346,6 +346,7 @@ TEST_F(EqualsIntegraDadosTest, HostileSalesAndAdvancesAnswersChangeNothing) {
         {"not JSON", {.corpo = "<html>erro</html>"}},
         {"a page with 200", {.corpo = "<html>erro</html>", .tipoConteudo = "text/html"}},
         {"an Error member", {.corpo = R"({"Error": "Falha interna", "taxas": []})"}},
+        {"an Error member beside no data", {.corpo = R"({"Error":"Falha interna","taxas":[]})"}},
         {"an Error member with data",
          {.corpo =
               R"({"Error": "Falha interna", "taxas": [{"data": "2026-03-02", "id": 5, "produtos": []}]})"}},
