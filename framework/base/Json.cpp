@@ -25,20 +25,62 @@ bool DoubleGuarda(const Decimal& d, double x) {
     }
 }
 
-// Builds the document as nlohmann does, but keeps numbers a double would round as their exact text.
-class DomExato : public nlohmann::detail::json_sax_dom_parser<json> {
+// Builds the document as nlohmann does, refusing nesting deeper than kProfundidadeMaximaJson; with `exato`,
+// numbers a double would round keep their exact text.
+class DomLimitadoJson : public nlohmann::detail::json_sax_dom_parser<json> {
 public:
-    using json_sax_dom_parser::json_sax_dom_parser;
+    DomLimitadoJson(json& doc, bool exato) : json_sax_dom_parser(doc), exato_(exato) {}
 
     bool number_float(double valor, const std::string& texto) {
-        const auto exato = Decimal::TryParse(texto);
-        if (exato && !DoubleGuarda(*exato, valor)) {
-            std::string copia = texto;
-            return string(copia);
+        if (exato_) {
+            const auto exato = Decimal::TryParse(texto);
+            if (exato && !DoubleGuarda(*exato, valor)) {
+                std::string copia = texto;
+                return string(copia);
+            }
         }
         return json_sax_dom_parser::number_float(valor, texto);
     }
+    bool start_object(std::size_t n) {
+        Descer();
+        return json_sax_dom_parser::start_object(n);
+    }
+    bool start_array(std::size_t n) {
+        Descer();
+        return json_sax_dom_parser::start_array(n);
+    }
+    bool end_object() {
+        --profundidade_;
+        return json_sax_dom_parser::end_object();
+    }
+    bool end_array() {
+        --profundidade_;
+        return json_sax_dom_parser::end_array();
+    }
+
+private:
+    void Descer() {
+        if (++profundidade_ > kProfundidadeMaximaJson)
+            throw ENError(fmt::format("JSON com mais de {} níveis", kProfundidadeMaximaJson));
+    }
+
+    bool exato_;
+    int profundidade_ = 0;
 };
+
+json LerJsonDom(std::string_view texto, bool exato) {
+    json doc;
+    DomLimitadoJson sax(doc, exato);
+    try {
+        if (!json::sax_parse(texto, &sax)) throw ENError("JSON inválido");
+    } catch (const json::parse_error& e) {
+        throw ENError(texto.empty() ? std::string("JSON inválido: texto vazio")
+                                    : fmt::format("JSON inválido na posição {}", e.byte));
+    } catch (const json::exception& e) {
+        throw ENError(fmt::format("JSON inválido: {}", e.what()));
+    }
+    return doc;
+}
 
 [[noreturn]] void CaminhoInvalido(std::string_view caminho) {
     throw ENError(fmt::format("Caminho JSON inválido: \"{}\"", caminho));
@@ -76,14 +118,11 @@ bool EhJSON(std::string_view texto) {
 }
 
 json LerJson(std::string_view texto) {
-    json doc;
-    DomExato sax(doc);
-    try {
-        if (!json::sax_parse(texto, &sax)) throw ENError("JSON inválido");
-    } catch (const json::exception& e) {
-        throw ENError(fmt::format("JSON inválido: {}", e.what()));
-    }
-    return doc;
+    return LerJsonDom(texto, true);
+}
+
+json LerJsonLimitado(std::string_view texto) {
+    return LerJsonDom(texto, false);
 }
 
 const json* PegarJsonCaminho(const json& doc, std::string_view caminho) {

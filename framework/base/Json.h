@@ -14,11 +14,18 @@ namespace fw {
 // For documents whose key order is part of the contract.
 using OrderedJson = nlohmann::ordered_json;
 
+// Deeper documents are refused when read: no answer or body nests a tenth of it, and a document walked,
+// copied or written out recursively must not exhaust the stack.
+inline constexpr int kProfundidadeMaximaJson = 64;
+
 bool EhJSON(std::string_view texto);
 
 // Parses the text; a number whose digits a double cannot hold ("12345678901234567.89") is kept as a
-// string with its exact text instead of being rounded. Throws ENError on malformed JSON.
+// string with its exact text instead of being rounded. Throws ENError on malformed JSON and on nesting
+// deeper than kProfundidadeMaximaJson.
 nlohmann::json LerJson(std::string_view texto);
+// Parses the text as the JSON library does (numbers as it reads them), refusing as LerJson does.
+nlohmann::json LerJsonLimitado(std::string_view texto);
 
 // The value at caminho ("a.b[2].c"; "" is the document itself), or nullptr when missing. Throws ENError
 // on a malformed path.

@@ -2,7 +2,9 @@
 
 namespace fw {
 
-EHttp::EHttp(const std::string& mensagem, std::string url, int status, std::filesystem::path arquivo)
-    : ENError(mensagem), url_(std::move(url)), status_(status), arquivo_(std::move(arquivo)) {}
+EHttp::EHttp(const std::string& mensagem, std::string url, int status, std::filesystem::path arquivo,
+             std::string motivo)
+    : ENError(mensagem), url_(std::move(url)), status_(status), arquivo_(std::move(arquivo)),
+      motivo_(std::move(motivo)) {}
 
 } // namespace fw

@@ -12,17 +12,22 @@ namespace fw {
 class EHttp : public ENError {
 public:
     // status 0 for a transport error (no reply). arquivo may be empty when the answer could not be kept.
-    EHttp(const std::string& mensagem, std::string url, int status, std::filesystem::path arquivo);
+    EHttp(const std::string& mensagem, std::string url, int status, std::filesystem::path arquivo,
+          std::string motivo = {});
 
     // Without query string and credentials.
     const std::string& Url() const { return url_; }
     int Status() const { return status_; }
     const std::filesystem::path& ArquivoResposta() const { return arquivo_; }
+    // Why the call failed, without the service, the URL or the file ("não foi possível conectar ao
+    // servidor"), for a line that has room for the reason only.
+    const std::string& Motivo() const { return motivo_; }
 
 private:
     std::string url_;
     int status_;
     std::filesystem::path arquivo_;
+    std::string motivo_;
 };
 
 // The service answered 401: the credentials are missing, wrong or expired.

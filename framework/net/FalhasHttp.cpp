@@ -107,9 +107,10 @@ void LancarFalhaHttp(const FalhaHttp& falha, const std::vector<std::string>& seg
                              : fmt::format(". Resposta gravada em {}", arquivo.string());
     texto = MascararTextoHttp(texto, segredos);
     auto url = MascararTextoHttp(falha.url, segredos);
+    auto motivo = MascararTextoHttp(falha.motivo, segredos);
     const int status = falha.resposta ? falha.resposta->status : 0;
-    if (status == 401) throw EHttpNaoAutorizado(texto, std::move(url), status, arquivo);
-    throw EHttp(texto, std::move(url), status, arquivo);
+    if (status == 401) throw EHttpNaoAutorizado(texto, std::move(url), status, arquivo, std::move(motivo));
+    throw EHttp(texto, std::move(url), status, arquivo, std::move(motivo));
 }
 
 } // namespace fw

@@ -2,6 +2,7 @@
 
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
+#include "framework/net/RespostaJson.h"
 #include "framework/net/TnHTTP.h"
 #include "framework/net/TnUrlBuilder.h"
 #include "framework/session/Sessao.h"
@@ -136,7 +137,7 @@ TnKafAPIController::TnKafAPIController(Sessao& sessao, const TnConfig& config)
     TnKafAPIFuncoes::GetURLBase(config_);
 }
 
-std::string TnKafAPIController::RetornaJSONAvisosKaf() {
+RespostaHttp TnKafAPIController::BuscarAvisosKaf() {
     auto http = TnHTTP::DaConfiguracao(config_, kSecaoKaf);
     TnUrlBuilder url(TnKafAPIFuncoes::GetURLBase(config_));
     url.Segmentos({"api", "v2", "dados", "avisos"})
@@ -147,7 +148,26 @@ std::string TnKafAPIController::RetornaJSONAvisosKaf() {
         .Parametro("grupos", JuntarKaf(registro_.gruposModulo))
         .Parametro("forcar", registro_.forcarDownload ? "1" : "0")
         .Parametro("consulta", std::to_string(registro_.numeroConsulta));
-    return http.Get(url.Url()).corpo;
+    return http.Get(url.Url());
+}
+
+nlohmann::json TnKafAPIController::LerListaAvisosKaf(const RespostaHttp& resposta) {
+    try {
+        return LerJsonResposta(resposta);
+    } catch (const ERespostaIlegivel& e) {
+        throw ENError(fmt::format("A lista de documentos do serviço de sincronização não pôde ser lida: {}.",
+                                  e.what()));
+    }
+}
+
+std::string TnKafAPIController::RetornaJSONAvisosKaf() {
+    auto resposta = BuscarAvisosKaf();
+    if (!Trim(resposta.corpo).empty()) (void)LerListaAvisosKaf(resposta);
+    return std::move(resposta.corpo);
+}
+
+nlohmann::json TnKafAPIController::LerAvisosKaf() {
+    return LerListaAvisosKaf(BuscarAvisosKaf());
 }
 
 ResultadoImportacaoKaf TnKafAPIController::Executar() {
@@ -161,9 +181,14 @@ ResultadoImportacaoKaf TnKafAPIController::Executar() {
         .Parametro("empresa", registro_.codigoEmpresa)
         .Parametro("estab", registro_.codigoEstab)
         .Parametro("forcar", registro_.forcarDownload ? "1" : "0");
-    const auto resposta = http.Get(url.Url());
-    const auto documento = nlohmann::json::parse(resposta.corpo, nullptr, false);
-    if (documento.is_discarded() || !documento.is_object())
+    nlohmann::json documento;
+    try {
+        documento = LerJsonResposta(http.Get(url.Url()));
+    } catch (const ERespostaIlegivel& e) {
+        throw ENError(
+            fmt::format("O documento {} veio ilegível do serviço de sincronização: {}.", id, e.what()));
+    }
+    if (!documento.is_object())
         throw ENError(fmt::format("O documento {} veio ilegível do serviço de sincronização.", id));
     ImportadorKaf importador;
     {
@@ -188,9 +213,13 @@ std::int64_t TnKafAPIController::EnviarDocumento(int grupoDados, const nlohmann:
                                                     {"dataInicial", registro_.dataInicial.ToISO()},
                                                     {"dataFinal", registro_.dataFinal.ToISO()},
                                                     {"conteudo", conteudo}});
-    const auto corpo = nlohmann::json::parse(resposta.corpo, nullptr, false);
-    if (corpo.is_discarded() || !corpo.is_object() || !corpo.contains("id") ||
-        !corpo["id"].is_number_integer())
+    nlohmann::json corpo;
+    try {
+        corpo = LerJsonResposta(resposta);
+    } catch (const ERespostaIlegivel&) {
+        corpo = nullptr;
+    }
+    if (!corpo.is_object() || !corpo.contains("id") || !corpo["id"].is_number_integer())
         throw ENError("O serviço de sincronização não confirmou o envio do documento.");
     return corpo["id"].get<std::int64_t>();
 }

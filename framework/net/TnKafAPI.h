@@ -13,6 +13,7 @@
 // not imported.
 
 #include "framework/base/Data.h"
+#include "framework/net/TiposHttp.h"
 
 #include <cstdint>
 #include <functional>
@@ -109,8 +110,11 @@ public:
     void SetRecordKaf(TRecordParametrosKaf registro) { registro_ = std::move(registro); }
     const TRecordParametrosKaf& RecordKaf() const { return registro_; }
 
-    // The notices listing for the record, as the service answers it.
+    // The notices listing for the record, as the service answers it (a blank body as it came). Raises
+    // ENError when the answer is not JSON (another content type, malformed, nested too deep).
     std::string RetornaJSONAvisosKaf();
+    // The same listing parsed; a blank body raises too: it is no listing, never an empty one.
+    nlohmann::json LerAvisosKaf();
     // Fetches the document the record's filter names and hands it to its group's importer.
     ResultadoImportacaoKaf Executar();
     // Posts a document of the group with the record's company and establishment; answers the id the
@@ -120,6 +124,9 @@ public:
     std::int64_t EnviarDocumento(int grupoDados, const nlohmann::json& conteudo);
 
 private:
+    RespostaHttp BuscarAvisosKaf();
+    static nlohmann::json LerListaAvisosKaf(const RespostaHttp& resposta);
+
     Sessao& sessao_;
     const TnConfig& config_;
     TRecordParametrosKaf registro_;

@@ -9,8 +9,10 @@
 
 #include <charconv>
 #include <fmt/format.h>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
 
 namespace fw {
 namespace {
@@ -25,6 +27,26 @@ std::optional<std::int64_t> InteiroImportacaoKaf(const nlohmann::json& valor) {
     const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), numero);
     if (texto.empty() || erro != std::errc{} || fim != texto.data() + texto.size()) return std::nullopt;
     return numero;
+}
+
+[[noreturn]] void ListaIlegivelImportacaoKaf(std::string_view motivo) {
+    throw ENError(
+        fmt::format("A lista de documentos do serviço de sincronização não pôde ser lida: {}.", motivo));
+}
+
+// The member; nullptr when it is missing or null.
+const nlohmann::json* MembroImportacaoKaf(const nlohmann::json& objeto, const char* nome) {
+    const auto it = objeto.find(nome);
+    return it == objeto.end() || it->is_null() ? nullptr : &*it;
+}
+
+// The member's list; empty when it is missing or null.
+const nlohmann::json& ListaImportacaoKaf(const nlohmann::json& objeto, const char* nome) {
+    static const nlohmann::json vazia = nlohmann::json::array();
+    const auto* lista = MembroImportacaoKaf(objeto, nome);
+    if (!lista) return vazia;
+    if (!lista->is_array()) ListaIlegivelImportacaoKaf(fmt::format("\"{}\" não é uma lista", nome));
+    return *lista;
 }
 
 // The panel's company and establishment selected while the import runs; the earlier selection comes back.
@@ -94,23 +116,26 @@ void TnKafDPImportacaoBase::Reimportar() {
 }
 
 std::vector<TnKafDPImportacaoBase::DocumentoKaf>
-TnKafDPImportacaoBase::ListarDocumentos(const std::string& resposta) const {
-    const auto lista = nlohmann::json::parse(resposta, nullptr, false);
-    if (lista.is_discarded() || !lista.is_array())
-        throw ENError("A lista de documentos veio ilegível do serviço de sincronização.");
+TnKafDPImportacaoBase::ListarDocumentos(const nlohmann::json& lista) const {
+    if (!lista.is_array()) ListaIlegivelImportacaoKaf("a resposta não é uma lista");
     std::vector<DocumentoKaf> documentos;
     for (const auto& grupo : lista) {
-        if (!grupo.is_object() || !grupo.contains("data") || !grupo["data"].is_array()) continue;
-        const int numero =
-            static_cast<int>(InteiroImportacaoKaf(grupo.value("grupoDados", nlohmann::json())).value_or(0));
-        for (const auto& pagina : grupo["data"]) {
-            if (!pagina.is_object() || !pagina.contains("data") || !pagina["data"].is_object()) continue;
-            const auto& resultados = pagina["data"].value("results", nlohmann::json::array());
-            if (!resultados.is_array()) continue;
-            for (const auto& doc : resultados)
-                if (doc.is_object())
-                    if (auto id = InteiroImportacaoKaf(doc.value("id", nlohmann::json())))
-                        documentos.push_back({*id, numero});
+        if (!grupo.is_object()) ListaIlegivelImportacaoKaf("um grupo de dados não é um objeto");
+        const auto* codigo = MembroImportacaoKaf(grupo, "grupoDados");
+        const auto numero = codigo ? InteiroImportacaoKaf(*codigo) : std::optional<std::int64_t>(0);
+        if (!numero || *numero < 0 || *numero > std::numeric_limits<int>::max())
+            ListaIlegivelImportacaoKaf("\"grupoDados\" não é um número de grupo");
+        for (const auto& pagina : ListaImportacaoKaf(grupo, "data")) {
+            if (!pagina.is_object()) ListaIlegivelImportacaoKaf("uma página não é um objeto");
+            const auto* dados = MembroImportacaoKaf(pagina, "data");
+            if (!dados) continue;
+            if (!dados->is_object()) ListaIlegivelImportacaoKaf("\"data\" de uma página não é um objeto");
+            for (const auto& doc : ListaImportacaoKaf(*dados, "results")) {
+                const auto* id = doc.is_object() ? MembroImportacaoKaf(doc, "id") : nullptr;
+                const auto numeroDoc = id ? InteiroImportacaoKaf(*id) : std::nullopt;
+                if (!numeroDoc) ListaIlegivelImportacaoKaf("um documento não traz \"id\" como número");
+                documentos.push_back({*numeroDoc, static_cast<int>(*numero)});
+            }
         }
     }
     return documentos;
@@ -131,7 +156,7 @@ void TnKafDPImportacaoBase::ExecutarProcesso() {
                                   .gruposDocumento = grupos_,
                                   .gruposModulo = grupos_};
     controle.SetRecordKaf(registro);
-    const auto documentos = ListarDocumentos(controle.RetornaJSONAvisosKaf());
+    const auto documentos = ListarDocumentos(controle.LerAvisosKaf());
     const SelecaoImportacaoKaf selecao(GetSessao(), Variant(Param("pCodigoEmpresa").GetAsInteger()),
                                        Variant(Param("pCodigoEstab").GetAsInteger()));
     const EscopoImportacaoKaf importando(GetSessao());

@@ -10,6 +10,7 @@
 #include "framework/dm/TnDMPowerParam.h"
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,8 @@ private:
         std::int64_t id = 0;
         int grupo = 0;
     };
-    std::vector<DocumentoKaf> ListarDocumentos(const std::string& resposta) const;
+    // The listing's documents; a listing of another shape raises, it is never "nothing found".
+    std::vector<DocumentoKaf> ListarDocumentos(const nlohmann::json& lista) const;
 
     std::vector<std::string> grupos_;
     bool executou_ = false;

@@ -3,6 +3,7 @@
 #include "framework/base/Erros.h"
 #include "framework/base/Json.h"
 #include "framework/net/FalhasHttp.h"
+#include "framework/net/RespostaJson.h"
 
 #include <fmt/format.h>
 
@@ -16,6 +17,7 @@ TnRecResponse::TnRecResponse(RespostaHttp resposta, std::string servico, std::st
 const nlohmann::json& TnRecResponse::Json() const {
     if (json_) return *json_;
     try {
+        ExigirTipoConteudoJson(resposta_.Cabecalho("Content-Type"));
         json_ = LerJson(resposta_.corpo);
     } catch (const ENError& e) {
         const auto motivo =

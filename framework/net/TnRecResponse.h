@@ -21,8 +21,8 @@ public:
     std::string Cabecalho(std::string_view nome) const { return resposta_.Cabecalho(nome); }
     const std::string& Texto() const { return resposta_.corpo; }
     // The body parsed once (decimals kept exact, see LerJson). A body that is not JSON (an empty one
-    // included) raises EHttp naming the service and the status, after the answer is written (masked) to
-    // the temp folder.
+    // included, one of a content type that is not JSON's, one nested too deep) raises EHttp naming the
+    // service and the status, after the answer is written (masked) to the temp folder.
     const nlohmann::json& Json() const;
 
 private:

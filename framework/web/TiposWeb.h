@@ -2,6 +2,7 @@
 // What the web API's handlers see of an HTTP request and give back, without the HTTP library's types.
 
 #include "framework/base/Erros.h"
+#include "framework/base/Json.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,9 +25,6 @@ public:
 private:
     int status_;
 };
-
-// Deeper bodies are refused: no screen, process or answer nests a tenth of it.
-inline constexpr int kProfundidadeMaximaJson = 64;
 
 // A request body as JSON; raises EWeb 400 for text that is not JSON, deeper than kProfundidadeMaximaJson, or
 // with a number beyond a double.

@@ -1,5 +1,7 @@
 #include "reconciliation/open_finance_cards/LeitorPaginaRecebimentosEquals.h"
 
+#include "framework/base/Json.h"
+
 namespace vorn {
 namespace {
 
@@ -112,6 +114,11 @@ private:
     }
 
     bool Abrir(bool objeto, std::size_t n) {
+        // Refused before anything deeper is read or built.
+        if (++niveis_ > fw::kProfundidadeMaximaJson) {
+            l_.profundoDemais_ = true;
+            return false;
+        }
         if (construtor_) {
             ++profConstrucao_;
             return objeto ? construtor_->start_object(n) : construtor_->start_array(n);
@@ -162,6 +169,7 @@ private:
     }
 
     bool Fechar(bool objeto) {
+        --niveis_;
         if (construtor_) {
             const bool ok = objeto ? construtor_->end_object() : construtor_->end_array();
             if (--profConstrucao_ == 0) construtor_.reset();
@@ -183,6 +191,7 @@ private:
     int pular_ = 0;
     std::optional<nlohmann::detail::json_sax_dom_parser<Json>> construtor_;
     int profConstrucao_ = 0;
+    int niveis_ = 0;
 };
 
 std::string_view LeitorPaginaRecebimentosEquals::NomeMembro(Membro m) {
@@ -202,6 +211,7 @@ bool LeitorPaginaRecebimentosEquals::Ler(const std::string& texto) {
     paginas_.reset();
     lista_ = EstadoLista::Ausente;
     usados_ = 0;
+    profundoDemais_ = false;
     Sax sax(*this);
     return Json::sax_parse(texto, &sax);
 }

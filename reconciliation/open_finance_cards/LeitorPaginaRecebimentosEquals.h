@@ -51,8 +51,11 @@ public:
 
     enum class EstadoLista { Ausente, Lista, OutroTipo };
 
-    // False when the text is not valid JSON (what was read of it is then meaningless).
+    // False when the text is not valid JSON or nests deeper than kProfundidadeMaximaJson (what was read
+    // of it is then meaningless).
     bool Ler(const std::string& texto);
+    // The last text read was refused for its depth.
+    bool ProfundoDemais() const { return profundoDemais_; }
 
     bool Objeto() const { return objeto_; }
     // The top level's "pages"; nullptr when it has none.
@@ -67,6 +70,7 @@ private:
     Elemento& NovoElemento();
 
     bool objeto_ = false;
+    bool profundoDemais_ = false;
     std::optional<nlohmann::json> paginas_;
     EstadoLista lista_ = EstadoLista::Ausente;
     std::vector<Elemento> elementos_;

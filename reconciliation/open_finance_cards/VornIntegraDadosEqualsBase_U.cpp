@@ -1,8 +1,10 @@
 #include "reconciliation/open_finance_cards/VornIntegraDadosEqualsBase_U.h"
 
 #include "framework/base/Calendario.h"
+#include "framework/base/Json.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/messages/ControleMensagem.h"
+#include "framework/net/RespostaJson.h"
 #include "reconciliation/open_finance_cards/VornIntegracaoAPIEqualsFuncoes_U.h"
 #include "reconciliation/open_finance_cards/VornRestRequestIntegracaoEqualsCredenciamento_U.h"
 
@@ -105,13 +107,22 @@ TVornIntegraDadosEqualsBase::RetornoEquals TVornIntegraDadosEqualsBase::BuscarDa
                                              {cliente_.Mensagens(), FTreeNode, cliente_.Segredos()});
         return RetornoEquals::Falha;
     }
+    try {
+        fw::ExigirTipoConteudoJson(resposta->tipoConteudo);
+    } catch (const fw::ERespostaIlegivel& e) {
+        ++FDadosErro;
+        RecusarResposta(resposta->corpo, e.what());
+        return RetornoEquals::Falha;
+    }
+    // An error beside an empty list is an error, not a period without data.
+    if (ErroIntegraEquals(resposta->corpo)) {
+        ++FDadosErro;
+        RecusarResposta(resposta->corpo, "a plataforma respondeu com um erro");
+        return RetornoEquals::Falha;
+    }
     if (SemDadosIntegraEquals(resposta->corpo)) {
         ++FSemDados;
         return RetornoEquals::SemDados;
-    }
-    if (ErroIntegraEquals(resposta->corpo)) {
-        ++FDadosErro;
-        return RetornoEquals::Falha;
     }
     try {
         haMais = ProcessarCorpo(resposta->corpo);
@@ -124,8 +135,12 @@ TVornIntegraDadosEqualsBase::RetornoEquals TVornIntegraDadosEqualsBase::BuscarDa
 }
 
 bool TVornIntegraDadosEqualsBase::ProcessarCorpo(const std::string& corpo) {
-    const auto doc = nlohmann::json::parse(corpo, nullptr, false);
-    if (doc.is_discarded()) throw ERespostaInvalidaEquals("o conteúdo não é um JSON válido");
+    nlohmann::json doc;
+    try {
+        doc = fw::LerJsonLimitado(corpo);
+    } catch (const fw::ENError& e) {
+        throw ERespostaInvalidaEquals(std::string("o conteúdo não é um JSON válido: ") + e.what());
+    }
     return ProcessarRetorno(doc);
 }
 
@@ -196,7 +211,14 @@ int TVornIntegraDadosEqualsBase::Inteiro(const nlohmann::json* valor, int padrao
 }
 
 fw::Decimal TVornIntegraDadosEqualsBase::Valor(const nlohmann::json& objeto, std::string_view nome) {
-    return fw::Decimal::FromDouble(TnEqualsFuncoes::TratarValorJSONDouble(Membro(objeto, nome)));
+    return Valor(Membro(objeto, nome), nome);
+}
+
+fw::Decimal TVornIntegraDadosEqualsBase::Valor(const nlohmann::json* valor, std::string_view nome) {
+    if (!valor || valor->is_null()) return {};
+    // "12.50" in a text is not an amount of the platform's: the answer is not the one it documents.
+    if (!valor->is_number()) throw ERespostaInvalidaEquals("\"" + std::string(nome) + "\" não é um número");
+    return fw::Decimal::FromDouble(valor->get<double>());
 }
 
 fw::Data TVornIntegraDadosEqualsBase::Data(const nlohmann::json& objeto, std::string_view nome) {

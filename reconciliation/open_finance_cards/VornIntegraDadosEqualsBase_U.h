@@ -75,7 +75,9 @@ protected:
     static int Inteiro(const nlohmann::json& objeto, std::string_view nome, int padrao = 0);
     // The same of a member already found (nullptr: missing).
     static int Inteiro(const nlohmann::json* valor, int padrao = 0);
+    // An amount: a JSON number; 0 when missing or null; any other type is an invalid answer naming it.
     static fw::Decimal Valor(const nlohmann::json& objeto, std::string_view nome);
+    static fw::Decimal Valor(const nlohmann::json* valor, std::string_view nome);
     // The day of an ISO 8601 member, its clock time kept as sent.
     static fw::Data Data(const nlohmann::json& objeto, std::string_view nome);
     static fw::Data Data(const nlohmann::json* valor, std::string_view nome);

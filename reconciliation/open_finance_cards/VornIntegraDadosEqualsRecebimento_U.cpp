@@ -1,9 +1,12 @@
 #include "reconciliation/open_finance_cards/VornIntegraDadosEqualsRecebimento_U.h"
 
+#include "framework/base/Json.h"
 #include "framework/base/Texto.h"
 #include "framework/db/RotinasSQL.h"
 #include "reconciliation/open_finance_cards/VornIntegracaoAPIEqualsFuncoes_U.h"
 #include "reconciliation/open_finance_cards/VornIntegracaoApiEqualsSQL_U.h"
+
+#include <fmt/format.h>
 
 namespace vorn {
 namespace {
@@ -74,7 +77,12 @@ bool TVornIntegraDadosEqualsRecebimento::ProcessarRetorno(const nlohmann::json& 
 }
 
 bool TVornIntegraDadosEqualsRecebimento::ProcessarCorpo(const std::string& corpo) {
-    if (!leitor_.Ler(corpo)) throw ERespostaInvalidaEquals("o conteúdo não é um JSON válido");
+    if (!leitor_.Ler(corpo))
+        throw ERespostaInvalidaEquals(
+            leitor_.ProfundoDemais()
+                ? fmt::format("o conteúdo não é um JSON válido: JSON com mais de {} níveis",
+                              fw::kProfundidadeMaximaJson)
+                : std::string("o conteúdo não é um JSON válido"));
     if (!leitor_.Objeto()) throw ERespostaInvalidaEquals("a resposta não é um objeto");
     const int paginas = PaginasAnunciadas(leitor_.Paginas());
     if (leitor_.Lista() != LeitorPaginaRecebimentosEquals::EstadoLista::Lista)
@@ -114,7 +122,7 @@ void TVornIntegraDadosEqualsRecebimento::SomarRecebimento(const MembrosRecebimen
     } else {
         ++FSequencia;
     }
-    const auto valor = fw::Decimal::FromDouble(TnEqualsFuncoes::TratarValorJSONDouble(valorDe(Campo::Valor)));
+    const auto valor = Valor(valorDe(Campo::Valor), "valor");
     if (chave.Bandeira < 1 || chave.Operadora < 1 || chave.TipoVenda < 1 || chave.Banco < 1) {
         ++FDadosFalha;
         AddOperadora(TnEqualsFuncoes::TextoJson(valorDe(Campo::NomeAdquirente)));

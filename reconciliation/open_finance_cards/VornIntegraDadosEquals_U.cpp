@@ -6,6 +6,7 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/messages/ControleMensagem.h"
+#include "framework/net/RespostaJson.h"
 #include "reconciliation/open_finance_cards/VornIntegraDadosEqualsAntecipacao_U.h"
 #include "reconciliation/open_finance_cards/VornIntegraDadosEqualsRecebimento_U.h"
 #include "reconciliation/open_finance_cards/VornIntegraDadosEqualsVendas_U.h"
@@ -14,11 +15,17 @@
 #include "reconciliation/open_finance_cards/VornIntegracaoApiEqualsSQL_U.h"
 #include "reconciliation/open_finance_cards/VornRestRequestIntegracaoEqualsCredenciamento_U.h"
 
+#include <fmt/format.h>
+
 namespace vorn {
 namespace {
 
 constexpr const char* kNaoCredenciadaIntegraEquals =
     "Empresa não credenciada, acesse o menu Cadastros, na rotina: Áreas de Trabalho > Conciliação de Cartão.";
+constexpr const char* kNaoFinalizadaIntegraEquals =
+    "A empresa não possui status finalizado na plataforma de cartões";
+constexpr const char* kRecusaSituacaoIntegraEquals =
+    "A plataforma de cartões respondeu com erro à consulta da situação da empresa";
 constexpr std::size_t kTamanhoStatusIntegraEquals = 200;
 
 bool TemConciliadosIntegraEquals(fw::Conexao& con, const std::string& sql, int empresa, fw::Data inicio,
@@ -45,8 +52,9 @@ void ReportarTipoIntegraEquals(fw::TnControleMensagem& mensagens, int no, const 
     if (r.semDados > 0 && !r.falhou)
         mensagens.MsgTree(fw::TipoMensagem::Aviso,
                           "Não há registros de " + nome + " para o período selecionado", no);
+    // A kind that could not be read fails the run, as its status row says.
     if (r.erro > 0)
-        mensagens.MsgTree(fw::TipoMensagem::Aviso,
+        mensagens.MsgTree(fw::TipoMensagem::Erro,
                           "Erro na requisição de " + nome + " tente novamente mais tarde!", no);
 }
 
@@ -97,11 +105,13 @@ void TVornIntegraDadosEquals::Executar() {
         return;
     }
     GravarStatus(static_cast<int>(TTipoStatusCodigoEquals::stLocalAndamento), "Executando, comunicando API");
-    std::string mensagem;
-    if (!EmpresaAtiva(mensagem)) {
-        const auto detalhe = mensagem.empty() ? std::string(" não possui status finalizado") : " " + mensagem;
-        Mensagens().MsgTree(fw::TipoMensagem::Aviso, "Empresa CNPJ: " + CNPJEmpresa + detalhe, NodeMensagens);
-        GravarStatus(static_cast<int>(TTipoStatusCodigoEquals::stLocalAviso), detalhe);
+    if (const auto situacao = SituacaoEmpresa(); situacao.tipo != SituacaoEquals::Ativa) {
+        // A failure to learn the situation is an error of the run; a client the platform has not finalised
+        // (or that is not credentialed) a warning.
+        const bool falha = situacao.tipo == SituacaoEquals::Falha;
+        Mensagens().MsgTree(falha ? fw::TipoMensagem::Erro : fw::TipoMensagem::Aviso,
+                            "Empresa CNPJ: " + CNPJEmpresa + " - " + situacao.descricao, NodeMensagens);
+        GravarStatus(static_cast<int>(TTipoStatusCodigoEquals::stLocalAviso), situacao.descricao);
         return;
     }
 
@@ -147,41 +157,56 @@ void TVornIntegraDadosEquals::Reportar() const {
     ReportarTipoIntegraEquals(mensagens, NodeMensagens, antecipacoes_, "Antecipações", "processados");
 }
 
-bool TVornIntegraDadosEquals::EmpresaAtiva(std::string& mensagem) {
+TVornIntegraDadosEquals::Situacao TVornIntegraDadosEquals::SituacaoEmpresa() {
     // Without a platform code there is no client to ask about.
-    if (CodigoEquals <= 0) {
-        mensagem = kNaoCredenciadaIntegraEquals;
-        return false;
-    }
+    if (CodigoEquals <= 0) return {SituacaoEquals::NaoAtiva, kNaoCredenciadaIntegraEquals};
     const auto resposta = cliente_.EnviarComGetEC("/api/client/" + std::to_string(CodigoEquals) + "/status");
-    if (!resposta) return false;
+    if (!resposta) return {SituacaoEquals::Falha, cliente_.UltimaFalha()};
     const auto& corpo = resposta->corpo;
-    if (corpo.find("[]") != std::string::npos) return false;
-    if (resposta->status == 404) {
-        mensagem = kNaoCredenciadaIntegraEquals;
-        return false;
-    }
+    if (resposta->status == 404) return {SituacaoEquals::NaoAtiva, kNaoCredenciadaIntegraEquals};
     const DestinoMensagensEquals destino{Mensagens(), NodeMensagens, cliente_.Segredos()};
     const bool inconsistencias = corpo.find("inconsistencias") != std::string::npos;
-    if (resposta->status == 200) {
-        if (corpo.find("Exception") != std::string::npos) {
-            NomeArquivoLogErro = TnEqualsFuncoes::TratarException(*resposta, CNPJEmpresa, destino);
-            return false;
-        }
-        if (inconsistencias) {
-            NomeArquivoLogErro = TnEqualsFuncoes::TratarInconsistencias(*resposta, CNPJEmpresa, destino);
-            return false;
-        }
-        const auto doc = nlohmann::json::parse(corpo, nullptr, false);
-        if (!doc.is_object() || !doc.contains("equalsClientId")) return false;
-        const auto texto = TnEqualsFuncoes::TextoJson(doc, "equalsClientId");
-        return !texto.empty() && texto.find_first_not_of("0123456789") == std::string::npos &&
-               texto.find_first_not_of('0') != std::string::npos;
+    const auto recusada = [&](std::filesystem::path arquivo) {
+        NomeArquivoLogErro = std::move(arquivo);
+        return Situacao{SituacaoEquals::Falha,
+                        resposta->status == 200
+                            ? std::string(kRecusaSituacaoIntegraEquals)
+                            : fmt::format("{} (status {})", kRecusaSituacaoIntegraEquals, resposta->status)};
+    };
+    if (resposta->status != 200)
+        return recusada(inconsistencias
+                            ? TnEqualsFuncoes::TratarInconsistencias(*resposta, CNPJEmpresa, destino)
+                            : TnEqualsFuncoes::TratarResponseError(*resposta, CNPJEmpresa, destino));
+    if (corpo.find("Exception") != std::string::npos)
+        return recusada(TnEqualsFuncoes::TratarException(*resposta, CNPJEmpresa, destino));
+    if (inconsistencias)
+        return recusada(TnEqualsFuncoes::TratarInconsistencias(*resposta, CNPJEmpresa, destino));
+    const auto ilegivel = [&](const std::string& motivo) {
+        NomeArquivoLogErro =
+            TnEqualsFuncoes::GravarLog(TnEqualsFuncoes::kArquivoRetornoErro, corpo, cliente_.Segredos());
+        return Situacao{SituacaoEquals::Falha,
+                        "A situação da empresa na plataforma de cartões não pôde ser lida: " + motivo};
+    };
+    nlohmann::json doc;
+    try {
+        doc = fw::LerJsonResposta(resposta->tipoConteudo, corpo);
+    } catch (const fw::ERespostaIlegivel& e) {
+        return ilegivel(e.what());
     }
-    NomeArquivoLogErro = inconsistencias
-                             ? TnEqualsFuncoes::TratarInconsistencias(*resposta, CNPJEmpresa, destino)
-                             : TnEqualsFuncoes::TratarResponseError(*resposta, CNPJEmpresa, destino);
-    return false;
+    // No client listed: the platform has none finalised under the code.
+    if (doc.is_array() && doc.empty()) return {SituacaoEquals::NaoAtiva, kNaoFinalizadaIntegraEquals};
+    if (!doc.is_object()) return ilegivel("a resposta não é um objeto");
+    const auto it = doc.find("equalsClientId");
+    if (it == doc.end()) return ilegivel("a resposta não traz \"equalsClientId\"");
+    if (it->is_null()) return {SituacaoEquals::NaoAtiva, kNaoFinalizadaIntegraEquals};
+    // A number, or a text of one; zero is no client.
+    const auto texto = TnEqualsFuncoes::TextoJson(&*it);
+    if ((!it->is_number_integer() && !it->is_string()) || texto.empty() ||
+        texto.find_first_not_of("0123456789") != std::string::npos)
+        return ilegivel("\"equalsClientId\" não é um número");
+    if (texto.find_first_not_of('0') == std::string::npos)
+        return {SituacaoEquals::NaoAtiva, kNaoFinalizadaIntegraEquals};
+    return {SituacaoEquals::Ativa, {}};
 }
 
 void TVornIntegraDadosEquals::GravarStatus(int codigo, const std::string& descricao) {

@@ -65,7 +65,13 @@ public:
         "Movimento:";
 
 private:
-    bool EmpresaAtiva(std::string& mensagem);
+    enum class SituacaoEquals { Ativa, NaoAtiva, Falha };
+    // What the platform says of the establishment; the description names the cause when not active.
+    struct Situacao {
+        SituacaoEquals tipo;
+        std::string descricao;
+    };
+    Situacao SituacaoEmpresa();
     void Buscar(TVornIntegraDadosEqualsBase& engine, ResultadoDadosEquals& resultado);
     void GravarStatus(int codigo, const std::string& descricao);
     fw::TnControleMensagem& Mensagens() const;

@@ -2,6 +2,7 @@
 
 #include "framework/base/Arquivos.h"
 #include "framework/base/Erros.h"
+#include "framework/base/Json.h"
 #include "framework/base/Texto.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/net/FalhasHttp.h"
@@ -39,6 +40,28 @@ void LinhaCampoEquals(const DestinoMensagensEquals& destino, std::string_view cn
                       const std::string& mensagem) {
     destino.mensagens.AddErro("Erro CNPJ " + std::string(cnpj) + " - Campo: " + campo +
                               " - Mensagem: " + TnEqualsFuncoes::LimparMensagem(mensagem));
+}
+
+// An error answer's document when it is JSON nested within the limit; null otherwise: nothing to read.
+nlohmann::json LerErroEquals(const std::string& corpo) {
+    try {
+        return fw::LerJsonLimitado(corpo);
+    } catch (const fw::ENError&) {
+        return nullptr;
+    }
+}
+
+// The same with its members in the answer's order.
+nlohmann::ordered_json LerErroOrdenadoEquals(const std::string& corpo) {
+    if (LerErroEquals(corpo).is_null()) return nullptr;
+    return nlohmann::ordered_json::parse(corpo, nullptr, false);
+}
+
+// A scalar's text as TextoJson gives it; a structured value, whatever its depth, gives none and is not
+// written out.
+std::string TextoEscalarEquals(const nlohmann::ordered_json& valor) {
+    if (valor.is_null() || valor.is_structured()) return {};
+    return valor.is_string() ? valor.get<std::string>() : valor.dump();
 }
 
 } // namespace
@@ -80,7 +103,7 @@ std::filesystem::path TnEqualsFuncoes::GravarLog(std::string_view nome, std::str
 
 std::filesystem::path TnEqualsFuncoes::TratarException(const RespostaEquals& resposta, std::string_view cnpj,
                                                        const DestinoMensagensEquals& destino) {
-    const auto doc = nlohmann::json::parse(resposta.corpo, nullptr, false);
+    const auto doc = LerErroEquals(resposta.corpo);
     const int noErro = AbrirNoErroEquals(destino);
     LinhaCodigoEquals(destino, noErro, TextoJson(doc, "codigo"), LimparMensagem(TextoJson(doc, "mensagem")));
     if (doc.is_object()) {
@@ -96,7 +119,7 @@ std::filesystem::path TnEqualsFuncoes::TratarException(const RespostaEquals& res
 std::filesystem::path TnEqualsFuncoes::TratarInconsistencias(const RespostaEquals& resposta,
                                                              std::string_view cnpj,
                                                              const DestinoMensagensEquals& destino) {
-    const auto doc = nlohmann::json::parse(resposta.corpo, nullptr, false);
+    const auto doc = LerErroEquals(resposta.corpo);
     if (doc.is_object()) {
         const auto lista = doc.find("inconsistencias");
         if (lista != doc.end() && lista->is_array())
@@ -113,11 +136,11 @@ std::filesystem::path TnEqualsFuncoes::TratarResponseError(const RespostaEquals&
     std::string codigo;
     std::string mensagem;
     // In the answer's own order: a later pair replaces an earlier one.
-    const auto doc = nlohmann::ordered_json::parse(resposta.corpo, nullptr, false);
+    const auto doc = LerErroOrdenadoEquals(resposta.corpo);
     if (doc.is_object())
         for (const auto& [nome, valor] : doc.items()) {
             const auto chave = fw::MaiusculaASCII(nome);
-            const auto texto = TextoJson(nlohmann::json{{"v", nlohmann::json::parse(valor.dump())}}, "v");
+            const auto texto = TextoEscalarEquals(valor);
             if (chave == "CODE" || chave == "CODIGO") codigo = texto;
             if (chave == "MESSAGE" || chave == "MENSAGEM") mensagem = LimparMensagem(texto);
         }
@@ -128,10 +151,6 @@ std::filesystem::path TnEqualsFuncoes::TratarResponseError(const RespostaEquals&
 
 bool TnEqualsFuncoes::TratarValorJSONBool(const nlohmann::json* valor) {
     return valor && valor->is_boolean() && valor->get<bool>();
-}
-
-double TnEqualsFuncoes::TratarValorJSONDouble(const nlohmann::json* valor) {
-    return valor && valor->is_number() ? valor->get<double>() : 0.0;
 }
 
 } // namespace vorn

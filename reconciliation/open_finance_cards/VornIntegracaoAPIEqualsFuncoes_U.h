@@ -21,6 +21,7 @@ struct RespostaEquals {
     int status = 0;
     std::string corpo;
     std::filesystem::path arquivo;
+    std::string tipoConteudo;
 };
 
 // Where the lines of one request go: the message tree, the node of the item being processed (Raiz for the
@@ -47,7 +48,6 @@ public:
                                                      const DestinoMensagensEquals& destino);
 
     static bool TratarValorJSONBool(const nlohmann::json* valor);
-    static double TratarValorJSONDouble(const nlohmann::json* valor);
     // The platform's message without "?" and replacement characters.
     static std::string LimparMensagem(std::string_view texto);
     // The text of a member of any scalar type; empty when missing or null.

@@ -4,6 +4,7 @@
 #include "framework/base/Texto.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/net/ErrosHttp.h"
+#include "framework/net/RespostaJson.h"
 #include "reconciliation/open_finance_cards/RespostaOpenFinance.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceAPIFuncoes_U.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiRequestEditarEscritorio_U.h"
@@ -75,12 +76,10 @@ std::optional<nlohmann::json> TVornOpenFinanceApiRequest::Envelope(const fw::TnA
     auto r = requisicao;
     r.AdicionarCabecalho("x-api-key", chaveApi_);
     if (comToken) r.AdicionarCabecalho("Authorization", "Bearer " + token_);
-    std::string corpo;
     try {
         const auto resposta = api_.Executar(r);
-        corpo = resposta.Texto();
         if (resposta.Status() != 200) {
-            if (avisos.status) TratarResponseError(corpo, {});
+            if (avisos.status) TratarResponseError(resposta.Texto(), {});
             return std::nullopt;
         }
     } catch (const fw::EHttp& e) {
@@ -90,9 +89,14 @@ std::optional<nlohmann::json> TVornOpenFinanceApiRequest::Envelope(const fw::TnA
         if (avisos.status) TratarResponseError(api_.UltimaResposta().corpo, arquivoUltimaFalha_);
         return std::nullopt;
     }
-    auto doc = nlohmann::json::parse(corpo, nullptr, false);
-    if (doc.is_discarded()) {
-        if (avisos.jsonInvalido) AvisarRespostaInvalida("A resposta do serviço não é um JSON válido");
+    const std::string corpo = api_.UltimaResposta().corpo;
+    nlohmann::json doc;
+    try {
+        doc = fw::LerJsonResposta(api_.UltimaResposta());
+    } catch (const fw::ERespostaIlegivel& e) {
+        // An answer of 200 that is not the service's JSON (a proxy's page, a cut body) is a failure.
+        if (avisos.recusa)
+            AvisarRespostaInvalida(std::string("A resposta do serviço não pôde ser lida: ") + e.what());
         return std::nullopt;
     }
     try {
@@ -127,7 +131,7 @@ std::optional<nlohmann::json> TVornOpenFinanceApiRequest::Enviar(const fw::TnApi
 
 std::optional<nlohmann::json>
 TVornOpenFinanceApiRequest::EnviarEnvelopeAvisando(const fw::TnApiRequest& requisicao) {
-    return Envelope(requisicao, true, {.jsonInvalido = true});
+    return Envelope(requisicao, true, {});
 }
 
 std::optional<nlohmann::json>

@@ -1,6 +1,7 @@
 #pragma once
 // The Open Finance service's requests: the bearer token and the common treatment of every answer. The
-// service answers in an envelope {"success": bool, "data": ..., "messages": [text]}; a failure is told in the
+// service answers in an envelope {"success": bool, "data": ..., "messages": [text]}; an answer that is not
+// that JSON (another content type, not JSON, nested too deep) is a failure. A failure is told in the
 // message tree under the node "NodeErro", the answer itself left (secrets masked) in the file the HTTP client
 // writes in the user's temp folder. Each request is one call, never repeated.
 
@@ -61,8 +62,8 @@ public:
     std::optional<nlohmann::json> Enviar(const fw::TnApiRequest& requisicao, bool comToken,
                                          bool avisarStatus = true);
 
-    // The envelope of an answer whose "success" is true (its "data" unread); every failure is told, an
-    // answer that is not JSON too (what a fetch of transactions must never take for an empty period).
+    // The envelope of an answer whose "success" is true (its "data" unread); every failure is told (what a
+    // fetch of transactions must never take for an empty period).
     std::optional<nlohmann::json> EnviarEnvelopeAvisando(const fw::TnApiRequest& requisicao);
 
     // The envelope of an answer whose "success" is true; nothing is told of any other answer.
@@ -78,7 +79,6 @@ private:
         bool recusa = true;
         // A token refused because the service does not know the office's CNPJ any more.
         bool clienteNaoLocalizado = false;
-        bool jsonInvalido = false;
     };
     std::optional<nlohmann::json> Envelope(const fw::TnApiRequest& requisicao, bool comToken, Avisos avisos);
     // The envelope's "data", told when missing.

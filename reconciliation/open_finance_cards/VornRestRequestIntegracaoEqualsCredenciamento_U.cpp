@@ -45,10 +45,10 @@ void TVornRestRequestIntegracaoEqualsCredenciamento::Segredo(const std::string& 
 std::optional<std::string> TVornRestRequestIntegracaoEqualsCredenciamento::Endereco(const std::string& base,
                                                                                     const char* chave) {
     if (!base.empty()) return base;
-    mensagens_.AddErro(
-        std::string("O endereço da plataforma de cartões não está configurado (vorn.ini, seção "
-                    "APIEquals, chave ") +
-        chave + ")");
+    ultimaFalha_ = std::string("O endereço da plataforma de cartões não está configurado (vorn.ini, seção "
+                               "APIEquals, chave ") +
+                   chave + ")";
+    mensagens_.AddErro(ultimaFalha_);
     return std::nullopt;
 }
 
@@ -58,15 +58,21 @@ std::optional<RespostaEquals> TVornRestRequestIntegracaoEqualsCredenciamento::Ex
     try {
         auto resposta =
             http_.Enviar(metodo, url, corpo, corpo.empty() ? std::string_view{} : fw::kTipoJson, extras);
-        return RespostaEquals{.status = resposta.status, .corpo = std::move(resposta.corpo)};
+        auto tipo = resposta.Cabecalho("Content-Type");
+        return RespostaEquals{
+            .status = resposta.status, .corpo = std::move(resposta.corpo), .tipoConteudo = std::move(tipo)};
     } catch (const fw::EHttp& e) {
         // A refused status is an answer like any other; no answer at all is a failure.
         if (e.Status() != 0)
-            return RespostaEquals{
-                .status = e.Status(), .corpo = http_.UltimaResposta().corpo, .arquivo = e.ArquivoResposta()};
+            return RespostaEquals{.status = e.Status(),
+                                  .corpo = http_.UltimaResposta().corpo,
+                                  .arquivo = e.ArquivoResposta(),
+                                  .tipoConteudo = http_.UltimaResposta().Cabecalho("Content-Type")};
         falha = fw::MascararTextoHttp(e.what(), segredos_);
+        ultimaFalha_ = "Sem resposta da plataforma de cartões: " + e.Motivo();
     } catch (const fw::ENError& e) {
         falha = fw::MascararTextoHttp(e.what(), segredos_);
+        ultimaFalha_ = falha;
     }
     return std::nullopt;
 }
@@ -78,8 +84,9 @@ bool TVornRestRequestIntegracaoEqualsCredenciamento::GerarToken() {
     const auto usuario = DadosEquals::Usuario(config_);
     const auto senha = DadosEquals::Senha(config_);
     if (usuario.empty() || senha.empty()) {
-        mensagens_.AddErro("Erro ao gerar o token: o usuário e a senha da plataforma de cartões não estão "
-                           "configurados (segredos.ini, seção APIEquals, chaves Usuario e Senha)");
+        ultimaFalha_ = "Erro ao gerar o token: o usuário e a senha da plataforma de cartões não estão "
+                       "configurados (segredos.ini, seção APIEquals, chaves Usuario e Senha)";
+        mensagens_.AddErro(ultimaFalha_);
         return false;
     }
     const nlohmann::ordered_json corpo{{"username", usuario}, {"password", senha}};
@@ -97,6 +104,7 @@ bool TVornRestRequestIntegracaoEqualsCredenciamento::GerarToken() {
                                  ? "a plataforma respondeu " + std::to_string(resposta->status)
                              : !doc.is_object() ? "a resposta da plataforma não é um objeto JSON"
                                                 : "a resposta não traz o campo \"access_token\" como texto";
+        ultimaFalha_ = "Erro ao gerar o token: " + motivo;
         if (!resposta->arquivo.empty()) motivo += " (resposta gravada em " + resposta->arquivo.string() + ")";
         mensagens_.AddErro("Erro ao gerar o token: " + motivo);
         return false;
@@ -144,8 +152,9 @@ TVornRestRequestIntegracaoEqualsCredenciamento::EnviarComGetRaioX(std::string_vi
     if (!base) return std::nullopt;
     const auto basic = DadosEquals::AuthorizationBasic(config_);
     if (basic.empty()) {
-        mensagens_.AddErro("Não foi possível obter dados: a credencial da plataforma de cartões não está "
-                           "configurada (segredos.ini, seção APIEquals, chave AUTHORIZATION_BASIC)");
+        ultimaFalha_ = "Não foi possível obter dados: a credencial da plataforma de cartões não está "
+                       "configurada (segredos.ini, seção APIEquals, chave AUTHORIZATION_BASIC)";
+        mensagens_.AddErro(ultimaFalha_);
         return std::nullopt;
     }
     std::string falha;

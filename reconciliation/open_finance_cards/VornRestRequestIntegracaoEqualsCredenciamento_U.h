@@ -39,6 +39,9 @@ public:
     // The values masked in every file: credentials, token, webhook identifiers.
     const std::vector<std::string>& Segredos() const { return segredos_; }
     fw::TnControleMensagem& Mensagens() { return mensagens_; }
+    // Why the last request that gave no answer failed, in a line of its own ("Sem resposta da plataforma
+    // de cartões: não foi possível conectar ao servidor"); empty until one failed.
+    const std::string& UltimaFalha() const { return ultimaFalha_; }
 
 private:
     bool GerarToken();
@@ -56,6 +59,7 @@ private:
     fw::TnHTTP http_;
     std::vector<std::string> segredos_;
     std::string token_;
+    std::string ultimaFalha_;
 };
 
 } // namespace vorn

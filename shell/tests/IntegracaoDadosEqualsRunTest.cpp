@@ -153,4 +153,55 @@ TEST_F(IntegracaoDadosEqualsRunTest, UmaPaginaRecusadaTerminaComErroEMantemOsDad
     EXPECT_EQ(Status(), std::vector<std::string>{"1|4|Houve falhas na leitura dos dados da plataforma"});
 }
 
+// Answers that are not what the platform speaks end the run with an error (exit not 0), whatever their
+// status; the stored day stays as it was and the status row says the day was not read, or why.
+TEST_F(IntegracaoDadosEqualsRunTest, RespostasQueAPlataformaNaoFalaTerminamComErro) {
+    ASSERT_EQ(Importar().codigo, 0);
+    const std::string falhas = "1|4|Houve falhas na leitura dos dados da plataforma";
+    struct Caso {
+        const char* nome;
+        const char* rota;
+        fw::teste::RespostaFalsa resposta;
+        std::string status;
+        const char* trecho;
+    };
+    const std::vector<Caso> casos{
+        {"um membro Error",
+         "/raiox/api/parceiro/taxas/dia",
+         {.corpo = R"({"Error": "Falha interna", "taxas": []})"},
+         falhas,
+         "Erro na requisição de Vendas tente novamente mais tarde!"},
+        {"um valor em texto",
+         "/raiox/api/parceiro/taxas/dia",
+         {.corpo = R"({"taxas": [{"data": "2026-03-02", "id": 15, "nome": "Cielo", "produtos": [{"id": 1,
+            "subcategorias": [{"id": 3, "valorTotal": "12.50", "valor": 12, "valorComissao": 0.5}]}]}]})"},
+         falhas,
+         "\"valorTotal\" não é um número"},
+        {"uma página HTML",
+         "/raiox/api/parceiro/taxas/dia",
+         {.corpo = "<html>Manutenção</html>", .tipoConteudo = "text/html"},
+         falhas,
+         "o tipo de conteúdo é text/html, não JSON"},
+        {"a situação em página HTML",
+         "/api/client/77/status",
+         {.corpo = "<html>Manutenção</html>", .tipoConteudo = "text/html"},
+         "1|4|A situação da empresa na plataforma de cartões não pôde ser lida: o tipo de conteúdo é "
+         "text/html, não JSON",
+         "não pôde ser lida"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        servidor_.Rota("GET", "/api/client/77/status", {.corpo = R"({"equalsClientId": 77})"});
+        servidor_.Rota("GET", "/raiox/api/parceiro/taxas/dia", {.corpo = kVendasIntegracaoRun});
+        servidor_.Rota("GET", c.rota, c.resposta);
+        const auto r = Importar({"--answer", "TVornDPIntegracaoDadosEquals.Substituir=0"});
+        EXPECT_NE(r.codigo, 0) << r.saida;
+        EXPECT_NE((r.saida + r.erros).find(c.trecho), std::string::npos) << r.erros << r.saida;
+        EXPECT_EQ(r.saida.find("Vendas processadas"), std::string::npos) << r.saida;
+        EXPECT_EQ(Vendas(),
+                  (std::vector<std::string>{"15|3|1|1000.10|25.00|975.10", "15|4|1|500.00|12.00|488.00"}));
+        EXPECT_EQ(Status(), std::vector<std::string>{c.status});
+    }
+}
+
 } // namespace

@@ -126,14 +126,53 @@ TEST_F(DadosKafTest, RespostasHostisNaoMudamNada) {
     const struct {
         const char* nome;
         std::function<void()> preparar;
-        bool erroDaTela; // the listing failed: the whole run fails
+        bool erroDaTela;      // the listing failed: the whole run fails
+        const char* motivo{}; // what the run's error says, when it matters
     } casos[] = {
         {"listagem 401", [&] { servidor.RotaNaoAutorizada("GET", "/kaf/api/v2/dados/avisos"); }, true},
-        {"listagem ilegível", [&] { servidor.RotaJsonInvalido("GET", "/kaf/api/v2/dados/avisos"); }, true},
+        {"listagem ilegível", [&] { servidor.RotaJsonInvalido("GET", "/kaf/api/v2/dados/avisos"); }, true,
+         "não pôde ser lida: JSON inválido"},
         {"listagem lenta",
          [&] { servidor.RotaLenta("GET", "/kaf/api/v2/dados/avisos", std::chrono::seconds(3)); }, true},
+        {"listagem em página HTML",
+         [&] {
+             servidor.Rota("GET", "/kaf/api/v2/dados/avisos",
+                           {.corpo = "<html>Manutenção</html>", .tipoConteudo = "text/html"});
+         },
+         true, "não pôde ser lida: o tipo de conteúdo é text/html, não JSON"},
+        {"listagem aninhada demais",
+         [&] {
+             servidor.Rota("GET", "/kaf/api/v2/dados/avisos",
+                           {.corpo = std::string(100000, '[') + std::string(100000, ']')});
+         },
+         true, "não pôde ser lida: JSON com mais de 64 níveis"},
+        {"listagem de grupos que não são objetos",
+         [&] { servidor.Rota("GET", "/kaf/api/v2/dados/avisos", {.corpo = "[[[]]]"}); }, true,
+         "um grupo de dados não é um objeto"},
+        {"páginas de outro tipo",
+         [&] {
+             servidor.Rota("GET", "/kaf/api/v2/dados/avisos",
+                           {.corpo = R"([{"grupoDados": 100, "data": 5}])"});
+         },
+         true, "\"data\" não é uma lista"},
+        {"documento sem id",
+         [&] {
+             servidor.Rota(
+                 "GET", "/kaf/api/v2/dados/avisos",
+                 {.corpo = R"([{"grupoDados": 100, "data": [{"data": {"results": [{"id": "x"}]}}]}])"});
+         },
+         true, "um documento não traz \"id\" como número"},
+        {"listagem que não é lista",
+         [&] { servidor.Rota("GET", "/kaf/api/v2/dados/avisos", {.corpo = R"({"results": []})"}); }, true,
+         "a resposta não é uma lista"},
         {"documento 401", [&] { servidor.RotaNaoAutorizada("GET", "/kaf/api/v2/dados/documento"); }, false},
         {"documento ilegível", [&] { servidor.RotaJsonInvalido("GET", "/kaf/api/v2/dados/documento"); },
+         false},
+        {"documento em página HTML",
+         [&] {
+             servidor.Rota("GET", "/kaf/api/v2/dados/documento",
+                           {.corpo = "<html>x</html>", .tipoConteudo = "text/html"});
+         },
          false},
         {"documento sem registros",
          [&] {
@@ -157,6 +196,8 @@ TEST_F(DadosKafTest, RespostasHostisNaoMudamNada) {
         auto& tela = Importacao();
         const auto erro = Rodar(tela);
         EXPECT_EQ(!erro.empty(), caso.erroDaTela) << erro;
+        if (caso.motivo) EXPECT_NE(erro.find(caso.motivo), std::string::npos) << erro;
+        EXPECT_EQ(tela.ControleMensagem().ParaTexto().find("Nenhum documento encontrado"), std::string::npos);
         EXPECT_EQ(erro.find("tok-kaf-h98"), std::string::npos);
         if (!caso.erroDaTela) EXPECT_EQ(tela.NaoImportados(), 1);
         EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 0);

@@ -84,6 +84,48 @@ TEST(JsonTest, NumeroQueODoubleNaoGuardaFicaExato) {
     EXPECT_THROW(LerJson(R"({"a": )"), ENError);
 }
 
+// Nesting up to the limit is read by both readers; one level more is refused while parsing, however
+// deep the text goes, so nothing walks or copies a document deeper than the limit.
+TEST(JsonTest, ProfundidadeAlemDoLimiteERecusada) {
+    const auto aninhado = [](int niveis, char abre, char fecha) {
+        std::string texto;
+        for (int i = 0; i < niveis; ++i)
+            texto += abre == '{' ? std::string("{\"a\":") : std::string(1, abre);
+        texto += "1";
+        return texto + std::string(static_cast<std::size_t>(niveis), fecha);
+    };
+    const struct {
+        const char* nome;
+        std::string texto;
+        bool aceito;
+    } casos[] = {
+        {"listas no limite", aninhado(kProfundidadeMaximaJson, '[', ']'), true},
+        {"objetos no limite", aninhado(kProfundidadeMaximaJson, '{', '}'), true},
+        {"listas além", aninhado(kProfundidadeMaximaJson + 1, '[', ']'), false},
+        {"objetos além", aninhado(kProfundidadeMaximaJson + 1, '{', '}'), false},
+        {"cem mil listas", aninhado(100000, '[', ']'), false},
+        {"cem mil aberturas sem fim", std::string(100000, '['), false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const auto ler : {&LerJson, &LerJsonLimitado}) {
+            if (c.aceito) {
+                EXPECT_NO_THROW((void)ler(c.texto).dump());
+                continue;
+            }
+            try {
+                (void)ler(c.texto);
+                ADD_FAILURE() << "devia recusar";
+            } catch (const ENError& e) {
+                EXPECT_EQ(std::string(e.what()), "JSON com mais de 64 níveis");
+            }
+        }
+    }
+    // The plain reader keeps numbers as the JSON library reads them.
+    EXPECT_TRUE(LerJsonLimitado(R"({"grande": 12345678901234567.89})")["grande"].is_number_float());
+    EXPECT_THROW(LerJsonLimitado(R"({"a": )"), ENError);
+}
+
 TEST(JsonTest, DecimalIdaEVoltaExata) {
     const struct {
         std::string valor;

@@ -2,6 +2,7 @@
 
 #include "framework/base/Erros.h"
 #include "framework/net/ErrosHttp.h"
+#include "framework/net/RespostaJson.h"
 #include "framework/net/tests/ApoioRede.h"
 #include "framework/session/TnConfig.h"
 #include "tests/support/PastaTemporaria.h"
@@ -94,6 +95,63 @@ TEST(TnApiTest, JsonInvalidoDaErroClaroEArquivoSemToken) {
     } catch (const EHttp& e) {
         EXPECT_NE(std::string(e.what()).find("status 204"), std::string::npos) << e.what();
         teste::LerArquivoFalha(e);
+    }
+}
+
+// What a service's answer must be to be read as its JSON: the content type JSON's (or none), a body that
+// parses, nested within the limit.
+TEST(RespostaJsonTest, SoOJsonQueOServicoFalaELido) {
+    const struct {
+        const char* nome;
+        std::string tipo;
+        std::string corpo;
+        const char* motivo; // nullptr: read
+    } casos[] = {
+        {"JSON", "application/json", R"({"a": 1})", nullptr},
+        {"JSON com charset", "Application/JSON; charset=utf-8", "[1]", nullptr},
+        {"problema em JSON", "application/problem+json", R"({"title": "x"})", nullptr},
+        {"sem tipo", "", R"({"a": 1})", nullptr},
+        {"página HTML", "text/html; charset=utf-8", "<html></html>",
+         "o tipo de conteúdo é text/html, não JSON"},
+        {"JSON como texto", "text/plain", R"({"a": 1})", "o tipo de conteúdo é text/plain, não JSON"},
+        {"vazio", "application/json", "  ", "a resposta veio vazia"},
+        {"cortado", "application/json", R"({"a": )", "JSON inválido na posição 7"},
+        {"aninhado demais", "application/json", std::string(100000, '[') + std::string(100000, ']'),
+         "JSON com mais de 64 níveis"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        RespostaHttp resposta{.status = 200, .cabecalhos = {{"Content-Type", c.tipo}}, .corpo = c.corpo};
+        if (c.tipo.empty()) resposta.cabecalhos.clear();
+        if (!c.motivo) {
+            EXPECT_NO_THROW((void)LerJsonResposta(resposta));
+            continue;
+        }
+        try {
+            (void)LerJsonResposta(resposta);
+            ADD_FAILURE() << "devia recusar";
+        } catch (const ERespostaIlegivel& e) {
+            EXPECT_EQ(std::string(e.what()), c.motivo);
+        }
+    }
+}
+
+// A typed answer of another format fails like one that does not parse, with the answer kept; the error
+// gives its reason alone too.
+TEST(TnApiTest, RespostaDeOutroFormatoFalhaComOMotivo) {
+    ServidorHttpFalso servidor;
+    servidor.Rota("GET", "/pagina", {.corpo = R"({"a": 1})", .tipoConteudo = "text/html"});
+    auto api = TnApi("Servico_Pagina", servidor.Url());
+    const auto resposta = api.Executar(TnApiRequest(MetodoHttp::Get, {"pagina"}));
+    try {
+        resposta.Json();
+        FAIL() << "devia falhar";
+    } catch (const EHttp& e) {
+        EXPECT_NE(std::string(e.what()).find("o tipo de conteúdo é text/html, não JSON"), std::string::npos)
+            << e.what();
+        EXPECT_NE(e.Motivo().find("o tipo de conteúdo é text/html"), std::string::npos) << e.Motivo();
+        EXPECT_EQ(e.Motivo().find(servidor.Url()), std::string::npos) << e.Motivo();
+        EXPECT_NE(teste::LerArquivoFalha(e).find(R"({"a": 1})"), std::string::npos);
     }
 }
 

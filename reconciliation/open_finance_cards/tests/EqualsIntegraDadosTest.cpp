@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -288,6 +291,11 @@ TEST_F(EqualsIntegraDadosTest, AFailedReceiptsPageKeepsTheStoredReceipts) {
         {"refused",
          {.status = 401, .corpo = R"({"message": "Unauthorized"})"},
          "Erro ao realizar a requisição!"},
+        {"server error with a code nested deep",
+         {.status = 500,
+          .corpo = R"({"code": )" + std::string(100000, '[') + std::string(100000, ']') +
+                   R"(, "message": "falhou"})"},
+         "Erro ao realizar a requisição!"},
         {"invalid JSON", {.corpo = R"({"pages": 3, "list": [{"data": )"}, "o conteúdo não é um JSON válido"},
         {"list of another type", {.corpo = R"({"pages": 3, "list": {"a": 1}})"}, "\"list\" não é uma lista"},
         {"element of another type",
@@ -302,6 +310,17 @@ TEST_F(EqualsIntegraDadosTest, AFailedReceiptsPageKeepsTheStoredReceipts) {
         {"error marker",
          {.corpo = R"({"pages": 3, "list": [{"status": "FORBIDDEN"}], "x": "\"FORBIDDEN\""})"},
          "Erro na requisição de Recebimentos tente novamente mais tarde!"},
+        {"amount as text",
+         {.corpo = R"({"pages": 3, "list": [{"data": "2026-03-06", "idAdquirente": 5, "idModalidade": 2,
+                      "idBandeira": 3, "idBanco": 341, "valor": "12.50"}]})"},
+         "\"valor\" não é um número"},
+        {"a page with 200",
+         {.corpo = "<html>manutenção</html>", .tipoConteudo = "text/html"},
+         "o tipo de conteúdo é text/html, não JSON"},
+        {"nested too deep",
+         {.corpo = R"({"pages": 3, "list": [{"data": )" + std::string(100000, '[') +
+                   std::string(100000, ']') + "}]}"},
+         "JSON com mais de 64 níveis"},
         {"page count beyond belief",
          {.corpo = R"({"pages": 1000000000, "list": [{"data": "2026-03-06"}]})"},
          "número de páginas fora do esperado"},
@@ -314,6 +333,7 @@ TEST_F(EqualsIntegraDadosTest, AFailedReceiptsPageKeepsTheStoredReceipts) {
         EXPECT_EQ(Recebimentos(), kRecebimentosAntes);
         EXPECT_TRUE(r.Recebimentos().falhou);
         EXPECT_TRUE(Contem(c.linha)) << mensagens.ParaTexto();
+        EXPECT_TRUE(mensagens.TemErro()) << mensagens.ParaTexto();
         EXPECT_FALSE(Contem("Recebimentos processados")) << mensagens.ParaTexto();
         EXPECT_EQ(Status(), (std::vector<std::string>{
                                 "1|1|2026-03-01|4|Houve falhas na leitura dos dados da plataforma"}));
@@ -324,6 +344,16 @@ TEST_F(EqualsIntegraDadosTest, AFailedReceiptsPageKeepsTheStoredReceipts) {
 TEST_F(EqualsIntegraDadosTest, HostileSalesAndAdvancesAnswersChangeNothing) {
     const std::vector<std::pair<std::string, fw::teste::RespostaFalsa>> casos{
         {"not JSON", {.corpo = "<html>erro</html>"}},
+        {"a page with 200", {.corpo = "<html>erro</html>", .tipoConteudo = "text/html"}},
+        {"an Error member", {.corpo = R"({"Error": "Falha interna", "taxas": []})"}},
+        {"an Error member beside no data", {.corpo = R"({"Error":"Falha interna","taxas":[]})"}},
+        {"an Error member with data",
+         {.corpo =
+              R"({"Error": "Falha interna", "taxas": [{"data": "2026-03-02", "id": 5, "produtos": []}]})"}},
+        {"amounts as text",
+         {.corpo = R"({"taxas": [{"data": "2026-03-02", "id": 5, "nome": "Cielo", "produtos": [{"id": 1,
+            "subcategorias": [{"id": 3, "valorTotal": "12.50", "valor": 12, "valorComissao": 0.5}]}]}]})"}},
+        {"nested too deep", {.corpo = std::string(100000, '[') + std::string(100000, ']')}},
         {"a text where a list is expected", {.corpo = R"({"taxas": "muitas"})"}},
         {"products of another type",
          {.corpo = R"({"taxas": [{"data": "2026-03-02", "id": 5, "produtos": 3}]})"}},
@@ -344,6 +374,51 @@ TEST_F(EqualsIntegraDadosTest, HostileSalesAndAdvancesAnswersChangeNothing) {
         EXPECT_EQ(Vendas(), kVendasAntes);
         EXPECT_EQ(Antecipacoes(), kAntecipacoesAntes);
         EXPECT_FALSE(Contem("processadas")) << mensagens.ParaTexto();
+        // The run fails in its messages as in its status row.
+        EXPECT_TRUE(mensagens.TemErro()) << mensagens.ParaTexto();
+        EXPECT_EQ(Status(), (std::vector<std::string>{
+                                "1|1|2026-03-01|4|Houve falhas na leitura dos dados da plataforma"}));
+    }
+}
+
+// A member of another type than the platform documents names itself in the line that tells the kind was
+// not read.
+TEST_F(EqualsIntegraDadosTest, AnAmountOfAnotherTypeNamesTheMember) {
+    struct Caso {
+        const char* nome;
+        const char* rota;
+        std::string corpo;
+        bool vendas;
+        std::string linha;
+    };
+    const std::vector<Caso> casos{
+        {"sale gross as text", kRotaVendas,
+         R"({"taxas": [{"data": "2026-03-02", "id": 5, "produtos": [{"id": 1, "subcategorias": [{"id": 3,
+            "valorTotal": "12.50", "valor": 12}]}]}]})",
+         true,
+         "A resposta de Vendas da plataforma de cartões não pôde ser lida (\"valorTotal\" não é um número)"},
+        {"sale fee as a list", kRotaVendas,
+         R"({"taxas": [{"data": "2026-03-02", "id": 5, "produtos": [{"id": 1, "subcategorias": [{"id": 3,
+            "valorTotal": 12, "valor": 12, "valorComissao": [1]}]}]}]})",
+         true, "(\"valorComissao\" não é um número)"},
+        {"advance as text", kRotaAntecipacoes,
+         R"([{"id": 5, "series": [{"data": "2026-03-02T00:00:00", "valor": "12.50"}]}])", false,
+         "A resposta de Antecipações da plataforma de cartões não pôde ser lida (\"valor\" não é um número)"},
+        {"advance fee as true", kRotaAntecipacoes,
+         R"([{"id": 5, "series": [{"data": "2026-03-02T00:00:00", "valor": 1, "comissao": true}]}])", false,
+         "(\"comissao\" não é um número)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mensagens.Limpar();
+        servidor.Rota("GET", c.rota, {.corpo = c.corpo});
+        const auto& r = Importar(c.vendas, false, !c.vendas);
+        EXPECT_TRUE((c.vendas ? r.Vendas() : r.Antecipacoes()).falhou);
+        EXPECT_TRUE(Contem(c.linha)) << mensagens.ParaTexto();
+        EXPECT_EQ(Vendas(), kVendasAntes);
+        EXPECT_EQ(Antecipacoes(), kAntecipacoesAntes);
+        EXPECT_EQ(Status(), (std::vector<std::string>{
+                                "1|1|2026-03-01|4|Houve falhas na leitura dos dados da plataforma"}));
     }
 }
 
@@ -378,45 +453,123 @@ TEST_F(EqualsIntegraDadosTest, AnAnswerWithoutDataKeepsTheStoredRows) {
 }
 
 TEST_F(EqualsIntegraDadosTest, AnEstablishmentNotActiveEndsAtWarningWithoutAskingForData) {
-    const std::string naoCredenciada = " Empresa não credenciada, acesse o menu Cadastros, na rotina: Áreas "
+    const std::string naoCredenciada = "Empresa não credenciada, acesse o menu Cadastros, na rotina: Áreas "
                                        "de Trabalho > Conciliação de Cartão.";
+    const std::string naoFinalizada = "A empresa não possui status finalizado na plataforma de cartões";
+    const std::string ilegivel = "A situação da empresa na plataforma de cartões não pôde ser lida: ";
+    const std::string recusa = "A plataforma de cartões respondeu com erro à consulta da situação da empresa";
     struct Caso {
         const char* nome;
         int codigoEquals;
         fw::teste::RespostaFalsa status;
         std::string detalhe;
+        bool falha; // the situation could not be learnt: an error of the run
     };
     const std::vector<Caso> casos{
-        {"no platform code", 0, {}, naoCredenciada},
-        {"unknown to the platform", 77, {.status = 404, .corpo = "{}"}, naoCredenciada},
-        {"client id zero", 77, {.corpo = R"({"equalsClientId": 0})"}, " não possui status finalizado"},
-        {"client id null", 77, {.corpo = R"({"equalsClientId": null})"}, " não possui status finalizado"},
+        {"no platform code", 0, {}, naoCredenciada, false},
+        {"unknown to the platform", 77, {.status = 404, .corpo = "{}"}, naoCredenciada, false},
+        {"client id zero", 77, {.corpo = R"({"equalsClientId": 0})"}, naoFinalizada, false},
+        {"client id null", 77, {.corpo = R"({"equalsClientId": null})"}, naoFinalizada, false},
+        {"no client listed", 77, {.corpo = "[]"}, naoFinalizada, false},
         {"client id of another type",
          77,
          {.corpo = R"({"equalsClientId": "x1"})"},
-         " não possui status finalizado"},
+         ilegivel + "\"equalsClientId\" não é um número",
+         true},
+        {"no client id",
+         77,
+         {.corpo = R"({"status": "ATIVO"})"},
+         ilegivel + "a resposta não traz \"equalsClientId\"",
+         true},
         {"an exception",
          77,
          {.corpo = R"({"codigo": "9", "mensagem": "Exception na consulta"})"},
-         " não possui status finalizado"},
+         recusa,
+         true},
         {"inconsistencies",
          77,
          {.status = 422, .corpo = R"({"inconsistencias": [{"code": "1", "message": "x"}]})"},
-         " não possui status finalizado"},
-        {"not JSON", 77, {.corpo = "<html></html>"}, " não possui status finalizado"},
+         recusa + " (status 422)",
+         true},
+        {"not JSON", 77, {.corpo = "<html></html>"}, ilegivel + "JSON inválido na posição 1", true},
+        {"a page",
+         77,
+         {.corpo = "<html></html>", .tipoConteudo = "text/html"},
+         ilegivel + "o tipo de conteúdo é text/html, não JSON",
+         true},
+        {"nested too deep",
+         77,
+         {.corpo = std::string(100000, '[') + std::string(100000, ']')},
+         ilegivel + "JSON com mais de 64 níveis",
+         true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         mensagens.Limpar();
         servidor.Rota("GET", kRotaStatus, c.status);
         Importar(true, true, true, c.codigoEquals);
-        EXPECT_TRUE(Contem("Empresa CNPJ: 11.111.111/0001-11" + c.detalhe)) << mensagens.ParaTexto();
+        EXPECT_TRUE(Contem("Empresa CNPJ: 11.111.111/0001-11 - " + c.detalhe)) << mensagens.ParaTexto();
+        EXPECT_EQ(mensagens.TemErro(), c.falha) << mensagens.ParaTexto();
         EXPECT_EQ(Status(), (std::vector<std::string>{"1|1|2026-03-01|4|" + c.detalhe}));
         EXPECT_EQ(Requisicoes(kRotaVendas) + Requisicoes(kRotaRecebimentos) + Requisicoes(kRotaAntecipacoes),
                   0);
     }
     EXPECT_EQ(Requisicoes("/api/client/0/status"), 0);
     EXPECT_EQ(Vendas(), kVendasAntes);
+}
+
+// A status query that gets no answer records why in the establishment's status row; nothing is imported.
+TEST_F(EqualsIntegraDadosTest, AStatusQueryWithoutAnswerRecordsItsCause) {
+    std::string fechada;
+    {
+        const fw::teste::ServidorHttpFalso encerrado;
+        fechada = encerrado.Url();
+    }
+    struct Caso {
+        const char* nome;
+        std::string url;
+        std::function<void()> preparar;
+        std::string causa;
+        // The rest of the cause: a silent server meets the wait for data and the exchange's deadline at
+        // once, and either may end the call.
+        std::string resto;
+    };
+    const std::vector<Caso> casos{
+        {"address not configured", "", [] {},
+         "O endereço da plataforma de cartões não está configurado (vorn.ini, seção APIEquals, chave Url)"},
+        {"connection refused", fechada, [] {},
+         "Sem resposta da plataforma de cartões: não foi possível conectar ao servidor"},
+        {"deadline passed", servidor.Url(),
+         [this] { servidor.RotaLenta("GET", kRotaStatus, std::chrono::milliseconds(2500)); },
+         "Sem resposta da plataforma de cartões: ", "tempo limite"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mensagens.Limpar();
+        {
+            std::ofstream ini(pasta.Caminho() / "vorn.ini");
+            ini << "[APIEquals]\nUrl=" << c.url << "\nUrlRaioX=" << servidor.Url()
+                << "/raiox/api\nTimeoutSegundos=1\n";
+        }
+        const fw::TnConfig outra(pasta.Caminho() / "vorn.ini");
+        cliente = std::make_unique<TVornRestRequestIntegracaoEqualsCredenciamento>(outra, mensagens);
+        c.preparar();
+        Importar(true, true, true);
+        EXPECT_TRUE(mensagens.TemErro()) << mensagens.ParaTexto();
+        EXPECT_TRUE(Contem("Empresa CNPJ: 11.111.111/0001-11 - " + c.causa)) << mensagens.ParaTexto();
+        const auto status = Status();
+        ASSERT_EQ(status.size(), 1u);
+        const std::string inicio = "1|1|2026-03-01|4|" + c.causa;
+        EXPECT_EQ(status[0].substr(0, inicio.size()), inicio) << status[0];
+        if (c.resto.empty())
+            EXPECT_EQ(status[0], inicio);
+        else
+            EXPECT_NE(status[0].find(c.resto, inicio.size()), std::string::npos) << status[0];
+        EXPECT_EQ(Vendas(), kVendasAntes);
+        EXPECT_EQ(Recebimentos(), kRecebimentosAntes);
+        EXPECT_EQ(Antecipacoes(), kAntecipacoesAntes);
+    }
+    EXPECT_EQ(Requisicoes(kRotaVendas) + Requisicoes(kRotaRecebimentos) + Requisicoes(kRotaAntecipacoes), 0);
 }
 
 TEST_F(EqualsIntegraDadosTest, AWindowWithEntriesIsRefusedForTheKindsSwitchedOn) {

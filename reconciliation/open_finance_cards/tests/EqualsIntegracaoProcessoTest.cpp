@@ -103,7 +103,7 @@ protected:
     std::string texto;
 };
 
-const std::string kNaoCredenciadaProcesso = " Empresa não credenciada, acesse o menu Cadastros, na rotina: "
+const std::string kNaoCredenciadaProcesso = "Empresa não credenciada, acesse o menu Cadastros, na rotina: "
                                             "Áreas de Trabalho > Conciliação de Cartão.";
 
 TEST_F(EqualsIntegracaoProcessoTest, EveryEstablishmentGetsAStatusRowAndEndsAtItsOutcome) {
@@ -112,7 +112,7 @@ TEST_F(EqualsIntegracaoProcessoTest, EveryEstablishmentGetsAStatusRowAndEndsAtIt
                                                   "2|2026-03-01|4|" + kNaoCredenciadaProcesso}));
     EXPECT_NE(texto.find("Integrando empresa: 1 - 11.111.111/0001-11"), std::string::npos) << texto;
     EXPECT_NE(texto.find("Vendas processadas: 1"), std::string::npos) << texto;
-    EXPECT_NE(texto.find("Empresa CNPJ: 11.111.111/0002-00" + kNaoCredenciadaProcesso), std::string::npos);
+    EXPECT_NE(texto.find("Empresa CNPJ: 11.111.111/0002-00 - " + kNaoCredenciadaProcesso), std::string::npos);
     EXPECT_EQ(Linhas("SELECT CODIGOESTAB, DATALCTOFIS, VALORBRUTO FROM VENDASEQUALS").size(), 1u);
 
     // A second run with the same window start replaces its rows; another start adds its own.

@@ -109,7 +109,7 @@ TEST_F(OpenFinanceEscritorioTest, RefusedOrHostileRegistrationIsToldAndStoresNot
     struct Caso {
         const char* nome;
         fw::teste::RespostaFalsa resposta;
-        const char* mensagem; // nullptr: nothing told
+        const char* mensagem;
     };
     const Caso casos[] = {
         {"refused",
@@ -121,7 +121,16 @@ TEST_F(OpenFinanceEscritorioTest, RefusedOrHostileRegistrationIsToldAndStoresNot
         {"500 with a page",
          {.status = 500, .corpo = "<html>x</html>", .tipoConteudo = "text/html"},
          "Retorno dos dados da API foram gravados no arquivo de log"},
-        {"not JSON", {.corpo = R"({"success": true, "data": )"}, nullptr},
+        {"not JSON", {.corpo = R"({"success": true, "data": )"}, "não pôde ser lida: JSON inválido"},
+        {"a page with 200",
+         {.corpo = "<html>Em manutenção</html>", .tipoConteudo = "text/html"},
+         "A resposta do serviço não pôde ser lida: o tipo de conteúdo é text/html, não JSON"},
+        {"JSON under another type",
+         {.corpo = R"({"success": true, "data": {"chavePrivada": "k"}})", .tipoConteudo = "text/plain"},
+         "o tipo de conteúdo é text/plain, não JSON"},
+        {"nested too deep",
+         {.corpo = R"({"success": true, "data": )" + std::string(5000, '[') + std::string(5000, ']') + "}"},
+         "JSON com mais de 64 níveis"},
         {"no key", {.corpo = R"({"success": true, "data": {}})"}, "não traz o campo \"chavePrivada\""},
         {"key as number",
          {.corpo = R"({"success": true, "data": {"chavePrivada": 12}})"},
@@ -140,10 +149,7 @@ TEST_F(OpenFinanceEscritorioTest, RefusedOrHostileRegistrationIsToldAndStoresNot
         EXPECT_FALSE(TVornOpenFinanceApiRequestEnviarEscritorio(api, *con, cifra).Executar());
         EXPECT_EQ(ChaveGravada(), "");
         const auto texto = mensagens.ParaTexto();
-        if (c.mensagem == nullptr)
-            EXPECT_TRUE(texto.empty()) << texto;
-        else
-            EXPECT_NE(texto.find(c.mensagem), std::string::npos) << texto;
+        EXPECT_NE(texto.find(c.mensagem), std::string::npos) << texto;
         EXPECT_LT(texto.size(), 2000U);
     }
     EXPECT_EQ(Arquivos().find(kInstalacao), std::string::npos);

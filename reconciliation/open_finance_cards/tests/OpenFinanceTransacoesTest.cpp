@@ -188,7 +188,10 @@ TEST_F(OpenFinanceTransacoesTest, BankHostileAnswersAreToldAndKeepNothing) {
         std::string texto;
     };
     const std::vector<Caso> casos{
-        {"JSON inválido", {.corpo = "{\"success\": true, \"data\": {"}, "não é um JSON válido"},
+        {"JSON inválido", {.corpo = "{\"success\": true, \"data\": {"}, "não pôde ser lida: JSON inválido"},
+        {"página de 200",
+         {.corpo = "<html>manutenção</html>", .tipoConteudo = "text/html"},
+         "não pôde ser lida: o tipo de conteúdo é text/html, não JSON"},
         {"sem valor",
          {.corpo = Envelope(PaginaBanco({TransacaoBanco("a", 1), semValor}, false))},
          "\"valor\""},
