@@ -1,7 +1,9 @@
 #include "entries/journal/LancamentosDemo.h"
 
+#include "entries/managerial_balances/VornDMLctoGer_U.h"
 #include "entries/managerial_balances/nDMContabilizaContabil_U.h"
 #include "framework/base/Erros.h"
+#include "framework/dm/Instancias.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/session/Usuario.h"
 
@@ -60,6 +62,25 @@ std::vector<std::int64_t> LancarDemo(fw::Sessao& sessao, int empresa,
         chaves.push_back(*chave);
     }
     return chaves;
+}
+
+void AlterarValorGerencialDemo(fw::Sessao& sessao, int empresa, std::int64_t chave, int natureza,
+                               std::int64_t centro, const fw::Decimal& valor) {
+    sessao.Selecao().SetParam("CodigoEmpresa", fw::Variant(empresa));
+    auto modulo = fw::CriarDMNovo("TVornDMLctoGer");
+    auto& tela = dynamic_cast<TVornDMLctoGer&>(*modulo);
+    tela.SetPodeConfigurarVisual(false);
+    tela.SetCodigoEmpresa(empresa);
+    tela.SetVerificaSelecaoManual("");
+    tela.FetchRegistros(
+        "CHAVELCTOCTB = :pChave AND NATURLCTOCTB = :pNatureza AND CODIGOCENTROCUSTO = :pCentro", {},
+        {fw::Variant(chave), fw::Variant(natureza), fw::Variant(centro)});
+    auto& ds = tela.CDS();
+    if (ds.IsEmpty()) throw fw::ENError("Lançamento gerencial da demonstração não encontrado.");
+    ds.Edit();
+    ds.FieldByName("VALORLCTOGER").SetValue(fw::Variant(valor));
+    ds.Post();
+    tela.Salvar();
 }
 
 } // namespace vorn

@@ -48,4 +48,9 @@ struct LancamentoDemo {
 std::vector<std::int64_t> LancarDemo(fw::Sessao& sessao, int empresa,
                                      const std::vector<LancamentoDemo>& lctos);
 
+// Changes the value of one stored cost-centre line of an entry side through the cost-centre lines screen, as
+// a user retypes it.
+void AlterarValorGerencialDemo(fw::Sessao& sessao, int empresa, std::int64_t chave, int natureza,
+                               std::int64_t centro, const fw::Decimal& valor);
+
 } // namespace vorn
