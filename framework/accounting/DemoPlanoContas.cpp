@@ -350,6 +350,10 @@ std::size_t GravarContasDemo(Sessao& sessao, const std::vector<CamposValores>& c
     auto& ds = plano.CDS();
     auto& con = sessao.GetConexao();
     std::size_t gravadas = 0;
+    const auto gravar = [&] {
+        plano.Salvar();
+        plano.EsvaziarSalvos();
+    };
     for (const auto& conta : contas) {
         const auto* empresa = CampoContaDemo(conta, "CODIGOEMPRESA");
         const auto* codigo = CampoContaDemo(conta, "CONTACTB");
@@ -358,13 +362,14 @@ std::size_t GravarContasDemo(Sessao& sessao, const std::vector<CamposValores>& c
                          {*empresa, *codigo})
                  ->IsEmpty())
             continue;
-        sessao.Selecao().SetParam("CodigoEmpresa", *empresa);
+        if (!MesmoTexto(sessao.Selecao().GetParam("CodigoEmpresa").AsString(), empresa->AsString())) {
+            gravar();
+            sessao.Selecao().SetParam("CodigoEmpresa", *empresa);
+        }
         try {
             ds.Append();
             PreencherContaDemo(ds, conta);
             ds.Post();
-            plano.Salvar();
-            plano.EsvaziarSalvos();
         } catch (const std::exception& e) {
             if (ds.EmEdicao()) ds.Cancel();
             throw ENError(fmt::format("Conta {} da empresa {} da demonstração não gravada: {}",
@@ -372,6 +377,8 @@ std::size_t GravarContasDemo(Sessao& sessao, const std::vector<CamposValores>& c
         }
         ++gravadas;
     }
+    // One save for the run: the register checks every account as it is posted.
+    gravar();
     return gravadas;
 }
 
