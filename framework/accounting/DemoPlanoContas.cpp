@@ -401,7 +401,8 @@ std::vector<CamposValores> ContasDoModeloDemo(Conexao& con, const CopiaContasDem
             if (nome == "CODIGOEMPRESA") valor = Variant(copia.empresa);
             if (nome == "CONTACTB") valor = Variant(valor.AsInt64() + copia.deslocamento);
             if (nome == "TIPOCONTA") analitica = !valor.IsNull() && valor.AsInt() == 2;
-            if (nome == "DATAHORACADAST" || valor.IsNull()) continue;
+            // Who registered the account and when are the register's to stamp.
+            if (nome == "DATAHORACADAST" || nome == "CODIGOUSUARIO" || valor.IsNull()) continue;
             conta.emplace_back(nome, valor);
         }
         if (analitica)
