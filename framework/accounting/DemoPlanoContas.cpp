@@ -306,8 +306,11 @@ const Variant* CampoContaDemo(const CamposValores& conta, std::string_view campo
 // The code and classification first: the register's rules fill the other fields from them, and the
 // account's own values come after.
 void PreencherContaDemo(TnClientDataSet& ds, const CamposValores& conta) {
-    for (const char* chave : {"CODIGOEMPRESA", "CONTACTB", "TIPOCONTA", "CLASSIFCONTA"})
+    for (const char* chave : {"CODIGOEMPRESA", "CONTACTB", "TIPOCONTA"})
         if (const auto* v = CampoContaDemo(conta, chave)) ds.FieldByName(chave).SetValue(*v);
+    // As typed, so that the register checks it against the group's mask.
+    if (const auto* v = CampoContaDemo(conta, "CLASSIFCONTA"))
+        ds.FieldByName("CLASSIFCONTA").SetText(v->AsString());
     for (const auto& [nome, valor] : conta) {
         if (MesmoTexto(nome, "CODIGOEMPRESA") || MesmoTexto(nome, "CONTACTB") ||
             MesmoTexto(nome, "TIPOCONTA") || MesmoTexto(nome, "CLASSIFCONTA"))
