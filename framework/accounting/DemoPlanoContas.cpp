@@ -10,6 +10,8 @@
 #include <fmt/format.h>
 
 #include <initializer_list>
+#include <optional>
+#include <set>
 
 namespace fw::demo {
 namespace {
@@ -337,6 +339,14 @@ void PreencherContaDemo(TnClientDataSet& ds, const CamposValores& conta) {
         if (auto* f = ds.FindField(nome); f && f->IsNull()) f->SetValue(valor);
 }
 
+std::set<std::int64_t> ContasDaEmpresaDemo(Conexao& con, const Variant& empresa) {
+    std::set<std::int64_t> contas;
+    const auto rs = ExecutarSQL(con, "SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :e", {empresa});
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+        contas.insert(rs->Valor(i, 0).AsInt64());
+    return contas;
+}
+
 } // namespace
 
 std::size_t GravarContasDemo(Sessao& sessao, const std::vector<CamposValores>& contas) {
@@ -353,6 +363,8 @@ std::size_t GravarContasDemo(Sessao& sessao, const std::vector<CamposValores>& c
     auto& ds = plano.CDS();
     auto& con = sessao.GetConexao();
     std::size_t gravadas = 0;
+    // The codes the company's chart has, read once per company.
+    std::optional<std::set<std::int64_t>> existentes;
     const auto gravar = [&] {
         plano.Salvar();
         plano.EsvaziarSalvos();
@@ -361,14 +373,13 @@ std::size_t GravarContasDemo(Sessao& sessao, const std::vector<CamposValores>& c
         const auto* empresa = CampoContaDemo(conta, "CODIGOEMPRESA");
         const auto* codigo = CampoContaDemo(conta, "CONTACTB");
         if (!empresa || !codigo) throw ENError("Conta da demonstração sem empresa ou código.");
-        if (!ExecutarSQL(con, "SELECT 1 FROM PLANOESPEC WHERE CODIGOEMPRESA = :e AND CONTACTB = :c",
-                         {*empresa, *codigo})
-                 ->IsEmpty())
-            continue;
         if (!MesmoTexto(sessao.Selecao().GetParam("CodigoEmpresa").AsString(), empresa->AsString())) {
             gravar();
             sessao.Selecao().SetParam("CodigoEmpresa", *empresa);
+            existentes.reset();
         }
+        if (!existentes) existentes = ContasDaEmpresaDemo(con, *empresa);
+        if (!existentes->insert(codigo->AsInt64()).second) continue;
         try {
             ds.Append();
             PreencherContaDemo(ds, conta);
