@@ -16,6 +16,13 @@ namespace {
 
 void PlantarTransacaoDemoAuditoria(fw::Conexao& con, std::ostream& saida) {
     const fw::Variant empresa(4);
+    // A transaction already spread over two days: planted by an earlier run.
+    if (fw::ExecutarSQL(con,
+                        "SELECT 1 FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND TRANSCTB IS NOT NULL GROUP BY "
+                        "TRANSCTB HAVING MIN(DATALCTOCTB) <> MAX(DATALCTOCTB)",
+                        {empresa})
+            ->RecordCount() != 0)
+        return;
     const auto primeira =
         fw::ExecutarSQL(con,
                         "SELECT TRANSCTB, DATALCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND "
@@ -42,6 +49,14 @@ void PlantarTransacaoDemoAuditoria(fw::Conexao& con, std::ostream& saida) {
 
 void PlantarRateioDemoAuditoria(fw::Conexao& con, std::ostream& saida) {
     const fw::Variant empresa(2);
+    // A split 10.00 short of its entry side: planted by an earlier run.
+    if (fw::ExecutarSQL(con,
+                        "SELECT 1 FROM LCTOGER G JOIN LCTOCTB L ON L.CODIGOEMPRESA = G.CODIGOEMPRESA AND "
+                        "L.CHAVELCTOCTB = G.CHAVELCTOCTB WHERE G.CODIGOEMPRESA = :e GROUP BY G.CHAVELCTOCTB, "
+                        "G.NATURLCTOCTB, L.VALORLCTOCTB HAVING L.VALORLCTOCTB - SUM(G.VALORLCTOGER) = 10",
+                        {empresa})
+            ->RecordCount() != 0)
+        return;
     const auto linha = fw::ExecutarSQL(
         con,
         "SELECT CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, VALORLCTOGER FROM LCTOGER WHERE "

@@ -24,6 +24,12 @@ void PreencherDemoConferirLcto(fw::Conexao& con, const fw::OpcoesDemo&, std::ost
     const auto usuario =
         fw::ExecutarSQL(con, "SELECT CODIGOUSUARIO FROM USUARIO WHERE NOMEUSUARIO = :pLogin", {"contador"});
     if (usuario->RecordCount() == 0) return;
+    // A company whose entries contador already typed keeps them as they are.
+    if (fw::ExecutarSQL(con,
+                        "SELECT 1 FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOUSUARIO = :pUsuario",
+                        {kEmpresaDemoConferirLcto, usuario->Valor(0, 0)})
+            ->RecordCount() != 0)
+        return;
     const auto chaves = fw::ExecutarSQL(
         con,
         "SELECT L.CHAVELCTOCTB FROM LCTOCTB L WHERE L.CODIGOEMPRESA = :pEmpresa AND L.CODIGOESTAB = "
