@@ -43,10 +43,12 @@ int TipoGrupoDemo(int grupo);
 // fillers find the accounts they post to this way, as the chart gives each company its own codes.
 std::optional<std::int64_t> ContaAnaliticaDemo(Conexao& con, int empresa, const std::string& descricao);
 
-// Writes accounts into company charts through the company-chart module, in import mode as the imports do
-// (so every check of the register holds but the questions a user is asked); titles before their
-// subordinates. An account the chart already has is left as it is. Answers how many were written; the
-// caller holds the transaction.
+// Writes accounts into company charts through the company-chart module, in import mode as the imports do:
+// the register's checks of a typed account hold (the classification as typed, against the group's mask and
+// the chart's tree; the required fields), but not the questions a user is asked nor the check that a code in
+// the standard chart's range comes from it, which imports skip too. Titles before their subordinates; an
+// account the chart already has is left as it is. Answers how many were written; the caller holds the
+// transaction.
 std::size_t GravarContasDemo(Sessao& sessao, const std::vector<CamposValores>& contas);
 
 // What copies a model company's accounts: those of the model that meet `condicao` (a condition on PLANOESPEC
