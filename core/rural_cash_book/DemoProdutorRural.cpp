@@ -183,6 +183,9 @@ int LancamentosSemQ100(fw::Conexao& con, std::int64_t caixa, std::int64_t receit
                                     {9, false, "2310.40", "Compra de sal mineral"},
                                     {16, true, "10240.00", "Venda de leite - segunda quinzena"},
                                     {23, false, "5480.75", "Compra de medicamentos veterinários"}};
+    // Under the register's sale and purchase histories, the farm's words as their complement.
+    const auto venda = HistoricoDemo(con, "Venda de mercadorias");
+    const auto compra = HistoricoDemo(con, "Compra de mercadorias");
     std::vector<LancamentoDemo> lctos;
     for (const auto& m : movimentos)
         lctos.push_back({.estab = kEstabProdutorRural,
@@ -190,6 +193,7 @@ int LancamentosSemQ100(fw::Conexao& con, std::int64_t caixa, std::int64_t receit
                          .debito = m.receita ? caixa : custo,
                          .credito = m.receita ? receita : caixa,
                          .valor = fw::Decimal::Parse(m.valor),
+                         .historico = m.receita ? venda : compra,
                          .complemento = m.complemento,
                          .origem = "CB"});
     SessaoDemo sessao(con);

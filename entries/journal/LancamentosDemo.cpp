@@ -3,6 +3,8 @@
 #include "entries/managerial_balances/VornDMLctoGer_U.h"
 #include "entries/managerial_balances/nDMContabilizaContabil_U.h"
 #include "framework/base/Erros.h"
+#include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/session/Usuario.h"
@@ -20,6 +22,12 @@ void CampoLancamentosDemo(fw::TnClientDataSet& ds, const char* campo, const fw::
 }
 
 } // namespace
+
+fw::Variant HistoricoDemo(fw::Conexao& con, const std::string& descricao) {
+    const auto rs = fw::ExecutarSQL(
+        con, "SELECT MIN(CODIGOHISTCTB) FROM HISTORICOCTB WHERE DESCRHISTCTB = :d", {fw::Variant(descricao)});
+    return rs->Valor(0, 0);
+}
 
 std::vector<std::int64_t> LancarDemo(fw::Sessao& sessao, int empresa,
                                      const std::vector<LancamentoDemo>& lctos) {

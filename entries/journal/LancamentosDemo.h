@@ -42,6 +42,10 @@ struct LancamentoDemo {
     int lote = 0;
 };
 
+// The code of the history register's entry with that description; null when there is none. A complement
+// is written under a history (the history 0 when none is given), whose text comes first in the entry's.
+fw::Variant HistoricoDemo(fw::Conexao& con, const std::string& descricao);
+
 // Posts the company's entries in one run of the posting engine, in the caller's transaction; answers the keys
 // stored, in the order given. Raises with the engine's messages when any entry is refused (the caller's
 // transaction is then undone).

@@ -91,6 +91,9 @@ void PreencherDemoLivroCaixaRural(fw::Conexao& con, const fw::OpcoesDemo&, std::
                              {20, kReceitaRural, "12700.00", "Venda de bezerros"},
                              {26, kDespesaRural, "4185.90", "Compra de adubo e sementes"}};
     const auto hoje = fw::Data::Hoje();
+    // Under the register's sale and purchase histories, the farm's words as their complement.
+    const auto venda = HistoricoDemo(con, "Venda de mercadorias");
+    const auto compra = HistoricoDemo(con, "Compra de mercadorias");
     std::vector<LancamentoDemo> lctos;
     std::vector<int> tipos;
     for (int m = 1; m <= hoje.Mes(); ++m) {
@@ -103,6 +106,7 @@ void PreencherDemoLivroCaixaRural(fw::Conexao& con, const fw::OpcoesDemo&, std::
                              .debito = receitaRural ? *caixa : *custo,
                              .credito = receitaRural ? *receita : *caixa,
                              .valor = fw::Decimal::Parse(mov.valor),
+                             .historico = receitaRural ? venda : compra,
                              .complemento = mov.complemento,
                              .origem = "CB"});
             tipos.push_back(mov.tipo);
