@@ -8,6 +8,8 @@
 #include "framework/db/MergePreparado.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/DemoModulos.h"
+#include "framework/session/Sessao.h"
+#include "framework/session/Usuario.h"
 
 #include <string>
 #include <utility>
@@ -88,6 +90,10 @@ void AcrescentarContasPessoas(fw::Conexao& con, int empresa, std::vector<fw::Cam
 }
 
 void PreencherDemoPlanoEspec(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
+    // The accounts through the company-chart module, so its checks hold for them.
+    fw::Sessao sessao(con, fw::ModoExecucao::Lote);
+    fw::EscopoSessao escopo(sessao);
+    sessao.GetUsuario() = fw::Usuario{.codigo = 1, .nome = "admin", .administrador = true};
     for (const auto& e : kEmpresas) {
         PreencherConfiguracaoEmpresa(con, e);
         std::vector<fw::CamposValores> contas;
@@ -95,7 +101,7 @@ void PreencherDemoPlanoEspec(fw::Conexao& con, const fw::OpcoesDemo&, std::ostre
             contas.push_back(
                 CamposConta(e.empresa, c.conta, c.tipo, c.classificacao, c.descricao, c.natureza));
         if (e.usaGrupoPessoa) AcrescentarContasPessoas(con, e.empresa, contas);
-        fw::MergeEmBlocos(con, "PLANOESPEC", {"CODIGOEMPRESA", "CONTACTB"}, contas);
+        fw::demo::GravarContasDemo(sessao, contas);
     }
     saida << "Planos de contas das empresas: " << std::size(kEmpresas) << " empresas, "
           << fw::demo::ContasPlanoDemo().size() << " contas cada\n";

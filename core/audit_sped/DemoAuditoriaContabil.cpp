@@ -2,6 +2,9 @@
 // SPED ECD, has one entry numbered into the transaction of another day, besides what its options and chart
 // lack; Vale Verde (company 2), which splits entries over cost centres, has one split short of its entry.
 
+#include "entries/journal/EscritorLctoCtb.h"
+#include "entries/journal/LancamentosDemo.h"
+#include "framework/base/Decimal.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/DemoModulos.h"
@@ -13,6 +16,13 @@ namespace {
 
 void PlantarTransacaoDemoAuditoria(fw::Conexao& con, std::ostream& saida) {
     const fw::Variant empresa(4);
+    // A transaction already spread over two days: planted by an earlier run.
+    if (fw::ExecutarSQL(con,
+                        "SELECT 1 FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND TRANSCTB IS NOT NULL GROUP BY "
+                        "TRANSCTB HAVING MIN(DATALCTOCTB) <> MAX(DATALCTOCTB)",
+                        {empresa})
+            ->RecordCount() != 0)
+        return;
     const auto primeira =
         fw::ExecutarSQL(con,
                         "SELECT TRANSCTB, DATALCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND "
@@ -26,26 +36,38 @@ void PlantarTransacaoDemoAuditoria(fw::Conexao& con, std::ostream& saida) {
                         "IS NOT NULL ORDER BY DATALCTOCTB, CHAVELCTOCTB {LIMIT(1)}",
                         {empresa, primeira->Valor(0, 1)});
     if (outra->IsEmpty()) return;
-    fw::ExecutarSQLDireto(con,
-                          "UPDATE LCTOCTB SET TRANSCTB = :t WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB = :c",
-                          {primeira->Valor(0, 0), empresa, outra->Valor(0, 0)});
+    SessaoDemo sessao(con);
+    TnEscritorLctoCtb(*sessao).Alterar(
+        OperacaoLctoCtb::NumeroTransacao,
+        {.empresa = empresa.AsInt(),
+         .condicao = "LCTOCTB.CHAVELCTOCTB = :pChave",
+         .valores = {{"pChave", outra->Valor(0, 0)}, {"pTrans", primeira->Valor(0, 0)}}},
+        {{"TRANSCTB", ":pTrans"}});
     saida << fmt::format("  lançamento {} na transação {}, de outro dia\n", outra->Valor(0, 0).AsInt64(),
                          primeira->Valor(0, 0).AsInt64());
 }
 
 void PlantarRateioDemoAuditoria(fw::Conexao& con, std::ostream& saida) {
     const fw::Variant empresa(2);
-    const auto linha =
-        fw::ExecutarSQL(con,
-                        "SELECT CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO FROM LCTOGER WHERE "
-                        "CODIGOEMPRESA = :e AND VALORLCTOGER > 10 ORDER BY CHAVELCTOCTB, "
-                        "NATURLCTOCTB, CODIGOCENTROCUSTO {LIMIT(1)}",
-                        {empresa});
+    // A split 10.00 short of its entry side: planted by an earlier run.
+    if (fw::ExecutarSQL(con,
+                        "SELECT 1 FROM LCTOGER G JOIN LCTOCTB L ON L.CODIGOEMPRESA = G.CODIGOEMPRESA AND "
+                        "L.CHAVELCTOCTB = G.CHAVELCTOCTB WHERE G.CODIGOEMPRESA = :e GROUP BY G.CHAVELCTOCTB, "
+                        "G.NATURLCTOCTB, L.VALORLCTOCTB HAVING L.VALORLCTOCTB - SUM(G.VALORLCTOGER) = 10",
+                        {empresa})
+            ->RecordCount() != 0)
+        return;
+    const auto linha = fw::ExecutarSQL(
+        con,
+        "SELECT CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, VALORLCTOGER FROM LCTOGER WHERE "
+        "CODIGOEMPRESA = :e AND VALORLCTOGER > 10 ORDER BY CHAVELCTOCTB, "
+        "NATURLCTOCTB, CODIGOCENTROCUSTO {LIMIT(1)}",
+        {empresa});
     if (linha->IsEmpty()) return;
-    fw::ExecutarSQLDireto(con,
-                          "UPDATE LCTOGER SET VALORLCTOGER = VALORLCTOGER - 10 WHERE CODIGOEMPRESA = :e AND "
-                          "CHAVELCTOCTB = :c AND NATURLCTOCTB = :n AND CODIGOCENTROCUSTO = :cc",
-                          {empresa, linha->Valor(0, 0), linha->Valor(0, 1), linha->Valor(0, 2)});
+    SessaoDemo sessao(con);
+    AlterarValorGerencialDemo(*sessao, empresa.AsInt(), linha->Valor(0, 0).AsInt64(),
+                              linha->Valor(0, 1).AsInt(), linha->Valor(0, 2).AsInt64(),
+                              linha->Valor(0, 3).AsDecimal() - fw::Decimal(10));
     saida << fmt::format("  rateio do lançamento {} com 10,00 a menos\n", linha->Valor(0, 0).AsInt64());
 }
 

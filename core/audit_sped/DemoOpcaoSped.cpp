@@ -5,6 +5,7 @@
 // for the I157), and has a yearly FCONT option. The retailer's last month of entries is left without
 // transaction numbers, for the automatic numbering; the rest of their year's entries are numbered by it.
 
+#include "entries/journal/EscritorLctoCtb.h"
 #include "framework/base/Erros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
@@ -131,9 +132,12 @@ void DeixarUltimoMesSemTransacao(fw::Sessao& sessao, fw::Data inicio, std::ostre
     if (ultimo->Valor(0, 0).IsNull()) return;
     const auto mes = ultimo->Valor(0, 0).AsData().PrimeiroDiaMes();
     NumerarTransacoes(kEmpresaSemTransacaoOpcaoSped, inicio, mes.AddDias(-1), saida);
-    const auto limpos = fw::ExecutarSQLDireto(
-        con, "UPDATE LCTOCTB SET TRANSCTB = NULL WHERE CODIGOEMPRESA = :e AND DATALCTOCTB BETWEEN :i AND :f",
-        {empresa, fw::Variant(mes), fw::Variant(mes.UltimoDiaMes())});
+    const auto limpos = TnEscritorLctoCtb(sessao).Alterar(
+        OperacaoLctoCtb::NumeroTransacao,
+        {.empresa = kEmpresaSemTransacaoOpcaoSped,
+         .condicao = "LCTOCTB.DATALCTOCTB BETWEEN :pInicio AND :pFim",
+         .valores = {{"pInicio", fw::Variant(mes)}, {"pFim", fw::Variant(mes.UltimoDiaMes())}}},
+        {{"TRANSCTB", "NULL"}});
     saida << fmt::format("  {} lançamentos de {:02}/{} sem transação\n", limpos, mes.Mes(), mes.Ano());
 }
 

@@ -4,6 +4,7 @@
 // ever used.
 
 #include "entries/journal/DemoLancamentos.h"
+#include "entries/journal/LancamentosDemo.h"
 #include "framework/accounting/DemoPlanoContas.h"
 #include "framework/base/Texto.h"
 #include "framework/db/RotinasSQL.h"
@@ -20,22 +21,21 @@ constexpr std::int64_t kDuplicadasDCP[] = {290001, 290002};
 constexpr std::int64_t kInicioVariantesDCP = 290010;
 constexpr std::int64_t kInicioInativasDCP = 190001;
 
-void ContaDCP(fw::Conexao& con, int empresa, std::int64_t conta, const char* classif,
+void ContaDCP(fw::Sessao& sessao, int empresa, std::int64_t conta, const char* classif,
               const std::string& descricao, int natureza) {
-    fw::Merge(con, "PLANOESPEC", {"CODIGOEMPRESA", "CONTACTB"},
-              {{"CODIGOEMPRESA", empresa},
-               {"CONTACTB", conta},
-               {"TIPOCONTA", 2},
-               {"CLASSIFCONTA", classif},
-               {"DESCRCONTA", descricao},
-               {"NATURSALDO", natureza},
-               {"TIPOCONTACALC", 0},
-               {"EMITIRBALANCO", 1},
-               {"APELIDOCONTA", fw::SugerirApelido(descricao, 10)},
-               {"TIPOCONTROLECONTABIL", "LN"},
-               {"AJUSTEVALORPRESENTE", "0"},
-               {"AJUSTEPATRIMONIAL", "0"},
-               {"IMPAIRMENT", "0"}});
+    fw::demo::GravarContasDemo(sessao, {{{"CODIGOEMPRESA", empresa},
+                                         {"CONTACTB", conta},
+                                         {"TIPOCONTA", 2},
+                                         {"CLASSIFCONTA", classif},
+                                         {"DESCRCONTA", descricao},
+                                         {"NATURSALDO", natureza},
+                                         {"TIPOCONTACALC", 1},
+                                         {"EMITIRBALANCO", 1},
+                                         {"APELIDOCONTA", fw::SugerirApelido(descricao, 10)},
+                                         {"TIPOCONTROLECONTABIL", "LN"},
+                                         {"AJUSTEVALORPRESENTE", "0"},
+                                         {"AJUSTEPATRIMONIAL", "0"},
+                                         {"IMPAIRMENT", "0"}}});
 }
 
 // "Transportadora Rota Sul Ltda" -> "TRANSPORTADORA ROTTA SUL": upper case, no accents, no "Ltda", one letter
@@ -58,9 +58,10 @@ void PreencherDemoContasDuplicadasPessoas(fw::Conexao& con, const fw::OpcoesDemo
              ->IsEmpty())
         return;
     fw::Transacao tr(con);
+    SessaoDemo sessao(con);
     std::vector<std::int64_t> contas;
     for (auto c : kDuplicadasDCP) {
-        ContaDCP(con, kEmpresaGruposDCP, c, fw::demo::kClassifFornecedoresDemo, "FRETES A PAGAR", -1);
+        ContaDCP(*sessao, kEmpresaGruposDCP, c, fw::demo::kClassifFornecedoresDemo, "FRETES A PAGAR", -1);
         contas.push_back(c);
         fw::ExecutarSQLDireto(
             con,
@@ -78,7 +79,7 @@ void PreencherDemoContasDuplicadasPessoas(fw::Conexao& con, const fw::OpcoesDemo
         {kEmpresaGruposDCP});
     std::int64_t variante = kInicioVariantesDCP;
     for (std::size_t i = 0; i < pessoas->RecordCount() && i < 3; ++i) {
-        ContaDCP(con, kEmpresaGruposDCP, variante, fw::demo::kClassifFornecedoresDemo,
+        ContaDCP(*sessao, kEmpresaGruposDCP, variante, fw::demo::kClassifFornecedoresDemo,
                  VarianteDCP(pessoas->Valor(i, 0).AsString()), -1);
         contas.push_back(variante++);
     }
@@ -89,7 +90,7 @@ void PreencherDemoContasDuplicadasPessoas(fw::Conexao& con, const fw::OpcoesDemo
                                                     .estabs = {1},
                                                     .semente = 94});
     for (int i = 0; i < 3; ++i)
-        ContaDCP(con, kEmpresaSemGruposDCP, kInicioInativasDCP + i, fw::demo::kClassifClientesDemo,
+        ContaDCP(*sessao, kEmpresaSemGruposDCP, kInicioInativasDCP + i, fw::demo::kClassifClientesDemo,
                  fmt::format("CLIENTE INATIVO {}", i + 1), 1);
     tr.Confirmar();
     saida << fmt::format(

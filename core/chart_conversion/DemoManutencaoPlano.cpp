@@ -4,7 +4,7 @@
 // "Manutenção de Contas Clientes e Fornecedores"; and an account planted in the standard chart's code range,
 // with an entry, ready for "Limpar Conta Padrão no Plano Específico".
 
-#include "entries/journal/ChaveLctoCtb.h"
+#include "entries/journal/LancamentosDemo.h"
 #include "framework/accounting/DemoPlanoContas.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -28,18 +28,23 @@ constexpr int kModeloDemoManutencaoPlano = 2;
 constexpr std::int64_t kDeslocamentoDemoManutencaoPlano = 50000;
 constexpr std::int64_t kCaixaDemoManutencaoPlano = 5;
 
-void PlanoDemoManutencaoPlano(fw::Conexao& con, std::int64_t conta, const std::string& classif,
+void PlanoDemoManutencaoPlano(fw::Sessao& sessao, std::int64_t conta, const std::string& classif,
                               const std::string& descricao, int natureza) {
-    fw::ExecutarSQLDireto(
-        con,
-        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, "
-        "TIPOCONTACALC, EMITIRBALANCO, NATURSALDO, CONTAIMOB, TIPOCONTROLECONTABIL, "
-        "DATAHORACADAST) VALUES (:e, :c, 2, :k, :d, 1, 1, :n, '0', 'LN', :h)",
-        {kEmpresaDemoManutencaoPlano, conta, classif, descricao, natureza, fw::DataHora::Agora()});
+    fw::demo::GravarContasDemo(sessao, {{{"CODIGOEMPRESA", kEmpresaDemoManutencaoPlano},
+                                         {"CONTACTB", conta},
+                                         {"TIPOCONTA", 2},
+                                         {"CLASSIFCONTA", classif},
+                                         {"DESCRCONTA", descricao},
+                                         {"TIPOCONTACALC", 1},
+                                         {"EMITIRBALANCO", 1},
+                                         {"NATURSALDO", natureza},
+                                         {"CONTAIMOB", "0"},
+                                         {"TIPOCONTROLECONTABIL", "LN"}}});
 }
 
 // The company, its establishment and configuration, and the standard's accounts of the model company.
-void CriarEmpresaDemoManutencaoPlano(fw::Conexao& con) {
+void CriarEmpresaDemoManutencaoPlano(fw::Sessao& sessao) {
+    auto& con = sessao.GetConexao();
     const int e = kEmpresaDemoManutencaoPlano;
     const int m = kModeloDemoManutencaoPlano;
     fw::ExecutarSQLDireto(con, "INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (:e, :n)",
@@ -55,17 +60,13 @@ void CriarEmpresaDemoManutencaoPlano(fw::Conexao& con) {
                                           tabela, colunas),
                               {e, m});
     }
-    std::string colunas;
-    for (const auto& c : fw::ColunasNoBanco(con, "PLANOESPEC"))
-        if (c != "CODIGOEMPRESA") colunas += ", " + c;
-    fw::ExecutarSQLDireto(
-        con,
-        fmt::format("INSERT INTO PLANOESPEC (CODIGOEMPRESA{0}) SELECT :e{0} FROM PLANOESPEC WHERE "
-                    "CODIGOEMPRESA = :m AND CONTACTB IN (SELECT P.CONTACTB FROM PLANOPADRAO P "
-                    "JOIN CFGEMPRESACTB C ON C.CODIGOPADRAO = P.CODIGOPADRAO WHERE "
-                    "C.CODIGOEMPRESA = :m)",
-                    colunas),
-        {e, m});
+    fw::demo::GravarContasDemo(
+        sessao,
+        fw::demo::ContasDoModeloDemo(con, {.empresa = e,
+                                           .modelo = m,
+                                           .condicao = "CONTACTB IN (SELECT P.CONTACTB FROM PLANOPADRAO P "
+                                                       "JOIN CFGEMPRESACTB C ON C.CODIGOPADRAO = "
+                                                       "P.CODIGOPADRAO WHERE C.CODIGOEMPRESA = :pModelo)"}));
 }
 
 void PreencherDemoManutencaoPlano(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
@@ -88,13 +89,14 @@ void PreencherDemoManutencaoPlano(fw::Conexao& con, const fw::OpcoesDemo&, std::
                 ->IsEmpty())
             livre = c;
     fw::Transacao transacao(con);
-    CriarEmpresaDemoManutencaoPlano(con);
+    SessaoDemo sessao(con);
+    CriarEmpresaDemoManutencaoPlano(*sessao);
     const auto nome = fw::ExecutarSQL(con, "SELECT NOMEPESSOA FROM PESSOA WHERE CODIGOPESSOA = :p", {p});
-    PlanoDemoManutencaoPlano(con, errada, fw::demo::kClassifFornecedoresDemo,
+    PlanoDemoManutencaoPlano(*sessao, errada, fw::demo::kClassifFornecedoresDemo,
                              nome->IsEmpty() ? std::string("FORNECEDOR") : nome->Valor(0, 0).AsString(), -1);
     std::string plantada = "nenhuma";
     if (livre != 0) {
-        PlanoDemoManutencaoPlano(con, livre, "1.1.1.01.990", "CONTA CRIADA NA FAIXA DO PADRAO", 1);
+        PlanoDemoManutencaoPlano(*sessao, livre, "1.1.1.01.990", "CONTA CRIADA NA FAIXA DO PADRAO", 1);
         plantada = std::to_string(livre);
     }
     // Purchases from the supplier, a payment, and the planted account against cash.
@@ -107,15 +109,14 @@ void PreencherDemoManutencaoPlano(fw::Conexao& con, const fw::OpcoesDemo&, std::
                                 {kCaixaDemoManutencaoPlano, errada, "450.00", "Compra do fornecedor"},
                                 {errada, kCaixaDemoManutencaoPlano, "900.00", "Pagamento ao fornecedor"}};
     if (livre != 0) lctos.push_back({livre, kCaixaDemoManutencaoPlano, "1250.00", "Adiantamento"});
-    const auto chaves = ProximasChavesLctoCtb(con, e, static_cast<std::int64_t>(lctos.size()));
+    std::vector<LancamentoDemo> lancamentos;
     for (std::size_t i = 0; i < lctos.size(); ++i)
-        fw::ExecutarSQLDireto(
-            con,
-            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
-            "CONTACTBDEB, CONTACTBCRED, TIPOLANCAMENTO, VALORLCTOCTB, COMPLHIST) VALUES (:e, :k, "
-            "1, :d, :deb, :cred, 'LN', :v, :h)",
-            {e, chaves[i], fw::Data(2026, 2, static_cast<int>(3 + 7 * i)), lctos[i].deb, lctos[i].cred,
-             fw::Decimal::Parse(lctos[i].valor), lctos[i].historico});
+        lancamentos.push_back({.data = fw::Data(2026, 2, static_cast<int>(3 + 7 * i)),
+                               .debito = lctos[i].deb,
+                               .credito = lctos[i].cred,
+                               .valor = fw::Decimal::Parse(lctos[i].valor),
+                               .complemento = lctos[i].historico});
+    LancarDemo(*sessao, e, lancamentos);
     transacao.Confirmar();
     saida << fmt::format(
         "  empresa {}: fornecedor {} na conta {} fora da reserva, conta {} na faixa do padrão\n", e, p,

@@ -3,6 +3,8 @@
 // of its accounts to the standard chart, ready for "Converter Plano Específico para Padrão".
 
 #include "entries/journal/DemoLancamentos.h"
+#include "entries/journal/LancamentosDemo.h"
+#include "framework/accounting/DemoPlanoContas.h"
 #include "framework/base/Arquivos.h"
 #include "framework/data/ArquivosCDS.h"
 #include "framework/data/TnClientDataSet.h"
@@ -66,20 +68,15 @@ void PreencherDemoTrocaPlano(fw::Conexao& con, const fw::OpcoesDemo& opcoes, std
         "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, UTILLOTE, INFORMAORIGEMLCTOCTB, UTILCENTROCUSTO, "
         "DATAINICIALEXERC, DATAFINALEXERC) VALUES (:e, '0', '0', '0', :i, :f)",
         {e, fw::Data(2025, 1, 1), fw::Data(2025, 12, 31)});
-    std::string colunas, valores;
-    for (const auto& c : fw::ColunasNoBanco(con, "PLANOESPEC")) {
-        if (c == "CODIGOEMPRESA") continue;
-        colunas += ", " + c;
-        valores += c == "CONTACTB" ? ", CONTACTB + :d" : ", " + c;
-    }
     // The standard's accounts only (not the metal company's own), with their descriptions, under other codes.
-    fw::ExecutarSQLDireto(
-        con,
-        fmt::format("INSERT INTO PLANOESPEC (CODIGOEMPRESA{0}) SELECT :e{1} FROM PLANOESPEC WHERE "
-                    "CODIGOEMPRESA = 3 AND CONTACTB IN (SELECT CONTACTB FROM PLANOPADRAO WHERE "
-                    "CODIGOPADRAO = :p)",
-                    colunas, valores),
-        {e, kDeslocamentoDemoTrocaPlano, padrao});
+    SessaoDemo sessao(con);
+    fw::demo::GravarContasDemo(*sessao, fw::demo::ContasDoModeloDemo(
+                                            con, {.empresa = e,
+                                                  .modelo = 3,
+                                                  .condicao = "CONTACTB IN (SELECT CONTACTB FROM PLANOPADRAO "
+                                                              "WHERE CODIGOPADRAO = :pPadrao)",
+                                                  .valores = {padrao},
+                                                  .deslocamento = kDeslocamentoDemoTrocaPlano}));
     std::vector<std::int64_t> contas;
     const auto analiticas = fw::ExecutarSQL(
         con, "SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :e AND TIPOCONTA = 2 ORDER BY 1", {e});

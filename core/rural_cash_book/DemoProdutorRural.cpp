@@ -4,7 +4,7 @@
 // the farm's entries still without Q100 records (for the Q100 generation to fill). A database that already
 // has the registers keeps them as they are.
 
-#include "entries/journal/ChaveLctoCtb.h"
+#include "entries/journal/LancamentosDemo.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/RotinasSQL.h"
@@ -183,24 +183,21 @@ int LancamentosSemQ100(fw::Conexao& con, std::int64_t caixa, std::int64_t receit
                                     {9, false, "2310.40", "Compra de sal mineral"},
                                     {16, true, "10240.00", "Venda de leite - segunda quinzena"},
                                     {23, false, "5480.75", "Compra de medicamentos veterinários"}};
-    const auto agora = fw::DataHora::Agora();
-    int gravados = 0;
-    for (const auto& m : movimentos) {
-        const auto chave = ProximaChaveLctoCtb(con, kEmpresaProdutorRural);
-        fw::ExecutarSQLDireto(
-            con,
-            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, TIPOLANCAMENTO, "
-            "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, COMPLHIST, CODIGOORIGLCTOCTB, TRANSCTB, "
-            "DATAHORALCTOCTB) "
-            "VALUES (:pEmpresa, :pChave, :pEstab, :pData, 'LN', :pDeb, :pCred, :pValor, :pCompl, 'CB', "
-            ":pTrans, "
-            ":pAgora)",
-            {fw::Variant(kEmpresaProdutorRural), fw::Variant(chave), fw::Variant(kEstabProdutorRural),
-             fw::Variant(fw::Data(ano, mes, m.dia)), fw::Variant(m.receita ? caixa : custo),
-             fw::Variant(m.receita ? receita : caixa), fw::Variant(fw::Decimal::Parse(m.valor)),
-             fw::Variant(std::string(m.complemento)), fw::Variant(chave), fw::Variant(agora)});
-        ++gravados;
-    }
+    // Under the register's sale and purchase histories, the farm's words as their complement.
+    const auto venda = HistoricoDemo(con, "Venda de mercadorias");
+    const auto compra = HistoricoDemo(con, "Compra de mercadorias");
+    std::vector<LancamentoDemo> lctos;
+    for (const auto& m : movimentos)
+        lctos.push_back({.estab = kEstabProdutorRural,
+                         .data = fw::Data(ano, mes, m.dia),
+                         .debito = m.receita ? caixa : custo,
+                         .credito = m.receita ? receita : caixa,
+                         .valor = fw::Decimal::Parse(m.valor),
+                         .historico = m.receita ? venda : compra,
+                         .complemento = m.complemento,
+                         .origem = "CB"});
+    SessaoDemo sessao(con);
+    const int gravados = static_cast<int>(LancarDemo(*sessao, kEmpresaProdutorRural, lctos).size());
     return gravados;
 }
 

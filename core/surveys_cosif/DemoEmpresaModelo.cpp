@@ -1,5 +1,7 @@
 #include "core/surveys_cosif/DemoEmpresaModelo.h"
 
+#include "entries/journal/LancamentosDemo.h"
+#include "framework/accounting/DemoPlanoContas.h"
 #include "framework/base/Data.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
@@ -34,14 +36,15 @@ void CopiarPlanoDoModeloDemo(fw::Conexao& con, int empresa, int modelo, int ano)
                                           "CODIGOEMPRESA = :m",
                                           tabela, ColunasDemoEmpresaModelo(con, tabela)),
                               {empresa, modelo});
-    fw::ExecutarSQLDireto(
-        con,
-        fmt::format("INSERT INTO PLANOESPEC (CODIGOEMPRESA{0}) SELECT :e{0} FROM PLANOESPEC WHERE "
-                    "CODIGOEMPRESA = :m AND CONTACTB IN (SELECT P.CONTACTB FROM PLANOPADRAO P "
-                    "JOIN CFGEMPRESACTB C ON C.CODIGOPADRAO = P.CODIGOPADRAO WHERE "
-                    "C.CODIGOEMPRESA = :m)",
-                    ColunasDemoEmpresaModelo(con, "PLANOESPEC")),
-        {empresa, modelo});
+    // The accounts through the company-chart module, so its checks hold for them.
+    SessaoDemo sessao(con);
+    fw::demo::GravarContasDemo(
+        *sessao,
+        fw::demo::ContasDoModeloDemo(con, {.empresa = empresa,
+                                           .modelo = modelo,
+                                           .condicao = "CONTACTB IN (SELECT P.CONTACTB FROM PLANOPADRAO P "
+                                                       "JOIN CFGEMPRESACTB C ON C.CODIGOPADRAO = "
+                                                       "P.CODIGOPADRAO WHERE C.CODIGOEMPRESA = :pModelo)"}));
 }
 
 } // namespace vorn::demo

@@ -1,8 +1,8 @@
 // Demonstration data: each company has an entry the fiscal module posted for a purchase invoice, with the key
 // of the invoice's fiscal posting in CHAVEORIGEM, so the entry screen can tell where it came from.
 
-#include "entries/journal/ChaveLctoCtb.h"
 #include "entries/journal/DemoLancamentos.h"
+#include "entries/journal/LancamentosDemo.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/RotinasSQL.h"
@@ -24,6 +24,7 @@ void PreencherDemoOrigemLancamento(fw::Conexao& con, const fw::OpcoesDemo&, std:
     const int ano = fw::Data::Hoje().Ano();
     auto empresas = con.ExecuteQuery("SELECT DISTINCT CODIGOEMPRESA FROM LCTOCTB ORDER BY 1");
     int gravados = 0;
+    SessaoDemo sessao(con);
     for (std::size_t e = 0; e < empresas->RecordCount(); ++e) {
         const int empresa = empresas->Valor(e, 0).AsInt();
         if (fw::TnDMSQLDataSet(con).PegarTemRegistro("LCTOCTB", "CODIGOEMPRESA",
@@ -32,16 +33,15 @@ void PreencherDemoOrigemLancamento(fw::Conexao& con, const fw::OpcoesDemo&, std:
             continue;
         if (!TemContasCaixaBancoDemo(con, empresa)) continue;
         fw::Transacao transacao(con);
-        const auto chave = ProximaChaveLctoCtb(con, empresa);
-        fw::ExecutarSQLDireto(
-            con,
-            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, TIPOLANCAMENTO, "
-            "CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB, CODIGOORIGLCTOCTB, "
-            "CHAVEORIGEM, "
-            "ORIGEMDADO, DATAHORALCTOCTB) VALUES (:pEmpresa, :pChave, 1, :pData, 'LN', 5, 9, 1, :pCompl, "
-            ":pValor, :pOrigem, :pChaveOrigem, 1, :pAgora)",
-            {empresa, fw::Variant(static_cast<long long>(chave)), fw::Data(ano, 2, 3), "NF 4512",
-             fw::Decimal::Parse("1350.00"), kOrigemFiscalDemo, kChaveOrigemDemo, fw::DataHora::Agora()});
+        LancarDemo(*sessao, empresa,
+                   {{.data = fw::Data(ano, 2, 3),
+                     .debito = 5,
+                     .credito = 9,
+                     .valor = fw::Decimal::Parse("1350.00"),
+                     .historico = fw::Variant(1),
+                     .complemento = "NF 4512",
+                     .origem = kOrigemFiscalDemo,
+                     .chaveOrigem = kChaveOrigemDemo}});
         transacao.Confirmar();
         ++gravados;
     }

@@ -216,8 +216,16 @@ void TnDMContabilizaContabil::RegistrarChaveTrocada(int empresa, std::int64_t re
     ds.Post();
 }
 
+std::optional<std::int64_t> TnDMContabilizaContabil::ChaveGravada(int empresa,
+                                                                  std::int64_t provisoria) const {
+    const auto it = gravadas_.find({empresa, provisoria});
+    if (it == gravadas_.end()) return std::nullopt;
+    return it->second;
+}
+
 void TnDMContabilizaContabil::Contabilizar() {
     erros_ = 0;
+    gravadas_.clear();
     if (cdsLctoCtb_.IsEmpty()) return;
     ConfigurarTransacao();
     cdsLctoCtb_.SetIndexFieldNames("CODIGOEMPRESA;CHAVELCTOCTB");
@@ -251,6 +259,12 @@ void TnDMContabilizaContabil::Contabilizar() {
         PostarGerenciais(ctx);
         GravarGerenciais(ctx);
     }
+    for (const auto& p : ctx.postados)
+        if (!ctx.recusadas.contains({p.empresa, p.chave}))
+            gravadas_[{p.empresa, p.provisoria}] =
+                cdsLctoCtbErroPK_.FindKey({fw::Variant(p.empresa), fw::Variant(p.chave)})
+                    ? cdsLctoCtbErroPK_.FieldByName("CHAVELCTOCTBNOVO").AsInt64()
+                    : p.chave;
     if (erros_ != 0) throw fw::ENError(fmt::format("Problemas encontrados: {}", erros_));
     Msg(fw::TipoMensagem::Sucesso, "Lançamentos contabilizados com sucesso!");
 }

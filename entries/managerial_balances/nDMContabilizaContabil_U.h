@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -40,6 +41,9 @@ public:
     // The keys a write refused and the keys that replaced them: CodigoEmpresa, ChaveLctoCtb,
     // ChaveLctoCtbNovo.
     fw::TnClientDataSet& cdsLctoCtbErroPK() { return cdsLctoCtbErroPK_; }
+    // After Contabilizar: the key stored for the row of cdsLctoCtb with that provisional key; none when it
+    // was not written.
+    std::optional<std::int64_t> ChaveGravada(int empresa, std::int64_t provisoria) const;
 
     // Posts every row of cdsLctoCtb with its managerial lines and writes them in the caller's transaction.
     // Raises "Problemas encontrados: n" when any row, line or write failed; nothing at all for no rows.
@@ -96,6 +100,8 @@ private:
     int msgItem_ = fw::TnControleMensagem::Raiz;
     fw::TnFraProgresso* progresso_ = nullptr;
     int erros_ = 0;
+    // (company, provisional key) to the key stored, by the last Contabilizar.
+    std::map<ChaveEmpresa, std::int64_t> gravadas_;
     // Per company, built once per Contabilizar.
     std::map<int, std::set<std::int64_t>> contasRateio_;
 };

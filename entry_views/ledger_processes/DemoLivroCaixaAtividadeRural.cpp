@@ -3,7 +3,7 @@
 // purchases are posted through the cash with their Q100 records. A company that already has Q100 records
 // keeps them as they are.
 
-#include "entries/journal/ChaveLctoCtb.h"
+#include "entries/journal/LancamentosDemo.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/RotinasSQL.h"
@@ -91,34 +91,38 @@ void PreencherDemoLivroCaixaRural(fw::Conexao& con, const fw::OpcoesDemo&, std::
                              {20, kReceitaRural, "12700.00", "Venda de bezerros"},
                              {26, kDespesaRural, "4185.90", "Compra de adubo e sementes"}};
     const auto hoje = fw::Data::Hoje();
-    const auto agora = fw::DataHora::Agora();
-    int gravados = 0;
+    // Under the register's sale and purchase histories, the farm's words as their complement.
+    const auto venda = HistoricoDemo(con, "Venda de mercadorias");
+    const auto compra = HistoricoDemo(con, "Compra de mercadorias");
+    std::vector<LancamentoDemo> lctos;
+    std::vector<int> tipos;
     for (int m = 1; m <= hoje.Mes(); ++m) {
         for (const auto& mov : mes) {
             const fw::Data data(hoje.Ano(), m, mov.dia);
             if (data > hoje) continue;
-            const auto chave = ProximaChaveLctoCtb(con, kEmpresaRural);
             const bool receitaRural = mov.tipo == kReceitaRural;
-            fw::ExecutarSQLDireto(
-                con,
-                "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, TIPOLANCAMENTO, "
-                "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, COMPLHIST, CODIGOORIGLCTOCTB, TRANSCTB, "
-                "DATAHORALCTOCTB) VALUES (:pEmpresa, :pChave, :pEstab, :pData, 'LN', :pDeb, :pCred, :pValor, "
-                ":pCompl, 'CB', :pTrans, :pAgora)",
-                {fw::Variant(kEmpresaRural), fw::Variant(chave), fw::Variant(kEstabFazenda),
-                 fw::Variant(data), fw::Variant(receitaRural ? *caixa : *custo),
-                 fw::Variant(receitaRural ? *receita : *caixa), fw::Variant(fw::Decimal::Parse(mov.valor)),
-                 fw::Variant(std::string(mov.complemento)), fw::Variant(chave), fw::Variant(agora)});
-            fw::ExecutarSQLDireto(
-                con,
-                "INSERT INTO LCTOCTBQ100 (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOIMOVEL, "
-                "ORIGEMRECURSO, TIPODOCUMENTO, TIPOLANCAMENTO, CODIGOPESSOA) VALUES (:pEmpresa, "
-                ":pChave, :pImovel, '000', 1, :pTipo, :pPessoa)",
-                {fw::Variant(kEmpresaRural), fw::Variant(chave), fw::Variant(kImovelFazenda),
-                 fw::Variant(mov.tipo), pessoa->Valor(0, 0)});
-            ++gravados;
+            lctos.push_back({.estab = kEstabFazenda,
+                             .data = data,
+                             .debito = receitaRural ? *caixa : *custo,
+                             .credito = receitaRural ? *receita : *caixa,
+                             .valor = fw::Decimal::Parse(mov.valor),
+                             .historico = receitaRural ? venda : compra,
+                             .complemento = mov.complemento,
+                             .origem = "CB"});
+            tipos.push_back(mov.tipo);
         }
     }
+    SessaoDemo sessao(con);
+    const auto chaves = LancarDemo(*sessao, kEmpresaRural, lctos);
+    for (std::size_t i = 0; i < chaves.size(); ++i)
+        fw::ExecutarSQLDireto(
+            con,
+            "INSERT INTO LCTOCTBQ100 (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOIMOVEL, "
+            "ORIGEMRECURSO, TIPODOCUMENTO, TIPOLANCAMENTO, CODIGOPESSOA) VALUES (:pEmpresa, "
+            ":pChave, :pImovel, '000', 1, :pTipo, :pPessoa)",
+            {fw::Variant(kEmpresaRural), fw::Variant(chaves[i]), fw::Variant(kImovelFazenda),
+             fw::Variant(tipos[i]), pessoa->Valor(0, 0)});
+    const auto gravados = chaves.size();
     saida << fmt::format("  {} lançamentos do livro caixa da atividade rural\n", gravados);
 }
 

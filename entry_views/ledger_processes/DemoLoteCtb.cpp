@@ -1,5 +1,5 @@
-// Demonstration data: each company keeps its entries of the year in monthly batches, the past months closed
-// and the current one open.
+// Demonstration data: each company keeps its entries of the year in monthly batches, open while the other
+// fillers put and change entries in them; the past months' are closed at the end ("Fechamento dos lotes").
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -37,7 +37,7 @@ void PreencherDemoLoteCtb(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream&
                 "DATAFINALLOTECTB, VALORLOTECTB, SITUACAOLOTECTB) VALUES (:pEmpresa, :pLote, :pDescricao, "
                 ":pInicio, :pFim, :pValor, :pSituacao)",
                 {empresa, mes, fmt::format("Movimento de {} de {}", kMesesDemoLoteCtb[mes - 1], hoje.Ano()),
-                 inicio, fim, valor, mes < hoje.Mes() ? "1" : "0"});
+                 inicio, fim, valor, "0"});
             ++gravados;
         }
     }

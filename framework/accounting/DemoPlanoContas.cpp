@@ -1,10 +1,17 @@
 #include "framework/accounting/DemoPlanoContas.h"
 
-#include "framework/db/RotinasSQL.h"
+#include "framework/base/Erros.h"
+#include "framework/base/Texto.h"
+#include "framework/db/RowSet.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMClientDataSet.h"
+#include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
 
 #include <initializer_list>
+#include <optional>
+#include <set>
 
 namespace fw::demo {
 namespace {
@@ -288,6 +295,138 @@ std::optional<std::int64_t> ContaAnaliticaDemo(Conexao& con, int empresa, const 
                     {Variant(empresa), Variant(descricao)});
     if (rs->RecordCount() == 0 || rs->Valor(0, 0).IsNull()) return std::nullopt;
     return rs->Valor(0, 0).AsInt64();
+}
+
+namespace {
+
+const Variant* CampoContaDemo(const CamposValores& conta, std::string_view campo) {
+    for (const auto& [nome, valor] : conta)
+        if (MesmoTexto(nome, campo)) return &valor;
+    return nullptr;
+}
+
+// The code and classification first: the register's rules fill the other fields from them, and the
+// account's own values come after.
+void PreencherContaDemo(TnClientDataSet& ds, const CamposValores& conta) {
+    for (const char* chave : {"CODIGOEMPRESA", "CONTACTB", "TIPOCONTA"})
+        if (const auto* v = CampoContaDemo(conta, chave)) ds.FieldByName(chave).SetValue(*v);
+    // As typed, so that the register checks it against the group's mask.
+    if (const auto* v = CampoContaDemo(conta, "CLASSIFCONTA"))
+        ds.FieldByName("CLASSIFCONTA").SetText(v->AsString());
+    for (const auto& [nome, valor] : conta) {
+        if (MesmoTexto(nome, "CODIGOEMPRESA") || MesmoTexto(nome, "CONTACTB") ||
+            MesmoTexto(nome, "TIPOCONTA") || MesmoTexto(nome, "CLASSIFCONTA"))
+            continue;
+        if (auto* f = ds.FindField(nome)) f->SetValue(valor);
+    }
+    // The register's required fields an account leaves empty, as the imports fill them.
+    const auto* natureza = CampoContaDemo(conta, "NATURSALDO");
+    const CamposValores padroes{{"TIPOCONTACALC", 1},
+                                {"EMITIRBALANCO", 1},
+                                {"CTRLSALDO", 1},
+                                {"TIPOCOTACAO", 1},
+                                {"COTACAO", 1},
+                                {"CONTAIMOB", "0"},
+                                {"NATURIMOB", natureza ? *natureza : Variant(1)},
+                                {"TIPOENCARGO", 1},
+                                {"TAXAENCARGO", 0},
+                                {"LIMITEENCARGO", 0},
+                                {"TIPOCONTROLECONTABIL", "LN"},
+                                {"AJUSTEVALORPRESENTE", "0"},
+                                {"AJUSTEPATRIMONIAL", "0"},
+                                {"IMPAIRMENT", "0"}};
+    for (const auto& [nome, valor] : padroes)
+        if (auto* f = ds.FindField(nome); f && f->IsNull()) f->SetValue(valor);
+}
+
+std::set<std::int64_t> ContasDaEmpresaDemo(Conexao& con, const Variant& empresa) {
+    std::set<std::int64_t> contas;
+    const auto rs = ExecutarSQL(con, "SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :e", {empresa});
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+        contas.insert(rs->Valor(i, 0).AsInt64());
+    return contas;
+}
+
+} // namespace
+
+std::size_t GravarContasDemo(Sessao& sessao, const std::vector<CamposValores>& contas) {
+    if (contas.empty()) return 0;
+    // The register works on the selected company, as on its screen.
+    if (const auto* empresa = CampoContaDemo(contas.front(), "CODIGOEMPRESA"))
+        sessao.Selecao().SetParam("CodigoEmpresa", *empresa);
+    auto modulo = CriarDMNovo("TVornDMPlanoEspec");
+    auto& plano = dynamic_cast<TnDMClientDataSet&>(*modulo);
+    plano.SetPodeConfigurarVisual(false);
+    plano.SetImportacao(true);
+    plano.SetVerificaSelecaoManual("");
+    plano.FetchRegistros("1 = 0");
+    auto& ds = plano.CDS();
+    auto& con = sessao.GetConexao();
+    std::size_t gravadas = 0;
+    // The codes the company's chart has, read once per company.
+    std::optional<std::set<std::int64_t>> existentes;
+    const auto gravar = [&] {
+        plano.Salvar();
+        plano.EsvaziarSalvos();
+    };
+    for (const auto& conta : contas) {
+        const auto* empresa = CampoContaDemo(conta, "CODIGOEMPRESA");
+        const auto* codigo = CampoContaDemo(conta, "CONTACTB");
+        if (!empresa || !codigo) throw ENError("Conta da demonstração sem empresa ou código.");
+        if (!MesmoTexto(sessao.Selecao().GetParam("CodigoEmpresa").AsString(), empresa->AsString())) {
+            gravar();
+            sessao.Selecao().SetParam("CodigoEmpresa", *empresa);
+            existentes.reset();
+        }
+        if (!existentes) existentes = ContasDaEmpresaDemo(con, *empresa);
+        if (!existentes->insert(codigo->AsInt64()).second) continue;
+        try {
+            ds.Append();
+            PreencherContaDemo(ds, conta);
+            ds.Post();
+        } catch (const std::exception& e) {
+            if (ds.EmEdicao()) ds.Cancel();
+            throw ENError(fmt::format("Conta {} da empresa {} da demonstração não gravada: {}",
+                                      codigo->AsString(), empresa->AsString(), e.what()));
+        }
+        ++gravadas;
+    }
+    // One save for the run: the register checks every account as it is posted.
+    gravar();
+    return gravadas;
+}
+
+std::vector<CamposValores> ContasDoModeloDemo(Conexao& con, const CopiaContasDemo& copia) {
+    Valores valores{Variant(copia.modelo)};
+    valores.insert(valores.end(), copia.valores.begin(), copia.valores.end());
+    const auto rs =
+        ExecutarSQL(con,
+                    fmt::format("SELECT * FROM PLANOESPEC WHERE CODIGOEMPRESA = :pModelo AND ({}) "
+                                "ORDER BY CLASSIFCONTA, CONTACTB",
+                                copia.condicao),
+                    valores);
+    std::vector<CamposValores> contas;
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+        CamposValores conta;
+        bool analitica = false;
+        for (std::size_t c = 0; c < rs->QtdColunas(); ++c) {
+            const auto nome = MaiusculaASCII(rs->Colunas()[c].nome);
+            auto valor = rs->Valor(i, c);
+            if (nome == "CODIGOEMPRESA") valor = Variant(copia.empresa);
+            if (nome == "CONTACTB") valor = Variant(valor.AsInt64() + copia.deslocamento);
+            if (nome == "TIPOCONTA") analitica = !valor.IsNull() && valor.AsInt() == 2;
+            // Who registered the account and when are the register's to stamp.
+            if (nome == "DATAHORACADAST" || nome == "CODIGOUSUARIO" || valor.IsNull()) continue;
+            conta.emplace_back(nome, valor);
+        }
+        if (analitica)
+            for (const auto& ajuste : copia.ajustesAnaliticas) {
+                std::erase_if(conta, [&](const auto& c) { return MesmoTexto(c.first, ajuste.first); });
+                conta.push_back(ajuste);
+            }
+        contas.push_back(std::move(conta));
+    }
+    return contas;
 }
 
 } // namespace fw::demo

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "framework/db/RotinasSQL.h"
+
 namespace fw {
 class Conexao;
-}
+class Sessao;
+} // namespace fw
 
 namespace fw::demo {
 
@@ -39,5 +42,28 @@ int TipoGrupoDemo(int grupo);
 // The lowest analytic account of the company's chart with that description; none when it has none. The demo
 // fillers find the accounts they post to this way, as the chart gives each company its own codes.
 std::optional<std::int64_t> ContaAnaliticaDemo(Conexao& con, int empresa, const std::string& descricao);
+
+// Writes accounts into company charts through the company-chart module, in import mode as the imports do:
+// the register's checks of a typed account hold (the classification as typed, against the group's mask and
+// the chart's tree; the required fields), but not the questions a user is asked nor the check that a code in
+// the standard chart's range comes from it, which imports skip too. Titles before their subordinates; an
+// account the chart already has is left as it is. Answers how many were written; the caller holds the
+// transaction.
+std::size_t GravarContasDemo(Sessao& sessao, const std::vector<CamposValores>& contas);
+
+// What copies a model company's accounts: those of the model that meet `condicao` (a condition on PLANOESPEC
+// of the caller's code; its parameters, after the model's ":pModelo", bound in order from `valores`), under
+// their code plus `deslocamento`, with `ajustesAnaliticas` replacing fields of the analytic accounts.
+struct CopiaContasDemo {
+    int empresa = 0;
+    int modelo = 0;
+    std::string condicao;
+    Valores valores;
+    std::int64_t deslocamento = 0;
+    CamposValores ajustesAnaliticas;
+};
+
+// The accounts of the copy, as the fields to write them into the company, titles first.
+std::vector<CamposValores> ContasDoModeloDemo(Conexao& con, const CopiaContasDemo& copia);
 
 } // namespace fw::demo

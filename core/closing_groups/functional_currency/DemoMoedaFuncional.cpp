@@ -5,6 +5,8 @@
 
 #include "core/closing_groups/functional_currency/CfgVariacaoCambial.h"
 #include "entries/journal/DemoLancamentos.h"
+#include "entries/journal/LancamentosDemo.h"
+#include "framework/accounting/DemoPlanoContas.h"
 #include "framework/base/Data.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/Esquema.h"
@@ -67,7 +69,7 @@ void PreencherDemoMoedaFuncional(fw::Conexao& con, const fw::OpcoesDemo&, std::o
         fw::ExecutarSQLDireto(con, "INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB) VALUES (:e, 1), (:e2, 2)",
                               {e, e});
         // The chart and its closing configuration come from the origin company, whose chart this one copies.
-        for (const char* tabela : {"CFGPLANOESPEC", "PLANOESPEC", "CFGZERAMENTOCTB"}) {
+        for (const char* tabela : {"CFGPLANOESPEC", "CFGZERAMENTOCTB"}) {
             std::string colunas;
             for (const auto& c : fw::ColunasNoBanco(con, tabela))
                 if (c != "CODIGOEMPRESA") colunas += ", " + c;
@@ -89,12 +91,17 @@ void PreencherDemoMoedaFuncional(fw::Conexao& con, const fw::OpcoesDemo&, std::o
             "INSERT INTO OPCAOMOEDAFUNCIONAL (CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, DATAINICIAL) "
             "VALUES (:e, 1, :m, :i)",
             {e, kMoedaDemoMoedaFuncional, fw::Data(ano, 1, 1)});
-        // Every account at the monthly average of the buy rate, so that both sides of an entry agree.
-        fw::ExecutarSQLDireto(
-            con,
-            "UPDATE PLANOESPEC SET TIPOCOTACAO = 2, COTACAO = 3 WHERE CODIGOEMPRESA = :e AND "
-            "TIPOCONTA = 2",
-            {e});
+        // The chart through the company-chart module, every analytic account at the monthly average of the
+        // buy rate, so that both sides of an entry agree.
+        {
+            SessaoDemo sessao(con);
+            fw::demo::GravarContasDemo(*sessao,
+                                       fw::demo::ContasDoModeloDemo(
+                                           con, {.empresa = e,
+                                                 .modelo = kEmpresaDemoOrigemMoedaFuncional,
+                                                 .condicao = "1 = 1",
+                                                 .ajustesAnaliticas = {{"TIPOCOTACAO", 2}, {"COTACAO", 3}}}));
+        }
         // The standard chart revalues its first cash and first supplier accounts against revenue and expense.
         const auto ganho = PrimeiraContaDemoMoedaFuncional(con, padrao, "3");
         const auto perda = PrimeiraContaDemoMoedaFuncional(con, padrao, "4");

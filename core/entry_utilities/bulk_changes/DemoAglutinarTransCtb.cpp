@@ -4,12 +4,14 @@
 // entries of the year on the bank account (9) are reconciled with statement lines of that account, so the
 // clean-ups and the transfer have links to undo and sides to keep.
 
-#include "entries/journal/ChaveLctoCtb.h"
 #include "entries/journal/DemoLancamentos.h"
+#include "entries/journal/EscritorLctoCtb.h"
+#include "entries/journal/LancamentosDemo.h"
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/accounting/RegistroConciliacaoExtrato.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/base/Erros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/DemoModulos.h"
@@ -27,6 +29,7 @@ void PreencherDemoAglutinarTransCtb(fw::Conexao& con, const fw::OpcoesDemo&, std
     const int ano = fw::Data::Hoje().Ano();
     auto empresas = con.ExecuteQuery("SELECT DISTINCT CODIGOEMPRESA FROM LCTOCTB ORDER BY 1");
     int gravados = 0;
+    SessaoDemo sessao(con);
     for (std::size_t e = 0; e < empresas->RecordCount(); ++e) {
         const int empresa = empresas->Valor(e, 0).AsInt();
         if (fw::TnDMSQLDataSet(con).PegarTemRegistro("LCTOCTB", "CODIGOEMPRESA",
@@ -35,20 +38,26 @@ void PreencherDemoAglutinarTransCtb(fw::Conexao& con, const fw::OpcoesDemo&, std
             continue;
         if (!TemContasCaixaBancoDemo(con, empresa)) continue;
         fw::Transacao transacao(con);
+        std::vector<LancamentoDemo> lctos;
         for (const auto& [deb, cred, valor] : {std::tuple{5, 0, "800.00"}, std::tuple{0, 9, "800.00"},
-                                               std::tuple{5, 0, "120.00"}, std::tuple{0, 9, "120.00"}}) {
-            const auto chave = ProximaChaveLctoCtb(con, empresa);
-            const auto transacaoCtb = fw::PegarProximaTransacao(con, empresa);
-            fw::ExecutarSQLDireto(
-                con,
-                "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, TIPOLANCAMENTO, "
-                "CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB, CODIGOORIGLCTOCTB, "
-                "ORIGEMDADO, DATAHORALCTOCTB, TRANSCTB) VALUES (:pEmpresa, :pChave, 1, :pData, 'LN', :pDeb, "
-                ":pCred, 1, :pCompl, :pValor, 'LC', 1, :pAgora, :pTrans)",
-                {empresa, fw::Variant(static_cast<long long>(chave)), fw::Data(ano, 2, 10),
-                 deb ? fw::Variant(deb) : fw::Variant(), cred ? fw::Variant(cred) : fw::Variant(),
-                 kComplAglutinarTransCtbDemo, fw::Decimal::Parse(valor), fw::DataHora::Agora(),
-                 fw::Variant(static_cast<long long>(transacaoCtb))});
+                                               std::tuple{5, 0, "120.00"}, std::tuple{0, 9, "120.00"}})
+            lctos.push_back({.data = fw::Data(ano, 2, 10),
+                             .debito = deb,
+                             .credito = cred,
+                             .valor = fw::Decimal::Parse(valor),
+                             .historico = fw::Variant(1),
+                             .complemento = kComplAglutinarTransCtbDemo,
+                             .origem = "CB"});
+        // The engine numbers a balanced run of one-sided entries as one transaction; here each is its own, as
+        // entries typed one at a time are.
+        TnEscritorLctoCtb escritor(*sessao);
+        for (const auto chave : LancarDemo(*sessao, empresa, lctos)) {
+            escritor.Alterar(OperacaoLctoCtb::NumeroTransacao,
+                             {.empresa = empresa,
+                              .condicao = "LCTOCTB.CHAVELCTOCTB = :pChave",
+                              .valores = {{"pChave", fw::Variant(chave)},
+                                          {"pTrans", fw::Variant(fw::PegarProximaTransacao(con, empresa))}}},
+                             {{"TRANSCTB", ":pTrans"}});
             ++gravados;
         }
         transacao.Confirmar();
@@ -83,22 +92,22 @@ void PreencherDemoConciliacaoLcto(fw::Conexao& con, const fw::OpcoesDemo&, std::
         fw::RegistroConciliacaoExtrato registro(con, fw::kTabelasConciliacaoBancaria);
         int seq = 0;
         for (const auto& l : lctos->Linhas()) {
-            const bool debito = !l[3].IsNull() && l[3].AsInt64() == kContaBancoConciliacaoDemo;
-            registro.MarcarLcto({empresa, l[0].AsInt64()},
-                                debito ? fw::LadoConciliacao::Debito : fw::LadoConciliacao::Credito,
-                                fw::FlagConciliacao::ComExtrato);
-            const fw::Valores linha{empresa, l[1], kContaBancoConciliacaoDemo, l[2], ++seq, l[0]};
+            const fw::LinhaRegistroConciliacao linha{.empresa = empresa,
+                                                     .estab = l[1].AsInt(),
+                                                     .conta = kContaBancoConciliacaoDemo,
+                                                     .data = l[2].AsData(),
+                                                     .sequencia = ++seq};
+            const fw::LctoRegistroConciliacao lcto{.empresa = empresa, .chave = l[0].AsInt64()};
             fw::ExecutarSQLDireto(
                 con,
                 "INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
-                "SEQLCTOBANC, CHAVELCTOCTB, CONCILLCTOCTB) VALUES (:pEmpresa, :pEstab, "
-                ":pConta, :pData, :pSeq, :pChave, '1')",
-                linha);
-            fw::ExecutarSQLDireto(con,
-                                  "INSERT INTO CONCBANCLCTOBANC (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, "
-                                  "DATALCTOBANC, SEQLCTOBANC, CHAVELCTOCTB) VALUES (:pEmpresa, :pEstab, "
-                                  ":pConta, :pData, :pSeq, :pChave)",
-                                  linha);
+                "SEQLCTOBANC, CONCILLCTOCTB) VALUES (:pEmpresa, :pEstab, :pConta, :pData, "
+                ":pSeq, '0')",
+                {empresa, l[1], kContaBancoConciliacaoDemo, l[2], seq});
+            if (!registro.TomarLinha(linha, lcto.chave) ||
+                !registro.TomarLcto(lcto, kContaBancoConciliacaoDemo, fw::LadoConciliacao::PelaConta))
+                throw fw::ENError("Conciliação da demonstração não registrada.");
+            registro.Relacionar(linha, lcto);
             ++conciliados;
         }
         transacao.Confirmar();

@@ -2,6 +2,8 @@
 // them typed by the user "contador" with a complement, and one day has an entry without its credit side, so
 // the entry and balance consultations and the difference lists have something to show.
 
+#include "entries/journal/EscritorLctoCtb.h"
+#include "entries/journal/LancamentosDemo.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
@@ -17,21 +19,27 @@ constexpr int kEmpresaDemoConsultas = 1;
 // Entries that already have an origin, a user or a complement keep them.
 void PreencherDemoConsultas(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
     fw::Transacao transacao(con);
-    const auto origens = con.ExecuteDirect(
-        "UPDATE LCTOCTB SET CODIGOORIGLCTOCTB = CASE CHAVELCTOCTB % 4 WHEN 0 THEN :pCB WHEN 1 THEN :pFI WHEN "
-        "2 "
-        "THEN :p01 ELSE :p02 END WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOORIGLCTOCTB IS NULL",
-        {"CB", "FI", "01", "02", kEmpresaDemoConsultas});
+    SessaoDemo sessao(con);
+    TnEscritorLctoCtb escritor(*sessao);
+    const auto origens = escritor.Alterar(
+        OperacaoLctoCtb::Origem,
+        {.empresa = kEmpresaDemoConsultas,
+         .condicao = "LCTOCTB.CODIGOORIGLCTOCTB IS NULL",
+         .valores = {{"pCB", "CB"}, {"pFI", "FI"}, {"p01", "01"}, {"p02", "02"}}},
+        {{"CODIGOORIGLCTOCTB", "CASE LCTOCTB.CHAVELCTOCTB % 4 WHEN 0 THEN :pCB WHEN 1 THEN :pFI WHEN 2 THEN "
+                               ":p01 ELSE :p02 END"}});
     const auto usuario =
         fw::ExecutarSQL(con, "SELECT CODIGOUSUARIO FROM USUARIO WHERE NOMEUSUARIO = :pLogin", {"contador"});
     std::int64_t digitados = 0;
     if (usuario->RecordCount() != 0)
-        digitados = con.ExecuteDirect(
-            "UPDATE LCTOCTB SET CODIGOUSUARIO = :pUsuario, COMPLHIST = :pPrefixo || CAST(CHAVELCTOCTB AS "
-            "VARCHAR(20)) WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOUSUARIO IS NULL AND COMPLHIST IS NULL "
-            "AND "
-            "CHAVELCTOCTB % 3 = 0",
-            {usuario->Valor(0, 0), "NF ", kEmpresaDemoConsultas});
+        digitados =
+            escritor.Alterar(OperacaoLctoCtb::Historico,
+                             {.empresa = kEmpresaDemoConsultas,
+                              .condicao = "LCTOCTB.CODIGOUSUARIO IS NULL AND LCTOCTB.COMPLHIST IS NULL AND "
+                                          "LCTOCTB.CHAVELCTOCTB % 3 = 0",
+                              .valores = {{"pUsuario", usuario->Valor(0, 0)}, {"pPrefixo", "NF "}}},
+                             {{"CODIGOUSUARIO", ":pUsuario"},
+                              {"COMPLHIST", ":pPrefixo || CAST(LCTOCTB.CHAVELCTOCTB AS VARCHAR(20))"}});
     // One entry of the first day loses its credit side: that day's debits and credits differ.
     std::int64_t semCredito = 0;
     const auto jaHa = fw::ExecutarSQL(
@@ -44,9 +52,11 @@ void PreencherDemoConsultas(fw::Conexao& con, const fw::OpcoesDemo&, std::ostrea
                                               "BY DATALCTOCTB, CHAVELCTOCTB",
                                               {kEmpresaDemoConsultas});
         if (primeiro->RecordCount() != 0)
-            semCredito = con.ExecuteDirect("UPDATE LCTOCTB SET CONTACTBCRED = NULL WHERE CODIGOEMPRESA = "
-                                           ":pEmpresa AND CHAVELCTOCTB = :pChave",
-                                           {kEmpresaDemoConsultas, primeiro->Valor(0, 0)});
+            semCredito = escritor.Alterar(OperacaoLctoCtb::Conta,
+                                          {.empresa = kEmpresaDemoConsultas,
+                                           .condicao = "LCTOCTB.CHAVELCTOCTB = :pChave",
+                                           .valores = {{"pChave", primeiro->Valor(0, 0)}}},
+                                          {{"CONTACTBCRED", "NULL"}});
     }
     transacao.Confirmar();
     saida << fmt::format("  {} lançamentos com origem, {} digitados por contador, {} dia sem crédito\n",

@@ -2,6 +2,8 @@
 // revenue accounts 70/30 between them, and its entries on those accounts carry the matching activity lines,
 // so that the activity ledger has something to show.
 
+#include "entries/journal/LancamentosDemo.h"
+#include "entries/managerial_balances/VornServicoAtividade_U.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/RotinasSQL.h"
@@ -44,7 +46,6 @@ void PreencherDemoAtividades(fw::Conexao& con, const fw::OpcoesDemo&, std::ostre
                         {empresa, fw::Variant("3.1%")});
     const fw::Decimal setenta = fw::Decimal::Parse("70");
     const fw::Decimal cem(100);
-    int linhas = 0;
     for (std::size_t r = 0; r < receitas->RecordCount() && r < 2; ++r) {
         const auto conta = receitas->Valor(r, 0);
         fw::Merge(
@@ -55,32 +56,38 @@ void PreencherDemoAtividades(fw::Conexao& con, const fw::OpcoesDemo&, std::ostre
                    {"CONTACTB", conta},
                    {"CODIGOATIVDIF", 2},
                    {"PERCENTUAL", cem - setenta}});
-        // The entries on the account, each side split as the account is.
+    }
+    // The entries on the accounts, each side split as its account is, by the activity service the entry
+    // screens use.
+    SessaoDemo sessao(con);
+    TServicoAtividade::LimparDados(*sessao);
+    for (std::size_t r = 0; r < receitas->RecordCount() && r < 2; ++r) {
+        const auto conta = receitas->Valor(r, 0).AsInt64();
         const auto lctos = fw::ExecutarSQL(
             con,
-            "SELECT CHAVELCTOCTB, DATALCTOCTB, VALORLCTOCTB, CONTACTBDEB FROM LCTOCTB WHERE CODIGOEMPRESA = "
-            ":pEmpresa AND (CONTACTBDEB = :pConta OR CONTACTBCRED = :pConta2)",
-            {empresa, conta, conta});
-        for (std::size_t i = 0; i < lctos->RecordCount(); ++i) {
-            const auto valor = lctos->Valor(i, 2).AsDecimal();
-            const auto parte = fw::RoundValor(fw::Dividir(valor * setenta, cem));
-            const int natureza =
-                !lctos->Valor(i, 3).IsNull() && lctos->Valor(i, 3).AsInt64() == conta.AsInt64() ? 1 : -1;
-            for (const auto& [atividade, quanto] : {std::pair{1, parte}, std::pair{2, valor - parte}}) {
-                fw::Merge(con, "LCTOATIVDIFERENC",
-                          {"CODIGOEMPRESA", "CHAVELCTOCTB", "CONTACTB", "NATURLCTOCTB", "CODIGOATIVDIF"},
-                          {{"CODIGOEMPRESA", empresa},
-                           {"CHAVELCTOCTB", lctos->Valor(i, 0)},
-                           {"CONTACTB", conta},
-                           {"NATURLCTOCTB", natureza},
-                           {"CODIGOATIVDIF", atividade},
-                           {"DATALCTOCTB", lctos->Valor(i, 1)},
-                           {"VALORLCTOATIV", fw::Variant(quanto)},
-                           {"ORIGEMDADO", 1}});
-                ++linhas;
-            }
+            "SELECT L.CHAVELCTOCTB, L.DATALCTOCTB, L.VALORLCTOCTB, L.CONTACTBDEB, P.CLASSIFCONTA FROM "
+            "LCTOCTB L "
+            "JOIN PLANOESPEC P ON P.CODIGOEMPRESA = L.CODIGOEMPRESA AND P.CONTACTB = :pConta WHERE "
+            "L.CODIGOEMPRESA = :pEmpresa AND (L.CONTACTBDEB = :pConta OR L.CONTACTBCRED = :pConta) ORDER BY "
+            "L.CHAVELCTOCTB",
+            {fw::Variant(conta), empresa});
+        for (const auto& l : lctos->Linhas()) {
+            const TInfoLctoCtb lado{.CodigoEmpresa = kEmpresaDemoAtividades,
+                                    .ChaveLctoCtb = l[0].AsInt64(),
+                                    .DataLctoCtb = l[1].AsData(),
+                                    .ContaCtb = conta,
+                                    .ClassifConta = l[4].AsString(),
+                                    .NaturezaLctoCtb = !l[3].IsNull() && l[3].AsInt64() == conta ? 1 : -1,
+                                    .ValorLcto = l[2].AsDecimal()};
+            TServicoAtividade::ExcluirLancamentosAutomaticos(*sessao, lado);
+            TServicoAtividade::GerarLancamentosAutomaticos(*sessao, lado);
         }
     }
+    const auto linhas =
+        fw::ExecutarSQL(con, "SELECT COUNT(*) FROM LCTOATIVDIFERENC WHERE CODIGOEMPRESA = :pEmpresa",
+                        {empresa})
+            ->Valor(0, 0)
+            .AsInt64();
     saida << "Atividades da empresa IFRS com rateio e " << linhas << " linhas de atividade\n";
 }
 

@@ -3,6 +3,8 @@
 // debit left unsplit, so the review of today's typing has sides, splits, a remainder and totals to show. The
 // head office is the establishment a session opens the company on, which the review filters by.
 
+#include "entries/journal/EscritorLctoCtb.h"
+#include "entries/journal/LancamentosDemo.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Conexao.h"
@@ -22,6 +24,12 @@ void PreencherDemoConferirLcto(fw::Conexao& con, const fw::OpcoesDemo&, std::ost
     const auto usuario =
         fw::ExecutarSQL(con, "SELECT CODIGOUSUARIO FROM USUARIO WHERE NOMEUSUARIO = :pLogin", {"contador"});
     if (usuario->RecordCount() == 0) return;
+    // A company whose entries contador already typed keeps them as they are.
+    if (fw::ExecutarSQL(con,
+                        "SELECT 1 FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOUSUARIO = :pUsuario",
+                        {kEmpresaDemoConferirLcto, usuario->Valor(0, 0)})
+            ->RecordCount() != 0)
+        return;
     const auto chaves = fw::ExecutarSQL(
         con,
         "SELECT L.CHAVELCTOCTB FROM LCTOCTB L WHERE L.CODIGOEMPRESA = :pEmpresa AND L.CODIGOESTAB = "
@@ -33,11 +41,16 @@ void PreencherDemoConferirLcto(fw::Conexao& con, const fw::OpcoesDemo&, std::ost
     fw::Transacao transacao(con);
     const auto agora = fw::DataHora::Agora();
     std::int64_t digitados = 0;
+    SessaoDemo sessao(con);
+    TnEscritorLctoCtb escritor(*sessao);
     for (std::size_t i = 0; i < chaves->RecordCount() && i < kQuantidadeDemoConferirLcto; ++i)
-        digitados +=
-            con.ExecuteDirect("UPDATE LCTOCTB SET CODIGOUSUARIO = :pUsuario, DATAHORALCTOCTB = :pAgora "
-                              "WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB = :pChave",
-                              {usuario->Valor(0, 0), agora, kEmpresaDemoConferirLcto, chaves->Valor(i, 0)});
+        digitados += escritor.Alterar(OperacaoLctoCtb::Digitacao,
+                                      {.empresa = kEmpresaDemoConferirLcto,
+                                       .condicao = "LCTOCTB.CHAVELCTOCTB = :pChave",
+                                       .valores = {{"pChave", chaves->Valor(i, 0)},
+                                                   {"pUsuario", usuario->Valor(0, 0)},
+                                                   {"pAgora", agora}}},
+                                      {{"CODIGOUSUARIO", ":pUsuario"}, {"DATAHORALCTOCTB", ":pAgora"}});
     std::int64_t parciais = 0;
     if (chaves->RecordCount() != 0) {
         const auto linha =
@@ -48,11 +61,9 @@ void PreencherDemoConferirLcto(fw::Conexao& con, const fw::OpcoesDemo&, std::ost
                             {kEmpresaDemoConferirLcto, chaves->Valor(0, 0)});
         if (linha->RecordCount() != 0 && !linha->Valor(0, 1).IsNull()) {
             const auto metade = linha->Valor(0, 1).AsDecimal().Divide(fw::Decimal(2), 2);
-            parciais = con.ExecuteDirect(
-                "UPDATE LCTOGER SET VALORLCTOGER = :pValor WHERE CODIGOEMPRESA = :pEmpresa "
-                "AND CHAVELCTOCTB = :pChave AND NATURLCTOCTB = 1 AND CODIGOCENTROCUSTO = "
-                ":pCentro",
-                {metade, kEmpresaDemoConferirLcto, chaves->Valor(0, 0), linha->Valor(0, 0)});
+            AlterarValorGerencialDemo(*sessao, kEmpresaDemoConferirLcto, chaves->Valor(0, 0).AsInt64(), 1,
+                                      linha->Valor(0, 0).AsInt64(), metade);
+            parciais = 1;
         }
     }
     transacao.Confirmar();

@@ -2,9 +2,8 @@
 // accounts of the demo chart in each, and equity movements of the year for the consultation to show (a
 // capital increase paid in cash, a legal reserve taken from retained earnings).
 
-#include "entries/journal/ChaveLctoCtb.h"
 #include "entries/journal/DemoLancamentos.h"
-#include "framework/accounting/ControleTransacao.h"
+#include "entries/journal/LancamentosDemo.h"
 #include "framework/accounting/DemoPlanoContas.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -80,6 +79,7 @@ void PreencherDemoMovimentoDMPL(fw::Conexao& con, const fw::OpcoesDemo&, std::os
                lucros = ContaDemoDMPL("2.3.3");
     const auto empresas = fw::ExecutarSQL(con, "SELECT DISTINCT CODIGOEMPRESA FROM LCTOCTB ORDER BY 1");
     int gravados = 0;
+    SessaoDemo sessao(con);
     for (const auto& e : empresas->Linhas()) {
         const int empresa = e[0].AsInt();
         if (!TemContasCaixaBancoDemo(con, empresa) || capital == 0 || reserva == 0 || lucros == 0) continue;
@@ -90,22 +90,18 @@ void PreencherDemoMovimentoDMPL(fw::Conexao& con, const fw::OpcoesDemo&, std::os
                 .AsInt() > 0)
             continue;
         fw::Transacao transacao(con);
+        std::vector<LancamentoDemo> lctos;
         for (const auto& [mes, deb, cred, valor] :
              {std::tuple{3, static_cast<std::int64_t>(kContaCaixaDemoDMPL), capital, "50000.00"},
-              std::tuple{4, lucros, reserva, "5000.00"}}) {
-            fw::ExecutarSQLDireto(
-                con,
-                "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, TIPOLANCAMENTO, "
-                "CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB, CODIGOORIGLCTOCTB, "
-                "ORIGEMDADO, DATAHORALCTOCTB, TRANSCTB) VALUES (:pEmpresa, :pChave, 1, :pData, 'LN', :pDeb, "
-                ":pCred, 1, :pCompl, :pValor, 'LC', 1, :pAgora, :pTrans)",
-                {empresa, fw::Variant(static_cast<long long>(ProximaChaveLctoCtb(con, empresa))),
-                 fw::Data(ano, mes, 15), fw::Variant(static_cast<long long>(deb)),
-                 fw::Variant(static_cast<long long>(cred)), kComplDemoMovimentoDMPL,
-                 fw::Decimal::Parse(valor), fw::DataHora::Agora(),
-                 fw::Variant(static_cast<long long>(fw::PegarProximaTransacao(con, empresa)))});
-            ++gravados;
-        }
+              std::tuple{4, lucros, reserva, "5000.00"}})
+            lctos.push_back({.data = fw::Data(ano, mes, 15),
+                             .debito = deb,
+                             .credito = cred,
+                             .valor = fw::Decimal::Parse(valor),
+                             .historico = fw::Variant(1),
+                             .complemento = kComplDemoMovimentoDMPL,
+                             .origem = "CB"});
+        gravados += static_cast<int>(LancarDemo(*sessao, empresa, lctos).size());
         transacao.Confirmar();
     }
     saida << fmt::format("  {} lançamentos de movimento do patrimônio líquido\n", gravados);

@@ -35,10 +35,12 @@ protected:
     void SetUp() override {
         const auto ano = fw::Data::Hoje().Ano();
         con.ExecuteDirect("DELETE FROM CFGEMPRESACTB");
-        con.ExecuteDirect(
-            "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES "
-            "(1, :pInicio, :pFim)",
-            {Variant(fw::Data(ano, 1, 1)), Variant(fw::Data(ano, 12, 31))});
+        // The farm's entries go through the entry rules: company 2 keeps its books this year too.
+        for (const int empresa : {1, 2})
+            con.ExecuteDirect(
+                "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES "
+                "(:pEmpresa, :pInicio, :pFim)",
+                {Variant(empresa), Variant(fw::Data(ano, 1, 1)), Variant(fw::Data(ano, 12, 31))});
         for (const int empresa : {1, 2})
             for (const auto& [conta, tipo, classif] :
                  std::vector<std::tuple<int, int, const char*>>{{1, 1, "1.1.1.01"},
