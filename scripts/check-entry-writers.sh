@@ -52,6 +52,9 @@ permitidos=(
   # The new fiscal year (administrators only) purges whole past years once their balances are carried as
   # opening balances; no entry of an open year is changed.
   'core/closing_groups/new_year/VornDPNovoPeriodoExercSocial_U.cpp'
+  # The demonstration's previous-year cash book: entries of the year before the company's fiscal year, as
+  # the books keep them from when that year was open, which no road may post today.
+  'core/rural_cash_book/DemoAuditoriaLCDPR.cpp'
 )
 
 padrao_sql='(insert[[:space:]]+into|update|delete[[:space:]]+from|merge[[:space:]]+into)[[:space:]]+(LCTOCTB|LCTOGER|LCTOATIVDIFERENC|PLANOESPEC)([^A-Za-z0-9_]|$)'

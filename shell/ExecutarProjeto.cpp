@@ -127,6 +127,9 @@ int ExecutarProjeto(const Projeto& projeto, int argc, const char* const* argv) {
         const int rc = app.exit(e);
         return rc == 0 ? 0 : kSaidaParametro;
     }
+    // Outside the try: an error a module raised is read in the handler below, and its text and type live in
+    // that module's library, which must still be open then.
+    fw::BibliotecasModulo bibliotecas;
     try {
         // Opened before any command: the libraries also declare the tables the database commands create.
         const fw::TnConfig config;
@@ -135,7 +138,7 @@ int ExecutarProjeto(const Projeto& projeto, int argc, const char* const* argv) {
             config.LerInteiro("Banco", "EsperaBloqueioMs", fw::kEsperaBloqueioPadraoMs));
         fw::ConexaoSQLite::DefinirCachePaginasPadraoMb(
             config.LerInteiro("Banco", "CacheSQLiteMB", fw::kCachePaginasSQLitePadraoMb));
-        auto bibliotecas = fw::CarregarBibliotecas(PastaModulos(pastaModulos, config), projeto.modulo);
+        bibliotecas = fw::CarregarBibliotecas(PastaModulos(pastaModulos, config), projeto.modulo);
         const bool falhou = RelatarFalhas(bibliotecas, std::cerr);
         int rc = 0;
         if (init->parsed()) rc = IniciarBanco(url, std::cout);

@@ -182,7 +182,7 @@ namespace {
 TEST_F(ServeTest, ProcessoQueFalhaNaoDerrubaOPrograma) {
     auto admin = Entrar("admin");
     for (const char* fase : {"painel", "execucao", "resultado"})
-        for (const char* tipo : {"erro", "padrao", "outro"}) {
+        for (const char* tipo : {"erro", "padrao", "modulo", "outro"}) {
             SCOPED_TRACE(std::string(fase) + " / " + tipo);
             auto r = admin.Post("/api/processes/TTesteDPProcessoQueFalha/run",
                                 {{"params", {{"pFase", fase}, {"pTipo", tipo}}}});

@@ -125,7 +125,8 @@ private:
 
 // A process that fails where it is told (pFase: "painel" its checks, "execucao" its run, "resultado" after
 // its run was written) with what it is told (pTipo: "erro" the system's error, "padrao" a standard
-// exception, "outro" something that is not an exception class at all): whatever it throws, its job ends
+// exception, "modulo" an exception class of this library, "outro" something that is not an exception class
+// at all): whatever it throws, its job ends
 // failed and the program goes on.
 inline const fw::DeclaracaoProcesso& DeclaracaoProcessoQueFalha() {
     static const fw::DeclaracaoProcesso declaracao{
@@ -160,6 +161,11 @@ private:
         const auto tipo = Param("pTipo").GetAsString();
         if (tipo == "erro") throw fw::ENError(fmt::format("Falha de teste na fase {}", fase));
         if (tipo == "outro") throw 42;
+        // A class of this library's own: what the program reads of it must be read while the library is open.
+        struct EFalhaDoModuloTeste : std::runtime_error {
+            using std::runtime_error::runtime_error;
+        };
+        if (tipo == "modulo") throw EFalhaDoModuloTeste(fmt::format("falha do módulo na fase {}", fase));
         throw std::logic_error(fmt::format("falha padrão na fase {}", fase));
     }
 };
