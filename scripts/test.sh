@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The full test run: installs what is missing, builds (the fast-compiling test profile, see scripts/build.sh)
-# and reports what the build cost, checks formatting, the scripts, SQL safety, the include layers and the
-# file-local names that meet in a unity batch, runs every test on SQLite and on PostgreSQL 15, then the browser
-# client's end-to-end tests and the relocated installation.
+# and reports what the build cost, checks formatting, the scripts, SQL safety, the include layers, the writes
+# of posted entries and of the chart around their owners and the file-local names that meet in a unity batch,
+# runs every test on SQLite and on PostgreSQL 15, then the browser client's end-to-end tests and the relocated
+# installation.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${VORN_BUILD_DIR:-build}
@@ -46,6 +47,7 @@ build_time=$((SECONDS - start))
 scripts/build-report.sh "$build_dir" "$log_lines"
 start=$SECONDS
 run_checks scripts/check-format.sh scripts/check-scripts.sh scripts/check-sql-safety.sh scripts/check-layers.sh \
+  scripts/check-entry-writers.sh \
   "scripts/check-unity-names.py $build_dir" scripts/check-captions.sh
 checks_time=$((SECONDS - start))
 
