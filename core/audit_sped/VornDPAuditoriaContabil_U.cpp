@@ -528,20 +528,30 @@ void TVornDPAuditoriaContabil::ArrumarContaDuplicada(fw::TnClientDataSet& ds) {
     dynamic_cast<fw::TnDMPowerParam&>(*processo).Executar();
 }
 
+// The account is renamed by the company-chart module, so that its checks hold on this road too.
 void TVornDPAuditoriaContabil::AtualizarDescrPlanoEspec() {
     auto& ds = Resultado(kResultadoAuditoriaContabil);
     if (ds.FieldByName("NomePessoa").IsNull() || ds.FieldByName("ChaveLcto").IsNull()) return;
-    auto& sessao = GetSessao();
-    sessao.ExigirEmpresa(codigoEmpresaExecutado_);
-    auto& con = sessao.GetConexao();
-    fw::Transacao transacao(con);
+    GetSessao().ExigirEmpresa(codigoEmpresaExecutado_);
+    auto modulo = fw::CriarDMNovo("TVornDMPlanoEspec");
+    struct Destruir {
+        fw::PtrDM& dm;
+        ~Destruir() { fw::DestruirDMDefinitivo(dm); }
+    } destruir{modulo};
+    auto& plano = dynamic_cast<fw::TnDMClientDataSet&>(*modulo);
+    plano.SetPodeConfigurarVisual(false);
+    plano.SetVerificaSelecaoManual("");
+    plano.SetRegistroFixo({{"CODIGOEMPRESA", Variant(codigoEmpresaExecutado_)},
+                           {"CONTACTB", Variant(ds.FieldByName("ChaveLcto").AsInt64())}});
+    plano.FetchRegistros();
+    auto& conta = plano.CDS();
+    if (conta.IsEmpty()) return;
+    conta.Edit();
     // The account's description holds 50 characters; a longer name is cut there.
-    con.ExecuteDirect(
-        "update PLANOESPEC set DESCRCONTA = :pDESCRCONTA where CODIGOEMPRESA = :pCodigoEmpresa and "
-        "CONTACTB = :pContaCtb",
-        {Variant(fw::CortarUTF8(ds.FieldByName("NomePessoa").AsString(), 50)),
-         Variant(codigoEmpresaExecutado_), Variant(ds.FieldByName("ChaveLcto").AsInt64())});
-    transacao.Confirmar();
+    conta.FieldByName("DESCRCONTA")
+        .SetValue(Variant(fw::CortarUTF8(ds.FieldByName("NomePessoa").AsString(), 50)));
+    conta.Post();
+    plano.Salvar();
 }
 
 static const fw::RegistrarClasse<TVornDPAuditoriaContabil> regDPAuditoriaContabil{

@@ -269,7 +269,7 @@ void TVornDPGerarTransCtbAuto::ExecutarProcesso() {
                 for (const auto chave : transacoes[t])
                     linhas.emplace_back(chave, numeros[t]);
             std::sort(linhas.begin(), linhas.end());
-            FTotalAlterado = GravarTransacoesLctoCtb(con, FCodigoEmpresa, linhas);
+            FTotalAlterado = GravarTransacoesLctoCtb(GetSessao(), FCodigoEmpresa, linhas);
         }
         transacao.Confirmar();
     }

@@ -1,5 +1,6 @@
 #include "core/audit_sped/VornDPLimparTransCtb_U.h"
 
+#include "entries/journal/EscritorLctoCtb.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
@@ -66,25 +67,31 @@ void TVornDPLimparTransCtb::ExecutarProcesso() {
             "a limpeza?",
             fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, "LimparTransCtbConfirma") == 1)
         return;
-    // The codes of the interval items become escaped literals; the rest is bound.
-    std::string sql =
-        "UPDATE LCTOCTB SET TRANSCTB = NULL WHERE CODIGOEMPRESA = :pCodigoEmpresa AND DATALCTOCTB "
-        "BETWEEN :pDataInicial AND :pDataFinal";
-    sql += fw::FilterInterval("CODIGOESTAB", fw::Trim(Param("pCodigoEstab").GetAsString()),
-                              fw::TipoFiltro::Numerico, true);
-    sql += fw::FilterInterval("CODIGOORIGLCTOCTB", fw::Trim(Param("pCodigoOrigLctoCtb").GetAsString()),
-                              fw::TipoFiltro::Texto, true);
-    sql += fw::FilterInterval("CODIGOUSUARIO", fw::Trim(Param("pCodigoUsuario").GetAsString()),
-                              fw::TipoFiltro::Numerico, true);
-    fw::Valores valores{fw::Variant(FCodigoEmpresa), fw::Variant(FDataInicial), fw::Variant(FDataFinal)};
+    // The codes of the interval items become escaped literals; the rest is bound. Only entries that hold a
+    // number change, so only they pass the numbering's rules.
+    std::string condicao =
+        "LCTOCTB.DATALCTOCTB BETWEEN :pDataInicial AND :pDataFinal AND LCTOCTB.TRANSCTB IS "
+        "NOT NULL";
+    condicao += fw::FilterInterval("LCTOCTB.CODIGOESTAB", fw::Trim(Param("pCodigoEstab").GetAsString()),
+                                   fw::TipoFiltro::Numerico, true);
+    condicao +=
+        fw::FilterInterval("LCTOCTB.CODIGOORIGLCTOCTB", fw::Trim(Param("pCodigoOrigLctoCtb").GetAsString()),
+                           fw::TipoFiltro::Texto, true);
+    condicao += fw::FilterInterval("LCTOCTB.CODIGOUSUARIO", fw::Trim(Param("pCodigoUsuario").GetAsString()),
+                                   fw::TipoFiltro::Numerico, true);
+    SelecaoLctoCtb selecao{
+        .empresa = FCodigoEmpresa,
+        .condicao = std::move(condicao),
+        .valores = {{"pDataInicial", fw::Variant(FDataInicial)}, {"pDataFinal", fw::Variant(FDataFinal)}}};
     if (!Param("pTransCtb").Vazio()) {
-        sql += " AND TRANSCTB = :pTransCtb";
-        valores.push_back(fw::Variant(Param("pTransCtb").GetAsInt64()));
+        selecao.condicao += " AND LCTOCTB.TRANSCTB = :pTransCtb";
+        selecao.valores.emplace_back("pTransCtb", fw::Variant(Param("pTransCtb").GetAsInt64()));
     }
-    auto& con = GetSessao().GetConexao();
+    auto& sessao = GetSessao();
     try {
-        fw::Transacao transacao(con);
-        const auto alterados = con.ExecuteDirect(sql, valores);
+        fw::Transacao transacao(sessao.GetConexao());
+        const auto alterados = TnEscritorLctoCtb(sessao).Alterar(OperacaoLctoCtb::NumeroTransacao, selecao,
+                                                                 {{"TRANSCTB", "NULL"}});
         transacao.Confirmar();
         Msg(fw::TipoMensagem::Sucesso, fmt::format("Registros alterados: {}", alterados));
     } catch (const fw::EBancoDados& e) {

@@ -1,8 +1,10 @@
 #include "core/audit_sped/VornDPRenumerarTransCtb_U.h"
 
+#include "entries/journal/EscritorLctoCtb.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/db/ErroParaUsuario.h"
+#include "framework/db/InsercaoEmBlocos.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Registro.h"
@@ -20,6 +22,16 @@ namespace vorn {
 namespace {
 
 constexpr const char* kClasseDPRenumerarTransCtb = "TVornDPRenumerarTransCtb";
+// The period's entries with their new numbers.
+constexpr const char* kNovosRenumerarTransCtb =
+    "SELECT CHAVELCTOCTB AS CHAVE, TRANSCTB, CAST(:pInicio AS BIGINT) + DENSE_RANK() OVER (ORDER BY "
+    "TRANSCTB) "
+    "AS NOVA FROM LCTOCTB WHERE CODIGOEMPRESA = :pCodigoEmpresa AND DATALCTOCTB BETWEEN :pDataInicial AND "
+    ":pDataFinal";
+// SQLite only. The key is the table's rowid: one b-tree to fill and to search.
+constexpr const char* kTmpRenumerarTransCtb =
+    "CREATE TEMPORARY TABLE IF NOT EXISTS TMPRENUMERARTRANSCTB (CHAVE INTEGER PRIMARY KEY, NOVA INTEGER NOT "
+    "NULL)";
 // At most this many of the numbers met are named.
 constexpr std::size_t kNomeadosRenumerarTransCtb = 20;
 
@@ -83,16 +95,42 @@ void TVornDPRenumerarTransCtb::RecusarNumerosPosteriores(fw::Conexao& con, std::
                                   inicio + 1, inicio + quantos, usados));
 }
 
-// The period's numbers in ascending order, each once, take inicio + 1, inicio + 2, ...: one UPDATE from a
-// dense rank, which writes only the entries whose number changes. Answers them.
-std::int64_t TVornDPRenumerarTransCtb::RenumerarPeriodo(fw::Conexao& con, std::int64_t inicio) {
-    return con.ExecuteDirect(
-        "UPDATE LCTOCTB SET TRANSCTB = R.NOVA FROM (SELECT CHAVELCTOCTB AS CHAVE, CAST(:pInicio AS BIGINT) + "
-        "DENSE_RANK() OVER (ORDER BY TRANSCTB) AS NOVA FROM LCTOCTB WHERE CODIGOEMPRESA = :pCodigoEmpresa "
-        "AND DATALCTOCTB BETWEEN :pDataInicial AND :pDataFinal) R WHERE LCTOCTB.CODIGOEMPRESA = "
-        ":pCodigoEmpresa AND LCTOCTB.CHAVELCTOCTB = R.CHAVE AND LCTOCTB.TRANSCTB <> R.NOVA",
+// The period's numbers in ascending order, each once, take inicio + 1, inicio + 2, ...: the new numbers
+// come from a dense rank, and the entry writer checks and writes only the entries whose number changes.
+// Answers them.
+std::int64_t TVornDPRenumerarTransCtb::RenumerarPeriodo(std::int64_t inicio) {
+    const std::vector<std::pair<std::string, fw::Variant>> periodo{
+        {"pInicio", fw::Variant(inicio)},
+        {"pCodigoEmpresa", fw::Variant(FCodigoEmpresa)},
+        {"pDataInicial", fw::Variant(FDataInicial)},
+        {"pDataFinal", fw::Variant(FDataFinal)}};
+    auto& sessao = GetSessao();
+    auto& con = sessao.GetConexao();
+    if (con.GetDialeto() == fw::Dialeto::PostgreSQL)
+        return TnEscritorLctoCtb(sessao).Alterar(
+            OperacaoLctoCtb::NumeroTransacao,
+            {.empresa = FCodigoEmpresa,
+             .condicao = "LCTOCTB.CHAVELCTOCTB = R.CHAVE AND LCTOCTB.TRANSCTB <> R.NOVA",
+             .valores = periodo,
+             .de = std::string("(") + kNovosRenumerarTransCtb + ") R"},
+            {{"TRANSCTB", "R.NOVA"}});
+    // SQLite ranks the period once, into a table keyed by its rowid; the checks and the update then search
+    // the entries' primary key for its keys, as the numbering does.
+    con.ExecuteDirect(kTmpRenumerarTransCtb);
+    fw::EsvaziarTemporaria(con, "TMPRENUMERARTRANSCTB");
+    fw::ExecutarSQLDireto(
+        con,
+        std::string("INSERT INTO TMPRENUMERARTRANSCTB (CHAVE, NOVA) SELECT R.CHAVE, R.NOVA FROM (") +
+            kNovosRenumerarTransCtb + ") R WHERE R.TRANSCTB <> R.NOVA",
         {fw::Variant(inicio), fw::Variant(FCodigoEmpresa), fw::Variant(FDataInicial),
          fw::Variant(FDataFinal)});
+    const auto alteradas = TnEscritorLctoCtb(sessao).Alterar(
+        OperacaoLctoCtb::NumeroTransacao,
+        {.empresa = FCodigoEmpresa,
+         .condicao = "LCTOCTB.CHAVELCTOCTB IN (SELECT CHAVE FROM TMPRENUMERARTRANSCTB)"},
+        {{"TRANSCTB", "(SELECT T.NOVA FROM TMPRENUMERARTRANSCTB T WHERE T.CHAVE = LCTOCTB.CHAVELCTOCTB)"}});
+    fw::EsvaziarTemporaria(con, "TMPRENUMERARTRANSCTB");
+    return alteradas;
 }
 
 void TVornDPRenumerarTransCtb::ExecutarProcesso() {
@@ -130,7 +168,7 @@ void TVornDPRenumerarTransCtb::ExecutarProcesso() {
         }
         const auto quantos = contagem->Valor(0, 1).AsInt64();
         if (quantos > 0) RecusarNumerosPosteriores(con, inicio, quantos);
-        FTotal = RenumerarPeriodo(con, inicio);
+        FTotal = RenumerarPeriodo(inicio);
         transacao.Confirmar();
     } catch (const fw::EBancoDados& e) {
         throw fw::ENError("Problema ao Tentar Renumerar as Transações Contábeis!\r\nErro: " +

@@ -26,7 +26,7 @@ protected:
 
 private:
     void RecusarNumerosPosteriores(fw::Conexao& con, std::int64_t inicio, std::int64_t quantos);
-    std::int64_t RenumerarPeriodo(fw::Conexao& con, std::int64_t inicio);
+    std::int64_t RenumerarPeriodo(std::int64_t inicio);
 
     int FCodigoEmpresa = 0;
     fw::Data FDataInicial;

@@ -1,5 +1,6 @@
 #include "core/audit_sped/VornDPTransCtbManu_U.h"
 
+#include "entries/journal/EscritorLctoCtb.h"
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
@@ -260,14 +261,18 @@ void TVornDPTransCtbManu::actGravarExecute() {
         if (fw::RoundValor(DecimalTransCtbManu(rs->Valor(0, 3)) - DecimalTransCtbManu(rs->Valor(0, 4))) !=
             fw::Decimal())
             throw fw::ENError(kDiferencaTransCtbManu);
-        const auto numero = fw::PegarProximaTransacao(con, FCodigoEmpresa);
-        fw::Valores atualizar{fw::Variant(numero)};
-        atualizar.insert(atualizar.end(), valores.begin(), valores.end());
-        const auto alterados =
-            con.ExecuteDirect("UPDATE LCTOCTB SET TRANSCTB = :pNova WHERE CODIGOEMPRESA = "
-                              ":pCodigoEmpresa" +
-                                  naTransacao + " AND " + fw::CriarFiltroIn("CHAVELCTOCTB", chaves),
-                              atualizar);
+        SelecaoLctoCtb selecao{.empresa = FCodigoEmpresa,
+                               .condicao = (listada ? std::string("LCTOCTB.TRANSCTB = :pTransCtb")
+                                                    : std::string("LCTOCTB.TRANSCTB IS NULL")) +
+                                           " AND " + fw::CriarFiltroIn("LCTOCTB.CHAVELCTOCTB", chaves)};
+        if (listada) selecao.valores.emplace_back("pTransCtb", fw::Variant(*listada));
+        // The rules first, so that a refused entry takes no number.
+        TnEscritorLctoCtb escritor(GetSessao());
+        const std::vector<AtribuicaoLctoCtb> numeracao{{"TRANSCTB", ":pNova"}};
+        selecao.valores.emplace_back("pNova", fw::Variant());
+        escritor.Checar(OperacaoLctoCtb::NumeroTransacao, selecao, numeracao);
+        selecao.valores.back().second = fw::Variant(fw::PegarProximaTransacao(con, FCodigoEmpresa));
+        const auto alterados = escritor.Alterar(OperacaoLctoCtb::NumeroTransacao, selecao, numeracao);
         if (alterados != static_cast<std::int64_t>(chaves.size())) throw fw::ENError(kAlteradosTransCtbManu);
         transacao.Confirmar();
     }

@@ -1,6 +1,7 @@
 #include "core/rural_cash_book/GravacaoRateioLCDPR.h"
 
 #include "entries/journal/ChaveLctoCtb.h"
+#include "entries/journal/EscritorLctoCtb.h"
 #include "entries/journal/ModuloLctoParaLancar.h"
 #include "entries/journal/TotaisDiaImportacaoLctoCtb.h"
 #include "entries/journal/VornServicoExclusaoLctoCtb_U.h"
@@ -13,12 +14,14 @@
 #include "framework/data/TnDataSetProvider.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/Filtros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
+#include <map>
 
 namespace vorn {
 namespace {
@@ -27,6 +30,16 @@ constexpr const char* kOrigemBancoGravacaoLCDPR = "111";
 
 fw::Variant ContaGravacaoLCDPR(std::int64_t conta) {
     return conta != 0 ? fw::Variant(static_cast<long long>(conta)) : fw::Variant();
+}
+
+// The rules of a stored entry that goes, set-wise for each company's entries, before any goes.
+void ChecarExclusaoLCDPR(fw::Sessao& sessao, const std::vector<std::pair<int, std::int64_t>>& chaves) {
+    std::map<int, std::vector<fw::Variant>> porEmpresa;
+    for (const auto& [empresa, chave] : chaves)
+        porEmpresa[empresa].emplace_back(static_cast<long long>(chave));
+    for (const auto& [empresa, daEmpresa] : porEmpresa)
+        TnEscritorLctoCtb(sessao).ChecarExclusao(
+            {.empresa = empresa, .condicao = fw::CriarFiltroIn("LCTOCTB.CHAVELCTOCTB", daEmpresa)});
 }
 
 } // namespace
@@ -164,6 +177,7 @@ std::int64_t GravacaoRateioLCDPR::Lancar(const GrupoLctoLCDPR& grupo, const Deta
 
 void GravacaoRateioLCDPR::ExcluirLancamentos(const std::vector<std::pair<int, std::int64_t>>& chaves) {
     if (chaves.empty()) return;
+    ChecarExclusaoLCDPR(sessao_, chaves);
     TnServicoLctoCtbExcluido excluidos{sessao_};
     TnServicoExclusaoLctoCtb servico{sessao_, excluidos};
     for (const auto& [empresa, chave] : chaves) {
@@ -304,12 +318,13 @@ void GravacaoRateioLCDPR::AtualizarDetalhe(int empresa, std::int64_t chave, std:
     sessao_.ExigirEmpresa(empresa);
     auto& con = sessao_.GetConexao();
     fw::Savepoint savepoint(con);
-    fw::ExecutarSQLDireto(
-        con,
-        "update LCTOCTB set CONTACTBDEB = :pDeb, CONTACTBCRED = :pCred where CODIGOEMPRESA = "
-        ":pEmpresa and CHAVELCTOCTB = :pChave",
-        {ContaGravacaoLCDPR(contaDebito), ContaGravacaoLCDPR(contaCredito), fw::Variant(empresa),
-         fw::Variant(static_cast<long long>(chave))});
+    TnEscritorLctoCtb(sessao_).Alterar(OperacaoLctoCtb::Conta,
+                                       {.empresa = empresa,
+                                        .condicao = "LCTOCTB.CHAVELCTOCTB = :pChave",
+                                        .valores = {{"pChave", fw::Variant(static_cast<long long>(chave))},
+                                                    {"pDeb", ContaGravacaoLCDPR(contaDebito)},
+                                                    {"pCred", ContaGravacaoLCDPR(contaCredito)}}},
+                                       {{"CONTACTBDEB", ":pDeb"}, {"CONTACTBCRED", ":pCred"}});
     const bool banco = origem == kOrigemBancoGravacaoLCDPR && contaBancaria != 0;
     fw::ExecutarSQLDireto(
         con,

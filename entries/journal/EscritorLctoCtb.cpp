@@ -50,9 +50,7 @@ const std::vector<DeclaracaoOperacaoEscritorLcto>& OperacoesEscritorLcto() {
         // A chart swap renames every account of the company's books, closed years included: each old code
         // becomes one new code, so no figure of a closed period changes.
         {OperacaoLctoCtb::TrocaPlano, {"CONTACTBDEB", "CONTACTBCRED"}, 0},
-        {OperacaoLctoCtb::Moeda,
-         {"CODIGOMOEDA", "COTACAOMOEDA", "VALORLCTOMOEDA", "VALORLCTOCTBMOEDA"},
-         kTodasEscritorLcto},
+        {OperacaoLctoCtb::Moeda, {"CODIGOMOEDA", "COTACAOMOEDA", "VALORLCTOMOEDA"}, kTodasEscritorLcto},
         {OperacaoLctoCtb::Lote, {"CODIGOLOTECTB"}, kTodasEscritorLcto},
         {OperacaoLctoCtb::Origem, {"CODIGOORIGLCTOCTB", "CHAVEORIGEM"}, kTodasEscritorLcto},
         {OperacaoLctoCtb::Digitacao, {}, kJanelaEscritorLcto | kSituacaoEscritorLcto},

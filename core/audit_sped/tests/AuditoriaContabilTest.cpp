@@ -6,13 +6,16 @@
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/AberturasCliente.h"
+#include "framework/dm/BibliotecasModulo.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +41,15 @@ private:
 
 class AuditoriaContabilTest : public teste::AuditoriaTeste {
 protected:
+    // The chart's register, which renames an account, lives in a module library: loaded for the suite as the
+    // program loads it.
+    static void SetUpTestSuite() {
+        bibliotecas_.emplace(fw::CarregarBibliotecas(
+            std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "lib" / "modulos",
+            "npmVorn"));
+    }
+    static void TearDownTestSuite() { bibliotecas_.reset(); }
+
     void SetUp() override {
         Empresa(1);
         sessao.Selecao().SetParam("CodigoEmpresa", Variant(1));
@@ -60,6 +72,7 @@ protected:
     }
 
     fw::DialogosRoteirizados* dialogos_ = nullptr;
+    static inline std::optional<fw::BibliotecasModulo> bibliotecas_;
 };
 
 TEST_F(AuditoriaContabilTest, FactoryAndCodes) {
@@ -227,7 +240,13 @@ TEST_F(AuditoriaContabilTest, RenameAfterThePersonAndFixingScreensOpened) {
               "INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA) VALUES (5, 'Fornecedora Ltda')",
               "INSERT INTO GRUPESSOACONTACTB (CODIGOGRUPESSOA, CODIGOPESSOA, CONTACTBFOR) VALUES (1, 5, 21)",
               "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES "
-              "(1, 13, 2, '1.1.03', 'Caixa')"},
+              "(1, 13, 2, '1.1.03', 'Caixa'), (1, 25, 1, '2.1', 'Passivo Circulante')",
+              // The chart's register renames only an account it would save.
+              "UPDATE PLANOESPEC SET TIPOCONTACALC = 1, EMITIRBALANCO = 1, NATURSALDO = -1, CTRLSALDO = 1, "
+              "TIPOCOTACAO = 1, COTACAO = 1, CONTAIMOB = '0', TIPOCONTROLECONTABIL = 'LN', "
+              "AJUSTEVALORPRESENTE = '0', "
+              "AJUSTEPATRIMONIAL = '0', IMPAIRMENT = '0' WHERE CODIGOEMPRESA = "
+              "1 AND CONTACTB = 21"},
          .codigos = "5;3"});
     auto& ds = p.Resultado("cdsAuditoria");
     Ir(ds, "Descrição da Conta Contábil");

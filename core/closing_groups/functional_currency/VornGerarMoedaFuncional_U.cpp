@@ -1,5 +1,7 @@
 #include "core/closing_groups/functional_currency/VornGerarMoedaFuncional_U.h"
 
+#include "entries/journal/EscritorLctoCtb.h"
+#include "entries/managerial_balances/ValorMoedaLctoGer.h"
 #include "framework/accounting/TnUtilOpcaoMoedaFuncional.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
@@ -24,7 +26,6 @@ namespace vorn {
 namespace {
 
 constexpr const char* kTmpLctoMoedaFuncional = "VORN_TMP_LCTOMOEDAFUNC";
-constexpr const char* kTmpLctoGerMoedaFuncional = "VORN_TMP_LCTOGERMOEDAFUNC";
 
 // The first day of the window of a method (5 two months, 6 quarter, 7 four months, 8 half-year, 9 year).
 fw::Data InicioJanelaMoedaFuncional(int meses, fw::Data data) {
@@ -124,12 +125,6 @@ void TVornGerarMoedaFuncional::Executar() {
                     "PRIMARY KEY, CODIGOMOEDA SMALLINT, COTACAOMOEDA NUMERIC(18,8), VALORLCTOMOEDA "
                     "NUMERIC(18,2))",
                     kTmpLctoMoedaFuncional));
-    con.ExecuteDirect(
-        fmt::format("CREATE TEMPORARY TABLE IF NOT EXISTS {} (CHAVELCTOCTB BIGINT NOT NULL, "
-                    "CODIGOCENTROCUSTO BIGINT NOT NULL, NATURLCTOCTB SMALLINT NOT NULL, "
-                    "VALORLCTOGERMOEDA NUMERIC(18,2), PRIMARY KEY (CHAVELCTOCTB, CODIGOCENTROCUSTO, "
-                    "NATURLCTOCTB))",
-                    kTmpLctoGerMoedaFuncional));
     cotacoes_.clear();
     const auto rs = fw::ExecutarSQL(con, "select E.CODIGOEMPRESA, E.NOMEEMPRESA from EMPRESA E where " +
                                              fw::FilterInterval("E.CODIGOEMPRESA", FCodigoEmpresa) +
@@ -297,14 +292,14 @@ std::int64_t TVornGerarMoedaFuncional::GravarLctos(int empresa, const std::vecto
                             v.emplace_back(l.Cotacao);
                             v.emplace_back(l.Valor);
                         });
-    return fw::ExecutarSQLDireto(
-        con,
-        fmt::format(
-            "update LCTOCTB set CODIGOMOEDA = T.CODIGOMOEDA, COTACAOMOEDA = T.COTACAOMOEDA, "
-            "VALORLCTOMOEDA = T.VALORLCTOMOEDA from {} T where LCTOCTB.CODIGOEMPRESA = :pCodigoEmpresa "
-            "and LCTOCTB.CHAVELCTOCTB = T.CHAVELCTOCTB",
-            kTmpLctoMoedaFuncional),
-        {fw::Variant(empresa)});
+    // Through the entry writer: every entry passes the rules of a currency change before any is written.
+    return TnEscritorLctoCtb(sessao_).Alterar(OperacaoLctoCtb::Moeda,
+                                              {.empresa = empresa,
+                                               .condicao = "LCTOCTB.CHAVELCTOCTB = T.CHAVELCTOCTB",
+                                               .de = fmt::format("{} T", kTmpLctoMoedaFuncional)},
+                                              {{"CODIGOMOEDA", "T.CODIGOMOEDA"},
+                                               {"COTACAOMOEDA", "T.COTACAOMOEDA"},
+                                               {"VALORLCTOMOEDA", "T.VALORLCTOMOEDA"}});
 }
 
 // The lines of the entries converted in this run (those in the temporary table), at their entry's rate:
@@ -312,7 +307,6 @@ std::int64_t TVornGerarMoedaFuncional::GravarLctos(int empresa, const std::vecto
 std::int64_t TVornGerarMoedaFuncional::ConverterLinhas(int empresa,
                                                        const std::vector<TLctoConvertido>& lctos) {
     auto& con = sessao_.GetConexao();
-    con.ExecuteDirect(fmt::format("delete from {}", kTmpLctoGerMoedaFuncional));
     if (lctos.empty()) return 0;
     std::string sql = fmt::format(
         "select L.CHAVELCTOCTB, L.CODIGOCENTROCUSTO, L.NATURLCTOCTB, L.VALORLCTOGER from LCTOGER L join {} T "
@@ -322,13 +316,7 @@ std::int64_t TVornGerarMoedaFuncional::ConverterLinhas(int empresa,
     sql += fw::FilterInterval("L.CONTACTB", FContaCtb, fw::TipoFiltro::Numerico, true);
     if (!FAlterarExistentes) sql += " and L.VALORLCTOGERMOEDA is null";
     sql += " order by L.CHAVELCTOCTB, L.CODIGOCENTROCUSTO, L.NATURLCTOCTB";
-    struct TLinhaConvertida {
-        std::int64_t Chave = 0;
-        std::int64_t Centro = 0;
-        std::int64_t Natur = 0;
-        fw::Decimal Valor;
-    };
-    std::vector<TLinhaConvertida> linhas;
+    std::vector<ValorMoedaLctoGer> linhas;
     {
         const auto cursor = fw::ExecutarSQLCursor(con, sql, {fw::Variant(empresa)});
         auto lcto = lctos.begin();
@@ -337,30 +325,15 @@ std::int64_t TVornGerarMoedaFuncional::ConverterLinhas(int empresa,
             while (lcto != lctos.end() && lcto->Chave < chave)
                 ++lcto;
             if (lcto == lctos.end() || lcto->Chave != chave) continue;
-            linhas.push_back({chave, cursor->GetInt64(1), cursor->GetInt64(2),
+            linhas.push_back({chave, cursor->GetInt64(1), static_cast<int>(cursor->GetInt64(2)),
                               cursor->GetDecimal(3).Divide(lcto->Cotacao, 2)});
         }
     }
     progresso_.Iniciar(static_cast<std::int64_t>(linhas.size()), "Processando Lançamentos Gerenciais...");
     if (linhas.empty()) return 0;
-    fw::InserirEmBlocos(con, kTmpLctoGerMoedaFuncional,
-                        {"CHAVELCTOCTB", "CODIGOCENTROCUSTO", "NATURLCTOCTB", "VALORLCTOGERMOEDA"},
-                        linhas.size(), [&linhas](std::size_t i, std::vector<fw::Variant>& v) {
-                            const auto& l = linhas[i];
-                            v.emplace_back(l.Chave);
-                            v.emplace_back(l.Centro);
-                            v.emplace_back(l.Natur);
-                            v.emplace_back(l.Valor);
-                        });
+    const auto alteradas = GravarValoresMoedaLctoGer(sessao_, empresa, linhas);
     progresso_.Avancar(static_cast<std::int64_t>(linhas.size()));
-    return fw::ExecutarSQLDireto(
-        con,
-        fmt::format(
-            "update LCTOGER set VALORLCTOGERMOEDA = T.VALORLCTOGERMOEDA from {} T where "
-            "LCTOGER.CODIGOEMPRESA = :pCodigoEmpresa and LCTOGER.CHAVELCTOCTB = T.CHAVELCTOCTB and "
-            "LCTOGER.CODIGOCENTROCUSTO = T.CODIGOCENTROCUSTO and LCTOGER.NATURLCTOCTB = T.NATURLCTOCTB",
-            kTmpLctoGerMoedaFuncional),
-        {fw::Variant(empresa)});
+    return alteradas;
 }
 
 } // namespace vorn
