@@ -111,6 +111,8 @@ public:
 
 protected:
     void DepoisConfigurar() override;
+    // Refuses a run with no check marked, or one naming a code no check has.
+    void ValidarDado() override;
     void ExecutarProcesso() override;
 
 private:
