@@ -282,6 +282,27 @@ std::vector<int> TVornDPAuditoriaContabil::CodigosAuditoria(const std::string& t
     return codigos;
 }
 
+void TVornDPAuditoriaContabil::ValidarDado() {
+    TnDMPowerParam::ValidarDado();
+    auto& item = Param("pAuditoria");
+    bool marcada = false;
+    // "0" is the list's value with nothing marked.
+    for (const auto& parte : fw::StrToStrArray(item.GetAsString(), ";")) {
+        const auto valor = fw::Trim(parte);
+        if (valor.empty() || valor == "0") continue;
+        const int codigo = fw::InteiroOuZero(valor);
+        if (codigo < FabricaChecagemAuditoria::kPrimeiroCodigo ||
+            codigo > FabricaChecagemAuditoria::kUltimoCodigo || !FabricaChecagemAuditoria::Criar(codigo))
+            throw fw::EnParam("pAuditoria",
+                              fmt::format("{}: \"{}\" não é uma das verificações da lista ({} a {}).",
+                                          item.Caption(), valor, FabricaChecagemAuditoria::kPrimeiroCodigo,
+                                          FabricaChecagemAuditoria::kUltimoCodigo));
+        marcada = true;
+    }
+    if (!marcada)
+        throw fw::EnParam("pAuditoria", fmt::format("{}: marque ao menos uma verificação.", item.Caption()));
+}
+
 ContextoAuditoria TVornDPAuditoriaContabil::LerContexto() {
     ContextoAuditoria contexto{.sessao = GetSessao()};
     contexto.codigoEmpresa = fw::InteiroOuZero(Param("pCodigoEmpresa").GetAsString());
@@ -315,7 +336,7 @@ void TVornDPAuditoriaContabil::ExecutarProcesso() {
             fmt::format("A auditoria {} está marcada, favor relacionar um Plano Referencial.",
                         marcada(11) ? "Verificar Relacionamento de Contas Específicas com Plano referencial"
                                     : "Verificar Relacionamento de Contas Padrões com Plano referencial"));
-    if (!contexto.porDigitacao && !codigos.empty()) {
+    if (!contexto.porDigitacao) {
         if (contexto.dataInicial.IsNull()) throw fw::EnParam("pDataInicial", "Informe a data inicial");
         if (contexto.dataFinal.IsNull()) throw fw::EnParam("pDataFinal", "Informe a data final");
     }

@@ -2,7 +2,8 @@
 // The accounting audit: runs the checks whose codes (1 to 30) are listed in pAuditoria over one company's
 // entries, in a window of entry dates or of typing moments, and gathers their findings in cdsAuditoria:
 // a heading row per check (Titulo 1) followed by its detail rows (Titulo 2). Each code reaches its check
-// through FabricaChecagemAuditoria; a code no check is registered for finds nothing.
+// through FabricaChecagemAuditoria; a run with no check marked, or naming a code no check is registered
+// for, is refused before anything runs.
 
 #include "framework/base/Data.h"
 #include "framework/dm/TnDMPowerParamTab.h"
@@ -111,6 +112,8 @@ public:
 
 protected:
     void DepoisConfigurar() override;
+    // Refuses a run with no check marked, or one naming a code no check has.
+    void ValidarDado() override;
     void ExecutarProcesso() override;
 
 private:

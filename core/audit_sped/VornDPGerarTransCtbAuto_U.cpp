@@ -209,6 +209,9 @@ void TVornDPGerarTransCtbAuto::ExecutarProcesso() {
             "transação definida!\r\nTem certeza que deseja prosseguir?",
             fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, "GerarTransCtbAutoConfirma") == 1)
         return;
+    // Two runs on one company would both read the same entries without a number and the second would
+    // overwrite the first's: the second is refused, naming the run in progress.
+    TomarEmpresaDaExecucao(FCodigoEmpresa);
     auto& con = GetSessao().GetConexao();
     {
         fw::Transacao transacao(con);

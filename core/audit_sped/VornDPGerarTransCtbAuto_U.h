@@ -4,7 +4,8 @@
 // two-sided entry alone, one-sided entries in date, user and key order until they balance, and the closing
 // entries of a sub-period together. A group whose debits and credits differ gets no number and is reported.
 // Everything is read with four grouped queries, grouped in memory, numbered in one draw and written in one
-// transaction with set-based updates: a failure leaves the period as it was.
+// transaction with set-based updates: a failure leaves the period as it was. A run holds its company to its
+// end: another run of it on the same company is refused.
 
 #include "framework/dm/TnDMPowerParam.h"
 

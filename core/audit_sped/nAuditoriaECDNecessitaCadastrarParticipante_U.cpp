@@ -5,6 +5,9 @@
 
 #include <fmt/format.h>
 
+#include <set>
+#include <utility>
+
 namespace vorn {
 
 class TnAuditoriaECDNecessitaCadastrarParticipante final : public IChecagemAuditoria {
@@ -24,11 +27,14 @@ public:
         constexpr const char* kMovimento = "Possui Cadastro de Participante";
         ColetorAuditoria coletor;
         coletor.IniciarGrupo();
+        // An option has a row per establishment: the company's bookkeeping period is reported once.
+        std::set<std::pair<fw::Data, fw::Data>> relatados;
         for (opcoes->First(); !opcoes->Eof(); opcoes->Next()) {
             const auto inicio = opcoes->FieldByName("DATAINIGER").AsData();
             const auto fim = opcoes->FieldByName("DATAFIMGER").AsData();
             if (inicio < c.dataInicial || fim > c.dataFinal ||
-                opcoes->FieldByName("UTILIZACADPARTICIP").AsString() != "1")
+                opcoes->FieldByName("UTILIZACADPARTICIP").AsString() != "1" ||
+                !relatados.emplace(inicio, fim).second)
                 continue;
             coletor.Incluir(
                 TnAuditoriaContabilFuncoes::AchadoECD(

@@ -88,11 +88,44 @@ TEST_F(AuditoriaContabilTest, FactoryAndCodes) {
     }
     EXPECT_EQ(titulos.size(), 30U);
     EXPECT_EQ(TVornDPAuditoriaContabil::CodigosAuditoria("3; 31;x;1;3;30;-2"), (std::vector<int>{3, 1, 30}));
-    // Only headings, or nothing marked: an empty result and no error.
-    for (const char* codigos : {"0", "100;104"})
-        EXPECT_TRUE(Executada({.codigos = codigos}).Resultado("cdsAuditoria").IsEmpty()) << codigos;
     EXPECT_THROW(FabricaChecagemAuditoria::Registrar(31, [] { return nullptr; }), fw::ENError);
     EXPECT_THROW(FabricaChecagemAuditoria::Registrar(1, [] { return nullptr; }), fw::ENError);
+}
+
+// A run that would check nothing is refused by the panel's validation, naming the item, before anything
+// runs, whoever drives it.
+TEST_F(AuditoriaContabilTest, NothingToCheckIsRefused) {
+    constexpr const char* kNenhuma = "Auditoria: marque ao menos uma verificação.";
+    const auto fora = [](const char* codigo) {
+        return fmt::format("Auditoria: \"{}\" não é uma das verificações da lista (1 a 30).", codigo);
+    };
+    // Check 6 without a check behind it: its code is refused like one outside the list.
+    auto anterior = FabricaChecagemAuditoria::Trocar(6, nullptr);
+    struct Devolver {
+        FabricaChecagemAuditoria::Criador& anterior;
+        ~Devolver() { FabricaChecagemAuditoria::Trocar(6, std::move(anterior)); }
+    } devolver{anterior};
+    const struct {
+        const char* codigos;
+        std::string mensagem;
+    } casos[] = {
+        {"0", kNenhuma},        {"", kNenhuma},       {" ; ;0", kNenhuma}, {"31", fora("31")},
+        {"1;100", fora("100")}, {"3;-2", fora("-2")}, {"3;x", fora("x")},  {"3;6", fora("6")},
+    };
+    auto& p = Auditoria(1, {.codigos = "1"});
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.codigos);
+        p.Param("pAuditoria").SetValue(c.codigos);
+        for (const bool executar : {false, true}) {
+            try {
+                executar ? p.Executar() : p.Validar();
+                ADD_FAILURE() << "not refused";
+            } catch (const fw::EnParam& e) {
+                EXPECT_EQ(e.Item(), "pAuditoria");
+                EXPECT_EQ(std::string(e.what()), c.mensagem);
+            }
+        }
+    }
 }
 
 TEST_F(AuditoriaContabilTest, ReferentialChecksNeedAPlan) {

@@ -103,6 +103,23 @@ TEST_F(AuditoriaECDOpcoesTest, FindingsPerCase) {
               "2|21||A Empresa {e}, possui opção do Ecd-Sped Contábil cadastrada para Gerar Participantes, "
               "porém não existe nenhum Cadastro de Participantes no Periodo Auditado 01/01/2025-31/12/2025. "
               "Favor verifique."}},
+        {.nome = "21: an option of two establishments reports its period once",
+         .sql = {OpcaoCab("2025-01-01"),
+                 OpcaoDet(
+                     {.data = "2025-01-01", .inicio = "2025-01-01", .fim = "2025-12-31", .particip = "1"}),
+                 "INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) VALUES ({e}, 2, 'Filial')",
+                 OpcaoDet({.data = "2025-01-01",
+                           .inicio = "2025-01-01",
+                           .fim = "2025-12-31",
+                           .particip = "1",
+                           .estab = 2})},
+         .codigos = "21",
+         .esperado =
+             {"1|21||Empresa com Opção da Ecd-Sped Contábil no Período, Campo gerar participante=Sim, sem "
+              "cadastro de participante.",
+              "2|21||A Empresa {e}, possui opção do Ecd-Sped Contábil cadastrada para Gerar Participantes, "
+              "porém não existe nenhum Cadastro de Participantes no Periodo Auditado 01/01/2025-31/12/2025. "
+              "Favor verifique."}},
         {.nome = "23 and 24: no referential chart, cost centres without lines",
          .sql = {OpcaoCab("2025-01-01"), OpcaoDet({.data = "2025-01-01",
                                                    .inicio = "2025-01-01",

@@ -1,10 +1,14 @@
 // The automatic ECD transaction numbering over a real database: origin-key groups, two-sided entries alone,
 // one-sided entries until they balance, closing entries of a sub-period together, unbalanced groups left
-// without a number and reported, and nothing else touched. SQLite and, with VORN_TEST_DB, PostgreSQL.
+// without a number and reported, and nothing else touched; two sessions never number the same company at
+// once. SQLite and, with VORN_TEST_DB, PostgreSQL.
 
 #include "core/audit_sped/VornDPGerarTransCtbAuto_U.h"
 
 #include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
+#include "framework/db/TravaLinhas.h"
+#include "framework/dm/ExecucaoExclusiva.h"
 #include "framework/dm/Instancias.h"
 #include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
@@ -14,8 +18,12 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -67,13 +75,19 @@ protected:
 
     // Runs the numbering for March 2024; answers the messages of the run.
     std::vector<std::string> Gerar(const char* chaveOrigem = "1") {
-        auto dm = fw::CriarDMNovo("TVornDPGerarTransCtbAuto");
+        return GerarNa(sessao, *dialogos, chaveOrigem);
+    }
+    // The same in a session of its own.
+    static std::vector<std::string> GerarNa(fw::Sessao& s, fw::DialogosRoteirizados& d,
+                                            const char* chaveOrigem = "1") {
+        fw::EscopoSessao escopoDaSessao{s};
+        auto dm = s.Servico<fw::Instancias>().CriarDMNovo("TVornDPGerarTransCtbAuto");
         auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
         p.AplicarTextos({{"pCodigoEmpresa", "1"},
                          {"pDataInicial", "01/03/2024"},
                          {"pDataFinal", "31/03/2024"},
                          {"pConcChaveOrigem", chaveOrigem}});
-        dialogos->Responder("GerarTransCtbAutoConfirma", 0);
+        d.Responder("GerarTransCtbAutoConfirma", 0);
         p.Executar();
         std::vector<std::string> linhas;
         const auto& m = p.ControleMensagem();
@@ -234,6 +248,123 @@ TEST_F(GerarTransCtbAutoTest, MaisLancamentosQueUmBlocoDeGravacao) {
     EXPECT_EQ(foraDeOrdem->Valor(0, 0).AsInt64(), 0);
     const auto outra = con.ExecuteQuery("SELECT COUNT(TRANSCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = 2");
     EXPECT_EQ(outra->Valor(0, 0).AsInt64(), 0);
+}
+
+// Two sessions number the same company: while one run holds it, the other's run is refused at once, naming
+// the run in progress, and writes nothing; once the first has ended, a run finds nothing left to number.
+class GerarTransCtbAutoDuasSessoesTest : public GerarTransCtbAutoTest {
+protected:
+    static constexpr int kLctos = 672;
+
+    GerarTransCtbAutoDuasSessoesTest() {
+        auto d = std::make_unique<fw::DialogosRoteirizados>();
+        dialogosOutra = d.get();
+        outra.SetDialogos(std::move(d));
+        outra.GetUsuario().nome = "ana";
+        outra.Selecao().SetParam("CodigoEmpresa", Variant(1));
+    }
+    void LancarMuitos() {
+        con.ExecuteDirect(fmt::format(
+            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
+            "CONTACTBCRED, VALORLCTOCTB, CODIGOORIGLCTOCTB, TIPOLANCAMENTO, CODIGOUSUARIO) WITH RECURSIVE "
+            "SEQ(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM SEQ WHERE I < {}) SELECT 1, I, 1, "
+            "'2024-03-05', 1, 2, 10, 'LC', 'LN', 1 FROM SEQ",
+            kLctos));
+    }
+    // Each entry's number, in key order ("-" for none).
+    std::vector<std::string> Numeros() {
+        const auto rs =
+            con.ExecuteQuery("SELECT TRANSCTB FROM LCTOCTB WHERE CODIGOEMPRESA = 1 ORDER BY CHAVELCTOCTB");
+        std::vector<std::string> numeros;
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            numeros.push_back(rs->Valor(i, 0).IsNull() ? "-" : rs->Valor(i, 0).AsString());
+        return numeros;
+    }
+    std::int64_t Distintos() {
+        return con.ExecuteQuery("SELECT COUNT(DISTINCT TRANSCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = 1")
+            ->Valor(0, 0)
+            .AsInt64();
+    }
+    // The refusal of this session's run while the other's holds the company.
+    void EsperarRecusa() {
+        try {
+            Gerar();
+            ADD_FAILURE() << "the second run was not refused";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("O processo \"Gerar Transações Contábeis - Automático\" já "
+                                                  "está em execução para a empresa 1, iniciada por ana em ",
+                                                  0),
+                      0u)
+                << e.what();
+        }
+    }
+    static std::vector<std::string> Alterados(std::int64_t n) {
+        return {fmt::format("Lançamentos contábeis alterados: {}", n), "Processo concluído!"};
+    }
+
+    fw::Sessao outra{banco.Conectar()};
+    fw::DialogosRoteirizados* dialogosOutra = nullptr;
+};
+
+// The other session holds the company as its run does: this run is refused, and runs once it is free.
+TEST_F(GerarTransCtbAutoDuasSessoesTest, RecusadaEnquantoAOutraTemAEmpresa) {
+    LancarMuitos();
+    {
+        fw::ExecucaoExclusiva emAndamento{outra, "TVornDPGerarTransCtbAuto",
+                                          "Gerar Transações Contábeis - Automático"};
+        emAndamento.Tomar(1);
+        EsperarRecusa();
+        EXPECT_EQ(Numeros(), std::vector<std::string>(kLctos, "-"));
+    }
+    EXPECT_EQ(Gerar(), Alterados(kLctos));
+    const auto numeros = Numeros();
+    EXPECT_EQ(Distintos(), kLctos);
+    // The run gave the company back: the other session's run finds nothing left.
+    EXPECT_EQ(GerarNa(outra, *dialogosOutra), Alterados(0));
+    EXPECT_EQ(Numeros(), numeros);
+}
+
+// Two runs at once on two connections: the first is kept inside its transaction by a row a third
+// connection holds; the second is refused meanwhile, and after the first has written, a run finds nothing.
+// PostgreSQL only: SQLite lets one writer at a time.
+TEST_F(GerarTransCtbAutoDuasSessoesTest, DuasExecucoesAoMesmoTempo) {
+    if (!banco.EhPostgres()) GTEST_SKIP() << "SQLite lets one writer at a time";
+    LancarMuitos();
+    const auto pidOutra =
+        fw::ExecutarSQL(outra.GetConexao(), "SELECT pg_backend_pid()")->Valor(0, 0).AsInt64();
+    auto bloqueio = banco.Conectar();
+    bloqueio->StartTransaction();
+    fw::TravarLinhas(*bloqueio, "LCTOCTB", "CODIGOEMPRESA = 1 AND CHAVELCTOCTB = :pChave", {Variant(kLctos)});
+    std::atomic<bool> terminou{false};
+    std::vector<std::string> primeira;
+    std::string erro;
+    std::thread numerar([&] {
+        try {
+            primeira = GerarNa(outra, *dialogosOutra);
+        } catch (const std::exception& e) {
+            erro = e.what();
+        }
+        terminou = true;
+    });
+    // Go on once the first run waits for the held row (or has ended, when nothing made it wait).
+    auto observador = banco.Conectar();
+    while (
+        !terminou &&
+        fw::ExecutarSQL(*observador,
+                        "SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :p AND wait_event_type = 'Lock'",
+                        {Variant(pidOutra)})
+                ->Valor(0, 0)
+                .AsInt64() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EsperarRecusa();
+    bloqueio->Commit();
+    numerar.join();
+    EXPECT_EQ(erro, "");
+    EXPECT_EQ(primeira, Alterados(kLctos));
+    const auto numeros = Numeros();
+    EXPECT_EQ(Distintos(), kLctos);
+    EXPECT_EQ(Gerar(), Alterados(0));
+    EXPECT_EQ(Numeros(), numeros);
 }
 
 TEST_F(GerarTransCtbAutoTest, ParametrosRecusados) {

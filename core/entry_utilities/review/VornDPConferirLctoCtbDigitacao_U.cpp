@@ -26,6 +26,8 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
+#include <string_view>
 #include <tuple>
 
 namespace vorn {
@@ -46,6 +48,8 @@ constexpr const char* kMotorSaldoConferirLcto = "TVornDPGerarSaldoCtbIndividual"
 constexpr const char* kTagSaldoConferirLcto = "SaldoCtb";
 constexpr const char* kAuditoriaClasseConferirLcto = "TVornDPAuditoriaContabil";
 constexpr const char* kTagAuditoriaConferirLcto = "AuditoriaLctoDig";
+// The audit's checks the review runs over the typed entries, as the audit's list takes them; none for now.
+constexpr std::string_view kCodigosAuditoriaConferirLcto = "";
 constexpr const char* kTagLctoConferirLcto = "ConferirLctoDig";
 constexpr const char* kTagCadastroConferirLcto = "Individual";
 constexpr const char* kFormatoValorConferirLcto = "#,##0.00";
@@ -583,13 +587,15 @@ void TVornDPConferirLctoCtbDigitacao::MostrarTotalLcto(std::size_t lancamentos) 
 }
 
 void TVornDPConferirLctoCtbDigitacao::ProcessarAuditoria() {
+    // The audit refuses a run that checks nothing: a review that asks for no check runs no audit.
+    if (kCodigosAuditoriaConferirLcto.empty()) return;
     auto& auditoria =
         fw::CriarDMComo<fw::TnDMPowerParam>(kAuditoriaClasseConferirLcto, nullptr, kTagAuditoriaConferirLcto);
     struct Destruir {
         ~Destruir() { fw::DestruirDM(kAuditoriaClasseConferirLcto, kTagAuditoriaConferirLcto); }
     } destruir;
     auditoria.AplicarTextos({{"pCodigoEmpresa", std::to_string(codigoEmpresa_)},
-                             {"pAuditoria", "0"},
+                             {"pAuditoria", std::string(kCodigosAuditoriaConferirLcto)},
                              {"pDataHoraInicial", dataHoraInicial_.ToString()},
                              {"pDataHoraFinal", dataHoraFinal_.ToString()},
                              {"pCodigoUsuario", std::to_string(codigoUsuario_)},
