@@ -249,8 +249,8 @@ TEST_F(AcessoEmpresasTest, ContasBancariasESaldosSoDasEmpresasDoUsuario) {
         auto con = banco_.Conectar();
         for (const int conta : {9601, 9602, 9603}) {
             con->ExecuteDirect("INSERT INTO CONTABANCARIA (CODIGOCONTABANCARIA, CODIGOBANCO, NUMEROAGENCIA, "
-                               "NUMEROCONTA) VALUES (:pConta, 1, 1234, :pConta)",
-                               {fw::Variant(conta)});
+                               "NUMEROCONTA) VALUES (:pConta, 1, 1234, :pNumero)",
+                               {fw::Variant(conta), fw::Variant(conta)});
             con->ExecuteDirect("INSERT INTO BANCOCONTASALDO (CODIGOCONTABANCARIA, DATASALDO, VALOR) VALUES "
                                "(:pConta, :pData, 100)",
                                {fw::Variant(conta), fw::Variant(fw::Data(2025, 1, 1))});
