@@ -238,6 +238,10 @@ TEST_F(AcessoEmpresasTest, WebMostraSoAsEmpresasDoUsuarioEOAdministradorVeTodas)
               "Sul Forte Renomeada");
 }
 
+// Every bank account and opening balance, as a refused call must leave them.
+constexpr const char* kContarContasESaldos =
+    "SELECT (SELECT COUNT(*) FROM BANCOCONTASALDO) + (SELECT COUNT(*) FROM CONTABANCARIA)";
+
 // The bank accounts and their opening balances as the user lists them: an account held by none of the
 // companies or by one of the user's (in either link: the suite's and the reconciliation's) is listed, an
 // account held only by others is not, and neither is its balance. The demonstration's accounts 9001, 9002
@@ -295,9 +299,9 @@ TEST_F(AcessoEmpresasTest, ContasBancariasESaldosSoDasEmpresasDoUsuario) {
     for (const auto conta : deOutras)
         EXPECT_FALSE(contas(consulta.json.at("linhas")).contains(conta)) << conta;
 
-    // A balance or an account of another company's account is refused on save; the user's are saved.
-    const auto antes =
-        banco_.Conectar()->ExecuteQuery("SELECT COUNT(*) FROM BANCOCONTASALDO")->Valor(0, 0).AsInt64();
+    // A balance or an account of another company's account is refused on save; the user's are saved. Nothing
+    // of the refused calls is written.
+    const auto antes = banco_.Conectar()->ExecuteQuery(kContarContasESaldos)->Valor(0, 0).AsInt64();
     const struct {
         std::string classe;
         int conta;
@@ -322,8 +326,14 @@ TEST_F(AcessoEmpresasTest, ContasBancariasESaldosSoDasEmpresasDoUsuario) {
         EXPECT_EQ(r.json.value("message", ""), "Sem acesso à empresa 3") << g.classe << " " << g.conta;
         restrita.Post(tela + "/cancel");
     }
-    EXPECT_EQ(banco_.Conectar()->ExecuteQuery("SELECT COUNT(*) FROM BANCOCONTASALDO")->Valor(0, 0).AsInt64(),
-              antes);
+    // Another company's balance is not there to edit or delete.
+    for (const std::string classe : {"TVornDMBANCOCONTASALDO", "TNurexDMContaBancaria"}) {
+        const nlohmann::json chave{{"chave", {{"CODIGOCONTABANCARIA", 9003}}}};
+        EXPECT_EQ(restrita.Post("/api/screens/" + classe + "/edit", chave).status, 404) << classe;
+        EXPECT_EQ(restrita.Enviar("DELETE", "/api/screens/" + classe + "/rows", chave.dump()).status, 404)
+            << classe;
+    }
+    EXPECT_EQ(banco_.Conectar()->ExecuteQuery(kContarContasESaldos)->Valor(0, 0).AsInt64(), antes);
     const auto saldo = "/api/screens/TVornDMBANCOCONTASALDO";
     ASSERT_EQ(
         restrita.Post(saldo + std::string("/edit"), {{"chave", {{"CODIGOCONTABANCARIA", 9602}}}}).status,
