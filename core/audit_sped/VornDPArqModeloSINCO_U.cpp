@@ -102,6 +102,8 @@ void TVornDPArqModeloSINCO::ValidarDado() {
     p.forma = FormaCodigoSINCODe(fw::InteiroOuZero(Param("pContaContabil").GetAsString()));
     try {
         FCaminho = PastaDestino();
+    } catch (const fw::EnParam&) {
+        throw;
     } catch (const fw::ENError&) {
         throw fw::EnParam("pCaminhoDestino", "Caminho para destino dos arquivos inválido!");
     }
@@ -111,7 +113,12 @@ std::filesystem::path TVornDPArqModeloSINCO::PastaDestino() {
     if (const auto& atual = GetSessao().Servico<fw::JobAtual>(); atual.job) return atual.pasta;
     auto texto = fw::Trim(Param("pCaminhoDestino").GetAsString());
     if (texto.empty()) texto = "sinco";
-    auto pasta = fw::CaminhoDentroDe(fw::PegarPastaDados(), texto);
+    std::filesystem::path pasta;
+    try {
+        pasta = fw::CaminhoNaPastaDados(texto);
+    } catch (const fw::ENError& e) {
+        throw fw::EnParam("pCaminhoDestino", e.what());
+    }
     if (!fw::ValidarForcarDir(pasta)) throw fw::ENError("A pasta não pôde ser criada.");
     return pasta;
 }

@@ -7,6 +7,7 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
+#include "framework/siblings/TitularesContaBancaria.h"
 
 #include <fmt/format.h>
 
@@ -110,17 +111,21 @@ void TVornDMBANCOCONTASALDO::AtualizarAcoes() {
     HabilitaDesabilitaActions({fw::AcaoDataSet{0}}, CDS().IsEmpty());
 }
 
-// The balance belongs to the companies that hold the bank account: the user must see them.
+// Only the balances of the bank accounts the user reaches.
+void TVornDMBANCOCONTASALDO::FetchRegistros(const std::string& filtro, std::string_view ordem,
+                                            const std::vector<fw::Variant>& valores) {
+    auto todos = valores;
+    const auto conta = fmt::format("{}.CODIGOCONTABANCARIA", fw::AliasDaTela(Declaracao()));
+    TnDMClientDataSet::FetchRegistros(fw::FiltroContasBancariasDoUsuario(GetSessao(), filtro, conta, todos),
+                                      ordem, todos);
+}
+
+// The balance belongs to the companies that hold the bank account: the user must reach the account.
 void TVornDMBANCOCONTASALDO::ValidarDado() {
     TnDMClientDataSet::ValidarDado();
     auto& ds = CDS();
     const auto conta = ds.FieldByName("CODIGOCONTABANCARIA").Value();
-    const auto donas = GetSessao().GetConexao().ExecuteQuery(
-        "SELECT CODIGOEMPRESA FROM BANCOCONTA WHERE CODIGOCONTABANCARIA = :pConta", {conta});
-    for (std::size_t i = 0; i < donas->RecordCount(); ++i) {
-        const auto empresa = donas->Valor(i, 0).AsInt64();
-        if (!GetSessao().EmpresaPermitida(empresa)) throw fw::ESemAcessoEmpresa(empresa);
-    }
+    fw::ExigirContaBancariaDoUsuario(GetSessao(), conta);
     if (ds.State() == fw::EstadoDataSet::Insert) {
         const auto existe = GetSessao().GetConexao().ExecuteQuery(
             "SELECT 1 FROM BANCOCONTASALDO WHERE CODIGOCONTABANCARIA = :pConta", {conta});
@@ -132,5 +137,7 @@ void TVornDMBANCOCONTASALDO::ValidarDado() {
 static const fw::RegistrarCadastro<TVornDMBANCOCONTA> regDMBANCOCONTA{"TVornDMBANCOCONTA", kDeclDMBANCOCONTA};
 static const fw::RegistrarCadastro<TVornDMBANCOCONTASALDO> regDMBANCOCONTASALDO{"TVornDMBANCOCONTASALDO",
                                                                                 kDeclDMBANCOCONTASALDO};
+// The reconciliation's link names a company that holds the bank account too.
+static const fw::RegistrarTitularesContaBancaria titularesDMBANCOCONTA{"BANCOCONTA"};
 
 } // namespace vorn

@@ -20,6 +20,9 @@ class TVornDMBANCOCONTASALDO : public fw::TnDMClientDataSet {
 public:
     using TnDMClientDataSet::TnDMClientDataSet;
 
+    void FetchRegistros(const std::string& filtro = {}, std::string_view ordem = {},
+                        const std::vector<fw::Variant>& valores = {}) override;
+
 protected:
     void DepoisConfigurar() override;
     void ValidarDado() override;

@@ -196,11 +196,7 @@ void TVornDPExportaLctoCtb::ValidarDado() {
     if (FLayout == 1 && !FCodEmpresaDest.empty() &&
         fw::LimparStrToInteger(FCodEmpresaDest) != FCodEmpresaDest)
         throw fw::EnParam("pCodigoEmpresaDestino", "Informe o código numérico da empresa para o arquivo.");
-    try {
-        FArquivoDestino = ArquivoDestino();
-    } catch (const fw::ENError&) {
-        throw fw::EnParam("pArquivoDestino", "Informe o caminho do arquivo seguido do nome e extensão!");
-    }
+    FArquivoDestino = ArquivoDestino();
     // Every filter is read now, so a wrong one is refused on its item before anything is written.
     std::vector<Variant> valores(kValoresAntesFiltroExportaLctoCtb);
     MontarFiltro(valores);
@@ -209,11 +205,16 @@ void TVornDPExportaLctoCtb::ValidarDado() {
 std::filesystem::path TVornDPExportaLctoCtb::ArquivoDestino() {
     const auto texto = fw::Trim(Param("pArquivoDestino").GetAsString());
     const std::filesystem::path caminho(texto);
-    if (texto.empty() || caminho.filename().empty()) throw fw::ENError("sem nome");
-    // A web job writes into its own folder and offers the file; elsewhere only inside the data folder.
-    if (const auto& atual = GetSessao().Servico<fw::JobAtual>(); atual.job)
-        return atual.pasta / fw::NomeArquivoSeguro(caminho.filename().string());
-    return fw::CaminhoDentroDe(fw::PegarPastaDados(), caminho);
+    if (texto.empty() || caminho.filename().empty())
+        throw fw::EnParam("pArquivoDestino", "Informe o caminho do arquivo seguido do nome e extensão!");
+    try {
+        // A web job writes into its own folder and offers the file; elsewhere only inside the data folder.
+        if (const auto& atual = GetSessao().Servico<fw::JobAtual>(); atual.job)
+            return atual.pasta / fw::NomeArquivoSeguro(caminho.filename().string());
+        return fw::CaminhoNaPastaDados(texto);
+    } catch (const fw::ENError& e) {
+        throw fw::EnParam("pArquivoDestino", e.what());
+    }
 }
 
 std::string TVornDPExportaLctoCtb::MontarFiltro(std::vector<Variant>& valores) {

@@ -172,10 +172,9 @@ void TVornDPGerarArqMagnetico::ValidarDado() {
         if (job.job)
             arquivo_ = job.pasta / fw::NomeArquivoSeguro(caminho.filename().string());
         else
-            arquivo_ = fw::CaminhoDentroDe(fw::PegarPastaDados(), caminho);
-    } catch (const fw::ENError&) {
-        throw fw::EnParam("pArqDestino",
-                          "O caminho informado deve estar dentro da pasta de dados da instalação.");
+            arquivo_ = fw::CaminhoNaPastaDados(texto);
+    } catch (const fw::ENError& e) {
+        throw fw::EnParam("pArqDestino", e.what());
     }
 }
 

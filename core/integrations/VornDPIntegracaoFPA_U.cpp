@@ -213,8 +213,8 @@ std::vector<std::filesystem::path> TVornDPIntegracaoFPA::ListarArquivos() {
     if (arquivos.empty())
         Msg(fw::TipoMensagem::Aviso,
             "A pasta informada não possui arquivos para importação. Por gentileza verificar "
-            "o caminho da pasta informado " +
-                pasta_.string());
+            "o caminho da pasta informado: " +
+                fw::CaminhoParaUsuario(pasta_));
     return arquivos;
 }
 

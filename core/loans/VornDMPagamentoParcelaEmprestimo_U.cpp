@@ -42,7 +42,8 @@ const fw::DeclaracaoTela kDeclPagamentoParcelaEmprestimo{
           .definicao =
               fw::TnFieldDefinicao{.caption = "Parcela", .tipo = fw::TipoCampo::Smallint, .required = true}},
          {.nome = "CODIGORENEGOCIACAO",
-          .definicao = fw::TnFieldDefinicao{.tipo = fw::TipoCampo::Integer,
+          .definicao = fw::TnFieldDefinicao{.caption = "Renegociação Contratual",
+                                            .tipo = fw::TipoCampo::Integer,
                                             .padrao = fw::Variant(0),
                                             .visible = false}},
          {.nome = "SEQ",

@@ -41,22 +41,23 @@ const fw::DeclaracaoTela kDeclPagtoParcelaEmprestimoCTB{
     // The renegotiation is part of the installment's key: a renegotiation numbers its installments anew.
     .chave =
         "CODIGOEMPRESA;CODIGOESTAB;CODIGOACORDO;CODIGORENEGOCIACAO;TIPOPARCELA;NUMEROPARCELA;CHAVELCTOCTB",
-    .campos = {CampoSomenteLeituraPagtoCTB({.nome = "PROVISAO",
-                                            .definicao = fw::DefinicaoSimNao("Provisão", "0"),
-                                            .naConsulta = false}),
-               CampoSomenteLeituraPagtoCTB({.nome = "CODIGOEMPRESA", .required = true, .visible = false}),
-               CampoSomenteLeituraPagtoCTB({.nome = "CODIGOESTAB", .required = true, .visible = false}),
-               CampoSomenteLeituraPagtoCTB({.nome = "CODIGOACORDO", .required = true}),
-               CampoSomenteLeituraPagtoCTB(
-                   {.nome = "CODIGORENEGOCIACAO",
-                    .definicao = fw::TnFieldDefinicao{.tipo = fw::TipoCampo::Integer, .visible = false}}),
-               CampoSomenteLeituraPagtoCTB(
-                   {.nome = "TIPOPARCELA", .dicionario = "DICTIPOPARCELAEMPRESTIMO", .required = true}),
-               CampoSomenteLeituraPagtoCTB({.nome = "NUMEROPARCELA",
-                                            .definicao = fw::TnFieldDefinicao{.caption = "Parcela",
-                                                                              .tipo = fw::TipoCampo::Smallint,
-                                                                              .required = true}}),
-               CampoSomenteLeituraPagtoCTB({.nome = "CHAVELCTOCTB", .definicao = ChaveLctoPagtoCTB()})},
+    .campos =
+        {CampoSomenteLeituraPagtoCTB(
+             {.nome = "PROVISAO", .definicao = fw::DefinicaoSimNao("Provisão", "0"), .naConsulta = false}),
+         CampoSomenteLeituraPagtoCTB({.nome = "CODIGOEMPRESA", .required = true, .visible = false}),
+         CampoSomenteLeituraPagtoCTB({.nome = "CODIGOESTAB", .required = true, .visible = false}),
+         CampoSomenteLeituraPagtoCTB({.nome = "CODIGOACORDO", .required = true}),
+         CampoSomenteLeituraPagtoCTB({.nome = "CODIGORENEGOCIACAO",
+                                      .definicao = fw::TnFieldDefinicao{.caption = "Renegociação Contratual",
+                                                                        .tipo = fw::TipoCampo::Integer,
+                                                                        .visible = false}}),
+         CampoSomenteLeituraPagtoCTB(
+             {.nome = "TIPOPARCELA", .dicionario = "DICTIPOPARCELAEMPRESTIMO", .required = true}),
+         CampoSomenteLeituraPagtoCTB({.nome = "NUMEROPARCELA",
+                                      .definicao = fw::TnFieldDefinicao{.caption = "Parcela",
+                                                                        .tipo = fw::TipoCampo::Smallint,
+                                                                        .required = true}}),
+         CampoSomenteLeituraPagtoCTB({.nome = "CHAVELCTOCTB", .definicao = ChaveLctoPagtoCTB()})},
     .verificaSelecao = "CodigoEmpresa;CodigoEstab",
     .textoConfirmacaoExclusao = "Deseja excluir os lançamentos contábeis?",
     .ordem = "CODIGOEMPRESA;CODIGOESTAB;CODIGOACORDO;TIPOPARCELA;NUMEROPARCELA;CHAVELCTOCTB",

@@ -142,9 +142,9 @@ private:
     std::filesystem::path Pasta() {
         if (const auto& atual = GetSessao().Servico<fw::JobAtual>(); atual.job) return atual.pasta;
         try {
-            return fw::CaminhoDentroDe(fw::PegarPastaDados(), fw::Trim(Param("pPastaDestino").GetAsString()));
-        } catch (const fw::ENError&) {
-            throw fw::EnParam("pPastaDestino", "Pasta de destino inválida.");
+            return fw::CaminhoNaPastaDados(Param("pPastaDestino").GetAsString());
+        } catch (const fw::ENError& e) {
+            throw fw::EnParam("pPastaDestino", e.what());
         }
     }
 

@@ -111,9 +111,9 @@ private:
         if (texto.empty()) texto = "ibge";
         std::filesystem::path pasta;
         try {
-            pasta = fw::CaminhoDentroDe(fw::PegarPastaDados(), texto);
-        } catch (const fw::ENError&) {
-            throw fw::EnParam("pPastaDestino", "Pasta de destino inválida.");
+            pasta = fw::CaminhoNaPastaDados(texto);
+        } catch (const fw::ENError& e) {
+            throw fw::EnParam("pPastaDestino", e.what());
         }
         if (!fw::ValidarForcarDir(pasta)) throw fw::ENError("A pasta de destino não pôde ser criada.");
         return pasta;

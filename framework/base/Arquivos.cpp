@@ -234,6 +234,41 @@ fs::path CaminhoDentroDe(const fs::path& base, const fs::path& relativo) {
     return caminho;
 }
 
+fs::path CaminhoNaPastaDados(std::string_view digitado) {
+    const auto texto = Trim(digitado);
+    const auto raiz = Canonico(fs::absolute(PegarPastaDados()));
+    auto relativo = fs::path(texto).lexically_normal();
+    // "data/x" typed from the installation's folder: the data folder's own name, when no entry inside bears
+    // it.
+    if (relativo.is_relative() && !relativo.empty() && *relativo.begin() == raiz.filename()) {
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(raiz / raiz.filename(), ec)))
+            relativo = relativo.lexically_relative(raiz.filename());
+    }
+    try {
+        return CaminhoDentroDe(raiz, relativo);
+    } catch (const ENError&) {
+        throw ENError(fmt::format(
+            "O caminho \"{}\" está fora da pasta de dados da instalação: informe um caminho dentro dela.",
+            CortarUTF8(texto, 200)));
+    }
+}
+
+std::string CaminhoParaUsuario(const fs::path& caminho) {
+    std::error_code ecRaiz;
+    std::error_code ecCaminho;
+    const auto raiz = SemBarraFinal(fs::weakly_canonical(fs::absolute(PegarPastaDados()), ecRaiz));
+    const auto absoluto = SemBarraFinal(fs::weakly_canonical(fs::absolute(caminho), ecCaminho));
+    if (!ecRaiz && !ecCaminho) {
+        auto [r, c] = std::mismatch(raiz.begin(), raiz.end(), absoluto.begin(), absoluto.end());
+        if (r == raiz.end()) {
+            const auto relativo = absoluto.lexically_relative(raiz);
+            return relativo.empty() ? std::string(".") : relativo.string();
+        }
+    }
+    return SemBarraFinal(caminho).filename().string();
+}
+
 void GravarConteudoEmArquivo(const fs::path& arquivo, std::string_view conteudo) {
     GravarArquivoEmPartes(arquivo, [&](const EscritorArquivo& gravar) { gravar(conteudo); });
 }

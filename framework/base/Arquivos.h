@@ -37,6 +37,17 @@ std::string NomeArquivoSeguro(std::string_view nome);
 std::filesystem::path CaminhoDentroDe(const std::filesystem::path& base,
                                       const std::filesystem::path& relativo);
 
+// A file or folder of the installation as a user typed it (a panel item, an answer): relative to the data
+// folder, or absolute inside it. A relative path that starts with the data folder's own name ("data/x", as
+// typed from the installation's folder) is the data folder's "x", unless the data folder holds an entry of
+// that name; an empty path is the data folder itself. Throws ENError naming the path as typed when it lies
+// outside the data folder.
+std::filesystem::path CaminhoNaPastaDados(std::string_view digitado);
+
+// How a message names a path to a user: relative to the data folder ("jobs/folha", "." for the folder
+// itself), or by its last name only when it lies elsewhere, never a folder of the server.
+std::string CaminhoParaUsuario(const std::filesystem::path& caminho);
+
 // Replaces the file as a whole: the bytes go to a temp file in the same folder, are flushed to disk and
 // renamed over the target, so a reader sees the old or the new content, never a part. The folder must
 // exist. Throws ENError on failure, leaving the old file untouched.

@@ -198,7 +198,7 @@ std::optional<int> DialogosLote::Escolher(const PerguntaLista& pergunta) {
 std::optional<std::filesystem::path> DialogosLote::EscolherArquivo(const PerguntaArquivo& pergunta) {
     const auto* resposta = RespostaDe(pergunta.id);
     if (!resposta || resposta->empty()) throw EPerguntaSemResposta(MensagemSemResposta(pergunta));
-    return CaminhoDentroDe(PegarPastaDados(), *resposta);
+    return CaminhoNaPastaDados(*resposta);
 }
 
 int DialogosMotor::Perguntar(const Pergunta& pergunta) {

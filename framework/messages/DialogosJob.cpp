@@ -29,8 +29,7 @@ std::optional<int> DialogosJob::Escolher(const PerguntaLista& pergunta) {
 
 std::optional<std::filesystem::path> DialogosJob::EscolherArquivo(const PerguntaArquivo& pergunta) {
     const auto resposta = job_.Perguntar(pergunta, limite_);
-    if (const auto* nome = std::get_if<std::string>(&resposta))
-        return CaminhoDentroDe(PegarPastaDados(), *nome);
+    if (const auto* nome = std::get_if<std::string>(&resposta)) return CaminhoNaPastaDados(*nome);
     return std::nullopt;
 }
 

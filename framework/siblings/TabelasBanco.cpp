@@ -1,6 +1,7 @@
 // Banks, their agencies, bank accounts and the companies that hold them.
 
 #include "framework/siblings/DefinicaoColunas.h"
+#include "framework/siblings/TitularesContaBancaria.h"
 
 namespace fw {
 namespace {
@@ -48,6 +49,7 @@ TabelaDef ContaBancariaEmpresa() {
 
 static const RegistrarTabela registroAgencia{Agencia()};
 static const RegistrarTabela registroContaBancariaEmpresa{ContaBancariaEmpresa()};
+static const RegistrarTitularesContaBancaria titularesContaBancariaEmpresa{"CONTABANCARIAEMPRESA"};
 static const RegistrarTabela registroBanco{Banco()};
 static const RegistrarTabela registroContaBancaria{ContaBancaria()};
 

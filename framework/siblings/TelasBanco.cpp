@@ -1,12 +1,41 @@
-// Stand-in screens of the bank accounts. Reached by class name.
+// Stand-in screens of the bank accounts. Reached by class name. A user limited to some companies lists and
+// saves only the accounts it reaches (framework/siblings/TitularesContaBancaria.h).
 
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/siblings/TelasCampos.h"
+#include "framework/siblings/TitularesContaBancaria.h"
+
+#include <fmt/format.h>
 
 namespace fw {
 namespace {
 
 using irmaos::Campo;
+
+// The read with the accounts the user does not reach left out.
+template <class Base> class TelaContaBancaria : public Base {
+public:
+    using Base::Base;
+
+    void FetchRegistros(const std::string& filtro = {}, std::string_view ordem = {},
+                        const std::vector<Variant>& valores = {}) override {
+        auto todos = valores;
+        const auto conta = fmt::format("{}.CODIGOCONTABANCARIA", AliasDaTela(this->Declaracao()));
+        Base::FetchRegistros(FiltroContasBancariasDoUsuario(this->GetSessao(), filtro, conta, todos), ordem,
+                             todos);
+    }
+};
+
+class TnDMContaBancariaTelas : public TelaContaBancaria<TnDMClientDataSet> {
+public:
+    using TelaContaBancaria::TelaContaBancaria;
+
+protected:
+    void ValidarDado() override {
+        TelaContaBancaria::ValidarDado();
+        ExigirContaBancariaDoUsuario(GetSessao(), CDS().FieldByName("CODIGOCONTABANCARIA").Value());
+    }
+};
 
 // NOMEBANCO is the lookup's result (the dictionary's CODIGOCONTABANCARIA shows it): read, never written.
 const DeclaracaoTela kDeclContaBancaria{
@@ -35,6 +64,7 @@ const DeclaracaoTela kDeclContaBancaria{
 
 } // namespace
 
-static const RegistrarCadastro<> regContaBancaria{"TNurexDMContaBancaria", kDeclContaBancaria};
+static const RegistrarCadastro<TnDMContaBancariaTelas, TelaContaBancaria<TnDCClientDataSet>> regContaBancaria{
+    "TNurexDMContaBancaria", kDeclContaBancaria};
 
 } // namespace fw

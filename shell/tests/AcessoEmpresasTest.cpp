@@ -19,11 +19,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -235,6 +238,159 @@ TEST_F(AcessoEmpresasTest, WebMostraSoAsEmpresasDoUsuarioEOAdministradorVeTodas)
               "Sul Forte Renomeada");
 }
 
+// Every bank account and opening balance, as a refused call must leave them.
+constexpr const char* kContarContasESaldos =
+    "SELECT (SELECT COUNT(*) FROM BANCOCONTASALDO) + (SELECT COUNT(*) FROM CONTABANCARIA)";
+
+// The bank accounts and their opening balances as the user lists them: an account held by none of the
+// companies or by one of the user's (in either link: the suite's and the reconciliation's) is listed, an
+// account held only by others is not, and neither is its balance. The demonstration's accounts 9001, 9002
+// and 9003 belong to companies 1, 2 and 3 in both links, 9101 to company 1 in the reconciliation's only;
+// the fixture adds one held by company 3 in the suite's link only, one shared by companies 3 and 1 and one
+// held by nobody, each with a balance.
+TEST_F(AcessoEmpresasTest, ContasBancariasESaldosSoDasEmpresasDoUsuario) {
+    {
+        auto con = banco_.Conectar();
+        for (const int conta : {9601, 9602, 9603}) {
+            con->ExecuteDirect("INSERT INTO CONTABANCARIA (CODIGOCONTABANCARIA, CODIGOBANCO, NUMEROAGENCIA, "
+                               "NUMEROCONTA) VALUES (:pConta, 1, 1234, :pNumero)",
+                               {fw::Variant(conta), fw::Variant(conta)});
+            con->ExecuteDirect("INSERT INTO BANCOCONTASALDO (CODIGOCONTABANCARIA, DATASALDO, VALOR) VALUES "
+                               "(:pConta, :pData, 100)",
+                               {fw::Variant(conta), fw::Variant(fw::Data(2025, 1, 1))});
+        }
+        int seq = 9600;
+        for (const auto& [conta, empresa] : std::vector<std::pair<int, int>>{{9601, 3}, {9602, 3}, {9602, 1}})
+            con->ExecuteDirect("INSERT INTO CONTABANCARIAEMPRESA (SEQ, CODIGOCONTABANCARIA, CODIGOEMPRESA) "
+                               "VALUES (:pSeq, :pConta, :pEmpresa)",
+                               {fw::Variant(++seq), fw::Variant(conta), fw::Variant(empresa)});
+    }
+    IniciarServidor();
+    auto restrita = Entrar("restrita", kSenhaRestrita);
+    auto chefe = Entrar("chefe", kSenhaChefe);
+    const auto contas = [](const nlohmann::json& linhas) {
+        std::set<std::int64_t> codigos;
+        for (const auto& linha : linhas)
+            if (const auto c = linha.at("CODIGOCONTABANCARIA").get<std::int64_t>(); c > 9000)
+                codigos.insert(c);
+        return codigos;
+    };
+    const std::set<std::int64_t> dasSuas{9001, 9002, 9101, 9602, 9603};
+    const std::set<std::int64_t> deOutras{9003, 9601};
+    for (const std::string classe :
+         {"TNurexDCContaBancaria", "TNurexDMContaBancaria", "TVornDMBANCOCONTASALDO"}) {
+        const auto caminho = "/api/screens/" + classe + "/rows?limit=1000";
+        const auto r = restrita.Get(caminho);
+        ASSERT_EQ(r.status, 200) << caminho << ": " << r.corpo;
+        const auto vistas = contas(r.json.at("linhas"));
+        for (const auto conta : dasSuas)
+            EXPECT_TRUE(vistas.contains(conta)) << classe << ": " << conta;
+        for (const auto conta : deOutras)
+            EXPECT_FALSE(vistas.contains(conta)) << classe << ": " << conta;
+        const auto todas = chefe.Get(caminho);
+        ASSERT_EQ(todas.status, 200) << caminho << ": " << todas.corpo;
+        for (const auto conta : deOutras)
+            EXPECT_TRUE(contas(todas.json.at("linhas")).contains(conta)) << classe << ": " << conta;
+    }
+    // The lookup of the account field offers the same accounts.
+    const auto consulta =
+        restrita.Get("/api/screens/TVornDMBANCOCONTASALDO/lookup/CODIGOCONTABANCARIA?limit=1000");
+    ASSERT_EQ(consulta.status, 200) << consulta.corpo;
+    for (const auto conta : deOutras)
+        EXPECT_FALSE(contas(consulta.json.at("linhas")).contains(conta)) << conta;
+
+    // A balance or an account of another company's account is refused on save; the user's are saved. Nothing
+    // of the refused calls is written.
+    const auto antes = banco_.Conectar()->ExecuteQuery(kContarContasESaldos)->Valor(0, 0).AsInt64();
+    const struct {
+        std::string classe;
+        int conta;
+        int status;
+    } gravacoes[] = {
+        {"TVornDMBANCOCONTASALDO", 9601, 403},
+        {"TVornDMBANCOCONTASALDO", 9003, 403},
+        {"TNurexDMContaBancaria", 9601, 403},
+    };
+    for (const auto& g : gravacoes) {
+        const auto tela = "/api/screens/" + g.classe;
+        ASSERT_EQ(restrita.Post(tela + "/insert").status, 200);
+        EXPECT_EQ(restrita.Put(tela + "/fields/CODIGOCONTABANCARIA", {{"valor", g.conta}}).status, 200);
+        if (g.classe == "TVornDMBANCOCONTASALDO") {
+            EXPECT_EQ(restrita.Put(tela + "/fields/DATASALDO", {{"valor", "2025-01-01"}}).status, 200);
+            EXPECT_EQ(restrita.Put(tela + "/fields/VALOR", {{"valor", "5.00"}}).status, 200);
+        } else {
+            EXPECT_EQ(restrita.Put(tela + "/fields/CODIGOBANCO", {{"valor", 1}}).status, 200);
+        }
+        const auto r = restrita.Post(tela + "/post");
+        EXPECT_EQ(r.status, g.status) << g.classe << " " << g.conta << ": " << r.corpo;
+        EXPECT_EQ(r.json.value("message", ""), "Sem acesso à empresa 3") << g.classe << " " << g.conta;
+        restrita.Post(tela + "/cancel");
+    }
+    // Another company's balance is not there to edit or delete.
+    for (const std::string classe : {"TVornDMBANCOCONTASALDO", "TNurexDMContaBancaria"}) {
+        const nlohmann::json chave{{"chave", {{"CODIGOCONTABANCARIA", 9003}}}};
+        EXPECT_EQ(restrita.Post("/api/screens/" + classe + "/edit", chave).status, 404) << classe;
+        EXPECT_EQ(restrita.Enviar("DELETE", "/api/screens/" + classe + "/rows", chave.dump()).status, 404)
+            << classe;
+    }
+    EXPECT_EQ(banco_.Conectar()->ExecuteQuery(kContarContasESaldos)->Valor(0, 0).AsInt64(), antes);
+    const auto saldo = "/api/screens/TVornDMBANCOCONTASALDO";
+    ASSERT_EQ(
+        restrita.Post(saldo + std::string("/edit"), {{"chave", {{"CODIGOCONTABANCARIA", 9602}}}}).status,
+        200);
+    EXPECT_EQ(restrita.Put(saldo + std::string("/fields/VALOR"), {{"valor", "150.00"}}).status, 200);
+    const auto gravou = restrita.Post(saldo + std::string("/post"));
+    EXPECT_EQ(gravou.status, 200) << gravou.corpo;
+}
+
+// The consultations of a business group add up every member's figures: with no company picked, a member the
+// user may not see (company 3 in the demonstration's group, in March of this year) fails the run of each of
+// them, naming it.
+TEST_F(AcessoEmpresasTest, ConsultasDoGrupoRecusamMembroDeOutraEmpresa) {
+    IniciarServidor();
+    auto restrita = Entrar("restrita", kSenhaRestrita);
+    const auto ano = std::to_string(fw::Data::Hoje().Ano());
+    const auto inicio = "01/03/" + ano, fim = "31/03/" + ano;
+    const struct {
+        std::string classe;
+        nlohmann::json params;
+    } consultas[] = {
+        {"TVornDPGrupoEmpConsultaBalancete",
+         {{"pGrupoEmpresarial", "1"},
+          {"pEmpresaBalancente", ""},
+          {"pDataInicial", inicio},
+          {"pDataFinal", fim}}},
+        {"TVornDPGrupoEmpresaConsultaBalanco",
+         {{"pGrupoEmpresarial", "1"}, {"pEmpresaBalanco", ""}, {"pDataBalanco", fim}}},
+        {"TVornDPGrupoEmpresaConsultaBalanco",
+         {{"pGrupoEmpresarial", "1"},
+          {"pEmpresaBalanco", ""},
+          {"pDataBalanco", fim},
+          {"pDetalharPorEmpresa", "1"}}},
+        {"TVornDPGrupoEmpConsultaDemonstracoes",
+         {{"pGrupoEmpresarial", "1"},
+          {"pEmpresaDemonstracao", ""},
+          {"pDataInicial", inicio},
+          {"pDataFinal", fim}}},
+    };
+    for (const auto& c : consultas) {
+        const auto inicioJob = restrita.Post("/api/processes/" + c.classe + "/run", {{"params", c.params}});
+        ASSERT_EQ(inicioJob.status, 202) << c.classe << ": " << inicioJob.corpo;
+        const auto id = inicioJob.json.value("job", std::string());
+        fw::teste::RespostaWebTeste resumo;
+        for (int i = 0; i < 1500; ++i) {
+            resumo = restrita.Get("/api/jobs/" + id);
+            const auto estado = resumo.json.value("estado", std::string());
+            if (estado != "aguardando" && estado != "executando") break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_EQ(resumo.json.value("estado", ""), "falhou")
+            << c.classe << " " << c.params.dump() << ": " << resumo.corpo.substr(0, 800);
+        EXPECT_NE(resumo.corpo.find("Sem acesso à empresa 3"), std::string::npos)
+            << c.classe << ": " << resumo.corpo.substr(0, 800);
+    }
+}
+
 class AcessoEmpresasLinhaComandoTest : public AcessoEmpresasTest {
 protected:
     teste::ResultadoPrograma Vorn(std::vector<std::string> argumentos) {
@@ -274,6 +430,10 @@ TEST_F(AcessoEmpresasLinhaComandoTest, OutraEmpresaRecusadaComErroENadaMuda) {
         {{"run", "TVornDPRecalcularSaldoCtb", "-p", "pCodigoEmpresa=1..3", "--yes"},
          "Sem acesso à empresa 3"},
         {{"run", "TVornDPRecalcularSaldoCtb", "-p", "pCodigoEmpresa= 3.0 ", "--yes"}, "pCodigoEmpresa: "},
+        // A business group's balance sheet with no company picked adds up company 3, a member in March.
+        {{"run", "TVornDPGrupoEmpresaConsultaBalanco", "-p", "pGrupoEmpresarial=1", "-p",
+          "pDataBalanco=31/03/" + std::to_string(fw::Data::Hoje().Ano()), "--yes"},
+         "Sem acesso à empresa 3"},
     };
     for (const auto& caso : casos) {
         auto argumentos = restrita;

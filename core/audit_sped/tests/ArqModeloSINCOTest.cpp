@@ -228,6 +228,10 @@ TEST_F(ArqModeloSINCOTest, ParametrosRecusados) {
          "pDataInicial"},
         {"pasta fora da pasta de dados", {{"pCaminhoDestino", "../fora"}}, "pCaminhoDestino"},
         {"pasta absoluta", {{"pCaminhoDestino", "/tmp"}}, "pCaminhoDestino"},
+        // The data folder named by its own name, as typed from the installation's folder.
+        {"a pasta de dados pelo nome",
+         {{"pCaminhoDestino", banco.Pasta().filename().string() + "/saida/sinco"}},
+         ""},
         {"sem filial", {{"pCodigoEstab", ""}}, "pCodigoEstab"},
         {"sem empresa", {{"pCodigoEmpresa", ""}}, "pCodigoEmpresa"},
     };
@@ -244,6 +248,11 @@ TEST_F(ArqModeloSINCOTest, ParametrosRecusados) {
             ADD_FAILURE() << "aceito";
         } catch (const fw::EnParam& e) {
             EXPECT_EQ(e.Item(), caso.item);
+            // A folder outside is named as typed.
+            if (std::string_view(caso.item) == "pCaminhoDestino")
+                EXPECT_EQ(std::string(e.what()), "O caminho \"" + caso.textos.front().second +
+                                                     "\" está fora da pasta de dados da instalação: informe "
+                                                     "um caminho dentro dela.");
         }
         EXPECT_FALSE(std::filesystem::exists(Saida() / "PLANO.TXT"));
         EXPECT_FALSE(std::filesystem::exists(banco.Pasta().parent_path() / "fora"));

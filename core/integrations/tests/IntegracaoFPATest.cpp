@@ -415,8 +415,13 @@ TEST_F(IntegracaoFPATest, VarianteDeJobsImportaCadaArquivoDaPasta) {
     EXPECT_EQ(Lctos(),
               (std::vector<std::string>{"1 1101/2201 10.00 h1 [A] l", "1 1101/2201 20.00 h1 [B] l"}));
     EXPECT_EQ(rodar("vazia"), "");
-    EXPECT_NE(mensagens.find("A pasta informada não possui arquivos para importação."), std::string::npos)
+    // The folder as the data folder names it, never the server's path.
+    EXPECT_NE(
+        mensagens.find("A pasta informada não possui arquivos para importação. Por gentileza verificar o "
+                       "caminho da pasta informado: jobs/vazia"),
+        std::string::npos)
         << mensagens;
+    EXPECT_EQ(mensagens.find(pasta.Caminho().string()), std::string::npos) << mensagens;
     EXPECT_NE(rodar("../.."), "");
     EXPECT_EQ(Lctos().size(), 2u);
 }
@@ -476,7 +481,19 @@ TEST_F(IntegracaoFPATest, ExportaNoLeiauteDeIntegracaoEVoltaPelaImportacao) {
              "erro: A chave inicial não pode ser maior que a chave final!"},
             {"fora da pasta de dados",
              {{"pArquivoDestino", "/tmp/x.ctb"}},
+             "erro: O caminho \"/tmp/x.ctb\" está fora da pasta de dados da instalação: informe um caminho "
+             "dentro dela."},
+            {"acima da pasta de dados",
+             {{"pArquivoDestino", "../x.ctb"}},
+             "erro: O caminho \"../x.ctb\" está fora da pasta de dados da instalação: informe um caminho "
+             "dentro dela."},
+            {"sem nome de arquivo",
+             {{"pArquivoDestino", "saida/"}},
              "erro: Informe o caminho do arquivo seguido do nome e extensão!"},
+            // The data folder named by its own name, as typed from the installation's folder.
+            {"a pasta de dados pelo nome",
+             {{"pArquivoDestino", pasta.Caminho().filename().string() + "/saida/lctos.ctb"}},
+             linhas12 + resto},
         };
     for (const auto& [nome, extras, esperado] : casos) {
         SCOPED_TRACE(nome);

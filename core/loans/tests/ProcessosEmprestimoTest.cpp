@@ -378,5 +378,18 @@ TEST_F(ProcessosEmprestimoTest, BaixaParcelaEQuitarSeguemAsRegrasDoPagamento) {
     }
 }
 
+// Every field of the payment screens has a caption, the hidden ones too: the grid's column list shows them
+// by it.
+TEST_F(ProcessosEmprestimoTest, TelasDePagamentoNomeiamCadaCampo) {
+    for (const char* classe : {"TVornDMPagamentoParcelaEmprestimo", "TVornDMPagtoParcelaEmprestimoCTB",
+                               "TVornDCPagtoParcelaEmprestimoCTB"}) {
+        fw::PtrDM dm = fw::CriarDMNovo(classe);
+        auto& tela = dynamic_cast<fw::TnDMClientDataSet&>(*dm);
+        tela.Abrir();
+        for (const fw::TnField& campo : tela.CDS().Fields())
+            EXPECT_NE(campo.DisplayLabel(), campo.Nome()) << classe;
+    }
+}
+
 } // namespace
 } // namespace vorn

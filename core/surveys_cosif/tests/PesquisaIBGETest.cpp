@@ -386,7 +386,15 @@ TEST_F(PesquisaIBGETest, ArquivoDoResultadoENomes) {
     std::filesystem::remove(arquivo);
     // The folder stays inside the data folder.
     p.Param("pPastaDestino").SetValue("../../fora");
-    EXPECT_THROW(p.Executar(), fw::EnParam);
+    try {
+        p.Executar();
+        ADD_FAILURE() << "aceita";
+    } catch (const fw::EnParam& e) {
+        EXPECT_EQ(e.Item(), "pPastaDestino");
+        EXPECT_EQ(std::string(e.what()),
+                  "O caminho \"../../fora\" está fora da pasta de dados da instalação: "
+                  "informe um caminho dentro dela.");
+    }
 }
 
 } // namespace

@@ -124,6 +124,75 @@ TEST(ArquivosTest, CaminhoDentroDaBase) {
     EXPECT_THROW(CaminhoDentroDe(base, "../" + base.filename().string() + "x/a"), ENError);
 }
 
+// The data folder for the scope of a test.
+class PastaDadosDoTesteArquivos {
+public:
+    explicit PastaDadosDoTesteArquivos(const fs::path& pasta) { DefinirPastaDados(pasta); }
+    ~PastaDadosDoTesteArquivos() { DefinirPastaDados(anterior_); }
+    PastaDadosDoTesteArquivos(const PastaDadosDoTesteArquivos&) = delete;
+    PastaDadosDoTesteArquivos& operator=(const PastaDadosDoTesteArquivos&) = delete;
+
+private:
+    fs::path anterior_ = PegarPastaDados();
+};
+
+TEST(ArquivosTest, CaminhoDigitadoNaPastaDados) {
+    PastaTemporaria pasta;
+    const auto dados = fs::canonical(pasta.Caminho()) / "data";
+    fs::create_directories(dados / "sub");
+    const PastaDadosDoTesteArquivos escopo(dados);
+    const struct {
+        std::string digitado;
+        fs::path esperado;
+    } aceitos[] = {
+        {"x.csv", dados / "x.csv"},
+        {"sub/x.csv", dados / "sub/x.csv"},
+        // The data folder named as typed from the installation's folder is not doubled.
+        {"data/x.csv", dados / "x.csv"},
+        {"./data/sub/x.csv", dados / "sub/x.csv"},
+        {" data ", dados},
+        {"", dados},
+        {(dados / "sub/y.csv").string(), dados / "sub/y.csv"},
+    };
+    for (const auto& c : aceitos)
+        EXPECT_EQ(CaminhoNaPastaDados(c.digitado), c.esperado) << c.digitado;
+
+    // Outside: refused naming the path as typed, never the server's folders.
+    for (const std::string fora : {"../x.csv", "data/../../x.csv", "/etc/passwd", "sub/../../fora"}) {
+        try {
+            CaminhoNaPastaDados(fora);
+            ADD_FAILURE() << fora;
+        } catch (const ENError& e) {
+            EXPECT_EQ(std::string(e.what()), "O caminho \"" + fora +
+                                                 "\" está fora da pasta de dados da instalação: informe um "
+                                                 "caminho dentro dela.");
+        }
+    }
+    // A folder of that name inside the data folder is what the name means.
+    fs::create_directories(dados / "data");
+    EXPECT_EQ(CaminhoNaPastaDados("data/x.csv"), dados / "data/x.csv");
+}
+
+TEST(ArquivosTest, CaminhoComoOUsuarioONomeia) {
+    PastaTemporaria pasta;
+    const auto dados = fs::canonical(pasta.Caminho()) / "data";
+    fs::create_directories(dados / "jobs/folha");
+    const PastaDadosDoTesteArquivos escopo(dados);
+    const struct {
+        fs::path caminho;
+        std::string nome;
+    } casos[] = {
+        {dados / "jobs/folha", "jobs/folha"},
+        {dados / "jobs/folha/", "jobs/folha"},
+        {dados, "."},
+        {dados / "jobs/../x.txt", "x.txt"},
+        {"/etc/hosts", "hosts"},
+        {fs::canonical(pasta.Caminho()) / "outra/vazia", "vazia"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(CaminhoParaUsuario(c.caminho), c.nome) << c.caminho;
+}
+
 TEST(ArquivosTest, GravarConteudoSubstituiPorInteiro) {
     PastaTemporaria pasta;
     const auto arquivo = pasta.Caminho() / "dados.bin";
