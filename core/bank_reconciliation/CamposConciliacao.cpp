@@ -26,14 +26,6 @@ fw::CampoTela CampoContaConciliacao(std::string nome, std::string caption, std::
     return c;
 }
 
-const std::string& ListaCategoriasLancamento() {
-    static const std::string lista =
-        "Tarifas Bancárias=1;Juros=2;Rendimentos de Aplicações=3;Transferências=4;Pagamentos a "
-        "Fornecedores=5;Recebimentos de Clientes=6;Salários=7;Impostos e Tributos=8;Empréstimos e "
-        "Financiamentos=9;Cartão de Crédito=10;Depósitos=11;Saques=12;Cheques=13;Outros=99";
-    return lista;
-}
-
 namespace {
 
 // The pair answered last, while the transaction keeps the same reads: the next row mostly names it again,

@@ -17,8 +17,6 @@ fw::CampoTela CampoEmpresaConciliacao();
 // lookup keyed by the row's company; `analitica` offers only analytic accounts.
 fw::CampoTela CampoContaConciliacao(std::string nome, std::string caption, std::string hint, bool requerido,
                                     bool analitica = true);
-// Bank-transaction categories of a statement line or relation, "Código=Descrição" pairs.
-const std::string& ListaCategoriasLancamento();
 
 // The account's TIPOCONTA in the company's chart (1 synthetic, 2 analytic); 0 when the chart lacks it.
 // This and the establishment's check are read once in a writing transaction (fw::LeiturasTransacao).

@@ -89,11 +89,8 @@ std::vector<fw::CampoTela> CamposDMConcBancLcto() {
          .coluna = fw::ColunaCampo{.tipo = fw::TipoColuna::Smallint, .notNull = false},
          .required = true,
          .visible = false},
-        fw::CampoDefinido("CODIGOCATLAN", {.caption = "Categoria do Lançamento",
-                                           .hint = "informe o código da categoria do lançamento contábil",
-                                           .tipo = fw::TipoCampo::Smallint,
-                                           .tamanho = 4,
-                                           .listaValores = ListaCategoriasLancamento()}),
+        // The bank's category, looked up in the category table; kept as the file wrote it.
+        {.nome = "CODIGOCATLAN", .dicionario = "CODIGOCATLAN"},
         // Written by the statement import only.
         {.nome = "NOME",
          .coluna = fw::ColunaTexto(200),

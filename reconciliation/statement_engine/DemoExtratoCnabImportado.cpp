@@ -51,8 +51,8 @@ std::int64_t NumeroContaCnabDemo(int empresa) {
 struct LancamentoCnabDemo {
     int dia; // after the first day of the month
     const char* valor;
-    char natureza; // 'D' or 'C'
-    const char* categoria;
+    char natureza;         // 'D' or 'C'
+    const char* categoria; // of the FEBRABAN list: debits from 101, credits from 201
     const char* historico;
     const char* descricao;
     const char* documento;
@@ -60,11 +60,11 @@ struct LancamentoCnabDemo {
 };
 
 const std::array<LancamentoCnabDemo, 5> kLancamentosCnabDemo{{
-    {2, "2750.00", 'C', "220", "0870", "PIX RECEBIDO", "PIX0231", "CLIENTE BETA COMERCIO"},
+    {2, "2750.00", 'C', "209", "0870", "PIX RECEBIDO", "PIX0231", "CLIENTE BETA COMERCIO"},
     {4, "38.50", 'D', "105", "0103", "TARIFA BANCARIA", "TAR0104", "PACOTE EMPRESARIAL"},
     {8, "1475.30", 'D', "112", "0435", "PAGTO TITULO", "BOL0815", "FORNECEDOR GAMA LTDA"},
     {13, "980.00", 'C', "209", "0768", "TED RECEBIDA", "TED1302", "CLIENTE DELTA SERVICOS"},
-    {17, "212.45", 'D', "124", "0921", "PIX ENVIADO", "PIX1733", "MANUTENCAO PREDIAL"},
+    {17, "212.45", 'D', "120", "0921", "PIX ENVIADO", "PIX1733", "MANUTENCAO PREDIAL"},
 }};
 
 // A 240-column line of blanks with the pieces written at their 1-based columns.

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -148,10 +149,20 @@ void LerLinhasGravadasExtrato(fw::Conexao& con, const DestinoExtrato& destino, f
         const auto data = cmd->Valor(0).AsData().Serial();
         auto& ultima = ultimaSequencia[data];
         ultima = std::max(ultima, static_cast<int>(cmd->GetInt64(1)));
+        // Lines stored before descriptions were trimmed still match the file's.
         gravadas.Acrescentar(data, static_cast<int>(cmd->GetInt64(4)), cmd->GetDecimal(5), cmd->GetTexto(2),
-                             cmd->GetTexto(3), cmd->GetTexto(6));
+                             cmd->GetTexto(3), fw::TrimView(cmd->GetTexto(6)));
     }
     gravadas.Indexar();
+}
+
+// The codes of the bank transaction categories the table holds.
+std::set<int> CategoriasCadastradasExtrato(fw::Conexao& con) {
+    std::set<int> codigos;
+    const auto cmd = fw::ExecutarSQLInteiro(con, "SELECT CODIGOCATLAN FROM CATLANCONTABIL");
+    while (cmd->Proximo())
+        codigos.insert(static_cast<int>(cmd->GetInt64(0)));
+    return codigos;
 }
 
 std::string TextoColunaExtrato(const fw::Variant& v) {
@@ -238,6 +249,7 @@ ResultadoImportacaoExtrato TVornImportExtratoConciliacao::Gravar(const ExtratoBa
     auto& descricao = ds.FieldByName("DESCRBANCO");
     auto& categoria = ds.FieldByName("CODIGOCATLAN");
     auto& nome = ds.FieldByName("NOME");
+    const auto categorias = CategoriasCadastradasExtrato(con);
     fw::GravacaoEmLotes lotes(modulo, SalvarLoteExtrato, linhasPorLote_);
     const fw::ModoGravacaoEmLote emLote(modulo);
     for (const auto& l : extrato.linhas) {
@@ -259,6 +271,7 @@ ResultadoImportacaoExtrato TVornImportExtratoConciliacao::Gravar(const ExtratoBa
         valorLcto.SetValue(fw::Variant(l.valor.Abs()));
         descricao.SetValue(TextoOuNuloExtrato(l.descricao));
         categoria.SetValue(l.categoria == 0 ? fw::Variant() : fw::Variant(l.categoria));
+        if (l.categoria != 0 && !categorias.contains(l.categoria)) ++r.categoriasDesconhecidas[l.categoria];
         nome.SetValue(fw::Variant(l.nome));
         ds.Post();
         lotes.LinhaPostada();
@@ -292,6 +305,11 @@ void TVornImportExtratoConciliacao::Mensagens(const DestinoExtrato& destino,
         m.AddInformacao(
             fmt::format("Quantidade de lançamentos bancários ignorados, existentes: {}", r.existentes),
             noArquivo);
+    for (const auto& [codigo, linhas] : r.categoriasDesconhecidas)
+        m.AddAviso(fmt::format("Categoria do lançamento {:03} não cadastrada, mantida com o seu número em {} "
+                               "lançamento(s) bancário(s).",
+                               codigo, linhas),
+                   noArquivo);
     // A file that brought nothing is not a success.
     if (r.lidas == 0)
         m.AddAviso("Nenhum lançamento bancário foi encontrado no extrato para o período.", noArquivo);

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace fw {
@@ -38,6 +39,8 @@ struct ResultadoImportacaoExtrato {
     std::size_t existentes = 0;
     fw::Data inicio;
     fw::Data fim;
+    // Categories of the stored lines that the category table lacks, with their lines: kept by their number.
+    std::map<int, std::size_t> categoriasDesconhecidas;
 };
 
 class TVornImportExtratoConciliacao {

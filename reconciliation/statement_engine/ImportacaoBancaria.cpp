@@ -121,11 +121,17 @@ ArquivoImportado TVornImportacaoBancaria::ProcessarArquivo(const TImportacaoBanc
                                .janelaInicio = params.DataInicial,
                                .janelaFim = params.DataFinal,
                                .arquivo = arquivo.string()};
-        // The fiscal year is tested against the period's start before anything is stored.
+        // The whole period is tested against the fiscal year before anything is stored: the period's
+        // start, and the last line the import keeps (the date window drops the others).
         auto inicio = params.DataInicial.IsNull() ? extrato.inicio : params.DataInicial;
-        for (const auto& l : extrato.linhas)
+        fw::Data fim;
+        const bool janela = !params.DataInicial.IsNull() && !params.DataFinal.IsNull();
+        for (const auto& l : extrato.linhas) {
             if (inicio.IsNull() || l.data < inicio) inicio = l.data;
-        ValidarPeriodoExercicio(sessao_, conta.empresa, inicio);
+            if (janela && (l.data < params.DataInicial || l.data > params.DataFinal)) continue;
+            if (fim.IsNull() || l.data > fim) fim = l.data;
+        }
+        ValidarPeriodoExercicio(sessao_, conta.empresa, inicio, fim);
         TVornImportExtratoConciliacao gravacao(sessao_, mensagens_);
         gravacao.SetLinhasPorLote(linhasPorLote_);
         ArquivoImportado importado{.arquivo = arquivo.string(),
@@ -228,14 +234,16 @@ bool ValidarSaldosExtrato(fw::Sessao& sessao, int empresa) {
     return rs->RecordCount() > 0 && !rs->Valor(0, 0).IsNull() && rs->Valor(0, 0).AsString() == "1";
 }
 
-void ValidarPeriodoExercicio(fw::Sessao& sessao, int empresa, fw::Data inicio) {
+void ValidarPeriodoExercicio(fw::Sessao& sessao, int empresa, fw::Data inicio, fw::Data fim) {
     const auto rs =
         sessao.GetConexao().ExecuteQuery("SELECT DATAINICIALEXERC, DATAFINALEXERC FROM CFGEMPRESACTB CF "
                                          "WHERE CF.CODIGOEMPRESA = :pCodigoEmpresa",
                                          {fw::Variant(empresa)});
-    if (rs->RecordCount() == 0 || rs->Valor(0, 0).IsNull() || inicio.IsNull()) return;
+    if (rs->RecordCount() == 0 || rs->Valor(0, 0).IsNull()) return;
     const auto exercicio = rs->Valor(0, 0).AsData();
-    if (exercicio > inicio)
+    const bool antes = !inicio.IsNull() && exercicio > inicio;
+    const bool depois = !fim.IsNull() && !rs->Valor(0, 1).IsNull() && rs->Valor(0, 1).AsData() < fim;
+    if (antes || depois)
         throw fw::ENError(
             fmt::format("O período definido encontra-se fora do exercício social de {} a {} da empresa!",
                         exercicio.ToString(),

@@ -45,8 +45,9 @@ std::string CaminhoExtratoNaPastaDados(const std::string& texto, const char* ali
 // Whether the company's import configuration asks the statement's balances to be checked.
 bool ValidarSaldosExtrato(fw::Sessao& sessao, int empresa);
 
-// Raises when the company's fiscal year starts after `inicio`; a company without fiscal-year dates passes.
-void ValidarPeriodoExercicio(fw::Sessao& sessao, int empresa, fw::Data inicio);
+// Raises when the company's fiscal year starts after `inicio` or, given `fim`, ends before it; a company
+// without fiscal-year dates passes.
+void ValidarPeriodoExercicio(fw::Sessao& sessao, int empresa, fw::Data inicio, fw::Data fim = {});
 
 class TVornImportacaoBancaria {
 public:

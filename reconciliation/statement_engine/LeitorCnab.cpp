@@ -35,6 +35,8 @@ struct LeiauteCnab240 {
     bool saldoDoPrimeiroLote;
 };
 
+constexpr std::size_t kLarguraCnab240 = 240;
+
 const std::array<LeiauteCnab240, 7> kLeiautes240{{
     {TipoArquivoExtrato::Sicredi240,
      {170, 176, false},
@@ -59,7 +61,7 @@ const std::array<LeiauteCnab240, 7> kLeiautes240{{
      {202, 208},
      {177, 201},
      PosicaoCnab{209, 240},
-     {},
+     PosicaoCnab{170, 172},
      false,
      false,
      false},
@@ -68,7 +70,7 @@ const std::array<LeiauteCnab240, 7> kLeiautes240{{
      {202, 208},
      {177, 201},
      PosicaoCnab{209, 240},
-     {},
+     PosicaoCnab{170, 172},
      false,
      false,
      false},
@@ -189,10 +191,56 @@ std::optional<fw::Decimal> ValorEmCnab(const std::string& linha, int inicio, int
     return EmCnab(linha, sinal) == 'D' ? -v : v;
 }
 
+// Trimmed whole: an empty second piece leaves no blank behind, which would enter the duplicate key.
 std::string DescricaoCnab(const std::string& linha, PosicaoCnab p, const std::optional<PosicaoCnab>& p2) {
     auto d = PedacoCnab(linha, p);
     if (p2) d += " " + PedacoCnab(linha, *p2);
-    return d;
+    return fw::Trim(d);
+}
+
+// The whole number in the columns; nothing unless they are all digits.
+std::optional<long long> NumeroEmCnab(const std::string& linha, int inicio, int fim) {
+    const auto t = PedacoCnab(linha, {inicio, fim, false});
+    if (t.size() != static_cast<std::size_t>(fim - inicio + 1) || !SoDigitosCnab(t)) return std::nullopt;
+    return std::stoll(t);
+}
+
+// The record types of a 240-column file (column 8).
+constexpr char kHeaderArquivo240 = '0';
+constexpr char kHeaderLote240 = '1';
+constexpr char kRegistroInicialLote240 = '2';
+constexpr char kDetalhe240 = '3';
+constexpr char kRegistroFinalLote240 = '4';
+constexpr char kTrailerLote240 = '5';
+constexpr char kTrailerArquivo240 = '9';
+
+// A statement lot is operation "E", service "04"; a collection or payment return (operation "T" or "C",
+// service 01, 20, 98...) has the same records and no balances.
+void ExigirLoteExtrato240(const std::string& l, std::size_t n) {
+    const auto operacao = PedacoCnab(l, {9, 9, false});
+    const auto servico = PedacoCnab(l, {10, 11, false});
+    if (operacao == "E" && servico == "04") return;
+    if (operacao == "T" || operacao == "C")
+        RecusarCnab(n, fmt::format("o lote é de um arquivo de retorno de cobrança ou de pagamentos (operação "
+                                   "\"{}\", serviço \"{}\"), e não de um extrato de conta corrente "
+                                   "(operação \"E\", serviço \"04\").",
+                                   operacao, servico));
+    RecusarCnab(n,
+                fmt::format("o lote não é de um extrato de conta corrente (operação \"{}\", serviço \"{}\"; "
+                            "o extrato traz operação \"E\", serviço \"04\").",
+                            operacao, servico));
+}
+
+// A count of a trailer: digits that agree with the records read.
+void ConferirQuantidade240(const std::string& l, std::size_t n, int inicio, int fim, long long lidos,
+                           std::string_view oque) {
+    const auto quantidade = NumeroEmCnab(l, inicio, fim);
+    if (!quantidade)
+        RecusarCnab(n, fmt::format("quantidade de {} inválida \"{}\" (colunas {} a {}).", oque,
+                                   PedacoCnab(l, {inicio, fim}), inicio, fim));
+    if (*quantidade != lidos)
+        RecusarCnab(n,
+                    fmt::format("o trailer informa {} {}, mas o arquivo traz {}.", *quantidade, oque, lidos));
 }
 
 void LerCabecalho240(const std::string& l, ExtratoBancario& e) {
@@ -209,39 +257,95 @@ void LerCabecalho240(const std::string& l, ExtratoBancario& e) {
     if (e.digitoConta.empty()) e.digitoConta = "0";
 }
 
+// One lot of the file being read: the line of its header and its records so far, both counted.
+struct LoteAberto240 {
+    std::size_t linha = 0;
+    long long registros = 0;
+};
+
+void LerDetalhe240(const std::string& l, std::size_t n, const LeiauteCnab240& lt, ExtratoBancario& e) {
+    if (EmCnab(l, 14) != 'E') return;
+    if (lt.exigeDpv && PedacoCnab(l, {109, 111, false}) != "DPV") return;
+    const auto data = DataEmCnab(l, 143);
+    if (!data)
+        RecusarCnab(n, fmt::format("data inválida \"{}\" (colunas 143 a 150).", PedacoCnab(l, {143, 150})));
+    const auto valor = ValorEmCnab(l, 151, 168, 169);
+    if (!valor)
+        RecusarCnab(n, fmt::format("valor inválido \"{}\" (colunas 151 a 168).", PedacoCnab(l, {151, 168})));
+    if (valor->IsZero()) return;
+    LinhaExtrato linha{.data = *data,
+                       .valor = *valor,
+                       .identificador = PedacoCnab(l, lt.identificador),
+                       .documento = DocumentoExtrato(PedacoCnab(l, lt.documento)),
+                       .descricao = DescricaoCnab(l, lt.descricao, lt.descricao2)};
+    if (lt.categoria) linha.categoria = CategoriaExtrato(PedacoCnab(l, *lt.categoria));
+    e.linhas.push_back(std::move(linha));
+}
+
+void LerHeaderLote240(const std::string& l, std::size_t n, const LeiauteCnab240& lt, ExtratoBancario& e) {
+    ExigirLoteExtrato240(l, n);
+    if (lt.saldoDoPrimeiroLote && e.saldoInicial && !e.saldoInicial->IsZero()) return;
+    const auto saldo = ValorEmCnab(l, 151, 168, 169);
+    if (!saldo) RecusarCnab(n, "saldo inicial inválido (colunas 151 a 168).");
+    e.saldoInicial = saldo;
+    e.inicio = DataEmCnab(l, 143).value_or(fw::Data());
+}
+
+// Every record whole, inside its lot, each lot and the file closed by their trailers, whose counts agree
+// with what was read: a file cut short, or one record of it, is refused naming the line.
 ExtratoBancario Ler240(const std::vector<std::string>& linhas, const LeiauteCnab240& lt) {
+    for (std::size_t n = 0; n < linhas.size(); ++n)
+        if (linhas[n].size() != kLarguraCnab240)
+            RecusarCnab(n + 1,
+                        fmt::format("o registro tem {} posições, e não {} (arquivo cortado ou alterado).",
+                                    linhas[n].size(), kLarguraCnab240));
+    if (EmCnab(linhas.front(), 8) != kHeaderArquivo240)
+        RecusarCnab(1, "o arquivo não começa pelo header de arquivo (registro \"0\" na coluna 8).");
     ExtratoBancario e;
     e.tipo = lt.tipo;
     LerCabecalho240(linhas.front(), e);
-    for (std::size_t n = 0; n < linhas.size(); ++n) {
-        const auto& l = linhas[n];
-        if (EmCnab(l, 14) == '0' &&
-            !(lt.saldoDoPrimeiroLote && e.saldoInicial && !e.saldoInicial->IsZero())) {
-            const auto saldo = ValorEmCnab(l, 151, 168, 169);
-            if (!saldo) RecusarCnab(n + 1, "saldo inicial inválido (colunas 151 a 168).");
-            e.saldoInicial = saldo;
-            e.inicio = DataEmCnab(l, 143).value_or(fw::Data());
+    std::optional<LoteAberto240> lote;
+    long long lotes = 0;
+    bool fechado = false;
+    for (std::size_t i = 1; i < linhas.size(); ++i) {
+        const auto& l = linhas[i];
+        const auto n = i + 1;
+        if (fechado) RecusarCnab(n, "registro depois do trailer de arquivo.");
+        const char tipo = EmCnab(l, 8);
+        if (tipo == kTrailerArquivo240) {
+            if (lote)
+                RecusarCnab(n,
+                            fmt::format("o lote iniciado na linha {} não tem trailer de lote.", lote->linha));
+            ConferirQuantidade240(l, n, 18, 23, lotes, "lotes");
+            ConferirQuantidade240(l, n, 24, 29, static_cast<long long>(n), "registros no arquivo");
+            fechado = true;
+            continue;
         }
-        if (EmCnab(l, 8) == '5' && e.fim.IsNull()) e.fim = DataEmCnab(l, 143).value_or(fw::Data());
-        if (EmCnab(l, 14) != 'E') continue;
-        if (lt.exigeDpv && PedacoCnab(l, {109, 111, false}) != "DPV") continue;
-        const auto data = DataEmCnab(l, 143);
-        if (!data)
-            RecusarCnab(n + 1,
-                        fmt::format("data inválida \"{}\" (colunas 143 a 150).", PedacoCnab(l, {143, 150})));
-        const auto valor = ValorEmCnab(l, 151, 168, 169);
-        if (!valor)
-            RecusarCnab(n + 1,
-                        fmt::format("valor inválido \"{}\" (colunas 151 a 168).", PedacoCnab(l, {151, 168})));
-        if (valor->IsZero()) continue;
-        LinhaExtrato linha{.data = *data,
-                           .valor = *valor,
-                           .identificador = PedacoCnab(l, lt.identificador),
-                           .documento = DocumentoExtrato(PedacoCnab(l, lt.documento)),
-                           .descricao = DescricaoCnab(l, lt.descricao, lt.descricao2)};
-        if (lt.categoria) linha.categoria = std::atoi(PedacoCnab(l, *lt.categoria).c_str());
-        e.linhas.push_back(std::move(linha));
+        if (tipo == kHeaderLote240) {
+            if (lote)
+                RecusarCnab(n,
+                            fmt::format("o lote iniciado na linha {} não tem trailer de lote.", lote->linha));
+            LerHeaderLote240(l, n, lt, e);
+            lote = LoteAberto240{.linha = n, .registros = 1};
+            ++lotes;
+            continue;
+        }
+        if (tipo != kDetalhe240 && tipo != kTrailerLote240 && tipo != kRegistroInicialLote240 &&
+            tipo != kRegistroFinalLote240)
+            RecusarCnab(n, fmt::format("tipo de registro \"{}\" inválido (coluna 8).", std::string(1, tipo)));
+        if (!lote) RecusarCnab(n, "registro fora de um lote (sem o header de lote antes dele).");
+        ++lote->registros;
+        if (tipo == kDetalhe240) LerDetalhe240(l, n, lt, e);
+        if (tipo != kTrailerLote240) continue;
+        ConferirQuantidade240(l, n, 171, 176, lote->registros, "registros no lote");
+        if (e.fim.IsNull()) e.fim = DataEmCnab(l, 143).value_or(fw::Data());
+        lote.reset();
     }
+    if (lote)
+        RecusarCnab(
+            linhas.size(),
+            fmt::format("o arquivo termina sem o trailer do lote iniciado na linha {}.", lote->linha));
+    if (!fechado) RecusarCnab(linhas.size(), "o arquivo termina sem o trailer de arquivo.");
     return e;
 }
 
@@ -279,11 +383,22 @@ ExtratoBancario Ler200(const std::vector<std::string>& linhas, const LeiauteCnab
     return e;
 }
 
+// The bytes one per column, in Windows-1252: a file valid as UTF-8 (a byte-order mark left out) is taken
+// as UTF-8 and its characters turned back into one byte each, so that positions count characters.
+std::string BytesCnab(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    const bool ascii =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii || !fw::EhTextoValidoUTF8(bytes)) return std::string(bytes);
+    return fw::Utf8ParaCp1252(bytes);
+}
+
 } // namespace
 
-TipoArquivoExtrato IdentificarLeiauteCnab(std::string_view bytes) {
+TipoArquivoExtrato IdentificarLeiauteCnab(std::string_view original) {
+    const auto bytes = BytesCnab(original.substr(0, original.find('\n')));
     const auto fim = bytes.find('\n');
-    auto primeira = bytes.substr(0, fim);
+    auto primeira = std::string_view(bytes).substr(0, fim);
     if (!primeira.empty() && primeira.back() == '\r') primeira.remove_suffix(1);
     const auto banco = [&](std::size_t inicio) {
         const auto t = fw::Trim(std::string(primeira.substr(inicio, 3)));
@@ -310,7 +425,7 @@ TipoArquivoExtrato IdentificarLeiauteCnab(std::string_view bytes) {
 ExtratoBancario LerExtratoCnab(std::string_view bytes, TipoArquivoExtrato tipo) {
     if (bytes.find('\0') != std::string_view::npos)
         throw fw::ENError("Extrato inválido: o arquivo contém dados binários.");
-    const auto linhas = LinhasCnab(bytes);
+    const auto linhas = LinhasCnab(BytesCnab(bytes));
     if (linhas.empty()) throw fw::ENError("Extrato inválido: o arquivo está vazio.");
     for (const auto& lt : kLeiautes240)
         if (lt.tipo == tipo) return Ler240(linhas, lt);

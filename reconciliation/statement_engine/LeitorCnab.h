@@ -1,7 +1,10 @@
 #pragma once
 // CNAB 240 (segment E) and CNAB 200 statement files read into one statement, one position table per
-// layout. The bytes are Windows-1252. A detail line with an impossible date or an amount that is not a
-// number refuses the file (ENError naming the line); a zero amount is no transaction and is passed over.
+// layout. The bytes are Windows-1252, unless the whole file is valid UTF-8. A detail line with an
+// impossible date or an amount that is not a number refuses the file (ENError naming the line); a zero
+// amount is no transaction and is passed over. A 240-column file must be whole: every record 240 columns,
+// its lots of statement (operation "E", service "04") each closed by a lot trailer and the file by its
+// trailer, their counts agreeing with the records read; anything else is refused naming the line.
 
 #include "reconciliation/statement_engine/ExtratoBancario.h"
 

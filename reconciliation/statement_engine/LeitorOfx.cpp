@@ -46,8 +46,11 @@ std::string Cp1252ParaUtf8Ofx(std::string_view bytes) {
     return texto;
 }
 
-// The text in UTF-8, as the header declares it; a file without a declaration is UTF-8 when valid.
+// The text in UTF-8. Valid UTF-8 is kept whatever the header declares (banks declare "CHARSET:1252" over
+// UTF-8 bytes, which converted again would read "CRÃ‰DITO"); a file that declares UTF-8 and is not is
+// refused; anything else is Windows-1252.
 std::string TextoDoArquivoOfx(std::string_view bytes, std::string_view cabecalho) {
+    if (fw::EhTextoValidoUTF8(bytes)) return std::string(bytes);
     const auto cab = MaiusculasOfx(cabecalho);
     const bool utf8Declarado =
         cab.find("UTF-8") != std::string::npos || cab.find("CHARSET:UTF") != std::string::npos ||
@@ -55,12 +58,8 @@ std::string TextoDoArquivoOfx(std::string_view bytes, std::string_view cabecalho
     const bool ansiDeclarado = cab.find("1252") != std::string::npos ||
                                cab.find("8859") != std::string::npos ||
                                cab.find("USASCII") != std::string::npos;
-    if (utf8Declarado && !ansiDeclarado) {
-        if (!fw::EhTextoValidoUTF8(bytes))
-            RecusarOfx("o arquivo declara a codificação UTF-8, mas contém caracteres que não são UTF-8.");
-        return std::string(bytes);
-    }
-    if (!ansiDeclarado && fw::EhTextoValidoUTF8(bytes)) return std::string(bytes);
+    if (utf8Declarado && !ansiDeclarado)
+        RecusarOfx("o arquivo declara a codificação UTF-8, mas contém caracteres que não são UTF-8.");
     return Cp1252ParaUtf8Ofx(bytes);
 }
 
@@ -98,7 +97,10 @@ class MontadorDocumento {
 public:
     explicit MontadorDocumento(pugi::xml_document& doc) : pilha_{doc} {}
 
-    void Montar(std::string_view t) {
+    // `linhaInicial`: the file's line where `t` starts, for the refusals that name a line.
+    void Montar(std::string_view t, std::size_t linhaInicial) {
+        texto_ = t;
+        linhaInicial_ = linhaInicial;
         std::size_t i = 0;
         while (i < t.size()) {
             const auto lt = t.find('<', i);
@@ -115,7 +117,7 @@ public:
                 continue;
             }
             Texto(t.substr(i, lt - i));
-            Marca(t.substr(lt, fimMarca - lt));
+            Marca(t.substr(lt, fimMarca - lt), lt);
             i = fimMarca;
         }
         FlushTexto();
@@ -143,12 +145,21 @@ private:
         return j < t.size() && t[j] == '>' ? j + 1 : 0;
     }
 
-    void Texto(std::string_view t) { texto_.append(t); }
+    void Texto(std::string_view t) { textoFolha_.append(t); }
+
+    // The file's line of position `pos` of the body, counted once forward as the tags come in order.
+    std::size_t LinhaEm(std::size_t pos) {
+        linhaContada_ +=
+            static_cast<std::size_t>(std::count(texto_.begin() + static_cast<std::ptrdiff_t>(posContada_),
+                                                texto_.begin() + static_cast<std::ptrdiff_t>(pos), '\n'));
+        posContada_ = pos;
+        return linhaInicial_ + linhaContada_;
+    }
 
     void FlushTexto() {
-        const auto t = fw::TrimView(texto_);
+        const auto t = fw::TrimView(textoFolha_);
         if (t.empty()) {
-            texto_.clear();
+            textoFolha_.clear();
             return;
         }
         if (pilha_.size() < 3 || !folhaAberta_)
@@ -157,13 +168,13 @@ private:
             pilha_.back().text().set(t.data(), t.size());
         else
             pilha_.back().text().set(EntidadesOfx(t).c_str());
-        texto_.clear();
+        textoFolha_.clear();
         ultimaFolha_ = pilha_.back().name();
         pilha_.pop_back();
         folhaAberta_ = false;
     }
 
-    void Marca(std::string_view marca) {
+    void Marca(std::string_view marca, std::size_t pos) {
         if (marca[1] == '?' || marca[1] == '!') {
             FlushTexto();
             return;
@@ -176,11 +187,15 @@ private:
         if (fecha)
             Fechar(nome);
         else
-            Abrir(nome);
+            Abrir(nome, pos);
     }
 
-    void Abrir(const std::string& nome) {
+    void Abrir(const std::string& nome, std::size_t pos) {
         if (raizFechada_) RecusarOfx(fmt::format("marca <{}> depois do fim do extrato.", nome));
+        // No element of a statement holds one of its own name: "<MEMO><MEMO>PIX" is a broken line.
+        if (folhaAberta_ && pilha_.size() > 1 && nome == pilha_.back().name())
+            RecusarOfx(
+                fmt::format("linha {}: marca <{}> aberta dentro de outra <{}>.", LinhaEm(pos), nome, nome));
         if (pilha_.size() > kProfundidadeMaximaOfx) RecusarOfx("marcas aninhadas além do admissível.");
         pilha_.push_back(pilha_.back().append_child(nome.c_str()));
         folhaAberta_ = true;
@@ -213,7 +228,11 @@ private:
     }
 
     std::vector<pugi::xml_node> pilha_;
-    std::string texto_;
+    std::string textoFolha_;
+    std::string_view texto_;
+    std::size_t linhaInicial_ = 1;
+    std::size_t linhaContada_ = 0;
+    std::size_t posContada_ = 0;
     std::string ultimaFolha_;
     bool folhaAberta_ = false;
     bool raizFechada_ = false;
@@ -267,25 +286,28 @@ private:
             const std::string_view nome = filho.name();
             if (nome == "STMTTRN")
                 LerTransacao(filho);
-            else if (nome == "DTSTART" && extrato_.inicio.IsNull())
-                extrato_.inicio = Data(filho, "");
-            else if (nome == "DTEND" && extrato_.fim.IsNull())
-                extrato_.fim = Data(filho, "");
-            else if (nome == "LEDGERBAL")
+            else if (nome == "DTSTART" && extrato_.inicio.IsNull()) {
+                if (!Vazio(filho)) extrato_.inicio = Data(filho, "");
+            } else if (nome == "DTEND" && extrato_.fim.IsNull()) {
+                if (!Vazio(filho)) extrato_.fim = Data(filho, "");
+            } else if (nome == "LEDGERBAL")
                 LerSaldo(filho);
-            else if (nome == "LEDGER")
-                extrato_.saldoFinal = Valor(filho, "");
-            else if (nome == "BANKID" || nome == "BRANCHID" || nome == "ACCTID")
+            else if (nome == "LEDGER") {
+                if (!Vazio(filho)) extrato_.saldoFinal = Valor(filho, "");
+            } else if (nome == "BANKID" || nome == "BRANCHID" || nome == "ACCTID")
                 LerConta(nome, Texto(filho));
             else
                 Percorrer(filho);
         }
     }
 
+    // An element written empty ("<BALAMT></BALAMT>") holds no value: an optional one is left out.
+    static bool Vazio(const pugi::xml_node& n) { return fw::TrimView(n.text().get()).empty(); }
+
     // The closing balance is the ledger one, never the available one.
     void LerSaldo(const pugi::xml_node& no) {
-        if (const auto v = no.child("BALAMT")) extrato_.saldoFinal = Valor(v, " do saldo");
-        if (const auto d = no.child("DTASOF")) extrato_.dataSaldo = Data(d, " do saldo");
+        if (const auto v = no.child("BALAMT"); v && !Vazio(v)) extrato_.saldoFinal = Valor(v, " do saldo");
+        if (const auto d = no.child("DTASOF"); d && !Vazio(d)) extrato_.dataSaldo = Data(d, " do saldo");
     }
 
     void LerConta(std::string_view nome, const std::string& texto) {
@@ -330,7 +352,7 @@ private:
                 else if (nome == "TRNTYPE")
                     linha.tipo = fw::TrimView(c.text().get());
                 else if (nome == "CATLAN")
-                    linha.categoria = fw::Trim(Texto(c)).size() <= 4 ? std::atoi(Texto(c).c_str()) : 0;
+                    linha.categoria = CategoriaExtrato(Texto(c));
             }
         };
         lerFilhos(lerFilhos, trn);
@@ -355,7 +377,10 @@ ExtratoBancario LerExtratoOfx(std::string_view bytes, TipoArquivoExtrato tipo) {
     if (bytes.find('\0') != std::string_view::npos) RecusarOfx("o arquivo contém dados binários.");
     const auto corpo = TextoDoArquivoOfx(bytes.substr(inicio), bytes.substr(0, inicio));
     pugi::xml_document doc;
-    MontadorDocumento(doc).Montar(corpo);
+    const auto linhaCorpo =
+        1 + static_cast<std::size_t>(
+                std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(inicio), '\n'));
+    MontadorDocumento(doc).Montar(corpo, linhaCorpo);
     ExtratoBancario extrato;
     extrato.tipo = tipo;
     LeitorDocumento(extrato).Ler(doc);

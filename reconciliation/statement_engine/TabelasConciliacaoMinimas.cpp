@@ -75,6 +75,14 @@ fw::TabelaDef ConcBancLctoMinima() {
             .dono = false};
 }
 
+// The import reports the categories of a file this table lacks.
+fw::TabelaDef CatLanContabilMinima() {
+    return {.nome = "CATLANCONTABIL",
+            .colunas = {Obrigatoria("CODIGOCATLAN", TipoColuna::Smallint), Texto("DESCRCATLAN", 60)},
+            .chavePrimaria = {"CODIGOCATLAN"},
+            .dono = false};
+}
+
 fw::TabelaDef OpenFinanceConcCartaoLctoMinima() {
     return {.nome = "OPENFINANCECONCCARTAOLCTO",
             .colunas = ColunasLinhaExtratoMinima("DATALCTO", "SEQLCTO",
@@ -123,6 +131,7 @@ static const fw::RegistrarTabela registroRelacaoExtratoLctoMinima{RelacaoExtrato
 static const fw::RegistrarTabela registroContaCtbInvestimentoMinima{ContaCtbInvestimentoMinima()};
 static const fw::RegistrarTabela registroBancoContaMinima{BancoContaMinima()};
 static const fw::RegistrarTabela registroConcBancLctoMinima{ConcBancLctoMinima()};
+static const fw::RegistrarTabela registroCatLanContabilMinima{CatLanContabilMinima()};
 static const fw::RegistrarTabela registroOpenFinanceConcCartaoLctoMinima{OpenFinanceConcCartaoLctoMinima()};
 static const fw::RegistrarTabela registroOpenFinanceInvestimentoMinima{OpenFinanceInvestimentoMinima()};
 static const fw::RegistrarTabela registroBancoContaSaldoMinima{BancoContaSaldoMinima()};

@@ -85,8 +85,13 @@ std::optional<fw::Decimal> LerValorExtrato(std::string_view texto) {
         inteiro = t.substr(0, decimal);
         fracao = t.substr(decimal + 1);
         if (inteiro.find(sepDecimal) != std::string::npos) return std::nullopt;
+        // With "," last, a "." can only group digits, however the groups fall ("6000.000,00"); a "," before
+        // a final "." must still group by threes.
         if (inteiro.find(sepMilhar) != std::string::npos) {
-            if (!GruposDeMilhar(inteiro, sepMilhar)) return std::nullopt;
+            if (sepDecimal == '.' && !GruposDeMilhar(inteiro, sepMilhar)) return std::nullopt;
+            if (sepDecimal == ',' &&
+                (inteiro.front() == '.' || inteiro.back() == '.' || inteiro.find("..") != std::string::npos))
+                return std::nullopt;
             std::erase(inteiro, sepMilhar);
         }
         if (fracao.empty()) return std::nullopt;
@@ -124,19 +129,20 @@ std::optional<fw::Data> LerDataExtrato(std::string_view texto) {
     const int s = hora.size() == 6 ? NumeroDigitos(hora.substr(4, 2)) : 0;
     if (h > 23 || m > 59 || s > 59) return std::nullopt;
     if (offset.empty()) return data;
-    // A whole number of hours ("-3"), as nearly every bank writes it: the day moves by the hours alone.
+    // The offset is checked, never applied: the bank's calendar day, as written, is the line's date.
     if (const auto horas = HorasInteirasExtrato(offset)) {
         if (*horas < -12 || *horas > 14) return std::nullopt;
-        const int total = h * 60 + m - *horas * 60;
-        return data->AddDias(total < 0 ? -1 : (total >= 24 * 60 ? 1 : 0));
+        return data;
     }
     const auto valor = LerValorExtrato(offset);
     if (!valor || *valor < fw::Decimal(-12) || *valor > fw::Decimal(14)) return std::nullopt;
-    // Minutes of the day in UTC; the offset's fraction counts ("+5.30" is five and a half hours).
-    const auto minutos = fw::Decimal(h * 60 + m) - (*valor * fw::Decimal(60)).Rescale(0);
-    const auto total = minutos.ToInt64();
-    const int dias = total < 0 ? -1 : (total >= 24 * 60 ? 1 : 0);
-    return data->AddDias(dias);
+    return data;
+}
+
+int CategoriaExtrato(std::string_view texto) {
+    const auto t = fw::TrimView(texto);
+    if (t.empty() || t.size() > 4 || !SoDigitosValor(t)) return 0;
+    return NumeroDigitos(t);
 }
 
 std::string DocumentoExtrato(std::string_view texto) {

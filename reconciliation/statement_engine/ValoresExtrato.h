@@ -11,14 +11,18 @@
 
 namespace vorn {
 
-// Sign kept; "," or "." as decimal separator. Thousands separators only where they cannot be read as the
-// decimal one: "1.234,56" and "1,234.56" pass, "1.234.567" and "12,34,56" do not. Empty or other text:
-// nothing.
+// Sign kept; "," or "." as decimal separator, the last one written. Before a final ",", every "." groups
+// digits ("1.234,56", "6000.000,00"); before a final ".", "," groups by threes ("1,234.56"). "1.234.567" and
+// "12,34,56" do not pass. Empty or other text: nothing.
 std::optional<fw::Decimal> LerValorExtrato(std::string_view texto);
 
-// "yyyymmdd[hhmmss[.xxx]][[offset[:tz]]]": the calendar date of the moment in UTC (the offset, in hours,
-// taken away). Without an offset the time is UTC already. Anything else: nothing.
+// "yyyymmdd[hhmmss[.xxx]][[offset[:tz]]]": the calendar date as written, whatever the time and offset
+// (which must still be valid: hours from -12 to 14). Anything else: nothing.
 std::optional<fw::Data> LerDataExtrato(std::string_view texto);
+
+// The bank's transaction category ("208", "0208"): its number, kept whether or not it is a known one. Blank,
+// longer than four digits or other text: 0, no category.
+int CategoriaExtrato(std::string_view texto);
 
 // The first 30 characters, trimmed; digits only (or nothing) become the number without leading zeros
 // ("0" when empty), still as text.

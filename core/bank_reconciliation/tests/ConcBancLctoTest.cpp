@@ -216,5 +216,39 @@ TEST_F(ConcBancLctoTest, ExclusaoForaDaJanelaRecusada) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 1);
 }
 
+// The bank's transaction categories are the FEBRABAN list, shown in three digits. A statement line keeps
+// any code the bank wrote; a reconciliation rule takes only a listed one.
+TEST_F(ConcBancLctoTest, CategoriasDoLeiauteFebraban) {
+    EXPECT_EQ(con.ExecuteQuery("SELECT COUNT(*) FROM CATLANCONTABIL")->Valor(0, 0).AsInt(), 40);
+    EXPECT_EQ(con.ExecuteQuery("SELECT DESCRCATLAN FROM CATLANCONTABIL WHERE CODIGOCATLAN = 202")
+                  ->Valor(0, 0)
+                  .AsString(),
+              "Líquido de Cobrança");
+    fw::PtrDM dono;
+    auto& dm = Abrir(dono, "TVornDMConcBancLcto");
+    for (const auto& [categoria, exibida] :
+         std::vector<std::pair<int, std::string>>{{208, "208"}, {299, "299"}, {5, "005"}}) {
+        auto campos = Linha(10);
+        campos.emplace_back("CODIGOCATLAN", fw::Variant(categoria));
+        EXPECT_EQ(Gravar(dm, campos).second, teste::kAceito) << categoria;
+        EXPECT_EQ(dm.CDS().FieldByName("CODIGOCATLAN").DisplayText(), exibida);
+    }
+    EXPECT_EQ(Linhas().size(), 3u);
+
+    fw::PtrDM donoRelacao;
+    auto& relacao = Abrir(donoRelacao, "TVornDMRELACAOEXTRATOLCTO");
+    const auto regra = [](const char* descricao, int categoria) {
+        return Campos{
+            {"CODIGOEMPRESA", fw::Variant(1)},           {"CONTACTB", fw::Variant(10)},
+            {"CODIGOHISTCTB", fw::Variant(1)},           {"DESCRICAOBANCARIA", fw::Variant(descricao)},
+            {"CONTACTBCPART", fw::Variant(20)},          {"AVALIARDESCR", fw::Variant(1)},
+            {"CATEGORIALCTOCTB", fw::Variant(categoria)}};
+    };
+    EXPECT_EQ(Gravar(relacao, regra("TARIFA", 105)).second, teste::kAceito);
+    EXPECT_EQ(Gravar(relacao, regra("OUTRA", 299)),
+              (std::pair<std::string, std::string>{"CATEGORIALCTOCTB",
+                                                   "Categoria do Lançamento não cadastrado(a): 299"}));
+}
+
 } // namespace
 } // namespace vorn

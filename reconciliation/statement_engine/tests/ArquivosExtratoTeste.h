@@ -101,16 +101,109 @@ inline std::string Cnab240(int banco, std::string_view conta, std::string_view d
                       {53, "01234"},
                       {59, contaCompleta},
                       {71, std::string(digito)}}) +
-           Cnab(240,
-                {{1, b}, {8, "1"}, {14, "0"}, {143, "01032026"}, {151, "000000000000100000"}, {169, "C"}}) +
+           Cnab(240, {{1, b},
+                      {8, "1"},
+                      {9, "E"},
+                      {10, "04"},
+                      {12, "40"},
+                      {14, "033"},
+                      {143, "01032026"},
+                      {151, "000000000000100000"},
+                      {169, "C"}}) +
            detalhe("05032026", "000000000000001234", "D", true) +
            detalhe("10032026", "000000000000050000", " ", true) +
            detalhe("12032026", "000000000000000000", "C", true) +
            detalhe("11032026", "000000000000007700", "C", false) +
-           Cnab(240, {{1, b}, {8, "5"}, {143, "14032026"}}) +
-           Cnab(240,
-                {{1, b}, {8, "1"}, {14, "0"}, {143, "15032026"}, {151, "000000000000005000"}, {169, "D"}}) +
-           Cnab(240, {{1, b}, {8, "5"}, {143, "20032026"}}) + Cnab(240, {{1, b}, {8, "9"}});
+           Cnab(240, {{1, b}, {8, "5"}, {143, "14032026"}, {171, "000006"}}) +
+           Cnab(240, {{1, b},
+                      {8, "1"},
+                      {9, "E"},
+                      {10, "04"},
+                      {12, "40"},
+                      {14, "033"},
+                      {143, "15032026"},
+                      {151, "000000000000005000"},
+                      {169, "D"}}) +
+           Cnab(240, {{1, b}, {8, "5"}, {143, "20032026"}, {171, "000002"}}) +
+           Cnab(240, {{1, b}, {8, "9"}, {18, "000002"}, {24, "000010"}});
+}
+
+// One detail of a statement lot (segment E): date ddmmyyyy, amount in cents, "D" or "C", the bank's
+// category, its description and document.
+struct DetalheCnab240 {
+    std::string data;
+    long long centavos;
+    char natureza;
+    std::string categoria;
+    std::string descricao;
+    std::string documento;
+};
+
+// A FEBRABAN CNAB 240 statement as the layout writes it: file header, a lot header (operation, service),
+// segment E details, the lot trailer with the records of the lot and the file trailer with lots and
+// records. `registrosLote` / `registrosArquivo` below 0 write the true counts.
+inline std::string Cnab240Extrato(int banco, const std::vector<DetalheCnab240>& detalhes,
+                                  std::string_view operacao = "E", std::string_view servico = "04",
+                                  long long registrosLote = -1, long long registrosArquivo = -1) {
+    const auto b = fmt::format("{:03}", banco);
+    const auto conta = [&](const char* tipo) {
+        return std::vector<std::pair<int, std::string>>{{1, b},
+                                                        {4, "0001"},
+                                                        {8, tipo},
+                                                        {18, "2"},
+                                                        {19, "12345678000195"},
+                                                        {53, "01234"},
+                                                        {58, "0"},
+                                                        {59, "000000012345"},
+                                                        {71, "6"},
+                                                        {73, "EMPRESA TESTE LTDA"}};
+    };
+    auto header = conta("0");
+    header[1] = {4, "0000"};
+    header.insert(header.end(), {{103, "BANCO TESTE"}, {143, "2"}, {144, "31032026"}, {164, "089"}});
+    auto lote = conta("1");
+    lote.insert(lote.end(), {{9, std::string(operacao)},
+                             {10, std::string(servico)},
+                             {12, "40"},
+                             {14, "033"},
+                             {143, "01032026"},
+                             {151, "000000000000100000"},
+                             {169, "C"},
+                             {170, "F"},
+                             {171, "BRL"},
+                             {174, "00001"}});
+    std::string texto = Cnab(240, header) + Cnab(240, lote);
+    int sequencia = 0;
+    for (const auto& d : detalhes) {
+        auto p = conta("3");
+        p.insert(p.end(), {{9, fmt::format("{:05}", ++sequencia)},
+                           {14, "E"},
+                           {109, "DPV"},
+                           {135, d.data},
+                           {143, d.data},
+                           {151, fmt::format("{:018}", d.centavos)},
+                           {169, std::string(1, d.natureza)},
+                           {170, d.categoria},
+                           {173, "0001"},
+                           {177, d.descricao},
+                           {202, d.documento}});
+        if (banco == 341) p.push_back({235, d.documento});
+        texto += Cnab(240, p);
+    }
+    const auto noLote = static_cast<long long>(detalhes.size()) + 2;
+    auto trailer = conta("5");
+    trailer.insert(trailer.end(), {{143, "31032026"},
+                                   {151, "000000000000100000"},
+                                   {169, "C"},
+                                   {170, "F"},
+                                   {171, fmt::format("{:06}", registrosLote < 0 ? noLote : registrosLote)}});
+    texto += Cnab(240, trailer);
+    return texto +
+           Cnab(240, {{1, b},
+                      {4, "9999"},
+                      {8, "9"},
+                      {18, "000001"},
+                      {24, fmt::format("{:06}", registrosArquivo < 0 ? noLote + 2 : registrosArquivo)}});
 }
 
 // Header, balance line (2,000.00 C), details of 150.00 D, a zero amount and 300.00 C, trailer.

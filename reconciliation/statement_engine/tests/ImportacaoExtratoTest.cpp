@@ -592,5 +592,150 @@ TEST_F(ImportacaoExtratoTest, ConferenciaPedidaAoNavegador) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO WHERE CONTACTB = 10"), 3);
 }
 
+// A CNAB 240 statement of each bank the reader knows, written from the published layout with the bank's
+// categories: each line stored with its date, sign, amount, category and trimmed description; a category
+// the table lacks is kept by its number and reported; a second import stores nothing.
+TEST_F(ImportacaoExtratoTest, Cnab240DeCadaBancoComCategorias) {
+    struct Caso {
+        int banco;
+        std::vector<std::string> descricoes;
+    };
+    const std::vector<std::string> inteiras{"TARIFA PACOTE", "LUAN BERNARDO DUARTE", "CREDITO NAO LISTADO"};
+    const std::vector<Caso> casos{{748, inteiras},
+                                  {41, inteiras},
+                                  {237, inteiras},
+                                  {27, inteiras},
+                                  {341, inteiras},
+                                  // HSBC's description starts at column 181.
+                                  {399, {"FA PACOTE", "BERNARDO DUARTE", "ITO NAO LISTADO"}},
+                                  {104, inteiras}};
+    Exec("INSERT INTO BANCO (CODIGOBANCO, NOMEBANCO) VALUES (41, 'Banrisul'), (27, 'Besc'), (399, 'HSBC'), "
+         "(104, 'CEF')");
+    // Each bank's account of the same number, linked to a ledger account of its own.
+    int codigo = 200;
+    for (const int banco : {748, 41, 27, 399, 104}) {
+        Exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA, "
+             "NATURSALDO) "
+             "VALUES (1, :c, :cl, 2, :d, 1)",
+             {codigo, "1.0" + std::to_string(codigo), "Banco " + std::to_string(banco)});
+        Exec("INSERT INTO CONTABANCARIA (CODIGOCONTABANCARIA, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, "
+             "DIGITOCONTA) VALUES (:c, :b, 1234, 12345, '6')",
+             {codigo, banco});
+        Exec("INSERT INTO BANCOCONTA (CODIGOCONTABANCARIA, CODIGOEMPRESA, CODIGOESTAB, CONTACTB) VALUES (:c, "
+             "1, "
+             "1, :c)",
+             {codigo});
+        ++codigo;
+    }
+    const std::vector<teste::DetalheCnab240> detalhes{
+        {"05032026", 123456, 'D', "105", "TARIFA PACOTE", "DOC1"},
+        {"31032026", 600000000, 'C', "208", "LUAN BERNARDO DUARTE", "DOC2"},
+        {"31032026", 1500, 'C', "299", "CREDITO NAO LISTADO", "DOC3"},
+    };
+    for (const auto& c : casos) {
+        sessao.ControleMensagem().Limpar();
+        const auto arquivo = Arquivo("extrato.ret", teste::Cnab240Extrato(c.banco, detalhes));
+        ASSERT_EQ(Recusa(arquivo), "aceito") << c.banco;
+        EXPECT_EQ(
+            Linhas("SELECT DATALCTOBANC, NATURLCTO, VALORLCTO, CODIGOCATLAN, DESCRBANCO, NUMERODCTO FROM "
+                   "CONCBANCLCTO ORDER BY DATALCTOBANC, SEQLCTOBANC"),
+            (std::vector<std::string>{"2026-03-05|-1|1234.56|105|" + c.descricoes[0] + "|DOC1",
+                                      "2026-03-31|1|6000000.00|208|" + c.descricoes[1] + "|DOC2",
+                                      "2026-03-31|1|15.00|299|" + c.descricoes[2] + "|DOC3"}))
+            << c.banco;
+        EXPECT_NE(
+            sessao.ControleMensagem().ParaTexto().find(
+                "Categoria do lançamento 299 não cadastrada, mantida com o seu número em 1 lançamento(s)"),
+            std::string::npos)
+            << c.banco;
+        const auto deNovo = Importar(arquivo);
+        EXPECT_EQ(deNovo[0].resultado.importadas, 0u) << c.banco;
+        EXPECT_EQ(deNovo[0].resultado.existentes, 3u) << c.banco;
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 3) << c.banco;
+        Exec("DELETE FROM CONCBANCLCTO");
+    }
+}
+
+std::string OfxDoBanco(std::string_view transacoes, std::string_view codificacao = "CHARSET:1252") {
+    return fmt::format(
+        "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nENCODING:USASCII\r\n{}\r\n\r\n<OFX>\r\n"
+        "<BANKMSGSRSV1>\r\n<STMTTRNRS>\r\n<STMTRS>\r\n<CURDEF></CURDEF>\r\n<BANKACCTFROM>\r\n<BANKID>0341\r\n"
+        "<BRANCHID>1234\r\n<ACCTID>123456\r\n</BANKACCTFROM>\r\n<BANKTRANLIST>\r\n<DTSTART>20260201\r\n"
+        "<DTEND>20260228\r\n{}</BANKTRANLIST>\r\n<LEDGERBAL>\r\n<BALAMT></BALAMT>\r\n<DTASOF>20260228\r\n"
+        "</LEDGERBAL>\r\n</STMTRS>\r\n</STMTTRNRS>\r\n</BANKMSGSRSV1>\r\n</OFX>\r\n",
+        codificacao, transacoes);
+}
+
+// Local times near midnight and at the month's end keep the bank's day; UTF-8 under a Windows-1252
+// declaration, thousands points, empty elements and a trailing blank are read as the bank meant them.
+TEST_F(ImportacaoExtratoTest, OfxComoOsBancosEscrevem) {
+    const auto arquivo = Arquivo(
+        "banco.ofx",
+        OfxDoBanco("<STMTTRN>\r\n<TRNTYPE>CREDIT\r\n<DTPOSTED>20260212223000[-3:BRT]\r\n"
+                   "<TRNAMT>6000.000,00\r\n<FITID>F1\r\n<CATLAN>208\r\n<MEMO>DOC CRÉDITO EM CONTA\r\n"
+                   "</STMTTRN>\r\n<STMTTRN>\r\n<TRNTYPE>DEBIT\r\n<DTPOSTED>20260228230000[-3:BRT]\r\n"
+                   "<TRNAMT>-152541,14\r\n<FITID>F2\r\n<MEMO>LUAN BERNARDO DUARTE \r\n</STMTTRN>\r\n"));
+    ASSERT_EQ(Recusa(arquivo), "aceito");
+    const std::vector<std::string> esperadas{"2026-02-12|1|6000000.00|208|DOC CRÉDITO EM CONTA",
+                                             "2026-02-28|-1|152541.14|-|LUAN BERNARDO DUARTE"};
+    const auto kGravadas = "SELECT DATALCTOBANC, NATURLCTO, VALORLCTO, CODIGOCATLAN, DESCRBANCO FROM "
+                           "CONCBANCLCTO ORDER BY DATALCTOBANC";
+    EXPECT_EQ(Linhas(kGravadas), esperadas);
+    EXPECT_EQ(Importar(arquivo)[0].resultado.importadas, 0u);
+    // A line stored before descriptions were trimmed is still the same line.
+    Exec("UPDATE CONCBANCLCTO SET DESCRBANCO = :d WHERE DATALCTOBANC = '2026-02-28'",
+         {"LUAN BERNARDO DUARTE "});
+    const auto deNovo = Importar(arquivo);
+    EXPECT_EQ(deNovo[0].resultado.importadas, 0u);
+    EXPECT_EQ(deNovo[0].resultado.existentes, 2u);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 2);
+}
+
+// Files that are not whole statements, or reach outside the fiscal year, are refused naming why and store
+// nothing.
+TEST_F(ImportacaoExtratoTest, ArquivosIncompletosOuForaDoExercicioNadaGravam) {
+    const std::vector<teste::DetalheCnab240> detalhes{
+        {"05032026", 1234, 'D', "105", "TARIFA PACOTE", "DOC1"},
+        {"10032026", 50000, 'C', "202", "LIQUIDO COBRANCA", "DOC2"},
+    };
+    const auto cnab = teste::Cnab240Extrato(237, detalhes);
+    const auto linha = [&](std::size_t n) {
+        std::size_t inicio = 0;
+        for (std::size_t i = 1; i < n; ++i)
+            inicio = cnab.find('\n', inicio) + 1;
+        return inicio;
+    };
+    const auto foraDoExercicio = teste::Cnab240Extrato(237, {{"05032026", 1234, 'D', "105", "TARIFA", "DOC1"},
+                                                             {"04012027", 500, 'C', "201", "DEP", "DOC2"}});
+    const auto ofxTrn = [](std::string_view data, std::string_view memo) {
+        return fmt::format("<STMTTRN>\r\n<TRNTYPE>CREDIT\r\n<DTPOSTED>{}\r\n<TRNAMT>10.00\r\n<FITID>F\r\n"
+                           "<MEMO>{}\r\n</STMTTRN>\r\n",
+                           data, memo);
+    };
+    const std::string kExercicio =
+        "O período definido encontra-se fora do exercício social de 01/01/2026 a 31/12/2026 da empresa!";
+    const std::vector<std::tuple<const char*, std::string, std::string>> casos{
+        {"cortado.ret", cnab.substr(0, linha(4) + 120),
+         "Extrato inválido: linha 4: o registro tem 120 posições"},
+        {"sem-trailers.ret", cnab.substr(0, linha(5)),
+         "Extrato inválido: linha 4: o arquivo termina sem o trailer do lote iniciado na linha 2."},
+        {"contagem.ret", teste::Cnab240Extrato(237, detalhes, "E", "04", 3),
+         "Extrato inválido: linha 5: o trailer informa 3 registros no lote"},
+        {"retorno-cobranca.ret", teste::Cnab240Extrato(237, detalhes, "T", "01"),
+         "Extrato inválido: linha 2: o lote é de um arquivo de retorno de cobrança ou de pagamentos"},
+        {"retorno-pagamentos.ret", teste::Cnab240Extrato(237, detalhes, "C", "20"),
+         "Extrato inválido: linha 2: o lote é de um arquivo de retorno de cobrança ou de pagamentos"},
+        {"fora-do-exercicio.ret", foraDoExercicio, kExercicio},
+        {"aninhado.ofx", OfxDoBanco(ofxTrn("20260205", "A") + ofxTrn("20260206", "<MEMO>PIX")),
+         "Extrato inválido: linha 32: marca <MEMO> aberta dentro de outra <MEMO>."},
+        {"fora-do-exercicio.ofx", OfxDoBanco(ofxTrn("20260205", "A") + ofxTrn("20270102", "B")), kExercicio},
+    };
+    for (const auto& [nome, conteudo, esperado] : casos) {
+        const auto recusa = Recusa(Arquivo(nome, conteudo));
+        EXPECT_EQ(recusa.rfind(esperado, 0), 0u) << nome << ": " << recusa;
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 0) << nome;
+    }
+}
+
 } // namespace
 } // namespace vorn

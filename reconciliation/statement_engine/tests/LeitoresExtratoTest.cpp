@@ -8,6 +8,7 @@
 #include "reconciliation/statement_engine/ValoresExtrato.h"
 #include "reconciliation/statement_engine/tests/ArquivosExtratoTeste.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -34,7 +35,14 @@ TEST(ValoresExtrato, ValoresComSinalESeparadores) {
         {"1.234", "1.234"},
         {"1.234.567", "-"},
         {"12,34,56", "-"},
-        {"12.34.56,00", "-"},
+        {"12.34.56,00", "123456.00"},
+        {"6000.000,00", "6000000.00"},
+        {"-152541,14", "-152541.14"},
+        {"-6.000.000,00", "-6000000.00"},
+        {"1..234,00", "-"},
+        {".234,00", "-"},
+        {"1.,00", "-"},
+        {"6000,000.00", "-"},
         {"abc", "-"},
         {"", "-"},
         {"1e5", "-"},
@@ -55,8 +63,13 @@ TEST(ValoresExtrato, DatasComHoraEFuso) {
         {"20260105", "05/01/2026"},
         {"20260105120000", "05/01/2026"},
         {"20260105120000.000", "05/01/2026"},
-        {"20260105230000[-3:BRT]", "06/01/2026"},
-        {"20260105010000[+3]", "04/01/2026"},
+        // The bank's calendar day as written, whatever the offset: near midnight and at a month's end.
+        {"20260105230000[-3:BRT]", "05/01/2026"},
+        {"20260212223000[-3:BRT]", "12/02/2026"},
+        {"20260131235959[-3:BRT]", "31/01/2026"},
+        {"20261231220000[-3:BRT]", "31/12/2026"},
+        {"20260301000000[-3:BRT]", "01/03/2026"},
+        {"20260105010000[+3]", "05/01/2026"},
         {"20260105000000[-3:BRT]", "05/01/2026"},
         {"20260230", "-"},
         {"-20260105", "-"},
@@ -64,9 +77,9 @@ TEST(ValoresExtrato, DatasComHoraEFuso) {
         {"20260105250000", "-"},
         {"20260105120000[-99:X]", "-"},
         {"20260105[abc]", "-"},
-        {"20260105210000[-3.5]", "06/01/2026"},
+        {"20260105210000[-3.5]", "05/01/2026"},
         {"20260105200000[-3.5]", "05/01/2026"},
-        {"20260105120000[14]", "04/01/2026"},
+        {"20260105120000[14]", "05/01/2026"},
         {"20260105120000[+15]", "-"},
     };
     for (const auto& [texto, esperado] : casos) {
@@ -194,7 +207,7 @@ TEST(LeitorOfx, ArquivosHostisRecusados) {
     utf8Falso.replace(utf8Falso.find("água"), 5, "\xe1gua");
     std::string aninhado = "<OFX>";
     for (int i = 0; i < 5000; ++i)
-        aninhado += "<A>";
+        aninhado += i % 2 ? "<A>" : "<B>";
     const std::vector<std::pair<std::string, std::string>> casos{
         {ofx.substr(0, ofx.size() / 2), "Extrato inválido: o arquivo termina antes de fechar a marca"},
         {binario, "Extrato inválido: o arquivo contém dados binários."},
@@ -226,8 +239,8 @@ TEST(LeitorCnab, Cnab240PorBanco) {
     const std::vector<Caso> casos{
         {748, TipoArquivoExtrato::Sicredi240, "DOC123", "TARIFA PACOTE", 105},
         {41, TipoArquivoExtrato::Banrisul240, "DOC123", "TARIFA PACOTE", 105},
-        {237, TipoArquivoExtrato::Bradesco240, "DOC123", "TARIFA PACOTE COMPLEMENTO", 0},
-        {27, TipoArquivoExtrato::Besc240, "DOC123", "TARIFA PACOTE COMPLEMENTO", 0},
+        {237, TipoArquivoExtrato::Bradesco240, "DOC123", "TARIFA PACOTE COMPLEMENTO", 105},
+        {27, TipoArquivoExtrato::Besc240, "DOC123", "TARIFA PACOTE COMPLEMENTO", 105},
         {341, TipoArquivoExtrato::Itau240, "654321", "TARIFA PACOTE", 105},
         {399, TipoArquivoExtrato::Hsbc240, "DOC123", "FA PACOTE", 105},
         {104, TipoArquivoExtrato::Cef240, "DOC123", "TARIFA PACOTE", 105},
@@ -304,6 +317,158 @@ TEST(LeitorCnab, ItauSoDpv) {
     const auto e = LerExtratoCnab(teste::Cnab240(341, "12345", "6"), TipoArquivoExtrato::Itau240);
     for (const auto& l : e.linhas)
         EXPECT_NE(l.valor.ToString(), "77.00");
+}
+
+// What a whole statement file must be: every record of 240 columns, lots of statement closed by their
+// trailers, counts that agree; a return file is no statement.
+TEST(LeitorCnab, Cnab240InteiroOuRecusado) {
+    const std::vector<teste::DetalheCnab240> detalhes{
+        {"05032026", 1234, 'D', "105", "TARIFA PACOTE", "DOC1"},
+        {"10032026", 50000, 'C', "208", "CAMBIO", "DOC2"},
+    };
+    const auto arquivo = teste::Cnab240Extrato(237, detalhes);
+    const auto linha = [&](std::size_t n) {
+        std::size_t inicio = 0;
+        for (std::size_t i = 1; i < n; ++i)
+            inicio = arquivo.find('\n', inicio) + 1;
+        return inicio;
+    };
+    std::string antesDoTrailer = arquivo.substr(0, linha(6));
+    std::string depoisDoTrailer = arquivo + arquivo.substr(linha(2), linha(3) - linha(2));
+    struct Caso {
+        const char* nome;
+        std::string texto;
+        std::string esperado;
+    };
+    const std::vector<Caso> casos{
+        {"cortado num registro", arquivo.substr(0, linha(4) + 100),
+         "Extrato inválido: linha 4: o registro tem 100 posições, e não 240"},
+        {"registro encurtado", arquivo.substr(0, linha(3) + 150) + "\r\n" + arquivo.substr(linha(4)),
+         "Extrato inválido: linha 3: o registro tem 150 posições"},
+        {"sem trailers", arquivo.substr(0, linha(5)),
+         "Extrato inválido: linha 4: o arquivo termina sem o trailer do lote iniciado na linha 2."},
+        {"sem trailer de arquivo", antesDoTrailer,
+         "Extrato inválido: linha 5: o arquivo termina sem o trailer de arquivo."},
+        {"registros do lote", teste::Cnab240Extrato(237, detalhes, "E", "04", 5),
+         "Extrato inválido: linha 5: o trailer informa 5 registros no lote, mas o arquivo traz 4."},
+        {"registros do arquivo", teste::Cnab240Extrato(237, detalhes, "E", "04", -1, 7),
+         "Extrato inválido: linha 6: o trailer informa 7 registros no arquivo, mas o arquivo traz 6."},
+        {"depois do trailer", depoisDoTrailer,
+         "Extrato inválido: linha 7: registro depois do trailer de arquivo."},
+        {"retorno de cobrança", teste::Cnab240Extrato(237, detalhes, "T", "01"),
+         "Extrato inválido: linha 2: o lote é de um arquivo de retorno de cobrança ou de pagamentos "
+         "(operação "
+         "\"T\", serviço \"01\")"},
+        {"retorno de pagamentos", teste::Cnab240Extrato(237, detalhes, "C", "20"),
+         "Extrato inválido: linha 2: o lote é de um arquivo de retorno de cobrança ou de pagamentos "
+         "(operação "
+         "\"C\", serviço \"20\")"},
+        {"retorno de boletos", teste::Cnab240Extrato(237, detalhes, "C", "98"),
+         "Extrato inválido: linha 2: o lote é de um arquivo de retorno"},
+        {"outro serviço", teste::Cnab240Extrato(237, detalhes, "E", "05"),
+         "Extrato inválido: linha 2: o lote não é de um extrato de conta corrente (operação \"E\", serviço "
+         "\"05\""},
+    };
+    for (const auto& c : casos) {
+        try {
+            LerExtratoCnab(c.texto, IdentificarLeiauteCnab(c.texto));
+            ADD_FAILURE() << "aceito: " << c.nome;
+        } catch (const fw::ENError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.esperado, 0), 0u) << c.nome << ": " << e.what();
+        }
+    }
+    const auto e = LerExtratoCnab(arquivo, TipoArquivoExtrato::Bradesco240);
+    ASSERT_EQ(e.linhas.size(), 2u);
+    EXPECT_EQ(e.linhas[1].categoria, 208);
+}
+
+// Descriptions end at their last letter; a file valid as UTF-8 is read as UTF-8, column by character.
+TEST(LeitorCnab, DescricaoAparadaEUtf8) {
+    const std::vector<teste::DetalheCnab240> detalhes{
+        {"05032026", 1234, 'C', "201", "LUAN BERNARDO DUARTE", "DOC1"},
+        {"06032026", 2500, 'C', "209",
+         "DOC CR\xc9"
+         "DITO EM CONTA",
+         "DOC2"},
+    };
+    const auto cp1252 = teste::Cnab240Extrato(237, detalhes);
+    for (const auto& arquivo :
+         {cp1252, fw::Cp1252ParaUtf8(cp1252), "\xEF\xBB\xBF" + fw::Cp1252ParaUtf8(cp1252)}) {
+        const auto e = LerExtratoCnab(arquivo, IdentificarLeiauteCnab(arquivo));
+        ASSERT_EQ(e.linhas.size(), 2u);
+        EXPECT_EQ(e.linhas[0].descricao, "LUAN BERNARDO DUARTE");
+        EXPECT_EQ(e.linhas[1].descricao, "DOC CRÉDITO EM CONTA");
+        EXPECT_EQ(e.linhas[1].documento, "DOC2");
+    }
+}
+
+// `charset` "UTF-8" declares the encoding UTF-8; any other is Windows-1252's "CHARSET".
+std::string OfxLeitor(std::string_view charset, std::string_view corpo) {
+    const auto codificacao = charset == "UTF-8" ? std::string("ENCODING:UTF-8\r\nCHARSET:NONE")
+                                                : fmt::format("ENCODING:USASCII\r\nCHARSET:{}", charset);
+    return fmt::format("OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n{}\r\n\r\n"
+                       "<OFX>\r\n<BANKMSGSRSV1>\r\n<STMTTRNRS>\r\n<STMTRS>\r\n{}</STMTRS>\r\n</STMTTRNRS>\r\n"
+                       "</BANKMSGSRSV1>\r\n</OFX>\r\n",
+                       codificacao, corpo);
+}
+
+// The encodings, empty elements, categories and broken lines banks write.
+TEST(LeitorOfx, ComoOsBancosEscrevem) {
+    const std::string conta = "<BANKACCTFROM>\r\n<BANKID>0341\r\n<ACCTID>123456\r\n</BANKACCTFROM>\r\n";
+    const auto transacao = [](std::string_view memo, std::string_view extra = {}) {
+        return fmt::format("<STMTTRN>\r\n<TRNTYPE>CREDIT\r\n<DTPOSTED>20260212223000[-3:BRT]\r\n"
+                           "<TRNAMT>6000.000,00\r\n<FITID>F1\r\n{}<MEMO>{}\r\n</STMTTRN>\r\n",
+                           extra, memo);
+    };
+    struct Caso {
+        const char* nome;
+        std::string texto;
+        std::string esperado; // date|amount|category|description|closing balance, or the refusal's start
+    };
+    const auto lista = [&](const std::string& trn) {
+        return "<BANKTRANLIST>\r\n" + trn + "</BANKTRANLIST>\r\n";
+    };
+    const std::vector<Caso> casos{
+        {"1252 declarado, bytes UTF-8", OfxLeitor("1252", conta + lista(transacao("DOC CRÉDITO EM CONTA"))),
+         "12/02/2026|6000000.00|0|DOC CRÉDITO EM CONTA|-"},
+        {"1252 declarado e escrito",
+         OfxLeitor("1252", conta + lista(transacao("DOC CR\xc9"
+                                                   "DITO EM CONTA"))),
+         "12/02/2026|6000000.00|0|DOC CRÉDITO EM CONTA|-"},
+        {"UTF-8 declarado que não é",
+         OfxLeitor("UTF-8", conta + lista(transacao("DOC CR\xc9"
+                                                    "DITO"))),
+         "Extrato inválido: o arquivo declara a codificação UTF-8"},
+        {"elementos vazios",
+         OfxLeitor("1252", "<CURDEF></CURDEF>\r\n" + conta + "<BANKTRANLIST>\r\n<DTSTART></DTSTART>\r\n" +
+                               transacao("PIX") +
+                               "</BANKTRANLIST>\r\n<LEDGERBAL>\r\n<BALAMT></BALAMT>\r\n<DTASOF></DTASOF>\r\n"
+                               "</LEDGERBAL>\r\n"),
+         "12/02/2026|6000000.00|0|PIX|-"},
+        {"saldo com separadores",
+         OfxLeitor("1252", conta + lista(transacao("PIX")) +
+                               "<LEDGERBAL>\r\n<BALAMT>-152541,14\r\n<DTASOF>20260228\r\n</LEDGERBAL>\r\n"),
+         "12/02/2026|6000000.00|0|PIX|-152541.14"},
+        {"categoria", OfxLeitor("1252", conta + lista(transacao("TED", "<CATLAN>208\r\n"))),
+         "12/02/2026|6000000.00|208|TED|-"},
+        {"descrição com brancos", OfxLeitor("1252", conta + lista(transacao("LUAN BERNARDO DUARTE   "))),
+         "12/02/2026|6000000.00|0|LUAN BERNARDO DUARTE|-"},
+        {"marcas aninhadas numa linha", OfxLeitor("1252", conta + lista(transacao("<MEMO>PIX"))),
+         "Extrato inválido: linha 21: marca <MEMO> aberta dentro de outra <MEMO>."},
+    };
+    for (const auto& c : casos) {
+        try {
+            const auto e = LerExtratoOfx(c.texto, TipoArquivoExtrato::Ofx);
+            ASSERT_EQ(e.linhas.size(), 1u) << c.nome;
+            const auto& l = e.linhas[0];
+            EXPECT_EQ(fmt::format("{}|{}|{}|{}|{}", l.data.ToString(), l.valor.ToString(), l.categoria,
+                                  l.descricao, e.saldoFinal ? e.saldoFinal->ToString() : "-"),
+                      c.esperado)
+                << c.nome;
+        } catch (const fw::ENError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.esperado, 0), 0u) << c.nome << ": " << e.what();
+        }
+    }
 }
 
 } // namespace
