@@ -1,5 +1,6 @@
 #include "framework/session/ExecucaoJob.h"
 
+#include "framework/db/ErroParaUsuario.h"
 #include "framework/messages/DialogosJob.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/messages/ProgressoJob.h"
@@ -58,7 +59,8 @@ EstadoJob Executar(const std::function<void()>& trabalho, TnJob& job, TnControle
         mensagens.AddAviso(e.what());
         return EstadoJob::Cancelado;
     } catch (const std::exception& e) {
-        mensagens.AddErro(e.what());
+        // A database's refusal in the user's words; the driver's text and statement go to the log.
+        mensagens.AddErro(TextoErroParaUsuario(e));
         return EstadoJob::Falhou;
     } catch (...) {
         mensagens.AddErro("Erro desconhecido");
@@ -85,7 +87,7 @@ void ExecutarJob(TnJob& job, Sessao& sessao, std::function<void()> trabalho) {
         try {
             throw;
         } catch (const std::exception& e) {
-            erro.AddErro(e.what());
+            erro.AddErro(TextoErroParaUsuario(e));
         } catch (...) {
             erro.AddErro("Erro desconhecido");
         }
