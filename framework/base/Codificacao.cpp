@@ -86,9 +86,10 @@ std::string LerBytes(const std::filesystem::path& arquivo) {
     // A folder opens as a stream that reads nothing; it must not pass for an empty file.
     std::error_code ec;
     if (std::filesystem::is_directory(arquivo, ec))
-        throw ENError(fmt::format("Não foi possível abrir o arquivo {}: é uma pasta", arquivo.string()));
+        throw ENError(
+            fmt::format("Não foi possível abrir o arquivo {}: é uma pasta", CaminhoParaUsuario(arquivo)));
     std::ifstream in(arquivo, std::ios::binary);
-    if (!in) throw ENError(fmt::format("Não foi possível abrir o arquivo {}", arquivo.string()));
+    if (!in) throw ENError(fmt::format("Não foi possível abrir o arquivo {}", CaminhoParaUsuario(arquivo)));
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) throw ENError(fmt::format("Falha ao ler o arquivo {}", arquivo.string()));
     return bytes;

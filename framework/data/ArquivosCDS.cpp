@@ -287,7 +287,7 @@ bool EhNomeXml(std::string_view nome) {
 
 std::string LerBytesArquivoCDS(const std::filesystem::path& arquivo) {
     std::ifstream in(arquivo, std::ios::binary);
-    if (!in) throw ENError(fmt::format("Não foi possível abrir o arquivo {}", arquivo.string()));
+    if (!in) throw ENError(fmt::format("Não foi possível abrir o arquivo {}", CaminhoParaUsuario(arquivo)));
     std::ostringstream conteudo;
     conteudo << in.rdbuf();
     if (in.bad()) throw ENError(fmt::format("Não foi possível ler o arquivo {}", arquivo.string()));

@@ -1,5 +1,7 @@
 #include "framework/dm/TImporterFile.h"
 
+#include "framework/base/Arquivos.h"
+
 #include "framework/base/Erros.h"
 #include "framework/dm/TnFraProgresso.h"
 
@@ -37,7 +39,8 @@ bool TemByteAlto(std::string_view s) {
 void TImporterFile::Execute() {
     const auto caminho = Caminho();
     std::ifstream entrada(caminho, std::ios::binary);
-    if (!entrada) throw ENError(fmt::format("Não foi possível abrir o arquivo {}", caminho.string()));
+    if (!entrada)
+        throw ENError(fmt::format("Não foi possível abrir o arquivo {}", CaminhoParaUsuario(caminho)));
     std::error_code ec;
     const auto tamanho = std::filesystem::file_size(caminho, ec);
     constexpr int kPassos = 100;

@@ -1,5 +1,7 @@
 #include "framework/dm/TnGerenteImportacao.h"
 
+#include "framework/base/Arquivos.h"
+
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/IniFile.h"
@@ -376,7 +378,7 @@ const std::string& TnGerenteImportacao::Parametro(std::string_view nome) const {
 void TnGerenteImportacao::AbrirArquivo(const std::filesystem::path& arquivo) {
     FecharArquivo();
     arquivo_.open(arquivo, std::ios::binary);
-    if (!arquivo_) throw ENError("Não foi possível abrir o arquivo " + arquivo.string());
+    if (!arquivo_) throw ENError("Não foi possível abrir o arquivo " + CaminhoParaUsuario(arquivo));
     std::error_code erro;
     const auto tamanho = std::filesystem::file_size(arquivo, erro);
     tamanho_ = erro ? 0 : static_cast<std::int64_t>(tamanho);

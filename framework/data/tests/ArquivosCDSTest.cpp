@@ -401,6 +401,7 @@ TEST(ArquivosCDS, XmlMalFormadoLevantaErroComArquivoEProblema) {
     }
 }
 
+// The file is named as the user knows it, never by the server's path: outside the data folder by its name.
 TEST(ArquivosCDS, ArquivoInexistenteLevantaErroComONome) {
     PastaTemporaria pasta;
     TnClientDataSet ds;
@@ -409,7 +410,7 @@ TEST(ArquivosCDS, ArquivoInexistenteLevantaErroComONome) {
         CarregarXML(ds, arquivo);
         ADD_FAILURE() << "sem erro";
     } catch (const ENError& e) {
-        EXPECT_NE(std::string(e.what()).find(arquivo.string()), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()), "Não foi possível abrir o arquivo nao-existe.xml");
     }
     EXPECT_FALSE(ds.Active());
 }
