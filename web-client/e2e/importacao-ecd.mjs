@@ -126,7 +126,6 @@ export function registrarTestesImportacaoECD({ teste, verificar, url, senha, fot
       await param('pCodigoEstab').press('Tab');
       await param('pDataInicial').fill('01/01/2024');
       await param('pDataFinal').fill('31/12/2024');
-      await enviarArquivo(passo, 'pCaminhoArquivo', ARQUIVO_WIZARD, conteudo);
       await param('pImportarLctos').selectOption('1');
       // Two changes in a row, the first one's rules answered last (as a busy server may): the rules shown are
       // the last change's.
@@ -153,6 +152,10 @@ export function registrarTestesImportacaoECD({ teste, verificar, url, senha, fot
       await page.waitForFunction(() => !document.querySelector('section.vista-assistente .painel-parametros[aria-busy]'));
       await page.unroute(/\/params$/, reter);
       verificar(!retidas.length && (await page.evaluate(regrasDoPlanoEspecifico)), 'the rules of the last change kept');
+      // The file chosen as the last thing and "Avançar" at once, as a user does: the step waits for the upload
+      // and the values it brings before it moves.
+      await passo.locator('[data-param="pCaminhoArquivo"]').locator('xpath=..').locator('input[type="file"]')
+        .setInputFiles({ name: ARQUIVO_WIZARD, mimeType: 'text/plain', buffer: conteudo });
       await botao('Avançar').click();
 
       // The relation: every account of the file, each analytic one related to the account the import created.

@@ -38,6 +38,8 @@ interface EntradaItem {
   foco: HTMLElement;
   erro: HTMLElement;
   ler(): string;
+  // Settles once what the item is still sending (a file being uploaded) has arrived.
+  pronto?: () => Promise<void>;
 }
 
 // The item's enabled / visible / required state as the panel's rules left it.
@@ -106,24 +108,31 @@ function entradaDoItem(item: ItemPainel, enviarArquivo: (f: File) => Promise<str
     }
     case 'arquivoabrir': {
       let idArquivo = item.valor;
+      let envio: Promise<void> = Promise.resolve();
       const e = h('input', { type: 'file', class: 'sr', tabindex: '-1', 'aria-hidden': 'true' });
       const botao = h('button', { ...comum, type: 'button', onclick: () => e.click() }, 'Escolher arquivo…');
       const estado = h('span', { class: 'estado-arquivo', role: 'status' }, idArquivo ? 'Arquivo enviado' : 'Nenhum arquivo');
-      e.addEventListener('change', async () => {
+      // The panel hears of the file once it has arrived, with its id: the chooser's own change would send the
+      // panel while the upload is still on its way, with the file before it.
+      e.addEventListener('change', (ev) => {
+        ev.stopPropagation();
         const f = e.files?.[0];
         if (!f) return;
         estado.textContent = 'Enviando…';
-        try {
-          idArquivo = await enviarArquivo(f);
-          estado.textContent = f.name;
-        } catch (err) {
-          estado.textContent = mensagemDeErro(err);
-        }
+        envio = (async () => {
+          try {
+            idArquivo = await enviarArquivo(f);
+            estado.textContent = f.name;
+            botao.dispatchEvent(new Event('change', { bubbles: true }));
+          } catch (err) {
+            estado.textContent = mensagemDeErro(err);
+          }
+        })();
       });
       foco = botao;
       ler = () => idArquivo;
       controle = h('span', { class: 'linha-entrada' }, botao, estado, e);
-      break;
+      return montarEntrada(item, id, erro, foco, ler, controle, () => envio);
     }
     default: {
       const numerico = ['inteiro', 'numero', 'valor', 'ano'].includes(item.tipo);
@@ -133,6 +142,11 @@ function entradaDoItem(item: ItemPainel, enviarArquivo: (f: File) => Promise<str
       controle = e;
     }
   }
+  return montarEntrada(item, id, erro, foco, ler, controle);
+}
+
+// The item's field: its label, control, hint and error line.
+function montarEntrada(item: ItemPainel, id: string, erro: HTMLElement, foco: HTMLElement, ler: () => string, controle: Node, pronto?: () => Promise<void>): EntradaItem {
   const ehCheck = item.tipo === 'simnao';
   // Captions may carry the required mark already.
   const marca = item.requerido && !item.caption.trim().endsWith('*');
@@ -144,7 +158,7 @@ function entradaDoItem(item: ItemPainel, enviarArquivo: (f: File) => Promise<str
     item.hint ? h('span', { class: 'hint-campo' }, item.hint) : null,
     erro,
   );
-  return { item, el, foco, erro, ler };
+  return { item, el, foco, erro, ler, pronto };
 }
 
 // The index of the item picked from a list; null when the user cancels.
@@ -194,6 +208,8 @@ export class VistaProcesso implements Vista {
   private editaveisDoJob = new Map<string, GradeEditavel>();
   private readonly painelEl = h('form', { class: 'painel-parametros', novalidate: true });
   private pedidosParametros = 0;
+  // The last send of the panel's values, awaited before a run or a move of the wizard.
+  private envioParametros: Promise<void> = Promise.resolve();
   private ultimoPedidoParametros = 0;
   private readonly executarBtn = h('button', { type: 'submit', class: 'principal', 'data-foco-inicial': '' }, 'Executar');
   private readonly cancelarBtn = h('button', { type: 'button', disabled: true }, 'Cancelar execução');
@@ -296,7 +312,9 @@ export class VistaProcesso implements Vista {
       ),
     );
     this.painelEl.replaceChildren(...partes, h('div', { class: 'botoes-painel' }, this.executarBtn, ...acoes));
-    this.painelEl.addEventListener('change', () => void this.enviarParametros());
+    this.painelEl.addEventListener('change', () => {
+      this.envioParametros = this.enviarParametros();
+    });
   }
 
   // Each change goes to the server, whose rules may enable, show or require other items. The panel is
@@ -355,6 +373,7 @@ export class VistaProcesso implements Vista {
   }
 
   private async executar(): Promise<void> {
+    await this.concluirEnvios();
     this.entradas.forEach((e) => (e.erro.textContent = ''));
     this.resultado.replaceChildren();
     this.eventos.replaceChildren();
@@ -698,7 +717,14 @@ export class VistaProcesso implements Vista {
     return true;
   }
 
+  // What the panel still sends (a file on its way, the values after it) has arrived.
+  async concluirEnvios(): Promise<void> {
+    await Promise.all(this.entradas.map((e) => e.pronto?.() ?? Promise.resolve()));
+    await this.envioParametros;
+  }
+
   async fechar(): Promise<boolean> {
+    await this.concluirEnvios();
     if (!(await this.decidirPendentes())) return false;
     const emExecucao = this.job !== null && this.executarBtn.disabled;
     if (emExecucao) {
