@@ -104,7 +104,7 @@ void LancarFalhaHttp(const FalhaHttp& falha, const std::vector<std::string>& seg
     // "<url>: ..." would read as a secret to MascararSegredos when the path ends in a word like "token".
     texto += fmt::format("{} {} falhou: {}", falha.metodo, falha.url, falha.motivo);
     texto += arquivo.empty() ? std::string(". A resposta não pôde ser gravada")
-                             : fmt::format(". Resposta gravada em {}", arquivo.string());
+                             : fmt::format(". Resposta gravada em {}", CaminhoParaUsuario(arquivo));
     texto = MascararTextoHttp(texto, segredos);
     auto url = MascararTextoHttp(falha.url, segredos);
     auto motivo = MascararTextoHttp(falha.motivo, segredos);

@@ -14,7 +14,9 @@ namespace fw::teste {
 inline std::string LerArquivoFalha(const EHttp& e) {
     const auto arquivo = e.ArquivoResposta();
     EXPECT_FALSE(arquivo.empty()) << e.what();
-    EXPECT_NE(std::string(e.what()).find(arquivo.string()), std::string::npos) << e.what();
+    // Named as the user may see it: the file's name, never the server's path.
+    EXPECT_NE(std::string(e.what()).find(arquivo.filename().string()), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()).find(arquivo.parent_path().string()), std::string::npos) << e.what();
     EXPECT_TRUE(std::filesystem::is_regular_file(arquivo)) << arquivo;
     auto texto = PastaTemporaria::Ler(arquivo);
     std::error_code ec;
