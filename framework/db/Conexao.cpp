@@ -65,8 +65,8 @@ std::unique_ptr<Conexao> Conexao::Abrir(const std::string& url) {
     if (ComecaCom(url, "sqlite:")) return std::make_unique<ConexaoSQLite>(url, url.substr(7));
     if (ComecaCom(url, "postgresql://") || ComecaCom(url, "postgres://"))
         return std::make_unique<ConexaoPostgres>(url);
-    throw EBancoDados(TipoErroBanco::Outro, "",
-                      "Endereço de banco de dados não reconhecido (use sqlite:CAMINHO ou postgresql://...)");
+    // The user's typing, not the database's refusal: told as it stands.
+    throw ENError("Endereço de banco de dados não reconhecido (use sqlite:CAMINHO ou postgresql://...)");
 }
 
 std::string Conexao::Expandir(std::string_view sql) const {

@@ -36,3 +36,17 @@ TEST(GravacaoRecusadaRunTest, UmaLinhaParaOUsuarioEOTextoDoBancoNoLog) {
 }
 
 } // namespace
+
+namespace {
+
+// A database address the program cannot read is the user's typing: told as it stands, exit 1.
+TEST(GravacaoRecusadaRunTest, EnderecoDoBancoNaoReconhecidoDitoComoEsta) {
+    const fw::teste::PastaTemporaria pasta;
+    const auto r = fw::teste::ExecutarPrograma(
+        VORN_EXECUTAVEL, pasta, {"--db", (pasta.Caminho() / "vorn.db").string(), "db", "init"});
+    EXPECT_EQ(r.codigo, 1) << r.erros;
+    EXPECT_EQ(r.erros,
+              "Erro: Endereço de banco de dados não reconhecido (use sqlite:CAMINHO ou postgresql://...)\n");
+}
+
+} // namespace
