@@ -850,7 +850,17 @@ TEST_F(ConexaoTest, DuasConexoesSimultaneasNaoRepetemChaves) {
 }
 
 TEST_F(ConexaoTest, EnderecoInvalido) {
-    EXPECT_THROW(Conexao::Abrir("mysql://localhost/x"), EBancoDados);
+    // An address of no database this program speaks is the user's typing, told as it stands; a path that
+    // cannot be opened is the database's refusal.
+    try {
+        Conexao::Abrir("mysql://localhost/x");
+        ADD_FAILURE() << "an unknown address was opened";
+    } catch (const EBancoDados& e) {
+        ADD_FAILURE() << "told as a database's refusal: " << e.what();
+    } catch (const ENError& e) {
+        EXPECT_NE(std::string(e.what()).find("sqlite:CAMINHO ou postgresql://"), std::string::npos)
+            << e.what();
+    }
     EXPECT_THROW(Conexao::Abrir("sqlite:/pasta/que/nao/existe/banco.db"), EBancoDados);
 }
 
