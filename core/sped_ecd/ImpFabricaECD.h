@@ -14,6 +14,9 @@
 
 namespace vorn::ecd {
 
+// The origin key of every entry an ECD run writes.
+inline constexpr const char* kChaveOrigemECD = "ImpECF";
+
 struct LctoGerImportado {
     std::int64_t CodigoCentroCusto = 0;
     // 1 debit side, -1 credit side.
@@ -35,7 +38,7 @@ struct LctoCtbImportado {
     int CodigoHistCtb = 0;
     std::string ComplHist;
     fw::Decimal ValorLctoCtb;
-    std::string ChaveOrigem = "ImpECF";
+    std::string ChaveOrigem = kChaveOrigemECD;
     int OrigemDado = 3;
     // 0: no transaction.
     std::int64_t TransCtb = 0;

@@ -3,6 +3,7 @@
 // its ECD file, over the build's module libraries and the test's database (SQLite, or PostgreSQL with
 // VORN_TEST_DB).
 
+#include "core/sped_ecd/tests/ArquivoCompletoECD.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
 #include "framework/base/Variant.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,7 +94,7 @@ protected:
     std::filesystem::path ArquivoComContaSemSuperior() const {
         const auto caminho = linha_.Pasta().Caminho() / "sem_superior.txt";
         std::ifstream entrada(arquivo_, std::ios::binary);
-        std::ofstream saida(caminho, std::ios::binary);
+        std::ostringstream saida;
         std::string linha;
         bool posta = false;
         while (std::getline(entrada, linha)) {
@@ -102,6 +104,7 @@ protected:
                   << (linha.ends_with('\r') ? "\r\n" : "\n");
             posta = true;
         }
+        std::ofstream(caminho, std::ios::binary) << vorn::ecd::CompletarArquivoECD(saida.str());
         return caminho;
     }
 

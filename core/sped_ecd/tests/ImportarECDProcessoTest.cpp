@@ -4,6 +4,7 @@
 
 #include "core/sped_ecd/GeradorArquivoECD.h"
 #include "core/sped_ecd/VornImpECDReg0000.h"
+#include "core/sped_ecd/tests/ArquivoCompletoECD.h"
 
 #include "framework/base/Erros.h"
 #include "framework/base/Zip.h"
@@ -108,7 +109,7 @@ protected:
 
     std::string Escrever(const std::string& nome, const std::string& conteudo) const {
         const auto caminho = pasta_.Caminho() / nome;
-        std::ofstream(caminho, std::ios::binary) << conteudo;
+        std::ofstream(caminho, std::ios::binary) << CompletarArquivoECD(conteudo);
         return caminho.string();
     }
 
