@@ -10,11 +10,30 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vorn::ecd {
 
 namespace {
+
+// The registers read under another one: a line of them belongs to the last line of its parent register.
+constexpr std::pair<std::string_view, std::string_view> kPaisContagemECD[] = {
+    {"I051", "I050"}, {"I052", "I050"}, {"I053", "I050"},
+    {"I155", "I150"}, {"I157", "I155"}, {"I250", "I200"}};
+
+std::string_view PaiContagemECD(std::string_view registro) {
+    for (const auto& [filho, pai] : kPaisContagemECD)
+        if (filho == registro) return pai;
+    return {};
+}
+
+// The line before is the parent or lies under it.
+bool SobPaiContagemECD(std::string_view anterior, std::string_view pai) {
+    for (auto r = anterior; !r.empty(); r = PaiContagemECD(r))
+        if (r == pai) return true;
+    return false;
+}
 
 // A count register's line: where it is and what it says.
 struct ContagemInformadaECD {
@@ -31,6 +50,7 @@ struct LeituraContagemECD {
     std::optional<ContagemInformadaECD> total;
     // The first line after 9999.
     std::size_t linhaAposFim = 0;
+    std::string anterior;
 };
 
 // The fields of "|A|B|C|": A, B, C.
@@ -69,6 +89,12 @@ void ContarLinhaECD(LeituraContagemECD& l, std::string_view linha) {
     const auto campos = CamposContagemECD(linha);
     if (campos.empty() || campos[0].empty()) return;
     const std::string registro(campos[0]);
+    if (const auto pai = PaiContagemECD(registro); !pai.empty() && !SobPaiContagemECD(l.anterior, pai))
+        throw fw::ENError(
+            fmt::format("Registro {}, linha {}: não pertence a um registro {} (a linha anterior é "
+                        "do registro {}).",
+                        registro, l.linhas, pai, l.anterior.empty() ? "nenhum" : l.anterior));
+    l.anterior = registro;
     ++l.porRegistro[registro];
     ++l.porBloco[registro[0]];
     const ContagemInformadaECD informada{l.linhas, QuantidadeContagemECD(campos, 1)};
