@@ -83,7 +83,41 @@ TGravadorECD::TGravadorECD(fw::Sessao& sessao, fw::TnControleMensagem* mensagens
 
 TGravadorECD::~TGravadorECD() = default;
 
+namespace {
+
+// A transaction of the file whose debits and credits differ would be refused later by its day alone: the
+// batch's transactions (a batch never splits one) are checked first, to name the file's lines.
+void ConferirTransacoesGravadorECD(const ListaImportacaoECD& lista) {
+    struct Partidas {
+        const LctoCtbImportado* primeiro = nullptr;
+        std::int64_t ultimaLinha = 0;
+        fw::Decimal debitos, creditos;
+    };
+    std::map<std::int64_t, Partidas> transacoes;
+    for (const auto& objeto : lista) {
+        const auto* l = std::get_if<LctoCtbImportado>(&objeto);
+        if (!l || l->TransCtb == 0) continue;
+        auto& t = transacoes[l->TransCtb];
+        if (!t.primeiro) t.primeiro = l;
+        t.ultimaLinha = std::max(t.ultimaLinha, l->UltimaLinha);
+        if (l->ContaCtbDeb != 0) t.debitos += l->ValorLctoCtb;
+        if (l->ContaCtbCred != 0) t.creditos += l->ValorLctoCtb;
+    }
+    for (const auto& [numero, t] : transacoes) {
+        if (fw::RoundValor(t.debitos - t.creditos).IsZero()) continue;
+        const auto& l = *t.primeiro;
+        throw fw::ENError(fmt::format("Lançamento {} de {} (registro I200 da linha {}, linhas {} a {}) não "
+                                      "fecha: débitos {}, créditos {}.",
+                                      l.NumeroLcto, l.DataLctoCtb.ToString(), l.LinhaI200, l.LinhaI200,
+                                      t.ultimaLinha, t.debitos.Rescale(2).ToString(),
+                                      t.creditos.Rescale(2).ToString()));
+    }
+}
+
+} // namespace
+
 void TGravadorECD::Gravar(ListaImportacaoECD& lista) {
+    ConferirTransacoesGravadorECD(lista);
     // The list's histories, cost centres and relations are written at once, so that they precede the entries
     // that use them.
     for (const auto& objeto : lista)

@@ -42,6 +42,10 @@ struct LctoCtbImportado {
     int OrigemDado = 3;
     // 0: no transaction.
     std::int64_t TransCtb = 0;
+    // Where a transaction's entry comes from in the file: its I200's number and line, the last line of it.
+    std::string NumeroLcto;
+    std::int64_t LinhaI200 = 0;
+    std::int64_t UltimaLinha = 0;
     // An opening-balance entry, dated the day before the fiscal year's first month.
     bool AberturaExercicio = false;
     std::vector<LctoGerImportado> Gerenciais;

@@ -80,13 +80,6 @@ void TImportadorECD::Importar() {
             lancamentos = std::make_unique<TVornImpECDRegI200>(motor, FConfigImpECD);
     }
     motor.Execute();
-    if (lancamentos) {
-        try {
-            lancamentos->Concluir();
-        } catch (...) {
-            TratarErro(motor);
-        }
-    }
     if (!bloco0->BlocoZeroEncerrado()) {
         try {
             throw fw::ENError("O arquivo não tem o registro 0990 (encerramento do bloco 0): não é um arquivo "

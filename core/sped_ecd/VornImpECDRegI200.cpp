@@ -5,8 +5,6 @@
 #include "framework/base/Texto.h"
 #include "framework/db/RotinasSQL.h"
 
-#include <fmt/format.h>
-
 #include <charconv>
 
 namespace vorn::ecd {
@@ -34,10 +32,10 @@ TVornImpECDRegI200::TVornImpECDRegI200(fw::TImporterFile& importerFile, TnConfig
 
 void TVornImpECDRegI200::ProcessarI200() {
     ExigirBlocoZero("I200");
-    FImpECDRegI250->ConferirTransacao();
-    FImpECDRegI250->IniciarTransacao(FRegistro->NUM_LCTO.AsString());
     try {
         FImpECDRegI250->FTransacaoCtb = ProximaTransacao();
+        FImpECDRegI250->FNumeroLcto = FRegistro->NUM_LCTO.AsString();
+        FImpECDRegI250->FLinhaI200 = ImporterFile.NumeroLinha();
         FImpECDRegI250->FDataLctoCtb = FRegistro->DT_LCTO.AsDateTime();
         FImpECDRegI250->FTipoLancamento = FRegistro->IND_LCTO.AsString();
     } catch (const fw::ENError& e) {
@@ -102,6 +100,9 @@ void TVornImpECDRegI250::ProcessarI250() {
         const bool debito = indicador == "D";
         auto& lcto = LancamentoDaLinha(valor, indicador);
         lcto.TransCtb = FTransacaoCtb;
+        lcto.NumeroLcto = FNumeroLcto;
+        lcto.LinhaI200 = FLinhaI200;
+        lcto.UltimaLinha = ImporterFile.NumeroLinha();
         lcto.CodigoEmpresa = FConfigImpECD.CodigoEmpresa;
         lcto.CodigoEstab = FConfigImpECD.CodigoEstab;
         lcto.DataLctoCtb = FDataLctoCtb;
@@ -115,29 +116,9 @@ void TVornImpECDRegI250::ProcessarI250() {
                                  .ContaCtb = conta,
                                  .ValorLctoGer = valor});
         FOldIND_DC = indicador;
-        (debito ? FDebitos : FCreditos) += valor;
-        FUltimaLinha = ImporterFile.NumeroLinha();
     } catch (const fw::ENError& e) {
-        FLinhaRecusada = true;
         ErroNaLinha("I250", e);
     }
-}
-
-void TVornImpECDRegI250::IniciarTransacao(std::string numero) {
-    FNumeroLcto = std::move(numero);
-    FLinhaI200 = FUltimaLinha = ImporterFile.NumeroLinha();
-    FDebitos = FCreditos = fw::Decimal();
-    FLinhaRecusada = false;
-}
-
-// The entry module would refuse the day later; the file's own lines say where the fault is.
-void TVornImpECDRegI250::ConferirTransacao() const {
-    if (FLinhaI200 == 0 || FLinhaRecusada || fw::RoundValor(FDebitos - FCreditos).IsZero()) return;
-    throw fw::ENError(
-        fmt::format("Lançamento {} de {} (registro I200 da linha {}, linhas {} a {}) não fecha: "
-                    "débitos {}, créditos {}.",
-                    FNumeroLcto, FDataLctoCtb.ToString(), FLinhaI200, FLinhaI200, FUltimaLinha,
-                    FDebitos.Rescale(2).ToString(), FCreditos.Rescale(2).ToString()));
 }
 
 // The line completes the current entry when it is the other side, of the same transaction, date and value.

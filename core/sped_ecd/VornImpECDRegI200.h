@@ -19,13 +19,10 @@ public:
     TVornImpECDRegI250(fw::TImporterFile& importerFile, TnConfigImpECD& config, fw::TRecords& lista);
 
     std::int64_t FTransacaoCtb = 0;
+    std::string FNumeroLcto;
+    std::int64_t FLinhaI200 = 0;
     std::string FTipoLancamento;
     fw::Data FDataLctoCtb;
-
-    // A new I200 at the current line: the one before it must balance.
-    void IniciarTransacao(std::string numero);
-    // Raises ENError naming the I200 and its lines when their debits and credits differ.
-    void ConferirTransacao() const;
 
 private:
     void ProcessarI250();
@@ -34,21 +31,11 @@ private:
 
     std::optional<TMapRegistroI250> FRegistro;
     std::string FOldIND_DC;
-    // The current I200: its number and line, its last line, the debits and credits taken of it.
-    std::string FNumeroLcto;
-    std::int64_t FLinhaI200 = 0;
-    std::int64_t FUltimaLinha = 0;
-    fw::Decimal FDebitos, FCreditos;
-    // A line already refused: the transaction's fault is told there.
-    bool FLinhaRecusada = false;
 };
 
 class TVornImpECDRegI200 : public TVornImpECDRegBase {
 public:
     TVornImpECDRegI200(fw::TImporterFile& importerFile, TnConfigImpECD& config);
-
-    // The file's last transaction, once it is read.
-    void Concluir() const { FImpECDRegI250->ConferirTransacao(); }
 
 private:
     void ProcessarI200();

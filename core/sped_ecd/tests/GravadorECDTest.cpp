@@ -300,7 +300,8 @@ TEST_F(GravadorECDTest, FalhaEmQualquerPontoNaoDeixaNada) {
         const char* erro;
     } casos[] = {
         {"conta que o plano não tem, recusada pelas regras do lançamento",
-         "|I200|9|12032024|5,00|N|\n|I250|9.01||5,00|D|||||\n", "Lançamentos recusados"},
+         "|I200|9|12032024|5,00|N|\n|I250|9.01||5,00|D|||||\n|I250|2.01||5,00|C|||||\n",
+         "Lançamentos recusados"},
         {"data que não existe", "|I200|9|31022024|5,00|N|\n|I250|1.01||5,00|D|||||\n", "DT_LCTO"},
         {"valor com separador de milhar", "|I200|9|12032024|5,00|N|\n|I250|1.01||1.234,56|D|||||\n", "VL_DC"},
         {"valor com expoente", "|I200|9|12032024|5,00|N|\n|I250|1.01||1e5|D|||||\n", "VL_DC"},
