@@ -250,6 +250,34 @@ TEST_F(ImportarECDProcessoTest, PeloProcessoEPelaLinhaDeComando) {
     }
 }
 
+// Each I200 of the file is one transaction of the company; the same file again, by the process or by
+// `vorn run`, is refused and leaves the one copy.
+TEST_F(ImportarECDProcessoTest, UmaTransacaoPorI200EUmaSoCopia) {
+    const auto caminho = Escrever("bom.txt", arquivo_);
+    const auto primeira = NestaSessao(caminho);
+    ASSERT_FALSE(primeira.falhou) << primeira.mensagens;
+    std::int64_t i200 = 0;
+    for (auto p = arquivo_.find("\n|I200|"); p != std::string::npos; p = arquivo_.find("\n|I200|", p + 1))
+        ++i200;
+    auto con = linha_.Banco().Conectar();
+    const auto transacoes = [&] {
+        return con->ExecuteQuery(
+            "SELECT COUNT(DISTINCT TRANSCTB), COUNT(*) - COUNT(TRANSCTB) FROM LCTOCTB WHERE "
+            "CODIGOEMPRESA = 1");
+    };
+    EXPECT_EQ(transacoes()->Valor(0, 0).AsInt64(), i200);
+    EXPECT_EQ(transacoes()->Valor(0, 1).AsInt64(), 0) << "no entry of a transaction without its number";
+    const auto lctos = Contar("LCTOCTB");
+    const auto deNovo = NestaSessao(caminho);
+    EXPECT_TRUE(deNovo.falhou) << deNovo.mensagens;
+    EXPECT_EQ(deNovo.mensagens.find("Arquivo processado com sucesso!"), std::string::npos)
+        << deNovo.mensagens;
+    const auto pelaLinha = PelaLinhaDeComando(caminho);
+    EXPECT_TRUE(pelaLinha.falhou) << pelaLinha.mensagens;
+    EXPECT_NE(pelaLinha.mensagens.find("já foi importado"), std::string::npos) << pelaLinha.mensagens;
+    EXPECT_EQ(Contar("LCTOCTB"), lctos);
+}
+
 // Refused on the parameter before the file is read, on both roads: without the chart's configuration nothing
 // can be classified, and an establishment must be one of the company's.
 TEST_F(ImportarECDProcessoTest, ParametrosRecusados) {
