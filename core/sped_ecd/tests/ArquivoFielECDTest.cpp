@@ -3,6 +3,7 @@
 
 #include "core/sped_ecd/GravadorECD.h"
 #include "core/sped_ecd/tests/ArquivoCompletoECD.h"
+#include "core/sped_ecd/tests/MutacaoArquivoECD.h"
 
 #include "framework/base/Erros.h"
 #include "framework/data/TnClientDataSet.h"
@@ -254,60 +255,10 @@ TEST_F(ArquivoFielECDTest, ArquivosMutadosNuncaMeioGravados) {
     ASSERT_EQ(Importar(kArquivoFiel), "");
     const auto inteiro = Lancamentos();
     con.ExecuteDirect("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = 1");
-    std::vector<std::string> linhas;
-    for (std::size_t i = 0; i < kArquivoFiel.size();) {
-        const auto fim = kArquivoFiel.find('\n', i);
-        linhas.push_back(kArquivoFiel.substr(i, fim - i + 1));
-        i = fim + 1;
-    }
     std::mt19937 sorteio(20241225);
-    const auto ate = [&](std::size_t n) {
-        return std::uniform_int_distribution<std::size_t>(0, n - 1)(sorteio);
-    };
-    const std::string lixo[] = {
-        "",     "|", "-1",   "99999999999999999999", "31022024", "1,2,3", "\xff\xfe", "D", "C",
-        "I200", "0", "9.99", std::string(300, 'x')};
     std::size_t importados = 0;
     for (int n = 0; n < 300; ++n) {
-        auto mutado = linhas;
-        switch (ate(5)) {
-        case 0: // a line lost
-            mutado.erase(mutado.begin() + static_cast<std::ptrdiff_t>(ate(mutado.size())));
-            break;
-        case 1: // a line twice
-        {
-            const auto i = ate(mutado.size());
-            mutado.insert(mutado.begin() + static_cast<std::ptrdiff_t>(i), mutado[i]);
-            break;
-        }
-        case 2: // two lines swapped
-            std::swap(mutado[ate(mutado.size())], mutado[ate(mutado.size())]);
-            break;
-        case 3: // a field replaced
-        {
-            auto& linha = mutado[ate(mutado.size())];
-            std::vector<std::size_t> barras;
-            for (std::size_t p = 0; p < linha.size(); ++p)
-                if (linha[p] == '|') barras.push_back(p);
-            if (barras.size() >= 2) {
-                const auto b = ate(barras.size() - 1);
-                linha.replace(barras[b] + 1, barras[b + 1] - barras[b] - 1, lixo[ate(std::size(lixo))]);
-            }
-            break;
-        }
-        default: // cut anywhere
-        {
-            std::string texto;
-            for (const auto& l : mutado)
-                texto += l;
-            mutado = {texto.substr(0, ate(texto.size()))};
-        }
-        }
-        std::string texto;
-        for (const auto& l : mutado)
-            texto += l;
-        // A mutation the counts cannot see (a value, a date) is read with the counts put right.
-        if (n % 2 == 1) texto = CompletarArquivoECD(texto);
+        const auto texto = MutarArquivoECD(kArquivoFiel, sorteio, n);
         SCOPED_TRACE(fmt::format("mutação {}:\n{}", n, texto));
         std::string erro;
         try {

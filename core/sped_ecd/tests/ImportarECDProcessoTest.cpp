@@ -5,6 +5,7 @@
 #include "core/sped_ecd/GeradorArquivoECD.h"
 #include "core/sped_ecd/VornImpECDReg0000.h"
 #include "core/sped_ecd/tests/ArquivoCompletoECD.h"
+#include "core/sped_ecd/tests/MutacaoArquivoECD.h"
 
 #include "framework/base/Erros.h"
 #include "framework/base/Zip.h"
@@ -23,6 +24,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -276,6 +278,23 @@ TEST_F(ImportarECDProcessoTest, UmaTransacaoPorI200EUmaSoCopia) {
     EXPECT_TRUE(pelaLinha.falhou) << pelaLinha.mensagens;
     EXPECT_NE(pelaLinha.mensagens.find("já foi importado"), std::string::npos) << pelaLinha.mensagens;
     EXPECT_EQ(Contar("LCTOCTB"), lctos);
+}
+
+// Mutations of the file from a fixed seed through the screen's process: a run imports the whole file or
+// leaves the company without an entry, and always ends with an answer.
+TEST_F(ImportarECDProcessoTest, ArquivosMutadosPeloProcesso) {
+    std::mt19937 sorteio(20241226);
+    const auto caminho = pasta_.Caminho() / "mutado.txt";
+    for (int n = 0; n < 60; ++n) {
+        const auto texto = MutarArquivoECD(arquivo_, sorteio, n);
+        std::ofstream(caminho, std::ios::binary) << texto;
+        SCOPED_TRACE(fmt::format("mutação {}", n));
+        const auto saida = NestaSessao(caminho.string());
+        const bool importou =
+            !saida.falhou && saida.mensagens.find("Arquivo processado com sucesso!") != std::string::npos;
+        if (!importou) ASSERT_EQ(Contar("LCTOCTB"), 0) << saida.mensagens << "\n" << texto;
+        Limpar();
+    }
 }
 
 // Refused on the parameter before the file is read, on both roads: without the chart's configuration nothing
