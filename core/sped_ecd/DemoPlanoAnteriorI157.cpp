@@ -4,7 +4,8 @@
 // codes, ending that year with the balances the retailer opened this one with, except that the general cash
 // was then two accounts, both named after it. The maintenance, run over that file as its screen runs it
 // ("Conforme saldo final do I155"), stores the two former cash accounts for the general cash (I157) and
-// leaves the other proposals to the accountant; the general cash also has the K935 justification.
+// leaves the other proposals to the accountant; the general cash also has the K935 justification. The
+// screen's panel opens with that choice and that file for the demonstration's users.
 
 #include "core/sped_ecd/GeradorArquivoECD.h"
 #include "core/sped_ecd/PlanoAnteriorI157.h"
@@ -14,6 +15,8 @@
 #include "framework/base/Texto.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/DemoModulos.h"
+#include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/session/Sessao.h"
 #include "framework/session/Usuario.h"
@@ -108,6 +111,28 @@ void GravarCaixaGeralI157(PlanoAnteriorI157& manutencao, std::int64_t caixa) {
     manutencao.Gravar();
 }
 
+// The office reads the former office's file of the year before, which only the I155 final balances propose
+// from: every user's panel of the maintenance keeps that choice and the file, so the screen opens agreeing
+// with the demonstration; the panel's own default stays for every other installation.
+void GuardarPainelDemoI157(fw::Sessao& sessao, const std::filesystem::path& arquivo) {
+    const auto anterior = sessao.GetUsuario();
+    const auto usuarios =
+        fw::ExecutarSQL(sessao.GetConexao(), "SELECT CODIGOUSUARIO FROM USUARIO ORDER BY CODIGOUSUARIO");
+    for (std::size_t i = 0; i < usuarios->RecordCount(); ++i) {
+        sessao.GetUsuario() =
+            fw::Usuario{.codigo = usuarios->Valor(i, 0).AsInt64(), .nome = "demo", .administrador = true};
+        auto modulo = fw::CriarDMNovo("TVornDPAjustarApelidoPlanoEspec");
+        auto& painel = dynamic_cast<fw::TnDMPowerParam&>(*modulo);
+        painel.AplicarTextos({{"pCodigoEmpresa", std::to_string(kEmpresaDemoI157)},
+                              {"pCodigoEstab", std::to_string(kEstabDemoI157)},
+                              {"pTipoProcessamento", "1"},
+                              {"pSugerirValores", "2"},
+                              {"pArquivo", arquivo.filename().string()}});
+        painel.DisplayParamsSave();
+    }
+    sessao.GetUsuario() = anterior;
+}
+
 void PreencherDemoPlanoAnteriorI157(fw::Conexao& con, const fw::OpcoesDemo& opcoes, std::ostream& saida) {
     const fw::Valores empresa{fw::Variant(kEmpresaDemoI157)};
     const auto cfg = fw::ExecutarSQL(
@@ -156,6 +181,7 @@ void PreencherDemoPlanoAnteriorI157(fw::Conexao& con, const fw::OpcoesDemo& opco
                                  .semente = static_cast<std::uint64_t>(inicio.Ano() - 1),
                                  .plano = plano});
     saida << "  " << arquivo.filename().string() << ": " << plano.size() << " contas do plano anterior\n";
+    GuardarPainelDemoI157(sessao, arquivo);
 
     if (!fw::TnDMSQLDataSet(con).PegarTemRegistro("PLANOESPECPLANOANTERIOR", "CONTACTB",
                                                   "CODIGOEMPRESA = :pEmpresa", empresa)) {

@@ -7,6 +7,7 @@
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/db/TravaLinhas.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/session/Sessao.h"
 
@@ -27,6 +28,24 @@ void TextoOuNulo(fw::TnField& campo, const std::string& texto) {
         campo.Clear();
     else
         campo.SetValue(Variant(texto));
+}
+
+// A period of the establishment goes in once: the establishment's row is held until the run ends, so that
+// a second run started meanwhile waits, then finds the first one's entries and is refused.
+void RecusarPeriodoJaImportado(fw::Conexao& con, const TnConfigImpECD& config) {
+    const fw::Valores estab{Variant(config.CodigoEmpresa), Variant(config.CodigoEstab)};
+    fw::TravarLinhas(con, "ESTAB", "CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab", estab);
+    const auto importados = fw::ExecutarSQL(
+        con,
+        "SELECT 1 FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab AND CHAVEORIGEM = "
+        ":pOrigem AND DATALCTOCTB BETWEEN :pInicio AND :pFim",
+        {Variant(config.CodigoEmpresa), Variant(config.CodigoEstab), Variant(kChaveOrigemECD),
+         Variant(config.DataInicial), Variant(config.DataFinal)});
+    if (importados->RecordCount() == 0) return;
+    throw fw::ENError(fmt::format("O período de {} a {} do estabelecimento {} da empresa {} já foi importado "
+                                  "de um arquivo da ECD: o arquivo não foi importado de novo.",
+                                  config.DataInicial.ToString(), config.DataFinal.ToString(),
+                                  config.CodigoEstab, config.CodigoEmpresa));
 }
 
 } // namespace
@@ -58,11 +77,47 @@ TGravadorECD::TGravadorECD(fw::Sessao& sessao, fw::TnControleMensagem* mensagens
     // The engine's own list: its per-run success line would read as the file's, its refusals are copied.
     motor_->SetMsgExibir(true);
     motor_->SetMsgLista(&mensagensMotor_);
+    // One transaction of the file is one transaction of the company; an opening or a month's total is none.
+    motor_->SetTransacaoInformada(true);
 }
 
 TGravadorECD::~TGravadorECD() = default;
 
+namespace {
+
+// A transaction of the file whose debits and credits differ would be refused later by its day alone: the
+// batch's transactions (a batch never splits one) are checked first, to name the file's lines.
+void ConferirTransacoesGravadorECD(const ListaImportacaoECD& lista) {
+    struct Partidas {
+        const LctoCtbImportado* primeiro = nullptr;
+        std::int64_t ultimaLinha = 0;
+        fw::Decimal debitos, creditos;
+    };
+    std::map<std::int64_t, Partidas> transacoes;
+    for (const auto& objeto : lista) {
+        const auto* l = std::get_if<LctoCtbImportado>(&objeto);
+        if (!l || l->TransCtb == 0) continue;
+        auto& t = transacoes[l->TransCtb];
+        if (!t.primeiro) t.primeiro = l;
+        t.ultimaLinha = std::max(t.ultimaLinha, l->UltimaLinha);
+        if (l->ContaCtbDeb != 0) t.debitos += l->ValorLctoCtb;
+        if (l->ContaCtbCred != 0) t.creditos += l->ValorLctoCtb;
+    }
+    for (const auto& [numero, t] : transacoes) {
+        if (fw::RoundValor(t.debitos - t.creditos).IsZero()) continue;
+        const auto& l = *t.primeiro;
+        throw fw::ENError(fmt::format("Lançamento {} de {} (registro I200 da linha {}, linhas {} a {}) não "
+                                      "fecha: débitos {}, créditos {}.",
+                                      l.NumeroLcto, l.DataLctoCtb.ToString(), l.LinhaI200, l.LinhaI200,
+                                      t.ultimaLinha, t.debitos.Rescale(2).ToString(),
+                                      t.creditos.Rescale(2).ToString()));
+    }
+}
+
+} // namespace
+
 void TGravadorECD::Gravar(ListaImportacaoECD& lista) {
+    ConferirTransacoesGravadorECD(lista);
     // The list's histories, cost centres and relations are written at once, so that they precede the entries
     // that use them.
     for (const auto& objeto : lista)
@@ -93,6 +148,7 @@ void TGravadorECD::Escrever(const LctoCtbImportado& l) {
     ds.FieldByName("ValorLctoCtb").SetValue(Variant(l.ValorLctoCtb));
     ds.FieldByName("ChaveOrigem").SetValue(Variant(l.ChaveOrigem));
     ds.FieldByName("AberturaExercicio").SetValue(Variant(l.AberturaExercicio ? 1 : 0));
+    if (l.TransCtb != 0) ds.FieldByName("TransCTB").SetValue(Variant(l.TransCtb));
     ds.Post();
     auto& ger = motor_->cdsLctoGer();
     for (const auto& g : l.Gerenciais) {
@@ -258,6 +314,7 @@ TGravadorECD::Contagem TGravadorECD::ImportarArquivo(fw::Sessao& sessao, TnConfi
     if (fw::ExecutarSQLRO(con, "SELECT 1 FROM HISTORICOCTB WHERE CODIGOHISTCTB = 0")->RecordCount() == 0)
         throw fw::ENError("O Histórico Zero não existe, inclua-o em Cadastros\\Históricos Contábeis!");
     fw::Transacao transacao(con);
+    if (!config.NaoGravarObjetos) RecusarPeriodoJaImportado(con, config);
     TGravadorECD gravador(sessao, config.mensagens, lancamentosPorContabilizacao);
     TImportadorECD leitor(config, [&gravador](ListaImportacaoECD& lista) { gravador.Gravar(lista); });
     leitor.SetAoConcluir([&gravador] { gravador.Concluir(); });

@@ -14,6 +14,9 @@
 
 namespace vorn::ecd {
 
+// The origin key of every entry an ECD run writes.
+inline constexpr const char* kChaveOrigemECD = "ImpECF";
+
 struct LctoGerImportado {
     std::int64_t CodigoCentroCusto = 0;
     // 1 debit side, -1 credit side.
@@ -35,10 +38,14 @@ struct LctoCtbImportado {
     int CodigoHistCtb = 0;
     std::string ComplHist;
     fw::Decimal ValorLctoCtb;
-    std::string ChaveOrigem = "ImpECF";
+    std::string ChaveOrigem = kChaveOrigemECD;
     int OrigemDado = 3;
     // 0: no transaction.
     std::int64_t TransCtb = 0;
+    // Where a transaction's entry comes from in the file: its I200's number and line, the last line of it.
+    std::string NumeroLcto;
+    std::int64_t LinhaI200 = 0;
+    std::int64_t UltimaLinha = 0;
     // An opening-balance entry, dated the day before the fiscal year's first month.
     bool AberturaExercicio = false;
     std::vector<LctoGerImportado> Gerenciais;

@@ -1,5 +1,6 @@
 #include "core/sped_ecd/ImportadorECD.h"
 
+#include "core/sped_ecd/ContagemArquivoECD.h"
 #include "core/sped_ecd/VornImpECDReg0000.h"
 #include "core/sped_ecd/VornImpECDRegI050.h"
 #include "core/sped_ecd/VornImpECDRegI075.h"
@@ -52,6 +53,14 @@ void TImportadorECD::Importar() {
                                                               : fw::Codificacao::Cp1252);
     motor.SetOnErro([this](fw::TImporterFile& m) { TratarErro(m); });
 
+    // A file whose counts disagree is cut or altered: refused before any line of it is taken.
+    if (std::filesystem::exists(arquivo)) {
+        try {
+            ConferirContagensArquivoECD(arquivo);
+        } catch (...) {
+            TratarErro(motor);
+        }
+    }
     fabrica_.LimparListaLctos();
     FConfigImpECD.fabrica = &fabrica_;
     FConfigImpECD.BlocoZeroConferido = false;

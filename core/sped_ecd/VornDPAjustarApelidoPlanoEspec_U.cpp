@@ -277,6 +277,12 @@ ParametrosI157 TVornDPAjustarApelidoPlanoEspec::LerParametros() {
     return p;
 }
 
+void TVornDPAjustarApelidoPlanoEspec::DepoisConfigurar() {
+    TnDMPowerParamTab::DepoisConfigurar();
+    // On screen, the values this user's panel kept (the office's kind of file) over the defaults.
+    if (PodeConfigurarVisual()) DisplayParamsLoad();
+}
+
 void TVornDPAjustarApelidoPlanoEspec::ValidarDado() {
     TnDMPowerParamTab::ValidarDado();
     auto p = LerParametros();

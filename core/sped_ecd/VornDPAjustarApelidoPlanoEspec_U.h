@@ -30,6 +30,7 @@ public:
     void AbrirConfiguracoes(const std::string& caminho);
 
 protected:
+    void DepoisConfigurar() override;
     void ValidarDado() override;
     void ExecutarProcesso() override;
     void actGravarExecute() override;

@@ -34,6 +34,8 @@ void TVornImpECDRegI200::ProcessarI200() {
     ExigirBlocoZero("I200");
     try {
         FImpECDRegI250->FTransacaoCtb = ProximaTransacao();
+        FImpECDRegI250->FNumeroLcto = FRegistro->NUM_LCTO.AsString();
+        FImpECDRegI250->FLinhaI200 = ImporterFile.NumeroLinha();
         FImpECDRegI250->FDataLctoCtb = FRegistro->DT_LCTO.AsDateTime();
         FImpECDRegI250->FTipoLancamento = FRegistro->IND_LCTO.AsString();
     } catch (const fw::ENError& e) {
@@ -98,6 +100,9 @@ void TVornImpECDRegI250::ProcessarI250() {
         const bool debito = indicador == "D";
         auto& lcto = LancamentoDaLinha(valor, indicador);
         lcto.TransCtb = FTransacaoCtb;
+        lcto.NumeroLcto = FNumeroLcto;
+        lcto.LinhaI200 = FLinhaI200;
+        lcto.UltimaLinha = ImporterFile.NumeroLinha();
         lcto.CodigoEmpresa = FConfigImpECD.CodigoEmpresa;
         lcto.CodigoEstab = FConfigImpECD.CodigoEstab;
         lcto.DataLctoCtb = FDataLctoCtb;

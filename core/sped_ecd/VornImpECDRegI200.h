@@ -19,6 +19,8 @@ public:
     TVornImpECDRegI250(fw::TImporterFile& importerFile, TnConfigImpECD& config, fw::TRecords& lista);
 
     std::int64_t FTransacaoCtb = 0;
+    std::string FNumeroLcto;
+    std::int64_t FLinhaI200 = 0;
     std::string FTipoLancamento;
     fw::Data FDataLctoCtb;
 

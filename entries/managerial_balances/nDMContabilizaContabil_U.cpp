@@ -227,7 +227,7 @@ void TnDMContabilizaContabil::Contabilizar() {
     erros_ = 0;
     gravadas_.clear();
     if (cdsLctoCtb_.IsEmpty()) return;
-    ConfigurarTransacao();
+    if (!transacaoInformada_) ConfigurarTransacao();
     cdsLctoCtb_.SetIndexFieldNames("CODIGOEMPRESA;CHAVELCTOCTB");
     cdsLctoGer_.SetIndexFieldNames("CODIGOEMPRESA;CHAVELCTOCTB");
     contasRateio_.clear();
@@ -325,7 +325,7 @@ void TnDMContabilizaContabil::PostarLancamentos(ContextoContabiliza& ctx) {
                 if (deb != 0) out.FieldByName("LCTOCONCILDEB").SetValue(fw::Variant("1"));
                 if (cred != 0) out.FieldByName("LCTOCONCILCRED").SetValue(fw::Variant("1"));
             }
-            out.FieldByName("TRANSCTB").SetValue(in.FieldByName("TRANSCTB").Value());
+            copiar("TRANSCTB", InteiroContabiliza(in.FieldByName("TRANSCTB")) == 0);
             lcto.SetRttiProperty("LctoAberturaExercicio",
                                  fw::Variant(InteiroContabiliza(in.FieldByName("ABERTURAEXERCICIO")) == 1));
             out.Post();

@@ -31,9 +31,10 @@ public:
     // One row per entry: CodigoEmpresa, ChaveLctoCtb (the caller's provisional key: orders the rows and
     // links the managerial lines; never stored), CodigoEstab, CodigoLoteCtb (0: none), DataLctoCtb,
     // CodigoOrigLctoCtb, ContaCtbDeb and ContaCtbCred (0: no such side), CodigoHistCtb, ComplHist,
-    // ValorLctoCtb, ChaveOrigem, TransCTB (given by the engine), AberturaExercicio (1: an opening entry,
-    // dated the day before the fiscal year's first month; TnRegrasDataLctoCtb::DataRegrasAbertura) and
-    // NumeroDcto (the document number; empty: none). Published as "cdsLctoCtb".
+    // ValorLctoCtb, ChaveOrigem, TransCTB (given by the engine, or by the caller: SetTransacaoInformada),
+    // AberturaExercicio (1: an opening entry, dated the day before the fiscal year's first month;
+    // TnRegrasDataLctoCtb::DataRegrasAbertura) and NumeroDcto (the document number; empty: none). Published
+    // as "cdsLctoCtb".
     fw::TnClientDataSet& cdsLctoCtb() { return cdsLctoCtb_; }
     // The cost-centre lines: CodigoEmpresa, ChaveLctoCtb (the provisional key of their entry),
     // CodigoCentroCusto, NaturLctoCtb (1 debit side, -1 credit side), ContaCtb, DataLctoCtb, ValorLctoGer.
@@ -55,6 +56,10 @@ public:
     // number until their debits and credits balance.
     void ConfigurarTransacao();
 
+    // The caller numbers the transactions itself (a file that brings its own): TransCTB is kept as each row
+    // has it, empty or 0 for an entry of no transaction, and ConfigurarTransacao is not run.
+    bool TransacaoInformada() const { return transacaoInformada_; }
+    void SetTransacaoInformada(bool valor) { transacaoInformada_ = valor; }
     bool ConciliarAuto() const { return conciliarAuto_; }
     void SetConciliarAuto(bool valor) { conciliarAuto_ = valor; }
     bool MsgExibir() const { return msgExibir_; }
@@ -92,6 +97,7 @@ private:
     fw::TnClientDataSet cdsLctoGer_{"cdsLctoGer"};
     fw::TnClientDataSet cdsLctoCtbErroPK_{"cdsLctoCtbErroPK"};
     bool conciliarAuto_ = false;
+    bool transacaoInformada_ = false;
     bool msgExibir_ = false;
     bool permitirUnilaterais_ = false;
     std::function<std::string(std::int64_t)> nomeLinha_;

@@ -16,6 +16,7 @@
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/session/Sessao.h"
+#include "framework/session/Usuario.h"
 #include "framework/session/tests/ApoioSessao.h"
 #include "tests/support/DemoCompletaTeste.h"
 #include "tests/support/PastaTemporaria.h"
@@ -201,6 +202,30 @@ TEST_F(DemoSpedPlanoAnteriorTest, ArquivoDoPlanoAnteriorPropoeOsSaldosDeAbertura
             << fmt::format("{}", fmt::join(daConta, "; "));
     }
     EXPECT_GT(comSaldo, 20);
+}
+
+// The maintenance's screen opens as the demonstration's office used it: the year before's file, proposed from
+// the I155 final balances, which the panel's default refuses for such a file; a user the demonstration did
+// not set keeps that default.
+TEST_F(DemoSpedPlanoAnteriorTest, TelaAbreComAOpcaoDoArquivoDoEscritorio) {
+    const struct {
+        std::int64_t usuario;
+        const char* sugerir;
+        bool comArquivo;
+    } casos[] = {{1, "2", true}, {999, "1", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.usuario);
+        sessao_.GetUsuario() = fw::Usuario{.codigo = c.usuario, .nome = "demo", .administrador = true};
+        auto dm = fw::CriarDMNovo("TVornDPAjustarApelidoPlanoEspec");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        EXPECT_EQ(p.Param("pSugerirValores").GetAsString(), c.sugerir);
+        EXPECT_EQ(p.Param("pArquivo").GetAsString().starts_with("ECD_Plano_Anterior_"), c.comArquivo)
+            << p.Param("pArquivo").GetAsString();
+        if (!c.comArquivo) continue;
+        p.Executar();
+        const auto mensagens = p.GetMsgTreeLista().ParaTexto();
+        EXPECT_NE(mensagens.find("Contas do arquivo carregadas!"), std::string::npos) << mensagens;
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "core/sped_ecd/ContasArquivoECD.h"
 #include "core/sped_ecd/VornDPImportarECD_U.h"
+#include "core/sped_ecd/tests/ArquivoCompletoECD.h"
 
 #include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/accounting/DemoPlanoContas.h"
@@ -116,7 +117,7 @@ protected:
         auto dialogos = std::make_unique<fw::DialogosRoteirizados>();
         dialogos_ = dialogos.get();
         sessao.SetDialogos(std::move(dialogos));
-        arquivo = pasta.Criar("ecd.txt", kArquivoContasECD).string();
+        arquivo = pasta.Criar("ecd.txt", CompletarArquivoECD(kArquivoContasECD)).string();
     }
 
     TnConfigImpECD Config() const {

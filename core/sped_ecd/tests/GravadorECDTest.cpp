@@ -2,6 +2,7 @@
 // referential relations through their registers, all in one transaction that a failure anywhere undoes.
 
 #include "core/sped_ecd/GravadorECD.h"
+#include "core/sped_ecd/tests/ArquivoCompletoECD.h"
 
 #include "core/sped_ecd/GeradorArquivoECD.h"
 #include "core/sped_ecd/ImportadorECD.h"
@@ -112,7 +113,7 @@ protected:
                          const std::function<void(TnConfigImpECD&)>& ajuste = {}) {
         mensagens.Limpar();
         TnConfigImpECD config;
-        config.Arquivo = pasta.Criar("ecd.txt", kBloco0Gravacao + blocoI).string();
+        config.Arquivo = pasta.Criar("ecd.txt", CompletarArquivoECD(kBloco0Gravacao + blocoI)).string();
         config.CNPJEstab = "11222333000181";
         config.CodigoEmpresa = 1;
         config.CodigoEstab = 1;
@@ -299,7 +300,8 @@ TEST_F(GravadorECDTest, FalhaEmQualquerPontoNaoDeixaNada) {
         const char* erro;
     } casos[] = {
         {"conta que o plano não tem, recusada pelas regras do lançamento",
-         "|I200|9|12032024|5,00|N|\n|I250|9.01||5,00|D|||||\n", "Lançamentos recusados"},
+         "|I200|9|12032024|5,00|N|\n|I250|9.01||5,00|D|||||\n|I250|2.01||5,00|C|||||\n",
+         "Lançamentos recusados"},
         {"data que não existe", "|I200|9|31022024|5,00|N|\n|I250|1.01||5,00|D|||||\n", "DT_LCTO"},
         {"valor com separador de milhar", "|I200|9|12032024|5,00|N|\n|I250|1.01||1.234,56|D|||||\n", "VL_DC"},
         {"valor com expoente", "|I200|9|12032024|5,00|N|\n|I250|1.01||1e5|D|||||\n", "VL_DC"},
@@ -474,9 +476,13 @@ TEST_F(GravadorECDTest, SaldosIniciaisNaVesperaDoExercicio) {
     EXPECT_EQ(lidos, (std::vector<std::string>{"31/12/2023 D0 C21 500.00 Lançamento Saldo Inicial",
                                                "31/12/2023 D11 C0 500.00 Lançamento Saldo Inicial",
                                                "10/01/2024 D11 C21 100.00  "}));
-    const auto transacoes = con.ExecuteQuery("SELECT COUNT(DISTINCT TRANSCTB) FROM LCTOCTB WHERE "
-                                             "CODIGOEMPRESA = 1 AND DATALCTOCTB = '2023-12-31'");
-    EXPECT_EQ(transacoes->Valor(0, 0).AsInt(), 1);
+    // The opening entries are no transaction of the file: they carry none; the file's one carries its own.
+    const auto transacoes = con.ExecuteQuery(
+        "SELECT DATALCTOCTB, COUNT(TRANSCTB), COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 1 GROUP BY "
+        "DATALCTOCTB ORDER BY DATALCTOCTB");
+    ASSERT_EQ(transacoes->RecordCount(), 2u);
+    EXPECT_EQ(transacoes->Valor(0, 1).AsInt(), 0);
+    EXPECT_EQ(transacoes->Valor(1, 1).AsInt(), 1);
     EsperarSaldosIguaisAoRecalculo();
 }
 

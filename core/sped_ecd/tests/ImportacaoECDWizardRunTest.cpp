@@ -3,18 +3,26 @@
 // its ECD file, over the build's module libraries and the test's database (SQLite, or PostgreSQL with
 // VORN_TEST_DB).
 
+#include "core/sped_ecd/tests/ArquivoCompletoECD.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
 #include "framework/base/Variant.h"
 #include "framework/db/Conexao.h"
 #include "tests/support/LinhaComandoTeste.h"
 
+#include <fcntl.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -92,7 +100,7 @@ protected:
     std::filesystem::path ArquivoComContaSemSuperior() const {
         const auto caminho = linha_.Pasta().Caminho() / "sem_superior.txt";
         std::ifstream entrada(arquivo_, std::ios::binary);
-        std::ofstream saida(caminho, std::ios::binary);
+        std::ostringstream saida;
         std::string linha;
         bool posta = false;
         while (std::getline(entrada, linha)) {
@@ -102,6 +110,7 @@ protected:
                   << (linha.ends_with('\r') ? "\r\n" : "\n");
             posta = true;
         }
+        std::ofstream(caminho, std::ios::binary) << vorn::ecd::CompletarArquivoECD(saida.str());
         return caminho;
     }
 
@@ -140,6 +149,65 @@ protected:
             credito = credito + ValorImportacaoECDRun(campos[coluna.at("Credito")]);
         }
         return {debito, credito};
+    }
+
+    // The result step run twice at once in the test's folder, each run with its own output: the exit codes
+    // and what each wrote.
+    std::vector<fw::teste::ResultadoPrograma>
+    ResultadoDuasVezesAoMesmoTempo(const std::string& numero) const {
+        std::vector<fw::teste::ResultadoPrograma> r(2);
+        std::vector<std::thread> execucoes;
+        for (std::size_t i = 0; i < r.size(); ++i)
+            execucoes.emplace_back([&, i] {
+                const auto pasta = linha_.Pasta().Caminho();
+                const auto saida = pasta / fmt::format("junto-{}.txt", i);
+                std::vector<std::string> argumentos{
+                    (kBinImportacaoECDRun / "vorn").string(),
+                    "--db",
+                    linha_.Banco().Url(),
+                    "--modulos",
+                    (kBinImportacaoECDRun.parent_path() / "lib" / "modulos").string(),
+                    "--empresa",
+                    "12",
+                    "run",
+                    "TVornDPImportacaoECDResult",
+                    "-p",
+                    "pNumeroImportacao=" + numero};
+                std::vector<char*> argv;
+                for (auto& a : argumentos)
+                    argv.push_back(a.data());
+                argv.push_back(nullptr);
+                const pid_t pid = ::fork();
+                if (pid == 0) {
+                    const int fd = ::open(saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                    if (fd < 0 || ::chdir(pasta.c_str()) != 0 || ::dup2(fd, 1) < 0 || ::dup2(fd, 2) < 0)
+                        ::_exit(126);
+                    ::execv(argv[0], argv.data());
+                    ::_exit(127);
+                }
+                int estado = 0;
+                if (pid > 0 && ::waitpid(pid, &estado, 0) == pid && WIFEXITED(estado))
+                    r[i].codigo = WEXITSTATUS(estado);
+                r[i].saida = fw::teste::PastaTemporaria::Ler(saida);
+            });
+        for (auto& t : execucoes)
+            t.join();
+        return r;
+    }
+
+    // The file's I200 lines of the year and the total of its debit lines.
+    std::pair<std::int64_t, fw::Decimal> TransacoesEDebitosDoArquivo() const {
+        std::ifstream entrada(arquivo_);
+        std::string linha;
+        std::int64_t transacoes = 0;
+        fw::Decimal debitos;
+        while (std::getline(entrada, linha)) {
+            const auto campos = fw::StrToStrArray(linha, "|");
+            if (linha.starts_with("|I200|")) ++transacoes;
+            if (linha.starts_with("|I250|") && campos.size() > 5 && campos[5] == "D")
+                debitos = debitos + ValorImportacaoECDRun(campos[4]);
+        }
+        return {transacoes, debitos};
     }
 
     fw::teste::LinhaComandoTeste linha_{kBinImportacaoECDRun / "vorn",
@@ -209,6 +277,32 @@ TEST_F(ImportacaoECDWizardRunTest, CadaEtapaPelaLinhaDeComando) {
 }
 
 // The later steps need the number the parameters step told; a wrong one is a wrong parameter (exit 2).
+// The last step started twice at once on the same import: one run writes the file, each I200 one transaction
+// of the company, the other is refused and adds nothing.
+TEST_F(ImportacaoECDWizardRunTest, ResultadoAoMesmoTempoGravaUmaVez) {
+    ASSERT_NO_FATAL_FAILURE(Demo());
+    auto individuais = Parametros(arquivo_);
+    std::ranges::replace(individuais, std::string("pImportarLctos=0"), std::string("pImportarLctos=1"));
+    const auto parametros =
+        Run("TVornDPImportacaoECDParams", individuais, {"--answer", "ImportacaoECDExcluirPlano=0"});
+    ASSERT_EQ(parametros.codigo, 0) << parametros.erros << parametros.saida;
+    const auto numero = Numero(parametros.saida);
+    ASSERT_FALSE(numero.empty()) << parametros.saida;
+    const auto relacao = Run("TVornDPImportacaoECDRelacConta", {"pNumeroImportacao=" + numero});
+    ASSERT_EQ(relacao.codigo, 0) << relacao.erros << relacao.saida;
+
+    const auto r = ResultadoDuasVezesAoMesmoTempo(numero);
+    EXPECT_EQ((r[0].codigo == 0) + (r[1].codigo == 0), 1) << r[0].saida << "\n----\n" << r[1].saida;
+    const auto& recusada = r[0].codigo == 0 ? r[1] : r[0];
+    EXPECT_EQ(recusada.saida.find("Arquivo processado com sucesso!"), std::string::npos) << recusada.saida;
+    const auto [transacoes, debitos] = TransacoesEDebitosDoArquivo();
+    EXPECT_EQ(Contar("SELECT COUNT(DISTINCT TRANSCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = 12"), transacoes);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 12 AND TRANSCTB IS NULL"), 0);
+    const auto gravados = linha_.Banco().Conectar()->ExecuteQuery(
+        "SELECT SUM(VALORLCTOCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = 12 AND CONTACTBDEB IS NOT NULL");
+    EXPECT_EQ(gravados->Valor(0, 0).AsDecimal().Rescale(2), debitos.Rescale(2)) << "one copy of the file";
+}
+
 TEST_F(ImportacaoECDWizardRunTest, NumeroDaImportacaoRecusado) {
     struct Caso {
         const char* classe;

@@ -10,6 +10,7 @@
 #include "core/sped_ecd/VornImportacaoECDGerarMascara_U.h"
 #include "core/sped_ecd/VornImportacaoECDInterfaces_U.h"
 #include "core/sped_ecd/VornImportacaoECD_U.h"
+#include "core/sped_ecd/tests/ArquivoCompletoECD.h"
 
 #include "framework/accounting/DemoPlanoContas.h"
 #include "framework/base/Decimal.h"
@@ -54,7 +55,7 @@ std::string ArquivoTesteECD(const std::vector<std::string>& linhasBlocoI) {
                         "|0990|2|\n";
     for (const auto& l : linhasBlocoI)
         texto += l + "\n";
-    return texto;
+    return CompletarArquivoECD(texto);
 }
 
 std::string I050(const char* ind, int nivel, const std::string& conta, const std::string& sup,

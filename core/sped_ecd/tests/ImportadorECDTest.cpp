@@ -2,6 +2,7 @@
 #include "core/sped_ecd/ArquivoECD.h"
 #include "core/sped_ecd/VornECDRegIFactory.h"
 #include "core/sped_ecd/VornImpECDReg0000.h"
+#include "core/sped_ecd/tests/ArquivoCompletoECD.h"
 
 #include "framework/base/Erros.h"
 #include "framework/base/Zip.h"
@@ -85,7 +86,7 @@ TEST_F(LeitorECDTest, DonoDoArquivo) {
         std::string arquivo = Linha0000(caso.cnpj0000);
         if (!caso.cnpj0020.empty()) arquivo += "|0020|1|" + caso.cnpj0020 + "|SP|123||3550308||\r\n";
         arquivo += "|0990|3|\r\n|I001|0|\r\n|9999|5|\r\n";
-        const auto r = Importar(arquivo, caso.wizard);
+        const auto r = Importar(CompletarArquivoECD(arquivo), caso.wizard);
         if (caso.aceito) {
             EXPECT_TRUE(r.erro.empty() && !r.abortou) << caso.nome << ": " << r.erro;
             ASSERT_FALSE(r.mensagens.empty()) << caso.nome;
@@ -110,16 +111,21 @@ TEST_F(LeitorECDTest, ArquivosForaDoLeiaute) {
         std::string conteudo;
         const char* trecho;
     } casos[] = {
-        {"cortado no meio do 0000", "|0000|LECD|0101", "Linha 1"},
-        {"sem 0990", Linha0000(kCnpjEstab) + "|I001|0|\r\n", "0990"},
-        {"binário", binario, "0990"},
-        {"vazio", "", "0990"},
+        {"cortado no meio do 0000", CompletarArquivoECD("|0000|LECD|0101"), "Linha 1"},
+        {"sem 0990", CompletarArquivoECD(Linha0000(kCnpjEstab) + "|I001|0|\r\n", false), "0990"},
+        {"binário", binario, "9999"},
+        {"vazio", "", "9999"},
         {"data impossível",
-         "|0000|LECD|31022023|31122023|X|" + std::string(kCnpjEstab) + "|SP|1|3550308||0|0|1|0|\n", "DT_INI"},
+         CompletarArquivoECD("|0000|LECD|31022023|31122023|X|" + std::string(kCnpjEstab) +
+                             "|SP|1|3550308||0|0|1|0|\n"),
+         "DT_INI"},
         {"código de município com expoente",
-         "|0000|LECD|01012023|31122023|X|" + std::string(kCnpjEstab) + "|SP|1|1e5||0|0|1|0|\n", "COD_MUN"},
-        {"uma linha de 50 MB", Linha0000(kCnpjEstab) + "|I050|" + std::string(50'000'000, 'x') + "|\n",
-         "Linha 2"},
+         CompletarArquivoECD("|0000|LECD|01012023|31122023|X|" + std::string(kCnpjEstab) +
+                             "|SP|1|1e5||0|0|1|0|\n"),
+         "COD_MUN"},
+        {"uma linha de 50 MB",
+         CompletarArquivoECD(Linha0000(kCnpjEstab) + "|I050|" + std::string(50'000'000, 'x') + "|\n"),
+         "Linha 3"},
     };
     for (const auto& caso : casos) {
         const auto r = Importar(caso.conteudo);

@@ -4,6 +4,8 @@
 
 #include "core/sped_ecd/GeradorArquivoECD.h"
 #include "core/sped_ecd/VornImpECDReg0000.h"
+#include "core/sped_ecd/tests/ArquivoCompletoECD.h"
+#include "core/sped_ecd/tests/MutacaoArquivoECD.h"
 
 #include "framework/base/Erros.h"
 #include "framework/base/Zip.h"
@@ -22,6 +24,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,7 +111,7 @@ protected:
 
     std::string Escrever(const std::string& nome, const std::string& conteudo) const {
         const auto caminho = pasta_.Caminho() / nome;
-        std::ofstream(caminho, std::ios::binary) << conteudo;
+        std::ofstream(caminho, std::ios::binary) << CompletarArquivoECD(conteudo);
         return caminho.string();
     }
 
@@ -246,6 +249,51 @@ TEST_F(ImportarECDProcessoTest, PeloProcessoEPelaLinhaDeComando) {
             }
             importados = lctos;
         }
+    }
+}
+
+// Each I200 of the file is one transaction of the company; the same file again, by the process or by
+// `vorn run`, is refused and leaves the one copy.
+TEST_F(ImportarECDProcessoTest, UmaTransacaoPorI200EUmaSoCopia) {
+    const auto caminho = Escrever("bom.txt", arquivo_);
+    const auto primeira = NestaSessao(caminho);
+    ASSERT_FALSE(primeira.falhou) << primeira.mensagens;
+    std::int64_t i200 = 0;
+    for (auto p = arquivo_.find("\n|I200|"); p != std::string::npos; p = arquivo_.find("\n|I200|", p + 1))
+        ++i200;
+    auto con = linha_.Banco().Conectar();
+    const auto transacoes = [&] {
+        return con->ExecuteQuery(
+            "SELECT COUNT(DISTINCT TRANSCTB), COUNT(*) - COUNT(TRANSCTB) FROM LCTOCTB WHERE "
+            "CODIGOEMPRESA = 1");
+    };
+    EXPECT_EQ(transacoes()->Valor(0, 0).AsInt64(), i200);
+    EXPECT_EQ(transacoes()->Valor(0, 1).AsInt64(), 0) << "no entry of a transaction without its number";
+    const auto lctos = Contar("LCTOCTB");
+    const auto deNovo = NestaSessao(caminho);
+    EXPECT_TRUE(deNovo.falhou) << deNovo.mensagens;
+    EXPECT_EQ(deNovo.mensagens.find("Arquivo processado com sucesso!"), std::string::npos)
+        << deNovo.mensagens;
+    const auto pelaLinha = PelaLinhaDeComando(caminho);
+    EXPECT_TRUE(pelaLinha.falhou) << pelaLinha.mensagens;
+    EXPECT_NE(pelaLinha.mensagens.find("já foi importado"), std::string::npos) << pelaLinha.mensagens;
+    EXPECT_EQ(Contar("LCTOCTB"), lctos);
+}
+
+// Mutations of the file from a fixed seed through the screen's process: a run imports the whole file or
+// leaves the company without an entry, and always ends with an answer.
+TEST_F(ImportarECDProcessoTest, ArquivosMutadosPeloProcesso) {
+    std::mt19937 sorteio(20241226);
+    const auto caminho = pasta_.Caminho() / "mutado.txt";
+    for (int n = 0; n < 60; ++n) {
+        const auto texto = MutarArquivoECD(arquivo_, sorteio, n);
+        std::ofstream(caminho, std::ios::binary) << texto;
+        SCOPED_TRACE(fmt::format("mutação {}", n));
+        const auto saida = NestaSessao(caminho.string());
+        const bool importou =
+            !saida.falhou && saida.mensagens.find("Arquivo processado com sucesso!") != std::string::npos;
+        if (!importou) ASSERT_EQ(Contar("LCTOCTB"), 0) << saida.mensagens << "\n" << texto;
+        Limpar();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/sped_ecd/ImpFabricaECD.h"
 #include "core/sped_ecd/ImportadorECD.h"
+#include "core/sped_ecd/tests/ArquivoCompletoECD.h"
 
 #include "framework/base/Erros.h"
 #include "framework/data/TnClientDataSet.h"
@@ -87,7 +88,7 @@ protected:
                                       bool saldoInicial = false) {
         conexao = banco.Conectar();
         TnConfigImpECD config;
-        config.Arquivo = pasta.Criar("ecd.txt", kBloco0 + blocoI).string();
+        config.Arquivo = pasta.Criar("ecd.txt", CompletarArquivoECD(kBloco0 + blocoI)).string();
         config.CNPJEstab = "11222333000181";
         config.CodigoEmpresa = 1;
         config.CodigoEstab = 1;
@@ -346,7 +347,8 @@ TEST_F(LancamentosECDTest, RelacoesReferenciais) {
 TEST_F(LancamentosECDTest, BlocoIAntesDoBloco0) {
     conexao = banco.Conectar();
     TnConfigImpECD config;
-    config.Arquivo = pasta.Criar("fora.txt", "|I200|1|10032024|1,00|N|\n" + kBloco0).string();
+    config.Arquivo =
+        pasta.Criar("fora.txt", CompletarArquivoECD("|I200|1|10032024|1,00|N|\n" + kBloco0)).string();
     config.CNPJEstab = "11222333000181";
     config.CodigoEmpresa = 1;
     config.ImportarLancamentos = TTipoImpLancamentoECD::tecdIndividual;

@@ -10,6 +10,7 @@
 #include "core/sped_ecd/VornDMAjustarApelidoPlanoEspecDet_U.h"
 #include "core/sped_ecd/VornDPAjustarApelidoPlanoEspec_U.h"
 #include "core/sped_ecd/nUtilImportacaoArquivoSpedContabil_U.h"
+#include "core/sped_ecd/tests/ArquivoCompletoECD.h"
 
 #include "framework/base/Arquivos.h"
 #include "framework/base/Erros.h"
@@ -274,7 +275,7 @@ protected:
         Anterior(11, 1, "", 112, "BANCOS", Data(2023, 12, 31), 1, "0.00");
         pastaAnterior = fw::PegarPastaDados();
         fw::DefinirPastaDados(pasta.Caminho());
-        arquivo = pasta.Criar("ecd.txt", kArquivoI157);
+        arquivo = pasta.Criar("ecd.txt", CompletarArquivoECD(kArquivoI157));
     }
     void TearDown() override { fw::DefinirPastaDados(pastaAnterior); }
 
@@ -508,7 +509,7 @@ TEST_F(PlanoAnteriorI157Test, ParametrosModosEAvisos) {
         doisMeses += "|I150|01022024|29022024|\n";
         for (const char* codigo : {"111", "112", "113", "114", "21"})
             doisMeses += fmt::format("|I155|{}||650,00|D|0|0|650,00|D|\n", codigo);
-        arquivo = pasta.Criar("ecd-dois-meses.txt", doisMeses);
+        arquivo = pasta.Criar("ecd-dois-meses.txt", CompletarArquivoECD(doisMeses));
         fw::TnControleMensagem m;
         PlanoAnteriorI157 p(sessao, m);
         auto par = Param();
@@ -517,7 +518,7 @@ TEST_F(PlanoAnteriorI157Test, ParametrosModosEAvisos) {
         EXPECT_EQ(p.Linhas()[IndiceLinha(p, 10, "111")].novoValor, Decimal::Parse("600.00"));
         EXPECT_EQ(m.ParaTexto().find("não possui registro I150 da mesma competência"), std::string::npos)
             << m.ParaTexto();
-        arquivo = pasta.Criar("ecd.txt", kArquivoI157);
+        arquivo = pasta.Criar("ecd.txt", CompletarArquivoECD(kArquivoI157));
     }
     {
         // Option 2 without an I150 of the month before the fiscal year: proposals at 0 and the warning.
@@ -591,7 +592,7 @@ TEST_F(PlanoAnteriorI157Test, ParametrosModosEAvisos) {
         fw::TnControleMensagem m;
         PlanoAnteriorI157 p(sessao, m);
         auto par = Param();
-        par.arquivo = pasta.Criar("antigo.txt", antigo);
+        par.arquivo = pasta.Criar("antigo.txt", CompletarArquivoECD(antigo));
         p.Validar(par);
         EXPECT_THROW(p.Carregar(par), fw::ENError);
         EXPECT_NE(m.ParaTexto().find("deve ser de período superior"), std::string::npos) << m.ParaTexto();

@@ -4,6 +4,7 @@
 // by its caption, and nothing of the run stays; a valid account is created.
 
 #include "core/sped_ecd/VornImportacaoECDInterfaces_U.h"
+#include "core/sped_ecd/tests/ArquivoCompletoECD.h"
 
 #include "framework/accounting/DemoPlanoContas.h"
 #include "framework/accounting/TnDMContaCtbPessoa.h"
@@ -172,7 +173,7 @@ public:
                  {"pImportarPlanoEspec", "1"},
                  {"pCodigoPadrao", "-1"},
                  {"pDefinirMascara", "0"},
-                 {"pCaminhoArquivo", pasta.Criar("ecd.txt", texto).string()}})
+                 {"pCaminhoArquivo", pasta.Criar("ecd.txt", vorn::ecd::CompletarArquivoECD(texto)).string()}})
             c.SetParametro(k, v);
         con.ExecuteDirect("UPDATE ESTAB SET INSCRFEDERAL = '11.222.333/0001-81' WHERE CODIGOEMPRESA = 1 AND "
                           "CODIGOESTAB = 1");

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <functional>
 #include <map>
@@ -222,6 +223,30 @@ TEST_F(ContabilizaContabilTest, NumerosVemDaSequenciaDeCadaEmpresa) {
         else
             EXPECT_LT(trans, 500);
     }
+}
+
+// A caller that numbers its transactions (a file that brings them) keeps its groups: the rows of one number
+// stay one transaction whatever their sides, and a row without one is stored without one.
+TEST_F(ContabilizaContabilTest, TransacoesInformadasPeloChamador) {
+    motor.SetTransacaoInformada(true);
+    const auto transacao = [](std::int64_t numero) {
+        return [numero](fw::TnClientDataSet& ds) {
+            if (numero != 0) ds.FieldByName("TransCTB").SetValue(Variant(numero));
+        };
+    };
+    Entrada({1, 1, 10, 12, 21, "5.00"}, transacao(7));
+    Entrada({2, 1, 10, 12, 21, "3.00"}, transacao(7));
+    Entrada({3, 1, 11, 12, 21, "2.00"}, transacao(8));
+    Entrada({4, 1, 12, 12, 21, "1.00"}, transacao(0));
+    ASSERT_EQ(Rodar(), "") << fmt::format("{}", fmt::join(Mensagens(), "\n"));
+    const auto rs = fw::ExecutarSQL(con, "SELECT TRANSCTB, VALORLCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = 1 "
+                                         "ORDER BY VALORLCTOCTB DESC");
+    ASSERT_EQ(rs->RecordCount(), 4u);
+    EXPECT_FALSE(rs->Valor(0, 0).IsNull());
+    EXPECT_EQ(rs->Valor(0, 0).AsInt64(), rs->Valor(1, 0).AsInt64())
+        << "one transaction of two double entries";
+    EXPECT_NE(rs->Valor(2, 0).AsInt64(), rs->Valor(0, 0).AsInt64());
+    EXPECT_TRUE(rs->Valor(3, 0).IsNull()) << "an entry of no transaction";
 }
 
 TEST_F(ContabilizaContabilTest, LancamentosELinhasGerenciais) {
