@@ -793,6 +793,22 @@ TEST_F(ArquivoMagneticoTest, CasosDoLeiaute) {
              "9900|I250|0|\r\n"
              "9990|13|\r\n",
          ""},
+        // Accounts sharing a classification come in the order of their codes, on every database.
+        {"contas com a mesma classificação",
+         "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) SELECT 2, "
+         "22299, 2, CLASSIFCONTA, 'Alfa' FROM PLANOESPEC WHERE CODIGOEMPRESA = 2 AND CONTACTB = 2201 UNION "
+         "ALL "
+         "SELECT 2, 22250, 2, CLASSIFCONTA, 'Zeta' FROM PLANOESPEC WHERE CODIGOEMPRESA = 2 AND CONTACTB = "
+         "2201",
+         empresa2Fevereiro,
+         {"I050"},
+         "I050|01022024|1|S|1|1||Conta|\r\n"
+         "I050|01022024|1|A|2|11101|1|Conta|\r\n"
+         "I050|01022024|2|S|1|2||Conta|\r\n"
+         "I050|01022024|2|A|2|22201|2|Conta|\r\n"
+         "I050|01022024|2|A|2|222250|2|Zeta|\r\n"
+         "I050|01022024|2|A|2|222299|2|Alfa|\r\n",
+         ""},
         // Each balance date opens from the previous one's closing; a later period from the earlier one's.
         {"fevereiro e março num arquivo",
          "",
