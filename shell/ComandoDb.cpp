@@ -3,6 +3,7 @@
 #include "framework/db/Conexao.h"
 #include "framework/db/DepoisConverter.h"
 #include "framework/db/Esquema.h"
+#include "framework/dm/DadosReferencia.h"
 #include "framework/siblings/DemoIrmaos.h"
 
 #include <filesystem>
@@ -26,6 +27,8 @@ int GarantirTabelas(fw::Conexao& con, const std::string& url, std::ostream& said
     // Every time, not only when something changed: the hook's work must also follow a conversion whose
     // hook failed the previous time.
     fw::ExecutarDepoisConverter(con);
+    // The modules' reference lists, on every installation and not only the demonstration's.
+    fw::PreencherDadosReferencia(con);
     saida << "Banco de dados pronto: " << fw::UrlSemSenha(url) << " (" << alteracoes << " alteração(ões))\n";
     return 0;
 }

@@ -15,6 +15,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace vorn {
 namespace {
 
@@ -167,9 +169,14 @@ void ExcluirDadosPlanoEspec(
     const std::function<void(const TabelaExclusaoPlanoEspec&, std::int64_t)>& depois) {
     TnEscritorLctoCtb(sessao).ChecarExclusao({.empresa = codigoEmpresa});
     auto& con = sessao.GetConexao();
+    // The balances mostly go with the entries (the triggers take them): the count is the company's rows
+    // that were there.
+    const auto saldos = sessao.SQL().PegarQtdRegistro("SALDOCTB", "CODIGOEMPRESA = :pCodigoEmpresa",
+                                                      {Variant(codigoEmpresa)});
     for (const auto& t : TabelasExclusaoPlanoEspec()) {
         if (antes) antes(t);
-        const auto n = ExcluirTabelaAlterarPlanoEspec(con, t.tabela, codigoEmpresa);
+        auto n = ExcluirTabelaAlterarPlanoEspec(con, t.tabela, codigoEmpresa);
+        if (t.tabela == "SALDOCTB") n = std::max<std::int64_t>(n, saldos);
         if (depois) depois(t, n);
     }
 }

@@ -100,6 +100,7 @@ void TVornDPCorrigirClassifContabilPadrao::ExecutarProcesso() {
         return;
     }
     noExcluidas_ = -1;
+    falhou_ = false;
     empresaAtual_ = 0;
     struct Limpar {
         TVornDPCorrigirClassifContabilPadrao& p;
@@ -135,7 +136,11 @@ void TVornDPCorrigirClassifContabilPadrao::ExecutarProcesso() {
     lado("Contas Ativo", "Ativo", GruposMudarAtivo, ClassifGrupoAtivo, ContasAtivoExcluir);
     lado("Contas Passivo", "Passivo", GruposMudarPassivo, ClassifGrupoPassivo, ContasPassivoExcluir);
     AtualizarContasCTB();
-    MsgTree(5, "Concluído");
+    // Each chart went on its own: what was cancelled is listed above, and the run does not end as done.
+    if (falhou_)
+        MsgTree(0, "Processo concluído com alterações canceladas: confira os planos listados acima.");
+    else
+        MsgTree(5, "Concluído");
 }
 
 void TVornDPCorrigirClassifContabilPadrao::CarregarEmpresas() {
@@ -190,6 +195,7 @@ void TVornDPCorrigirClassifContabilPadrao::ReclassificarPlanosEspec(const std::v
             ReclassificarGrupoPermanente(movidas);
             tr.Confirmar();
         } catch (const std::exception& ex) {
+            falhou_ = true;
             MsgTree(0, std::string("Alterações canceladas: ") + ex.what(), noPlanos < 0 ? no : noPlanos);
         }
     }

@@ -146,6 +146,7 @@ void TVornDPCorrigirClassifContabil::ExecutarProcesso() {
         return;
     }
     noExcluidas_ = -1;
+    falhou_ = false;
     struct Limpar {
         TVornDPCorrigirClassifContabil& p;
         ~Limpar() {
@@ -153,6 +154,9 @@ void TVornDPCorrigirClassifContabil::ExecutarProcesso() {
             p.classifCarregadas_ = false;
         }
     } limpar{*this};
+    // One chart, one run: a side that cannot move leaves the whole chart as it was, new accounts included,
+    // so that no new group is given the classification the old one still holds.
+    fw::Transacao execucao(GetSessao().GetConexao());
     {
         fw::Transacao tr(GetSessao().GetConexao());
         if (AlteraAtivo) InserirContaCtb(ContaCtbAtivo, "1.9998", 1);
@@ -166,11 +170,18 @@ void TVornDPCorrigirClassifContabil::ExecutarProcesso() {
         const int no = MsgTree(1, titulo);
         auto lista = PegarContas(ContaPadrao, grupos);
         if (!lista.empty()) ReclassificarContas(classif, lista, no);
-        ExcluirContas(excluir);
+        if (!falhou_) ExcluirContas(excluir);
     };
     if (AlteraAtivo) lado("Contas Ativo", GruposMudarAtivo, ClassifGrupoAtivo, ContasAtivoExcluir);
-    if (AlteraPassivo) lado("Contas Passivo", GruposMudarPassivo, ClassifGrupoPassivo, ContasPassivoExcluir);
+    if (AlteraPassivo && !falhou_)
+        lado("Contas Passivo", GruposMudarPassivo, ClassifGrupoPassivo, ContasPassivoExcluir);
+    if (falhou_) {
+        execucao.Desfazer();
+        MsgTree(0, "Processo não concluído: nenhuma alteração foi gravada no plano de contas.");
+        return;
+    }
     AtualizarContasCTB();
+    execucao.Confirmar();
     MsgTree(5, "Concluído");
 }
 
@@ -183,6 +194,7 @@ void TVornDPCorrigirClassifContabil::ReclassificarContas(const std::string& clas
         ReclassificarGrupoPermanente(movidas);
         tr.Confirmar();
     } catch (const std::exception& e) {
+        falhou_ = true;
         MsgTree(0, std::string("Alterações canceladas: ") + e.what());
     }
 }
@@ -207,6 +219,7 @@ ListaContasCCC TVornDPCorrigirClassifContabil::MoverContas(const std::string& cl
     for (const auto& c : lista)
         daLista.insert(c.conta);
     const auto usadas = ClassificacoesDoPlano();
+    mensagensPermanente_.clear();
     for (auto& c : lista) {
         const auto niveis = fw::StrToStrArray(c.classif, ".");
         auto texto = fw::PreencherDireita(fmt::format("Conta {}  Classificação antiga: {}",
@@ -216,14 +229,21 @@ ListaContasCCC TVornDPCorrigirClassifContabil::MoverContas(const std::string& cl
         auto nova = classifGrupo;
         for (std::size_t i = 1; i < niveis.size(); ++i)
             nova += "." + niveis[i];
+        const bool descendente = temPermanente && std::to_string(c.conta) != codigoPermanente &&
+                                 NaSubArvoreCCC(c.classif, permanente);
+        // A descendant of the old permanent group only passes through this deeper classification: the
+        // second pass lifts it a level again, and that one is checked against the mask and the chart.
+        if (descendente) {
+            c.classif = nova;
+            movidas.push_back(c);
+            mensagensPermanente_[c.conta] = {std::move(texto), no};
+            continue;
+        }
         nova = Formatar(nova);
         if (const auto u = usadas.find(nova); u != usadas.end() && !daLista.count(u->second))
             throw fw::ENError(fmt::format("A classificação {} da conta {} já é usada pela conta {}.", nova,
                                           c.conta, u->second));
-        const bool descendente = temPermanente && std::to_string(c.conta) != codigoPermanente &&
-                                 NaSubArvoreCCC(c.classif, permanente);
         c.classif = nova;
-        if (descendente) movidas.push_back(c);
         MsgTree(5, texto + " Nova Classificação: " + nova, no);
     }
     return movidas;
@@ -246,6 +266,10 @@ void TVornDPCorrigirClassifContabil::ReclassificarGrupoPermanente(ListaContasCCC
         }
     }
     GravarContas(movidas);
+    for (const auto& c : movidas)
+        if (const auto m = mensagensPermanente_.find(c.conta); m != mensagensPermanente_.end())
+            MsgTree(5, m->second.first + " Nova Classificação: " + c.classif, m->second.second);
+    mensagensPermanente_.clear();
 }
 
 } // namespace vorn

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -81,8 +82,8 @@ protected:
     // Classification -> account of the chart being written, to refuse a shifted classification already used.
     virtual std::map<std::string, std::int64_t> ClassificacoesDoPlano() = 0;
 
-    // First pass over one side's list, written with the second pass in one transaction; a failure is listed
-    // and leaves that side as it was.
+    // First pass over one side's list, written with the second pass in one transaction; a failure is listed,
+    // leaves that side as it was and marks the run as failed.
     void ReclassificarContas(const std::string& classifGrupo, ListaContasCCC& lista, int no);
     // The two passes without the transaction, for the standard variant's company step.
     ListaContasCCC MoverContas(const std::string& classifGrupo, ListaContasCCC& lista, int no,
@@ -99,6 +100,11 @@ protected:
     std::array<std::string, 9> FMascaras;
     std::string FNovoNivel;
     int noExcluidas_ = -1;
+    // A part of the run was cancelled: the run does not end as done.
+    bool falhou_ = false;
+    // The old permanent group's descendants are told with the classification the second pass gives them:
+    // account -> (text, node).
+    std::map<std::int64_t, std::pair<std::string, int>> mensagensPermanente_;
 };
 
 // The subtree of a classification: itself and every classification below it ("1.1" is not above "1.10").

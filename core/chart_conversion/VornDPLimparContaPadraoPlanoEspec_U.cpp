@@ -131,6 +131,11 @@ void TVornDPLimparContaPadraoPlanoEspec::ExecutarProcesso() {
                                            "T0.CODIGOEMPRESA WHERE 0 = 0" +
                                                filtro + " ORDER BY T0.CODIGOEMPRESA, T1.CODIGOPADRAO",
                                            valores);
+    if (empresas->RecordCount() == 0) {
+        Msg(TipoMensagem::Erro, "Nenhuma empresa com configuração contábil foi encontrada no intervalo "
+                                "informado: nada foi alterado.");
+        return;
+    }
     auto& progresso = Progresso();
     progresso.Iniciar(static_cast<std::int64_t>(empresas->RecordCount()),
                       "Verificando contas específicas inválidas...");

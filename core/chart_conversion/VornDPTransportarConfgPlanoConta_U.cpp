@@ -64,8 +64,8 @@ struct TabelaSecaoTransportarConfg {
     const char* padrao;
     const char* espec;
     std::vector<const char*> colunas;
-    // The columns that, with the chart's key, tell whether the destination already has the row; none: every
-    // source row is added (a duplicate then fails the section).
+    // The columns that, with the chart's key, tell whether the destination already has the row: a row it
+    // has is left as it is, so that a transport run again adds only what is missing.
     std::vector<const char*> existencia;
 };
 
@@ -82,7 +82,10 @@ const std::vector<SecaoTransportarConfg>& SecoesTransportarConfg() {
     static const std::vector<SecaoTransportarConfg> secoes{
         {7,
          "Grupos de Históricos Contábeis",
-         {"PLPADGRHISTCTB", "PLESPGRHISTCTB", {"CONTACTB", "CODIGOGRUPOHISTCTB"}, {}},
+         {"PLPADGRHISTCTB",
+          "PLESPGRHISTCTB",
+          {"CONTACTB", "CODIGOGRUPOHISTCTB"},
+          {"CONTACTB", "CODIGOGRUPOHISTCTB"}},
          std::nullopt},
         {8,
          "Regras de Auditoria",
@@ -124,7 +127,7 @@ const std::vector<SecaoTransportarConfg>& SecoesTransportarConfg() {
          {"DEFPLANOPADRAO",
           "DEFPLANOESPEC",
           {"CONTACTB", "CODIGOHISTCTBDEB", "CODIGOHISTCTBCRED", "TIPOCONTA"},
-          {}},
+          {"CONTACTB", "TIPOCONTA"}},
          std::nullopt},
     };
     return secoes;

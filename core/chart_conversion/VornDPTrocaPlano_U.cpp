@@ -118,6 +118,32 @@ std::string ClassifPaiTP(const std::string& c) {
     return c.substr(0, p);
 }
 
+// The database the session works on, without its credentials, as a short stable name: two databases
+// sharing the data folder never read each other's relation.
+std::string IdBancoTP(std::string url) {
+    if (const auto p = url.find("://"); p != std::string::npos) {
+        const auto arroba = url.find('@', p + 3);
+        const auto barra = url.find('/', p + 3);
+        if (arroba != std::string::npos && (barra == std::string::npos || arroba < barra))
+            url.erase(p + 3, arroba - (p + 3) + 1);
+    }
+    if (const auto senha = url.find("password="); senha != std::string::npos)
+        url.erase(senha, url.find('&', senha) == std::string::npos ? std::string::npos
+                                                                   : url.find('&', senha) - senha);
+    std::uint64_t h = 14695981039346656037ull;
+    for (const unsigned char c : url) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return fmt::format("{:016x}", h);
+}
+
+std::filesystem::path MarcaFalhaTP(const std::filesystem::path& relacao) {
+    auto marca = relacao;
+    marca += ".falhou";
+    return marca;
+}
+
 std::string DigitosTP(const std::string& s) {
     std::string r;
     for (char c : s)
@@ -230,12 +256,22 @@ void TVornDPTrocaPlano::ExecutarProcesso() {
         return;
     }
     const auto proprio = NomeArquivoRelacionamento();
+    // A relation that made the last swap fail is offered only as such, and its loading is told.
+    const bool falhou = std::filesystem::exists(MarcaFalhaTP(proprio));
     if (std::filesystem::exists(proprio) &&
         fw::nMessageDlg(
-            "Foi localizado um relacionamento anteriormente efetuado para esta empresa com este plano "
-            "de contas. Deseja recuperar as configurações?",
-            fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, "TrocaPlanoRecuperar") == 0)
+            falhou
+                ? "Foi localizado um relacionamento desta empresa com este plano de contas com o qual a "
+                  "última troca de plano falhou. Deseja recuperar as configurações mesmo assim?"
+                : "Foi localizado um relacionamento anteriormente efetuado para esta empresa com este plano "
+                  "de contas. Deseja recuperar as configurações?",
+            fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
+            falhou ? "TrocaPlanoRecuperarFalha" : "TrocaPlanoRecuperar") == 0) {
         CarregarRelacionamento(proprio);
+        if (falhou)
+            MsgTree(fw::TipoMensagem::Aviso, "Relacionamento recuperado de uma troca de plano que falhou: "
+                                             "confira-o antes de executar a troca novamente.");
+    }
     Param("pTeveAlteracao").SetValue("0");
     ConfigurarGradeTela();
 }
@@ -468,10 +504,21 @@ std::filesystem::path TVornDPTrocaPlano::PastaEmpresa() {
     return std::filesystem::path("temp") / "TrocaPlano" / ("Empresa_" + digitos);
 }
 
+// Kept per database and company: a relation is only ever offered to the chart it was made for.
 std::filesystem::path TVornDPTrocaPlano::NomeArquivoRelacionamento() {
-    const auto pasta = PastaEmpresa();
-    const auto digitos = pasta.filename().string().substr(std::string("Empresa_").size());
-    return fw::PegarPastaDados() / pasta / fmt::format("{}_{}.xml", digitos, codigoPadrao_);
+    return fw::PegarPastaDados() / PastaEmpresa() / ("Banco_" + IdBancoTP(GetSessao().GetConexao().Url())) /
+           fmt::format("{}_{}.xml", codigoEmpresa_, codigoPadrao_);
+}
+
+void TVornDPTrocaPlano::MarcarFalhaRelacionamento(bool falhou) {
+    const auto marca = MarcaFalhaTP(NomeArquivoRelacionamento());
+    std::error_code erro;
+    if (!falhou) {
+        std::filesystem::remove(marca, erro);
+        return;
+    }
+    std::ofstream(marca, std::ios::binary | std::ios::trunc)
+        << "A troca de plano com este relacionamento falhou.";
 }
 
 std::vector<LinhaRelacaoTP> TVornDPTrocaPlano::LinhasDaGrade() {
@@ -521,7 +568,9 @@ bool TVornDPTrocaPlano::ExecutarTrocaPlano() {
     try {
         ultima_ = vorn::ExecutarTrocaPlano(GetSessao(), codigoEmpresa_, codigoPadrao_, linhas, &progresso,
                                            diagnostico ? &*diagnostico : nullptr);
+        MarcarFalhaRelacionamento(!ultima_.inconsistencias.empty());
     } catch (...) {
+        MarcarFalhaRelacionamento(true);
         // The dumps of a failed run are what the diagnostic mode is for; a failure to pack them must not
         // hide the swap's own error.
         if (diagnostico) try {

@@ -36,6 +36,8 @@ public:
     std::optional<std::filesystem::path> PrepararPreVisualizacao();
     // The company's own relation file, under the data folder.
     std::filesystem::path NomeArquivoRelacionamento();
+    // Marks the saved relation as the one the last swap failed with, or clears the mark.
+    void MarcarFalhaRelacionamento(bool falhou);
     // The swap of the grid's relations; false when nothing was written.
     bool ExecutarTrocaPlano();
     const ResultadoTrocaPlano& UltimaTroca() const { return ultima_; }

@@ -18,8 +18,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace vorn {
@@ -204,8 +206,8 @@ void TVornDPGerarArqMagnetico::ExecutarProcesso() {
     {
         const auto rs =
             fw::ExecutarSQL(con,
-                            "SELECT CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA FROM PLANOESPEC WHERE "
-                            "CODIGOEMPRESA = :pEmpresa ORDER BY CLASSIFCONTA, TIPOCONTA",
+                            "SELECT CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA FROM PLANOESPEC "
+                            "WHERE CODIGOEMPRESA = :pEmpresa",
                             {Variant(empresa_)});
         for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
             ContaArqMagnetico c{rs->Valor(i, 0).AsInt64(), rs->Valor(i, 1).AsInt(),
@@ -213,9 +215,15 @@ void TVornDPGerarArqMagnetico::ExecutarProcesso() {
             c.grupo =
                 !c.classif.empty() && c.classif[0] >= '1' && c.classif[0] <= '9' ? c.classif[0] - '0' : 1;
             if (c.tipo == 1) sinteticas[c.classif] = true;
-            porConta[c.conta] = plano.size();
             plano.push_back(std::move(c));
         }
+        // One order on every database: the classification byte by byte (a server's collation may weigh
+        // the dots otherwise), then the kind and the code for accounts that share one.
+        std::sort(plano.begin(), plano.end(), [](const ContaArqMagnetico& a, const ContaArqMagnetico& b) {
+            return std::tie(a.classif, a.tipo, a.conta) < std::tie(b.classif, b.tipo, b.conta);
+        });
+        for (std::size_t i = 0; i < plano.size(); ++i)
+            porConta[plano[i].conta] = i;
     }
     auto codigoDe = [&](const Variant& conta) -> std::string {
         if (conta.IsNull()) return {};

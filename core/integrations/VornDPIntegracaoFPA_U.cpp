@@ -7,6 +7,7 @@
 #include "framework/accounting/TnDMContaCtbPessoa.h"
 #include "framework/base/Arquivos.h"
 #include "framework/base/Erros.h"
+#include "framework/base/Hash.h"
 #include "framework/base/InscricaoFederal.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
@@ -249,6 +250,7 @@ void TVornDPIntegracaoFPA::ExecutarProcesso() {
 
 void TVornDPIntegracaoFPA::ImportarArquivo(const std::filesystem::path& arquivo) {
     if (ImportaPasta()) Msg(fw::TipoMensagem::Informacao2, "Arquivo " + arquivo.filename().string());
+    if (ArquivoJaImportado(arquivo)) return;
     if (formato_ == integracao::kFormatoMultiplasEmpresas)
         ImportarMultiplasEmpresas(arquivo);
     else
@@ -583,7 +585,9 @@ void TVornDPIntegracaoFPA::ConcluirLote(TLoteEmpresaFPA& lote) {
         if (criarLote_ == 1) GravarNovoLote(lote);
         motor_->SetMsgItem(lote.no);
         motor_->Contabilizar();
+        RegistrarArquivoImportado(lote.empresa);
         transacao.Confirmar();
+        empresasDoArquivo_.insert(lote.empresa);
     } catch (...) {
         GetMsgTreeLista().MarcarFalha(lote.no);
         motor_->LimparCDS();
@@ -591,6 +595,41 @@ void TVornDPIntegracaoFPA::ConcluirLote(TLoteEmpresaFPA& lote) {
     }
     MsgTree(fw::TipoMensagem::Sucesso, fmt::format("{} lançamento(s) integrado(s).", lote.chave), lote.no);
     motor_->LimparCDS();
+}
+
+// The same file is refused by its content, whatever its name: its entries were posted already.
+bool TVornDPIntegracaoFPA::ArquivoJaImportado(const std::filesystem::path& arquivo) {
+    hashArquivo_ = fw::Sha1Arquivo(arquivo);
+    empresasDoArquivo_.clear();
+    nomeArquivo_ = fw::CortarUTF8(arquivo.filename().string(), 255);
+    const auto rs = fw::ExecutarSQL(GetSessao().GetConexao(),
+                                    "SELECT CODIGOEMPRESA, NOMEARQUIVO, DATAHORAIMPORTACAO FROM "
+                                    "ARQINTEGRACAOIMPORTADO WHERE HASHARQUIVO = :pHash ORDER BY "
+                                    "DATAHORAIMPORTACAO, CODIGOEMPRESA",
+                                    {Variant(hashArquivo_)});
+    if (rs->RecordCount() == 0) return false;
+    const auto quando = rs->Valor(0, 2).IsNull() ? std::string("data não registrada")
+                                                 : rs->Valor(0, 2).AsDataHora().ToString();
+    const auto no =
+        MsgTree(fw::TipoMensagem::Erro,
+                fmt::format("O arquivo {} já foi importado em {} (arquivo {}, empresa {}): nada foi "
+                            "integrado.",
+                            arquivo.filename().string(), quando,
+                            rs->Valor(0, 1).IsNull() ? std::string() : rs->Valor(0, 1).AsString(),
+                            rs->Valor(0, 0).AsInt()));
+    GetMsgTreeLista().MarcarFalha(no);
+    return true;
+}
+
+// In the company's transaction: a second import of the file at once fails on its key and writes nothing.
+void TVornDPIntegracaoFPA::RegistrarArquivoImportado(int empresa) {
+    if (empresasDoArquivo_.count(empresa)) return;
+    fw::ExecutarSQLDireto(GetSessao().GetConexao(),
+                          "INSERT INTO ARQINTEGRACAOIMPORTADO (HASHARQUIVO, CODIGOEMPRESA, NOMEARQUIVO, "
+                          "DATAHORAIMPORTACAO, CODIGOUSUARIO) VALUES (:pHash, :pEmpresa, :pNome, :pQuando, "
+                          ":pUsuario)",
+                          {Variant(hashArquivo_), Variant(empresa), Variant(nomeArquivo_),
+                           Variant(fw::DataHora::Agora()), Variant(GetSessao().GetUsuario().codigo)});
 }
 
 void TVornDPIntegracaoFPA::GravarNovoLote(TLoteEmpresaFPA& lote) {

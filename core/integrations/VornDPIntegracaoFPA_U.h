@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -54,6 +55,9 @@ private:
     void GravarNovoLote(TLoteEmpresaFPA& lote);
     void PrepararLoteCtb(TLoteEmpresaFPA& lote);
     int PegarEmpresaPorInscricao(const std::string& inscricao);
+    // When the file was imported before (by its content), says so and answers true.
+    bool ArquivoJaImportado(const std::filesystem::path& arquivo);
+    void RegistrarArquivoImportado(int empresa);
 
     int formato_ = 1;
     int empresaParam_ = 0;
@@ -63,6 +67,11 @@ private:
     std::string origem_;
     bool manterHist_ = true;
     std::filesystem::path pasta_;
+    // The file being imported: its content's digest and its name, recorded with each company's entries.
+    std::string hashArquivo_;
+    std::string nomeArquivo_;
+    // The companies the file already posted to in this run (a file may hold several blocks of one).
+    std::set<int> empresasDoArquivo_;
     std::map<int, std::string> historicos_;
     // (company, tax id, "C"/"F") -> account, kept for the whole run.
     std::map<std::tuple<int, std::string, std::string>, std::int64_t> pessoaConta_;

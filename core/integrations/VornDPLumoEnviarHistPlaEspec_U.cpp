@@ -1,5 +1,7 @@
 #include "core/integrations/VornDPLumoEnviarHistPlaEspec_U.h"
 
+#include "framework/db/RotinasSQL.h"
+
 #include "core/integrations/EstabelecimentosLumo.h"
 #include "core/integrations/TnGerenteLumo.h"
 #include "framework/base/Data.h"
@@ -93,6 +95,18 @@ void TVornDPLumoEnviarHistPlaEspec::ExecutarProcesso() {
 TVornDPLumoEnviarHistPlaEspec::ContagemEnvioLumo
 TVornDPLumoEnviarHistPlaEspec::EnviarEstabelecimento(TnGerenteLumo& gerente) {
     auto& lumo = gerente.Conn();
+    // As the receive reads only the movements of the company it is related to, the send writes only into
+    // the product database related to this company and establishment: never over another company's chart.
+    if (fw::ExecutarSQL(
+            lumo,
+            "SELECT CD_EMPRESA FROM TBL_EMPRESAS WHERE CD_EMPRESA_INTEGRACAO_CONTABIL = :pCodigoEmpresa "
+            "AND CD_FILIAL_INTEGRACAO_CONTABIL = :pCodigoEstab",
+            {fw::Variant(FCodigoEmpresa), fw::Variant(FCodigoEstab)})
+            ->IsEmpty())
+        throw fw::ENError(
+            fmt::format("O banco de dados do Lumo não está relacionado à empresa {}, filial {}: "
+                        "nada foi enviado.",
+                        FCodigoEmpresa, FCodigoEstab));
     ContagemEnvioLumo contagem;
     // All three or none: a failure of the product database leaves it as it was.
     fw::Transacao transacao(lumo);

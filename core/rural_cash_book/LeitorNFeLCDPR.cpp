@@ -114,6 +114,38 @@ std::optional<fw::Data> DataEmissaoNFe(const std::string& texto) {
     }
 }
 
+// The layout's amount (TDec_1302): up to 13 whole digits, "." before the decimals, no sign, no thousands.
+std::optional<fw::Decimal> ValorLayoutNFe(const std::string& texto) {
+    const auto ponto = texto.find('.');
+    const auto inteiros = texto.substr(0, ponto);
+    const auto decimais = ponto == std::string::npos ? std::string() : texto.substr(ponto + 1);
+    const auto digitos = [](const std::string& s) {
+        return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+    };
+    if (inteiros.empty() || inteiros.size() > 13 || !digitos(inteiros) || !digitos(decimais) ||
+        (ponto != std::string::npos && decimais.empty()))
+        return std::nullopt;
+    return fw::Decimal::TryParse(texto);
+}
+
+// The authorisation protocol lies beside the invoice (nfeProc); a test-environment invoice has no value.
+std::vector<std::string> AvisosNFe(pugi::xml_node nfe, pugi::xml_node ide, pugi::xml_node dest) {
+    std::vector<std::string> avisos;
+    const auto protocolo = FilhoNFe(nfe.parent(), "protNFe");
+    if (!protocolo) {
+        avisos.push_back("a NF-e não traz o protocolo de autorização.");
+    } else if (const auto cStat = TextoNFe(FilhoNFe(protocolo, "infProt"), "cStat");
+               !cStat.empty() && cStat != "100" && cStat != "150") {
+        avisos.push_back("o protocolo da NF-e não é de autorização (situação " + cStat + ").");
+    }
+    auto nome = TextoNFe(dest, "xNome");
+    std::transform(nome.begin(), nome.end(), nome.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (TextoNFe(ide, "tpAmb") == "2" || nome.find("SEM VALOR FISCAL") != std::string::npos)
+        avisos.push_back("a NF-e foi emitida em ambiente de homologação (sem valor fiscal).");
+    return avisos;
+}
+
 } // namespace
 
 std::variant<NotaNFe, RecusaNFe> LeitorNFeLCDPR::LerArquivo(const std::filesystem::path& arquivo) {
@@ -162,8 +194,15 @@ std::variant<NotaNFe, RecusaNFe> LeitorNFeLCDPR::LerTexto(std::string texto) {
         n.produtos += TextoNFe(FilhoNFe(f, "prod"), "xProd");
     }
     n.produtos = CortarNFe(std::move(n.produtos), 300);
-    const auto vnf = fw::Decimal::TryParse(TextoNFe(FilhoNFe(FilhoNFe(inf, "total"), "ICMSTot"), "vNF"));
-    n.valor = vnf ? fw::RoundValor(*vnf) : fw::Decimal();
+    const auto textoVnf = TextoNFe(FilhoNFe(FilhoNFe(inf, "total"), "ICMSTot"), "vNF");
+    const auto vnf = ValorLayoutNFe(textoVnf);
+    if (!vnf)
+        return RecusaNFe{textoVnf.empty() ? std::string("a NF-e não tem o valor total (vNF).")
+                                          : "o valor total (vNF) \"" + CortarNFe(textoVnf, 30) +
+                                                "\" não é um valor da NF-e (até 13 dígitos inteiros, "
+                                                "decimais após ponto)."};
+    n.valor = fw::RoundValor(*vnf);
+    n.avisos = AvisosNFe(nfe, ide, FilhoNFe(inf, "dest"));
     return n;
 }
 

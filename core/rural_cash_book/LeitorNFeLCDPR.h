@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace vorn {
 
@@ -43,6 +44,9 @@ struct NotaNFe {
     ParteNFe destinatario;
     std::string produtos;
     fw::Decimal valor;
+    // What makes the invoice doubtful as a fiscal document (no authorisation, test environment): it is
+    // read, and the user is told.
+    std::vector<std::string> avisos;
 };
 
 // A refused file: what the user reads.

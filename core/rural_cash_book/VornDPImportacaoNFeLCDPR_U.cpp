@@ -354,6 +354,13 @@ void TVornDPImportacaoNFeLCDPR::CarregarNota(LeituraNotas& leitura, const std::s
                             carregada.nota.destinatario.CPFCNPJ),
                 leitura.grupoDivergentes);
     }
+    if (!carregada.nota.avisos.empty()) {
+        if (leitura.grupoSemValor < 0)
+            leitura.grupoSemValor =
+                MsgTree(fw::TipoMensagem::Aviso, "Arquivos XMLs carregados sem autorização confirmada:");
+        for (const auto& aviso : carregada.nota.avisos)
+            MsgTree(fw::TipoMensagem::Aviso, nome + ": " + aviso, leitura.grupoSemValor);
+    }
     notas_[seq] = std::move(carregada);
 }
 

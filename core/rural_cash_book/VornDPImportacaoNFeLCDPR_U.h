@@ -51,6 +51,7 @@ private:
         int seq = 0;
         int grupoIgnorados = -1;
         int grupoDivergentes = -1;
+        int grupoSemValor = -1;
         // Access key -> the file that brought it.
         std::map<std::string, std::string> chaves;
     };

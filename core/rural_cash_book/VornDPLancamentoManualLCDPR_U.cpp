@@ -10,6 +10,8 @@
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
+#include <fmt/format.h>
+
 #include <functional>
 
 namespace vorn {
@@ -108,9 +110,16 @@ TVornDPLancamentoManualLCDPR::TVornDPLancamentoManualLCDPR(fw::Sessao& s)
 void TVornDPLancamentoManualLCDPR::ValidarDado() {
     TVornDPGerarRateioLancamentoBase::ValidarDado();
     if (!Param("pDataLcto").TentarData()) throw fw::EnParam("pDataLcto", "Informe uma data válida.");
+    const auto valor = fw::Decimal::TryParseAny(fw::Trim(Param("pValor").GetAsString()));
+    if (!valor || *valor <= fw::Decimal()) throw fw::EnParam("pValor", "Informe um valor maior que zero.");
+    const auto operacao = fw::InteiroOuZero(fw::Trim(Param("pCodigoOperacaoLCDPR").GetAsString()));
+    if (operacao != 0 &&
+        !GetSessao().SQL().PegarTemRegistro("OPERACAOLCDPR", "CODIGOOPERACAOLCDPR",
+                                            "CODIGOOPERACAOLCDPR = :pOperacao", {fw::Variant(operacao)}))
+        throw fw::EnParam("pCodigoOperacaoLCDPR",
+                          fmt::format("Operação do Produtor Rural {} não cadastrada.", operacao));
     // The participant is asked exactly when an operation is.
-    if (fw::InteiroOuZero(fw::Trim(Param("pCodigoOperacaoLCDPR").GetAsString())) != 0 &&
-        fw::InteiroOuZero(fw::Trim(Param("pCodigoPessoa").GetAsString())) == 0)
+    if (operacao != 0 && fw::InteiroOuZero(fw::Trim(Param("pCodigoPessoa").GetAsString())) == 0)
         throw fw::EnParam("pCodigoPessoa", "Informe o Participante.");
 }
 
@@ -293,6 +302,7 @@ void TVornDPLancamentoManualLCDPR::SalvarLancamentos() {
                 .CodigoPessoa = m.participante};
         grupo.detalhes.push_back(std::move(d));
     }
+    ChecarSomaDasPartes(grupo, m.valor);
     // All or nothing: a failure leaves no entry, Q100 record or relation, and nothing pending for a retry.
     auto& con = GetSessao().GetConexao();
     {
@@ -302,6 +312,18 @@ void TVornDPLancamentoManualLCDPR::SalvarLancamentos() {
     }
     MsgTree(fw::TipoMensagem::Sucesso, "Lançamentos de Rateio(s) Gerados com Sucesso!");
     LimparParametros();
+}
+
+// Nothing of the movement may be lost: the shares written add up to it, or nothing is written.
+void TVornDPLancamentoManualLCDPR::ChecarSomaDasPartes(const GrupoLctoLCDPR& grupo,
+                                                       const fw::Decimal& valor) {
+    fw::Decimal soma;
+    for (const auto& d : grupo.detalhes)
+        soma += d.valor;
+    if (soma != valor)
+        throw fw::ENError(fmt::format("As partes do rateio somam {} e o movimento é de {}: nada foi gravado. "
+                                      "Confira a empresa, a filial e o valor de cada contraparte.",
+                                      soma.Rescale(2).ToStringBR(), valor.Rescale(2).ToStringBR()));
 }
 
 void TVornDPLancamentoManualLCDPR::LimparParametros() {

@@ -4,6 +4,7 @@
 // user may change accounts, document, origin and bank account per share, and saving writes the movement's
 // entry and one entry, Q100 record and relation row per share, all or nothing.
 
+#include "core/rural_cash_book/GravacaoRateioLCDPR.h"
 #include "core/rural_cash_book/VornDPGerarRateioLancamentoBase_U.h"
 
 #include <cstdint>
@@ -45,6 +46,7 @@ private:
     void CarregarRateio(const Movimento& m);
     void GerarLancamentoSemOperacao(const Movimento& m);
     void LimparParametros();
+    void ChecarSomaDasPartes(const GrupoLctoLCDPR& grupo, const fw::Decimal& valor);
     std::int64_t ContaDaParte(int empresa, std::int64_t contaRateio, std::int64_t contaDigitada);
 
     bool preenchendo_ = false;

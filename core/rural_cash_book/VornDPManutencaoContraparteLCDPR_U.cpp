@@ -2,6 +2,7 @@
 
 #include "core/rural_cash_book/CamposProdutorRural.h"
 #include "core/rural_cash_book/ContratoExploracaoFuncoes.h"
+#include "core/rural_cash_book/MensagensProdutorRural.h"
 #include "framework/base/InscricaoFederal.h"
 #include "framework/base/Log.h"
 #include "framework/base/Texto.h"
@@ -79,6 +80,38 @@ fw::Decimal PercentualRateadoContraparteLCDPR(fw::Conexao& con, std::int64_t imo
     return TVornContratoExploracaoFuncoes::CalcularPercentualRateado(
         percContraparte, explorado.IsNull() ? fw::Decimal() : explorado.AsDecimal(),
         rateado.IsNull() ? fw::Decimal() : rateado.AsDecimal());
+}
+
+// The establishment that books the property, when it is one: the new counterparty's share is written there.
+std::pair<fw::Variant, fw::Variant> EstabImovelContraparteLCDPR(fw::Conexao& con, std::int64_t imovel) {
+    const auto rs =
+        fw::ExecutarSQL(con,
+                        "SELECT CODIGOEMPRESA, CODIGOESTAB FROM IMOVELRURALESTAB WHERE CODIGOIMOVEL = "
+                        ":pImovel ORDER BY CODIGOEMPRESA, CODIGOESTAB",
+                        {fw::Variant(imovel)});
+    if (rs->RecordCount() != 1) return {};
+    return {rs->Valor(0, 0), rs->Valor(0, 1)};
+}
+
+// No contract's shares go above 100 %: what is above it would be booked from nothing.
+void ChecarPercentuaisContraparteLCDPR(fw::TnDMSQLDataSet& sql, std::int64_t imovel, std::int64_t contrato,
+                                       std::int64_t pessoa, const fw::Decimal& perc,
+                                       const fw::Decimal& rateado, std::int64_t seq) {
+    const auto outras = sql.PegarValoresCampo(
+        "CONTRATOEXPLORACAODET", "SUM(PERCCONTRAPARTE), SUM(PERCRATEIOCONTRAPARTE)",
+        "CODIGOIMOVEL = :pImovel AND SEQCONTRATOEXPLORACAO = :pContrato AND CODIGOPESSOA <> :pPessoa",
+        {fw::Variant(imovel), fw::Variant(contrato), fw::Variant(pessoa)});
+    const auto soma = [&outras](std::size_t i) {
+        return outras.empty() || outras[i].IsNull() ? fw::Decimal() : outras[i].AsDecimal();
+    };
+    if (TVornContratoExploracaoFuncoes::UltrapassouLimitePercentual(fw::RoundValor(soma(0) + perc)) ||
+        TVornContratoExploracaoFuncoes::UltrapassouLimitePercentual(fw::RoundValor(soma(1) + rateado)))
+        throw fw::EnField("PERCRATEIOCONTRAPARTE",
+                          fmt::format("Contraparte da sequência {}: {}; o contrato {} do imóvel {} já tem "
+                                      "{} % rateado e esta contraparte levaria {} %.",
+                                      seq, msg::VornSPercentualExcede100, contrato, imovel,
+                                      fw::RoundValor(soma(1)).Rescale(2).ToStringBR(),
+                                      fw::RoundValor(rateado).Rescale(2).ToStringBR()));
 }
 
 struct LinhaMarcadaContraparteLCDPR {
@@ -205,6 +238,12 @@ void TVornDPManutencaoContraparteLCDPR::GravarAlteracoes() {
     }
     SetTemAlteracao(false);
     MsgTree(fw::TipoMensagem::Sucesso, "Gravado com sucesso!");
+    // A share without company books nowhere: say which ones still need it.
+    for (const auto seq : semEstab_)
+        MsgTree(fw::TipoMensagem::Aviso,
+                fmt::format("Contraparte da sequência {}: o imóvel não tem uma única filial relacionada; "
+                            "informe a empresa e a filial da contraparte no contrato de exploração.",
+                            seq));
     CarregarContrapartes();
 }
 
@@ -213,6 +252,7 @@ void TVornDPManutencaoContraparteLCDPR::GravarAlteracoes() {
 // numbers and shares that add up.
 void TVornDPManutencaoContraparteLCDPR::GravarLinhas() {
     auto& grade = Grade();
+    semEstab_.clear();
     std::vector<LinhaMarcadaContraparteLCDPR> marcadas;
     for (grade.First(); !grade.Eof(); grade.Next()) {
         if (grade.FieldByName("TEMALTERACAO").AsInt64() != 1) continue;
@@ -245,6 +285,7 @@ void TVornDPManutencaoContraparteLCDPR::GravarLinhas() {
             sql.PegarValoresCampo("CONTRATOEXPLORACAODET", "SEQ, CODIGOEMPRESA", kCondicao, chave);
         if (!existente.empty() && !existente[1].IsNull()) GetSessao().ExigirEmpresa(existente[1].AsInt64());
         const auto rateado = PercentualRateadoContraparteLCDPR(con, imovel, contrato, perc, m.pessoa);
+        ChecarPercentuaisContraparteLCDPR(sql, imovel, contrato, m.pessoa, perc, rateado, m.seq);
         if (!existente.empty()) {
             fw::ExecutarSQLDireto(
                 con,
@@ -257,13 +298,16 @@ void TVornDPManutencaoContraparteLCDPR::GravarLinhas() {
                 sql.PegarProximoCodigo("CONTRATOEXPLORACAODET", "SEQ",
                                        "CODIGOIMOVEL = :pImovel AND SEQCONTRATOEXPLORACAO = :pContrato", 0, 1,
                                        {fw::Variant(imovel), fw::Variant(contrato)});
+            const auto [empresa, estab] = EstabImovelContraparteLCDPR(con, imovel);
+            if (!empresa.IsNull()) GetSessao().ExigirEmpresa(empresa.AsInt64());
             fw::ExecutarSQLDireto(
                 con,
                 "INSERT INTO CONTRATOEXPLORACAODET (CODIGOIMOVEL, SEQCONTRATOEXPLORACAO, SEQ, "
-                "CODIGOPESSOA, PERCRATEIOCONTRAPARTE, PERCCONTRAPARTE) VALUES (:pImovel, "
-                ":pContrato, :pSeq, :pPessoa, :pRateado, :pPerc)",
-                {fw::Variant(imovel), fw::Variant(contrato), fw::Variant(seq), fw::Variant(m.pessoa),
-                 fw::Variant(rateado), fw::Variant(perc)});
+                "CODIGOPESSOA, CODIGOEMPRESA, CODIGOESTAB, PERCRATEIOCONTRAPARTE, PERCCONTRAPARTE) VALUES "
+                "(:pImovel, :pContrato, :pSeq, :pPessoa, :pEmpresa, :pEstab, :pRateado, :pPerc)",
+                {fw::Variant(imovel), fw::Variant(contrato), fw::Variant(seq), fw::Variant(m.pessoa), empresa,
+                 estab, fw::Variant(rateado), fw::Variant(perc)});
+            if (empresa.IsNull()) semEstab_.push_back(m.seq);
         }
         fw::ExecutarSQLDireto(con, "DELETE FROM AUDITORIACONTRAPARTELCDPR WHERE SEQ = :pSeq",
                               {fw::Variant(m.seq)});

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vorn {
 
@@ -39,6 +40,8 @@ private:
     void GravarLinhas();
 
     bool carregando_ = false;
+    // Saved counterparties the property gave no single establishment for.
+    std::vector<std::int64_t> semEstab_;
 };
 
 } // namespace vorn

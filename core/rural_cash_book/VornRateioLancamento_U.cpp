@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include <optional>
+
 namespace vorn {
 namespace {
 
@@ -198,12 +200,41 @@ void TVornRateioLancamento::Ratear(TLancamento& lcto, const TLctoCtbParam& param
             percentuais += linha.percentual;
             rateado += lcto.LstRateioOperacao.back().Valor;
         }
-    // The rows are not reconciled with the entry: what they leave is told, never moved.
-    if (percentuais != fw::Decimal(100))
-        avisos_.push_back(fmt::format(
-            "Operação {} - {}: os percentuais do rateio somam {} %; {} do lançamento {} não foram rateados.",
-            param.Operacao, operacao.nome, percentuais.Rescale(2).ToStringBR(),
-            (param.Valor - rateado).Rescale(2).ToStringBR(), param.Sequencia));
+    // Rows of 100 % split the whole entry: the rounding rest goes to the row of the largest share (the first
+    // of equals), as within a row; rows that leave part of it are told, never moved.
+    if (percentuais == fw::Decimal(100)) {
+        AcertarRestoLinhas(lcto, param.Valor - rateado);
+        return;
+    }
+    avisos_.push_back(fmt::format(
+        "Operação {} - {}: os percentuais do rateio somam {} %; {} do lançamento {} não foram rateados.",
+        param.Operacao, operacao.nome, percentuais.Rescale(2).ToStringBR(),
+        (param.Valor - rateado).Rescale(2).ToStringBR(), param.Sequencia));
+}
+
+void TVornRateioLancamento::AcertarRestoLinhas(TLancamento& lcto, const fw::Decimal& resto) {
+    if (resto == fw::Decimal() || lcto.LstRateioOperacao.empty()) return;
+    const auto& linhas = rateios_.find(lcto.LstRateioOperacao.front().CodigoOperacao)->second;
+    std::size_t maior = 0;
+    for (std::size_t i = 1; i < linhas.size(); ++i)
+        if (linhas[i].percentual > linhas[maior].percentual) maior = i;
+    auto& r = lcto.LstRateioOperacao[maior];
+    r.Valor += resto;
+    // The row's counterparties take the row's new value; their own rest goes as before.
+    if (r.LstRateioExploracao.empty()) return;
+    fw::Decimal soma;
+    fw::Decimal maiorPercentual;
+    std::optional<std::size_t> escolhido;
+    for (std::size_t i = 0; i < r.LstRateioExploracao.size(); ++i) {
+        auto& e = r.LstRateioExploracao[i];
+        e.Valor = ParteRateioLancamento(r.Valor, e.Percentual);
+        soma += e.Valor;
+        if (e.Percentual > maiorPercentual) {
+            maiorPercentual = e.Percentual;
+            escolhido = i;
+        }
+    }
+    if (escolhido) r.LstRateioExploracao[*escolhido].Valor += r.Valor - soma;
 }
 
 TRateioOperacao TVornRateioLancamento::RatearLinha(const TLctoCtbParam& param, const Operacao& operacao,

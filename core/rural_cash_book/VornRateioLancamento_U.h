@@ -134,6 +134,7 @@ private:
     Contas ContasOperacao(int empresa, int operacao);
     Origem OrigemConta(int empresa, std::int64_t conta) const;
     void Ratear(TLancamento& lcto, const TLctoCtbParam& param, const Operacao& operacao);
+    void AcertarRestoLinhas(TLancamento& lcto, const fw::Decimal& resto);
     TRateioOperacao RatearLinha(const TLctoCtbParam& param, const Operacao& operacao,
                                 const LinhaRateio& linha);
 

@@ -37,7 +37,19 @@ const fw::DeclaracaoProcesso kDeclDPGerarDadosPesquisaIBGEResult{
               {.alias = "pPastaDestino",
                .caption = "Download Arquivo Gerado",
                .tipo = fw::TipoItemParam::Pasta,
-               .dicionario = "DICDIRETORIO"}},
+               .dicionario = "DICDIRETORIO"},
+              // Run on its own, the step asks the questionnaire's answers the wizard's parameters step asks.
+              {.alias = "pSituacaoCadastral3112",
+               .caption = "Situação Cadastral em 31/12/XXXX",
+               .hint = "01 - Em operação; 03 - Paralisada com informação; 04 - Extinta com informação"},
+              {.alias = "pMudancasEstruturais",
+               .caption = "Mudanças Estruturais",
+               .hint = "01 - Fusão ou cisão total; 02 - Cisão parcial; 03 - Incorporação; 06 - Alteração de "
+                       "CNPJ; 00 - Não houve mudanças"},
+              {.alias = "pFormaTributEmpresa",
+               .caption = "Forma de Tributação Utilizada pela Empresa",
+               .hint = "1 - Lucro Real; 2 - Lucro Presumido ou Arbitrado; 3 - Simples Nacional; 4 - Imune ou "
+                       "Isenta"}},
     .verificaSelecao = "CODIGOEMPRESA",
     .menus = {{.categoria = "05 Utilitários",
                .caption = "Gerar Arquivo Pesquisa Comércio IBGE - Resultado",
@@ -64,6 +76,7 @@ protected:
         TnDMPowerParam::ExecutarProcesso();
         const int empresa = static_cast<int>(Param("pCodigoEmpresa").GetAsInt64());
         GetSessao().ExigirEmpresa(empresa);
+        ExigirRespostas();
         std::filesystem::path arquivo;
         try {
             arquivo = Gerar(empresa);
@@ -76,6 +89,25 @@ protected:
     }
 
 private:
+    // The wizard's answer, else the step's own (run on its own, the step asks them).
+    std::string Resposta(const std::string& alias) {
+        if (FWizardControl) {
+            if (auto valor = FWizardControl->GetParametro(alias); !fw::Trim(valor).empty()) return valor;
+        }
+        return TemParam(alias) ? fw::Trim(Param(alias).GetAsString()) : std::string();
+    }
+
+    // A file without the questionnaire's answers is no survey answered: it is never written so.
+    void ExigirRespostas() {
+        for (const char* alias : {"pSituacaoCadastral3112", "pMudancasEstruturais", "pFormaTributEmpresa"})
+            if (Resposta(alias).empty())
+                throw fw::EnParam(alias,
+                                  fmt::format("Informe \"{}\": o arquivo da pesquisa leva as respostas do "
+                                              "questionário. Gere-o pelo assistente da pesquisa ou "
+                                              "informe as respostas.",
+                                              Param(alias).Caption()));
+    }
+
     std::filesystem::path Gerar(int empresa) {
         auto& con = GetSessao().GetConexao();
         const auto tipoRs = con.ExecuteQuery(
@@ -87,10 +119,11 @@ private:
         auto leitura = LerDadosPesquisaIBGE(con, empresa, tipo);
         for (const auto& aviso : leitura.avisos)
             Msg(fw::TipoMensagem::Aviso, aviso);
-        if (FWizardControl)
-            for (const auto& campo : gerador->Layout())
-                if (const auto* alias = AliasRespostaPesquisaIBGE(campo))
-                    leitura.dados.respostas[*alias] = FWizardControl->GetParametro(*alias);
+        for (const auto& campo : gerador->Layout())
+            if (const auto* alias = AliasRespostaPesquisaIBGE(campo))
+                leitura.dados.respostas[*alias] = FWizardControl && !TemParam(*alias)
+                                                      ? FWizardControl->GetParametro(*alias)
+                                                      : Resposta(*alias);
         const auto pasta = Pasta();
         const auto arquivo = pasta / fmt::format("{}-Empresa-{}-Ano-{}.CSV", gerador->Nome(), empresa,
                                                  Param("pDataInicial").GetAsDate().Ano());

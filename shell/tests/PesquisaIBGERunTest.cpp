@@ -27,6 +27,11 @@ TEST(PesquisaIBGERunTest, CadaTipoDePesquisaGeradoPelaLinhaDeComando) {
     const fw::teste::LinhaComandoTeste linha{VORN_EXECUTAVEL, kModulosPesquisaIBGERun, "npmVorn"};
     const auto demo = linha.Vorn({"demo", "--entries", "200"});
     ASSERT_EQ(demo.codigo, 0) << demo.erros << demo.saida;
+    // Without the questionnaire's answers the step fails and writes nothing.
+    const auto semRespostas = linha.Vorn({"run", "TVornDPGerarDadosPesquisaIBGEResult", "-p",
+                                          "pCodigoEmpresa=1", "-p", "pDataInicial=01/01/2025"});
+    EXPECT_NE(semRespostas.codigo, 0) << semRespostas.saida;
+    EXPECT_EQ(semRespostas.saida.find("Arquivo gerado com sucesso"), std::string::npos) << semRespostas.saida;
 
     for (const auto& caso : {CasoPesquisaIBGERun{"1", "PAS-Empresa-1-Ano-2025.CSV"},
                              CasoPesquisaIBGERun{"2", "PIA-Simplificado-Empresa-2-Ano-2025.CSV"},
@@ -35,9 +40,10 @@ TEST(PesquisaIBGERunTest, CadaTipoDePesquisaGeradoPelaLinhaDeComando) {
                              CasoPesquisaIBGERun{"10", "PAC-Simplificado-Empresa-10-Ano-2025.CSV"},
                              CasoPesquisaIBGERun{"11", "PAIC-Empresa-11-Ano-2025.CSV"}}) {
         SCOPED_TRACE(caso.arquivo);
-        const auto r =
-            linha.Vorn({"run", "TVornDPGerarDadosPesquisaIBGEResult", "-p",
-                        std::string("pCodigoEmpresa=") + caso.empresa, "-p", "pDataInicial=01/01/2025"});
+        const auto r = linha.Vorn({"run", "TVornDPGerarDadosPesquisaIBGEResult", "-p",
+                                   std::string("pCodigoEmpresa=") + caso.empresa, "-p",
+                                   "pDataInicial=01/01/2025", "-p", "pSituacaoCadastral3112=01", "-p",
+                                   "pMudancasEstruturais=00", "-p", "pFormaTributEmpresa=2"});
         ASSERT_EQ(r.codigo, 0) << r.erros << r.saida;
         // The message names the file written; it is one line of the layout, ended as the layout says.
         const auto inicio = r.saida.find("Arquivo gerado com sucesso: ");

@@ -123,6 +123,7 @@ TEST_F(AlterarPlanoEspecTest, RespostasEMotor) {
         for (const auto& [id, r] : c.respostas)
             dialogos_->Responder(id, r);
         const auto antes = dialogos_->Feitas().size();
+        const auto saldos = Contar("SELECT COUNT(*) FROM SALDOCTB WHERE CODIGOEMPRESA = 1");
         auto& p = Processo("2", c.importacao);
         p.Executar();
         EXPECT_EQ(dialogos_->Feitas().size() - antes, c.perguntas);
@@ -134,6 +135,10 @@ TEST_F(AlterarPlanoEspecTest, RespostasEMotor) {
             ASSERT_EQ(linhas.size(), 67u);
             EXPECT_EQ(linhas[0], "5 Limpando Lançamentos Contábeis...");
             EXPECT_EQ(linhas[1], "4 Foram excluídos 2 registros.");
+            // The balances the entries' triggers took count as the balance step's.
+            EXPECT_GT(saldos, 0);
+            EXPECT_EQ(linhas[6], "5 Limpando Saldo...");
+            EXPECT_EQ(linhas[7], fmt::format("4 Foram excluídos {} registros.", saldos));
             EXPECT_EQ(linhas[52], "5 Limpando Conta Saldo...");
             EXPECT_EQ(linhas[53], "4 Foram excluídos 1 registros.");
             // A table without the company's rows still gives its pair.

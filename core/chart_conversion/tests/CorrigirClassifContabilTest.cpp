@@ -158,6 +158,64 @@ TEST_F(CorrigirClassifContabilTest, RecusasELimiteDoPadrao) {
     EXPECT_NE(std::find(plano.begin(), plano.end(), "900 1.2"), plano.end());
 }
 
+// A chart in the old layout (mask 9.9.9.99.999) with the permanent group three levels deep: its descendants
+// pass through a classification one level deeper than the mask and end within it. A side that cannot move
+// (a long-term account that would not fit) leaves the whole chart as it was, new account included, and the
+// run says it failed.
+TEST_F(CorrigirClassifContabilTest, LayoutAntigoEUmaExecucaoQueFalhaNaoMudaNada) {
+    const std::vector<std::tuple<int, int, const char*>> plano{
+        {1, 1, "1"},       {11, 1, "1.1"},        {12, 1, "1.2"},        {121, 2, "1.2.01"},
+        {13, 1, "1.3"},    {131, 1, "1.3.1"},     {1311, 1, "1.3.1.01"}, {13111, 2, "1.3.1.01.001"},
+        {132, 1, "1.3.2"}, {1321, 2, "1.3.2.01"}, {133, 1, "1.3.3"},     {13311, 2, "1.3.3.01.001"},
+        {60, 2, "1.9"}};
+    struct Caso {
+        const char* nome;
+        std::vector<std::tuple<int, int, const char*>> extras;
+        bool falha;
+        Linhas esperado; // empty: the chart as it was
+    };
+    const std::vector<Caso> casos{
+        {"caso principal",
+         {},
+         false,
+         {"1 1", "11 1.1", "12 1.2.2", "13 1.2.3", "121 1.2.2.01", "131 1.2.4", "132 1.2.5", "133 1.2.6",
+          "1311 1.2.4.01", "1321 1.2.5.01", "9001 1.2", "13111 1.2.4.01.001", "13311 1.2.6.01.001"}},
+        {"longo prazo que não cabe", {{1211, 2, "1.2.01.01.001"}}, true, {}},
+    };
+    int empresa = 4;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++empresa;
+        Exec("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (:e, 'Antiga')", {empresa});
+        Exec("INSERT INTO CFGPLANOESPEC (CODIGOEMPRESA, MASCGRUPO1, MASCGRUPO2) VALUES (:e, '9.9.9.99.999', "
+             "'9.9.9.99.999')",
+             {empresa});
+        Exec("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA) VALUES (:e)", {empresa});
+        auto contas = plano;
+        contas.insert(contas.end(), c.extras.begin(), c.extras.end());
+        for (const auto& [conta, tipo, classif] : contas)
+            Exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
+                 "VALUES (:e, :c, :t, :k, :d)",
+                 {empresa, conta, tipo, classif, std::string("CONTA ") + classif});
+        const auto antes = Classif("PLANOESPEC", "CODIGOEMPRESA", empresa);
+        sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", std::to_string(empresa));
+        auto& p = Rodar("TVornDPCorrigirClassifContabilEspec", {{"pCodigoContabilAtivoNReali", "9001"},
+                                                                {"pClassifGrupoAtivoNReali", "1.2"},
+                                                                {"pGruposAtivo", "12;13"},
+                                                                {"pCoigoContGrupoAtivoPerm", "13"},
+                                                                {"pContasAtivoExcluir", "60"},
+                                                                {"pContasPassivoExcluir", "998"}});
+        const auto texto = p.ControleMensagem().ParaTexto();
+        EXPECT_EQ(p.ControleMensagem().TemErro(), c.falha) << texto;
+        EXPECT_EQ(texto.find("Processo não concluído") != std::string::npos, c.falha) << texto;
+        EXPECT_EQ(texto.find("Concluído") != std::string::npos, !c.falha) << texto;
+        EXPECT_EQ(Classif("PLANOESPEC", "CODIGOEMPRESA", empresa), c.falha ? antes : c.esperado) << texto;
+        if (!c.falha)
+            EXPECT_NE(texto.find("Conta 013111  Classificação antiga: 1.3.1.01.001"), std::string::npos)
+                << texto;
+    }
+}
+
 // A shifted classification that another account already uses refuses that side: nothing of it moves.
 TEST_F(CorrigirClassifContabilTest, ClassificacaoJaUsadaRecusada) {
     Empresa(1);
@@ -201,10 +259,11 @@ TEST_F(CorrigirClassifContabilTest, PlanoPadraoEEmpresas) {
              "1, '1.4', 'OUTRO'), (:e, 17, 1, '1.5', 'MAIS UM'), (:e, 6001, 2, '1.4.01', 'PROPRIA')",
              {e});
     }
-    // Company 2 has a level too deep for the standard's mask once shifted.
+    // Company 2 has a long-term level too deep for the standard's mask once shifted (a permanent one that
+    // deep would be lifted again by the second pass and fit).
     Exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) VALUES (2, "
          "50, 2, "
-         "'1.3.01.01.01', 'FUNDO')");
+         "'1.2.01.01.01', 'FUNDO')");
     Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
          "TIPOLANCAMENTO, "
          "VALORLCTOCTB) VALUES (2, 1, 1, :d, 17, 'LN', 5)",
@@ -236,8 +295,9 @@ TEST_F(CorrigirClassifContabilTest, PlanoPadraoEEmpresas) {
         Consulta("SELECT CONTACTB, CLASSIFCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = 2 AND CONTACTB IN (12, "
                  "121, 221) ORDER BY 1"),
         (Linhas{"12 1.2", "121 1.2.01", "221 2.2.2.01"}));
-    EXPECT_NE(texto.find("Alterações canceladas: A classificação \"1.2.3.01.01.01\""), std::string::npos)
+    EXPECT_NE(texto.find("Alterações canceladas: A classificação \"1.2.2.01.01.01\""), std::string::npos)
         << texto;
+    EXPECT_NE(texto.find("Processo concluído com alterações canceladas"), std::string::npos) << texto;
     EXPECT_NE(texto.find("000017: Exclusão cancelada, existem lançamentos referenciados na Empresa 000002 - "
                          "Empresa 2"),
               std::string::npos)

@@ -142,6 +142,19 @@ TEST_F(LimparContaPadraoPlanoEspecTest, ContasForaDaFaixa) {
               std::vector<std::string>{"10"});
 }
 
+// A range without any company configured for accounting changes nothing and says so, never "done".
+TEST_F(LimparContaPadraoPlanoEspecTest, EmpresaQueNaoExiste) {
+    for (const char* empresas : {"9", "40..50"}) {
+        SCOPED_TRACE(empresas);
+        auto& p = Executar(empresas);
+        EXPECT_TRUE(p.ControleMensagem().TemErro());
+        EXPECT_EQ(Arvore(p),
+                  (std::vector<std::string>{"0 Nenhuma empresa com configuração contábil foi "
+                                            "encontrada no intervalo informado: nada foi alterado."}));
+        fw::DestruirDM("TVornDPLimparContaPadraoPlanoEspec");
+    }
+}
+
 // New codes stay under the person group's first reserved code; a company whose range has no free code left
 // is left as it was, and the other companies go on.
 TEST_F(LimparContaPadraoPlanoEspecTest, LimiteDoGrupoEFalhaDesfazEmpresa) {

@@ -243,6 +243,42 @@ TEST_F(RelacaoTrocaPlanoTest, TrocaPeloPainel) {
     EXPECT_EQ(Grade(), (Textos{"100 - - 1", "110 - - 2", "120 - - 2"}));
 }
 
+// The relation a swap failed with is kept for its company and database and offered again only as such; once
+// a swap with it succeeds it is offered as any other. Another company is offered nothing.
+TEST_F(RelacaoTrocaPlanoTest, RelacaoQueFalhouPorEmpresaEBanco) {
+    Sql("INSERT INTO PLESPECCENCUS (CODIGOEMPRESA, CONTACTB) VALUES (1, 12), (1, 13)");
+    Carregar();
+    for (const auto& [conta, nova] :
+         std::vector<std::pair<int, int>>{{1, 100}, {11, 110}, {12, 120}, {13, 120}})
+        Relacionar(conta, nova);
+    EXPECT_FALSE(p.ExecutarTrocaPlano());
+    const auto arquivo = p.NomeArquivoRelacionamento();
+    EXPECT_EQ(arquivo.filename().string(), "1_5.xml");
+    EXPECT_EQ(arquivo.parent_path().filename().string().rfind("Banco_", 0), 0u) << arquivo;
+    auto marca = arquivo;
+    marca += ".falhou";
+    EXPECT_TRUE(std::filesystem::exists(marca));
+    EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1"), Textos{"5"});
+    // Another company of the same database has no relation to offer.
+    Carregar(2);
+    EXPECT_EQ(p.ControleMensagem().ParaTexto().find("recuperado"), std::string::npos);
+    // The failed one is offered as such and its loading told.
+    dialogos->Responder("TrocaPlanoRecuperarFalha", 0);
+    p.ControleMensagem().Limpar();
+    Carregar();
+    EXPECT_NE(
+        p.ControleMensagem().ParaTexto().find("Relacionamento recuperado de uma troca de plano que falhou"),
+        std::string::npos)
+        << p.ControleMensagem().ParaTexto();
+    Ir(13);
+    EXPECT_EQ(p.cdsPlanoEspec().FieldByName("NovaContaCtb").AsInt64(), 120);
+    Sql("DELETE FROM PLESPECCENCUS WHERE CONTACTB = 13");
+    ASSERT_TRUE(p.ExecutarTrocaPlano()) << p.ControleMensagem().ParaTexto();
+    EXPECT_FALSE(std::filesystem::exists(marca));
+    dialogos->Responder("TrocaPlanoRecuperar", 1);
+    Carregar();
+}
+
 // A relation file from the command line: the grid takes it and the swap runs.
 TEST_F(RelacaoTrocaPlanoTest, ArquivoNaLinhaDeComando) {
     Carregar();

@@ -145,11 +145,18 @@ TEST_F(TransportarConfgPlanoContaTest, VinculosDaDRE) {
 }
 
 // Sections: audit rules with their lines (those of an account the destination lacks left out), added once;
-// synchronising touches only the destination chart's rows; history groups added twice fail that section only.
+// synchronising touches only the destination chart's rows; a second transport adds nothing and fails nothing
+// (history groups and account definitions included).
 TEST_F(TransportarConfgPlanoContaTest, Secoes) {
+    Exec("INSERT INTO DEFPLANOPADRAO (CODIGOPADRAO, CONTACTB, TIPOCONTA) VALUES (5, 300, 1), (5, 300, 2)");
     const Parametros transporte{
-        {"pTipoProcesso", "1"}, {"pOpcoesConfiguracoes", "7;8"}, {"pOrigem", "5"}, {"pDestino", "6"}};
+        {"pTipoProcesso", "1"}, {"pOpcoesConfiguracoes", "7;8;11"}, {"pOrigem", "5"}, {"pDestino", "6"}};
     Executar(transporte);
+    const Textos definicoes{"300 1", "300 2"};
+    const auto lerDefinicoes = [&] {
+        return Linhas("SELECT CONTACTB, TIPOCONTA FROM DEFPLANOPADRAO WHERE CODIGOPADRAO = 6 ORDER BY 1, 2");
+    };
+    EXPECT_EQ(lerDefinicoes(), definicoes);
     const Textos regras{"6 1 Caixa negativo", "8 1 Outra"};
     const auto lerRegras = [&] {
         return Linhas("SELECT CODIGOPADRAO, CODIGOREGRAAUDCTB, DESCRREGRAAUDCTB FROM PLPADREGRAAUDCTB WHERE "
@@ -163,11 +170,16 @@ TEST_F(TransportarConfgPlanoContaTest, Secoes) {
 
     const auto m = Executar(transporte);
     EXPECT_EQ(lerRegras(), regras);
-    EXPECT_EQ(m.at(1).rfind("2 Grupos de Históricos Contábeis: ", 0), 0u) << m.at(1);
-    EXPECT_NE(std::find(m.begin(), m.end(),
-                        "1 Transporte de Regras de Auditoria concluído! 0 registro(s) incluído(s)."),
-              m.end())
-        << fmt::format("{}", fmt::join(m, "\n"));
+    EXPECT_EQ(lerDefinicoes(), definicoes);
+    EXPECT_EQ(Linhas("SELECT CONTACTB, CODIGOGRUPOHISTCTB FROM PLPADGRHISTCTB WHERE CODIGOPADRAO = 6"),
+              Textos{"300 2"});
+    for (const char* secao :
+         {"Grupos de Históricos Contábeis", "Regras de Auditoria", "Definições de Contas Contábeis"})
+        EXPECT_NE(std::find(m.begin(), m.end(),
+                            fmt::format("1 Transporte de {} concluído! 0 registro(s) incluído(s).", secao)),
+                  m.end())
+            << secao << "\n"
+            << fmt::format("{}", fmt::join(m, "\n"));
 
     Exec("UPDATE PLPADREGRAAUDCTB SET DESCRREGRAAUDCTB = 'Mudada' WHERE CODIGOPADRAO = 6");
     Executar({{"pTipoProcesso", "2"}, {"pOpcoesConfiguracoes", "8"}, {"pOrigem", "5"}, {"pDestino", "6"}});

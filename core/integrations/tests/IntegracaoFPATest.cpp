@@ -257,6 +257,47 @@ TEST_F(IntegracaoFPATest, ArquivoBalanceadoEmUmaTransacaoComLinhasGerenciais) {
     EXPECT_NE(mensagens.find("3 lançamento(s) integrado(s)."), std::string::npos) << mensagens;
 }
 
+// The same file again, under another name too, is refused by its content naming when it came in, and posts
+// nothing; another file still comes in. Split lines into a company without cost centres refuse the file,
+// never drop the lines.
+TEST_F(IntegracaoFPATest, MesmoArquivoDuasVezesEEmpresaSemCentroDeCusto) {
+    ASSERT_EQ(Importar(kArquivoBomFPA), "") << mensagens;
+    ASSERT_EQ(Lctos().size(), 3u) << mensagens;
+    struct Caso {
+        const char* nome;
+        std::string conteudo;
+        std::string empresa;
+        std::vector<const char*> mensagens;
+        std::size_t lctos; // entries after the run
+    };
+    const std::vector<Caso> casos{
+        {"o mesmo arquivo",
+         kArquivoBomFPA,
+         "1",
+         {"O arquivo integracao.fpa já foi importado em ", "empresa 1"},
+         3},
+        {"empresa sem centro de custo",
+         "1,31/01/2024,1101,2201,1500.00,12,Folha\r\nXX;D,       101, 1500.00,\r\n",
+         "2",
+         {"Linha 2: Esta empresa não está configurada para usar lançamentos gerenciais!",
+          "Operação Cancelada!"},
+         3},
+        {"outro arquivo",
+         "1,10/02/2024,1101,2201,10.00,1,outro\r\n",
+         "1",
+         {"1 lançamento(s) integrado(s)."},
+         4},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(Importar(c.conteudo, 1, {{"pCodigoEmpresa", c.empresa}}), "");
+        for (const auto* m : c.mensagens)
+            EXPECT_NE(mensagens.find(m), std::string::npos) << m << "\n" << mensagens;
+        EXPECT_EQ(Lctos().size(), c.lctos) << mensagens;
+    }
+    EXPECT_EQ(con.ExecuteQuery("SELECT COUNT(*) FROM LCTOGER")->Valor(0, 0).AsInt64(), 2);
+}
+
 // Format 3 (the establishment of the panel, the value in cents) and the fixed-width lines post as format 1
 // does; a blank last line, also of blanks, is skipped.
 TEST_F(IntegracaoFPATest, FormatoTresELarguraFixaComUltimaLinhaEmBranco) {
@@ -809,6 +850,22 @@ TEST_F(ArquivoMagneticoTest, CasosDoLeiaute) {
              "9900|I001|1|\r\n9900|I005|1|\r\n9900|I050|4|\r\n9900|I150|0|\r\n9900|I200|0|\r\n"
              "9900|I250|0|\r\n"
              "9990|13|\r\n",
+         ""},
+        // Accounts sharing a classification come in the order of their codes, on every database.
+        {"contas com a mesma classificação",
+         "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) SELECT 2, "
+         "22299, 2, CLASSIFCONTA, 'Alfa' FROM PLANOESPEC WHERE CODIGOEMPRESA = 2 AND CONTACTB = 2201 UNION "
+         "ALL "
+         "SELECT 2, 22250, 2, CLASSIFCONTA, 'Zeta' FROM PLANOESPEC WHERE CODIGOEMPRESA = 2 AND CONTACTB = "
+         "2201",
+         empresa2Fevereiro,
+         {"I050"},
+         "I050|01022024|1|S|1|1||Conta|\r\n"
+         "I050|01022024|1|A|2|11101|1|Conta|\r\n"
+         "I050|01022024|2|S|1|2||Conta|\r\n"
+         "I050|01022024|2|A|2|22201|2|Conta|\r\n"
+         "I050|01022024|2|A|2|222250|2|Zeta|\r\n"
+         "I050|01022024|2|A|2|222299|2|Alfa|\r\n",
          ""},
         // Each balance date opens from the previous one's closing; a later period from the earlier one's.
         {"fevereiro e março num arquivo",

@@ -202,8 +202,11 @@ TEST_F(LumoTest, EnviarDuasVezesAtualizaEMantemModalidade) {
                   ->Valor(0, 0)
                   .AsString(),
               "Novo texto");
-    // A company without chart configuration sends no group rows.
+    // A company without chart configuration sends no group rows (the database related to it too).
     Lumo("DELETE FROM TBL_FINANCEIRO_TRANSACAO_CONFIGURACOES_MASCARAS");
+    Lumo("INSERT INTO TBL_EMPRESAS (CD_EMPRESA, CD_EMPRESA_INTEGRACAO_CONTABIL, "
+         "CD_FILIAL_INTEGRACAO_CONTABIL) "
+         "VALUES (8, 2, 1)");
     ASSERT_EQ(enviar("2"), "") << mensagens;
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM TBL_FINANCEIRO_TRANSACAO_CONFIGURACOES_MASCARAS", lumo.get()), 0);
 }
@@ -331,6 +334,47 @@ TEST_F(LumoTest, FalhaDepoisDasPessoasNaoDeixaNada) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTACTB > 10000"), 0);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOORIGLCTOCTB = 'WL'"), 0);
     ConferirSaldos();
+}
+
+// The send writes only into a product database related to the company and establishment, as the receive
+// reads: another company's chart there is never written over, and nothing of the send stays.
+TEST_F(LumoTest, EnviarSoParaOBancoRelacionadoAEmpresa) {
+    struct Caso {
+        const char* nome;
+        const char* empresa;
+        bool enviado;
+    };
+    const auto tabelas = {"TBL_FINANCEIRO_TRANSACAO_HISTORICOS", "TBL_FINANCEIRO_TRANSACAO_PLANO_CONTA",
+                          "TBL_FINANCEIRO_TRANSACAO_CONFIGURACOES_MASCARAS"};
+    for (const auto& c :
+         {Caso{"empresa sem relação no banco", "2", false}, Caso{"empresa relacionada", "1", true}}) {
+        SCOPED_TRACE(c.nome);
+        std::vector<std::int64_t> antes;
+        for (const auto* t : tabelas)
+            antes.push_back(Contar(std::string("SELECT COUNT(*) FROM ") + t, lumo.get()));
+        const auto conta =
+            lumo->ExecuteQuery("SELECT DS_CONTA FROM TBL_FINANCEIRO_TRANSACAO_PLANO_CONTA WHERE "
+                               "CD_CONTA = 1101")
+                ->Valor(0, 0)
+                .AsString();
+        ASSERT_EQ(
+            Rodar("TVornDPLumoEnviarHistPlaEspec", {{"pCodigoEmpresa", c.empresa}, {"pCodigoEstab", "1"}}),
+            "");
+        EXPECT_EQ(Contem("Foram enviados"), c.enviado) << mensagens;
+        if (c.enviado) continue;
+        EXPECT_TRUE(
+            Contem("O banco de dados do Lumo não está relacionado à empresa 2, filial 1: nada foi enviado."))
+            << mensagens;
+        std::size_t i = 0;
+        for (const auto* t : tabelas)
+            EXPECT_EQ(Contar(std::string("SELECT COUNT(*) FROM ") + t, lumo.get()), antes[i++]) << t;
+        EXPECT_EQ(
+            lumo->ExecuteQuery("SELECT DS_CONTA FROM TBL_FINANCEIRO_TRANSACAO_PLANO_CONTA WHERE CD_CONTA = "
+                               "1101")
+                ->Valor(0, 0)
+                .AsString(),
+            conta);
+    }
 }
 
 TEST_F(LumoTest, BancoDoLumoAusenteInalcancavelOuSemTabelas) {

@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include <tuple>
+
 namespace vorn {
 namespace {
 
@@ -254,9 +256,9 @@ TEST_F(ContraparteLCDPRTest, CasosDoCadastroDaPessoa) {
 }
 
 TEST_F(ContraparteLCDPRTest, GravacaoNumeraAtualizaERecusa) {
-    // Person 1 already is a counterparty of 10/1: only the share is updated. Person 2 and 3 are new on the
-    // same contract: distinct numbers.
-    Detalhe(10, 1, 1, 1, "6", "1");
+    // Person 1 already is a counterparty of 11/1: only the share is updated. Person 2 and 3 are new on
+    // contract 10/1: distinct numbers.
+    Detalhe(11, 1, 1, 1, "6", "1");
     auto& p = Manutencao("");
     Pessoa(p, 1, fw::Variant(2));
     Pessoa(p, 3, fw::Variant(0));
@@ -274,11 +276,83 @@ TEST_F(ContraparteLCDPRTest, GravacaoNumeraAtualizaERecusa) {
     Pessoa(p, 3, fw::Variant(3));
     Pessoa(p, 2, fw::Variant(1));
     p.GravarAlteracoes();
-    EXPECT_EQ(Tabela("SELECT CODIGOIMOVEL, SEQCONTRATOEXPLORACAO, SEQ, CODIGOPESSOA, PERCCONTRAPARTE, "
-                     "PERCRATEIOCONTRAPARTE FROM CONTRATOEXPLORACAODET ORDER BY 1, 2, 3"),
-              (std::vector<std::string>{"10 1 1 1 6.00 1.00", "10 1 2 2 30.00 50.00", "10 1 3 3 30.00 50.00",
-                                        "11 1 1 1 50.00 50.00"}));
+    EXPECT_EQ(
+        Tabela("SELECT CODIGOIMOVEL, SEQCONTRATOEXPLORACAO, SEQ, CODIGOPESSOA, PERCCONTRAPARTE, "
+               "PERCRATEIOCONTRAPARTE FROM CONTRATOEXPLORACAODET ORDER BY 1, 2, 3"),
+        (std::vector<std::string>{"10 1 1 2 30.00 50.00", "10 1 2 3 30.00 50.00", "11 1 1 1 6.00 50.00"}));
     EXPECT_EQ(Tabela("SELECT COUNT(*) FROM AUDITORIACONTRAPARTELCDPR"), std::vector<std::string>{"0"});
+}
+
+// The repair writes a whole counterparty (the establishment that books the property, when it is one) and
+// never takes a contract above 100 %: such a save writes nothing and keeps the pending rows.
+TEST_F(ContraparteLCDPRTest, ReparoGravaLinhaInteiraENuncaPassaDe100) {
+    struct Caso {
+        const char* nome;
+        std::vector<std::tuple<int, int, const char*, const char*>> detalhes; // seq, pessoa, perc, rateio
+        std::vector<std::pair<int, int>> filiais;                             // company, establishment
+        bool recusa;
+        std::vector<std::string> depois;
+        const char* aviso;
+    };
+    const std::vector<Caso> casos{
+        {"parceiros já levam 100 %: recusa",
+         {{1, 1, "30", "50"}, {2, 2, "30", "50"}},
+         {{1, 1}},
+         true,
+         {"10 1 1 1 - - 30.00 50.00", "10 1 2 2 - - 30.00 50.00"},
+         ""},
+        {"cabe: grava com a filial do imóvel",
+         {{1, 1, "30", "50"}},
+         {{1, 1}},
+         false,
+         {"10 1 1 1 - - 30.00 50.00", "10 1 2 3 1 1 30.00 50.00"},
+         ""},
+        {"imóvel de duas filiais: grava e avisa",
+         {},
+         {{1, 1}, {2, 2}},
+         false,
+         {"10 1 1 3 - - 30.00 50.00"},
+         "informe a empresa e a filial"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Exec("DELETE FROM CONTRATOEXPLORACAODET");
+        Exec("DELETE FROM IMOVELRURALESTAB");
+        for (const auto& [seq, pessoa, perc, rateio] : c.detalhes)
+            Detalhe(10, 1, seq, pessoa, perc, rateio);
+        for (const auto& [empresa, estab] : c.filiais)
+            Exec(
+                "INSERT INTO IMOVELRURALESTAB (CODIGOIMOVEL, CODIGOEMPRESA, CODIGOESTAB) VALUES (10, :e, :f)",
+                {empresa, estab});
+        auto& p = Manutencao("11222333000181");
+        Pessoa(p, 3, fw::Variant(3));
+        if (c.recusa) {
+            try {
+                p.GravarAlteracoes();
+                ADD_FAILURE() << "sem recusa";
+            } catch (const fw::EnField& e) {
+                EXPECT_NE(std::string(e.what()).find("100 %"), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find("sequência 3"), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(Tabela("SELECT COUNT(*) FROM AUDITORIACONTRAPARTELCDPR WHERE SEQ = 3"),
+                      std::vector<std::string>{"1"});
+        } else {
+            p.GravarAlteracoes();
+            EXPECT_EQ(Tabela("SELECT COUNT(*) FROM AUDITORIACONTRAPARTELCDPR WHERE SEQ = 3"),
+                      std::vector<std::string>{"0"});
+            const auto texto = p.ControleMensagem().ParaTexto();
+            if (*c.aviso)
+                EXPECT_NE(texto.find(c.aviso), std::string::npos) << texto;
+            else
+                EXPECT_EQ(texto.find("informe a empresa"), std::string::npos) << texto;
+        }
+        EXPECT_EQ(Tabela("SELECT CODIGOIMOVEL, SEQCONTRATOEXPLORACAO, SEQ, CODIGOPESSOA, CODIGOEMPRESA, "
+                         "CODIGOESTAB, PERCCONTRAPARTE, PERCRATEIOCONTRAPARTE FROM CONTRATOEXPLORACAODET "
+                         "ORDER BY 1, 2, 3"),
+                  c.depois);
+        Exec("DELETE FROM AUDITORIACONTRAPARTELCDPR");
+        Pendente(3, 10, 1, "11222333000181", "Agro Ltda", "30");
+    }
 }
 
 TEST_F(ContraparteLCDPRTest, PessoaJaContraparteSoAtualizaORateio) {

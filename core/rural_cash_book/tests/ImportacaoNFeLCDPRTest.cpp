@@ -71,6 +71,11 @@ TEST(LeitorNFeLCDPR, NotasEArquivosRecusados) {
     ModeloNFe cpf;
     cpf.emitente = "<CPF>12345678909</CPF>";
     cpf.vNF = "10.005";
+    const auto comTotal = [](const char* vNF) {
+        ModeloNFe m;
+        m.vNF = vNF;
+        return TextoNFe(m);
+    };
     ModeloNFe semChave;
     semChave.chave = "123";
     auto semInf = TextoNFe(ModeloNFe{});
@@ -90,6 +95,11 @@ TEST(LeitorNFeLCDPR, NotasEArquivosRecusados) {
         {"sem infNFe", semInf, "", "infNFe"},
         {"sem NF-e", R"(<?xml version="1.0"?><pedido><item/></pedido>)", "", "não contém uma NF-e"},
         {"chave inválida", TextoNFe(semChave), "", "chave de acesso"},
+        {"total com vírgula", comTotal("12,50"), "", "\"12,50\" não é um valor"},
+        {"total de 14 dígitos inteiros", comTotal("12345678901234.00"), "", "até 13 dígitos"},
+        {"total negativo", comTotal("-1.00"), "", "vNF"},
+        {"total vazio", comTotal(""), "", "não tem o valor total"},
+        {"total de 13 dígitos", comTotal("1234567890123.45"), "1234567890123.45", ""},
     };
     for (const auto& c : casos) {
         const auto r = LeitorNFeLCDPR::LerTexto(c.texto);
@@ -128,6 +138,47 @@ TEST(LeitorNFeLCDPR, NotasEArquivosRecusados) {
     std::filesystem::remove(grande);
     ASSERT_TRUE(std::holds_alternative<RecusaNFe>(r));
     EXPECT_NE(std::get<RecusaNFe>(r).motivo.find("5 MB"), std::string::npos);
+}
+
+// An invoice without its authorisation protocol, with one that is no authorisation, or from the test
+// environment is read, and told.
+TEST(LeitorNFeLCDPR, AvisosDeAutorizacao) {
+    const auto comProtocolo = [](const std::string& protocolo, const std::string& ambiente = "1") {
+        ModeloNFe m;
+        m.abre = R"(<nfeProc versao="4.00" xmlns="http://www.portalfiscal.inf.br/nfe"><NFe>)";
+        m.fecha = "</NFe>" + protocolo + "</nfeProc>";
+        auto texto = TextoNFe(m);
+        texto.replace(texto.find("<tpNF>"), 0, "<tpAmb>" + ambiente + "</tpAmb>");
+        return texto;
+    };
+    const std::string autorizada =
+        R"(<protNFe versao="4.00"><infProt><tpAmb>1</tpAmb><cStat>100</cStat></infProt></protNFe>)";
+    auto semValor = TextoNFe(ModeloNFe{});
+    semValor.replace(semValor.find("Fazenda Vale Verde"), 18,
+                     "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
+    struct Caso {
+        const char* nome;
+        std::string texto;
+        std::vector<const char*> avisos; // part of each warning, in order
+    };
+    const std::vector<Caso> casos{
+        {"autorizada", comProtocolo(autorizada), {}},
+        {"sem nfeProc", TextoNFe(ModeloNFe{}), {"protocolo de autorização"}},
+        {"denegada",
+         comProtocolo(R"(<protNFe versao="4.00"><infProt><cStat>110</cStat></infProt></protNFe>)"),
+         {"situação 110"}},
+        {"homologação", comProtocolo(autorizada, "2"), {"homologação"}},
+        {"sem valor fiscal e sem protocolo", semValor, {"protocolo de autorização", "homologação"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto r = LeitorNFeLCDPR::LerTexto(c.texto);
+        ASSERT_TRUE(std::holds_alternative<NotaNFe>(r)) << std::get<RecusaNFe>(r).motivo;
+        const auto& avisos = std::get<NotaNFe>(r).avisos;
+        ASSERT_EQ(avisos.size(), c.avisos.size());
+        for (std::size_t i = 0; i < avisos.size(); ++i)
+            EXPECT_NE(avisos[i].find(c.avisos[i]), std::string::npos) << avisos[i];
+    }
 }
 
 class ImportacaoNFeLCDPRTest : public teste::BaseRateioLCDPRTeste {
@@ -247,6 +298,31 @@ TEST_F(ImportacaoNFeLCDPRTest, PastaGravacaoEReimportacao) {
     p.ControleMensagem().Limpar();
     p.Executar();
     EXPECT_EQ(p.Notas().RecordCount(), 2u);
+}
+
+// A file whose total is no amount of the layout is skipped and listed, never read as 0,00 nor stopping the
+// folder; one without authorisation is loaded and told.
+TEST_F(ImportacaoNFeLCDPRTest, TotalInvalidoPulaOArquivo) {
+    ModeloNFe virgula;
+    virgula.chave = "35260311222333000181550010000012381000012349";
+    virgula.vNF = "12,50";
+    ModeloNFe enorme;
+    enorme.chave = "35260311222333000181550010000012391000012340";
+    enorme.vNF = "999999999999999999.99";
+    Escrever("e.xml", TextoNFe(virgula));
+    Escrever("f.xml", TextoNFe(enorme));
+    auto& p = Abrir();
+    std::vector<std::string> arquivos;
+    auto& n = p.Notas();
+    for (n.First(); !n.Eof(); n.Next())
+        arquivos.push_back(n.FieldByName("ARQUIVO").AsString());
+    EXPECT_EQ(arquivos, (std::vector<std::string>{"a.xml", "b.xml", "c.xml"}));
+    const auto mensagens = p.ControleMensagem().ParaTexto();
+    for (const char* esperada :
+         {"Arquivos ignorados na importação:", "e.xml: o valor total (vNF) \"12,50\"",
+          "f.xml: o valor total (vNF)", "Arquivos XMLs carregados sem autorização confirmada:",
+          "a.xml: a NF-e não traz o protocolo de autorização."})
+        EXPECT_NE(mensagens.find(esperada), std::string::npos) << esperada << "\n" << mensagens;
 }
 
 // An abandoned import leaves no person behind; a CPF issuer becomes a natural person when saved, with the

@@ -465,5 +465,74 @@ TEST_F(ProcessoRateioLCDPRTest, LancamentosManuais) {
     ConferirSaldos();
 }
 
+// A typed movement is refused on its field before anything runs (an operation that does not exist, a value
+// that is not positive), and its save when the shares written would not add up to it: nothing is written.
+TEST_F(ProcessoRateioLCDPRTest, LancamentoManualRecusas) {
+    const auto abrir = [this](const char* operacao, const char* valor) -> TVornDPLancamentoManualLCDPR& {
+        dono_ = fw::CriarDMNovo("TVornDPLancamentoManualLCDPR");
+        auto& p = dynamic_cast<TVornDPLancamentoManualLCDPR&>(*dono_);
+        p.Param("pCodigoEmpresa").SetValue("1");
+        p.Param("pCodigoEstab").SetValue("1");
+        p.Param("pDataLcto").SetValue("15/03/2026");
+        p.Param("pCodigoOperacaoLCDPR").SetValue(operacao);
+        p.Param("pCodigoPessoa").SetValue("3");
+        p.Param("pContaCtbDeb").SetValue("10");
+        p.Param("pContaCtbCred").SetValue("30");
+        p.Param("pCodigoHistCtb").SetValue("1");
+        p.Param("pValor").SetValue(valor);
+        return p;
+    };
+    struct Caso {
+        const char* nome;
+        const char* operacao;
+        const char* valor;
+        const char* item;
+        const char* mensagem;
+    };
+    const std::vector<Caso> casos{
+        {"operação que não existe", "7", "80,00", "pCodigoOperacaoLCDPR", "Operação do Produtor Rural 7 não"},
+        {"valor negativo", "1", "-80,00", "pValor", "maior que zero"},
+        {"valor zero sem operação", "0", "0", "pValor", "maior que zero"},
+    };
+    const auto antes = Contar("SELECT COUNT(*) FROM LCTOCTB");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto& p = abrir(c.operacao, c.valor);
+        try {
+            p.Executar();
+            ADD_FAILURE() << "sem recusa";
+        } catch (const fw::EnParam& e) {
+            EXPECT_EQ(e.Item(), c.item);
+            EXPECT_NE(std::string(e.what()).find(c.mensagem), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(p.Grade().RecordCount(), 0u);
+    }
+    // Bruno's share has no company: written without it the movement of 80,00 would book 40,00.
+    Exec("UPDATE CONTRATOEXPLORACAODET SET CODIGOEMPRESA = NULL, CODIGOESTAB = NULL WHERE SEQ = 3");
+    auto& p = abrir("1", "80,00");
+    p.Executar();
+    ASSERT_EQ(p.Grade().RecordCount(), 3u);
+    try {
+        p.SalvarLancamentos();
+        ADD_FAILURE() << "sem recusa";
+    } catch (const fw::ENError& e) {
+        EXPECT_NE(std::string(e.what()).find("somam 40,00 e o movimento é de 80,00"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), antes);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTBRELACLCDPR") + Contar("SELECT COUNT(*) FROM LCTOCTBQ100"),
+              0);
+    // With the company back, the movement books its whole value.
+    Exec("UPDATE CONTRATOEXPLORACAODET SET CODIGOEMPRESA = 2, CODIGOESTAB = 2 WHERE SEQ = 3");
+    auto& q = abrir("1", "80,00");
+    q.Executar();
+    q.SalvarLancamentos();
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), antes + 3);
+    EXPECT_EQ(Contar("SELECT SUM(L.VALORLCTOCTB) FROM LCTOCTB L JOIN LCTOCTBRELACLCDPR R ON "
+                     "R.CODIGOEMPRESADET = L.CODIGOEMPRESA AND R.CHAVELCTOCTBDET = L.CHAVELCTOCTB"),
+              80);
+    ConferirSaldos();
+}
+
 } // namespace
 } // namespace vorn

@@ -64,6 +64,19 @@ TEST_F(RateioLancamentoLCDPRTest, PartesEResto) {
          ""},
         {"60 e 60", "100.00", {{"100", {"60", "60"}}}, {"100.00"}, {"40.00", "60.00"}, ""},
         {"todos 0 %", "100.00", {{"100", {"0", "0"}}}, {"100.00"}, {"0.00", "0.00"}, ""},
+        // Each row's share rounded on its own would make 0,06 of 0,05: the rest goes to the largest row.
+        {"0,05 em 70 e 30",
+         "0.05",
+         {{"70", {"100"}}, {"30", {"100"}}},
+         {"0.03", "0.02"},
+         {"0.03", "0.02"},
+         ""},
+        {"0,05 em 70 e 30 com duas contrapartes",
+         "0.05",
+         {{"70", {"50", "50"}}, {"30", {"100"}}},
+         {"0.03", "0.02"},
+         {"0.01", "0.02", "0.02"},
+         ""},
         {"50 e 30 deixam 20",
          "100.00",
          {{"50", {"100"}}, {"30", {"100"}}},
@@ -107,7 +120,8 @@ TEST_F(RateioLancamentoLCDPRTest, PartesEResto) {
         if (*c.aviso) {
             ASSERT_EQ(motor.Avisos().size(), 1u) << c.nome;
             EXPECT_NE(motor.Avisos()[0].find(c.aviso), std::string::npos) << motor.Avisos()[0];
-            EXPECT_NE(motor.Avisos()[0].find("Operação 5"), std::string::npos) << motor.Avisos()[0];
+            EXPECT_NE(motor.Avisos()[0].find("Operação " + std::to_string(operacao)), std::string::npos)
+                << motor.Avisos()[0];
         } else {
             EXPECT_TRUE(motor.Avisos().empty()) << c.nome;
         }

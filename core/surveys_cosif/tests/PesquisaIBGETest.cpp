@@ -22,8 +22,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -373,16 +376,38 @@ TEST_F(PesquisaIBGETest, ArquivoDoResultadoENomes) {
     Configurar(2, 1);
     auto dm = fw::CriarDMNovo("TVornDPGerarDadosPesquisaIBGEResult");
     auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
-    // A company without establishments is an error, not an empty file.
-    p.Param("pCodigoEmpresa").SetValue("2");
+    p.Param("pCodigoEmpresa").SetValue("1");
     p.Param("pDataInicial").SetValue("2023-03-15");
     p.Param("pPastaDestino").SetValue("ibge-teste");
+    // Run on its own, without the questionnaire's answers, the step writes no file and names the answer.
+    const std::vector<std::pair<const char*, const char*>> respostas{
+        {"pSituacaoCadastral3112", "01"}, {"pMudancasEstruturais", "00"}, {"pFormaTributEmpresa", "2"}};
+    for (const auto& [alias, valor] : respostas) {
+        SCOPED_TRACE(alias);
+        try {
+            p.Executar();
+            ADD_FAILURE() << "sem recusa";
+        } catch (const fw::EnParam& e) {
+            EXPECT_EQ(e.Item(), alias);
+        }
+        EXPECT_FALSE(std::filesystem::exists(fw::PegarPastaDados() / "ibge-teste" /
+                                             "PAC-Completo-Empresa-1-Ano-2023.CSV"));
+        p.Param(alias).SetValue(valor);
+    }
+    // A company without establishments is an error, not an empty file.
+    p.Param("pCodigoEmpresa").SetValue("2");
     EXPECT_THROW(p.Executar(), fw::ENError);
     Configurar(1, 1);
     p.Param("pCodigoEmpresa").SetValue("1");
     p.Executar();
     const auto arquivo = fw::PegarPastaDados() / "ibge-teste" / "PAC-Completo-Empresa-1-Ano-2023.CSV";
     ASSERT_TRUE(std::filesystem::exists(arquivo));
+    // The answers given to the step are in the line.
+    {
+        std::ifstream entrada(arquivo, std::ios::binary);
+        const std::string linha{std::istreambuf_iterator<char>(entrada), {}};
+        EXPECT_NE(linha.find(";01;00;"), std::string::npos) << linha;
+    }
     std::filesystem::remove(arquivo);
     // The folder stays inside the data folder.
     p.Param("pPastaDestino").SetValue("../../fora");
