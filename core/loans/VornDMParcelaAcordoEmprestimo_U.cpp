@@ -15,7 +15,7 @@ fw::CampoTela ValorParcelaAcordo(std::string nome, std::string caption) {
     return {.nome = std::move(nome),
             .definicao = fw::TnFieldDefinicao{.caption = std::move(caption),
                                               .tipo = fw::TipoCampo::FMTBcd,
-                                              .precisao = 18,
+                                              .precisao = 14,
                                               .escala = 2,
                                               .displayFormat = "#,##0.00",
                                               .readOnly = true}};
