@@ -192,13 +192,14 @@ void TVornDPDuplicarOrcamentoBase::Excluir() {
         excluidas = fw::ExecutarSQLDireto(con, sql, valores);
         transacao.Confirmar();
     }
-    Msg(fw::TipoMensagem::Aviso, "Operação concluída!");
-    if (excluidas == 0)
+    // A deletion that found nothing is no completed operation.
+    if (excluidas == 0) {
         Msg(fw::TipoMensagem::Aviso,
-            "Nenhum orçamento foi excluído: a origem não tem orçamento com os filtros "
-            "informados.");
-    else
-        Msg(fw::TipoMensagem::Sucesso, fmt::format("{} orçamento(s) excluído(s).", excluidas));
+            "Nenhum orçamento foi excluído: a origem não tem orçamento com os filtros informados.");
+        return;
+    }
+    Msg(fw::TipoMensagem::Aviso, "Operação concluída!");
+    Msg(fw::TipoMensagem::Sucesso, fmt::format("{} orçamento(s) excluído(s).", excluidas));
 }
 
 std::string TVornDPDuplicarOrcamentoBase::Recusa(int estab, const Linha& l) const {

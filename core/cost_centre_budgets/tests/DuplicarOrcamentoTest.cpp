@@ -169,7 +169,10 @@ TEST_F(DuplicarOrcamentoTest, ExcluiPelosFiltros) {
         ASSERT_EQ(Rodar("TVornDPDuplicarOrcamentoCtb", textos), "");
         EXPECT_EQ(Meses(1, {2026, 1, 1}), c.restam);
         EXPECT_NE(std::ranges::find(mensagens, c.excluidas), mensagens.end()) << c.excluidas;
-        EXPECT_NE(std::ranges::find(mensagens, "Operação concluída!"), mensagens.end());
+        // Said only when something was deleted.
+        EXPECT_EQ(std::ranges::find(mensagens, "Operação concluída!") != mensagens.end(),
+                  !std::string(c.excluidas).starts_with("Nenhum"))
+            << c.excluidas;
     }
     // Other months and establishments untouched; the managerial deletion takes its own table only.
     EXPECT_EQ(Meses(1, {2026, 2, 1}), std::vector<std::string>{"1|0|3|0|70.00"});
