@@ -371,6 +371,22 @@ fw::TnClientDataSet& ResultadoRun(fw::Sessao& sessao, const fw::TnDMPowerParam& 
     return declarado;
 }
 
+// A run asked for no result whose rows would otherwise go unseen: the results that hold rows, by the name
+// --result takes. The declared ones first, then those published while running.
+std::string DicaResultadosRun(const fw::TnDMPowerParam& processo) {
+    std::string nomes;
+    const auto juntar = [&](const std::string& nome, const std::string& caption, int linhas) {
+        nomes += fmt::format("{}{} ({}{} linha(s))", nomes.empty() ? "" : ", ", nome,
+                             caption.empty() ? "" : caption + ", ", linhas);
+    };
+    for (const auto& ds : processo.Resultados())
+        if (ds && !ds->IsEmpty()) juntar(ds->Nome(), {}, ds->RecordCount());
+    for (const auto& r : fw::ResultadosPublicadosDo(processo))
+        if (r.dados && !r.dados->IsEmpty()) juntar(r.id, r.caption, r.dados->RecordCount());
+    if (nomes.empty()) return {};
+    return fmt::format("Resultados desta execução: {}. Use --result NOME para ver as linhas.", nomes);
+}
+
 void GravarDocumentoRun(const fw::TnDMPowerParam& processo, const std::string& arquivo,
                         fw::reports::FormatoDocumento formato) {
     const auto* documentos = fw::reports::DocumentosDoProcesso(processo);
@@ -410,6 +426,8 @@ int ExecutarRun(fw::Sessao& sessao, const OpcoesRun& opcoes, std::ostream& saida
                 EscreverTabela(ds, saida);
             else
                 fw::GravarTXT(ds, opcoes.csv, ',');
+        } else if (!formatoDocumento) {
+            if (const auto dica = DicaResultadosRun(processo); !dica.empty()) erros << dica << '\n';
         }
         if (formatoDocumento) GravarDocumentoRun(processo, opcoes.documento, *formatoDocumento);
         return processo.ControleMensagem().TemErro() ? kSaidaErro : 0;

@@ -132,6 +132,13 @@ void TVornDPDuplicarOrcamentoBase::ValidarDado() {
         throw fw::EnParam("pIndiceAjuste", std::string(msg::VornSIndiceReajusteInvalido));
     empresa_ = static_cast<int>(GetSessao().GetGlobais().LerInteiro("gCodigoEmpresaAtiva", -1));
     GetSessao().ExigirEmpresa(empresa_);
+    // The run works on the selected company; a company given apart from it is refused, never ignored.
+    if (const auto dada = TextoDuplicarOrcamento(Param("pCodigoEmpresa"));
+        !dada.empty() && dada != std::to_string(empresa_))
+        throw fw::EnParam("pCodigoEmpresa",
+                          fmt::format("Os orçamentos são duplicados e excluídos na empresa selecionada ({}); "
+                                      "selecione a empresa {} para trabalhar nela.",
+                                      empresa_, dada));
     estabOrigem_ = Param("pCodigoEstab").GetAsInteger();
     dataOrigem_ = Param("pDataOrigem").TentarData().value_or(fw::Data());
     if (dataOrigem_.IsNull()) throw fw::EnParam("pDataOrigem", "Data Orçamento de Origem inválida.");
@@ -184,6 +191,12 @@ void TVornDPDuplicarOrcamentoBase::Excluir() {
         fw::Transacao transacao(con);
         excluidas = fw::ExecutarSQLDireto(con, sql, valores);
         transacao.Confirmar();
+    }
+    // A deletion that found nothing is no completed operation.
+    if (excluidas == 0) {
+        Msg(fw::TipoMensagem::Aviso,
+            "Nenhum orçamento foi excluído: a origem não tem orçamento com os filtros informados.");
+        return;
     }
     Msg(fw::TipoMensagem::Aviso, "Operação concluída!");
     Msg(fw::TipoMensagem::Sucesso, fmt::format("{} orçamento(s) excluído(s).", excluidas));
@@ -263,6 +276,12 @@ void TVornDPDuplicarOrcamentoBase::Duplicar() {
     if (recusadas > 0)
         throw fw::ENError(
             fmt::format("Nenhum orçamento foi duplicado: {} já existe(m) no destino.", recusadas));
+    if (linhas.empty())
+        throw fw::ENError(
+            "Nenhum orçamento foi duplicado: a origem não tem orçamento com os filtros informados.");
+    if (estabs->RecordCount() == 0)
+        throw fw::ENError(
+            "Nenhum orçamento foi duplicado: nenhuma filial de destino com os filtros informados.");
 
     auto inserir = con.Preparar(fmt::format(
         "insert into {} (CODIGOEMPRESA, CODIGOESTAB, CODIGOTIPOORCAM, CODIGOMOEDA, CONTACTB, {}{}, {}) "

@@ -1,5 +1,7 @@
 #include "core/cost_centre_budgets/GradeOrcamento.h"
 
+#include "core/cost_centre_budgets/RegrasOrcamentoGer.h"
+
 #include "framework/accounting/Classificacao.h"
 #include "framework/accounting/MensagensCentroCustoCtb.h"
 #include "framework/accounting/RegrasRateioCentroCusto.h"
@@ -28,7 +30,6 @@ using fw::Decimal;
 using fw::Variant;
 
 constexpr int kContaSinteticaGrade = 1;
-constexpr int kCentroSinteticoGrade = 1;
 
 const std::array<std::string, kMesesOrcamento>& CamposMesesGrade() {
     static const std::array<std::string, kMesesOrcamento> campos{
@@ -413,8 +414,7 @@ GradeOrcamento::Gravacao GradeOrcamento::Gravar(fw::Conexao& con, const std::vec
             throw fw::EnField("CONTACTB",
                               fmt::format("A Conta Contábil {} não está cadastrada.", textoConta(conta)));
         if (sintetica) {
-            if (contasGer.contains(conta))
-                throw fw::EnField("CONTACTB", std::string(fw::msg::VornSTipoContaInvalida));
+            if (contasGer.contains(conta)) ExigirContaAnaliticaOrcamentoGer(Variant(kContaSinteticaGrade));
             throw fw::EnField("CONTACTB", "Contas do Tipo Sintéticas não podem ser alteradas!");
         }
     }
@@ -423,13 +423,8 @@ GradeOrcamento::Gravacao GradeOrcamento::Gravar(fw::Conexao& con, const std::vec
             con, "select UTILCENTROCUSTO from CFGEMPRESACTB where CODIGOEMPRESA = :pEmpresa", {empresa});
         if (usa->RecordCount() == 0 || usa->Valor(0, 0).IsNull() || usa->Valor(0, 0).AsString() != "1")
             throw fw::EnField("CODIGOCENTROCUSTO", std::string(fw::msg::VornSEmpresaNaoUsaCentroCusto));
-        for (const auto centro : centrosAlterados) {
-            const auto tipo = fw::TipoCentroCusto(con, empresa, Variant(centro));
-            if (!tipo) throw fw::EnField("CODIGOCENTROCUSTO", "Código do Centro de Custo inválido!");
-            if (*tipo == kCentroSinteticoGrade)
-                throw fw::EnField("CODIGOCENTROCUSTO",
-                                  "Código do Centro de Custo não pode ser do Tipo Sintético!");
-        }
+        for (const auto centro : centrosAlterados)
+            ExigirCentroAnaliticoOrcamentoGer(con, empresa, Variant(centro));
     }
     try {
         GravadorOrcamento gravadorCtb(con, chave_, false);

@@ -2,6 +2,7 @@
 
 #include "core/cost_centre_budgets/AcaoDuplicarOrcamentos.h"
 #include "core/cost_centre_budgets/CamposOrcamento.h"
+#include "core/cost_centre_budgets/RegrasOrcamentoGer.h"
 #include "framework/accounting/MensagensCentroCustoCtb.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/messages/Excecoes.h"
@@ -9,8 +10,6 @@
 
 namespace vorn {
 namespace {
-
-constexpr int kContaSinteticaDMOrcamentoGer = 1;
 
 std::vector<fw::CampoTela> CamposDMOrcamentoGer() {
     auto campos = CamposChaveOrcamento();
@@ -69,8 +68,9 @@ void TVornDMOrcamentoGer::ValidarDado() {
     const auto tipo = GetSessao().SQL().PegarValorCampo(
         "PLANOESPEC", "TIPOCONTA", "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
         {ds.FieldByName("CODIGOEMPRESA").Value(), ds.FieldByName("CONTACTB").Value()});
-    if (!tipo.IsNull() && tipo.AsInt() == kContaSinteticaDMOrcamentoGer)
-        throw fw::EnField("CONTACTB", std::string(fw::msg::VornSTipoContaInvalida));
+    ExigirContaAnaliticaOrcamentoGer(tipo);
+    ExigirCentroAnaliticoOrcamentoGer(GetSessao().GetConexao(), ds.FieldByName("CODIGOEMPRESA").Value(),
+                                      ds.FieldByName("CODIGOCENTROCUSTO").Value());
 }
 
 static const fw::RegistrarCadastro<TVornDMOrcamentoGer> regDMOrcamentoGer{"TVornDMOrcamentoGer",

@@ -19,9 +19,12 @@ const fw::DeclaracaoProcesso kDeclDPOrcamentoCtbGerAbrirLancamento{
           .caption = "Valor do Lançamento",
           .dicionario = "DICVALOR",
           .requerido = true}},
+    // Under the month grid that opens it: at the top it shared its caption with the accounting budget
+    // register, and the joined menu keeps one entry per caption.
     .menus = {{.categoria = "01 Cadastros\\31 Orçamento",
                .caption = "Orçamento Contábil",
-               .controlaDireito = false}},
+               .controlaDireito = false,
+               .acaoPai = "actTVornDPOrcamentoCtbGer"}},
 };
 
 } // namespace

@@ -43,6 +43,21 @@ std::vector<ValoresParcela> AmortizacaoEmprestimo::Calcular(SistemaAmortizacao s
     // amortization is what the stored balance went down by, so they add up to the capital.
     fw::Decimal saldoExato = capital;
     fw::Decimal saldo = fw::RoundValor(capital);
+    // Without interest a PRICE installment is all principal: the capital ÷ n rounded, the last one closing
+    // the capital, so that what is paid is what was lent.
+    if (sistema == SistemaAmortizacao::Price && taxa == fw::Decimal{}) {
+        const auto cota = fw::RoundValor(price);
+        for (int k = 1; k <= parcelas; ++k) {
+            const auto novoSaldo = k == parcelas ? fw::Decimal{} : saldo - cota;
+            ValoresParcela v;
+            v.amortizacao = saldo - novoSaldo;
+            v.parcela = v.amortizacao;
+            v.saldo = novoSaldo;
+            saldo = novoSaldo;
+            plano.push_back(v);
+        }
+        return plano;
+    }
     for (int k = 1; k <= parcelas; ++k) {
         const auto jurosExato =
             fw::Arredondar(taxa * saldoExato, kCasasCalculoAmortizacao, fw::ModoArredondamento::MeioAcima);

@@ -4,7 +4,9 @@
 
 #include "framework/base/Data.h"
 #include "framework/base/Variant.h"
+#include "framework/messages/Excecoes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +36,18 @@ struct ParcelaSelecionada {
         return {fw::Variant(empresa),      fw::Variant(estab),       fw::Variant(acordo),
                 fw::Variant(renegociacao), fw::Variant(tipoParcela), fw::Variant(numeroParcela)};
     }
+};
+
+// A refusal of one installment of a selection, on the field the user must change: `indice` is its place in
+// the selection, so that the list shows the row it speaks of.
+class EnParcelaRecusada : public fw::EnField {
+public:
+    EnParcelaRecusada(std::size_t indice, std::string campo, std::string mensagem)
+        : EnField(std::move(campo), std::move(mensagem)), indice_(indice) {}
+    std::size_t Indice() const { return indice_; }
+
+private:
+    std::size_t indice_;
 };
 
 } // namespace vorn

@@ -11,9 +11,13 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
+
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
+#include <vector>
 
 namespace vorn {
 
@@ -102,6 +106,79 @@ bool LinhaDoMotor(const LinhaTabelaContabil& linha, bool provisao, int tipoParce
            regra.find("VLRMULTA") != std::string::npos || regra.find("VLRDESC") != std::string::npos;
 }
 
+// A rule as the user reads it: each value it names by its caption ("vlrJuros+vlrMulta-vlrDesc" is "Juros
+// pagos + Multa - Desconto"); a name the loans do not give stays as typed.
+std::string TextoRegraLcto(const std::string& regra) {
+    static const std::map<std::string, const char*> captions{
+        {"vlrcontabil", "Valor contábil do contrato"},
+        {"vlrencargcontrat", "Tarifas contratuais"},
+        {"vlrprovjurolongprazo", "Juros a apropriar do contrato"},
+        {"vlriof", "IOF"},
+        {"vlrseguro", "Seguro"},
+        {"vlrparcempfin", "Valor pago da parcela"},
+        {"vlraprojuroemp", "Apropriação dos juros da parcela"},
+        {"vlrjuros", "Juros pagos"},
+        {"vlrmulta", "Multa"},
+        {"vlrdesc", "Desconto"},
+        {"vlrprovparccurtoprazo", "Parcela transferida para o curto prazo"},
+        {"vlrprovjurocurtoprazo", "Juros da parcela no curto prazo"}};
+    std::string texto;
+    std::string nome;
+    const auto fecharNome = [&] {
+        if (nome.empty()) return;
+        const auto it = captions.find(fw::MinusculaASCII(nome));
+        texto += it == captions.end() ? nome : it->second;
+        nome.clear();
+    };
+    for (const char c : regra) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+            nome += c;
+            continue;
+        }
+        fecharNome();
+        if (c == '+' || c == '-' || c == '*' || c == '/')
+            texto += std::string(" ") + c + " ";
+        else if (c != ' ')
+            texto += c;
+    }
+    fecharNome();
+    return texto;
+}
+
+using LancadoNaProvisaoLcto = std::multiset<std::tuple<std::int64_t, std::int64_t, fw::Decimal>>;
+
+// The entries the provision of an installment posted, as (debit account, credit account, value).
+LancadoNaProvisaoLcto LidoNaProvisaoLcto(fw::Conexao& con, const ParcelaSelecionada& p) {
+    const auto rs =
+        fw::ExecutarSQL(con,
+                        "select L.CONTACTBDEB, L.CONTACTBCRED, L.VALORLCTOCTB from PAGTOPARCELAEMPRESTIMOCTB "
+                        "R join LCTOCTB L "
+                        "on L.CODIGOEMPRESA = R.CODIGOEMPRESA and L.CHAVELCTOCTB = R.CHAVELCTOCTB where " +
+                            ParcelaSelecionada::CondicaoChave("R") + " and R.PROVISAO = '1'",
+                        p.ValoresChave());
+    LancadoNaProvisaoLcto lancado;
+    for (const auto& l : rs->Linhas())
+        lancado.emplace(l[0].IsNull() ? 0 : l[0].AsInt64(), l[1].IsNull() ? 0 : l[1].AsInt64(),
+                        l[2].AsDecimal());
+    return lancado;
+}
+
+// A rule of the payment whose debit and credit the provision already posted for the same value is not posted
+// again (a table that books the interest as expense at the provision and again at the payment): each posted
+// provision entry covers one rule.
+bool JaNaProvisaoLcto(LancadoNaProvisaoLcto& lancado, const std::vector<const LinhaTabelaContabil*>& linhas,
+                      const std::string& regra, const fw::Decimal& valor) {
+    std::vector<std::int64_t> debitos;
+    std::vector<std::int64_t> creditos;
+    for (const auto* l : linhas)
+        if (l->regra == regra) (l->natureza == 1 ? debitos : creditos).push_back(l->conta);
+    if (debitos.size() != 1 || creditos.size() != 1) return false;
+    const auto it = lancado.find({debitos.front(), creditos.front(), valor});
+    if (it == lancado.end()) return false;
+    lancado.erase(it);
+    return true;
+}
+
 std::string SubstituirTodosLcto(std::string texto, std::string_view de, const std::string& para) {
     for (auto pos = texto.find(de); pos != std::string::npos; pos = texto.find(de, pos + para.size()))
         texto.replace(pos, de.size(), para);
@@ -127,11 +204,14 @@ ServicoLancamentosEmprestimo::Executar(const std::vector<ParcelaSelecionada>& se
     // Every selected installment is read before anything is written: a missing provision date refuses all.
     std::vector<std::optional<DadosParcelaLcto>> dados;
     dados.reserve(selecao.size());
-    for (const auto& p : selecao) {
+    for (std::size_t i = 0; i < selecao.size(); ++i) {
+        const auto& p = selecao[i];
         dados.push_back(LerParcelaLcto(con, p));
         if (dados.back() && EhProvisaoLcto(p, *dados.back()) && dados.back()->situacao == 0 &&
             p.dataProvisao.IsNull())
-            throw fw::EnField("DATAPROVCURTO", msgEmprestimo::ProvisaoSemData);
+            throw EnParcelaRecusada(
+                i, "DATAPROVCURTO",
+                fmt::format("Parcela {}: {}", p.numeroParcela, msgEmprestimo::ProvisaoSemData));
     }
     std::map<std::int64_t, std::map<std::int64_t, std::vector<LinhaTabelaContabil>>> tabelas;
     LancadorTabelaContabil lancador(sessao_, kTagContabilizacaoEmprestimo);
@@ -222,10 +302,22 @@ ServicoLancamentosEmprestimo::Executar(const std::vector<ParcelaSelecionada>& se
                                     .chaveOrigem = fmt::format("EO{}B{}", p.acordo, p.tipoParcela),
                                     .codigoOrigem = kOrigemEmprestimo};
             std::set<std::string> regras;
+            // A provisioned installment's payment posts only what its provision did not.
+            auto lancado = !provisao && d.provisao && p.tipoParcela != 0 ? LidoNaProvisaoLcto(con, p)
+                                                                         : LancadoNaProvisaoLcto{};
+            std::set<std::string> naProvisao;
+            std::map<std::string, bool> regraNaProvisao;
             for (const auto* l : linhasTabela) {
                 const auto valor = LancadorTabelaContabil::CalcularRegra(l->regra, variaveis);
                 // A line of value 0 books nothing.
                 if (valor == fw::Decimal{}) continue;
+                const auto absoluto = valor < fw::Decimal{} ? -valor : valor;
+                auto [decidida, nova] = regraNaProvisao.try_emplace(l->regra, false);
+                if (nova) decidida->second = JaNaProvisaoLcto(lancado, linhasTabela, l->regra, absoluto);
+                if (decidida->second) {
+                    naProvisao.insert(l->regra);
+                    continue;
+                }
                 origem.linhas.push_back({.contaDebito = l->natureza == 1 ? l->conta : 0,
                                          .contaCredito = l->natureza == -1 ? l->conta : 0,
                                          .historico = l->historico,
@@ -234,6 +326,9 @@ ServicoLancamentosEmprestimo::Executar(const std::vector<ParcelaSelecionada>& se
                                          .regra = l->regra});
                 regras.insert(l->regra);
             }
+            for (const auto& regra : naProvisao)
+                mensagens_.MsgTree(fw::TipoMensagem::Aviso,
+                                   "Já lançado na provisão: " + TextoRegraLcto(regra), no);
             if (origem.linhas.empty()) {
                 mensagens_.MsgTree(fw::TipoMensagem::Aviso, msgEmprestimo::NenhumValorLcto, no);
                 ++resumo.ignoradas;
@@ -270,7 +365,7 @@ ServicoLancamentosEmprestimo::Executar(const std::vector<ParcelaSelecionada>& se
                         p.ValoresChave());
             });
             for (const auto& regra : regras)
-                mensagens_.MsgTree(fw::TipoMensagem::Sucesso, regra, no);
+                mensagens_.MsgTree(fw::TipoMensagem::Sucesso, TextoRegraLcto(regra), no);
             ++resumo.lancadas;
         } catch (const std::exception& e) {
             mensagens_.MsgTree(fw::TipoMensagem::Erro,

@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -143,15 +144,22 @@ void ServicoPagamentosEmprestimo::ValidarExclusaoPagamento(const ParcelaSelecion
 int ServicoPagamentosEmprestimo::Quitar(const std::vector<ParcelaSelecionada>& selecao) {
     if (selecao.empty()) throw fw::ENError(msgEmprestimo::NenhumaParcelaSelecionada);
     // An open installment without provision is paid off only when it is the contract row, alone.
+    // The refusal names the first installment that needs its provision, on the provision date it asks for.
+    std::optional<std::size_t> primeiraSemProvisao;
     int semProvisao = 0;
     bool parcelaSemProvisao = false;
-    for (const auto& p : selecao) {
+    for (std::size_t i = 0; i < selecao.size(); ++i) {
+        const auto& p = selecao[i];
         const auto s = Ler(p);
         if (!s.existe || s.provisao || s.situacao != static_cast<int>(SituacaoParcela::Aberto)) continue;
         ++semProvisao;
+        if (!primeiraSemProvisao || (!parcelaSemProvisao && p.tipoParcela != 0)) primeiraSemProvisao = i;
         parcelaSemProvisao = parcelaSemProvisao || p.tipoParcela != 0;
     }
-    if (semProvisao > 1 || parcelaSemProvisao) throw fw::ENError(msgEmprestimo::ParcelaSemProvisao);
+    if (semProvisao > 1 || parcelaSemProvisao)
+        throw EnParcelaRecusada(*primeiraSemProvisao, "DATAPROVCURTO",
+                                fmt::format("Parcela {}: {}", selecao[*primeiraSemProvisao].numeroParcela,
+                                            msgEmprestimo::ParcelaSemProvisao));
     if (fw::nMessageDlg(msgEmprestimo::PerguntaBaixaSimples, fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
                         "EmprestimoBaixaSimples") != 0)
         return 0;

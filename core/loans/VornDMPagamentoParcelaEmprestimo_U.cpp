@@ -45,7 +45,8 @@ const fw::DeclaracaoTela kDeclPagamentoParcelaEmprestimo{
           .definicao = fw::TnFieldDefinicao{.caption = "Renegociação Contratual",
                                             .tipo = fw::TipoCampo::Integer,
                                             .padrao = fw::Variant(0),
-                                            .visible = false}},
+                                            .visible = false},
+          .naConsulta = false},
          {.nome = "SEQ",
           .definicao = fw::TnFieldDefinicao{.caption = "Sequência",
                                             .tipo = fw::TipoCampo::Integer,
@@ -72,6 +73,12 @@ const fw::DeclaracaoTela kDeclPagamentoParcelaEmprestimo{
     .menus = {{.categoria = "00 Áreas de Trabalho\\03 Empréstimos e Financiamentos\\03 Pagamentos",
                .caption = "Quitar Parcela",
                .controlaDireito = false}},
+    .consulta =
+        fw::ConsultaTela{.classe = "TVornDCPagamentoParcelaEmprestimo",
+                         .menus = {fw::EntradaConsulta(
+                             {.categoria = "00 Áreas de Trabalho\\03 Empréstimos e Financiamentos\\03 "
+                                           "Pagamentos",
+                              .caption = "Quitar Parcela"})}},
 };
 
 } // namespace

@@ -473,12 +473,13 @@ void TVornDPGerarPagamentosEmprestimos::Carregar() {
     grade.First();
 }
 
-std::vector<ParcelaSelecionada> TVornDPGerarPagamentosEmprestimos::Selecionadas() {
+std::vector<ParcelaSelecionada> TVornDPGerarPagamentosEmprestimos::Selecionadas(std::vector<int>* linhas) {
     auto& grade = Grade();
     if (grade.State() != fw::EstadoDataSet::Browse) grade.Post();
     std::vector<ParcelaSelecionada> selecao;
     for (grade.First(); !grade.Eof(); grade.Next()) {
         if (grade.FieldByName("GRAVAR").AsInteger() != 1) continue;
+        if (linhas) linhas->push_back(grade.RecNo());
         const auto& data = grade.FieldByName("DATAPROVCURTO");
         selecao.push_back({.empresa = grade.FieldByName("CODIGOEMPRESA").AsInt64(),
                            .estab = grade.FieldByName("CODIGOESTAB").AsInt64(),
@@ -494,9 +495,17 @@ std::vector<ParcelaSelecionada> TVornDPGerarPagamentosEmprestimos::Selecionadas(
 void TVornDPGerarPagamentosEmprestimos::Acao(
     const std::function<void(const std::vector<ParcelaSelecionada>&)>& trabalho) {
     auto& grade = Grade();
-    const auto selecao = Selecionadas();
     const auto posicao = grade.RecNo();
-    trabalho(selecao);
+    std::vector<int> linhas;
+    const auto selecao = Selecionadas(&linhas);
+    try {
+        trabalho(selecao);
+    } catch (const EnParcelaRecusada& e) {
+        // The refusal stands on the row it names, not where reading the marks left the cursor.
+        grade.First();
+        if (e.Indice() < linhas.size()) grade.MoveBy(linhas[e.Indice()] - 1);
+        throw;
+    }
     Carregar();
     if (posicao > 0 && posicao <= grade.RecordCount()) {
         grade.First();

@@ -31,7 +31,8 @@ protected:
     void ExecutarProcesso() override;
 
 private:
-    std::vector<ParcelaSelecionada> Selecionadas();
+    // The marked rows; with `linhas`, also each one's row number in the list.
+    std::vector<ParcelaSelecionada> Selecionadas(std::vector<int>* linhas = nullptr);
     void Carregar();
     // Runs an action over the selection and lists again, keeping the cursor where it was.
     void Acao(const std::function<void(const std::vector<ParcelaSelecionada>&)>& trabalho);

@@ -115,6 +115,11 @@ void TVornDPGerarSaldoDREPlanoConsolidado::LimparParamsINI() {
     Param("pAplicarPercentualParticipacao").SetValue(percentual);
 }
 
+void TVornDPGerarSaldoDREPlanoConsolidado::ValidarDado() {
+    TnDMPowerParam::ValidarDado();
+    ExigirPeriodoGrupo(*this, "pDataInicial", "pDataFinal");
+}
+
 TConfigSaldoDRE TVornDPGerarSaldoDREPlanoConsolidado::LerConfig() {
     const auto sim = [&](const char* alias) { return Param(alias).GetAsInteger() == 1; };
     const int tipo = Param("pTipoDemonstracao").GetAsInteger();

@@ -23,6 +23,7 @@ public:
     void LimparParamsINI() override;
 
 protected:
+    void ValidarDado() override;
     void ExecutarProcesso() override;
 
 private:

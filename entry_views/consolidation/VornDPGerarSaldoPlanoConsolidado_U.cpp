@@ -1,5 +1,7 @@
 #include "entry_views/consolidation/VornDPGerarSaldoPlanoConsolidado_U.h"
 
+#include "entry_views/consolidation/VornResultadosGrupoConsolidado_U.h"
+
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Filtros.h"
@@ -108,6 +110,11 @@ const fw::DeclaracaoProcesso kDeclDPGerarSaldoPlanoConsolidado{
 
 TVornDPGerarSaldoPlanoConsolidado::TVornDPGerarSaldoPlanoConsolidado(fw::Sessao& s)
     : TnDMPowerParam(s, kDeclDPGerarSaldoPlanoConsolidado) {}
+
+void TVornDPGerarSaldoPlanoConsolidado::ValidarDado() {
+    TnDMPowerParam::ValidarDado();
+    ExigirPeriodoGrupo(*this, "pDataInicial", "pDataFinal");
+}
 
 TPlanoConsolidadoConfig TVornDPGerarSaldoPlanoConsolidado::LerConfig() {
     const auto sim = [&](const char* alias) { return Param(alias).GetAsInteger() == 1; };

@@ -30,6 +30,7 @@ public:
     TPlanoConsolidadoConfig LerConfig();
 
 protected:
+    void ValidarDado() override;
     void ExecutarProcesso() override;
 
 private:

@@ -129,6 +129,8 @@ void TVornDPGrupoEmpConsultaDemonstracoes::ValidarDado() {
     const bool final = Param("pDataFinalAnterior").TentarData().has_value();
     if (!inicial && final) throw fw::EnParam("pDataInicialAnterior", "Informe uma data inicial válida!");
     if (inicial && !final) throw fw::EnParam("pDataFinalAnterior", "Informe uma data final válida!");
+    ExigirPeriodoGrupo(*this, "pDataInicial", "pDataFinal");
+    ExigirPeriodoGrupo(*this, "pDataInicialAnterior", "pDataFinalAnterior");
 }
 
 TConsultaDemonstConfig TVornDPGrupoEmpConsultaDemonstracoes::LerConfig() {

@@ -80,6 +80,11 @@ TVornDPGrupoEmpConsultaBalancete::TVornDPGrupoEmpConsultaBalancete(fw::Sessao& s
     LigarClassificacoesGrupo(*this);
 }
 
+void TVornDPGrupoEmpConsultaBalancete::ValidarDado() {
+    TnDMPowerParam::ValidarDado();
+    ExigirPeriodoGrupo(*this, "pDataInicial", "pDataFinal");
+}
+
 void TVornDPGrupoEmpConsultaBalancete::ExecutarProcesso() {
     // The previous result goes first: a failed run leaves nothing of it to read.
     auto publicado = std::make_shared<consulta_balancete_grupo::TResultadoBalancete>();

@@ -14,6 +14,7 @@ public:
     explicit TVornDPGrupoEmpConsultaBalancete(fw::Sessao& s);
 
 protected:
+    void ValidarDado() override;
     void ExecutarProcesso() override;
     std::string GetFormClass() const override { return "TVornFMGrupoEmpresaConsultaBalancete"; }
 

@@ -169,16 +169,24 @@ void TVornDPGrupoEmpresaConsultaBalanco::ExecutarProcesso() {
 void TVornDPGrupoEmpresaConsultaBalanco::PublicarDocumentos(
     const consulta_balanco_grupo::TConsultaBalancoConfig& c,
     const consulta_balanco_grupo::TResultadoBalanco& saldos) {
+    // The heading reads as the columns do, latest date first: a comparison date after the base date leads.
     std::string periodo;
     std::string anterior;
-    for (const auto& [data, tipo] : c.DataSaldoList)
-        (tipo == TTipoPeriodo::ttpPeriodoAtual ? periodo : anterior) = data.ToString();
+    for (auto it = c.DataSaldoList.rbegin(); it != c.DataSaldoList.rend(); ++it) {
+        const bool base = it->second == TTipoPeriodo::ttpPeriodoAtual;
+        const bool primeira = it == c.DataSaldoList.rbegin();
+        const auto texto = (base       ? std::string("Data Base: ")
+                            : primeira ? std::string("Data Comparativa: ")
+                                       : std::string("Data Anterior: ")) +
+                           it->first.ToString();
+        (primeira ? periodo : anterior) = texto;
+    }
     const bool duasColunas = c.ModeloBalanco == 1;
     fw::reports::ListaDocumentos documentos;
     for (const auto& [chave, ds] : saldos) {
         auto doc = DocumentoGrupo(GetSessao(), c.GrupoEmpresarial, chave, "Balanço Patrimonial Consolidado",
-                                  "Data Base: " + periodo);
-        if (!anterior.empty()) doc.legendaComparativo = "Data Anterior: " + anterior;
+                                  periodo);
+        doc.legendaComparativo = anterior;
         const std::string lado = duasColunas ? "Ativo" : "";
         for (const auto& coluna : ColunasValorDPGrupoEmpresaConsultaBalanco(*ds, lado))
             doc.colunas.push_back(fw::Trim(ds->FieldByName(lado + coluna).DisplayLabel()));

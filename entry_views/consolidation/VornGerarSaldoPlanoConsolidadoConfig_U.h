@@ -46,7 +46,7 @@ struct TPlanoConsolidadoConfig {
     fw::IProgresso* Progresso = nullptr;
 };
 
-// One membership row's share of the requested period, with that row's percentage.
+// The span a member's engine runs over, with its first membership row's percentage.
 struct TPeriodoMembro {
     fw::Data DataInicial;
     fw::Data DataFinal;
@@ -61,7 +61,8 @@ struct TDadosEmpresa {
     fw::Data DataFinal;
     // The first membership row's.
     fw::Decimal PercentualParticipacao;
-    // Each membership row apart, in date order: a company that left and came back has a gap between two.
+    // One span from the first membership row's start to the last one's end: a gap between two rows of a
+    // company that left and came back lies inside it.
     std::vector<TPeriodoMembro> Periodos;
     std::shared_ptr<TSaldoPlano> cdsSaldoPlano;
 };

@@ -50,9 +50,12 @@ TListaEmpresas TnGerarSaldoPlanoConsolidadoRelacaoEmpresas::Executar() {
             e.CodigoEmpresa = codigo;
             e.DataInicial = periodo.DataInicial;
             e.PercentualParticipacao = periodo.PercentualParticipacao;
+            e.Periodos.push_back(periodo);
         }
+        // A company that left and came back is one span, gap included: its row's opening plus its
+        // movement is its closing.
         e.DataFinal = std::max(e.DataFinal, periodo.DataFinal);
-        e.Periodos.push_back(periodo);
+        e.Periodos.front().DataFinal = e.DataFinal;
     }
     return empresas;
 }

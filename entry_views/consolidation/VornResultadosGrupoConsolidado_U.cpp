@@ -8,6 +8,7 @@
 #include "framework/dm/ItensPainelConsulta.h"
 #include "framework/dm/ResultadosPublicados.h"
 #include "framework/dm/TnDMPowerParam.h"
+#include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
@@ -29,6 +30,12 @@ fw::ItemParam ItemClassificacoesGrupo(std::string alias, std::string caption) {
             .tipo = fw::TipoItemParam::Texto,
             .reset = "",
             .consulta = {.classe = "TVornDCPlanoGrupoEmpresaContas", .camposChave = "CLASSIFCONTA"}};
+}
+
+void ExigirPeriodoGrupo(fw::TnDMPowerParam& processo, const char* inicial, const char* final) {
+    const auto inicio = processo.Param(inicial).TentarData();
+    const auto fim = processo.Param(final).TentarData();
+    if (inicio && fim && *inicio > *fim) throw fw::EnParam(inicial, "Data inicial maior que data final!");
 }
 
 void LigarClassificacoesGrupo(fw::TnDMPowerParam& processo) {

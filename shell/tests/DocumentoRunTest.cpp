@@ -273,6 +273,27 @@ TEST(DocumentoRunTest, DREDoGrupoEmPDFEXLSXDaLinhaDeComando) {
                         d && *d == fw::Decimal::Parse("1234.56"))
                         achou = true;
     EXPECT_TRUE(achou) << "the workbook's line holds 1,234.56";
+
+    // The consolidation asked for no result names the results that hold rows; reversed dates are refused.
+    struct Caso {
+        const char* nome;
+        const char* dataInicial;
+        int codigo;
+        const char* erro;
+    };
+    const Caso casos[] = {
+        {"sem --result", "01/01/2024", 0, "nClientDataSet ("},
+        {"datas invertidas", "01/04/2024", 1, "Data inicial maior que data final!"},
+    };
+    for (const auto& c : casos) {
+        auto run = base;
+        run.insert(run.end(), {"run", "TVornDPGerarSaldoPlanoConsolidado", "-p", "pGrupoEmpresarial=1", "-p",
+                               std::string("pDataInicial=") + c.dataInicial, "-p", "pDataFinal=31/03/2024"});
+        const auto r = vorn::teste::ExecutarPrograma(pasta, run);
+        EXPECT_EQ(r.codigo == 0, c.codigo == 0) << c.nome << r.erros << r.saida;
+        EXPECT_NE(r.erros.find(c.erro), std::string::npos) << c.nome << "\n" << r.erros;
+        if (c.codigo == 0) EXPECT_NE(r.erros.find("--result"), std::string::npos) << r.erros;
+    }
 }
 
 } // namespace

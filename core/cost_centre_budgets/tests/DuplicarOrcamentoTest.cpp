@@ -160,14 +160,19 @@ TEST_F(DuplicarOrcamentoTest, ExcluiPelosFiltros) {
          {Caso{{{"pTipoOrcamento", "1"}, {"pCodigoMoeda", "1"}},
                {"1|0|3|0|100.00", "1|0|6|0|33.33"},
                "1 orçamento(s) excluído(s)."},
-          Caso{{{"pContaCtb", "77"}}, {"1|0|3|0|100.00", "1|0|6|0|33.33"}, "0 orçamento(s) excluído(s)."},
+          Caso{{{"pContaCtb", "77"}},
+               {"1|0|3|0|100.00", "1|0|6|0|33.33"},
+               "Nenhum orçamento foi excluído: a origem não tem orçamento com os filtros informados."},
           Caso{{}, {}, "2 orçamento(s) excluído(s)."}}) {
         auto textos = c.filtros;
         textos.insert(textos.end(), {{"pOpcao", "1"}, {"pCodigoEstab", "1"}, {"pDataOrigem", "01/2026"}});
         ASSERT_EQ(Rodar("TVornDPDuplicarOrcamentoCtb", textos), "");
         EXPECT_EQ(Meses(1, {2026, 1, 1}), c.restam);
         EXPECT_NE(std::ranges::find(mensagens, c.excluidas), mensagens.end()) << c.excluidas;
-        EXPECT_NE(std::ranges::find(mensagens, "Operação concluída!"), mensagens.end());
+        // Said only when something was deleted.
+        EXPECT_EQ(std::ranges::find(mensagens, "Operação concluída!") != mensagens.end(),
+                  !std::string(c.excluidas).starts_with("Nenhum"))
+            << c.excluidas;
     }
     // Other months and establishments untouched; the managerial deletion takes its own table only.
     EXPECT_EQ(Meses(1, {2026, 2, 1}), std::vector<std::string>{"1|0|3|0|70.00"});
@@ -178,6 +183,55 @@ TEST_F(DuplicarOrcamentoTest, ExcluiPelosFiltros) {
                                                     {"pCodigoCentroCusto", "101"}}),
               "");
     EXPECT_EQ(Meses(1, {2026, 1, 1}, "ORCAMENTOGER"), std::vector<std::string>{"1|0|3|102|20.00"});
+}
+
+// A company given apart from the selected one is refused, a copy that would copy nothing fails saying why,
+// and neither writes anything; the selected company's own code runs.
+TEST_F(DuplicarOrcamentoTest, OutraEmpresaOuNadaACopiar) {
+    const std::vector<std::pair<std::string, std::string>> base{{"pOpcao", "0"},
+                                                                {"pCodigoEstab", "1"},
+                                                                {"pDataOrigem", "01/2026"},
+                                                                {"pCodEstabDest", "2"},
+                                                                {"pDataDestino", "05/2026"}};
+    const std::string outraEmpresa = "Os orçamentos são duplicados e excluídos na empresa selecionada (1); "
+                                     "selecione a empresa 2 para trabalhar nela.";
+    struct Caso {
+        const char* nome;
+        const char* classe;
+        std::vector<std::pair<std::string, std::string>> extras;
+        std::string erro;
+    };
+    const std::vector<Caso> casos{
+        {"outra empresa", "TVornDPDuplicarOrcamentoCtb", {{"pCodigoEmpresa", "2"}}, outraEmpresa},
+        {"outra empresa, gerencial", "TVornDPDuplicarOrcamentoGer", {{"pCodigoEmpresa", "2"}}, outraEmpresa},
+        {"outra empresa, exclusão",
+         "TVornDPDuplicarOrcamentoCtb",
+         {{"pCodigoEmpresa", "2"}, {"pOpcao", "1"}},
+         outraEmpresa},
+        {"origem vazia",
+         "TVornDPDuplicarOrcamentoCtb",
+         {{"pContaCtb", "77"}},
+         "Nenhum orçamento foi duplicado: a origem não tem orçamento com os filtros informados."},
+        {"origem vazia, gerencial",
+         "TVornDPDuplicarOrcamentoGer",
+         {{"pCodigoCentroCusto", "777"}},
+         "Nenhum orçamento foi duplicado: a origem não tem orçamento com os filtros informados."},
+        {"filial de destino inexistente",
+         "TVornDPDuplicarOrcamentoCtb",
+         {{"pCodEstabDest", "9"}},
+         "Nenhum orçamento foi duplicado: nenhuma filial de destino com os filtros informados."},
+    };
+    for (const auto& c : casos) {
+        const auto antes = Tabelas();
+        auto textos = base;
+        textos.insert(textos.end(), c.extras.begin(), c.extras.end());
+        EXPECT_EQ(Rodar(c.classe, textos), c.erro) << c.nome;
+        EXPECT_EQ(Tabelas(), antes) << c.nome;
+    }
+    auto textos = base;
+    textos.emplace_back("pCodigoEmpresa", "1");
+    ASSERT_EQ(Rodar("TVornDPDuplicarOrcamentoCtb", textos), "");
+    EXPECT_EQ(Meses(2, {2026, 5, 1}).size(), 3u);
 }
 
 // Choosing the kind of run enables what a copy needs and requires its destination, on both processes.

@@ -2,6 +2,7 @@
 // range of months, and the save (inserts, updates, deletes, refusals checked against the database, all or
 // nothing). SQLite and, with VORN_TEST_DB, PostgreSQL.
 
+#include "core/cost_centre_budgets/MensagensOrcamento.h"
 #include "core/cost_centre_budgets/VornDPOrcamentoCtbGerAbrirLancamento_U.h"
 #include "core/cost_centre_budgets/VornDPOrcamentoCtbGer_U.h"
 #include "core/cost_centre_budgets/tests/BaseOrcamentoTeste.h"
@@ -324,9 +325,9 @@ TEST_F(GradeOrcamentoTest, GravacaoRecusaLinhasInvalidas) {
         {"centro sem codigo", centro(3, Variant()), "CODIGOCENTROCUSTO",
          "Código do Centro de Custo inválido!"},
         {"centro sintetico", centro(3, Variant(100)), "CODIGOCENTROCUSTO",
-         "Código do Centro de Custo não pode ser do Tipo Sintético!"},
+         std::string(msg::VornSOrcamGerCentroSintetico)},
         {"centro em conta sintetica", centro(2, Variant(101)), "CONTACTB",
-         std::string(fw::msg::VornSTipoContaInvalida)},
+         std::string(msg::VornSOrcamGerContaSintetica)},
         {"centro em conta de fora", centro(77, Variant(101)), "CONTACTB",
          "A Conta Contábil 77 não está cadastrada."},
         {"centro repetido", centro(3, Variant(101)), "CODIGOCENTROCUSTO",

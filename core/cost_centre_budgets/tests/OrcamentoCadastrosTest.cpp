@@ -2,17 +2,20 @@
 // the accounting register accepting the synthetic account), and each register's button opening its own
 // duplication; and the demonstration's budgets. SQLite and, with VORN_TEST_DB, PostgreSQL.
 
+#include "core/cost_centre_budgets/MensagensOrcamento.h"
 #include "core/cost_centre_budgets/VornDMOrcamentoGer_U.h"
 #include "core/cost_centre_budgets/tests/BaseOrcamentoTeste.h"
 #include "framework/accounting/MensagensCentroCustoCtb.h"
 #include "framework/dm/DemoModulos.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/MenuPrincipal.h"
 #include "framework/dm/TnActionList.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Excecoes.h"
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 namespace vorn {
@@ -79,8 +82,9 @@ TEST_F(OrcamentoCadastrosTest, CodigoDoTipoDeOrcamentoEntre1E9999) {
               4);
 }
 
-// The managerial register refuses a company without cost centres (on the budget type) and a synthetic
-// account (on the account); the accounting register takes the synthetic account.
+// The managerial register refuses a company without cost centres (on the budget type), a synthetic account
+// (on the account) and a synthetic or unknown cost centre (on the cost centre), as the month grid does; the
+// accounting register takes the synthetic account.
 TEST_F(OrcamentoCadastrosTest, RegrasDaLinhaGerencialEContabil) {
     Exec("INSERT INTO TIPOORCAMENTO (CODIGOEMPRESA, CODIGOTIPOORCAM, DESCRTIPOORCAM) VALUES (2, 1, 'Anual')");
     const auto linha = [](int empresa, int conta) {
@@ -102,7 +106,9 @@ TEST_F(OrcamentoCadastrosTest, RegrasDaLinhaGerencialEContabil) {
     };
     for (const auto& c :
          {Caso{2, 3, 201, "CODIGOTIPOORCAM", std::string(fw::msg::VornSEmpresaNaoUsaCentroCusto)},
-          Caso{1, 2, 101, "CONTACTB", std::string(fw::msg::VornSTipoContaInvalida)},
+          Caso{1, 2, 101, "CONTACTB", std::string(msg::VornSOrcamGerContaSintetica)},
+          Caso{1, 3, 100, "CODIGOCENTROCUSTO", std::string(msg::VornSOrcamGerCentroSintetico)},
+          Caso{1, 3, 201, "CODIGOCENTROCUSTO", "Código do Centro de Custo inválido!"},
           Caso{1, 3, 101, "", kAceitoCadastro}}) {
         Selecionar(c.empresa);
         fw::PtrDM dono;
@@ -138,6 +144,27 @@ TEST_F(OrcamentoCadastrosTest, RegrasDaLinhaGerencialEContabil) {
     EXPECT_EQ(texto, kAceitoCadastro);
     EXPECT_EQ(Tabelas(),
               (std::vector<std::string>{"1|1|2|0|01/03/2026|-25.50", "1|1|3|101|01/03/2026|10.00"}));
+}
+
+// The accounting budget register and the fill dialog share a caption; both are in the joined menus, the
+// dialog under the month grid.
+TEST_F(OrcamentoCadastrosTest, CadastroEDialogoDePreenchimentoNoMenu) {
+    std::function<bool(const fw::NoMenu&, const std::string&)> contem = [&contem](const fw::NoMenu& no,
+                                                                                  const std::string& nome) {
+        const auto achou = [&nome](const std::vector<fw::AcaoMenu>& acoes) {
+            return std::any_of(acoes.begin(), acoes.end(), [&nome](const auto& a) { return a.nome == nome; });
+        };
+        return achou(no.acoes) ||
+               std::any_of(no.subAcoes.begin(), no.subAcoes.end(),
+                           [&](const auto& s) { return achou(s.second); }) ||
+               std::any_of(no.filhos.begin(), no.filhos.end(),
+                           [&](const auto& f) { return contem(f, nome); });
+    };
+    for (const auto& [nomeMenu, menu] :
+         {std::pair{"unido", fw::MontarMenuUnido({1})}, std::pair{"web", fw::MontarMenuWeb({1})}})
+        for (const char* acao : {"actTVornDMOrcamentoCtb", "actTVornDPOrcamentoCtbGerAbrirLancamento",
+                                 "actTVornDPOrcamentoCtbGer"})
+            EXPECT_TRUE(contem(menu, acao)) << nomeMenu << ": " << acao;
 }
 
 // F6 on each budget register opens the duplication of its own kind.

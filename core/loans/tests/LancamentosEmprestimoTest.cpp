@@ -191,23 +191,63 @@ TEST_F(LancamentosEmprestimoTest, ContratoProvisaoEPagamentoDaParcela) {
                "PROVISAO = 1 AND DATAPROVCURTO = '2026-01-31' AND LCTOCONTABIL = 0"),
         1);
     EXPECT_EQ(Quitar({Parcela(a, 1, 1)}), 1);
+    sessao.ControleMensagem().Limpar();
     resumo = Lancar({Parcela(a, 1, 1)});
     EXPECT_EQ(resumo.lancadas, 1);
     EXPECT_EQ(Lctos("CONTACTBDEB = 21 AND CONTACTBCRED = 11 AND VALORLCTOCTB = 340.02 AND DATALCTOCTB = "
                     "'2026-02-10'"),
               1);
-    EXPECT_EQ(Lctos("CONTACTBDEB = 41 AND CONTACTBCRED = 12 AND VALORLCTOCTB = 10 AND DATALCTOCTB = "
-                    "'2026-02-10'"),
-              1);
+    // The table appropriates the interest at the provision and again at the payment, to the same accounts:
+    // the payment posts only what the provision did not, the interest is an expense once, on 31/01.
+    EXPECT_EQ(Lctos("CONTACTBDEB = 41 AND CONTACTBCRED = 12 AND VALORLCTOCTB = 10"), 1);
+    EXPECT_TRUE(TemMensagem("Já lançado na provisão: Apropriação dos juros da parcela"));
+    EXPECT_TRUE(TemMensagem("Valor pago da parcela"));
+    EXPECT_FALSE(TemMensagem("vlr"));
     // Posting it again books nothing twice.
     sessao.ControleMensagem().Limpar();
     resumo = Lancar({Parcela(a, 1, 1)});
     EXPECT_EQ(resumo.lancadas, 0);
     EXPECT_EQ(resumo.ignoradas, 1);
     EXPECT_TRUE(TemMensagem("já possui lançamentos contábeis"));
-    EXPECT_EQ(Lctos(), 6);
-    EXPECT_EQ(Relacoes(), 6);
+    EXPECT_EQ(Lctos(), 5);
+    EXPECT_EQ(Relacoes(), 5);
     ConferirSaldos();
+}
+
+// The payment of a provisioned installment posts its interest appropriation unless the provision posted the
+// same debit and credit for the same value.
+TEST_F(LancamentosEmprestimoTest, PagamentoLancaSoOQueAProvisaoNaoLancou) {
+    struct Caso {
+        const char* nome;
+        int debitoJurosProvisao; // the provision's interest line, debit side
+        int apropriacoesNoPagamento;
+    };
+    const Caso casos[] = {
+        {"provisão lança a despesa de juros", 41, 0},
+        {"provisão lança os juros em outra conta", 42, 1},
+    };
+    int acordo = 0;
+    for (const auto& c : casos) {
+        const auto codigo = TabelaConfigurada();
+        Exec(
+            "UPDATE TABELACTBFISLCTOCTB SET CONTACTB = :c WHERE CODIGOTABCTBFIS = :t AND REGRAVALORLCTOCTB = "
+            "'vlrProvJuroCurtoPrazo' AND NATURLCTOCTB = 1",
+            {c.debitoJurosProvisao, codigo});
+        const teste::AcordoTeste a{.acordo = ++acordo, .tabela = static_cast<int>(codigo)};
+        AcordoComPlano(a);
+        Lancar({Parcela(a, 1, 1, fw::Data(2026, 1, 31))});
+        ASSERT_EQ(Quitar({Parcela(a, 1, 1)}), 1) << c.nome;
+        EXPECT_EQ(Lancar({Parcela(a, 1, 1)}).lancadas, 1) << c.nome;
+        const auto daParcela = fmt::format("CHAVEORIGEM = 'EO{}B1' AND ", acordo);
+        EXPECT_EQ(Lctos(daParcela + "CONTACTBDEB = 21 AND CONTACTBCRED = 11 AND DATALCTOCTB = '2026-02-10'"),
+                  1)
+            << c.nome;
+        EXPECT_EQ(Lctos(daParcela + "CONTACTBDEB = 41 AND CONTACTBCRED = 12 AND DATALCTOCTB = '2026-02-10'"),
+                  c.apropriacoesNoPagamento)
+            << c.nome;
+        // Interest goes to expense once, at the provision or at the payment.
+        EXPECT_EQ(Lctos(daParcela + "CONTACTBDEB = 41"), 1) << c.nome;
+    }
 }
 
 // The third of five provisions fails in the database after its entries were saved: it keeps nothing, the
@@ -319,8 +359,8 @@ TEST_F(LancamentosEmprestimoTest, QuitacaoEstornoEExclusaoDosLancamentos) {
 
     // Its payment entries hold the reversal until they are deleted with their relation rows.
     Lancar({Parcela(a, 1, 1)});
-    // IOF, insurance, the installment paid and the interest appropriated.
-    EXPECT_EQ(Relacoes("PROVISAO = '0'"), 4);
+    // IOF, insurance and the installment paid; the interest was appropriated by the provision.
+    EXPECT_EQ(Relacoes("PROVISAO = '0'"), 3);
     sessao.ControleMensagem().Limpar();
     EXPECT_EQ(pagamentos.Estornar({Parcela(a, 1, 1)}), 0);
     EXPECT_TRUE(TemMensagem("há lançamentos contábeis vinculados"));

@@ -5,12 +5,18 @@
 
 #include "core/loans/MensagensEmprestimo.h"
 #include "core/loans/tests/BaseEmprestimoTeste.h"
+#include "framework/dm/MenuPrincipal.h"
+#include "framework/dm/Registro.h"
 #include "framework/dm/TnActAbrirProcesso.h"
 #include "framework/dm/TnActionList.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/session/AcessoEmpresas.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace vorn {
 namespace {
@@ -338,6 +344,64 @@ TEST_F(PlanoEmprestimoTest, AcaoTabelaContabilPadraoDoAcordo) {
     EXPECT_EQ(
         Contar("SELECT COUNT(*) FROM TABELACTBFISLCTOCTB WHERE CODIGOEMPRESA = 1 AND CODIGOTABCTBFIS = 2"),
         20);
+}
+
+// "Parcelas Acordo" shows the plan the process generated and refuses a change, a new row and a deletion,
+// which only the plan process makes; it and the payment lookup are registered and reached by the menu.
+TEST_F(PlanoEmprestimoTest, TelaParcelasAcordoMostraOPlanoESoOProcessoOAltera) {
+    const teste::AcordoTeste a{};
+    AcordoComPlano(a);
+    const auto antes = Contar("SELECT COUNT(*) FROM PARCELAACORDOEMPRESTIMO");
+    ASSERT_GT(antes, 1);
+    for (const char* classe : {"TVornDMParcelaAcordoEmprestimo", "TVornDCParcelaAcordoEmprestimo",
+                               "TVornDCPagamentoParcelaEmprestimo"})
+        EXPECT_NE(fw::AcharClasse(classe), nullptr) << classe;
+    const auto menu = fw::MontarMenuUnido({1});
+    std::function<bool(const fw::NoMenu&)> contem = [&contem](const fw::NoMenu& no) {
+        return std::any_of(
+                   no.acoes.begin(), no.acoes.end(),
+                   [](const auto& acao) { return acao.nome == "actTVornDMParcelaAcordoEmprestimo"; }) ||
+               std::any_of(no.filhos.begin(), no.filhos.end(), contem);
+    };
+    EXPECT_TRUE(contem(menu));
+
+    auto dono = fw::CriarDMNovo("TVornDMParcelaAcordoEmprestimo");
+    auto& tela = dynamic_cast<fw::TnDMClientDataSet&>(*dono);
+    tela.Abrir();
+    auto& cds = tela.CDS();
+    EXPECT_EQ(cds.RecordCount(), antes);
+    EXPECT_TRUE(cds.FieldByName("VALORPARCELA").ReadOnly());
+    const std::string recusa =
+        "As parcelas do acordo são geradas e alteradas pelo Plano de Parcelas do contrato.";
+    struct Caso {
+        const char* nome;
+        std::function<void()> editar;
+    };
+    const std::vector<Caso> casos{
+        {"nova linha",
+         [&] {
+             cds.Append();
+             cds.Post();
+         }},
+        {"exclusão",
+         [&] {
+             dialogos->Responder("TVornDMParcelaAcordoEmprestimo.ConfirmarExclusao", 0);
+             cds.First();
+             cds.Delete();
+             tela.Salvar();
+         }},
+    };
+    for (const auto& c : casos) {
+        try {
+            c.editar();
+            ADD_FAILURE() << c.nome << ": no refusal";
+        } catch (const fw::ENError& e) {
+            EXPECT_EQ(std::string(e.what()), recusa) << c.nome;
+        }
+        if (cds.EmEdicao()) cds.Cancel();
+        cds.CancelUpdates();
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM PARCELAACORDOEMPRESTIMO"), antes) << c.nome;
+    }
 }
 
 } // namespace

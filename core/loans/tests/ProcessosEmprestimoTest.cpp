@@ -306,10 +306,10 @@ TEST_F(ProcessosEmprestimoTest, BaixaParcelaEQuitarSeguemAsRegrasDoPagamento) {
         int pagamentos;
     };
     // A payoff of a paid installment is skipped with a warning; the register refuses it.
-    const std::vector<Caso> casos{
-        {"sem provisão", 1, msgEmprestimo::ParcelaSemProvisao, msgEmprestimo::ParcelaSemProvisao, 0},
-        {"provisionada e aberta", 2, "aceito", "aceito", 1},
-        {"já quitada", 3, msgEmprestimo::ParcelaJaQuitada, "nada pago", 0}};
+    const std::vector<Caso> casos{{"sem provisão", 1, msgEmprestimo::ParcelaSemProvisao,
+                                   std::string("Parcela 1: ") + msgEmprestimo::ParcelaSemProvisao, 0},
+                                  {"provisionada e aberta", 2, "aceito", "aceito", 1},
+                                  {"já quitada", 3, msgEmprestimo::ParcelaJaQuitada, "nada pago", 0}};
     for (const bool pelaBaixa : {true, false}) {
         Exec("DELETE FROM PAGAMENTOPARCELAEMPRESTIMO");
         Exec("DELETE FROM PARCELAACORDOEMPRESTIMO");
@@ -359,6 +359,12 @@ TEST_F(ProcessosEmprestimoTest, BaixaParcelaEQuitarSeguemAsRegrasDoPagamento) {
                     p.QuitarParcelas();
                     if (Contar("SELECT COUNT(*) FROM PAGAMENTOPARCELAEMPRESTIMO") == antes)
                         resultado = "nada pago";
+                } catch (const fw::EnField& e) {
+                    // On the provision date it asks for, the list standing on the marked row.
+                    resultado = e.what();
+                    EXPECT_EQ(e.Campo(), "DATAPROVCURTO");
+                    EXPECT_EQ(grade.FieldByName("TIPOPARCELA").AsInteger(), 1);
+                    EXPECT_EQ(grade.FieldByName("NUMEROPARCELA").AsInteger(), c.parcela);
                 } catch (const fw::ENError& e) {
                     resultado = e.what();
                 }

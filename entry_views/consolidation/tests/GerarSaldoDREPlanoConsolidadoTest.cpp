@@ -125,7 +125,7 @@ TEST_F(GerarSaldoDREPlanoConsolidadoTest, LinhasDoGrupoEDasEmpresas) {
     };
     const Caso casos[] = {
         {10, "230", "revenue 1.600 plus its child 3.01 of the same nature"},
-        {11, "-1370", "the asset's movement on a credit line, negated"},
+        {11, "-1770", "the asset's movement on a credit line, negated"},
         {12, "0", "no balance kind: no value"},
         {20, "280", "expenses"},
         {30, "150", "formula"},
@@ -137,7 +137,7 @@ TEST_F(GerarSaldoDREPlanoConsolidadoTest, LinhasDoGrupoEDasEmpresas) {
     for (const auto& c : casos)
         EXPECT_EQ(Saldo(0, c.linha), c.saldo) << c.linha << " " << c.porque;
     // The account rows under their lines, right after them, and the group's figures its members' sum.
-    EXPECT_EQ(Valores(0, 2, 301).substr(0, 4), "1600");
+    EXPECT_EQ(Valores(0, 2, 301).substr(0, 4), "2000");
     auto& grupo = *saldos.at(0);
     grupo.First();
     EXPECT_EQ(grupo.FieldByName("ClassifConta").AsString(), "3");
@@ -218,7 +218,7 @@ TEST_F(GerarSaldoDREPlanoConsolidadoTest, SelecaoTipoEFalhas) {
     // The cash flow loads its own plan: one line, fed by the asset.
     ASSERT_EQ(Rodar({{"pTipoDemonstracao", "2"}}), "");
     EXPECT_EQ(Saldos().at(0)->RecordCount(), 2);
-    EXPECT_EQ(Saldo(0, 10), "1370");
+    EXPECT_EQ(Saldo(0, 10), "1770");
     // A formula that fails names its line; nothing is published.
     fw::ExecutarSQLDireto(
         con, "UPDATE DRE SET FORMULACONTADRE = 'SALDOATUAL(' WHERE CODIGODRE = 7 AND CONTADRE = 30");

@@ -6,6 +6,7 @@
 #include "entry_views/consolidation/VornGerarSaldoPlanoConsolidadoSaldoPlano_U.h"
 #include "entry_views/consolidation/tests/GrupoConsolidadoTeste.h"
 #include "framework/base/Erros.h"
+#include "framework/messages/Excecoes.h"
 
 #include <gtest/gtest.h>
 
@@ -46,19 +47,20 @@ protected:
 
 TEST_F(GerarSaldoPlanoConsolidadoTest, PeriodoSemAgrupamentoComSinteticas) {
     auto& ds = Grupo({});
-    // Two member accounts on one group account; company 2 in its two periods (the February sale left out of
-    // the movement, its closing balance the last period's); company 3 up to its departure, dated at the end.
-    EXPECT_EQ(Linha(ds, 101, kFim), "0/1800/430/1370/1770");
+    // Two member accounts on one group account; company 2 over one span from its first membership to its
+    // last, the February sale of its gap included, so opening plus movement is its closing; company 3 up to
+    // its departure, dated at the end.
+    EXPECT_EQ(Linha(ds, 101, kFim), "0/2200/430/1770/1770");
     EXPECT_EQ(Linha(ds, 201, kFim), "0/0/200/200/200");
-    EXPECT_EQ(Linha(ds, 301, kFim), "0/0/1600/1600/2000");
+    EXPECT_EQ(Linha(ds, 301, kFim), "0/0/2000/2000/2000");
     // Inherited link after a linked synthetic; company 3's credit-nature expense enters inverted.
     EXPECT_EQ(Linha(ds, 402, kFim), "0/280/0/280/280");
     // Linked straight to a synthetic account, rolled up with its children; company 2's Energia (no link of
     // its own, after an unlinked synthetic) reaches nothing.
     EXPECT_EQ(Linha(ds, 401, kFim), "0/380/0/380/380");
     EXPECT_EQ(Linha(ds, 400, kFim), "0/380/0/380/380");
-    EXPECT_EQ(Linha(ds, 100, kFim), "0/1800/430/1370/1770");
-    EXPECT_EQ(Linha(ds, 300, kFim), "0/0/1600/1600/2000");
+    EXPECT_EQ(Linha(ds, 100, kFim), "0/2200/430/1770/1770");
+    EXPECT_EQ(Linha(ds, 300, kFim), "0/0/2000/2000/2000");
     // Received only zeros / received nothing.
     EXPECT_EQ(Campo(ds, 102, kFim, "SemSaldo"), "1");
     EXPECT_EQ(Campo(ds, 103, kFim, "SemSaldo"), "1");
@@ -82,10 +84,10 @@ TEST_F(GerarSaldoPlanoConsolidadoTest, FatiasMensaisEDiarias) {
     auto& mensal = Grupo({{"pTipoAgruparData", "2"}});
     EXPECT_EQ(mensal.RecordCount(), 33);
     EXPECT_EQ(Linha(mensal, 101, kJan), "0/1080/80/1000/1000");
-    // February: company 2 is out, company 3 still in.
-    EXPECT_EQ(Linha(mensal, 101, kFev), "800/120/0/120/920");
+    // February: company 2's gap lies inside its span, its sale counted; company 3 still in.
+    EXPECT_EQ(Linha(mensal, 101, kFev), "1000/520/0/520/1520");
     EXPECT_EQ(Linha(mensal, 101, kMar), "1600/600/350/250/1850");
-    EXPECT_EQ(Linha(mensal, 301, kFev), "880/0/120/120/1000");
+    EXPECT_EQ(Linha(mensal, 301, kFev), "880/0/520/520/1400");
 
     auto& diario =
         Grupo({{"pTipoAgruparData", "1"}, {"pDataInicial", "09/01/2024"}, {"pDataFinal", "11/01/2024"}});
@@ -104,9 +106,9 @@ TEST_F(GerarSaldoPlanoConsolidadoTest, DescricoesTraduzidasEDetalhePorEmpresa) {
     EXPECT_EQ(grupo.FieldByName("DescrConta").AsString(), "Cash");
     ASSERT_TRUE(Achar(grupo, 201, kFim));
     EXPECT_EQ(grupo.FieldByName("DescrConta").AsString(), "Obrigações");
-    // Each member alone, with the percentage of its last period in the slot.
-    EXPECT_EQ(Linha(*saldos.at(2), 101, kFim), "0/800/150/650/1050");
-    EXPECT_EQ(Campo(*saldos.at(2), 101, kFim, "PercentParticipacao"), "60");
+    // Each member alone, with the percentage of its first membership row; company 2's row reconciles.
+    EXPECT_EQ(Linha(*saldos.at(2), 101, kFim), "0/1200/150/1050/1050");
+    EXPECT_EQ(Campo(*saldos.at(2), 101, kFim, "PercentParticipacao"), "80");
     EXPECT_EQ(Linha(*saldos.at(3), 402, kFim), "0/80/0/80/80");
     EXPECT_EQ(Campo(*saldos.at(3), 402, kFim, "PercentParticipacao"), "50");
     EXPECT_EQ(Campo(*saldos.at(3), 402, kFim, "ValorEliminacaoCredito"), "0");
@@ -133,7 +135,7 @@ TEST_F(GerarSaldoPlanoConsolidadoTest, EliminacoesEAjustesNaFatiaDoMes) {
             {101, kMar, "0", "50", "1800"},
             {301, kMar, "50", "0", "1950"},
             {301, kJan, "0", "0", "880"},
-            {101, kFev, "0", "0", "920"},
+            {101, kFev, "0", "0", "1520"},
             // Synthetic rows: the adjusted balance moves, the columns stay empty.
             {100, kJan, "0", "0", "700"},
             {200, kJan, "0", "0", "-100"},
@@ -157,6 +159,57 @@ TEST_F(GerarSaldoPlanoConsolidadoTest, EliminacoesEAjustesNaFatiaDoMes) {
             EXPECT_EQ(Campo(ds, c.conta, c.slot, "ValorEliminacaoDebito"), c.debito) << c.conta;
             EXPECT_EQ(Campo(ds, c.conta, c.slot, "ValorEliminacaoCredito"), c.credito) << c.conta;
             EXPECT_EQ(Campo(ds, c.conta, c.slot, "SaldoAjustado"), c.ajustado) << c.conta;
+        }
+    }
+}
+
+// Every row, the group's and each member's, in every slot: opening plus movement is the closing, also for
+// company 2, which left in February and came back in March.
+TEST_F(GerarSaldoPlanoConsolidadoTest, CadaLinhaFechaComSaldoAnteriorMaisMovimento) {
+    for (const char* agrupar : {"0", "2", "1"}) {
+        const auto& saldos = Rodar({{"pTipoAgruparData", agrupar}, {"pDetalharPorEmpresa", "1"}});
+        ASSERT_EQ(saldos.size(), 4u) << agrupar;
+        for (const auto& [empresa, dados] : saldos) {
+            auto* ds = dados.get();
+            for (ds->First(); !ds->Eof(); ds->Next()) {
+                const auto valor = [ds](const char* campo) { return ds->FieldByName(campo).AsDecimal(); };
+                EXPECT_EQ(valor("SaldoAnterior") + valor("Movimento"), valor("SaldoAtual"))
+                    << "agrupamento " << agrupar << ", empresa " << empresa << ", conta "
+                    << ds->FieldByName("CodigoConta").AsInt64() << " em "
+                    << ds->FieldByName("DataSaldo").AsData().ToString();
+            }
+        }
+    }
+}
+
+// A start after the end is refused on the start item by every group process that takes a period, before
+// anything runs.
+TEST_F(GerarSaldoPlanoConsolidadoTest, DataInicialDepoisDaFinalRecusadaEmCadaProcesso) {
+    struct Caso {
+        const char* classe;
+        const char* inicial;
+        const char* final;
+    };
+    const Caso casos[] = {
+        {"TVornDPGerarSaldoPlanoConsolidado", "pDataInicial", "pDataFinal"},
+        {"TVornDPGrupoEmpConsultaBalancete", "pDataInicial", "pDataFinal"},
+        {"TVornDPGerarSaldoDREPlanoConsolidado", "pDataInicial", "pDataFinal"},
+        {"TVornDPGrupoEmpConsultaDemonstracoes", "pDataInicial", "pDataFinal"},
+        {"TVornDPGrupoEmpConsultaDemonstracoes", "pDataInicialAnterior", "pDataFinalAnterior"},
+    };
+    for (const auto& c : casos) {
+        auto dm = fw::CriarDMNovo(c.classe);
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.LimparParamsINI();
+        p.AplicarTextos(
+            {{"pGrupoEmpresarial", "1"}, {"pDataInicial", "01/01/2024"}, {"pDataFinal", "31/03/2024"}});
+        p.AplicarTextos({{c.inicial, "01/04/2024"}, {c.final, "31/03/2024"}});
+        try {
+            p.Executar();
+            ADD_FAILURE() << c.classe << " " << c.inicial << ": no refusal";
+        } catch (const fw::EnParam& e) {
+            EXPECT_EQ(e.Item(), c.inicial) << c.classe;
+            EXPECT_STREQ(e.what(), "Data inicial maior que data final!") << c.classe;
         }
     }
 }
@@ -249,14 +302,15 @@ TEST_F(GerarSaldoPlanoConsolidadoTest, MembroForaDasEmpresasDoUsuario) {
 }
 
 // The debits and credits of the directly linked group accounts per month, against one grouped query over the
-// members' stored daily balances within their membership periods.
+// members' stored daily balances within the span from each member's first membership to its last.
 TEST_F(GerarSaldoPlanoConsolidadoTest, ConfereComSQLAgrupado) {
     auto& ds = Grupo({{"pTipoAgruparData", "2"}});
     const auto rs = fw::ExecutarSQL(
         con,
-        "SELECT R.CODIGOCONTAGRUPOEMP, S.DATASALDO, S.VALORDEB, S.VALORCRED FROM SALDOCTB S JOIN "
-        "RELACAOEMPCONSOLIDADASDET D ON D.CODIGOEMPRESA = S.CODIGOEMPRESA AND D.CODIGORELACAOEMP = 1 AND "
-        "S.DATASALDO >= D.DATAINICIAL AND (D.DATAFINAL IS NULL OR S.DATASALDO <= D.DATAFINAL) JOIN "
+        "SELECT R.CODIGOCONTAGRUPOEMP, S.DATASALDO, S.VALORDEB, S.VALORCRED FROM SALDOCTB S JOIN (SELECT "
+        "CODIGOEMPRESA, MIN(DATAINICIAL) AS INICIO, MAX(COALESCE(DATAFINAL, '2024-03-31')) AS FIM FROM "
+        "RELACAOEMPCONSOLIDADASDET WHERE CODIGORELACAOEMP = 1 GROUP BY CODIGOEMPRESA) D ON D.CODIGOEMPRESA = "
+        "S.CODIGOEMPRESA AND S.DATASALDO >= D.INICIO AND S.DATASALDO <= D.FIM JOIN "
         "PLANOGRUPOEMPRELACESPEC R ON R.CODIGOEMPRESA = S.CODIGOEMPRESA AND R.CONTACTB = S.CONTACTB AND "
         "R.CODIGOPLANOGRUPOEMP = 1 WHERE R.CODIGOCONTAGRUPOEMP IN (101, 102, 201, 301) AND S.DATASALDO "
         "BETWEEN "

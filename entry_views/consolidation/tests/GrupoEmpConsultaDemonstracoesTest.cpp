@@ -294,7 +294,7 @@ TEST_F(GrupoEmpConsultaDemonstracoesTest, ColunasPorDemonstracaoEPeriodos) {
     }
     // The cash flow's one line, fed by the asset, over both periods.
     ASSERT_EQ(Rodar({{"pTipoDemonstracao", "2"}}), "");
-    EXPECT_EQ(Campo(*Resultado().at(0), 1, 10, "SaldoPeriodo0"), "-1370");
+    EXPECT_EQ(Campo(*Resultado().at(0), 1, 10, "SaldoPeriodo0"), "-1770");
 }
 
 TEST_F(GrupoEmpConsultaDemonstracoesTest, PeriodoAnteriorPelaMetadeEFalhas) {

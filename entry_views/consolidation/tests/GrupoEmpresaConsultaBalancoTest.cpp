@@ -210,6 +210,36 @@ TEST_F(GrupoEmpresaConsultaBalancoTest, DocumentoDuasColunasLidoDeVolta) {
     std::filesystem::remove_all(dir);
 }
 
+// The heading names the dates as the columns show them, latest first, each with what it is.
+TEST_F(GrupoEmpresaConsultaBalancoTest, CabecalhoNaOrdemDasColunas) {
+    struct Caso {
+        const char* anterior;
+        const char* periodo;
+        const char* legenda;
+        std::vector<std::string> colunas;
+    };
+    const Caso casos[] = {
+        {"", "Data Base: 29/02/2024", "", {"Saldo em 29/02/2024"}},
+        {"31/01/2024",
+         "Data Base: 29/02/2024",
+         "Data Anterior: 31/01/2024",
+         {"Saldo em 29/02/2024", "Saldo em 31/01/2024"}},
+        {"31/03/2024",
+         "Data Comparativa: 31/03/2024",
+         "Data Base: 29/02/2024",
+         {"Saldo em 31/03/2024", "Saldo em 29/02/2024"}},
+    };
+    for (const auto& c : casos) {
+        ASSERT_EQ(Rodar({{"pDataBalancoAnterior", c.anterior}}), "") << c.anterior;
+        const auto* docs = fw::reports::DocumentosDoProcesso(Processo());
+        ASSERT_NE(docs, nullptr);
+        ASSERT_FALSE(docs->empty());
+        EXPECT_EQ(docs->front().periodo, c.periodo) << c.anterior;
+        EXPECT_EQ(docs->front().legendaComparativo, c.legenda) << c.anterior;
+        EXPECT_EQ(docs->front().colunas, c.colunas) << c.anterior;
+    }
+}
+
 TEST_F(GrupoEmpresaConsultaBalancoTest, FalhasEDataInvalida) {
     EXPECT_EQ(Rodar({{"pDataBalanco", ""}}).empty(), false);
     ASSERT_EQ(Rodar({}), "");
