@@ -516,7 +516,7 @@ ConciliacaoExtratoAutomatica::Parear(const CfgConciliacaoAutomatica& cfg,
 }
 
 ConciliacaoExtratoAutomatica& ConciliacaoExtratoAutomatica::Executar() {
-    naoConciliados_ = gerados_ = conciliados_ = 0;
+    naoConciliados_ = gerados_ = conciliados_ = semValor_ = 0;
     fw::ExigirEmpresas(sessao_, {{empresa_, empresa_}});
     auto& con = sessao_.GetConexao();
     const auto cfg = CfgConciliacaoAutomatica::Ler(con, empresa_);
@@ -547,6 +547,7 @@ ConciliacaoExtratoAutomatica& ConciliacaoExtratoAutomatica::Executar() {
         ConciliacaoExtratoGerarLctoContabil geracao(sessao_, variante_);
         geracao.LstLctoExtrato(sobras).ValidarRelacionamento(cfg->gerarApenasComRelacao).Executar();
         gerados_ = geracao.QtdLctosContabeisGerados();
+        semValor_ = geracao.QtdLinhasSemValor();
         naoConciliados_ -= gerados_;
     }
     transacao.Confirmar();

@@ -416,6 +416,34 @@ TEST_F(ImportacaoExtratoTest, LancamentosGeradosDepoisDaImportacao) {
     EXPECT_EQ(rs->Valor(0, 1).AsInt64(), 3);
 }
 
+// A line of 0,00 gets no entry and is told; it does not stop the entries of the other lines, with the entry
+// generation alone or after the automatic matching.
+TEST_F(ImportacaoExtratoTest, LinhaDeValorZeroNaoParaAGeracao) {
+    auto ofx = teste::Ofx1Sgml();
+    const auto fim = ofx.find("</BANKTRANLIST>");
+    ASSERT_NE(fim, std::string::npos);
+    ofx.insert(fim, "<STMTTRN>\r\n<TRNTYPE>CREDIT\r\n<DTPOSTED>20260311\r\n<TRNAMT>0.00\r\n<FITID>Z0\r\n"
+                    "<MEMO>Estorno zerado\r\n</STMTTRN>\r\n");
+    for (const char* conciliar : {"0", "1"}) {
+        SCOPED_TRACE(conciliar);
+        for (const char* tabela : {"CONCBANCLCTOBANC", "CONCBANCLCTO", "LCTOCTB"})
+            Exec(std::string("DELETE FROM ") + tabela);
+        sessao.ControleMensagem().Limpar();
+        Exec("UPDATE CFGCONCILIACAOBANCARIA SET GERARLCTOAUTO = '1', CONCBANCAUTO = :c WHERE CODIGOEMPRESA = "
+             "1",
+             {std::string(conciliar)});
+        Importar(Arquivo("zero.ofx", ofx));
+        const auto texto = sessao.ControleMensagem().ParaTexto();
+        EXPECT_FALSE(sessao.ControleMensagem().TemErro()) << texto;
+        EXPECT_NE(texto.find("Quantidade de lançamentos contábeis gerados: 3"), std::string::npos) << texto;
+        EXPECT_NE(texto.find("Lançamentos bancários de valor 0,00 sem lançamento contábil gerado: 1"),
+                  std::string::npos)
+            << texto;
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 4);
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 3);
+    }
+}
+
 // The balance check with "Efetuar Validação dos Saldos" on: each case's implanted balance before, the
 // file, and the implanted balance after (or the refusal).
 TEST_F(ImportacaoExtratoTest, ValidacaoDosSaldos) {
