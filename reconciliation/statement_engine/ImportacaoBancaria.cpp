@@ -57,6 +57,20 @@ std::string CaminhoExtratoNaPastaDados(const std::string& texto, const char* ali
     }
 }
 
+void ExigirContaBancariaDaEmpresa(fw::Conexao& con, std::int64_t contaBancaria, int empresa) {
+    const auto rs =
+        con.ExecuteQuery("SELECT 1 FROM CONTABANCARIAEMPRESA WHERE CODIGOCONTABANCARIA = :conta AND "
+                         "CODIGOEMPRESA = :empresa",
+                         {fw::Variant(static_cast<long long>(contaBancaria)), fw::Variant(empresa)});
+    if (rs->RecordCount() > 0) return;
+    throw fw::ENError(fmt::format(
+        "A conta bancária {} não está vinculada à empresa {} no Cadastro de Conta Bancária, e a conferência "
+        "do extrato não a aceitaria. Para prosseguir, acesse a rotina de Cadastro de Conta Bancária, vincule "
+        "a "
+        "conta à empresa e importe o arquivo novamente.",
+        contaBancaria, empresa));
+}
+
 ExtratoBancario TVornImportacaoBancaria::LerArquivo(const std::filesystem::path& arquivo,
                                                     TipoArquivoExtrato tipo) {
     const auto bytes = LerBytesImportacao(arquivo);
@@ -112,6 +126,7 @@ ArquivoImportado TVornImportacaoBancaria::ProcessarArquivo(const TImportacaoBanc
                 "garantir que apenas o número da conta esteja presente e tente novamente.",
                 fw::EhHttpExe() ? "&lt;ACCTID&gt;" : "<ACCTID>"));
         const auto conta = LocalizarContaBancaria(extrato, params.TipoExtrato);
+        ExigirContaBancariaDaEmpresa(sessao_.GetConexao(), conta.contaBancaria, conta.empresa);
         ValidarConfiguracaoImportacao(conta.empresa);
         DestinoExtrato destino{.empresa = conta.empresa,
                                .estab = conta.estab,

@@ -56,6 +56,8 @@ void PrepararImportacao(fw::Conexao& con) {
     exec("INSERT INTO BANCOCONTA (CODIGOCONTABANCARIA, CODIGOEMPRESA, CODIGOESTAB, CONTACTB) VALUES (100, 1, "
          "1, "
          "10), (101, 1, 1, 11), (103, 1, 1, 12), (102, 2, 1, 10)");
+    exec("INSERT INTO CONTABANCARIAEMPRESA (SEQ, CODIGOCONTABANCARIA, CODIGOEMPRESA) VALUES (1, 100, 1), (2, "
+         "101, 1), (3, 103, 1), (4, 102, 2)");
     exec("INSERT INTO CFGCONCILIACAOBANCARIA (CODIGOEMPRESA, GERARLCTOAUTO, GERARAPENASLCTOCOMRELAC, "
          "CONCBANCAUTO, DATA, VALOR, NUMERODOCUMENTO, DESCRICAOBANCARIA, VALIDARSALDO, GERARCOMPLDESCCLIENT) "
          "VALUES (1, '0', '0', '0', '1', '1', '1', 0, '0', '0'), (2, '0', '0', '0', '1', '1', '1', 0, '0', "
@@ -414,6 +416,22 @@ TEST_F(ImportacaoExtratoTest, LancamentosGeradosDepoisDaImportacao) {
                          "L.CHAVELCTOCTB where L.CODIGOORIGLCTOCTB = 'IP'");
     EXPECT_EQ(rs->Valor(0, 0).AsInt64(), 3);
     EXPECT_EQ(rs->Valor(0, 1).AsInt64(), 3);
+}
+
+// A bank account the suite's register does not link to its company is refused before anything is stored,
+// naming the fix: the conference would refuse it afterwards.
+TEST_F(ImportacaoExtratoTest, ContaSemVinculoComAEmpresaRecusada) {
+    Exec("DELETE FROM CONTABANCARIAEMPRESA WHERE CODIGOCONTABANCARIA = 100");
+    const auto recusa = Recusa(Arquivo("extrato.ofx", teste::Ofx1Sgml()));
+    EXPECT_NE(recusa.find("A conta bancária 100 não está vinculada à empresa 1"), std::string::npos)
+        << recusa;
+    EXPECT_NE(recusa.find("acesse a rotina de Cadastro de Conta Bancária, vincule a conta à empresa"),
+              std::string::npos)
+        << recusa;
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 0);
+    Exec("INSERT INTO CONTABANCARIAEMPRESA (SEQ, CODIGOCONTABANCARIA, CODIGOEMPRESA) VALUES (9, 100, 1)");
+    EXPECT_EQ(Recusa(Arquivo("extrato.ofx", teste::Ofx1Sgml())), "aceito");
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 3);
 }
 
 // A line of 0,00 gets no entry and is told; it does not stop the entries of the other lines, with the entry
