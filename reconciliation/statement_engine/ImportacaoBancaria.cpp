@@ -13,6 +13,7 @@
 #include "reconciliation/statement_engine/GanchosImportacaoExtrato.h"
 #include "reconciliation/statement_engine/LeitorCnab.h"
 #include "reconciliation/statement_engine/LeitorOfx.h"
+#include "reconciliation/statement_engine/MensagensConferenciaExtrato.h"
 
 #include <fmt/format.h>
 
@@ -111,8 +112,21 @@ std::vector<ArquivoImportado> TVornImportacaoBancaria::Importar(const TImportaca
     for (const auto& entrada : std::filesystem::directory_iterator(pasta))
         if (entrada.is_regular_file()) arquivos.push_back(entrada.path());
     std::sort(arquivos.begin(), arquivos.end());
-    for (const auto& arquivo : arquivos)
-        importados.push_back(ProcessarArquivo(params, arquivo));
+    for (std::size_t i = 0; i < arquivos.size(); ++i) {
+        try {
+            importados.push_back(ProcessarArquivo(params, arquivos[i]));
+        } catch (const std::exception&) {
+            // The import stops at the first file refused: the user is told which files were not read.
+            if (i + 1 < arquivos.size()) {
+                const auto no = mensagens.AddAviso(
+                    fmt::format("Arquivos não lidos, pois a importação parou no arquivo {}:",
+                                arquivos[i].filename().string()));
+                for (auto j = i + 1; j < arquivos.size(); ++j)
+                    mensagens.MsgTree(fw::TipoMensagem::Aviso, arquivos[j].filename().string(), no);
+            }
+            throw;
+        }
+    }
     return importados;
 }
 
@@ -212,15 +226,17 @@ TVornImportacaoBancaria::LocalizarContaBancaria(const ExtratoBancario& extrato, 
     if (achadas.empty())
         throw fw::EnLinkDM(
             fmt::format("A empresa ainda não possui cadastro da conta bancária nem o relacionamento "
-                        "da conta contábil correspondente à conta{}. Para realizar o cadastro",
-                        descricao),
-            "TNurexDMCfgContaBancaria");
+                        "da conta contábil correspondente à conta{}. Para realizar o cadastro, acesse {} e "
+                        "cadastre a conta; depois vincule-a à conta contábil em {}.",
+                        descricao, msg_conferencia::kMenuContasBancarias,
+                        msg_conferencia::kMenuVincularContaBancaria),
+            "TNurexDMContaBancaria");
     const auto vinculada =
         std::find_if(achadas.begin(), achadas.end(), [](const Linha& l) { return l.vinculada; });
     if (vinculada == achadas.end() || vinculada->contaCtb == 0)
         throw fw::EnLinkDM(fmt::format("Para esta empresa, ainda não há relacionamento da conta contábil "
-                                       "correspondente à conta{}. Para realizar o cadastro",
-                                       descricao),
+                                       "correspondente à conta{}. Para realizar o cadastro, acesse {}.",
+                                       descricao, msg_conferencia::kMenuVincularContaBancaria),
                            "TVornDMBancoConta");
     return {vinculada->empresa, vinculada->estab, vinculada->contaCtb, vinculada->contaBancaria};
 }

@@ -16,6 +16,7 @@
 #include "framework/session/Sessao.h"
 #include "reconciliation/statement_engine/GanchosImportacaoExtrato.h"
 #include "reconciliation/statement_engine/ImportacaoBancaria.h"
+#include "reconciliation/statement_engine/MensagensConferenciaExtrato.h"
 #include "reconciliation/statement_engine/tests/ArquivosExtratoTeste.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/PastaTemporaria.h"
@@ -298,6 +299,27 @@ TEST_F(ImportacaoExtratoTest, ContaBancariaProcurada) {
     for (const auto& [conteudo, esperado] : casos)
         EXPECT_EQ(Recusa(Arquivo("conta.ofx", conteudo)).rfind(esperado, 0), 0u) << esperado;
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 0);
+    // The sentence ends saying where, in this program, the account is registered and linked.
+    const auto link = [&](const std::string& conteudo) -> std::pair<std::string, std::string> {
+        try {
+            Importar(Arquivo("conta.ofx", conteudo));
+        } catch (const fw::EnLinkDM& e) {
+            return {e.what(), e.Classe()};
+        }
+        return {};
+    };
+    const auto semConta = link(semCadastro);
+    EXPECT_NE(semConta.first.find(std::string("Para realizar o cadastro, acesse ") +
+                                  msg_conferencia::kMenuContasBancarias +
+                                  " e cadastre a conta; depois "
+                                  "vincule-a à conta contábil em " +
+                                  msg_conferencia::kMenuVincularContaBancaria + "."),
+              std::string::npos)
+        << semConta.first;
+    EXPECT_EQ(semConta.second, "TNurexDMContaBancaria");
+    EXPECT_NE(link(contida).first.find(std::string("Para realizar o cadastro, acesse ") +
+                                       msg_conferencia::kMenuVincularContaBancaria + "."),
+              std::string::npos);
 }
 
 TEST_F(ImportacaoExtratoTest, SoContasDasEmpresasDoUsuario) {
@@ -374,7 +396,13 @@ TEST_F(ImportacaoExtratoTest, PastaParaNoTerceiroArquivo) {
     EXPECT_FALSE(importacao.ExecutarConferenciaBancaria());
     EXPECT_EQ(Linhas("SELECT CONTACTB, COUNT(*) FROM CONCBANCLCTO GROUP BY CONTACTB ORDER BY CONTACTB"),
               (std::vector<std::string>{"10|3", "12|3"}));
-    EXPECT_NE(sessao.ControleMensagem().ParaTexto().find("3.ofx: Extrato inválido"), std::string::npos);
+    const auto texto = sessao.ControleMensagem().ParaTexto();
+    EXPECT_NE(texto.find("3.ofx: Extrato inválido"), std::string::npos);
+    // The files after the one refused are named: they were not read.
+    EXPECT_NE(texto.find("[AVISO] Arquivos não lidos, pois a importação parou no arquivo 3.ofx:\n  [AVISO] "
+                         "4.ofx\n  [AVISO] 5.ofx\n"),
+              std::string::npos)
+        << texto;
 }
 
 TEST_F(ImportacaoExtratoTest, CaminhoNaoInformado) {
@@ -511,7 +539,9 @@ TEST_F(ImportacaoExtratoTest, SaldoInicialDeCnabDifere) {
          "NATURLCTO, VALORLCTO, CONCILLCTOCTB, ORIGEMDADO) VALUES (1, 1, 12, '2026-03-20', 1, 1, 5.00, '0', "
          "2)");
     const auto recusa = Recusa(Arquivo("cnab.txt", teste::Cnab240(237, "12345", "6")));
-    EXPECT_EQ(recusa.rfind("Para ajustar esse saldo inicial, ", 0), 0u) << recusa;
+    EXPECT_EQ(recusa, std::string("Para ajustar esse saldo inicial, acesse ") +
+                          msg_conferencia::kMenuSaldoInicialBancario +
+                          " e corrija a data e o valor do saldo da conta bancária.");
     EXPECT_NE(sessao.ControleMensagem().ParaTexto().find("difere do saldo calculado pelo sistema (0,00)"),
               std::string::npos);
     EXPECT_EQ(Linhas("SELECT DATASALDO, VALOR FROM BANCOCONTASALDO"),
