@@ -362,6 +362,9 @@ void TVornDPConferenciaExtratoBase::Conciliar() {
 void TVornDPConferenciaExtratoBase::GerarLctos() {
     AtualizarMarcas();
     conferencia_.GerarLctos();
+    if (const auto semValor = conferencia_.SemValorUltimaGeracao(); semValor > 0)
+        Msg(fw::TipoMensagem::Aviso,
+            fmt::format("Lançamentos bancários de valor 0,00 sem lançamento contábil gerado: {}", semValor));
     PreencherGrades();
 }
 

@@ -334,6 +334,22 @@ TEST_F(ConferenciaExtratoWebTest, GerarLancamentosDaLinhaMarcada) {
     EXPECT_EQ(fw::RoundValor(rs->Valor(0, 2).AsDecimal(), 2).Rescale(2).ToString(), "150.00");
     EXPECT_EQ(rs->Valor(0, 3).AsString(), "2");
     EXPECT_EQ(rs->Valor(0, 4).AsString(), "1");
+
+    // A line of 0,00 marked gets no entry, and the user is told.
+    con->ExecuteDirect("INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
+                       "SEQLCTOBANC, VALORLCTO, "
+                       "NATURLCTO, DESCRBANCO, CONCILLCTOCTB) VALUES (1, 1, 9101, '2031-03-08', 1, 0, 1, "
+                       "'TED ZERADA', '0')");
+    const auto job2 = Rodar();
+    r = Salvar(
+        job2, "CdsExtrato",
+        {{"linhas", {{{"linha", 1}, {"valores", {{"SELECIONADO", 1}}}}}}, {"acao", "actGerarLctoContabil"}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_NE(r.corpo.find("Lançamentos bancários de valor 0,00 sem lançamento contábil gerado: 1"),
+              std::string::npos)
+        << r.corpo;
+    EXPECT_EQ(con->ExecuteQuery("select count(*) from LCTOCTB where VALORLCTOCTB = 0")->Valor(0, 0).AsInt64(),
+              0);
 }
 
 } // namespace
