@@ -183,6 +183,10 @@ void Preencher(Base& b, std::size_t linhas) {
         "DIGITOCONTA) VALUES (100, 341, 1234, 12345, '6'), (103, 237, 1234, 98765, '0')");
     con.ExecuteDirect("INSERT INTO BANCOCONTA (CODIGOCONTABANCARIA, CODIGOEMPRESA, CODIGOESTAB, CONTACTB) "
                       "VALUES (100, 1, 1, 10), (103, 1, 1, 11)");
+    // The suite's link of each account to its company, which the import asks for.
+    con.ExecuteDirect(
+        "INSERT INTO CONTABANCARIAEMPRESA (SEQ, CODIGOCONTABANCARIA, CODIGOEMPRESA) VALUES (1, 100, "
+        "1), (2, 103, 1)");
     con.ExecuteDirect(
         "INSERT INTO CFGCONCILIACAOBANCARIA (CODIGOEMPRESA, GERARLCTOAUTO, GERARAPENASLCTOCOMRELAC, "
         "CONCBANCAUTO, DATA, VALOR, NUMERODOCUMENTO, DESCRICAOBANCARIA, VALIDARSALDO, "

@@ -2,6 +2,7 @@
 
 #include "core/cost_centre_budgets/FiltroOrcamento.h"
 #include "framework/accounting/HistoricoTexto.h"
+#include "framework/accounting/RegistroConciliacaoExtrato.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
@@ -86,9 +87,10 @@ std::vector<LctoConcManual> ConciliacaoBancariaManual::Candidatos(const LinhaCon
         "select L.CHAVELCTOCTB, L.CODIGOESTAB, L.DATALCTOCTB, L.NUMERODCTO, L.VALORLCTOCTB, "
         "L.COMPLHIST, H.DESCRHISTCTB from LCTOCTB L left join HISTORICOCTB H on L.CODIGOHISTCTB = "
         "H.CODIGOHISTCTB where L.CODIGOEMPRESA = :empresa{0} and L.{1} = :conta and L.{2} = :candidato "
-        "and L.{3} = '0' order by L.CODIGOESTAB, L.CHAVELCTOCTB, L.NUMERODCTO",
+        "and {3} order by L.CODIGOESTAB, L.CHAVELCTOCTB, L.NUMERODCTO",
         filtro, debito ? "CONTACTBDEB" : "CONTACTBCRED",
-        params_.concPartAberta ? "DATALCTOCTB" : "VALORLCTOCTB", debito ? "LCTOCONCILDEB" : "LCTOCONCILCRED");
+        params_.concPartAberta ? "DATALCTOCTB" : "VALORLCTOCTB",
+        fw::CondicaoFlagAbertaConciliacao(debito ? "L.LCTOCONCILDEB" : "L.LCTOCONCILCRED"));
     std::vector<LctoConcManual> lctos;
     const auto rs = sessao_.GetConexao().ExecuteQuery(sql, valores);
     for (const auto& l : rs->Linhas()) {
@@ -167,18 +169,21 @@ int ConciliacaoBancariaManual::PassoAutomatico(const std::vector<LinhaConcManual
     };
     std::map<std::tuple<bool, int, fw::Decimal>, std::vector<Aberto>> abertos;
     const auto rs = con.ExecuteQuery(
-        "select CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, VALORLCTOCTB, CONTACTBDEB, CONTACTBCRED, "
-        "LCTOCONCILDEB, "
-        "LCTOCONCILCRED from LCTOCTB where CODIGOEMPRESA = :empresa and ((CONTACTBDEB = :conta and "
-        "LCTOCONCILDEB = '0') or (CONTACTBCRED = :conta and LCTOCONCILCRED = '0')) order by CODIGOESTAB, "
-        "CHAVELCTOCTB",
+        fmt::format("select CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, VALORLCTOCTB, CONTACTBDEB, CONTACTBCRED, "
+                    "LCTOCONCILDEB, LCTOCONCILCRED from LCTOCTB where CODIGOEMPRESA = :empresa and "
+                    "((CONTACTBDEB = :conta and {}) or (CONTACTBCRED = :conta and {})) order by CODIGOESTAB, "
+                    "CHAVELCTOCTB",
+                    fw::CondicaoFlagAbertaConciliacao("LCTOCONCILDEB"),
+                    fw::CondicaoFlagAbertaConciliacao("LCTOCONCILCRED")),
         {fw::Variant(params_.empresa), fw::Variant(params_.conta)});
     for (const auto& l : rs->Linhas()) {
         const Aberto a{.chave = {params_.empresa, l[0].AsInt64()}, .data = l[2].AsData()};
         const auto valor = DecimalConcManual(l[3]);
-        if (!l[4].IsNull() && l[4].AsInt64() == params_.conta && TextoConcManual(l[6]) == "0")
+        if (!l[4].IsNull() && l[4].AsInt64() == params_.conta &&
+            fw::FlagAbertaConciliacao(TextoConcManual(l[6])))
             abertos[{true, l[1].AsInt(), valor}].push_back(a);
-        if (!l[5].IsNull() && l[5].AsInt64() == params_.conta && TextoConcManual(l[7]) == "0")
+        if (!l[5].IsNull() && l[5].AsInt64() == params_.conta &&
+            fw::FlagAbertaConciliacao(TextoConcManual(l[7])))
             abertos[{false, l[1].AsInt(), valor}].push_back(a);
     }
     struct Par {

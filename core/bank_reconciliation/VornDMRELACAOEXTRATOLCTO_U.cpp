@@ -86,6 +86,10 @@ void TVornDMRELACAOEXTRATOLCTO::DepoisConfigurar() {
 void TVornDMRELACAOEXTRATOLCTO::ValidarDado() {
     TnDMClientDataSet::ValidarDado();
     auto& ds = CDS();
+    // The entries made from the relation post to its counterpart: a synthetic account would fail them later.
+    if (TipoContaConciliacao(GetSessao(), ds.FieldByName("CODIGOEMPRESA").Value(),
+                             ds.FieldByName("CONTACTBCPART").Value()) == 1)
+        throw fw::EnField("CONTACTBCPART", std::string(msg::VornSContaContrapartidaSintetica));
     if (ds.State() != fw::EstadoDataSet::Insert) return;
     const auto rs = GetSessao().GetConexao().ExecuteQuery(
         "SELECT 1 FROM RELACAOEXTRATOLCTO WHERE CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta AND "

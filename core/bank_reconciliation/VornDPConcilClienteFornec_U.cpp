@@ -208,9 +208,9 @@ TVornDPConcilClienteFornec::LerLadosAbertos(int empresa, const Classificacoes& c
     // Built in text order: the values are bound by their position in the text.
     std::vector<fw::Variant> valores;
     const auto conta = [&](const char* alias, const char* coluna, const char* flag) {
-        auto sql = fmt::format("left join PLANOESPEC {0} on L.{2} = '0' and {0}.CODIGOEMPRESA = "
+        auto sql = fmt::format("left join PLANOESPEC {0} on {2} and {0}.CODIGOEMPRESA = "
                                "L.CODIGOEMPRESA and {0}.CONTACTB = L.{1}",
-                               alias, coluna, flag);
+                               alias, coluna, fw::CondicaoFlagAbertaConciliacao(std::string("L.") + flag));
         sql += FiltroLista(fmt::format("{}.CLASSIFCONTA", alias).c_str(), todas, valores);
         sql += FiltroSelecaoOrcamento(fmt::format("{}.CONTACTB", alias), contaCtb, "pContaContabil", valores);
         return sql;
@@ -284,7 +284,7 @@ std::int64_t TVornDPConcilClienteFornec::GravarMarcas(int empresa,
         return registro.MarcarLctos(empresa, lado,
                                     {chaves.begin() + static_cast<std::ptrdiff_t>(inicio),
                                      chaves.begin() + static_cast<std::ptrdiff_t>(fim)},
-                                    fw::FlagConciliacao::Conciliada, fw::FlagLidaConciliacao::Igual("0"));
+                                    fw::FlagConciliacao::Conciliada, fw::FlagLidaConciliacao::Aberta());
     };
     std::int64_t total = 0;
     std::size_t d = 0, c = 0;

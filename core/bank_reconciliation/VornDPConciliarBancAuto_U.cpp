@@ -152,9 +152,10 @@ void TVornDPConciliarBancAuto::ExecutarProcesso() {
         CandidatosBancAuto candidatos;
         const auto sql = fmt::format(
             "select CHAVELCTOCTB, DATALCTOCTB, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB from LCTOCTB where "
-            "CODIGOEMPRESA = :empresa and {0} = :conta and CODIGOHISTCTB is not null and {1} = '0'{2} order "
+            "CODIGOEMPRESA = :empresa and {0} = :conta and CODIGOHISTCTB is not null and {1}{2} order "
             "by DATALCTOCTB, CHAVELCTOCTB",
-            debito ? "CONTACTBDEB" : "CONTACTBCRED", debito ? "LCTOCONCILDEB" : "LCTOCONCILCRED", filtro);
+            debito ? "CONTACTBDEB" : "CONTACTBCRED",
+            fw::CondicaoFlagAbertaConciliacao(debito ? "LCTOCONCILDEB" : "LCTOCONCILCRED"), filtro);
         const auto rs = con.ExecuteQuery(sql, valores);
         for (const auto& l : rs->Linhas())
             candidatos[l[4].IsNull() ? fw::Decimal() : l[4].AsDecimal()].push_back(

@@ -265,11 +265,14 @@ void TVornDPConciliarBancGerarLctoCtb::PreencherGrade() {
         apelidos->RecordCount() > 0 ? TextoGerarLctoCtb(apelidos->Valor(0, 0)) : std::string();
 
     Progresso().Texto("Buscando lançamentos bancários...");
+    // A line unreconciled after its entry was made keeps naming it: while that entry is stored, the line
+    // has its entry and is not proposed again.
     const auto linhas = con.ExecuteQuery(
-        "select DATALCTOBANC, NUMERODCTO, SEQLCTOBANC, NATURLCTO, VALORLCTO, DESCRBANCO, CHAVELCTOCTB from "
-        "CONCBANCLCTO where CODIGOEMPRESA = :e and CODIGOESTAB = :s and CONTACTB = :c and DATALCTOBANC >= "
-        ":d1 "
-        "and DATALCTOBANC <= :d2 and CONCILLCTOCTB = '0' order by DATALCTOBANC, SEQLCTOBANC",
+        "select C.DATALCTOBANC, C.NUMERODCTO, C.SEQLCTOBANC, C.NATURLCTO, C.VALORLCTO, C.DESCRBANCO, "
+        "C.CHAVELCTOCTB from CONCBANCLCTO C where C.CODIGOEMPRESA = :e and C.CODIGOESTAB = :s and C.CONTACTB "
+        "= :c and C.DATALCTOBANC >= :d1 and C.DATALCTOBANC <= :d2 and C.CONCILLCTOCTB = '0' and not exists "
+        "(select 1 from LCTOCTB L where L.CODIGOEMPRESA = C.CODIGOEMPRESA and L.CHAVELCTOCTB = "
+        "C.CHAVELCTOCTB) order by C.DATALCTOBANC, C.SEQLCTOBANC",
         {fw::Variant(empresa_), fw::Variant(estab_), fw::Variant(static_cast<long long>(conta_)),
          fw::Variant(inicio_), fw::Variant(fim_)});
 

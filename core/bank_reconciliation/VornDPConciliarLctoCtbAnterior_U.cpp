@@ -78,7 +78,7 @@ void TVornDPConciliarLctoCtbAnterior::ValidarDado() {
         FiltroSelecaoOrcamento("C", fw::Trim(Param(alias).GetAsString()), alias, valores);
 }
 
-// One side's marks: open flags ("0") of the sides that carry an account; a flag never set is left as it is.
+// One side's marks: the open flags ("0" or never set) of the sides that carry an account.
 std::int64_t TVornDPConciliarLctoCtbAnterior::MarcarLado(fw::RegistroConciliacaoExtrato& registro,
                                                          fw::LadoConciliacao lado, const char* conta,
                                                          fw::Data limite) {
@@ -96,7 +96,7 @@ std::int64_t TVornDPConciliarLctoCtbAnterior::MarcarLado(fw::RegistroConciliacao
         FiltroSelecaoOrcamento(conta, fw::Trim(Param(kContaDPConciliarLctoCtbAnterior).GetAsString()),
                                kContaDPConciliarLctoCtbAnterior, selecao.valores);
     return registro.MarcarSelecao(selecao, lado, fw::FlagConciliacao::Conciliada,
-                                  fw::FlagLidaConciliacao::Igual("0"));
+                                  fw::FlagLidaConciliacao::Aberta());
 }
 
 void TVornDPConciliarLctoCtbAnterior::ExecutarProcesso() {

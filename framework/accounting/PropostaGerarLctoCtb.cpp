@@ -82,14 +82,13 @@ ComplementoGerarLctoCtb ComplementoRegraGerarLctoCtb(std::string_view modelo,
     if (lista.empty()) return {texto, inconsistente};
     for (const auto& variavel : lista)
         texto = PreencherVariavelGerarLctoCtb(texto, ValorVariavelGerarLctoCtb(variavel, linha));
-    return {texto + kSeparadorGerarLctoCtb, inconsistente};
+    return {texto, inconsistente};
 }
 
 std::string ComplementoSemRegraGerarLctoCtb(std::string_view textoHistorico0,
                                             const LinhaGerarLctoCtb& linha) {
     return PreencherVariavelGerarLctoCtb(SemBarrasGerarLctoCtb(textoHistorico0),
-                                         DocumentoEDescricaoGerarLctoCtb(linha)) +
-           kSeparadorGerarLctoCtb;
+                                         DocumentoEDescricaoGerarLctoCtb(linha));
 }
 
 RegrasGerarLctoCtb::RegrasGerarLctoCtb(std::vector<RegraGerarLctoCtb> regras) : regras_(std::move(regras)) {

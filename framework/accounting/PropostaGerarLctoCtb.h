@@ -3,7 +3,8 @@
 // line's account that its description meets (the same text once both are trimmed, without accents and in
 // upper case; else the first partial rule, in that text's order, contained in it), and from the rule the
 // counterpart, the history and the history complement built from the rule's template ("[NUMDOC]" the
-// document, "[DESBAN]" the bank description). A template the fill cannot read whole is reported. Shared by
+// document, "[DESBAN]" the bank description); the complement ends where its text ends, with no separator
+// after it. A template the fill cannot read whole is reported. Shared by
 // the entry generation and the older statement import's grid, which live in two module libraries.
 
 #include "framework/base/Decimal.h"

@@ -42,7 +42,7 @@ std::string CondicaoFlagLidaRegistroConciliacao(const char* coluna, const FlagLi
     case FlagLidaConciliacao::Tipo::Igual:
         return fmt::format(" and {} = :flagLidaRegConcil", coluna);
     case FlagLidaConciliacao::Tipo::Aberta:
-        return fmt::format(" and coalesce({}, '0') = '0'", coluna);
+        return " and " + CondicaoFlagAbertaConciliacao(coluna);
     }
     return {};
 }
@@ -62,12 +62,12 @@ std::string CondicaoLinhaRegistroConciliacao(const TabelasRegistroConciliacao& t
         t.colunaData, t.colunaSequencia);
 }
 
-// A flag never set counts as open.
 std::string TomarLctoRegistroConciliacao(const char* flag, const char* contaLado, bool foraDoDebito) {
     return fmt::format(
         "update LCTOCTB set {0} = '2' where CODIGOEMPRESA = :empresa and CHAVELCTOCTB = :chave "
-        "and {1} = :conta{2} and coalesce({0}, '0') = '0'",
-        flag, contaLado, foraDoDebito ? " and coalesce(CONTACTBDEB, 0) <> :conta" : "");
+        "and {1} = :conta{2} and {3}",
+        flag, contaLado, foraDoDebito ? " and coalesce(CONTACTBDEB, 0) <> :conta" : "",
+        CondicaoFlagAbertaConciliacao(flag));
 }
 
 // A column of a block's pairs, its parameter's letter (numbered per pair) and its type on PostgreSQL.
@@ -99,6 +99,15 @@ std::string FiltroParesRegistroConciliacao(Dialeto dialeto,
 }
 
 } // namespace
+
+std::string CondicaoFlagAbertaConciliacao(std::string_view coluna) {
+    return fmt::format("coalesce({}, '0') in ('0', '')", coluna);
+}
+
+bool FlagAbertaConciliacao(std::string_view flag) {
+    const auto t = Trim(flag);
+    return t.empty() || t == "0";
+}
 
 bool ValoresConciliacaoConferem(const Decimal& somaLctos, const Decimal& valorExtrato) {
     return RoundValor(somaLctos, 2) == RoundValor(valorExtrato, 2);
@@ -158,7 +167,7 @@ std::optional<LctoLidoConciliacao> RegistroConciliacaoExtrato::LerLcto(const Lct
     lido.tocaConta = contaLado(0) == conta || contaLado(1) == conta;
     lido.debito = contaLado(0) == conta;
     const auto& flag = rs->Valor(0, lido.debito ? 3 : 4);
-    lido.aberto = flag.IsNull() || flag.AsString().empty() || flag.AsString() == "0";
+    lido.aberto = flag.IsNull() || FlagAbertaConciliacao(flag.AsString());
     lido.valor = rs->Valor(0, 2).IsNull() ? Decimal() : rs->Valor(0, 2).AsDecimal();
     lido.valorAssinado = lido.debito ? lido.valor : -lido.valor;
     return lido;
@@ -252,8 +261,8 @@ bool RegistroConciliacaoExtrato::TomarPares(const std::vector<ParRegistroConcili
     // By the account, as TomarLcto takes it: the debit side where the account is, else the credit side.
     const auto lado = [&](const char* flag, const char* contaLado, const char* outro) {
         return con_.ExecuteDirect(
-            fmt::format("update LCTOCTB set {} = '2' where coalesce({}, '0') = '0'{} and {}", flag, flag,
-                        outro,
+            fmt::format("update LCTOCTB set {} = '2' where {}{} and {}", flag,
+                        CondicaoFlagAbertaConciliacao(flag), outro,
                         FiltroParesRegistroConciliacao(dialeto,
                                                        {{"CODIGOEMPRESA", 'e', "bigint"},
                                                         {"CHAVELCTOCTB", 'k', "bigint"},

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -76,6 +77,11 @@ enum class FlagConciliacao : char {
     ComExtrato = '2',
 };
 
+// A side's flag is open when it holds "0" or nothing: older entries and other programs' entries leave it
+// empty. Every reader of open sides asks this, in SQL or on a value read.
+std::string CondicaoFlagAbertaConciliacao(std::string_view coluna);
+bool FlagAbertaConciliacao(std::string_view flag);
+
 // What a side's flag must hold for a write to take it.
 struct FlagLidaConciliacao {
     enum class Tipo : std::uint8_t {
@@ -85,7 +91,7 @@ struct FlagLidaConciliacao {
         Nula,
         // This value, as the caller read it.
         Igual,
-        // "0" or never set.
+        // Open (CondicaoFlagAbertaConciliacao).
         Aberta,
     };
     Tipo tipo = Tipo::Qualquer;
@@ -118,7 +124,7 @@ struct ParesLctoContaConciliacao {
 struct LctoLidoConciliacao {
     bool tocaConta = false;
     bool debito = true;
-    // The side's flag is "0" or was never set.
+    // The side's flag is open (FlagAbertaConciliacao).
     bool aberto = false;
     // Unsigned as stored; signed by the side (a credit is negative).
     Decimal valor;

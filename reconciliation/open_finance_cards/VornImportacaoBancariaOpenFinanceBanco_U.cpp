@@ -6,6 +6,7 @@
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiRequestBuscarTransacoes_U.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiRequest_U.h"
 #include "reconciliation/statement_engine/ImportExtratoConciliacao.h"
+#include "reconciliation/statement_engine/MensagensConferenciaExtrato.h"
 
 #include <fmt/format.h>
 
@@ -34,8 +35,8 @@ bool TVornImportacaoBancariaOpenFinanceBanco::ExecutarImportacao(TVornOpenFinanc
 void TVornImportacaoBancariaOpenFinanceBanco::LinkConfiguracaoConta(const ContaImportacaoOpenFinance& conta,
                                                                     const TnRecordTransacoes&) {
     throw fw::EnLinkDM(fmt::format("Para esta empresa, ainda não há relacionamento da conta contábil "
-                                   "correspondente à conta ({} - {}). Para realizar o cadastro",
-                                   conta.nome, conta.numero),
+                                   "correspondente à conta ({} - {}). Para realizar o cadastro, acesse {}.",
+                                   conta.nome, conta.numero, msg_conferencia::kMenuVincularContaBancaria),
                        "TVornDMBANCOCONTA");
 }
 

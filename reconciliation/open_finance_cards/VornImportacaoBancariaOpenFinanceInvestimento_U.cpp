@@ -10,6 +10,7 @@
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiRequestBuscarTransacoesInvestimento_U.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiRequest_U.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiSQL_U.h"
+#include "reconciliation/statement_engine/MensagensConferenciaExtrato.h"
 
 #include <fmt/format.h>
 
@@ -53,8 +54,8 @@ void TVornImportacaoBancariaOpenFinanceInvestimento::LinkConfiguracaoConta(
                   "Bancária\" e realize o vínculo da conta contábil correspondente ",
                   tipo)
             : fmt::format("A empresa ainda não possui relacionamento da conta contábil correspondente ao "
-                          "investimento: {} . Para realizar o cadastro",
-                          tipo);
+                          "investimento: {}. Para realizar o cadastro, acesse {}.",
+                          tipo, msg_conferencia::kMenuVincularInvestimentos);
     throw fw::EnLinkDM(texto, "TVornDMBANCOCONTA", fw::ModoLink::Filtrar);
 }
 

@@ -1,5 +1,6 @@
 #include "reconciliation/statement_engine/ConciliacaoExtratoAutomatica.h"
 
+#include "framework/accounting/RegistroConciliacaoExtrato.h"
 #include "framework/base/ChaveTexto.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
@@ -89,7 +90,7 @@ bool DescricaoConfereAutomatica(int modo, const LinhaPareamentoAutomatico& linha
 
 // An entry whose side is reconciled in any way (with a line, or by another reconciliation) is no candidate.
 bool LctoAbertoAutomatica(const LctoPareamentoAutomatico& lcto) {
-    return lcto.flag.empty() || lcto.flag == "0";
+    return fw::FlagAbertaConciliacao(lcto.flag);
 }
 
 bool MesmoLadoAutomatica(const LinhaPareamentoAutomatico& linha, const LctoPareamentoAutomatico& lcto) {
@@ -515,7 +516,7 @@ ConciliacaoExtratoAutomatica::Parear(const CfgConciliacaoAutomatica& cfg,
 }
 
 ConciliacaoExtratoAutomatica& ConciliacaoExtratoAutomatica::Executar() {
-    naoConciliados_ = gerados_ = conciliados_ = 0;
+    naoConciliados_ = gerados_ = conciliados_ = semValor_ = 0;
     fw::ExigirEmpresas(sessao_, {{empresa_, empresa_}});
     auto& con = sessao_.GetConexao();
     const auto cfg = CfgConciliacaoAutomatica::Ler(con, empresa_);
@@ -546,6 +547,7 @@ ConciliacaoExtratoAutomatica& ConciliacaoExtratoAutomatica::Executar() {
         ConciliacaoExtratoGerarLctoContabil geracao(sessao_, variante_);
         geracao.LstLctoExtrato(sobras).ValidarRelacionamento(cfg->gerarApenasComRelacao).Executar();
         gerados_ = geracao.QtdLctosContabeisGerados();
+        semValor_ = geracao.QtdLinhasSemValor();
         naoConciliados_ -= gerados_;
     }
     transacao.Confirmar();

@@ -108,6 +108,8 @@ public:
     int QtdLctosNaoConciliados() const { return naoConciliados_; }
     int QtdLctosCtbGerados() const { return gerados_; }
     int QtdLctosConciliados() const { return conciliados_; }
+    // Lines of 0,00 the entry generation passed over (counted among the lines not reconciled).
+    int QtdLinhasSemValor() const { return semValor_; }
 
 private:
     TConciliacaoBancariaParams Params() const;
@@ -123,6 +125,7 @@ private:
     int naoConciliados_ = 0;
     int gerados_ = 0;
     int conciliados_ = 0;
+    int semValor_ = 0;
 };
 
 } // namespace vorn

@@ -260,6 +260,7 @@ void ConciliacaoExtratoGerarLctoContabil::GuardarChaveNasLinhas(
 }
 
 ConciliacaoExtratoGerarLctoContabil& ConciliacaoExtratoGerarLctoContabil::Executar() {
+    semValor_ = 0;
     if (!linhas_ || linhas_->empty()) return *this;
     std::set<int> empresas;
     for (const auto& l : *linhas_)
@@ -275,9 +276,14 @@ ConciliacaoExtratoGerarLctoContabil& ConciliacaoExtratoGerarLctoContabil::Execut
         fw::Transacao transacao(con);
         {
             ModuloLctoConciliacaoBancaria modulo(sessao_, kTagGerarLctoContabil);
-            for (const auto& linha : *linhas_)
+            for (const auto& linha : *linhas_) {
+                if (linha.Valor.IsZero()) {
+                    ++semValor_;
+                    continue;
+                }
                 if (const auto proposta = Propor(linha))
                     gerados.push_back({PostarLcto(modulo.Modulo(), linha, *proposta), linha});
+            }
             const auto trocadas = modulo.Gravar();
             for (auto& g : gerados)
                 if (const auto t = trocadas.find({g.linha.CodigoEmpresa, g.chave}); t != trocadas.end())

@@ -68,6 +68,8 @@ public:
 
     int QtdLctosContabeisGerados() const { return static_cast<int>(gerados_.size()); }
     const std::vector<LctoGeradoExtrato>& LctosGerados() const { return gerados_; }
+    // Lines of 0,00 passed over: an entry has a value, and one such line must not stop the others.
+    int QtdLinhasSemValor() const { return semValor_; }
 
     // The entry a line would get; none when it gets none. Reads the company's rules once per run.
     std::optional<PropostaLctoExtrato> Propor(const TRecLctoExtrato& linha);
@@ -102,6 +104,7 @@ private:
     bool validarRelacionamento_ = false;
     bool conciliarLcto_ = true;
     std::vector<LctoGeradoExtrato> gerados_;
+    int semValor_ = 0;
     // Read once per run and company.
     std::map<int, std::vector<RelacaoGeracao>> relacoes_;
     std::map<int, std::map<std::string, std::int64_t>> fornecedores_;

@@ -55,7 +55,7 @@ std::set<ChaveLinhaGerarLctoAuto> LinhasComLctoGerarLctoAuto(fw::Conexao& con,
 } // namespace
 
 ConciliacaoExtratoGerarLctoContabilAuto& ConciliacaoExtratoGerarLctoContabilAuto::Executar() {
-    gerados_ = 0;
+    gerados_ = semValor_ = 0;
     fw::ExigirEmpresas(sessao_, {{empresa_, empresa_}});
     // No bank account, no lines (the list would read every account of the company).
     if (contaBancaria_ <= 0) return *this;
@@ -87,6 +87,7 @@ ConciliacaoExtratoGerarLctoContabilAuto& ConciliacaoExtratoGerarLctoContabilAuto
         .ConciliarLcto(cfg.conciliar)
         .Executar();
     gerados_ = geracao.QtdLctosContabeisGerados();
+    semValor_ = geracao.QtdLinhasSemValor();
     return *this;
 }
 

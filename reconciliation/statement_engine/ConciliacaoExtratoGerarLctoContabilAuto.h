@@ -46,6 +46,7 @@ public:
     }
     ConciliacaoExtratoGerarLctoContabilAuto& Executar();
     int QtdLctosContabeisGerados() const { return gerados_; }
+    int QtdLinhasSemValor() const { return semValor_; }
 
 private:
     fw::Sessao& sessao_;
@@ -56,6 +57,7 @@ private:
     bool complDescClient_ = false;
     TnTipoMovimento tipo_ = TnTipoMovimento::ExtratoBancario;
     int gerados_ = 0;
+    int semValor_ = 0;
 };
 
 } // namespace vorn

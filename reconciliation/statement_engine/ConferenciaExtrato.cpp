@@ -177,6 +177,7 @@ int ConferenciaExtrato::GerarLctos() {
     if (!primeira) throw fw::EnField("SELECIONADO", m::kNenhumExtratoSelecionado);
     auto geracao = fabrica_.GerarLctoContabil(sessao_);
     geracao.LstLctoExtrato(abertas).Executar();
+    semValorGerados_ = geracao.QtdLinhasSemValor();
     const auto params = params_;
     Carregar(params);
     for (std::size_t i = 0; i < linhas_.size(); ++i)

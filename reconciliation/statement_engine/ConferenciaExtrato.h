@@ -46,8 +46,9 @@ public:
     void Desconciliar();
     // Entries made for the selected lines still open and reconciled with them, in one transaction; then both
     // lists are read again and the first selected line is selected again, which marks its new entries.
-    // Answers how many entries were made.
+    // Answers how many entries were made; lines of 0,00 get none (SemValorUltimaGeracao counts them).
     int GerarLctos();
+    int SemValorUltimaGeracao() const { return semValorGerados_; }
     // The entries the entry grid shows: those dated on a date of the selected lines, all when no line is
     // selected; in list order.
     std::vector<std::size_t> LctosVisiveis() const;
@@ -79,6 +80,7 @@ private:
     SaldosPainelLctos saldosLctos_;
     // Refers to the two lists above.
     std::unique_ptr<SelecaoConferencia> selecao_;
+    int semValorGerados_ = 0;
 };
 
 } // namespace vorn

@@ -223,6 +223,10 @@ void CadastrarContaCnabDemo(fw::Sessao& sessao, const EmpresaCnabDemo& e) {
                                                 {"CODIGOEMPRESA", Variant(e.empresa)},
                                                 {"CODIGOESTAB", Variant(e.estab)},
                                                 {"CONTACTB", Variant(e.contaCtb)}});
+    // The suite's link of the account to the company, which the import and the conference ask for.
+    con.ExecuteDirect("INSERT INTO CONTABANCARIAEMPRESA (SEQ, CODIGOCONTABANCARIA, CODIGOEMPRESA) SELECT "
+                      "COALESCE(MAX(SEQ), 0) + 1, :c, :e FROM CONTABANCARIAEMPRESA",
+                      {Variant(conta), Variant(e.empresa)});
     GravarDemoExtratoCnab("TVornDMBANCOCONTASALDO",
                           {{"CODIGOCONTABANCARIA", Variant(conta)},
                            {"DATASALDO", Variant(e.inicio)},

@@ -5,6 +5,7 @@
 #include "framework/db/RowSet.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Excecoes.h"
+#include "reconciliation/statement_engine/MensagensConferenciaExtrato.h"
 
 #include <fmt/format.h>
 
@@ -65,8 +66,10 @@ void TVornGerenteSaldo::ProcessarSaldos(fw::Conexao& con, std::int64_t contaBanc
                 "sistema ({}). Caso não deseje validar esse saldo, acesse a rotina Configurações e defina o "
                 "parâmetro Efetuar Validação dos Saldos como Não e importe novamente! ",
                 FormatadoSaldo(saldoInicial_), FormatadoSaldo(anterior)));
-            throw fw::EnLinkDM("Para ajustar esse saldo inicial, ", "TVornDMBANCOCONTA",
-                               fw::ModoLink::Filtrar,
+            throw fw::EnLinkDM(fmt::format("Para ajustar esse saldo inicial, acesse {} e corrija a data e o "
+                                           "valor do saldo da conta bancária.",
+                                           msg_conferencia::kMenuSaldoInicialBancario),
+                               "TVornDMBANCOCONTA", fw::ModoLink::Filtrar,
                                "T_T.CODIGOCONTABANCARIA=" + std::to_string(contaBancaria));
         }
         const auto calculado = CentavosSaldo(anterior + debitos_ - creditos_);

@@ -13,6 +13,7 @@
 #include "reconciliation/statement_engine/GanchosImportacaoExtrato.h"
 #include "reconciliation/statement_engine/LeitorCnab.h"
 #include "reconciliation/statement_engine/LeitorOfx.h"
+#include "reconciliation/statement_engine/MensagensConferenciaExtrato.h"
 
 #include <fmt/format.h>
 
@@ -57,6 +58,20 @@ std::string CaminhoExtratoNaPastaDados(const std::string& texto, const char* ali
     }
 }
 
+void ExigirContaBancariaDaEmpresa(fw::Conexao& con, std::int64_t contaBancaria, int empresa) {
+    const auto rs =
+        con.ExecuteQuery("SELECT 1 FROM CONTABANCARIAEMPRESA WHERE CODIGOCONTABANCARIA = :conta AND "
+                         "CODIGOEMPRESA = :empresa",
+                         {fw::Variant(static_cast<long long>(contaBancaria)), fw::Variant(empresa)});
+    if (rs->RecordCount() > 0) return;
+    throw fw::ENError(fmt::format(
+        "A conta bancária {} não está vinculada à empresa {} no Cadastro de Conta Bancária, e a conferência "
+        "do extrato não a aceitaria. Para prosseguir, acesse a rotina de Cadastro de Conta Bancária, vincule "
+        "a "
+        "conta à empresa e importe o arquivo novamente.",
+        contaBancaria, empresa));
+}
+
 ExtratoBancario TVornImportacaoBancaria::LerArquivo(const std::filesystem::path& arquivo,
                                                     TipoArquivoExtrato tipo) {
     const auto bytes = LerBytesImportacao(arquivo);
@@ -97,8 +112,21 @@ std::vector<ArquivoImportado> TVornImportacaoBancaria::Importar(const TImportaca
     for (const auto& entrada : std::filesystem::directory_iterator(pasta))
         if (entrada.is_regular_file()) arquivos.push_back(entrada.path());
     std::sort(arquivos.begin(), arquivos.end());
-    for (const auto& arquivo : arquivos)
-        importados.push_back(ProcessarArquivo(params, arquivo));
+    for (std::size_t i = 0; i < arquivos.size(); ++i) {
+        try {
+            importados.push_back(ProcessarArquivo(params, arquivos[i]));
+        } catch (const std::exception&) {
+            // The import stops at the first file refused: the user is told which files were not read.
+            if (i + 1 < arquivos.size()) {
+                const auto no = mensagens.AddAviso(
+                    fmt::format("Arquivos não lidos, pois a importação parou no arquivo {}:",
+                                arquivos[i].filename().string()));
+                for (auto j = i + 1; j < arquivos.size(); ++j)
+                    mensagens.MsgTree(fw::TipoMensagem::Aviso, arquivos[j].filename().string(), no);
+            }
+            throw;
+        }
+    }
     return importados;
 }
 
@@ -112,6 +140,7 @@ ArquivoImportado TVornImportacaoBancaria::ProcessarArquivo(const TImportacaoBanc
                 "garantir que apenas o número da conta esteja presente e tente novamente.",
                 fw::EhHttpExe() ? "&lt;ACCTID&gt;" : "<ACCTID>"));
         const auto conta = LocalizarContaBancaria(extrato, params.TipoExtrato);
+        ExigirContaBancariaDaEmpresa(sessao_.GetConexao(), conta.contaBancaria, conta.empresa);
         ValidarConfiguracaoImportacao(conta.empresa);
         DestinoExtrato destino{.empresa = conta.empresa,
                                .estab = conta.estab,
@@ -203,15 +232,17 @@ TVornImportacaoBancaria::LocalizarContaBancaria(const ExtratoBancario& extrato, 
     if (achadas.empty())
         throw fw::EnLinkDM(
             fmt::format("A empresa ainda não possui cadastro da conta bancária nem o relacionamento "
-                        "da conta contábil correspondente à conta{}. Para realizar o cadastro",
-                        descricao),
-            "TNurexDMCfgContaBancaria");
+                        "da conta contábil correspondente à conta{}. Para realizar o cadastro, acesse {} e "
+                        "cadastre a conta; depois vincule-a à conta contábil em {}.",
+                        descricao, msg_conferencia::kMenuContasBancarias,
+                        msg_conferencia::kMenuVincularContaBancaria),
+            "TNurexDMContaBancaria");
     const auto vinculada =
         std::find_if(achadas.begin(), achadas.end(), [](const Linha& l) { return l.vinculada; });
     if (vinculada == achadas.end() || vinculada->contaCtb == 0)
         throw fw::EnLinkDM(fmt::format("Para esta empresa, ainda não há relacionamento da conta contábil "
-                                       "correspondente à conta{}. Para realizar o cadastro",
-                                       descricao),
+                                       "correspondente à conta{}. Para realizar o cadastro, acesse {}.",
+                                       descricao, msg_conferencia::kMenuVincularContaBancaria),
                            "TVornDMBancoConta");
     return {vinculada->empresa, vinculada->estab, vinculada->contaCtb, vinculada->contaBancaria};
 }

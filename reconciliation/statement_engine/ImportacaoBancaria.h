@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace fw {
+class Conexao;
 class Sessao;
 class TnControleMensagem;
 } // namespace fw
@@ -41,6 +42,10 @@ struct ArquivoImportado {
 // A path typed on a panel item, accepted only inside the installation's data folder (a web upload lies
 // there too); refused on the item otherwise. Empty stays empty.
 std::string CaminhoExtratoNaPastaDados(const std::string& texto, const char* alias);
+
+// The suite's register must link the bank account to the company before its lines are stored: the
+// conference of the statement asks for that link. Refuses naming the fix.
+void ExigirContaBancariaDaEmpresa(fw::Conexao& con, std::int64_t contaBancaria, int empresa);
 
 // Whether the company's import configuration asks the statement's balances to be checked.
 bool ValidarSaldosExtrato(fw::Sessao& sessao, int empresa);

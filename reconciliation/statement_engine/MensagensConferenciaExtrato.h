@@ -61,3 +61,20 @@ inline constexpr const char* kLimpezaPeriodoInvalido =
 inline constexpr const char* kLimpezaTipoMovimento = "Informe o tipo de movimento!";
 
 } // namespace vorn::msg_conferencia
+
+namespace vorn::msg_conferencia {
+
+// Where, in this program's menu, the registers that the import's refusals send the user to are.
+inline constexpr const char* kMenuVincularContaBancaria =
+    "Áreas de Trabalho > Conciliação Bancária e Financeira > Configurações > Vincular Contas Contábeis à "
+    "Conta "
+    "Bancária";
+inline constexpr const char* kMenuSaldoInicialBancario =
+    "Áreas de Trabalho > Conciliação Bancária e Financeira > Configurações > Vincular Contas Contábeis à "
+    "Conta "
+    "Bancária > Implantação de Saldo Bancário";
+inline constexpr const char* kMenuContasBancarias = "Cadastros > Bancos > Contas Bancárias";
+inline constexpr const char* kMenuVincularInvestimentos =
+    "Áreas de Trabalho > Conciliação Bancária e Financeira > Vincular Contas Contábeis de Investimentos";
+
+} // namespace vorn::msg_conferencia

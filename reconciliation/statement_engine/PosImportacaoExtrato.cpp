@@ -34,6 +34,13 @@ std::string NoArquivoPosImportacaoExtrato(const std::string& arquivo) {
     return barra == std::string::npos ? arquivo : arquivo.substr(barra + 1);
 }
 
+void AvisarSemValorPosImportacao(fw::TnControleMensagem& m, int semValor, const std::string& no) {
+    if (semValor > 0)
+        m.AddAviso(
+            fmt::format("Lançamentos bancários de valor 0,00 sem lançamento contábil gerado: {}", semValor),
+            no);
+}
+
 void ExecutarPosImportacao(fw::Sessao& sessao, const ExtratoImportado& extrato) {
     const auto cfg = LerCfgPosImportacaoExtrato(sessao.GetConexao(), extrato.empresa);
     if (!cfg.conciliar && !cfg.gerarLcto) return;
@@ -47,6 +54,7 @@ void ExecutarPosImportacao(fw::Sessao& sessao, const ExtratoImportado& extrato) 
             .DataInicial(extrato.inicio)
             .DataFinal(extrato.fim)
             .Executar();
+        AvisarSemValorPosImportacao(m, automatica.QtdLinhasSemValor(), no);
         if (automatica.QtdLctosCtbGerados() > 0)
             m.AddConfirmacao(fmt::format("Quantidade de lançamentos contábeis gerados: {}",
                                          automatica.QtdLctosCtbGerados()),
@@ -68,6 +76,7 @@ void ExecutarPosImportacao(fw::Sessao& sessao, const ExtratoImportado& extrato) 
         .GerarComplDescClient(cfg.complDescClient)
         .TipoMovimento(TnTipoMovimento::ExtratoBancario)
         .Executar();
+    AvisarSemValorPosImportacao(m, geracao.QtdLinhasSemValor(), no);
     m.AddConfirmacao(
         fmt::format("Quantidade de lançamentos contábeis gerados: {}", geracao.QtdLctosContabeisGerados()),
         no);

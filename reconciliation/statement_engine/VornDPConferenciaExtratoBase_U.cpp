@@ -34,6 +34,11 @@ fw::CampoResultado InteiroConferencia(const char* nome, const char* caption = ""
     return {.nome = nome, .tipo = fw::TipoCampo::Smallint, .caption = caption};
 }
 
+// A 0/1 column shown as "Sim"/"Não".
+fw::CampoResultado SimNaoConferencia(const char* nome, const char* caption) {
+    return {.nome = nome, .tipo = fw::TipoCampo::Smallint, .caption = caption, .dicionario = "DICSIMNAOINT"};
+}
+
 fw::CampoResultado ValorConferencia(const char* nome, const char* caption) {
     auto campo = fw::CampoValorResultado(nome, caption);
     campo.formato = "##,###,##0.00;(##,###,##0.00)";
@@ -41,7 +46,7 @@ fw::CampoResultado ValorConferencia(const char* nome, const char* caption) {
 }
 
 std::vector<fw::CampoResultado> CamposExtratoConferencia() {
-    return {InteiroConferencia("SELECIONADO", "Selecionado"),
+    return {SimNaoConferencia("SELECIONADO", "Selecionado"),
             InteiroConferencia("CODIGOEMPRESA"),
             InteiroConferencia("CODIGOESTAB"),
             {.nome = "CONTACTB", .tipo = fw::TipoCampo::Largeint},
@@ -55,13 +60,13 @@ std::vector<fw::CampoResultado> CamposExtratoConferencia() {
             ValorConferencia("VALOR", "Valor"),
             ValorConferencia("SALDO", "Saldo"),
             InteiroConferencia("INNATUREZA", "Natureza"),
-            InteiroConferencia("CONCILIADO", "Conciliado"),
+            SimNaoConferencia("CONCILIADO", "Conciliado"),
             TextoConferencia("ID", "Identificador", 60),
             InteiroConferencia("STYLE")};
 }
 
 std::vector<fw::CampoResultado> CamposLctosConferencia() {
-    return {InteiroConferencia("SELECIONADO", "Selecionado"),
+    return {SimNaoConferencia("SELECIONADO", "Selecionado"),
             InteiroConferencia("CODIGOEMPRESA"),
             {.nome = "CODIGO", .tipo = fw::TipoCampo::Largeint, .caption = "Código"},
             {.nome = "DATA", .tipo = fw::TipoCampo::Date, .caption = "Data", .formato = "dd/mm/yyyy"},
@@ -77,7 +82,7 @@ std::vector<fw::CampoResultado> CamposLctosConferencia() {
             InteiroConferencia("NATUREZA", "Natureza"),
             ValorConferencia("SALDO", "Saldo"),
             TextoConferencia("ORIGEM", "Origem", 1),
-            InteiroConferencia("CONCILIADO", "Conciliado"),
+            SimNaoConferencia("CONCILIADO", "Conciliado"),
             TextoConferencia("ID", "Identificador", 60),
             InteiroConferencia("STYLE")};
 }
@@ -95,8 +100,8 @@ void PrepararGradeConferencia(fw::TnClientDataSet& grade, const std::vector<std:
     for (auto& campo : grade.Fields())
         if (std::find(editaveis.begin(), editaveis.end(), campo.Nome()) == editaveis.end())
             campo.SetReadOnly(true);
-    for (const char* nome : {"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "DATALCTOBANC", "SEQLCTOBANC",
-                             "CONCILIADO", "ID", "STYLE", "ORIGEM"})
+    for (const char* nome :
+         {"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "DATALCTOBANC", "SEQLCTOBANC", "ID", "STYLE", "ORIGEM"})
         if (auto* campo = grade.FindField(nome)) campo->SetVisible(false);
     grade.FieldByName("SELECIONADO").SetOnValidate([](fw::TnField& campo) {
         if (const auto v = campo.Value(); !v.IsNull() && v.AsInt64() != 0 && v.AsInt64() != 1)
@@ -350,20 +355,41 @@ void TVornDPConferenciaExtratoBase::Cancelar() {
 
 void TVornDPConferenciaExtratoBase::Conciliar() {
     AtualizarMarcas();
-    conferencia_.Conciliar();
+    NaLinhaMarcada([this] { conferencia_.Conciliar(); });
     PreencherGrades();
 }
 
 void TVornDPConferenciaExtratoBase::GerarLctos() {
     AtualizarMarcas();
     conferencia_.GerarLctos();
+    if (const auto semValor = conferencia_.SemValorUltimaGeracao(); semValor > 0)
+        Msg(fw::TipoMensagem::Aviso,
+            fmt::format("Lançamentos bancários de valor 0,00 sem lançamento contábil gerado: {}", semValor));
     PreencherGrades();
 }
 
 void TVornDPConferenciaExtratoBase::Desconciliar() {
     AtualizarMarcas();
-    conferencia_.Desconciliar();
+    NaLinhaMarcada([this] { conferencia_.Desconciliar(); });
     PreencherGrades();
+}
+
+// A refusal is told on the grid's current row, which taking the marks left on the last one: it goes to the
+// first marked line, the one refused.
+void TVornDPConferenciaExtratoBase::NaLinhaMarcada(const std::function<void()>& acao) {
+    try {
+        acao();
+    } catch (const fw::EnField&) {
+        const auto& linhas = conferencia_.Linhas();
+        const auto marcada =
+            std::find_if(linhas.begin(), linhas.end(), [](const auto& l) { return l.selecionado == 1; });
+        auto& grade = Resultado(kResultadoExtratoConferencia);
+        if (marcada != linhas.end() && grade.Active()) {
+            grade.First();
+            grade.MoveBy(static_cast<int>(marcada - linhas.begin()));
+        }
+        throw;
+    }
 }
 
 std::vector<fw::CartaoCalculado>

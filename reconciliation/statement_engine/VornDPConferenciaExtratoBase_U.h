@@ -9,6 +9,7 @@
 #include "reconciliation/statement_engine/ConferenciaExtrato.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,7 @@ private:
     TConciliacaoBancariaParams LerPainel();
     void PreencherGrades();
     void AtualizarMarcas();
+    void NaLinhaMarcada(const std::function<void()>& acao);
     // The conference's entry of the entry grid's current row; none without one.
     std::optional<std::size_t> LctoDaLinhaAtual();
 

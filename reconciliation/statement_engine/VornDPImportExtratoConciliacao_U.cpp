@@ -110,6 +110,11 @@ void TVornDPImportExtratoConciliacao::ValidarContaBancaria(const DestinoExtrato&
     if (rs->RecordCount() == 0)
         throw fw::EnParam("pCodigoContaBancaria",
                           "A conta bancária não está vinculada a esta empresa, filial e conta contábil.");
+    try {
+        ExigirContaBancariaDaEmpresa(GetSessao().GetConexao(), destino.contaBancaria, destino.empresa);
+    } catch (const fw::ENError& e) {
+        throw fw::EnParam("pCodigoContaBancaria", e.what());
+    }
 }
 
 void TVornDPImportExtratoConciliacao::ValidarDado() {

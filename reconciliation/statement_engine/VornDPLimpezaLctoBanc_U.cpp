@@ -77,6 +77,21 @@ const fw::DeclaracaoProcesso kDeclDPLimpezaLctoBanc{
                .ordem = 50}},
 };
 
+constexpr const char* kClasseDPLimpezaLctoBancAreaTrabalho = "TVornDPLimpezaLctoBancAreaTrabalho";
+
+// The work area's twin: the same panel, its own menu entry under the clean-up's action.
+fw::DeclaracaoProcesso DeclaracaoDPLimpezaLctoBancAreaTrabalho() {
+    auto d = kDeclDPLimpezaLctoBanc;
+    d.menus = {{.categoria = "00 Áreas de Trabalho\\00 Conciliação Bancária e Financeira\\40 Facilitadores",
+                .caption = "Limpar Lançamentos",
+                .ordem = 40,
+                .acaoPai = "actTVornDPLimpezaLctoBanc",
+                .classeAreaTrabalho = "TVornDPAreaTrabalhoConciliacaoBancaria"}};
+    return d;
+}
+
+const fw::DeclaracaoProcesso kDeclDPLimpezaLctoBancAreaTrabalho = DeclaracaoDPLimpezaLctoBancAreaTrabalho();
+
 namespace m = msg_conferencia;
 
 // A panel number; 0 when blank or not a whole number.
@@ -130,6 +145,12 @@ std::vector<std::string> ClassesAtualizarDPLimpezaLctoBanc(TnTipoMovimento tipo)
 } // namespace
 
 TVornDPLimpezaLctoBanc::TVornDPLimpezaLctoBanc(fw::Sessao& s) : TnDMPowerParam(s, kDeclDPLimpezaLctoBanc) {}
+
+TVornDPLimpezaLctoBanc::TVornDPLimpezaLctoBanc(fw::Sessao& s, const fw::DeclaracaoProcesso& declaracao)
+    : TnDMPowerParam(s, declaracao) {}
+
+TVornDPLimpezaLctoBancAreaTrabalho::TVornDPLimpezaLctoBancAreaTrabalho(fw::Sessao& s)
+    : TVornDPLimpezaLctoBanc(s, kDeclDPLimpezaLctoBancAreaTrabalho) {}
 
 void TVornDPLimpezaLctoBanc::ValidarDado() {
     TnDMPowerParam::ValidarDado();
@@ -199,5 +220,9 @@ void TVornDPLimpezaLctoBanc::ExecutarProcesso() {
 static const fw::RegistrarClasse<TVornDPLimpezaLctoBanc> regDPLimpezaLctoBanc{
     kClasseDPLimpezaLctoBanc, "TnDMPowerParam",
     fw::AcoesDoProcesso(kDeclDPLimpezaLctoBanc, kClasseDPLimpezaLctoBanc)};
+
+static const fw::RegistrarClasse<TVornDPLimpezaLctoBancAreaTrabalho> regDPLimpezaLctoBancAreaTrabalho{
+    kClasseDPLimpezaLctoBancAreaTrabalho, kClasseDPLimpezaLctoBanc,
+    fw::AcoesDoProcesso(kDeclDPLimpezaLctoBancAreaTrabalho, kClasseDPLimpezaLctoBancAreaTrabalho)};
 
 } // namespace vorn

@@ -13,6 +13,7 @@ public:
     explicit TVornDPLimpezaLctoBanc(fw::Sessao& s);
 
 protected:
+    TVornDPLimpezaLctoBanc(fw::Sessao& s, const fw::DeclaracaoProcesso& declaracao);
     void ValidarDado() override;
     void ExecutarProcesso() override;
 
@@ -21,6 +22,12 @@ private:
     std::int64_t Limpar(const ParametrosLimpezaLctoBanc& parametros,
                         const std::vector<TnTipoMovimento>& tipos);
     void AtualizarTelas(int empresa, const std::vector<TnTipoMovimento>& tipos);
+};
+
+// The same clean-up, offered as "Limpar Lançamentos" in the bank reconciliation work area.
+class TVornDPLimpezaLctoBancAreaTrabalho : public TVornDPLimpezaLctoBanc {
+public:
+    explicit TVornDPLimpezaLctoBancAreaTrabalho(fw::Sessao& s);
 };
 
 } // namespace vorn

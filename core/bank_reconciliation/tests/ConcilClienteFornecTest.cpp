@@ -112,6 +112,26 @@ TEST_F(ConcilClienteFornecTest, FiltrosDeFilialEContaLeemOsLados) {
     }
 }
 
+// A side whose flag was never set is open, as "0" is; a reconciled side stays out of its group.
+TEST_F(ConcilClienteFornecTest, LadoSemFlagEhAberto) {
+    struct Caso {
+        const char* nome;
+        std::optional<std::string> flag;
+        std::int64_t total;
+    };
+    for (const auto& c : std::vector<Caso>{{"nunca marcado", std::nullopt, 2},
+                                           {"vazio", std::string(), 2},
+                                           {"0", std::string("0"), 2},
+                                           {"conciliado", std::string("1"), 0}}) {
+        SCOPED_TRACE(c.nome);
+        Lancar({{1, 1, 11, 30, "100.00", 3, "NF|12.03.2021|4711"},
+                {2, 5, 10, 11, "100.00", 3, "REC|05.03.2026|4711"}});
+        Exec("UPDATE LCTOCTB SET LCTOCONCILDEB = :f WHERE CHAVELCTOCTB = 1",
+             {c.flag ? fw::Variant(*c.flag) : fw::Variant()});
+        EXPECT_EQ(Executar().first, c.total);
+    }
+}
+
 TEST_F(ConcilClienteFornecTest, FechaOsGruposQueZeram) {
     struct Caso {
         const char* nome;

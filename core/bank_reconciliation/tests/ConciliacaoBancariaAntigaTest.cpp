@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include <functional>
 #include <optional>
 
 namespace vorn {
@@ -35,6 +36,8 @@ struct LctoAntigo {
     std::optional<int> historico = 1;
     const char* complemento = "";
     int estab = 1;
+    // Both sides' reconciliation flag; none for a flag never set.
+    const char* flag = "0";
 };
 
 class ConciliacaoBancariaAntigaTest : public teste::BaseConciliacaoTeste {
@@ -57,10 +60,10 @@ protected:
     void Lcto(const LctoAntigo& l) {
         Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
              "CONTACTBCRED, VALORLCTOCTB, TRANSCTB, LCTOCONCILDEB, LCTOCONCILCRED, TIPOLANCAMENTO, "
-             "CODIGOHISTCTB, COMPLHIST) VALUES (1, :k, :es, :d, :deb, :cred, :v, 0, '0', '0', 'LN', :h, :c)",
+             "CODIGOHISTCTB, COMPLHIST) VALUES (1, :k, :es, :d, :deb, :cred, :v, 0, :f, :f, 'LN', :h, :c)",
              {l.chave, l.estab, fw::Data(2026, 1, l.dia), l.debito ? 10 : 20, l.debito ? 20 : 10,
-              fw::Decimal::Parse(l.valor), l.historico ? fw::Variant(*l.historico) : fw::Variant(),
-              std::string(l.complemento)});
+              fw::Decimal::Parse(l.valor), l.flag ? fw::Variant(std::string(l.flag)) : fw::Variant(),
+              l.historico ? fw::Variant(*l.historico) : fw::Variant(), std::string(l.complemento)});
     }
     void Historico(int historico, const char* campos) {
         Exec("INSERT INTO CONCBANCDEF (CODIGOHISTCTB, CAMPOEXTRATO) VALUES (:h, :c)",
@@ -375,6 +378,47 @@ TEST_F(ConciliacaoManualTest, PassoAutomaticoPareiaSoComUmCandidato) {
         EXPECT_EQ(Estado(), c.estado);
         ConferirRegistros();
     }
+}
+
+// A side whose flag was never set (older entries, other programs' entries) is open on every road that
+// looks for open entries, as "0" is; a reconciled side is no candidate on any.
+TEST_F(ConciliacaoManualTest, LadoSemFlagEhAbertoEmTodasAsVias) {
+    struct Via {
+        const char* nome;
+        std::function<bool()> tomou;
+    };
+    const std::vector<Via> vias{
+        {"automático",
+         [&] {
+             Historico(1, "1");
+             return RodarAutomatico().contagem.conciliados == 1;
+         }},
+        {"manual, candidatos",
+         [&] { return Grade(Abrir(), kResultadoLctosConcManual, "CHAVELCTOCTB") == "1"; }},
+        {"manual, passo automático", [&] { return Abrir("2").ConciliadosAutomaticamente() == 1; }},
+    };
+    struct Flag {
+        const char* nome;
+        const char* flag;
+        bool aberto;
+    };
+    for (const auto& via : vias)
+        for (const auto& f : std::vector<Flag>{{"nunca marcado", nullptr, true},
+                                               {"vazio", "", true},
+                                               {"0", "0", true},
+                                               {"1", "1", false},
+                                               {"2", "2", false}}) {
+            SCOPED_TRACE(fmt::format("{} / {}", via.nome, f.nome));
+            for (const char* t : {"CONCBANCLCTOBANC", "CONCBANCLCTO", "LCTOCTB", "CONCBANCDEF"})
+                Exec(std::string("DELETE FROM ") + t);
+            Linha({10, 1, "100.00"});
+            Lcto({.chave = 1, .dia = 10, .valor = "100.00", .flag = f.flag});
+            EXPECT_EQ(via.tomou(), f.aberto);
+            if (f.aberto && std::string(via.nome) != "manual, candidatos") {
+                EXPECT_EQ(Estado(), "1|1|1 / 1|2|" + std::string(f.flag ? f.flag : "-") + " / 1|1");
+                ConferirRegistros();
+            }
+        }
 }
 
 TEST_F(ConciliacaoManualTest, PassoAutomaticoNaoUsaOMesmoLctoDuasVezes) {

@@ -1,6 +1,6 @@
-// Bulk reconciliation of earlier entries: open sides up to the limit become "1", sides already "1" or "2",
-// later entries, a missing side, a flag never set and other companies stay; the filters pick the side whose
-// own account (or establishment, history) is listed; the counts come per side.
+// Bulk reconciliation of earlier entries: open sides up to the limit (a flag never set is open) become "1",
+// sides already "1" or "2", later entries, a missing side and other companies stay; the filters pick the side
+// whose own account (or establishment, history) is listed; the counts come per side.
 
 #include "core/bank_reconciliation/VornDPConciliarLctoCtbAnterior_U.h"
 #include "core/bank_reconciliation/tests/BaseConciliacaoTeste.h"
@@ -87,9 +87,9 @@ TEST_F(ConciliarLctoCtbAnteriorTest, MarcaOsLadosAbertosConformeOsFiltros) {
         std::int64_t debito, credito;
     };
     for (const auto& c : std::vector<Caso>{
-             {"sem filtro", "", "", "", "1:1/1 2:1/2 3:0/0 4:1/1 5:1/0 7:-/1 6:0/0", 3, 3},
+             {"sem filtro", "", "", "", "1:1/1 2:1/2 3:0/0 4:1/1 5:1/0 7:1/1 6:0/0", 4, 3},
              {"conta 10", "10", "", "", "1:1/0 2:1/2 3:0/0 4:0/0 5:1/0 7:-/1 6:0/0", 2, 1},
-             {"contas 20..21", "20..21", "", "", "1:0/1 2:1/2 3:0/0 4:0/1 5:0/0 7:-/0 6:0/0", 0, 2},
+             {"contas 20..21", "20..21", "", "", "1:0/1 2:1/2 3:0/0 4:0/1 5:0/0 7:1/0 6:0/0", 1, 2},
              {"filial 2", "", "2", "", "1:0/0 2:1/2 3:0/0 4:1/1 5:0/0 7:-/0 6:0/0", 1, 1},
              {"histórico 2", "", "", "2", "1:0/0 2:1/2 3:0/0 4:1/1 5:0/0 7:-/0 6:0/0", 1, 1},
          }) {

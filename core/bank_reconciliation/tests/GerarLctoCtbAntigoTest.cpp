@@ -7,6 +7,7 @@
 #include "core/bank_reconciliation/tests/BaseConciliacaoTeste.h"
 #include "entries/journal/ChaveLctoCtb.h"
 #include "framework/accounting/PropostaGerarLctoCtb.h"
+#include "framework/accounting/RegistroConciliacaoExtrato.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
@@ -29,20 +30,20 @@ TEST(PropostaGerarLctoCtbTest, ComplementoPeloModelo) {
         bool inconsistente;
     };
     const Caso casos[] = {
-        {"PAGTO [NUMDOC] REF [DESBAN]", "123", "PAGTO 123 REF TARIFA|", false},
-        {"PAGTO [NUMDOC] REF [DESBAN]", "0", "PAGTO  REF TARIFA|", false},
-        {"PAGTO [NUMDOC] REF [DESBAN]", " ", "PAGTO  REF TARIFA|", false},
-        {"DOC [numdoc]", "77", "DOC 77|", false},
-        {"[OUTRA] fim", "77", "77 - TARIFA fim|", false},
-        {"[OUTRA] fim", "", "TARIFA fim|", false},
-        {"A|B [DESBAN]", "", "AB TARIFA|", false},
+        {"PAGTO [NUMDOC] REF [DESBAN]", "123", "PAGTO 123 REF TARIFA", false},
+        {"PAGTO [NUMDOC] REF [DESBAN]", "0", "PAGTO  REF TARIFA", false},
+        {"PAGTO [NUMDOC] REF [DESBAN]", " ", "PAGTO  REF TARIFA", false},
+        {"DOC [numdoc]", "77", "DOC 77", false},
+        {"[OUTRA] fim", "77", "77 - TARIFA fim", false},
+        {"[OUTRA] fim", "", "TARIFA fim", false},
+        {"A|B [DESBAN]", "", "AB TARIFA", false},
         // No variable: reported, the text kept.
-        {"TARIFAS", "5", "TARIFAS|", true},
+        {"TARIFAS", "5", "TARIFAS", true},
         {"", "5", "", true},
         // A variable left open, or a "]" before the next "[": reported, and the fill ends.
-        {"A [NUMDOC", "5", "A 5 - TARIFA|", true},
-        {"]x[NUMDOC]", "5", "]x5|", true},
-        {"A [DESBAN] ] B [NUMDOC", "5", "A 5 - TARIFA ] B 5 - TARIFA|", true},
+        {"A [NUMDOC", "5", "A 5 - TARIFA", true},
+        {"]x[NUMDOC]", "5", "]x5", true},
+        {"A [DESBAN] ] B [NUMDOC", "5", "A 5 - TARIFA ] B 5 - TARIFA", true},
     };
     for (const auto& c : casos) {
         const auto r =
@@ -52,8 +53,8 @@ TEST(PropostaGerarLctoCtbTest, ComplementoPeloModelo) {
     }
     EXPECT_EQ(fw::ComplementoSemRegraGerarLctoCtb("Lançamento [X] bancário|",
                                                   {.documento = "9", .descricao = "DEP"}),
-              "Lançamento 9 - DEP bancário|");
-    EXPECT_EQ(fw::ComplementoSemRegraGerarLctoCtb("", {.documento = "0", .descricao = "DEP"}), "|");
+              "Lançamento 9 - DEP bancário");
+    EXPECT_EQ(fw::ComplementoSemRegraGerarLctoCtb("", {.documento = "0", .descricao = "DEP"}), "");
 }
 
 TEST(PropostaGerarLctoCtbTest, RegraPelaDescricaoNormalizada) {
@@ -244,10 +245,10 @@ TEST_F(GerarLctoCtbAntigoTest, PropostaDasLinhasAbertas) {
          "'0')");
     auto& p = Processo();
     p.Executar();
-    EXPECT_EQ(Linhas(Grade(p)), "0|5|20|-|12.50|1|TAR 88 Tarifa Bancária|;"
-                                "0|6|21|300.00|-|2|TED |;"
-                                "0|7|20|-|9.00|1|TARIFAS|;"
-                                "0|8|-|40.00|-|0|Extrato 55 - DEPOSITO conferido|");
+    EXPECT_EQ(Linhas(Grade(p)), "0|5|20|-|12.50|1|TAR 88 Tarifa Bancária;"
+                                "0|6|21|300.00|-|2|TED ;"
+                                "0|7|20|-|9.00|1|TARIFAS;"
+                                "0|8|-|40.00|-|0|Extrato 55 - DEPOSITO conferido");
     const auto mensagens = p.ControleMensagem().ParaTexto();
     EXPECT_NE(mensagens.find("Atenção: Não foi possível gerar o complemento do histórico"),
               std::string::npos);
@@ -385,9 +386,9 @@ TEST_F(GerarLctoCtbAntigoTest, GravarGeraEConcilia) {
     EXPECT_EQ(p.QtdLctosGerados(), 3);
     EXPECT_NE(p.ControleMensagem().ParaTexto().find("Quantidade de lançamentos contábeis gerados: 3"),
               std::string::npos);
-    EXPECT_EQ(Linhas(g), "0|8|-|-|4.00|0|Extrato IOF conferido|");
-    EXPECT_EQ(Estado(), "1;1;1;0 / 20|10|12.50|1|TAR 88 TARIFA BANCARIA||0|2;10|21|300.00|2|TED ||2|0;"
-                        "-|10|3.00|0|Extrato IOF conferido||0|2 / 3");
+    EXPECT_EQ(Linhas(g), "0|8|-|-|4.00|0|Extrato IOF conferido");
+    EXPECT_EQ(Estado(), "1;1;1;0 / 20|10|12.50|1|TAR 88 TARIFA BANCARIA|0|2;10|21|300.00|2|TED |2|0;"
+                        "-|10|3.00|0|Extrato IOF conferido|0|2 / 3");
     EXPECT_EQ(Concordancia(), "0/0/0");
     EXPECT_EQ(Texto("SELECT count(*) FROM CONCBANCLCTO B JOIN LCTOCTB L ON L.CHAVELCTOCTB = B.CHAVELCTOCTB"),
               "3");
@@ -396,6 +397,28 @@ TEST_F(GerarLctoCtbAntigoTest, GravarGeraEConcilia) {
     p.ExecutarAction("actGravar");
     EXPECT_EQ(p.QtdLctosGerados(), 0);
     EXPECT_EQ(Texto("SELECT count(*) FROM LCTOCTB"), "3");
+}
+
+// A line unreconciled after its entry was made keeps naming it: it is not proposed again while that entry
+// is stored (it would be posted twice); once the entry is gone it is proposed again.
+TEST_F(GerarLctoCtbAntigoTest, LinhaComSeuLctoNaoEhPropostaDeNovo) {
+    Linha({.dia = 5, .seq = 1, .valor = "12.50", .documento = "88"});
+    Linha({.dia = 6, .seq = 1, .valor = "3.00", .descricao = "IOF"});
+    auto& p = Processo();
+    p.Executar();
+    MarcarLinhas(Grade(p), "10");
+    p.ExecutarAction("actGravar");
+    ASSERT_EQ(p.QtdLctosGerados(), 1);
+    ASSERT_TRUE(fw::RegistroConciliacaoExtrato(sessao).AbrirLinha({1, 1, 10, fw::Data(2026, 1, 5), 1}));
+    const auto proposta = [&] {
+        auto& q = Processo();
+        q.Executar();
+        return Linhas(Grade(q));
+    };
+    EXPECT_EQ(proposta(), "0|6|-|-|3.00|0|Extrato IOF conferido");
+    Exec("DELETE FROM CONCBANCLCTOBANC");
+    Exec("DELETE FROM LCTOCTB");
+    EXPECT_EQ(proposta(), "0|5|20|-|12.50|1|TAR 88 TARIFA BANCARIA;0|6|-|-|3.00|0|Extrato IOF conferido");
 }
 
 // A company that keeps the SPED book gets a transaction number of its own on each generated entry.

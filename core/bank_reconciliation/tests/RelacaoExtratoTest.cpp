@@ -57,6 +57,26 @@ TEST_F(RelacaoExtratoTest, RelacaoRepetidaRecusadaEEdicaoAceita) {
     EXPECT_EQ(Relacoes(), (std::vector<std::string>{"10|TARIFA|2|21|1"}));
 }
 
+// A synthetic counterpart is refused on its field, new or edited: the entries made from the relation would
+// fail on it later.
+TEST_F(RelacaoExtratoTest, ContrapartidaSinteticaRecusadaNoCampo) {
+    fw::PtrDM dono;
+    auto& dm = Abrir(dono, "TVornDMRELACAOEXTRATOLCTO");
+    const Campos sintetica{{"CODIGOEMPRESA", fw::Variant(1)}, {"CONTACTB", fw::Variant(10)},
+                           {"CODIGOHISTCTB", fw::Variant(1)}, {"DESCRICAOBANCARIA", fw::Variant("TARIFA")},
+                           {"CONTACTBCPART", fw::Variant(1)}, {"AVALIARDESCR", fw::Variant(1)}};
+    EXPECT_EQ(Gravar(dm, sintetica),
+              (std::pair<std::string, std::string>{"CONTACTBCPART",
+                                                   std::string(msg::VornSContaContrapartidaSintetica)}));
+    EXPECT_TRUE(Relacoes().empty());
+    auto analitica = sintetica;
+    analitica[4].second = fw::Variant(20);
+    EXPECT_EQ(Gravar(dm, analitica).second, teste::kAceito);
+    dm.CDS().First();
+    EXPECT_EQ(Gravar(dm, {{"CONTACTBCPART", fw::Variant(1)}}, true).first, "CONTACTBCPART");
+    EXPECT_EQ(Relacoes(), (std::vector<std::string>{"10|TARIFA|1|20|1"}));
+}
+
 // Rules differing only in case make one relation (a partial rule before an exact one); a debit
 // counterpart equal to the account gives the credit one; a second copy writes nothing and ignores all.
 TEST_F(RelacaoExtratoTest, CopiaDasDescricoesAntigas) {

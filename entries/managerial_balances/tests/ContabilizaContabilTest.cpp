@@ -341,6 +341,22 @@ TEST_F(ContabilizaContabilTest, LancamentosELinhasGerenciais) {
                               "CODIGOEMPRESA = 1 ORDER BY 1"),
                        (std::vector<std::string>{"101|30.00|1", "102|20.00|3"}));
          }},
+        {"sem conciliação automática os lados ficam abertos, também o que falta",
+         [&] {
+             Entrada({1, 1, 10, 11, 21, "4.00"});
+             Entrada({2, 1, 10, 11, 0, "5.00"});
+             Entrada({3, 1, 10, 0, 21, "5.00"});
+         },
+         "",
+         {"5:Lançamentos contabilizados com sucesso!"},
+         3,
+         0,
+         [&] {
+             EXPECT_EQ(
+                 linhas("SELECT LCTOCONCILDEB, LCTOCONCILCRED FROM LCTOCTB WHERE CODIGOEMPRESA = 1 ORDER "
+                        "BY VALORLCTOCTB"),
+                 (std::vector<std::string>{"0|0", "0|0", "0|0"}));
+         }},
         {"conciliação automática marca os lados dados",
          [&] {
              motor.SetConciliarAuto(true);

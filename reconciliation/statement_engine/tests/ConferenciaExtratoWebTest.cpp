@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -254,6 +255,46 @@ TEST_F(ConferenciaExtratoWebTest, ContaDeOutraEmpresaRecusada) {
     EXPECT_EQ(r.json["param"], "pCodigoContaBancaria");
 }
 
+// Both grids show whether each row is reconciled, and the marks, as "Sim"/"Não"; a line refused is told on
+// its own row, not on the last one the marks were read from.
+TEST_F(ConferenciaExtratoWebTest, ColunaConciliadoERecusaNaLinhaMarcada) {
+    auto con = servidor_.Banco().Conectar();
+    con->ExecuteDirect(
+        "INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC, "
+        "VALORLCTO, "
+        "NATURLCTO, DESCRBANCO, CONCILLCTOCTB) VALUES (1, 1, 9101, '2031-03-09', 1, 20, -1, 'TARIFA', '0')");
+    const auto job = Rodar();
+    for (const char* resultado : {"CdsExtrato", "CdsLctosContabeis"}) {
+        SCOPED_TRACE(resultado);
+        const auto r = cliente_.Get("/api/jobs/" + job + "/results/" + resultado + "?limit=1000");
+        ASSERT_EQ(r.status, 200) << r.corpo;
+        for (const char* nome : {"SELECIONADO", "CONCILIADO"}) {
+            SCOPED_TRACE(nome);
+            const auto campo = std::find_if(r.json["campos"].begin(), r.json["campos"].end(),
+                                            [&](const auto& c) { return c["nome"] == nome; });
+            ASSERT_NE(campo, r.json["campos"].end());
+            EXPECT_NE(campo->value("visivel", true), false);
+            ASSERT_TRUE(campo->contains("opcoes")) << campo->dump();
+            std::vector<std::string> opcoes;
+            for (const auto& o : (*campo)["opcoes"])
+                opcoes.push_back(o["caption"].get<std::string>() + "=" + o["valor"].get<std::string>());
+            EXPECT_EQ(opcoes, (std::vector<std::string>{"Sim=1", "Não=0"}));
+        }
+    }
+    // The first line, open, marked and unreconciled: refused on row 0.
+    auto r = Salvar(
+        job, "CdsExtrato",
+        {{"linhas", {{{"linha", 0}, {"valores", {{"SELECIONADO", 1}}}}}}, {"acao", "actDesconciliar"}});
+    EXPECT_EQ(r.status, 422) << r.corpo;
+    EXPECT_EQ(r.json["message"],
+              "Selecione um lançamento do extrato que já esteja conciliado para poder desconciliar!");
+    EXPECT_EQ(r.json["linha"], 0) << r.corpo;
+    EXPECT_EQ(con->ExecuteQuery("select count(*) from CONCBANCLCTO where CONCILLCTOCTB <> '0'")
+                  ->Valor(0, 0)
+                  .AsInt64(),
+              0);
+}
+
 // "Gerar Lançamentos" from the statement grid: the marked line gets its entry from the description relation,
 // reconciled with it; nothing marked is refused in the conference's words.
 TEST_F(ConferenciaExtratoWebTest, GerarLancamentosDaLinhaMarcada) {
@@ -293,6 +334,22 @@ TEST_F(ConferenciaExtratoWebTest, GerarLancamentosDaLinhaMarcada) {
     EXPECT_EQ(fw::RoundValor(rs->Valor(0, 2).AsDecimal(), 2).Rescale(2).ToString(), "150.00");
     EXPECT_EQ(rs->Valor(0, 3).AsString(), "2");
     EXPECT_EQ(rs->Valor(0, 4).AsString(), "1");
+
+    // A line of 0,00 marked gets no entry, and the user is told.
+    con->ExecuteDirect("INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
+                       "SEQLCTOBANC, VALORLCTO, "
+                       "NATURLCTO, DESCRBANCO, CONCILLCTOCTB) VALUES (1, 1, 9101, '2031-03-08', 1, 0, 1, "
+                       "'TED ZERADA', '0')");
+    const auto job2 = Rodar();
+    r = Salvar(
+        job2, "CdsExtrato",
+        {{"linhas", {{{"linha", 1}, {"valores", {{"SELECIONADO", 1}}}}}}, {"acao", "actGerarLctoContabil"}});
+    ASSERT_EQ(r.status, 200) << r.corpo;
+    EXPECT_NE(r.corpo.find("Lançamentos bancários de valor 0,00 sem lançamento contábil gerado: 1"),
+              std::string::npos)
+        << r.corpo;
+    EXPECT_EQ(con->ExecuteQuery("select count(*) from LCTOCTB where VALORLCTOCTB = 0")->Valor(0, 0).AsInt64(),
+              0);
 }
 
 } // namespace

@@ -139,7 +139,7 @@ TEST_F(ImportExtratoAntigoTest, ImportaConciliaEPropoe) {
     EXPECT_EQ(
         Texto("SELECT DATALCTOBANC, CONCILLCTOCTB, CHAVELCTOCTB FROM CONCBANCLCTO ORDER BY DATALCTOBANC"),
         "2026-03-05|0|-;2026-03-06|1|1;2026-03-10|0|-");
-    EXPECT_EQ(Grade(p), "0|20|1|TAR 12||-;1|30|3|Depósito|-;0|-|0|Extrato Saque 24h < 500||-");
+    EXPECT_EQ(Grade(p), "0|20|1|TAR 12|-;1|30|3|Depósito|-;0|-|0|Extrato Saque 24h < 500|-");
     EXPECT_EQ(Texto("SELECT count(*) FROM LCTOCTB"), "1");
     EXPECT_EQ(Concordancia(), "0");
     EXPECT_NE(p.ControleMensagem().ParaTexto().find("Operação Concluída!"), std::string::npos);
@@ -153,9 +153,9 @@ TEST_F(ImportExtratoAntigoTest, GeraParaAsSobras) {
     EXPECT_EQ(
         Texto("SELECT CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, LCTOCONCILDEB, LCTOCONCILCRED "
               "FROM LCTOCTB WHERE CHAVELCTOCTB <> 1 ORDER BY DATALCTOCTB"),
-        "20|10|1|TAR 12||0|2;-|10|0|Extrato Saque 24h < 500||0|2");
-    EXPECT_EQ(Grade(p), "1|20|1|TAR 12||Lançamento Contábil Gerado;1|30|3|Depósito|-;"
-                        "1|-|0|Extrato Saque 24h < 500||Lançamento Contábil Gerado");
+        "20|10|1|TAR 12|0|2;-|10|0|Extrato Saque 24h < 500|0|2");
+    EXPECT_EQ(Grade(p), "1|20|1|TAR 12|Lançamento Contábil Gerado;1|30|3|Depósito|-;"
+                        "1|-|0|Extrato Saque 24h < 500|Lançamento Contábil Gerado");
     EXPECT_EQ(Concordancia(), "0");
     // The same file again: every line already stored, nothing new.
     auto& outra = Processo("1", "1");

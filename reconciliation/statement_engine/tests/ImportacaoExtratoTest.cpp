@@ -16,6 +16,7 @@
 #include "framework/session/Sessao.h"
 #include "reconciliation/statement_engine/GanchosImportacaoExtrato.h"
 #include "reconciliation/statement_engine/ImportacaoBancaria.h"
+#include "reconciliation/statement_engine/MensagensConferenciaExtrato.h"
 #include "reconciliation/statement_engine/tests/ArquivosExtratoTeste.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/PastaTemporaria.h"
@@ -56,6 +57,8 @@ void PrepararImportacao(fw::Conexao& con) {
     exec("INSERT INTO BANCOCONTA (CODIGOCONTABANCARIA, CODIGOEMPRESA, CODIGOESTAB, CONTACTB) VALUES (100, 1, "
          "1, "
          "10), (101, 1, 1, 11), (103, 1, 1, 12), (102, 2, 1, 10)");
+    exec("INSERT INTO CONTABANCARIAEMPRESA (SEQ, CODIGOCONTABANCARIA, CODIGOEMPRESA) VALUES (1, 100, 1), (2, "
+         "101, 1), (3, 103, 1), (4, 102, 2)");
     exec("INSERT INTO CFGCONCILIACAOBANCARIA (CODIGOEMPRESA, GERARLCTOAUTO, GERARAPENASLCTOCOMRELAC, "
          "CONCBANCAUTO, DATA, VALOR, NUMERODOCUMENTO, DESCRICAOBANCARIA, VALIDARSALDO, GERARCOMPLDESCCLIENT) "
          "VALUES (1, '0', '0', '0', '1', '1', '1', 0, '0', '0'), (2, '0', '0', '0', '1', '1', '1', 0, '0', "
@@ -296,6 +299,27 @@ TEST_F(ImportacaoExtratoTest, ContaBancariaProcurada) {
     for (const auto& [conteudo, esperado] : casos)
         EXPECT_EQ(Recusa(Arquivo("conta.ofx", conteudo)).rfind(esperado, 0), 0u) << esperado;
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 0);
+    // The sentence ends saying where, in this program, the account is registered and linked.
+    const auto link = [&](const std::string& conteudo) -> std::pair<std::string, std::string> {
+        try {
+            Importar(Arquivo("conta.ofx", conteudo));
+        } catch (const fw::EnLinkDM& e) {
+            return {e.what(), e.Classe()};
+        }
+        return {};
+    };
+    const auto semConta = link(semCadastro);
+    EXPECT_NE(semConta.first.find(std::string("Para realizar o cadastro, acesse ") +
+                                  msg_conferencia::kMenuContasBancarias +
+                                  " e cadastre a conta; depois "
+                                  "vincule-a à conta contábil em " +
+                                  msg_conferencia::kMenuVincularContaBancaria + "."),
+              std::string::npos)
+        << semConta.first;
+    EXPECT_EQ(semConta.second, "TNurexDMContaBancaria");
+    EXPECT_NE(link(contida).first.find(std::string("Para realizar o cadastro, acesse ") +
+                                       msg_conferencia::kMenuVincularContaBancaria + "."),
+              std::string::npos);
 }
 
 TEST_F(ImportacaoExtratoTest, SoContasDasEmpresasDoUsuario) {
@@ -372,7 +396,13 @@ TEST_F(ImportacaoExtratoTest, PastaParaNoTerceiroArquivo) {
     EXPECT_FALSE(importacao.ExecutarConferenciaBancaria());
     EXPECT_EQ(Linhas("SELECT CONTACTB, COUNT(*) FROM CONCBANCLCTO GROUP BY CONTACTB ORDER BY CONTACTB"),
               (std::vector<std::string>{"10|3", "12|3"}));
-    EXPECT_NE(sessao.ControleMensagem().ParaTexto().find("3.ofx: Extrato inválido"), std::string::npos);
+    const auto texto = sessao.ControleMensagem().ParaTexto();
+    EXPECT_NE(texto.find("3.ofx: Extrato inválido"), std::string::npos);
+    // The files after the one refused are named: they were not read.
+    EXPECT_NE(texto.find("[AVISO] Arquivos não lidos, pois a importação parou no arquivo 3.ofx:\n  [AVISO] "
+                         "4.ofx\n  [AVISO] 5.ofx\n"),
+              std::string::npos)
+        << texto;
 }
 
 TEST_F(ImportacaoExtratoTest, CaminhoNaoInformado) {
@@ -414,6 +444,50 @@ TEST_F(ImportacaoExtratoTest, LancamentosGeradosDepoisDaImportacao) {
                          "L.CHAVELCTOCTB where L.CODIGOORIGLCTOCTB = 'IP'");
     EXPECT_EQ(rs->Valor(0, 0).AsInt64(), 3);
     EXPECT_EQ(rs->Valor(0, 1).AsInt64(), 3);
+}
+
+// A bank account the suite's register does not link to its company is refused before anything is stored,
+// naming the fix: the conference would refuse it afterwards.
+TEST_F(ImportacaoExtratoTest, ContaSemVinculoComAEmpresaRecusada) {
+    Exec("DELETE FROM CONTABANCARIAEMPRESA WHERE CODIGOCONTABANCARIA = 100");
+    const auto recusa = Recusa(Arquivo("extrato.ofx", teste::Ofx1Sgml()));
+    EXPECT_NE(recusa.find("A conta bancária 100 não está vinculada à empresa 1"), std::string::npos)
+        << recusa;
+    EXPECT_NE(recusa.find("acesse a rotina de Cadastro de Conta Bancária, vincule a conta à empresa"),
+              std::string::npos)
+        << recusa;
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 0);
+    Exec("INSERT INTO CONTABANCARIAEMPRESA (SEQ, CODIGOCONTABANCARIA, CODIGOEMPRESA) VALUES (9, 100, 1)");
+    EXPECT_EQ(Recusa(Arquivo("extrato.ofx", teste::Ofx1Sgml())), "aceito");
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 3);
+}
+
+// A line of 0,00 gets no entry and is told; it does not stop the entries of the other lines, with the entry
+// generation alone or after the automatic matching.
+TEST_F(ImportacaoExtratoTest, LinhaDeValorZeroNaoParaAGeracao) {
+    auto ofx = teste::Ofx1Sgml();
+    const auto fim = ofx.find("</BANKTRANLIST>");
+    ASSERT_NE(fim, std::string::npos);
+    ofx.insert(fim, "<STMTTRN>\r\n<TRNTYPE>CREDIT\r\n<DTPOSTED>20260311\r\n<TRNAMT>0.00\r\n<FITID>Z0\r\n"
+                    "<MEMO>Estorno zerado\r\n</STMTTRN>\r\n");
+    for (const char* conciliar : {"0", "1"}) {
+        SCOPED_TRACE(conciliar);
+        for (const char* tabela : {"CONCBANCLCTOBANC", "CONCBANCLCTO", "LCTOCTB"})
+            Exec(std::string("DELETE FROM ") + tabela);
+        sessao.ControleMensagem().Limpar();
+        Exec("UPDATE CFGCONCILIACAOBANCARIA SET GERARLCTOAUTO = '1', CONCBANCAUTO = :c WHERE CODIGOEMPRESA = "
+             "1",
+             {std::string(conciliar)});
+        Importar(Arquivo("zero.ofx", ofx));
+        const auto texto = sessao.ControleMensagem().ParaTexto();
+        EXPECT_FALSE(sessao.ControleMensagem().TemErro()) << texto;
+        EXPECT_NE(texto.find("Quantidade de lançamentos contábeis gerados: 3"), std::string::npos) << texto;
+        EXPECT_NE(texto.find("Lançamentos bancários de valor 0,00 sem lançamento contábil gerado: 1"),
+                  std::string::npos)
+            << texto;
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 4);
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM LCTOCTB"), 3);
+    }
 }
 
 // The balance check with "Efetuar Validação dos Saldos" on: each case's implanted balance before, the
@@ -465,7 +539,9 @@ TEST_F(ImportacaoExtratoTest, SaldoInicialDeCnabDifere) {
          "NATURLCTO, VALORLCTO, CONCILLCTOCTB, ORIGEMDADO) VALUES (1, 1, 12, '2026-03-20', 1, 1, 5.00, '0', "
          "2)");
     const auto recusa = Recusa(Arquivo("cnab.txt", teste::Cnab240(237, "12345", "6")));
-    EXPECT_EQ(recusa.rfind("Para ajustar esse saldo inicial, ", 0), 0u) << recusa;
+    EXPECT_EQ(recusa, std::string("Para ajustar esse saldo inicial, acesse ") +
+                          msg_conferencia::kMenuSaldoInicialBancario +
+                          " e corrija a data e o valor do saldo da conta bancária.");
     EXPECT_NE(sessao.ControleMensagem().ParaTexto().find("difere do saldo calculado pelo sistema (0,00)"),
               std::string::npos);
     EXPECT_EQ(Linhas("SELECT DATASALDO, VALOR FROM BANCOCONTASALDO"),
