@@ -701,6 +701,9 @@ TEST_F(ImportacaoExtratoTest, Cnab240DeCadaBancoComCategorias) {
              "1, "
              "1, :c)",
              {codigo});
+        // Held by the company, as the import requires.
+        Exec("INSERT INTO CONTABANCARIAEMPRESA (SEQ, CODIGOCONTABANCARIA, CODIGOEMPRESA) VALUES (:s, :c, 1)",
+             {codigo, codigo});
         ++codigo;
     }
     const std::vector<teste::DetalheCnab240> detalhes{
