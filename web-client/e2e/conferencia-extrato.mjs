@@ -15,11 +15,26 @@ const CLASSE = 'TVornDPConferenciaExtratoBancaria';
 export function registrarTestesConferenciaExtrato({ teste, verificar, url, senha, fotos }) {
   const celula = (grade, linha, campo) => grade.locator(`.ag-row[row-index="${linha}"] .ag-cell[col-id="${campo}"]`);
   const texto = async (grade, linha, campo) => (await celula(grade, linha, campo).textContent()).trim();
-  const digitar = async (grade, linha, campo, valor) => {
-    await celula(grade, linha, campo).dblclick();
-    const editor = grade.locator('.ag-cell-inline-editing input');
-    await editor.fill(valor);
-    await editor.press('Enter');
+  // A line marked by picking "Sim" in its "Selecionado" cell's list; leaving the cell for its date ends the
+  // editing, and the grid keeps the mark for the next action.
+  const marcar = async (grade, linha) => {
+    await celula(grade, linha, 'SELECIONADO').dblclick();
+    const lista = grade.page().locator('.ag-select-list');
+    if (!(await lista.isVisible())) await grade.locator('.ag-cell-inline-editing .ag-picker-field-wrapper').click();
+    await lista.locator('.ag-select-list-item', { hasText: /^\s*Sim\s*$/ }).click();
+    await celula(grade, linha, 'DATA').click();
+    await grade.locator('.ag-cell-inline-editing').waitFor({ state: 'detached' });
+    await grade.locator(`.ag-row[row-index="${linha}"] .ag-cell[col-id="SELECIONADO"]`, { hasText: /^\s*Sim\s*$/ }).first().waitFor();
+  };
+  // The same mark from the keyboard: Enter opens the cell's list, the arrow reaches "Sim", Enter keeps it.
+  const marcarPeloTeclado = async (grade, linha) => {
+    await celula(grade, linha, 'SELECIONADO').click();
+    await celula(grade, linha, 'SELECIONADO').press('Enter');
+    await grade.locator('.ag-cell-inline-editing').waitFor();
+    await grade.page().keyboard.press('ArrowUp');
+    await grade.page().keyboard.press('Enter');
+    await grade.locator('.ag-cell-inline-editing').waitFor({ state: 'detached' });
+    await grade.locator(`.ag-row[row-index="${linha}"] .ag-cell[col-id="SELECIONADO"]`, { hasText: /^\s*Sim\s*$/ }).first().waitFor();
   };
   const linhas = async (grade) =>
     grade.evaluate((g) => new Set([...g.querySelectorAll('.ag-row[row-index]')].map((r) => r.getAttribute('row-index'))).size);
@@ -97,19 +112,20 @@ export function registrarTestesConferenciaExtrato({ teste, verificar, url, senha
     // The transfer received: its line, then its two entries marked; the totals meet.
     const [linhaTed] = await linhasCom(extrato, 'DESCRICAOBANCARIA', 'TED RECEBIDA CLIENTE');
     verificar(linhaTed !== undefined, 'the transfer received is listed');
-    await digitar(extrato, linhaTed, 'SELECIONADO', '1');
+    await marcar(extrato, linhaTed);
     verificar((await enviar(page, extrato, 'CdsExtrato', 'actMarcarExtrato')) === 200, 'the line marked');
     await esperarCartao(extrato, 'TotalLancamentoExtratoCard', '1.500,00');
     const entradas = await linhasCom(lctos, 'HISTORICO', 'TED115');
     verificar(entradas.length === 2, `the transfer's two entries: ${entradas}`);
-    for (const i of entradas) await digitar(lctos, i, 'SELECIONADO', '1');
+    await marcar(lctos, entradas[0]);
+    await marcarPeloTeclado(lctos, entradas[1]);
     await page.screenshot({ path: path.join(fotos, 'conferencia-selecao.png') });
     verificar((await enviar(page, lctos, 'CdsLctosContabeis', 'actConciliar')) === 200, 'reconciled');
     await esperarCartao(lctos, 'TotalLancamentoContabilCard', '0,00');
 
     // A new run shows it reconciled: marking the line brings both entries with it.
     ({ extrato, lctos } = await executar(vista));
-    await digitar(extrato, linhaTed, 'SELECIONADO', '1');
+    await marcar(extrato, linhaTed);
     verificar((await enviar(page, extrato, 'CdsExtrato', 'actMarcarExtrato')) === 200, 'the reconciled line marked');
     await esperarCartao(lctos, 'TotalLancamentoContabilCard', '1.500,00');
     verificar((await cartao(lctos, 'TotalDiferencaCard')) === '0,00', 'no difference');
@@ -136,7 +152,7 @@ export function registrarTestesConferenciaExtrato({ teste, verificar, url, senha
     const respostaAntiga = page.waitForResponse((r) => rotaReleitura.test(r.url()));
     soltar();
     await respostaAntiga;
-    await digitar(extrato, linhaTed, 'SELECIONADO', '1');
+    await marcar(extrato, linhaTed);
     verificar((await enviar(page, extrato, 'CdsExtrato', 'actMarcarExtrato')) === 200, 'the open line marked');
     await esperarCartao(extrato, 'TotalLancamentoExtratoCard', '1.500,00');
     await esperarCartao(lctos, 'TotalLancamentoContabilCard', '0,00');
@@ -152,7 +168,7 @@ export function registrarTestesConferenciaExtrato({ teste, verificar, url, senha
     ];
     verificar(tarifas.length === 2, `the two fee lines: ${tarifas}`);
     for (const i of tarifas) verificar((await texto(extrato, i, 'DESCRCONTACPARTE')) === 'Despesas Bancárias', 'the fee relation proposes the bank fees');
-    for (const i of tarifas) await digitar(extrato, i, 'SELECIONADO', '1');
+    for (const i of tarifas) await marcar(extrato, i);
     verificar((await enviar(page, extrato, 'CdsExtrato', 'actGerarLctoContabil')) === 200, 'entries generated');
     // The first fee comes back selected with its new entry marked beside it: the totals meet.
     await lctos.locator('.ag-cell[col-id="HISTORICO"]', { hasText: 'TARIFA MANUTENCAO CONTA - TAR204' }).first().waitFor();
@@ -162,7 +178,7 @@ export function registrarTestesConferenciaExtrato({ teste, verificar, url, senha
     // A new run: the second fee, marked alone, is reconciled and brings its own new entry with it.
     ({ extrato, lctos } = await executar(vista));
     const [tarifaTed] = await linhasCom(extrato, 'DESCRICAOBANCARIA', 'TARIFA TED');
-    await digitar(extrato, tarifaTed, 'SELECIONADO', '1');
+    await marcar(extrato, tarifaTed);
     verificar((await enviar(page, extrato, 'CdsExtrato', 'actMarcarExtrato')) === 200, 'the second fee marked');
     await esperarCartao(extrato, 'TotalLancamentoExtratoCard', '-10,50');
     await lctos.locator('.ag-cell[col-id="HISTORICO"]', { hasText: 'TARIFA TED - TAR212' }).first().waitFor();
@@ -177,7 +193,7 @@ export function registrarTestesConferenciaExtrato({ teste, verificar, url, senha
     // The transfer's line marked: the entry grid shows its date alone.
     const [linhaTed] = await linhasCom(extrato, 'DESCRICAOBANCARIA', 'TED RECEBIDA CLIENTE');
     const dataTed = await texto(extrato, linhaTed, 'DATA');
-    await digitar(extrato, linhaTed, 'SELECIONADO', '1');
+    await marcar(extrato, linhaTed);
     verificar((await enviar(page, extrato, 'CdsExtrato', 'actMarcarExtrato')) === 200, 'the line marked');
     await lctos.locator(`.ag-row[row-index="${todas - 1}"]`).first().waitFor({ state: 'detached' });
     const mostradas = await linhas(lctos);
