@@ -82,7 +82,7 @@ std::vector<fw::ItemParam> ItensConsultaContaCtb() {
              .tipo = TipoItemParam::Combo,
              .padrao = "1",
              .requerido = true,
-             .listaValores = "Débito/Crédito=1;Seqüência=2;Data=3;Valor=4"},
+             .listaValores = "Débito/Crédito=1;Sequência=2;Data=3;Valor=4"},
             {.alias = "pFiltroOrigemLcto",
              .caption = "Filtro Origem Lançamentos",
              .tipo = TipoItemParam::Texto,
