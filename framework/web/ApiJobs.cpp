@@ -171,7 +171,7 @@ ResultadoProcesso TotaisNaGradeDoJob(ContextoWeb& ctx) {
     const auto& processo = ProcessoDoJobDaRota(ctx);
     for (const auto& r : processo.Declaracao().resultados)
         if (MesmoTexto(r.nome, ctx.pedido.partes.at(1)))
-            return {.totaisGrade = r.totaisGrade, .sinteticas = r.sinteticas};
+            return {.totaisGrade = r.totaisGrade, .sinteticas = r.sinteticas, .semTotal = r.semTotal};
     return {};
 }
 
@@ -181,7 +181,7 @@ RespostaWeb LerResultado(ContextoWeb& ctx) {
     const auto limite =
         std::min<std::size_t>(LerNaoNegativo(ctx, "limit", kLimitePadraoApiJobs), kLimiteMaximoApiJobs);
     const auto totais = TotaisNaGradeDoJob(ctx);
-    auto pagina = PaginaResultado(ds, offset, limite, totais.totaisGrade, totais.sinteticas);
+    auto pagina = PaginaResultado(ds, offset, limite, totais.totaisGrade, totais.sinteticas, totais.semTotal);
     auto& processo = ProcessoDoJobDaRota(ctx);
     AcrescentarEstilosTela(processo, ctx.pedido.partes.at(1), offset, pagina);
     if (const auto* publicado = AcharResultadoPublicado(processo, ctx.pedido.partes.at(1))) {
