@@ -49,7 +49,7 @@ const fw::DeclaracaoProcesso kDeclGerarGruPessoa{
                .tipo = fw::TipoItemParam::Combo,
                .padrao = "0",
                .requerido = true,
-               .listaValores = "Gerar as Reservas de Contas Contábeis pela Seqüência Disponível=1;"
+               .listaValores = "Gerar as Reservas de Contas Contábeis pela Sequência Disponível=1;"
                                "Gerar as Reservas de Contas Contábeis pelo Código de Cliente/Fornecedor=2;"
                                "Gerar as Reservas de Contas Contábeis pelo Plano de Contas=3;"
                                "Arrumar Contas de Clientes/Fornecedores para Matriz/Filial=4",

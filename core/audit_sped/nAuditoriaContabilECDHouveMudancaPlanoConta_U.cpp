@@ -40,7 +40,7 @@ public:
                     fmt::format(
                         "A Empresa {}, possui opção do Ecd-Sped Contábil cadastrada com opção que Houve "
                         "Mudança de Plano de Contas, porém não existe nenhum registro de alteração das "
-                        "contas no Periodo Auditado {} - {}. Favor Verifique.",
+                        "contas no Período Auditado {} - {}. Favor Verifique.",
                         empresa, inicio.ToString(), fim.ToString()),
                     -1, "TVornDPAjustarApelidoPlanoEspec",
                     {{"PCODIGOEMPRESA", empresa},

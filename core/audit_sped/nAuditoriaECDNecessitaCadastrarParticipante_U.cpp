@@ -40,7 +40,7 @@ public:
                 TnAuditoriaContabilFuncoes::AchadoECD(
                     21, kMovimento,
                     fmt::format("A Empresa {}, possui opção do Ecd-Sped Contábil cadastrada para Gerar "
-                                "Participantes, porém não existe nenhum Cadastro de Participantes no Periodo "
+                                "Participantes, porém não existe nenhum Cadastro de Participantes no Período "
                                 "Auditado {}-{}. Favor verifique.",
                                 opcoes->FieldByName("CODIGOEMPRESA").AsInt64(), inicio.ToString(),
                                 fim.ToString()),

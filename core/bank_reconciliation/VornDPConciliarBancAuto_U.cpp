@@ -76,8 +76,8 @@ std::string TextoBancAuto(const fw::Variant& v) {
 }
 
 std::string PrefixoBancAuto(const LinhaBancAuto& l) {
-    return fmt::format("Lançamento: {} no valor de {} em {}", l.descricao, fw::FormatFloat("0.00", l.valor),
-                       l.chave.data.ToString());
+    return fmt::format("Lançamento: {} no valor de {} em {}", l.descricao,
+                       fw::FormatFloat("#,##0.00", l.valor), l.chave.data.ToString());
 }
 
 } // namespace

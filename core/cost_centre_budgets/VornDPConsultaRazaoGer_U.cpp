@@ -63,7 +63,7 @@ std::vector<fw::ItemParam> ItensConsultaRazaoGer() {
              .tipo = TipoItemParam::Combo,
              .padrao = "1",
              .requerido = true,
-             .listaValores = "Data=1;Seqüência=2"},
+             .listaValores = "Data=1;Sequência=2"},
             {.alias = "pReferReport", .tipo = TipoItemParam::Oculto, .visivel = false, .salvar = false},
             {.alias = "pCodigoIdioma", .tipo = TipoItemParam::Oculto, .visivel = false},
             {.alias = "pListarSaldo", .tipo = TipoItemParam::Oculto, .visivel = false},
@@ -75,7 +75,7 @@ std::vector<fw::ItemParam> ItensConsultaRazaoGer() {
 std::vector<fw::CampoResultado> CamposConsultaRazaoGer() {
     return {
         {.nome = "DATA", .tipo = TipoCampo::Date, .caption = "Data"},
-        {.nome = "SEQUENCIA", .tipo = TipoCampo::Largeint, .caption = "Seqüência"},
+        {.nome = "SEQUENCIA", .tipo = TipoCampo::Largeint, .caption = "Sequência"},
         {.nome = "HISTORICO", .tipo = TipoCampo::String, .tamanho = 300, .caption = "Histórico"},
         {.nome = "CONTRAPARTIDA", .tipo = TipoCampo::Largeint, .caption = "Contrapartida"},
         {.nome = "VALOR", .tipo = TipoCampo::String, .tamanho = 20, .caption = "Valor"},

@@ -7,6 +7,7 @@
 #include "framework/accounting/TnDMContaCtbPessoa.h"
 #include "framework/base/Arquivos.h"
 #include "framework/base/Erros.h"
+#include "framework/base/Formato.h"
 #include "framework/base/Hash.h"
 #include "framework/base/InscricaoFederal.h"
 #include "framework/base/Texto.h"
@@ -557,8 +558,9 @@ bool TVornDPIntegracaoFPA::VerificarDiferencaDia(TLoteEmpresaFPA& lote) {
         diferenca = true;
         MsgTree(fw::TipoMensagem::Erro,
                 fmt::format("Existe uma diferença de {} D - {} C = {} nos valores do dia {} !",
-                            totais.first.Rescale(2).ToString(), totais.second.Rescale(2).ToString(),
-                            dif.Rescale(2).ToString(), data.ToString()),
+                            fw::FormatFloat("#,##0.00", totais.first),
+                            fw::FormatFloat("#,##0.00", totais.second), fw::FormatFloat("#,##0.00", dif),
+                            data.ToString()),
                 lote.no);
     }
     return diferenca;

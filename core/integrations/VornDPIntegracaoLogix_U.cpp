@@ -5,6 +5,7 @@
 #include "entries/managerial_balances/nDMContabilizaContabil_U.h"
 #include "framework/base/Arquivos.h"
 #include "framework/base/Erros.h"
+#include "framework/base/Formato.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroParaUsuario.h"
@@ -253,7 +254,7 @@ void TVornDPIntegracaoLogix::ExecutarProcesso() {
                 ++erros;
                 MsgTree(fw::TipoMensagem::Erro,
                         fmt::format("Existe uma diferença de {} nos valores do dia {} !",
-                                    dif.Rescale(2).ToString(), data.ToString()),
+                                    fw::FormatFloat("#,##0.00", dif), data.ToString()),
                         no);
             }
         if (erros > 0 || linhas.empty()) {

@@ -26,7 +26,7 @@ std::string TVornDPGerarRateioLancamentoBase::PegarOrigemLctoCtb() {
 void TVornDPGerarRateioLancamentoBase::ValidarOrigemLctoCtb() {
     if (!PegarOrigemLctoCtb().empty()) return;
     const int resposta =
-        fw::nMessageDlg("Atenção!\r\nNão foi definido uma Origem de Lançamento Contábil para os "
+        fw::nMessageDlg("Atenção!\r\nNão foi definida uma Origem de Lançamento Contábil para os "
                         "lançamentos do Produtor Rural no menu Configurações \\ Opções "
                         "Gerais.\r\nDeseja gerar com o tipo de origem Contabilidade?",
                         fw::TipoDialogo::Confirmacao, {"Sim", "Não"}, kIdPerguntaOrigem);

@@ -3,6 +3,7 @@
 #include "core/sped_ecd/ImportadorECD.h"
 #include "entries/managerial_balances/nDMContabilizaContabil_U.h"
 #include "framework/base/Erros.h"
+#include "framework/base/Formato.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
@@ -109,8 +110,8 @@ void ConferirTransacoesGravadorECD(const ListaImportacaoECD& lista) {
         throw fw::ENError(fmt::format("Lançamento {} de {} (registro I200 da linha {}, linhas {} a {}) não "
                                       "fecha: débitos {}, créditos {}.",
                                       l.NumeroLcto, l.DataLctoCtb.ToString(), l.LinhaI200, l.LinhaI200,
-                                      t.ultimaLinha, t.debitos.Rescale(2).ToString(),
-                                      t.creditos.Rescale(2).ToString()));
+                                      t.ultimaLinha, fw::FormatFloat("#,##0.00", t.debitos),
+                                      fw::FormatFloat("#,##0.00", t.creditos)));
     }
 }
 

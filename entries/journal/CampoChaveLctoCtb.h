@@ -9,7 +9,7 @@ namespace vorn {
 
 inline fw::TnFieldDefinicao DefinicaoChaveLctoCtbSatelite() {
     return {.caption = "Sequência",
-            .hint = "Seqüência do lançamento contábil",
+            .hint = "Sequência do lançamento contábil",
             .tipo = fw::TipoCampo::Largeint,
             .tamanho = 10,
             .classeConsulta = "VornDCLctoCtb",

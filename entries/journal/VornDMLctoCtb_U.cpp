@@ -44,7 +44,7 @@ const std::map<std::string, std::string, std::less<>>& CaptionsDMLctoCtb() {
         {"VALORLCTOMOEDA", "Valor"},
         {"VALORLCTOCTB", "Valor R$"},
         {"LCTOCONCILDEB", "Lançamento Débito"},
-        {"LCTOCONCILCRED", "Lançamento Credito"},
+        {"LCTOCONCILCRED", "Lançamento Crédito"},
         {"DATAHORALCTOCTB", "Data e Hora"},
         {"CHAVEORIGEM", "Chave Origem Lançamento"},
         {"TRANSCTB", "Transação"},

@@ -109,6 +109,7 @@ void TnConsultaPorEmpresa::PublicarResultadosEmpresas(fw::TnDMPowerParam& proces
                               .empresa = empresa,
                               .dados = ds,
                               .resultadoDasAcoes = !copia.cabe || copia.cabe(*ds) ? FNomeResultado : "",
+                              .declarado = FNomeResultado,
                               .grade = grid == FGrids.end() ? nullptr : grid->second});
     }
     fw::PublicarResultados(processo, std::move(resultados));

@@ -124,7 +124,10 @@ const fw::DeclaracaoProcesso kDeclDPConsultaBalanceteMovimento{
                fw::CampoValorResultado("DEBITO", "Débito"),
                fw::CampoValorResultado("CREDITO", "Crédito"),
                fw::CampoValorResultado("MOVIMENTO", "Movimento"),
-               fw::CampoValorResultado("SaldoAtual", "Saldo Atual")}}},
+               fw::CampoValorResultado("SaldoAtual", "Saldo Atual")},
+          // "S" marks a title account here; balances and movements are signed by each account's nature.
+          .sinteticas = fw::LinhasSinteticas{.campo = "TipoConta", .valor = "S"},
+          .semTotal = {"SaldoAnterior", "Movimento", "SaldoAtual"}}},
     .menus = {{.categoria = "30 Consultas", .caption = "Balancete Débito Crédito Movimento", .ordem = 110}},
 };
 

@@ -28,7 +28,7 @@ std::shared_ptr<fw::TnClientDataSet> TnGrupoEmpConsultaDemonstDataSetPlano::Cria
     campo("CampoStyle", TipoCampo::Smallint, 0, "Estilo", false);
     const bool eliminacoes = chave == 0 && config_.ComEliminacoes();
     for (const auto& p : config_.PeriodoSaldoList) {
-        const auto datas = fmt::format("{} à {}", p.DataInicial.ToString(), p.DataFinal.ToString());
+        const auto datas = fmt::format("{} a {}", p.DataInicial.ToString(), p.DataFinal.ToString());
         const auto i = std::to_string(p.IndexPeriodo);
         campo("SaldoPeriodo" + i, TipoCampo::BCD, 18, "Período de " + datas);
         if (eliminacoes && p.TipoPeriodo == TTipoPeriodo::ttpPeriodoAtual) {

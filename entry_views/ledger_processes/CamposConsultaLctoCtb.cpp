@@ -21,7 +21,7 @@ std::vector<CampoTela> CamposConsultaLctoCtb(TipoConsultaLctoCtb tipo) {
         {.nome = "CODIGOEMPRESA", .required = true, .visible = false},
         {.nome = "CHAVELCTOCTB",
          .definicao = TnFieldDefinicao{.caption = "Sequência",
-                                       .hint = "Seqüência do lançamento contábil",
+                                       .hint = "Sequência do lançamento contábil",
                                        .tipo = TipoCampo::Largeint,
                                        .tamanho = 10,
                                        .required = true}},

@@ -11,7 +11,7 @@ const fw::DeclaracaoTela kDeclDCLctoCtbQ100{
     .campos = {{.nome = "CODIGOEMPRESA", .visible = false},
                {.nome = "CHAVELCTOCTB",
                 .definicao = fw::TnFieldDefinicao{.caption = "Sequência",
-                                                  .hint = "Seqüência do lançamento contábil",
+                                                  .hint = "Sequência do lançamento contábil",
                                                   .tipo = fw::TipoCampo::Largeint,
                                                   .tamanho = 10,
                                                   .classeConsulta = "VornDCLctoCtb",

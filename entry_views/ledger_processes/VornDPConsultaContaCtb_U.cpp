@@ -82,7 +82,7 @@ std::vector<fw::ItemParam> ItensConsultaContaCtb() {
              .tipo = TipoItemParam::Combo,
              .padrao = "1",
              .requerido = true,
-             .listaValores = "Débito/Crédito=1;Seqüência=2;Data=3;Valor=4"},
+             .listaValores = "Débito/Crédito=1;Sequência=2;Data=3;Valor=4"},
             {.alias = "pFiltroOrigemLcto",
              .caption = "Filtro Origem Lançamentos",
              .tipo = TipoItemParam::Texto,
@@ -240,11 +240,15 @@ std::filesystem::path PastaArquivosConsultaContaCtb(fw::Sessao& sessao) {
     return atual.job ? atual.pasta : fw::PegarDirTempUsuario();
 }
 
-// Offers a file to the browser among the job's files; nothing outside a job.
+// Offers a file to the browser among the job's files, named by the consultation and its period
+// ("Razão de Contas Contábeis 01-01-2026 a 31-12-2026.csv"); nothing outside a job.
 void PublicarArquivoConsultaContaCtb(fw::Sessao& sessao, const std::filesystem::path& arquivo,
-                                     std::string tipoConteudo) {
+                                     std::string tipoConteudo, fw::Data inicio, fw::Data fim) {
     if (auto* job = sessao.Servico<fw::JobAtual>().job)
-        job->AdicionarArquivo({arquivo.filename().string(), arquivo, std::move(tipoConteudo)});
+        job->AdicionarArquivo(
+            {fmt::format("Razão de Contas Contábeis {} a {}{}", fw::FormatDateTime("dd-mm-yyyy", inicio),
+                         fw::FormatDateTime("dd-mm-yyyy", fim), arquivo.extension().string()),
+             arquivo, std::move(tipoConteudo)});
 }
 
 // The result dataset as destination: from the limit on, its lines go to numbered files in a folder under
@@ -473,12 +477,14 @@ void TVornDPConsultaContaCtb::ExecutarProcesso() {
             Msg(5, "Arquivos gerados em " + partes.string());
             Msg(4, fmt::format("Número de registros exportados: {}", memoria.Linhas()));
             if (web) Param("pPastaDestino").SetAsString(partes.string());
-            PublicarArquivoConsultaContaCtb(sessao, partes / "Razao_Contas_Contabeis.zip", "application/zip");
+            PublicarArquivoConsultaContaCtb(sessao, partes / "Razao_Contas_Contabeis.zip", "application/zip",
+                                            p_.DataInicial, p_.DataFinal);
         }
         if (csv) {
             csv->Concluir();
             Param("pPastaDestino").SetAsString(csv->Arquivo().parent_path().string());
-            PublicarArquivoConsultaContaCtb(sessao, csv->Arquivo(), "text/csv; charset=utf-8");
+            PublicarArquivoConsultaContaCtb(sessao, csv->Arquivo(), "text/csv; charset=utf-8", p_.DataInicial,
+                                            p_.DataFinal);
         }
     } catch (...) {
         if (leitura) con.CommitRO(1);
@@ -518,7 +524,8 @@ std::filesystem::path TVornDPConsultaContaCtb::ExportarDadosCSV() {
         Msg(0, std::string("Erro ao exportar dados:") + e.what());
         return {};
     }
-    PublicarArquivoConsultaContaCtb(GetSessao(), csv.Arquivo(), "text/csv; charset=utf-8");
+    PublicarArquivoConsultaContaCtb(GetSessao(), csv.Arquivo(), "text/csv; charset=utf-8", p_.DataInicial,
+                                    p_.DataFinal);
     if (fw::EhHttpExe())
         Param("pPastaDestino").SetAsString(csv.Arquivo().parent_path().string());
     else {

@@ -33,14 +33,18 @@ Variant TnField::OldValue() const {
     return ds_->ValorAntigo(*this);
 }
 
-std::string TnField::DisplayFormatDaLinha() const {
-    if (campoNatureza_.empty() || displayFormat_.empty()) return displayFormat_;
+bool TnField::LinhaNaturezaCredito() const {
+    if (campoNatureza_.empty()) return false;
     const auto* natureza = DataSet().FindField(campoNatureza_);
-    if (!natureza) return displayFormat_;
+    if (!natureza) return false;
     const auto valor = natureza->Value();
     const auto texto = Trim(valor.AsString());
-    const bool credito = texto == "C" || texto == "c" || (valor.IsNumero() && valor.AsInt64() == -1);
-    return credito ? InverterSecoesFormato(displayFormat_) : displayFormat_;
+    return texto == "C" || texto == "c" || (valor.IsNumero() && valor.AsInt64() == -1);
+}
+
+std::string TnField::DisplayFormatDaLinha() const {
+    if (displayFormat_.empty() || !LinhaNaturezaCredito()) return displayFormat_;
+    return InverterSecoesFormato(displayFormat_);
 }
 
 std::string TnField::TextoPadrao(bool exibicao) const {

@@ -51,6 +51,8 @@ public:
     // format ("#,##0.00D;#,##0.00C") serves rows of both natures. Empty: the format as it is.
     const std::string& CampoNatureza() const { return campoNatureza_; }
     void SetCampoNatureza(std::string v) { campoNatureza_ = std::move(v); }
+    // Whether the current row's nature field says credit; false without one.
+    bool LinhaNaturezaCredito() const;
     // The display format for the current row, its nature applied.
     std::string DisplayFormatDaLinha() const;
     // Applied to a new row by Append/Insert when it is a literal: 'text', a number, True or False.

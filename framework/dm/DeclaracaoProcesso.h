@@ -134,6 +134,9 @@ struct ResultadoProcesso {
     bool totaisGrade = true;
     // The rows the grid's totals leave out; a result without the field sums every row.
     std::optional<LinhasSinteticas> sinteticas = kContasSinteticas;
+    // Amounts the totals row leaves out, by the start of their names (a month's column included): balances
+    // each positive in its own account's nature add up to a figure that means nothing.
+    std::vector<std::string> semTotal;
     std::optional<EdicaoResultado> edicao;
     std::vector<CartaoResultado> cartoes;
     std::optional<CartoesFiltro> cartoesFiltro;

@@ -30,6 +30,9 @@ struct ResultadoPublicado {
     // The declared result whose row actions work on these rows too: before an action runs on one of them,
     // the declared result is given these rows. Empty: the rows have no actions.
     std::string resultadoDasAcoes;
+    // The declared result these rows are a copy of, whose totals row rules (title rows, columns left out)
+    // they follow; empty: the default ones.
+    std::string declarado;
     // Over `dados`; declared after it, so it goes first.
     std::shared_ptr<const TnGerentecxGrid> grade;
 };

@@ -166,12 +166,14 @@ std::size_t LerNaoNegativo(ContextoWeb& ctx, std::string_view nome, std::int64_t
 }
 
 // How the grid sums the result's rows (see ResultadoProcesso::totaisGrade and sinteticas); a dataset the
-// process made on its own is summed as a declared one.
+// process made on its own is summed as a declared one, a published copy of a declared result as that one.
 ResultadoProcesso TotaisNaGradeDoJob(ContextoWeb& ctx) {
     const auto& processo = ProcessoDoJobDaRota(ctx);
+    const auto* publicado = AcharResultadoPublicado(processo, ctx.pedido.partes.at(1));
+    const std::string nome = publicado ? publicado->declarado : ctx.pedido.partes.at(1);
     for (const auto& r : processo.Declaracao().resultados)
-        if (MesmoTexto(r.nome, ctx.pedido.partes.at(1)))
-            return {.totaisGrade = r.totaisGrade, .sinteticas = r.sinteticas};
+        if (MesmoTexto(r.nome, nome))
+            return {.totaisGrade = r.totaisGrade, .sinteticas = r.sinteticas, .semTotal = r.semTotal};
     return {};
 }
 
@@ -181,7 +183,7 @@ RespostaWeb LerResultado(ContextoWeb& ctx) {
     const auto limite =
         std::min<std::size_t>(LerNaoNegativo(ctx, "limit", kLimitePadraoApiJobs), kLimiteMaximoApiJobs);
     const auto totais = TotaisNaGradeDoJob(ctx);
-    auto pagina = PaginaResultado(ds, offset, limite, totais.totaisGrade, totais.sinteticas);
+    auto pagina = PaginaResultado(ds, offset, limite, totais.totaisGrade, totais.sinteticas, totais.semTotal);
     auto& processo = ProcessoDoJobDaRota(ctx);
     AcrescentarEstilosTela(processo, ctx.pedido.partes.at(1), offset, pagina);
     if (const auto* publicado = AcharResultadoPublicado(processo, ctx.pedido.partes.at(1))) {

@@ -4,6 +4,7 @@
 #include "framework/base/Arquivos.h"
 #include "framework/base/CelulaCsv.h"
 #include "framework/base/Erros.h"
+#include "framework/base/Texto.h"
 #include "framework/base/TextoUTF8Valido.h"
 #include "framework/data/ArquivosCDS.h"
 #include "framework/data/CampoJson.h"
@@ -224,10 +225,17 @@ nlohmann::json CamposResultado(TnClientDataSet& ds) {
     return campos;
 }
 
-nlohmann::json TotaisResultado(TnClientDataSet& ds, const std::optional<LinhasSinteticas>& sinteticas) {
+nlohmann::json TotaisResultado(TnClientDataSet& ds, const std::optional<LinhasSinteticas>& sinteticas,
+                               const std::vector<std::string>& semTotal) {
+    const auto somado = [&](const TnField& campo) {
+        const auto nome = MaiusculaASCII(campo.Nome());
+        return std::none_of(semTotal.begin(), semTotal.end(), [&](const std::string& prefixo) {
+            return nome.starts_with(MaiusculaASCII(prefixo));
+        });
+    };
     std::vector<TnField*> campos;
     for (auto* campo : CamposVisiveis(ds))
-        if (EhCampoDeValor(*campo)) campos.push_back(campo);
+        if (EhCampoDeValor(*campo) && somado(*campo)) campos.push_back(campo);
     if (campos.empty()) return nullptr;
     // A result without the field has no title rows to leave out.
     const auto* tipo = sinteticas ? ds.FindField(sinteticas->campo) : nullptr;
@@ -235,7 +243,10 @@ nlohmann::json TotaisResultado(TnClientDataSet& ds, const std::optional<LinhasSi
     ds.ForEach([&](TnClientDataSet&) {
         if (tipo && tipo->AsString() == sinteticas->valor) return;
         for (std::size_t i = 0; i < campos.size(); ++i)
-            if (const auto v = campos[i]->Value(); !v.IsNull()) somas[i] += v.AsDecimal();
+            if (const auto v = campos[i]->Value(); !v.IsNull())
+                // A natured balance is positive in its row's own nature: the sum is taken as debit less
+                // credit, which is what the natured format of the total shows.
+                somas[i] += campos[i]->LinhaNaturezaCredito() ? -v.AsDecimal() : v.AsDecimal();
     });
     auto json = nlohmann::json::object();
     for (std::size_t i = 0; i < campos.size(); ++i)
@@ -245,7 +256,8 @@ nlohmann::json TotaisResultado(TnClientDataSet& ds, const std::optional<LinhasSi
 }
 
 nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::size_t limite, bool totais,
-                               const std::optional<LinhasSinteticas>& sinteticas) {
+                               const std::optional<LinhasSinteticas>& sinteticas,
+                               const std::vector<std::string>& semTotal) {
     const auto campos = CamposDaPagina(ds);
     auto linhas = nlohmann::json::array();
     if (limite > 0)
@@ -264,7 +276,7 @@ nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::siz
                           {"limit", limite}};
     // The totals are the whole dataset's, the same for every page: summed again for each later page they
     // cost a paging reader a fifth of its time.
-    if (offset == 0) pagina["totais"] = totais ? TotaisResultado(ds, sinteticas) : nullptr;
+    if (offset == 0) pagina["totais"] = totais ? TotaisResultado(ds, sinteticas, semTotal) : nullptr;
     return pagina;
 }
 

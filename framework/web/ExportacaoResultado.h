@@ -22,13 +22,16 @@ namespace fw::web {
 // first page (offset 0) carries "totais": they are the whole dataset's.
 nlohmann::json PaginaResultado(TnClientDataSet& ds, std::size_t offset, std::size_t limite,
                                bool totais = true,
-                               const std::optional<LinhasSinteticas>& sinteticas = kContasSinteticas);
+                               const std::optional<LinhasSinteticas>& sinteticas = kContasSinteticas,
+                               const std::vector<std::string>& semTotal = {});
 
 // The totals row of the whole dataset: {"somas": {"CAMPO": "1500.50"}, "natureza": null}, the visible
-// amounts (EhCampoDeValor) summed exactly; null when no column totals. PaginaResultado carries it as
-// "totais". The `sinteticas` rows are left out: a chart's title rows repeat the sums of its posting rows.
+// amounts (EhCampoDeValor) summed exactly, one with a nature field as debit less credit; null when no
+// column totals. PaginaResultado carries it as "totais". The `sinteticas` rows are left out: a chart's title
+// rows repeat the sums of its posting rows; so are the `semTotal` columns.
 nlohmann::json TotaisResultado(TnClientDataSet& ds,
-                               const std::optional<LinhasSinteticas>& sinteticas = kContasSinteticas);
+                               const std::optional<LinhasSinteticas>& sinteticas = kContasSinteticas,
+                               const std::vector<std::string>& semTotal = {});
 
 // The field list of PaginaResultado, for describing a dataset before it has rows.
 nlohmann::json CamposResultado(TnClientDataSet& ds);

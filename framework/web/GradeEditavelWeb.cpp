@@ -462,7 +462,8 @@ RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo,
     }
     // A row action may move the cursor (a search): the browser goes to that row.
     const auto linhaAtual = ds.RecNo() > 0 ? nlohmann::json(ds.RecNo() - 1) : nlohmann::json();
-    auto pagina = PaginaResultado(ds, 0, kLinhasGradeEditavel, declaracao.totaisGrade, declaracao.sinteticas);
+    auto pagina = PaginaResultado(ds, 0, kLinhasGradeEditavel, declaracao.totaisGrade, declaracao.sinteticas,
+                                  declaracao.semTotal);
     // The rows the screen refuses an edit stay refused after the save.
     AcrescentarEstilosTela(processo, nome, 0, pagina);
     AcrescentarEdicaoResultado(processo, nome, ds, pagina);

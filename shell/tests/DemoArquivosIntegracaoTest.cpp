@@ -167,7 +167,7 @@ TEST_F(DemoArquivosIntegracaoTest, ArquivosDaDemonstracaoImportados) {
                                                          {"pCodigoEmpresa", "1"},
                                                          {"pCodigoOrigLctoCtb", "FP"}});
     EXPECT_NE(folha.find("3 lançamento(s) integrado(s)."), std::string::npos) << folha;
-    EXPECT_NE(folha.find("Existe uma diferença de 9150.00 D - 9105.00 C = 45.00"), std::string::npos)
+    EXPECT_NE(folha.find("Existe uma diferença de 9.150,00 D - 9.105,00 C = 45,00"), std::string::npos)
         << folha;
     EXPECT_NE(folha.find("Operação Cancelada!"), std::string::npos) << folha;
     const auto logix = Executar("TVornDPIntegracaoLogix", {{"pArquivo", "Logix_Lancamentos_Demo.txt"},

@@ -59,10 +59,10 @@ export function registrarTestesConsultasGerenciais({ teste, verificar, url, senh
     }
     await preencher(vista);
     await vista.getByRole('button', { name: 'Executar' }).click();
-    const tituloBloco = /^Resultado \((\d+) linha\(s\)\)$/;
+    const tituloBloco = /^Resultado \(([\d.]+) linha\(s\)\)$/;
     const titulo = vista.getByRole('heading', { name: tituloBloco }).first();
     await titulo.waitFor({ timeout: 60000 });
-    const total = Number(tituloBloco.exec(await titulo.textContent())[1]);
+    const total = Number(tituloBloco.exec(await titulo.textContent())[1].replace(/\./g, ''));
     const bloco = vista.locator('.bloco-resultado', { has: page.getByRole('heading', { name: tituloBloco }) }).first();
     if (total > 0) await bloco.locator('.ag-row[row-index="0"]').waitFor();
     return { vista, bloco, total };

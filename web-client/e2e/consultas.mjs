@@ -91,7 +91,7 @@ export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }
     await bloco.locator('.ag-header-cell[col-id="NATURLCTO"]').waitFor();
     const cabecalhos = new Set((await bloco.locator('.ag-header-cell[col-id]').allTextContents()).map((c) => c.trim()));
     const lista = [...cabecalhos];
-    for (const caption of ['Seqüência', 'Filial', 'Conta Contábil', 'Contrapartida', 'Histórico', 'Valor', 'Natureza'])
+    for (const caption of ['Sequência', 'Filial', 'Conta Contábil', 'Contrapartida', 'Histórico', 'Valor', 'Natureza'])
       verificar(lista.includes(caption), `column ${caption} in ${lista}`);
     verificar(!lista.some((c) => /^[A-Z]{6,}$/.test(c)), `no column names shown: ${lista}`);
     // The header's column comes before its cells: the sides are read once every row shows its own.

@@ -488,7 +488,7 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
     verificar(titulos.length >= 3 && titulos[0].startsWith('Saldo Consolidado') && titulos.slice(1).every((t) => /^Empresa \d+/.test(t)), `a block per key: ${titulos}`);
     const cabecalhos = (await blocos.first().locator('.ag-header-cell-text').allTextContents()).map((c) => c.trim());
     const periodos = cabecalhos.filter((c) => c.startsWith('Período de '));
-    verificar(periodos.length === 2 && periodos[0] === `Período de 01/01/${ano} à 31/03/${ano}` && periodos[1] === `Período de 01/01/${ano} à 31/01/${ano}`, `the period beside the previous one: ${cabecalhos}`);
+    verificar(periodos.length === 2 && periodos[0] === `Período de 01/01/${ano} a 31/03/${ano}` && periodos[1] === `Período de 01/01/${ano} a 31/01/${ano}`, `the period beside the previous one: ${cabecalhos}`);
     verificar(!cabecalhos.some((c) => ['Origem', 'Imprimir', 'Tipo Saldo', 'Estilo'].includes(c)), `hidden columns stay hidden: ${cabecalhos}`);
     const figuras = (await blocos.first().locator('.ag-cell[col-id="SaldoPeriodo0"]').allTextContents()).map((t) => t.trim());
     verificar(figuras.some((t) => /\d,\d\d/.test(t) && t !== '0,00'), `the group's lines have figures: ${figuras.slice(0, 10)}`);

@@ -97,7 +97,7 @@ export function registrarTestesIntegracaoFolha({ teste, verificar, url, senha, f
       for (const k of await chavesFolha(page)) if (!antes.has(k)) novas.push(k);
       const texto = (await arvore.textContent()) ?? '';
       verificar(texto.includes('Lançamentos contabilizados com sucesso!') && texto.includes('3 lançamento(s) integrado(s).'), `the first company posted: ${texto}`);
-      verificar(texto.includes(`nos valores do dia 28/01/${ano}`) && texto.includes('= 45.00'), `the second company's day out of balance: ${texto}`);
+      verificar(texto.includes(`nos valores do dia 28/01/${ano}`) && texto.includes('9.150,00 D - 9.105,00 C = 45,00'), `the second company's day out of balance: ${texto}`);
       verificar(!/SQL|Exception|TVorn|CODIGO/.test(texto), `no internal text: ${texto}`);
       verificar(novas.length === 3, `the first company's three entries: ${novas}`);
       await page.screenshot({ path: path.join(fotos, 'integracao-folha.png') });

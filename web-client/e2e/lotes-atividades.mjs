@@ -111,7 +111,7 @@ export function registrarTestesLotesAtividades({ teste, verificar, url, senha, f
     await vista.getByRole('button', { name: 'Executar' }).click();
     const linhas = vista.locator('[data-resultado="nClientDataSet"] .ag-row[row-index]');
     await linhas.first().waitFor({ timeout: 60000 });
-    // A line of an entry: its key in "Seqüência".
+    // A line of an entry: its key in "Sequência".
     let linha = null;
     for (let i = 0; i < (await linhas.count()) && !linha; i += 1) if (/^\d+$/.test((await celulas(linhas.nth(i))).Sequencia ?? '')) linha = linhas.nth(i);
     verificar(linha, 'a ledger line with an entry');

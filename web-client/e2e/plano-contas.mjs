@@ -84,7 +84,7 @@ export function registrarTestesPlanoContas({ teste, verificar, url, senha, fotos
     const dialogo = page.getByRole('dialog');
     const aviso = dialogo.locator('.aviso-consulta');
     await aviso.filter({ hasText: 'mostrando os primeiros' }).waitFor();
-    const total = Number(/^(\d+) registro/.exec(await aviso.textContent())?.[1]);
+    const total = Number(/^([\d.]+) registro/.exec(await aviso.textContent())?.[1].replace(/\./g, ''));
     const mostradas = await dialogo.locator('table.tabela-consulta tbody tr').count();
     verificar(total > mostradas && mostradas > 0, `a page of the lookup: ${mostradas} of ${total}`);
     const titulos = await dialogo.locator('table.tabela-consulta th').allTextContents();

@@ -69,12 +69,22 @@ export function registrarTestesRazaoBalancete({ teste, verificar, url, senha, fo
     await preencher(vista);
     await vista.getByRole('button', { name: 'Executar' }).click();
     // A per-company consultation (the trial balance) shows its company's block instead ("Empresa 1 - ...").
-    const tituloBloco = /^(Resultado|Empresa \d+ - .+) \((\d+) linha\(s\)\)$/;
+    const tituloBloco = /^(Resultado|Empresa \d+ - .+) \(([\d.]+) linha\(s\)\)$/;
     const titulo = vista.getByRole('heading', { name: tituloBloco }).first();
     await titulo.waitFor({ timeout: 60000 });
-    const total = Number(tituloBloco.exec(await titulo.textContent())[2]);
+    const total = Number(tituloBloco.exec(await titulo.textContent())[2].replace(/\./g, ''));
     const bloco = vista.locator('.bloco-resultado', { has: page.getByRole('heading', { name: tituloBloco }) }).first();
     await bloco.locator('.ag-row[row-index="0"]').waitFor();
+    // The run's end leaves the focus on its messages or on the panel's first field, never on the page.
+    await page.waitForFunction(
+      (rotulo) => {
+        const a = document.activeElement;
+        const vista = document.querySelector(`section.vista-processo[aria-label="${rotulo}"]`);
+        return !!a && !!vista?.contains(a) && (a.closest('[role="tree"]') || (a.matches('input, select, textarea') && a.id));
+      },
+      caption,
+      { timeout: 5000 },
+    );
     return { vista, bloco, total };
   }
 
@@ -181,6 +191,22 @@ export function registrarTestesRazaoBalancete({ teste, verificar, url, senha, fo
     const somar = (coluna) => grupos.reduce((s, l) => s + (centavosComNatureza(l[coluna] || '0,00') ?? NaN), 0n);
     const [d, c] = [somar(debito), somar(credito)];
     verificar(d > 0n && d === c, `debits ${d}, credits ${c} (cents)`);
+
+    // The totals row under the grid: debits and credits of the posting accounts (the title rows repeat
+    // them); balances and movements, each signed by its own account's nature, are
+    // not added into a figure that means nothing.
+    const tipo = cabecalho.indexOf('S/A');
+    const analiticas = csv.slice(1).filter((l) => l[tipo] === 'A');
+    const somarAnaliticas = (coluna) => analiticas.reduce((s, l) => s + (centavosComNatureza(l[coluna] || '0,00') ?? NaN), 0n);
+    const rodape = bloco.locator('.rodape-totais .linha-total').first();
+    await rodape.waitFor();
+    const celulasTotal = await rodape.locator('.celula-total').evaluateAll((cs) => cs.map((c) => [c.dataset.colId.toLowerCase(), c.textContent.trim()]));
+    const celulaTotal = async (colId) => celulasTotal.find(([id]) => id === colId.toLowerCase())?.[1] ?? '';
+    const [totalDebito, totalCredito] = [await celulaTotal('DEBITO'), await celulaTotal('CREDITO')];
+    verificar(centavosComNatureza(totalDebito) === somarAnaliticas(debito), `total debits ${totalDebito}, rows ${somarAnaliticas(debito)}`);
+    verificar(centavosComNatureza(totalCredito) === somarAnaliticas(credito), `total credits ${totalCredito}, rows ${somarAnaliticas(credito)}`);
+    for (const colId of ['SaldoAnterior', 'MOVIMENTO', 'SaldoAtual'])
+      verificar((await celulaTotal(colId)) === '', `no total under ${colId}: ${await celulaTotal(colId)}`);
   });
 
   // The company chart's lookup, opened from "Cadastros" > "Plano de Contas Específico" > "Consultas": its
@@ -200,7 +226,7 @@ export function registrarTestesRazaoBalancete({ teste, verificar, url, senha, fo
           const tela = document.querySelector('section[data-classe="TVornDCPlanoEspecFiltro"]');
           const grade = tela?.querySelector(':scope > .corpo-tela > .grade-tela');
           const contagem = tela?.querySelector(':scope > .linha-aviso > .contagem-tela')?.textContent ?? '';
-          if (!grade || grade.getAttribute('aria-busy') === 'true' || Number(contagem.match(/\d+/)?.[0]) !== quantas) return false;
+          if (!grade || grade.getAttribute('aria-busy') === 'true' || Number(contagem.match(/[\d.]+/)?.[0].replace(/\./g, '')) !== quantas) return false;
           const classifs = new Set([...grade.querySelectorAll('.ag-row[row-index] .ag-cell[col-id="CLASSIFCONTA"]')].map((c) => c.textContent.trim()).filter(Boolean));
           return classifs.size === quantas;
         },

@@ -164,6 +164,17 @@ teste('login refuses a wrong password, then enters', async (page) => {
   await page.getByLabel('Senha').fill('senha-errada');
   await page.getByRole('button', { name: 'Entrar' }).click();
   await page.locator('#erro-login', { hasText: 'Login ou senha inválidos' }).waitFor();
+  // An empty field after that answer: the line says what is missing instead of keeping the old answer.
+  for (const [usuario, texto] of [
+    ['admin', 'Informe a senha.'],
+    ['', 'Informe o usuário.'],
+  ]) {
+    await page.getByLabel('Usuário').fill(usuario);
+    await page.getByLabel('Senha').fill('');
+    await page.getByRole('button', { name: 'Entrar' }).click();
+    await page.locator('#erro-login', { hasText: texto }).waitFor();
+  }
+  await page.getByLabel('Usuário').fill('admin');
   await page.getByLabel('Senha').fill(senha);
   await page.getByRole('button', { name: 'Entrar' }).click();
   await page.getByRole('menubar').waitFor();

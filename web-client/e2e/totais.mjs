@@ -170,7 +170,7 @@ export function registrarTestesTotais({ teste, verificar, url, senha, fotos, dow
     await tela.locator(':scope > .linha-aviso > .filtro-tela', { hasText: 'Sintética' }).waitFor();
     await lida;
     await page.waitForFunction(() => !document.querySelector('.grade-tela[aria-busy="true"]'));
-    const contagem = Number((await tela.locator(':scope > .linha-aviso > .contagem-tela').textContent()).match(/\d+/)[0]);
+    const contagem = Number((await tela.locator(':scope > .linha-aviso > .contagem-tela').textContent()).match(/[\d.]+/)[0].replace(/\./g, ''));
 
     const csv = await baixar(page, tela, 'csv');
     verificar(csv.nome === `plano-de-contas-empresa-${empresa}.csv`, `CSV file name ${csv.nome}`);

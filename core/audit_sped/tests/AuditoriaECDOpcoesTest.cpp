@@ -71,7 +71,7 @@ TEST_F(AuditoriaECDOpcoesTest, FindingsPerCase) {
               "sem informação de alteração do plano no Período.",
               "2|20||A Empresa {e}, possui opção do Ecd-Sped Contábil cadastrada com opção que Houve "
               "Mudança de Plano de Contas, porém não existe nenhum registro de alteração das contas no "
-              "Periodo Auditado 01/01/2025 - 31/12/2025. Favor Verifique."}},
+              "Período Auditado 01/01/2025 - 31/12/2025. Favor Verifique."}},
         {.nome = "20: the previous-chart rows dated the day before the start",
          .sql = {OpcaoCab("2025-01-01"),
                  OpcaoDet(
@@ -101,7 +101,7 @@ TEST_F(AuditoriaECDOpcoesTest, FindingsPerCase) {
              {"1|21||Empresa com Opção da Ecd-Sped Contábil no Período, Campo gerar participante=Sim, sem "
               "cadastro de participante.",
               "2|21||A Empresa {e}, possui opção do Ecd-Sped Contábil cadastrada para Gerar Participantes, "
-              "porém não existe nenhum Cadastro de Participantes no Periodo Auditado 01/01/2025-31/12/2025. "
+              "porém não existe nenhum Cadastro de Participantes no Período Auditado 01/01/2025-31/12/2025. "
               "Favor verifique."}},
         {.nome = "21: an option of two establishments reports its period once",
          .sql = {OpcaoCab("2025-01-01"),
@@ -118,7 +118,7 @@ TEST_F(AuditoriaECDOpcoesTest, FindingsPerCase) {
              {"1|21||Empresa com Opção da Ecd-Sped Contábil no Período, Campo gerar participante=Sim, sem "
               "cadastro de participante.",
               "2|21||A Empresa {e}, possui opção do Ecd-Sped Contábil cadastrada para Gerar Participantes, "
-              "porém não existe nenhum Cadastro de Participantes no Periodo Auditado 01/01/2025-31/12/2025. "
+              "porém não existe nenhum Cadastro de Participantes no Período Auditado 01/01/2025-31/12/2025. "
               "Favor verifique."}},
         {.nome = "23 and 24: no referential chart, cost centres without lines",
          .sql = {OpcaoCab("2025-01-01"), OpcaoDet({.data = "2025-01-01",

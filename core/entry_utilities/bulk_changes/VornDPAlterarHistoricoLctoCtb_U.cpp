@@ -329,7 +329,7 @@ ConverterHistoricoZeroLctoCtb(fw::Sessao& sessao, fw::IProgresso& progresso, int
                                           linha[2].IsNull() ? "" : linha[2].AsString());
         // A text the complement cannot hold leaves the entry as it was, counted as ignored.
         if (fw::ComprimentoUTF8(texto) > kTamanhoComplHistLctoCtb) {
-            ignorado(fmt::format("Problema na alteração do histórico! Seqüência do lançamento: {}. Mensagem "
+            ignorado(fmt::format("Problema na alteração do histórico! Sequência do lançamento: {}. Mensagem "
                                  "original: o histórico completo passa de {} caracteres",
                                  linha[0].AsInt64(), kTamanhoComplHistLctoCtb));
         } else {

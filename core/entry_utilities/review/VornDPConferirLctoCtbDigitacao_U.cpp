@@ -74,7 +74,7 @@ fw::CampoResultado ValorConferirLcto(std::string nome, std::string caption,
 }
 
 fw::CampoResultado ChaveConferirLcto() {
-    return {.nome = "CHAVELCTOCTB", .tipo = TipoCampo::Largeint, .caption = "Seqüência"};
+    return {.nome = "CHAVELCTOCTB", .tipo = TipoCampo::Largeint, .caption = "Sequência"};
 }
 
 const fw::DeclaracaoProcesso kDeclConferirLcto{

@@ -322,7 +322,7 @@ TEST_F(IntegracaoFPATest, ErrosCancelamOLoteInteiro) {
         noveBoas += "1,10/02/2024,1101,2201,10.00,1,ok\n";
     const std::vector<std::tuple<std::string, std::string, std::string>> casos{
         {"dia desequilibrado", "1,15/03/2024,1101,0,100.00,0,d\n1,15/03/2024,0,2201,90.00,0,c\n",
-         "Existe uma diferença de 100.00 D - 90.00 C = 10.00 nos valores do dia 15/03/2024 !"},
+         "Existe uma diferença de 100,00 D - 90,00 C = 10,00 nos valores do dia 15/03/2024 !"},
         {"linha 10", noveBoas + "1,10/02/2024,1101,2201,\"1.234,56\",1,x\n",
          "Linha 10: Valor do lançamento inválido"},
         {"filial", "9,10/02/2024,1101,2201,10,1,x\n",
@@ -635,7 +635,7 @@ TEST_F(IntegracaoFPATest, ImportaLogixComHistoricosEContaAusente) {
                  LinhaLogixFPA(1, "2201", "10/02/2024", "14.00", 'C'),
              "");
     EXPECT_TRUE(Lctos().empty());
-    EXPECT_NE(mensagens.find("Existe uma diferença de 1.00 nos valores do dia 10/02/2024 !"),
+    EXPECT_NE(mensagens.find("Existe uma diferença de 1,00 nos valores do dia 10/02/2024 !"),
               std::string::npos)
         << mensagens;
 }

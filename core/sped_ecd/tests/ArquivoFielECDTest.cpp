@@ -225,7 +225,7 @@ TEST_F(ArquivoFielECDTest, ArquivoErradoRecusadoPelaLinha) {
         {"lançamento que não fecha",
          CompletarArquivoECD(kBloco0ArquivoFiel +
                              trocar(kLancamentosArquivoFiel, "|2.01||40,00|C|", "|2.01||45,00|C|")),
-         {"Lançamento 3 de 15/04/2024", "linha 11", "linhas 11 a 14", "débitos 100.00, créditos 105.00"}},
+         {"Lançamento 3 de 15/04/2024", "linha 11", "linhas 11 a 14", "débitos 100,00, créditos 105,00"}},
         {"último lançamento não fecha",
          CompletarArquivoECD(kBloco0ArquivoFiel +
                              trocar(kLancamentosArquivoFiel, "|2.01||10,00|C|", "|2.01||9,00|C|")),

@@ -171,8 +171,8 @@ TEST_F(GrupoEmpConsultaDemonstracoesTest, PeriodosLadoALado) {
     auto& grupo = *Resultado().at(0);
     EXPECT_EQ(grupo.Nome(), "DataSetPlano");
     EXPECT_EQ(Resultado().at(2)->Nome(), "DataSetPlano2");
-    EXPECT_EQ(grupo.FieldByName("SaldoPeriodo0").DisplayLabel(), "Período de 01/01/2024 à 31/03/2024");
-    EXPECT_EQ(grupo.FieldByName("SaldoPeriodo1").DisplayLabel(), "Período de 01/02/2024 à 29/02/2024");
+    EXPECT_EQ(grupo.FieldByName("SaldoPeriodo0").DisplayLabel(), "Período de 01/01/2024 a 31/03/2024");
+    EXPECT_EQ(grupo.FieldByName("SaldoPeriodo1").DisplayLabel(), "Período de 01/02/2024 a 29/02/2024");
     struct Caso {
         std::int64_t linha;
         bool inverte; // a debit line
@@ -350,8 +350,8 @@ TEST_F(GrupoEmpConsultaDemonstracoesTest, DocumentoComPeriodoAnteriorLidoDeVolta
     ASSERT_NE(docs, nullptr);
     ASSERT_EQ(docs->size(), 1u);
     const auto& doc = docs->front();
-    EXPECT_EQ(doc.colunas, (std::vector<std::string>{"Período de 01/01/2024 à 31/03/2024",
-                                                     "Período de 01/02/2024 à 29/02/2024"}));
+    EXPECT_EQ(doc.colunas, (std::vector<std::string>{"Período de 01/01/2024 a 31/03/2024",
+                                                     "Período de 01/02/2024 a 29/02/2024"}));
     auto& ds = *Resultado().at(0);
     ASSERT_EQ(doc.linhas.size(), static_cast<std::size_t>(ds.RecordCount()));
     // Every figure of the document is the dataset's.

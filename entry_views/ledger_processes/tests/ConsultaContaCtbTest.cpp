@@ -618,7 +618,12 @@ TEST_F(ConsultaContaCtbTest, ArquivosDaWebSaoDoJob) {
     auto arquivos = job.Arquivos();
     ASSERT_EQ(arquivos.size(), 1u);
     EXPECT_EQ(arquivos[0].caminho.parent_path(), pastaJob.Caminho() / "ConsultaContaCtb");
-    EXPECT_EQ(arquivos[0].nome, arquivos[0].caminho.filename().string());
+    // Named by the consultation and its period, not by the class and a number.
+    const auto periodo = [](fw::TnDMPowerParam& r) {
+        return fw::FormatDateTime("dd-mm-yyyy", r.Param("pDataInicial").GetAsDate()) + " a " +
+               fw::FormatDateTime("dd-mm-yyyy", r.Param("pDataFinal").GetAsDate());
+    };
+    EXPECT_EQ(arquivos[0].nome, "Razão de Contas Contábeis " + periodo(dp) + ".csv");
     EXPECT_EQ(arquivos[0].tipoConteudo, "text/csv; charset=utf-8");
     // Every line of the result, the total line too.
     EXPECT_EQ(Ler(arquivos[0].caminho), CsvDoDataSet(ds, 0));
@@ -629,7 +634,7 @@ TEST_F(ConsultaContaCtbTest, ArquivosDaWebSaoDoJob) {
     EXPECT_EQ(Executar(grande).RecordCount(), 0);
     arquivos = job.Arquivos();
     ASSERT_EQ(arquivos.size(), 3u);
-    EXPECT_EQ(arquivos[1].nome, "Razao_Contas_Contabeis.zip");
+    EXPECT_EQ(arquivos[1].nome, "Razão de Contas Contábeis " + periodo(grande) + ".zip");
     EXPECT_EQ(arquivos[1].tipoConteudo, "application/zip");
     EXPECT_EQ(arquivos[1].caminho.parent_path().parent_path(), pastaJob.Caminho());
     EXPECT_EQ(fw::ListarMembros(arquivos[1].caminho).size(), 4u);

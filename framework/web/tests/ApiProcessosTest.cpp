@@ -6,6 +6,7 @@
 #include "framework/base/Decimal.h"
 #include "framework/base/Zip.h"
 #include "framework/data/ArquivosCDS.h"
+#include "framework/data/TnClientDataSet.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/AberturasCliente.h"
 #include "framework/dm/MarcasProcesso.h"
@@ -696,6 +697,66 @@ TEST_F(ApiProcessosTest, TotaisDoResultadoInteiro) {
     ASSERT_EQ(seguinte.status, 200) << seguinte.corpo;
     EXPECT_EQ(seguinte.json["linhas"].size(), 2u);
     EXPECT_FALSE(seguinte.json.contains("totais"));
+}
+
+// A trial balance's balances are positive in each account's nature: the totals row takes them as debit
+// less credit (zero when the analytic accounts balance), while debits and credits add as they are. Title
+// rows are left out.
+TEST(TotaisResultadoNatureza, SaldoPelaNaturezaDaLinhaDebitosECreditosSomados) {
+    fw::TnClientDataSet ds;
+    ds.AddField("TIPOCONTA", fw::TipoCampo::String, 1);
+    ds.AddField("NATUREZA", fw::TipoCampo::String, 1);
+    ds.AddField("DEBITO", fw::TipoCampo::FMTBcd, 18, 2);
+    ds.AddField("CREDITO", fw::TipoCampo::FMTBcd, 18, 2);
+    auto& saldo = ds.AddField("SALDOATUAL", fw::TipoCampo::FMTBcd, 18, 2);
+    ds.CreateDataSet();
+    saldo.SetDisplayFormat("#,##0.00D;#,##0.00C");
+    saldo.SetCampoNatureza("NATUREZA");
+    struct Linha {
+        const char *tipo, *natureza, *debito, *credito, *saldo;
+    };
+    struct Caso {
+        const char* nome;
+        std::vector<Linha> linhas;
+        const char *debito, *credito, *saldo;
+    };
+    const std::vector<Caso> casos{
+        {"ativo e passivo que fecham",
+         {{"1", "D", "1500.00", "0.00", "1500.00"},
+          {"2", "D", "1500.00", "0.00", "1500.00"},
+          {"2", "C", "0.00", "1500.00", "1500.00"}},
+         "1500.00",
+         "1500.00",
+         "0.00"},
+        {"conta credora com saldo invertido",
+         {{"2", "D", "100.00", "0.00", "100.00"}, {"2", "C", "30.00", "0.00", "-30.00"}},
+         "130.00",
+         "0.00",
+         "130.00"},
+        {"sobra a crédito", {{"2", "C", "0.00", "40.00", "40.00"}}, "0.00", "40.00", "-40.00"},
+        {"sem natureza na linha", {{"2", "", "10.00", "0.00", "10.00"}}, "10.00", "0.00", "10.00"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ds.EmptyDataSet();
+        for (const auto& l : c.linhas) {
+            ds.Append();
+            ds.FieldByName("TIPOCONTA").SetValue(l.tipo);
+            ds.FieldByName("NATUREZA").SetValue(l.natureza);
+            ds.FieldByName("DEBITO").SetValue(fw::Variant(fw::Decimal::Parse(l.debito)));
+            ds.FieldByName("CREDITO").SetValue(fw::Variant(fw::Decimal::Parse(l.credito)));
+            saldo.SetValue(fw::Variant(fw::Decimal::Parse(l.saldo)));
+            ds.Post();
+        }
+        const auto somas = TotaisResultado(ds)["somas"];
+        EXPECT_EQ(somas["DEBITO"], c.debito);
+        EXPECT_EQ(somas["CREDITO"], c.credito);
+        EXPECT_EQ(somas["SALDOATUAL"], c.saldo);
+    }
+    // A column left out by the start of its name; the others are still summed.
+    const auto somas = TotaisResultado(ds, fw::kContasSinteticas, {"saldo"})["somas"];
+    EXPECT_FALSE(somas.contains("SALDOATUAL")) << somas;
+    EXPECT_EQ(somas["DEBITO"], "10.00");
 }
 
 // A result declared with a total line of its own gets no totals row; another result of the same run is

@@ -3,6 +3,7 @@
 
 import { valorDe, type Linha, type PaginaConsulta } from '../api';
 import { h } from '../dom';
+import { formatarContagem } from './totais';
 import { abrirDialogo, mensagemDeErro } from './dialogo';
 
 export async function dialogoConsulta(
@@ -86,7 +87,7 @@ export async function dialogoConsulta(
     const digitando = document.activeElement === texto && texto.value !== pedido;
     const n = pagina.total;
     aviso.textContent =
-      n === 0 ? 'Nenhum registro encontrado' : `${n} registro(s) encontrado(s)${n > linhasEl.length ? `; mostrando os primeiros ${linhasEl.length}` : ''}`;
+      n === 0 ? 'Nenhum registro encontrado' : `${formatarContagem(n)} registro(s) encontrado(s)${n > linhasEl.length ? `; mostrando os primeiros ${formatarContagem(linhasEl.length)}` : ''}`;
     // Only a row the field may take starts chosen.
     const primeira = pagina.linhas.findIndex((_, i) => podeEscolher(i));
     escolhida = null;

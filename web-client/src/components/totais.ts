@@ -15,6 +15,9 @@ export function formatarDecimalTexto(texto: string, escala: number): string {
   return `${m[1] && !zero ? '-' : ''}${inteiro}${decimais ? `,${decimais}` : ''}`;
 }
 
+// A count of records as a reader reads it: "105.213".
+export const formatarContagem = (n: number): string => formatarDecimalTexto(String(n), 0);
+
 export type LinhaTotal = Record<string, string>;
 
 // One row of sums labelled "Total"; a nature split adds debits, credits and their difference. The label

@@ -20,6 +20,15 @@ export function telaLogin(raiz: HTMLElement, aoEntrar: (s: EstadoSessao) => void
     erro,
     botao,
   );
+  // An empty field stops the submit before it is sent: the line under the form says which one is missing,
+  // instead of keeping the answer to an earlier try.
+  for (const [campo, falta] of [
+    [login, 'Informe o usuário.'],
+    [senha, 'Informe a senha.'],
+  ] as const)
+    campo.addEventListener('invalid', () => {
+      if (!login.validity.valueMissing || campo === login) erro.textContent = falta;
+    });
   form.addEventListener('submit', async (ev) => {
     ev.preventDefault();
     erro.textContent = '';

@@ -11,7 +11,7 @@ import { GradeEditavel } from '../components/gradeEditavel';
 import { pedirAberturas } from '../components/pedidosAbertura';
 import { lerData } from '../components/datas';
 import { ehNaturezaCredito, formatarComFormato, formatarNumeroBr } from '../components/formatoNumero';
-import { formatarDecimalTexto, linhasDeTotais, mostrarCartoesResultado, RodapeTotais } from '../components/totais';
+import { formatarContagem, formatarDecimalTexto, linhasDeTotais, mostrarCartoesResultado, RodapeTotais } from '../components/totais';
 import { h, novoId } from '../dom';
 import { isoParaBr } from '../components/editorCampo';
 import { executarAcaoResultado, ligarAcoesResultado } from './abertura';
@@ -529,7 +529,11 @@ export class VistaProcesso implements Vista {
     this.resultado.replaceChildren(...partes);
     if (resumo.estado !== 'cancelado') this.mostrarResultados(resumo);
     if (resumo.estado === 'concluido') this.el.dispatchEvent(new CustomEvent('estado-alterado', { bubbles: true }));
-    this.resultado.querySelector<HTMLElement>('[role="treeitem"]')?.focus();
+    // The messages take the focus when there are any; else it goes back to the panel's first field, for the
+    // next run (the button was disabled while this one ran, which left the focus on the page's body).
+    const mensagem = this.resultado.querySelector<HTMLElement>('[role="treeitem"]');
+    if (mensagem) mensagem.focus();
+    else this.entradas.find((x) => !x.el.hidden && x.item.habilitado)?.foco.focus();
     // What the run asked to open (the conference after an import) opens once its own outcome is shown.
     if (resumo.estado === 'concluido') pedirAberturas(resumo.abrir);
   }
@@ -598,7 +602,7 @@ export class VistaProcesso implements Vista {
       h(
         'div',
         { class: 'cabecalho-resultado' },
-        h('h3', {}, `${caption ?? 'Resultado'} (${pagina.total} linha(s))`),
+        h('h3', {}, `${caption ?? 'Resultado'} (${formatarContagem(pagina.total)} linha(s))`),
         pagina.total > pagina.linhas.length ? h('span', { class: 'aviso-tela' }, `Mostrando as primeiras ${pagina.linhas.length}; a exportação traz todas.`) : null,
         botaoExportar(job, nome, 'csv', titulo, 'Exportar CSV'),
         // With a document the XLSX is the statement's laid-out workbook.

@@ -15,7 +15,7 @@ import { DigitacaoLancamento } from '../components/digitacaoLancamento';
 import { valoresMantidos } from '../components/lancamentoContinuo';
 import { dispor } from '../components/layoutCampos';
 import { enterAvanca } from '../components/teclado';
-import { formatarDecimalTexto, linhasDeTotais, mostrarCartoesResultado, RodapeTotais } from '../components/totais';
+import { formatarContagem, formatarDecimalTexto, linhasDeTotais, mostrarCartoesResultado, RodapeTotais } from '../components/totais';
 import type { FiltroGrade } from '../components/enderecoVista';
 import { h, novoId } from '../dom';
 import { atalhoConfere } from '../modeloMenu';
@@ -520,7 +520,7 @@ export class VistaTela implements Vista {
               this.redesenhar = false;
               this.grade.redrawRows();
             }
-            this.contagem.textContent = `${p.total} registro(s)`;
+            this.contagem.textContent = `${formatarContagem(p.total)} registro(s)`;
             if (params.startRow === 0 && !this.temEdicao()) this.seguirGrade();
             else if (params.startRow === 0 && this.pedidoEdicao) this.seguirAposPedido = true;
           })
