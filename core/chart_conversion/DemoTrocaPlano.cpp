@@ -2,6 +2,7 @@
 // same descriptions and classifications), with a year of entries and, in the data folder, the relation file
 // of its accounts to the standard chart, ready for "Converter Plano Específico para Padrão".
 
+#include "core/chart_conversion/VornDPTrocaPlano_U.h"
 #include "entries/journal/DemoLancamentos.h"
 #include "entries/journal/LancamentosDemo.h"
 #include "framework/accounting/DemoPlanoContas.h"
@@ -36,9 +37,8 @@ void EscreverRelacionamentoDemoTrocaPlano(fw::Conexao& con, const std::filesyste
         ds.FieldByName("NovaContaCtb").SetValue(fw::Variant(l[0].AsInt64() - kDeslocamentoDemoTrocaPlano));
         ds.Post();
     }
-    const auto digitos = std::to_string(kEmpresaDemoTrocaPlano);
-    const auto arquivo =
-        pasta / "temp" / "TrocaPlano" / ("Empresa_" + digitos) / fmt::format("{}_{}.xml", digitos, padrao);
+    // Where the swap looks for it, for this database.
+    const auto arquivo = ArquivoRelacionamentoTrocaPlano(con, pasta, kEmpresaDemoTrocaPlano, padrao);
     std::filesystem::create_directories(arquivo.parent_path());
     fw::SalvarXML(ds, arquivo);
 }

@@ -492,22 +492,33 @@ std::optional<std::filesystem::path> TVornDPTrocaPlano::PrepararPreVisualizacao(
     return arquivo;
 }
 
-std::filesystem::path TVornDPTrocaPlano::PastaEmpresa() {
-    auto rs = fw::ExecutarSQL(GetSessao().GetConexao(),
-                              "SELECT INSCRFEDERAL FROM ESTAB WHERE CODIGOEMPRESA = :e ORDER BY CODIGOESTAB",
-                              {Variant(codigoEmpresa_)});
+std::filesystem::path PastaEmpresaTrocaPlano(fw::Conexao& con, int empresa) {
+    auto rs =
+        fw::ExecutarSQL(con, "SELECT INSCRFEDERAL FROM ESTAB WHERE CODIGOEMPRESA = :e ORDER BY CODIGOESTAB",
+                        {Variant(empresa)});
     auto digitos =
         rs->IsEmpty() || rs->Valor(0, 0).IsNull() ? std::string() : DigitosTP(rs->Valor(0, 0).AsString());
     if (digitos.empty() ||
         !std::all_of(digitos.begin(), digitos.end(), [](unsigned char ch) { return std::isalnum(ch); }))
-        digitos = fmt::format("{}", codigoEmpresa_);
+        digitos = fmt::format("{}", empresa);
     return std::filesystem::path("temp") / "TrocaPlano" / ("Empresa_" + digitos);
 }
 
 // Kept per database and company: a relation is only ever offered to the chart it was made for.
+std::filesystem::path ArquivoRelacionamentoTrocaPlano(fw::Conexao& con,
+                                                      const std::filesystem::path& pastaDados, int empresa,
+                                                      int padrao) {
+    return pastaDados / PastaEmpresaTrocaPlano(con, empresa) / ("Banco_" + IdBancoTP(con.Url())) /
+           fmt::format("{}_{}.xml", empresa, padrao);
+}
+
+std::filesystem::path TVornDPTrocaPlano::PastaEmpresa() {
+    return PastaEmpresaTrocaPlano(GetSessao().GetConexao(), codigoEmpresa_);
+}
+
 std::filesystem::path TVornDPTrocaPlano::NomeArquivoRelacionamento() {
-    return fw::PegarPastaDados() / PastaEmpresa() / ("Banco_" + IdBancoTP(GetSessao().GetConexao().Url())) /
-           fmt::format("{}_{}.xml", codigoEmpresa_, codigoPadrao_);
+    return ArquivoRelacionamentoTrocaPlano(GetSessao().GetConexao(), fw::PegarPastaDados(), codigoEmpresa_,
+                                           codigoPadrao_);
 }
 
 void TVornDPTrocaPlano::MarcarFalhaRelacionamento(bool falhou) {

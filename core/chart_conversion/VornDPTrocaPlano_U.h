@@ -15,6 +15,13 @@
 
 namespace vorn {
 
+// The folder of a company's swap files, under the data folder.
+std::filesystem::path PastaEmpresaTrocaPlano(fw::Conexao& con, int empresa);
+// Where the relation of a company to a standard chart is kept, per database the connection works on.
+std::filesystem::path ArquivoRelacionamentoTrocaPlano(fw::Conexao& con,
+                                                      const std::filesystem::path& pastaDados, int empresa,
+                                                      int padrao);
+
 class DiagnosticoTrocaPlano;
 
 class TVornDPTrocaPlano : public fw::TnDMPowerParam {

@@ -1,7 +1,7 @@
-// The demonstration's LCDPR audit and yearly result: a partner of the partnership contract known only by
-// CPF and name (pending registration), a small property registered twice ("Chácara São José", codes 3 and
-// 4), and last year's cash book of Fazenda Santa Clara with a loss, so that this year's result compensates
-// it. A database that already has the pending partner keeps everything as it is.
+// The demonstration's LCDPR audit and yearly result: the partner of a second partnership contract known
+// only by CPF and name (pending registration), a small property registered twice ("Chácara São José", codes 3
+// and 4), and last year's cash book of Fazenda Santa Clara with a loss, so that this year's result
+// compensates it. A database that already has the pending partner keeps everything as it is.
 
 #include "entries/journal/ChaveLctoCtb.h"
 #include "framework/base/Data.h"
@@ -103,10 +103,16 @@ void PreencherDemoAuditoriaLCDPR(fw::Conexao& con, const fw::OpcoesDemo&, std::o
     const auto custo = ContaAuditoriaLCDPR(con, "4.1.1");
     const auto pessoa = sql.PegarValorCampo("PESSOA", "MIN(CODIGOPESSOA)");
     if (!caixa || !receita || !custo || pessoa.IsNull()) return;
-    // The third partner of Sítio Boa Esperança's partnership, not yet a registered person.
+    // Sítio Boa Esperança's second partnership, on 10 % of its area since the first one's start, whose
+    // only partner is not yet a registered person: registered, he takes the whole of it. The first
+    // partnership's two partners already share all of theirs.
+    fw::ExecutarSQLDireto(
+        con, "INSERT INTO CONTRATOEXPLORACAO (CODIGOIMOVEL, SEQCONTRATOEXPLORACAO, TIPOEXPLORACAO, "
+             "PERCEXPLORACAO, DATAINICIAL) SELECT CODIGOIMOVEL, 3, TIPOEXPLORACAO, 10, DATAINICIAL FROM "
+             "CONTRATOEXPLORACAO WHERE CODIGOIMOVEL = 2 AND SEQCONTRATOEXPLORACAO = 2");
     fw::ExecutarSQLDireto(
         con, "INSERT INTO AUDITORIACONTRAPARTELCDPR (SEQ, CODIGOIMOVEL, SEQCONTRATOEXPLORACAO, "
-             "CPFCNPJCONTRAPARTE, NOMECONTRAPARTE, PERCCONTRAPARTE) VALUES (1, 2, 2, '52998224725', "
+             "CPFCNPJCONTRAPARTE, NOMECONTRAPARTE, PERCCONTRAPARTE) VALUES (1, 2, 3, '52998224725', "
              "'Marcos Antônio Ribeiro', 10)");
     ImoveisDuplicadosAuditoriaLCDPR(con);
     const int gravados = PrejuizoAnoAnteriorAuditoriaLCDPR(con, *caixa, *receita, *custo, pessoa.AsInt64());

@@ -86,10 +86,11 @@ void ImoveisProdutorRural(fw::Conexao& con, const fw::Data& inicio) {
                    {"CODIGOEMPRESA", kEmpresaProdutorRural},
                    {"CODIGOESTAB", kEstabProdutorRural}});
     }
-    // The farm is the producer's own; the second property is worked in partnership on 60% of its area by
-    // two partners of 30% each, so each takes half of its cash book.
+    // The farm is the producer's own; the second property is worked in partnership on 50% of its area by
+    // two partners of 25% each, so each takes half of its cash book (a second partnership, on 10%, is the
+    // LCDPR audit's).
     for (const auto& [imovel, seq, tipo, perc] :
-         {std::tuple{kImovelSantaClara, 1, 1, "100"}, std::tuple{kImovelBoaEsperanca, 2, 4, "60"}})
+         {std::tuple{kImovelSantaClara, 1, 1, "100"}, std::tuple{kImovelBoaEsperanca, 2, 4, "50"}})
         fw::Merge(con, "CONTRATOEXPLORACAO", {"CODIGOIMOVEL", "SEQCONTRATOEXPLORACAO"},
                   {{"CODIGOIMOVEL", imovel},
                    {"SEQCONTRATOEXPLORACAO", seq},
@@ -100,8 +101,8 @@ void ImoveisProdutorRural(fw::Conexao& con, const fw::Data& inicio) {
     if (pessoas->RecordCount() < 2) return;
     for (const auto& [imovel, contrato, seq, pessoa, parte, rateio] :
          {std::tuple{kImovelSantaClara, 1, 1, 0, "100", "100"},
-          std::tuple{kImovelBoaEsperanca, 2, 1, 0, "30", "50"},
-          std::tuple{kImovelBoaEsperanca, 2, 2, 1, "30", "50"}})
+          std::tuple{kImovelBoaEsperanca, 2, 1, 0, "25", "50"},
+          std::tuple{kImovelBoaEsperanca, 2, 2, 1, "25", "50"}})
         fw::Merge(con, "CONTRATOEXPLORACAODET", {"CODIGOIMOVEL", "SEQCONTRATOEXPLORACAO", "SEQ"},
                   {{"CODIGOIMOVEL", imovel},
                    {"SEQCONTRATOEXPLORACAO", contrato},

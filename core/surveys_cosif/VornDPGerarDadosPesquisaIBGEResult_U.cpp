@@ -63,10 +63,12 @@ public:
         : TnDMPowerParam(s, kDeclDPGerarDadosPesquisaIBGEResult) {}
 
     void SetControl(fw::IWizardControl* controle) override { FWizardControl = controle; }
-    // The file is written as soon as the wizard shows the step.
+    // The file is written as soon as the wizard shows the step. Its panel takes the wizard's answers: the
+    // browser runs the step again as a new instance on the panel's values, out of the wizard.
     void Show() override {
         if (!FWizardControl) return;
-        for (const char* alias : {"pCodigoEmpresa", "pDataInicial", "pPastaDestino"})
+        for (const char* alias : {"pCodigoEmpresa", "pDataInicial", "pPastaDestino", "pSituacaoCadastral3112",
+                                  "pMudancasEstruturais", "pFormaTributEmpresa"})
             Param(alias).SetValue(FWizardControl->GetParametro(alias));
         Executar();
     }

@@ -56,7 +56,14 @@ TEST(TrocaPlanoRunTest, TrocaADemonstracaoPeloArquivoDeRelacionamento) {
     ASSERT_FALSE(padrao.empty());
     const auto codigoPadrao = padrao.substr(0, padrao.find(' '));
     const auto empresa = std::to_string(kEmpresaTrocaPlanoRun);
-    const auto arquivo = "temp/TrocaPlano/Empresa_" + empresa + "/" + empresa + "_" + codigoPadrao + ".xml";
+    // The relation is kept in the folder of the database it was made on, where the swap offers it.
+    const auto pastaEmpresa = "temp/TrocaPlano/Empresa_" + empresa;
+    std::vector<std::string> bancos;
+    for (const auto& e : std::filesystem::directory_iterator(linha.Pasta().Caminho() / "data" / pastaEmpresa))
+        if (e.path().filename().string().rfind("Banco_", 0) == 0)
+            bancos.push_back(e.path().filename().string());
+    ASSERT_EQ(bancos.size(), 1u);
+    const auto arquivo = pastaEmpresa + "/" + bancos[0] + "/" + empresa + "_" + codigoPadrao + ".xml";
     ASSERT_TRUE(std::filesystem::exists(linha.Pasta().Caminho() / "data" / arquivo)) << arquivo;
     const auto entradas = Consulta(linha, "SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = :e");
     const auto antes = MovimentoNosCodigosPadrao(linha, true);

@@ -6,6 +6,7 @@
 // read from the relation file the demonstration left, shown by company; it writes nothing, and is registered
 // before the swap's own test, which changes that company's chart.
 
+import { readdir } from 'node:fs/promises';
 import path from 'node:path';
 import { comSelecaoDevolvida } from './analitico.mjs';
 import { digitarNaCelula, textoCelula } from './grades.mjs';
@@ -119,11 +120,17 @@ export function registrarTestesContasPessoas({ teste, verificar, url, senha, fot
   });
 }
 
-// The demonstration's relation file of company 9 to standard chart 1 (in the data folder), and the standard
-// code it gives the company's "Banco do Brasil S.A." (500009 in the company's own chart).
+// The demonstration's relation file of company 9 to standard chart 1 (in the data folder, in the folder of
+// the database it was made on), and the standard code it gives the company's "Banco do Brasil S.A." (500009
+// in the company's own chart).
 const EMPRESA_TROCA = 9;
 const PADRAO_TROCA = 1;
-const RELACAO_DEMO = `temp/TrocaPlano/Empresa_${EMPRESA_TROCA}/${EMPRESA_TROCA}_${PADRAO_TROCA}.xml`;
+async function relacaoDemo() {
+  const pasta = `temp/TrocaPlano/Empresa_${EMPRESA_TROCA}`;
+  const bancos = (await readdir(path.join(process.env.VORN_E2E_PASTA_DADOS ?? 'data', pasta))).filter((n) => n.startsWith('Banco_'));
+  if (bancos.length !== 1) throw new Error(`one database folder of the demo's relation expected: ${bancos}`);
+  return `${pasta}/${bancos[0]}/${EMPRESA_TROCA}_${PADRAO_TROCA}.xml`;
+}
 const BANCO_PADRAO = '9';
 
 export function registrarTestePreviaTrocaPlano({ teste, verificar, url, senha, fotos }) {
@@ -133,13 +140,14 @@ export function registrarTestePreviaTrocaPlano({ teste, verificar, url, senha, f
     await page.evaluate((h) => (location.hash = h), '#abrir=actTVornDPTrocaPlanoPreVisualiza');
     const previa = page.locator('section.vista-processo[data-classe="TVornDPTrocaPlanoPreVisualiza"]');
     await previa.waitFor();
+    const relacao = await relacaoDemo();
     const aba = page.locator('[role="tab"][aria-selected="true"]');
     verificar((await aba.textContent()).trim() === 'Converter Plano Específico para Padrão', `the tab's caption: ${await aba.textContent()}`);
     const executar = async (empresa) => {
       for (const [param, valor] of [
         ['pCodigoEmpresa', String(empresa)],
         ['pCodigoPadrao', String(PADRAO_TROCA)],
-        ['pDiretorioTemp', RELACAO_DEMO],
+        ['pDiretorioTemp', relacao],
         ['pDataInicial', ''],
         ['pDataFinal', ''],
       ]) {

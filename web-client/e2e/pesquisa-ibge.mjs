@@ -15,6 +15,10 @@ import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu } from './seguranca.mjs';
 const EMPRESA_CONFIGURADA = 9;
 const CONTA_VENDAS = 500174;
 const PAC_SIMPLIFICADO = '2';
+// Every variable of the simplified trade questionnaire has a formula row, computed by the wizard (those
+// without a formula as 0); those that take a formula, in their order.
+const VARIAVEIS_PAC_SIMPLIFICADO = 67;
+const COLUNAS_COM_FORMULA = '017,017A,018,019,021,023,024,025,026,027,028,029,030,031,031A,033,034,035,036,037,038,038B,038C,038D,039,040A,040B,040C'.split(',');
 
 // The wizard of the survey open on its first step; gives its view, a parameter by alias, and a wait for a step.
 async function abrirAssistente(page) {
@@ -142,14 +146,26 @@ export function registrarTestesPesquisaIBGE({ teste, verificar, url, senha, foto
       await tela.locator('[data-campo="TIPOPESQUISA"] select').selectOption(PAC_SIMPLIFICADO);
       await gravar(tela);
 
-      // Saving made one formula row per column of the survey; those that take a formula are listed (the
-      // number of employees, 001, is typed in the values grid), and one of them takes a formula.
+      // Saving made one formula row per column of the survey's questionnaire; those that take a formula
+      // are listed (the number of employees, 001, is typed in the values grid), and one of them takes a
+      // formula. The grid draws the rows in view: they are the list's first.
       await tela.locator('.abas-detalhes').getByRole('tab', { name: 'Configuração IBGE Detalhe', exact: true }).click();
       const detalhe = page.locator('section.vista-tela[data-classe="TVornDMCONFIGIBGEDET"]');
       await detalhe.waitFor();
-      await detalhe.locator(':scope > .linha-aviso > .contagem-tela', { hasText: /^4 registro/ }).waitFor();
-      const colunas = (await detalhe.locator('.grade-tela .ag-cell[col-id="CODIGOCOLUNAIBGE"]').allTextContents()).map((t) => t.trim());
-      verificar(colunas.join(',') === '023,024,025,026', `a formula row per column: ${colunas}`);
+      await detalhe.locator(':scope > .linha-aviso > .contagem-tela', { hasText: new RegExp(`^${COLUNAS_COM_FORMULA.length} registro`) }).waitFor();
+      await detalhe.locator('.grade-tela .ag-row[row-index="0"] .ag-cell[col-id="CODIGOCOLUNAIBGE"]', { hasText: /\S/ }).first().waitFor();
+      const colunas = await detalhe.locator('.grade-tela .ag-row[row-index]').evaluateAll((ls) => {
+        const porIndice = new Map();
+        for (const l of ls) {
+          const texto = l.querySelector('.ag-cell[col-id="CODIGOCOLUNAIBGE"]')?.textContent.trim();
+          if (texto) porIndice.set(Number(l.getAttribute('row-index')), texto);
+        }
+        return [...porIndice.entries()].sort((x, y) => x[0] - y[0]).map((e) => e[1]);
+      });
+      verificar(
+        colunas.length >= 6 && colunas.every((c, i) => c === COLUNAS_COM_FORMULA[i]),
+        `a formula row per column: ${colunas}`,
+      );
       await detalhe.locator('.grade-tela .ag-row[row-index]', { hasText: '023' }).first().click();
       await detalhe.getByRole('button', { name: 'Alterar', exact: true }).click();
       const formula = detalhe.locator('[data-campo="FORMULA"]').locator('input, textarea').first();
@@ -176,7 +192,7 @@ export function registrarTestesPesquisaIBGE({ teste, verificar, url, senha, foto
       await param('pPOS307').selectOption('00');
       // The parameters' run computes the values of the survey's columns.
       await passo.getByRole('button', { name: 'Executar' }).click();
-      await passo.locator('[role="treeitem"]', { hasText: '5 variável(is) IBGE calculada(s).' }).waitFor({ timeout: 120000 });
+      await passo.locator('[role="treeitem"]', { hasText: `${VARIAVEIS_PAC_SIMPLIFICADO} variável(is) IBGE calculada(s).` }).waitFor({ timeout: 120000 });
       // A column without a formula is named in a warning, not silently zero.
       await passo.locator('[role="treeitem"]', { hasText: 'Variável IBGE 024: fórmula não informada; valor considerado 0.' }).waitFor();
       await assistente.getByRole('button', { name: 'Avançar' }).click();

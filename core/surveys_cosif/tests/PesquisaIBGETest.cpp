@@ -471,6 +471,22 @@ TEST_F(PesquisaIBGETest, AssistenteCalculaMostraESalvaAjustes) {
     const auto arquivo = fw::PegarPastaDados() / "ibge-assistente" / "PAS-Empresa-1-Ano-2024.CSV";
     ASSERT_TRUE(std::filesystem::exists(arquivo));
     std::filesystem::remove(arquivo);
+    // The result step's panel carries the wizard's answers: a new instance run on its values, out of the
+    // wizard (as the browser runs it), writes them into the file.
+    auto& resultado = dynamic_cast<fw::TnDMPowerParam&>(*w.Ativo().modulo);
+    auto dm = fw::CriarDMNovo("TVornDPGerarDadosPesquisaIBGEResult");
+    auto& avulso = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+    for (const char* alias : {"pCodigoEmpresa", "pDataInicial", "pPastaDestino", "pSituacaoCadastral3112",
+                              "pMudancasEstruturais", "pFormaTributEmpresa"})
+        avulso.Param(alias).SetValue(resultado.Param(alias).GetAsString());
+    avulso.Executar();
+    ASSERT_TRUE(std::filesystem::exists(arquivo));
+    {
+        std::ifstream entrada(arquivo, std::ios::binary);
+        const std::string linha{std::istreambuf_iterator<char>(entrada), {}};
+        EXPECT_NE(linha.find(";01;00;"), std::string::npos) << linha;
+    }
+    std::filesystem::remove(arquivo);
     fw::DestruirDM("TVornDPWizardGerarDadosPesquisaIBGE");
 }
 
