@@ -202,7 +202,7 @@ export function registrarTestesEmprestimos({ teste, verificar, url, senha, fotos
     await pagamentos.getByRole('button', { name: 'Executar' }).click();
     const lista = pagamentos.locator('.resultado-editavel');
     await lista.locator('.ag-row[row-index="3"]').waitFor({ timeout: 60000 });
-    const primeira = await indiceDaParcela(lista, 'Emprestimo', 1);
+    const primeira = await indiceDaParcela(lista, 'Empréstimo', 1);
     verificar((await textoCelula(lista, primeira, 'SALDOEMPRESTIMO')) === '680,04', `balance after the first: ${await textoCelula(lista, primeira, 'SALDOEMPRESTIMO')}`);
 
     // Provisioned on the last day of January.
