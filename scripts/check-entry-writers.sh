@@ -17,9 +17,6 @@ donos=(
 
 # Files outside the owners, each with why it may write.
 permitidos=(
-  # The one writer of the entry sides' reconciliation flags: the column follows the side the code names,
-  # each write conditional, the user's company required.
-  'framework/accounting/RegistroConciliacaoExtrato.cpp'
   # The standard chart's update copies the standard's accounts set-wise; the standard's register already
   # checked them against the masks it copies, and a per-account save would take the first push of a large
   # chart from seconds to tens of minutes.

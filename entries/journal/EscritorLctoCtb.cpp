@@ -4,6 +4,7 @@
 #include "entries/journal/VornConfigEmpresaLctoCtb_U.h"
 #include "framework/accounting/MensagensLctoCtb.h"
 #include "framework/base/Texto.h"
+#include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ParametrosSQL.h"
 #include "framework/db/RowSet.h"
@@ -56,6 +57,7 @@ const std::vector<DeclaracaoOperacaoEscritorLcto>& OperacoesEscritorLcto() {
         {OperacaoLctoCtb::Origem, {"CODIGOORIGLCTOCTB", "CHAVEORIGEM"}, kTodasEscritorLcto},
         {OperacaoLctoCtb::Digitacao, {}, kJanelaEscritorLcto | kSituacaoEscritorLcto},
         {OperacaoLctoCtb::Gerencial, {}, kTodasEscritorLcto},
+        {OperacaoLctoCtb::Conciliacao, {"LCTOCONCILDEB", "LCTOCONCILCRED"}, 0},
     };
     return operacoes;
 }
@@ -300,6 +302,17 @@ void ConferirColunasEscritorLcto(const DeclaracaoOperacaoEscritorLcto& d,
                 fmt::format("O campo {} não pertence a esta alteração de lançamentos.", a.coluna));
 }
 
+// The update of the selection's rows.
+std::string SqlAlterarEscritorLcto(const SelecaoLctoCtb& selecao,
+                                   const std::vector<AtribuicaoLctoCtb>& atribuicoes) {
+    if (atribuicoes.empty()) throw fw::ENError("Alteração de lançamentos sem campos a alterar.");
+    std::string sets;
+    for (const auto& a : atribuicoes)
+        sets += fmt::format("{}{} = {}", sets.empty() ? "" : ", ", a.coluna, a.expressao);
+    return fmt::format("UPDATE LCTOCTB SET {}{} WHERE {}", sets,
+                       selecao.de.empty() ? "" : " FROM " + selecao.de, OndeEscritorLcto(selecao));
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, fw::Variant>>
@@ -326,17 +339,10 @@ void TnEscritorLctoCtb::Checar(OperacaoLctoCtb operacao, const SelecaoLctoCtb& s
 
 std::int64_t TnEscritorLctoCtb::Alterar(OperacaoLctoCtb operacao, const SelecaoLctoCtb& selecao,
                                         const std::vector<AtribuicaoLctoCtb>& atribuicoes) {
-    if (atribuicoes.empty()) throw fw::ENError("Alteração de lançamentos sem campos a alterar.");
+    auto sql = SqlAlterarEscritorLcto(selecao, atribuicoes);
     Checar(operacao, selecao, atribuicoes);
-    std::string sets;
-    for (const auto& a : atribuicoes)
-        sets += fmt::format("{}{} = {}", sets.empty() ? "" : ", ", a.coluna, a.expressao);
     auto& con = sessao_.GetConexao();
-    const auto comando = MontarEscritorLcto(con,
-                                            fmt::format("UPDATE LCTOCTB SET {}{} WHERE {}", sets,
-                                                        selecao.de.empty() ? "" : " FROM " + selecao.de,
-                                                        OndeEscritorLcto(selecao)),
-                                            selecao);
+    const auto comando = MontarEscritorLcto(con, std::move(sql), selecao);
     return con.ExecuteDirect(comando.sql, comando.valores);
 }
 
@@ -344,6 +350,26 @@ void TnEscritorLctoCtb::ChecarExclusao(const SelecaoLctoCtb& selecao) {
     ChecagemEscritorLcto(sessao_, selecao,
                          kJanelaEscritorLcto | kSituacaoEscritorLcto | kLoteFechadoEscritorLcto, {})
         .Checar();
+}
+
+TnAlteracaoPreparadaLctoCtb::TnAlteracaoPreparadaLctoCtb(fw::Sessao& sessao, OperacaoLctoCtb operacao,
+                                                         std::string condicao,
+                                                         std::vector<AtribuicaoLctoCtb> atribuicoes)
+    : sessao_(sessao), operacao_(operacao), condicao_(std::move(condicao)),
+      atribuicoes_(std::move(atribuicoes)) {}
+
+TnAlteracaoPreparadaLctoCtb::~TnAlteracaoPreparadaLctoCtb() = default;
+
+std::int64_t TnAlteracaoPreparadaLctoCtb::Alterar(int empresa,
+                                                  std::vector<std::pair<std::string, fw::Variant>> valores) {
+    const SelecaoLctoCtb selecao{empresa, condicao_, std::move(valores), {}};
+    auto sql = SqlAlterarEscritorLcto(selecao, atribuicoes_);
+    TnEscritorLctoCtb(sessao_).Checar(operacao_, selecao, atribuicoes_);
+    auto& con = sessao_.GetConexao();
+    const auto comando = MontarEscritorLcto(con, std::move(sql), selecao);
+    if (!comando_) comando_ = con.Preparar(comando.sql);
+    comando_->BindTodos(comando.valores);
+    return comando_->Executar();
 }
 
 } // namespace vorn

@@ -80,8 +80,8 @@ struct AmbienteEscritorLcto {
     std::string Estado() {
         const auto rs =
             con.ExecuteQuery("SELECT CHAVELCTOCTB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOESTAB, "
-                             "CODIGOHISTCTB, TRANSCTB, "
-                             "CODIGOLOTECTB FROM LCTOCTB WHERE CODIGOEMPRESA = 1 ORDER BY CHAVELCTOCTB");
+                             "CODIGOHISTCTB, TRANSCTB, CODIGOLOTECTB, LCTOCONCILDEB "
+                             "FROM LCTOCTB WHERE CODIGOEMPRESA = 1 ORDER BY CHAVELCTOCTB");
         std::string texto;
         for (const auto& l : rs->Linhas())
             for (const auto& v : l)
@@ -129,6 +129,7 @@ TEST(EscritorLctoCtbTest, CadaOperacaoContraCadaRegra) {
     const auto data = std::vector<AtribuicaoLctoCtb>{{"DATALCTOCTB", ":pData"}};
     const auto deb = std::vector<AtribuicaoLctoCtb>{{"CONTACTBDEB", ":pConta"}};
     const auto estab = std::vector<AtribuicaoLctoCtb>{{"CODIGOESTAB", ":pEstab"}};
+    const auto flag = std::vector<AtribuicaoLctoCtb>{{"LCTOCONCILDEB", "'1'"}};
     const std::vector<std::pair<std::string, Variant>> v{{"pTrans", Variant(9)},
                                                          {"pHist", Variant(2)},
                                                          {"pData", Variant(Data(2024, 3, 20))},
@@ -171,6 +172,10 @@ TEST(EscritorLctoCtbTest, CadaOperacaoContraCadaRegra) {
         {"an establishment that does not exist", nada, OperacaoLctoCtb::Conta, estab,
          com("pEstab", Variant(77)), "Lançamento 1 da empresa 1: A filial 77 não existe na empresa 1."},
         {"another company", outraEmpresa, OperacaoLctoCtb::NumeroTransacao, trans, v,
+         fw::ESemAcessoEmpresa(1).what()},
+        {"a closed period's entry is still reconciled", fechar, OperacaoLctoCtb::Conciliacao, flag, v, ""},
+        {"a limited user reconciles outside the window", limitar, OperacaoLctoCtb::Conciliacao, flag, v, ""},
+        {"another company's flag", outraEmpresa, OperacaoLctoCtb::Conciliacao, flag, v,
          fw::ESemAcessoEmpresa(1).what()},
         {"a column the operation does not own", nada, OperacaoLctoCtb::NumeroTransacao, hist, v,
          "O campo CODIGOHISTCTB não pertence a esta alteração de lançamentos."},
