@@ -14,6 +14,7 @@
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/DemoTeste.h"
+#include "tests/support/EmpresaRegrasLctoTeste.h"
 #include "tests/support/UsuarioTeste.h"
 
 #include <gtest/gtest.h>
@@ -34,17 +35,8 @@ using fw::Variant;
 // and 2 lie on 10/03/2024, 100.00 from 11 to 12, entry 2 in batch 5. Account 10 is synthetic, 13 analytic.
 struct AmbienteEscritorLcto {
     AmbienteEscritorLcto() {
-        for (const char* tabela : {"CFGEMPRESACTB", "LCTOCTB", "LOTECTB", "OPCAOIFRS", "OPCAOIFRSMODELO",
-                                   "STATUSEXERCSOCIALCTB", "PLANOESPEC"})
-            con.ExecuteDirect(fmt::format("DELETE FROM {} WHERE CODIGOEMPRESA = 1", tabela));
-        con.ExecuteDirect(
-            "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, UTILLOTE, "
-            "DATAINICIALLCTOUSU, DATAFINALLCTOUSU) VALUES (1, '2024-01-01', '2024-12-31', '1', "
-            "'2024-03-01', '2024-03-31')");
-        con.ExecuteDirect(
-            "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
-            "VALUES (1, 10, 1, '1', 'Ativo'), (1, 11, 2, '1.01', 'Caixa'), (1, 12, 2, '1.02', "
-            "'Bancos'), (1, 13, 2, '1.03', 'Aplicações')");
+        fw::teste::GravarEmpresaRegrasLcto(con);
+        con.ExecuteDirect("UPDATE CFGEMPRESACTB SET UTILLOTE = '1' WHERE CODIGOEMPRESA = 1");
         con.ExecuteDirect(
             "INSERT INTO LOTECTB (CODIGOEMPRESA, CODIGOLOTECTB, DATAINICIALLOTECTB, "
             "DATAFINALLOTECTB, SITUACAOLOTECTB) VALUES (1, 5, '2024-03-01', '2024-03-31', '0'), "
@@ -54,27 +46,12 @@ struct AmbienteEscritorLcto {
             "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOHISTCTB, "
             "CODIGOLOTECTB) VALUES (1, 1, 1, '2024-03-10', 11, 12, 100, 'LN', 1, NULL), (1, 2, 1, "
             "'2024-03-10', 11, 12, 100, 'LN', 1, 5)");
-        sessao.GetUsuario() = fw::Usuario{.codigo = 7, .nome = "Lançador"};
-        fw::teste::GarantirUsuarioTeste(con, 7);
+        fw::teste::UsarLancadorRegrasLcto(sessao);
     }
 
-    void FecharMarco() {
-        con.ExecuteDirect("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-01-01')");
-        con.ExecuteDirect("INSERT INTO OPCAOIFRSMODELO (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, MODELOADOCAO) "
-                          "VALUES (1, '2024-01-01', '2024-12-31', 1)");
-        con.ExecuteDirect(
-            "INSERT INTO STATUSEXERCSOCIALCTB (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, SITUACAO, "
-            "CODIGOUSUARIO, DATAHORALCTO) VALUES (1, '2024-01-01', '2024-02-29', 1, 1, "
-            "'2024-01-01 00:00:00'), (1, '2024-03-01', '2024-03-31', 3, 1, '2024-01-01 00:00:00'), "
-            "(1, '2024-04-01', NULL, 1, 1, '2024-01-01 00:00:00')");
-    }
+    void FecharMarco() { fw::teste::FecharMarcoRegrasLcto(con); }
 
-    void LimitarUsuarioAbril() {
-        con.ExecuteDirect("UPDATE CFGEMPRESACTB SET DATAINICIALLCTOUSU = '2024-04-01', DATAFINALLCTOUSU = "
-                          "'2024-04-30' WHERE CODIGOEMPRESA = 1");
-        sessao.Direitos().SetControlaDireitos(true);
-        sessao.Direitos().Revogar("DireitoLctoCtb");
-    }
+    void LimitarUsuarioAbril() { fw::teste::LimitarUsuarioAbrilRegrasLcto(sessao); }
 
     // Every stored value of the entries, to tell that a refusal wrote nothing.
     std::string Estado() {
