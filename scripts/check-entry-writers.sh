@@ -54,6 +54,17 @@ permitidos=(
   'core/rural_cash_book/DemoAuditoriaLCDPR.cpp'
 )
 
+# Writes these patterns cannot see, through a table name held in a constant, reviewed by hand:
+# - core/chart_conversion/ConversaoTrocaPlano.cpp: the chart swap splits an entry whose two sides end in two
+#   establishments into two entries (a copy under a new key of the entry sequence), after the writer's TrocaPlano
+#   checks of every entry the swap touches; no figure of any account changes.
+# - core/chart_conversion/VornDPAlterarPlanoEspec_U.cpp: the chart maintenance empties a company's chosen
+#   tables, its entries included, after the writer's ChecarExclusao of all of them.
+# - core/chart_conversion/VornDPDuplicarPlanoEspec_U.cpp: the chart copy writes another company's chart rows as
+#   the source company holds them (the source's register already checked them).
+# - core/closing_groups/new_year/VornDPNovoPeriodoExercSocial_U.cpp (allowed above): the new keys of the
+#   entries it keeps, through a map table.
+
 padrao_sql='(insert[[:space:]]+into|update|delete[[:space:]]+from|merge[[:space:]]+into)[[:space:]]+(LCTOCTB|LCTOGER|LCTOATIVDIFERENC|PLANOESPEC)([^A-Za-z0-9_]|$)'
 padrao_bloco='(Merge|MergeEmBlocos|MergePreparado|InserirEmBlocos)[[:space:]]*[({][^;]*"(LCTOCTB|LCTOGER|LCTOATIVDIFERENC|PLANOESPEC)"'
 # A declared copy into a table (the staging imports' destinations).

@@ -161,27 +161,34 @@ private:
 
     void ChecarDatas() {
         const auto* novaData = AtribuicaoEscritorLcto(atribuicoes_, "DATALCTOCTB");
-        if (regras_ == 0 && !novaData) return;
+        const auto* novoLote = AtribuicaoEscritorLcto(atribuicoes_, "CODIGOLOTECTB");
+        if (regras_ == 0 && !novaData && !novoLote) return;
         auto& con = sessao_.GetConexao();
+        const bool pg = con.GetDialeto() == fw::Dialeto::PostgreSQL;
         std::string nova = novaData ? fmt::format("({})", novaData->expressao) : std::string("NULL");
-        if (novaData && con.GetDialeto() == fw::Dialeto::PostgreSQL)
-            nova = fmt::format("CAST({} AS DATE)", nova);
+        if (novaData && pg) nova = fmt::format("CAST({} AS DATE)", nova);
+        // The batch an entry joins, read as the stored one is.
+        const std::string lote =
+            novoLote ? fmt::format("CAST(({}) AS INTEGER)", novoLote->expressao) : std::string("NULL");
         const auto comando = MontarEscritorLcto(
             con,
-            fmt::format("SELECT LCTOCTB.DATALCTOCTB, LCTOCTB.CODIGOLOTECTB, LCTOCTB.CODIGOORIGLCTOCTB, {}, "
-                        "MIN(LCTOCTB.CHAVELCTOCTB) FROM {} WHERE {} GROUP BY LCTOCTB.DATALCTOCTB, "
-                        "LCTOCTB.CODIGOLOTECTB, LCTOCTB.CODIGOORIGLCTOCTB{} ORDER BY 1, 5",
-                        nova, DeEscritorLcto(selecao_), OndeEscritorLcto(selecao_),
-                        novaData ? ", " + nova : ""),
+            fmt::format("SELECT LCTOCTB.DATALCTOCTB, LCTOCTB.CODIGOLOTECTB, LCTOCTB.CODIGOORIGLCTOCTB, {0}, "
+                        "MIN(LCTOCTB.CHAVELCTOCTB), {1} FROM {2} WHERE {3} GROUP BY LCTOCTB.DATALCTOCTB, "
+                        "LCTOCTB.CODIGOLOTECTB, LCTOCTB.CODIGOORIGLCTOCTB{4}{5} ORDER BY 1, 5",
+                        nova, lote, DeEscritorLcto(selecao_), OndeEscritorLcto(selecao_),
+                        novaData ? ", " + nova : "", novoLote ? ", " + lote : ""),
             selecao_);
         const auto rs = con.ExecuteQuery(comando.sql, comando.valores);
         for (const auto& linha : rs->Linhas()) {
             try {
                 const auto gravada = linha[0].IsNull() ? fw::Data() : linha[0].AsData();
-                ChecarGravado(gravada, linha[1], TextoEscritorLcto(linha[2]));
+                const auto origem = TextoEscritorLcto(linha[2]);
+                ChecarGravado(gravada, linha[1], origem);
+                const auto data = novaData ? (linha[3].IsNull() ? fw::Data() : linha[3].AsData()) : gravada;
                 if (novaData)
-                    ChecarNovaData(gravada, linha[3].IsNull() ? fw::Data() : linha[3].AsData(), linha[1],
-                                   TextoEscritorLcto(linha[2]));
+                    ChecarNovaData(gravada, data, novoLote ? linha[5] : linha[1], origem);
+                else if (novoLote)
+                    datas_.ValidarLote(Lote(linha[5]), data, origem, false);
             } catch (const fw::ENError& e) {
                 RecusarEscritorLcto(linha[4].AsInt64(), selecao_.empresa, e.what());
             }

@@ -107,6 +107,14 @@ TEST(EscritorLctoCtbTest, CadaOperacaoContraCadaRegra) {
     const auto deb = std::vector<AtribuicaoLctoCtb>{{"CONTACTBDEB", ":pConta"}};
     const auto estab = std::vector<AtribuicaoLctoCtb>{{"CODIGOESTAB", ":pEstab"}};
     const auto flag = std::vector<AtribuicaoLctoCtb>{{"LCTOCONCILDEB", "'1'"}};
+    const auto loteNovo = [](int codigo) {
+        return std::vector<AtribuicaoLctoCtb>{{"CODIGOLOTECTB", std::to_string(codigo)}};
+    };
+    const auto loteDeAbril = [](AmbienteEscritorLcto& a) {
+        a.con.ExecuteDirect(
+            "INSERT INTO LOTECTB (CODIGOEMPRESA, CODIGOLOTECTB, DATAINICIALLOTECTB, "
+            "DATAFINALLOTECTB, SITUACAOLOTECTB) VALUES (1, 7, '2024-04-01', '2024-04-30', '0')");
+    };
     const std::vector<std::pair<std::string, Variant>> v{{"pTrans", Variant(9)},
                                                          {"pHist", Variant(2)},
                                                          {"pData", Variant(Data(2024, 3, 20))},
@@ -150,6 +158,13 @@ TEST(EscritorLctoCtbTest, CadaOperacaoContraCadaRegra) {
          com("pEstab", Variant(77)), "Lançamento 1 da empresa 1: A filial 77 não existe na empresa 1."},
         {"another company", outraEmpresa, OperacaoLctoCtb::NumeroTransacao, trans, v,
          fw::ESemAcessoEmpresa(1).what()},
+        {"an entry joins an open batch", nada, OperacaoLctoCtb::Lote, loteNovo(5), v, "", "CHAVELCTOCTB = 1"},
+        {"an entry joins a closed batch", nada, OperacaoLctoCtb::Lote, loteNovo(6), v,
+         "Lançamento 1 da empresa 1: " + lote, "CHAVELCTOCTB = 1"},
+        {"an entry joins a batch of another month", loteDeAbril, OperacaoLctoCtb::Lote, loteNovo(7), v,
+         "Lançamento 1 da empresa 1: " +
+             FmtEscritorLcto(fw::msg::VornSDataLctoForaDoLimiteLote, "01/04/2024", "30/04/2024"),
+         "CHAVELCTOCTB = 1"},
         {"a closed period's entry is still reconciled", fechar, OperacaoLctoCtb::Conciliacao, flag, v, ""},
         {"a limited user reconciles outside the window", limitar, OperacaoLctoCtb::Conciliacao, flag, v, ""},
         {"another company's flag", outraEmpresa, OperacaoLctoCtb::Conciliacao, flag, v,
