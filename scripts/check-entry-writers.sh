@@ -17,9 +17,6 @@ donos=(
 
 # Files outside the owners, each with why it may write.
 permitidos=(
-  # The one writer of the entry sides' reconciliation flags: the column follows the side the code names,
-  # each write conditional, the user's company required.
-  'framework/accounting/RegistroConciliacaoExtrato.cpp'
   # The standard chart's update copies the standard's accounts set-wise; the standard's register already
   # checked them against the masks it copies, and a per-account save would take the first push of a large
   # chart from seconds to tens of minutes.
@@ -56,6 +53,17 @@ permitidos=(
   # the books keep them from when that year was open, which no road may post today.
   'core/rural_cash_book/DemoAuditoriaLCDPR.cpp'
 )
+
+# Writes these patterns cannot see, through a table name held in a constant, reviewed by hand:
+# - core/chart_conversion/ConversaoTrocaPlano.cpp: the chart swap splits an entry whose two sides end in two
+#   establishments into two entries (a copy under a new key of the entry sequence), after the writer's TrocaPlano
+#   checks of every entry the swap touches; no figure of any account changes.
+# - core/chart_conversion/VornDPAlterarPlanoEspec_U.cpp: the chart maintenance empties a company's chosen
+#   tables, its entries included, after the writer's ChecarExclusao of all of them.
+# - core/chart_conversion/VornDPDuplicarPlanoEspec_U.cpp: the chart copy writes another company's chart rows as
+#   the source company holds them (the source's register already checked them).
+# - core/closing_groups/new_year/VornDPNovoPeriodoExercSocial_U.cpp (allowed above): the new keys of the
+#   entries it keeps, through a map table.
 
 padrao_sql='(insert[[:space:]]+into|update|delete[[:space:]]+from|merge[[:space:]]+into)[[:space:]]+(LCTOCTB|LCTOGER|LCTOATIVDIFERENC|PLANOESPEC)([^A-Za-z0-9_]|$)'
 padrao_bloco='(Merge|MergeEmBlocos|MergePreparado|InserirEmBlocos)[[:space:]]*[({][^;]*"(LCTOCTB|LCTOGER|LCTOATIVDIFERENC|PLANOESPEC)"'

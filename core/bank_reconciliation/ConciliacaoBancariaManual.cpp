@@ -1,8 +1,8 @@
 #include "core/bank_reconciliation/ConciliacaoBancariaManual.h"
 
 #include "core/cost_centre_budgets/FiltroOrcamento.h"
+#include "entries/journal/RegistroConciliacaoExtrato.h"
 #include "framework/accounting/HistoricoTexto.h"
-#include "framework/accounting/RegistroConciliacaoExtrato.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
@@ -90,7 +90,7 @@ std::vector<LctoConcManual> ConciliacaoBancariaManual::Candidatos(const LinhaCon
         "and {3} order by L.CODIGOESTAB, L.CHAVELCTOCTB, L.NUMERODCTO",
         filtro, debito ? "CONTACTBDEB" : "CONTACTBCRED",
         params_.concPartAberta ? "DATALCTOCTB" : "VALORLCTOCTB",
-        fw::CondicaoFlagAbertaConciliacao(debito ? "L.LCTOCONCILDEB" : "L.LCTOCONCILCRED"));
+        vorn::CondicaoFlagAbertaConciliacao(debito ? "L.LCTOCONCILDEB" : "L.LCTOCONCILCRED"));
     std::vector<LctoConcManual> lctos;
     const auto rs = sessao_.GetConexao().ExecuteQuery(sql, valores);
     for (const auto& l : rs->Linhas()) {
@@ -107,9 +107,9 @@ std::vector<LctoConcManual> ConciliacaoBancariaManual::Candidatos(const LinhaCon
 }
 
 void ConciliacaoBancariaManual::Conciliar(const LinhaConcManual& linha,
-                                          const std::vector<fw::LctoRegistroConciliacao>& escolhidos) {
+                                          const std::vector<vorn::LctoRegistroConciliacao>& escolhidos) {
     if (escolhidos.empty()) throw fw::ENError(kSemCandidatoConcManual);
-    std::vector<fw::LctoRegistroConciliacao> lctos;
+    std::vector<vorn::LctoRegistroConciliacao> lctos;
     for (const auto& l : escolhidos)
         if (std::none_of(lctos.begin(), lctos.end(),
                          [&](const auto& x) { return x.empresa == l.empresa && x.chave == l.chave; }))
@@ -136,13 +136,14 @@ void ConciliacaoBancariaManual::Conciliar(const LinhaConcManual& linha,
             {fw::Variant(linha.chave.empresa), fw::Variant(linha.chave.estab), fw::Variant(linha.chave.conta),
              fw::Variant(linha.chave.data), fw::Variant(linha.chave.sequencia)});
         if (rs->RecordCount() == 0) RecusarConcManual("O lançamento bancário não existe mais.");
-        if (!fw::ValoresConciliacaoConferem(soma, DecimalConcManual(rs->Valor(0, 0))))
+        if (!vorn::ValoresConciliacaoConferem(soma, DecimalConcManual(rs->Valor(0, 0))))
             throw fw::ENError(kSomaDivergenteConcManual);
-        fw::RegistroConciliacaoExtrato registro(sessao_);
+        vorn::RegistroConciliacaoExtrato registro(sessao_);
         // The line names the last entry chosen.
         if (!registro.TomarLinha(linha.chave, lctos.back().chave))
             RecusarConcManual("O lançamento bancário já está conciliado.");
-        const auto lado = linha.natureza == 1 ? fw::LadoConciliacao::Debito : fw::LadoConciliacao::Credito;
+        const auto lado =
+            linha.natureza == 1 ? vorn::LadoConciliacao::Debito : vorn::LadoConciliacao::Credito;
         for (const auto& l : lctos) {
             if (!registro.TomarLcto(l, linha.chave.conta, lado))
                 RecusarConcManual(fmt::format("O lançamento contábil {} já está conciliado.", l.chave));
@@ -163,7 +164,7 @@ int ConciliacaoBancariaManual::PassoAutomatico(const std::vector<LinhaConcManual
     auto& con = sessao_.GetConexao();
     // Every open entry of the account, by side, establishment and value as stored; a join in memory.
     struct Aberto {
-        fw::LctoRegistroConciliacao chave;
+        vorn::LctoRegistroConciliacao chave;
         fw::Data data;
         bool tomado = false;
     };
@@ -173,22 +174,22 @@ int ConciliacaoBancariaManual::PassoAutomatico(const std::vector<LinhaConcManual
                     "LCTOCONCILDEB, LCTOCONCILCRED from LCTOCTB where CODIGOEMPRESA = :empresa and "
                     "((CONTACTBDEB = :conta and {}) or (CONTACTBCRED = :conta and {})) order by CODIGOESTAB, "
                     "CHAVELCTOCTB",
-                    fw::CondicaoFlagAbertaConciliacao("LCTOCONCILDEB"),
-                    fw::CondicaoFlagAbertaConciliacao("LCTOCONCILCRED")),
+                    vorn::CondicaoFlagAbertaConciliacao("LCTOCONCILDEB"),
+                    vorn::CondicaoFlagAbertaConciliacao("LCTOCONCILCRED")),
         {fw::Variant(params_.empresa), fw::Variant(params_.conta)});
     for (const auto& l : rs->Linhas()) {
         const Aberto a{.chave = {params_.empresa, l[0].AsInt64()}, .data = l[2].AsData()};
         const auto valor = DecimalConcManual(l[3]);
         if (!l[4].IsNull() && l[4].AsInt64() == params_.conta &&
-            fw::FlagAbertaConciliacao(TextoConcManual(l[6])))
+            vorn::FlagAbertaConciliacao(TextoConcManual(l[6])))
             abertos[{true, l[1].AsInt(), valor}].push_back(a);
         if (!l[5].IsNull() && l[5].AsInt64() == params_.conta &&
-            fw::FlagAbertaConciliacao(TextoConcManual(l[7])))
+            vorn::FlagAbertaConciliacao(TextoConcManual(l[7])))
             abertos[{false, l[1].AsInt(), valor}].push_back(a);
     }
     struct Par {
         const LinhaConcManual* linha;
-        fw::LctoRegistroConciliacao lcto;
+        vorn::LctoRegistroConciliacao lcto;
     };
     std::vector<Par> pares;
     for (const auto& linha : linhas) {
@@ -213,13 +214,13 @@ int ConciliacaoBancariaManual::PassoAutomatico(const std::vector<LinhaConcManual
     if (pares.empty()) return 0;
     try {
         fw::Transacao t(con);
-        fw::RegistroConciliacaoExtrato registro(sessao_);
+        vorn::RegistroConciliacaoExtrato registro(sessao_);
         for (const auto& p : pares) {
             if (!registro.TomarLinha(p.linha->chave, p.lcto.chave))
                 RecusarConcManual("O lançamento bancário já está conciliado.");
             if (!registro.TomarLcto(p.lcto, p.linha->chave.conta,
-                                    p.linha->natureza == 1 ? fw::LadoConciliacao::Debito
-                                                           : fw::LadoConciliacao::Credito))
+                                    p.linha->natureza == 1 ? vorn::LadoConciliacao::Debito
+                                                           : vorn::LadoConciliacao::Credito))
                 RecusarConcManual(fmt::format("O lançamento contábil {} já está conciliado.", p.lcto.chave));
             registro.Relacionar(p.linha->chave, p.lcto);
         }

@@ -6,7 +6,7 @@
 // candidate. Every pairing writes the three records of a reconciliation in one transaction, each write
 // conditional, so two sessions never take one line or one entry.
 
-#include "framework/accounting/RegistroConciliacaoExtrato.h"
+#include "entries/journal/RegistroConciliacaoExtrato.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 
@@ -34,7 +34,7 @@ struct ParamsConciliacaoManual {
 };
 
 struct LinhaConcManual {
-    fw::LinhaRegistroConciliacao chave;
+    vorn::LinhaRegistroConciliacao chave;
     std::string documento;
     int natureza = 1;
     fw::Decimal valor;
@@ -42,7 +42,7 @@ struct LinhaConcManual {
 };
 
 struct LctoConcManual {
-    fw::LctoRegistroConciliacao chave;
+    vorn::LctoRegistroConciliacao chave;
     int estab = 0;
     fw::Data data;
     std::string documento;
@@ -60,7 +60,7 @@ public:
     // The open entries that may pair with the line, in the panel's establishments.
     std::vector<LctoConcManual> Candidatos(const LinhaConcManual& linha) const;
     // The line with the chosen entries; a refusal raises ENError in the user's words and writes nothing.
-    void Conciliar(const LinhaConcManual& linha, const std::vector<fw::LctoRegistroConciliacao>& lctos);
+    void Conciliar(const LinhaConcManual& linha, const std::vector<vorn::LctoRegistroConciliacao>& lctos);
     // Pairs every line that has exactly one candidate of its own establishment under the panel's criterion,
     // each entry once, all in one transaction. Answers the pairs written.
     int PassoAutomatico(const std::vector<LinhaConcManual>& linhas);

@@ -1,7 +1,7 @@
 #include "core/bank_reconciliation/GravarConciliacaoLctoCtb.h"
 
 #include "core/bank_reconciliation/VornConciliarLctoCtbSQL_U.h"
-#include "framework/accounting/RegistroConciliacaoExtrato.h"
+#include "entries/journal/RegistroConciliacaoExtrato.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroParaUsuario.h"
 #include "framework/db/RotinasSQL.h"
@@ -19,13 +19,13 @@ namespace {
 
 using LinhaExtratoGravarConcil = std::tuple<int, std::int64_t, fw::Data, std::int64_t>;
 
-fw::LadoConciliacao LadoGravarConcil(char origem) {
-    return origem == 'C' ? fw::LadoConciliacao::Credito : fw::LadoConciliacao::Debito;
+vorn::LadoConciliacao LadoGravarConcil(char origem) {
+    return origem == 'C' ? vorn::LadoConciliacao::Credito : vorn::LadoConciliacao::Debito;
 }
 
 // Statement line S opened: each entry tied to it opened on its side on S's account, S's relation rows
 // deleted, S open again.
-void DesconciliarLinhaExtratoGravarConcil(fw::Conexao& con, fw::RegistroConciliacaoExtrato& registro,
+void DesconciliarLinhaExtratoGravarConcil(fw::Conexao& con, vorn::RegistroConciliacaoExtrato& registro,
                                           int empresa, const LinhaExtratoGravarConcil& s) {
     const auto& [estab, conta, data, sequencia] = s;
     const fw::Valores chave{fw::Variant(empresa), fw::Variant(estab), fw::Variant(conta), fw::Variant(data),
@@ -33,7 +33,7 @@ void DesconciliarLinhaExtratoGravarConcil(fw::Conexao& con, fw::RegistroConcilia
     const auto lctos = con.ExecuteQuery(TVornConciliarLctoCtbSQL::SelectVerificaDesconciliaLcto(), chave);
     for (const auto& l : lctos->Linhas())
         registro.MarcarLcto({empresa, l[0].AsInt64()}, LadoGravarConcil(l[1].AsString() == "C" ? 'C' : 'D'),
-                            fw::FlagConciliacao::Aberta);
+                            vorn::FlagConciliacao::Aberta);
     con.ExecuteDirect(TVornConciliarLctoCtbSQL::DeleteConcBancLctoBanc(), chave);
     fw::Valores abrir{fw::Variant("0")};
     abrir.insert(abrir.end(), chave.begin(), chave.end());
@@ -41,7 +41,7 @@ void DesconciliarLinhaExtratoGravarConcil(fw::Conexao& con, fw::RegistroConcilia
 }
 
 // Unmarking a side tied to statement lines releases every one of them; false when it has none.
-bool DesconciliarComExtratoGravarConcil(fw::Conexao& con, fw::RegistroConciliacaoExtrato& registro,
+bool DesconciliarComExtratoGravarConcil(fw::Conexao& con, vorn::RegistroConciliacaoExtrato& registro,
                                         int empresa, const LinhaConciliacaoLctoCtb& l) {
     if (l.marcada) return false;
     const auto relacoes = con.ExecuteQuery(TVornConciliarLctoCtbSQL::SelectConcBancLctoBanc(),
@@ -55,16 +55,16 @@ bool DesconciliarComExtratoGravarConcil(fw::Conexao& con, fw::RegistroConciliaca
 }
 
 // The side's flag, only while it is still what the screen read.
-void GravarFlagLinhaGravarConcil(fw::Conexao& con, fw::RegistroConciliacaoExtrato& registro, int empresa,
+void GravarFlagLinhaGravarConcil(fw::Conexao& con, vorn::RegistroConciliacaoExtrato& registro, int empresa,
                                  const LinhaConciliacaoLctoCtb& l) {
     if (l.flag != '2')
         con.ExecuteDirect(TVornConciliarLctoCtbSQL::UpdateConcBancLctoChave(),
                           {fw::Variant(empresa), fw::Variant(l.chave)});
     const auto lida =
-        l.flagLida.empty() ? fw::FlagLidaConciliacao::Nula() : fw::FlagLidaConciliacao::Igual(l.flagLida);
+        l.flagLida.empty() ? vorn::FlagLidaConciliacao::Nula() : vorn::FlagLidaConciliacao::Igual(l.flagLida);
     // The screen's flags are "0", "1" and "2" (ConciliacaoLctoCtb).
     if (!registro.MarcarLcto({empresa, l.chave}, LadoGravarConcil(l.origem),
-                             static_cast<fw::FlagConciliacao>(l.flag), lida))
+                             static_cast<vorn::FlagConciliacao>(l.flag), lida))
         throw fw::ENError(
             fmt::format("O lançamento {} foi alterado por outro usuário. Selecione os lançamentos "
                         "novamente.",
@@ -79,14 +79,14 @@ std::int64_t GravarConciliacaoLctoCtb(fw::Sessao& sessao, int empresa,
     std::int64_t gravadas = 0;
     try {
         fw::Transacao transacao(con);
-        fw::RegistroConciliacaoExtrato registro(sessao);
+        vorn::RegistroConciliacaoExtrato registro(sessao);
         for (const auto& l : linhas) {
             if (!l.Alterada()) continue;
             if (!DesconciliarComExtratoGravarConcil(con, registro, empresa, l))
                 GravarFlagLinhaGravarConcil(con, registro, empresa, l);
             else // the unmarked side itself may be another than the one on the statement's account
                 registro.MarcarLcto({empresa, l.chave}, LadoGravarConcil(l.origem),
-                                    fw::FlagConciliacao::Aberta);
+                                    vorn::FlagConciliacao::Aberta);
             ++gravadas;
         }
         transacao.Confirmar();

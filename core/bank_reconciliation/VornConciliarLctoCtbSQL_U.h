@@ -1,7 +1,7 @@
 #pragma once
 // The statements of the entry reconciliation screen. Every value is a bound parameter; the only texts
 // formatted in are the column names of one side ("DEB"/"CRED") and filters built from bound values. The
-// sides' flags are written by fw::RegistroConciliacaoExtrato.
+// sides' flags are written by vorn::RegistroConciliacaoExtrato.
 
 #include <string>
 

@@ -281,7 +281,7 @@ void TVornDPConcBancLctoManual::ConciliarLcto() {
     const auto atual = AtualConcBancManual(grade);
     auto marcadas = MarcadasConcBancManual(grade);
     if (marcadas.empty() && atual) marcadas.push_back(*atual);
-    std::vector<fw::LctoRegistroConciliacao> lctos;
+    std::vector<vorn::LctoRegistroConciliacao> lctos;
     for (const auto i : marcadas)
         if (i < candidatos_.size()) lctos.push_back(candidatos_[i].chave);
     ControleMensagem().Limpar();

@@ -2,8 +2,8 @@
 
 #include "core/bank_reconciliation/ExtratoClienteFornec.h"
 #include "core/cost_centre_budgets/FiltroOrcamento.h"
+#include "entries/journal/RegistroConciliacaoExtrato.h"
 #include "framework/accounting/HistoricoTexto.h"
-#include "framework/accounting/RegistroConciliacaoExtrato.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
@@ -210,7 +210,7 @@ TVornDPConcilClienteFornec::LerLadosAbertos(int empresa, const Classificacoes& c
     const auto conta = [&](const char* alias, const char* coluna, const char* flag) {
         auto sql = fmt::format("left join PLANOESPEC {0} on {2} and {0}.CODIGOEMPRESA = "
                                "L.CODIGOEMPRESA and {0}.CONTACTB = L.{1}",
-                               alias, coluna, fw::CondicaoFlagAbertaConciliacao(std::string("L.") + flag));
+                               alias, coluna, vorn::CondicaoFlagAbertaConciliacao(std::string("L.") + flag));
         sql += FiltroLista(fmt::format("{}.CLASSIFCONTA", alias).c_str(), todas, valores);
         sql += FiltroSelecaoOrcamento(fmt::format("{}.CONTACTB", alias), contaCtb, "pContaContabil", valores);
         return sql;
@@ -277,24 +277,24 @@ std::int64_t TVornDPConcilClienteFornec::GravarMarcas(int empresa,
     };
     const auto debitos = chavesDo('D');
     const auto creditos = chavesDo('C');
-    fw::RegistroConciliacaoExtrato registro(GetSessao());
-    const auto marcar = [&](fw::LadoConciliacao lado, const std::vector<std::int64_t>& chaves,
+    vorn::RegistroConciliacaoExtrato registro(GetSessao());
+    const auto marcar = [&](vorn::LadoConciliacao lado, const std::vector<std::int64_t>& chaves,
                             std::size_t inicio) {
         const auto fim = std::min(chaves.size(), inicio + kMarcasPorComando);
         return registro.MarcarLctos(empresa, lado,
                                     {chaves.begin() + static_cast<std::ptrdiff_t>(inicio),
                                      chaves.begin() + static_cast<std::ptrdiff_t>(fim)},
-                                    fw::FlagConciliacao::Conciliada, fw::FlagLidaConciliacao::Aberta());
+                                    vorn::FlagConciliacao::Conciliada, vorn::FlagLidaConciliacao::Aberta());
     };
     std::int64_t total = 0;
     std::size_t d = 0, c = 0;
     while (d < debitos.size() || c < creditos.size()) {
         // The block whose first key is the higher one goes next.
         if (c >= creditos.size() || (d < debitos.size() && debitos[d] >= creditos[c])) {
-            total += marcar(fw::LadoConciliacao::Debito, debitos, d);
+            total += marcar(vorn::LadoConciliacao::Debito, debitos, d);
             d += kMarcasPorComando;
         } else {
-            total += marcar(fw::LadoConciliacao::Credito, creditos, c);
+            total += marcar(vorn::LadoConciliacao::Credito, creditos, c);
             c += kMarcasPorComando;
         }
     }

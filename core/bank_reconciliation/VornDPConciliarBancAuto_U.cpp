@@ -2,8 +2,8 @@
 
 #include "core/bank_reconciliation/ValidaHistCtbConc.h"
 #include "core/cost_centre_budgets/FiltroOrcamento.h"
+#include "entries/journal/RegistroConciliacaoExtrato.h"
 #include "framework/accounting/PeriodoLctoBanc.h"
-#include "framework/accounting/RegistroConciliacaoExtrato.h"
 #include "framework/base/Formato.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
@@ -53,7 +53,7 @@ constexpr const char* kVerifiqueConfiguracaoBancAuto = "Verifique a configuraç�
                                                        "Conciliação Bancária";
 
 struct LinhaBancAuto {
-    fw::LinhaRegistroConciliacao chave;
+    vorn::LinhaRegistroConciliacao chave;
     std::string documento;
     int natureza = 1;
     fw::Decimal valor;
@@ -61,7 +61,7 @@ struct LinhaBancAuto {
 };
 
 struct CandidatoBancAuto {
-    fw::LctoRegistroConciliacao chave;
+    vorn::LctoRegistroConciliacao chave;
     fw::Data data;
     int historico = 0;
     std::string complemento;
@@ -155,7 +155,7 @@ void TVornDPConciliarBancAuto::ExecutarProcesso() {
             "CODIGOEMPRESA = :empresa and {0} = :conta and CODIGOHISTCTB is not null and {1}{2} order "
             "by DATALCTOCTB, CHAVELCTOCTB",
             debito ? "CONTACTBDEB" : "CONTACTBCRED",
-            fw::CondicaoFlagAbertaConciliacao(debito ? "LCTOCONCILDEB" : "LCTOCONCILCRED"), filtro);
+            vorn::CondicaoFlagAbertaConciliacao(debito ? "LCTOCONCILDEB" : "LCTOCONCILCRED"), filtro);
         const auto rs = con.ExecuteQuery(sql, valores);
         for (const auto& l : rs->Linhas())
             candidatos[l[4].IsNull() ? fw::Decimal() : l[4].AsDecimal()].push_back(
@@ -177,7 +177,7 @@ void TVornDPConciliarBancAuto::ExecutarProcesso() {
         if (detalhar_) MsgTree(tipo, texto, item);
     };
 
-    fw::RegistroConciliacaoExtrato registro(GetSessao());
+    vorn::RegistroConciliacaoExtrato registro(GetSessao());
     for (const auto& linha : linhas) {
         Progresso().Texto("Conciliando lançamentos bancários...");
         const bool debito = linha.natureza == 1;
@@ -232,8 +232,8 @@ void TVornDPConciliarBancAuto::ExecutarProcesso() {
                 try {
                     fw::Transacao t(con);
                     if (!registro.TomarLcto(c.chave, conta_,
-                                            debito ? fw::LadoConciliacao::Debito
-                                                   : fw::LadoConciliacao::Credito))
+                                            debito ? vorn::LadoConciliacao::Debito
+                                                   : vorn::LadoConciliacao::Credito))
                         throw fw::ENError(
                             fmt::format("o lançamento contábil {} já está conciliado.", c.chave.chave));
                     if (!registro.TomarLinha(linha.chave, c.chave.chave))

@@ -2,10 +2,10 @@
 
 #include "entries/journal/ChaveLctoCtb.h"
 #include "entries/journal/ModuloLctoParaLancar.h"
+#include "entries/journal/RegistroConciliacaoExtrato.h"
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/accounting/PeriodoLctoBanc.h"
 #include "framework/accounting/PropostaGerarLctoCtb.h"
-#include "framework/accounting/RegistroConciliacaoExtrato.h"
 #include "framework/accounting/TnUtilCtbLimiteUsuario.h"
 #include "framework/accounting/TnUtilSPEDContabil.h"
 #include "framework/base/Erros.h"
@@ -479,17 +479,17 @@ void TVornDPConciliarBancGerarLctoCtb::Gravar() {
             for (auto& c : chaves)
                 if (const auto t = trocadas.find({empresa_, c}); t != trocadas.end()) c = t->second;
         }
-        fw::RegistroConciliacaoExtrato registro(GetSessao());
+        vorn::RegistroConciliacaoExtrato registro(GetSessao());
         for (std::size_t i = 0; i < linhas.size(); ++i) {
             const auto& l = linhas[i];
-            const fw::LinhaRegistroConciliacao linha{empresa_, estab_, conta_, l.data, l.sequencia};
-            const fw::LctoRegistroConciliacao lcto{empresa_, chaves[i]};
+            const vorn::LinhaRegistroConciliacao linha{empresa_, estab_, conta_, l.data, l.sequencia};
+            const vorn::LctoRegistroConciliacao lcto{empresa_, chaves[i]};
             if (!registro.TomarLinha(linha, chaves[i]))
                 throw fw::ENError(fmt::format("O lançamento bancário de {} ({}) já está conciliado.",
                                               l.data.ToString(), l.sequencia));
             if (!registro.TomarLcto(lcto, conta_,
-                                    l.natureza == 1 ? fw::LadoConciliacao::Debito
-                                                    : fw::LadoConciliacao::Credito))
+                                    l.natureza == 1 ? vorn::LadoConciliacao::Debito
+                                                    : vorn::LadoConciliacao::Credito))
                 throw fw::ENError(
                     fmt::format("O lançamento contábil {} não pôde ser conciliado.", chaves[i]));
             registro.Relacionar(linha, lcto);

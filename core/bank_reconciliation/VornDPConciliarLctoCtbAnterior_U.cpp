@@ -1,7 +1,7 @@
 #include "core/bank_reconciliation/VornDPConciliarLctoCtbAnterior_U.h"
 
 #include "core/cost_centre_budgets/FiltroOrcamento.h"
-#include "framework/accounting/RegistroConciliacaoExtrato.h"
+#include "entries/journal/RegistroConciliacaoExtrato.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroParaUsuario.h"
@@ -79,10 +79,10 @@ void TVornDPConciliarLctoCtbAnterior::ValidarDado() {
 }
 
 // One side's marks: the open flags ("0" or never set) of the sides that carry an account.
-std::int64_t TVornDPConciliarLctoCtbAnterior::MarcarLado(fw::RegistroConciliacaoExtrato& registro,
-                                                         fw::LadoConciliacao lado, const char* conta,
+std::int64_t TVornDPConciliarLctoCtbAnterior::MarcarLado(vorn::RegistroConciliacaoExtrato& registro,
+                                                         vorn::LadoConciliacao lado, const char* conta,
                                                          fw::Data limite) {
-    fw::SelecaoLctosConciliacao selecao{
+    vorn::SelecaoLctosConciliacao selecao{
         .empresa = EmpresaAtiva(),
         .condicao = fmt::format("DATALCTOCTB <= :pDataBase and {} is not null", conta),
         .valores = {fw::Variant(limite)}};
@@ -95,8 +95,8 @@ std::int64_t TVornDPConciliarLctoCtbAnterior::MarcarLado(fw::RegistroConciliacao
     selecao.condicao +=
         FiltroSelecaoOrcamento(conta, fw::Trim(Param(kContaDPConciliarLctoCtbAnterior).GetAsString()),
                                kContaDPConciliarLctoCtbAnterior, selecao.valores);
-    return registro.MarcarSelecao(selecao, lado, fw::FlagConciliacao::Conciliada,
-                                  fw::FlagLidaConciliacao::Aberta());
+    return registro.MarcarSelecao(selecao, lado, vorn::FlagConciliacao::Conciliada,
+                                  vorn::FlagLidaConciliacao::Aberta());
 }
 
 void TVornDPConciliarLctoCtbAnterior::ExecutarProcesso() {
@@ -105,10 +105,10 @@ void TVornDPConciliarLctoCtbAnterior::ExecutarProcesso() {
     const auto limite = *Param(kDataDPConciliarLctoCtbAnterior).TentarData();
     try {
         fw::Transacao transacao(GetSessao().GetConexao());
-        fw::RegistroConciliacaoExtrato registro(GetSessao());
+        vorn::RegistroConciliacaoExtrato registro(GetSessao());
         Contagem contagem;
-        contagem.debito = MarcarLado(registro, fw::LadoConciliacao::Debito, "CONTACTBDEB", limite);
-        contagem.credito = MarcarLado(registro, fw::LadoConciliacao::Credito, "CONTACTBCRED", limite);
+        contagem.debito = MarcarLado(registro, vorn::LadoConciliacao::Debito, "CONTACTBDEB", limite);
+        contagem.credito = MarcarLado(registro, vorn::LadoConciliacao::Credito, "CONTACTBCRED", limite);
         transacao.Confirmar();
         contagem_ = contagem;
     } catch (const fw::EnOperacaoCancelada&) {

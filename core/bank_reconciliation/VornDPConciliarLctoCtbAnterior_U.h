@@ -3,7 +3,7 @@
 // up to a limit as reconciled without a statement line ("1"), optionally only for some establishments,
 // histories and accounts. Two set-based updates in one transaction; the sides marked are counted per side.
 
-#include "framework/accounting/RegistroConciliacaoExtrato.h"
+#include "entries/journal/RegistroConciliacaoExtrato.h"
 #include "framework/dm/TnDMPowerParam.h"
 
 #include <cstdint>
@@ -28,7 +28,7 @@ protected:
 
 private:
     int EmpresaAtiva();
-    std::int64_t MarcarLado(fw::RegistroConciliacaoExtrato& registro, fw::LadoConciliacao lado,
+    std::int64_t MarcarLado(vorn::RegistroConciliacaoExtrato& registro, vorn::LadoConciliacao lado,
                             const char* conta, fw::Data limite);
     void InformarContagem();
 

@@ -4,6 +4,7 @@
 #include "entries/journal/VornConfigEmpresaLctoCtb_U.h"
 #include "framework/accounting/MensagensLctoCtb.h"
 #include "framework/base/Texto.h"
+#include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ParametrosSQL.h"
 #include "framework/db/RowSet.h"
@@ -56,6 +57,7 @@ const std::vector<DeclaracaoOperacaoEscritorLcto>& OperacoesEscritorLcto() {
         {OperacaoLctoCtb::Origem, {"CODIGOORIGLCTOCTB", "CHAVEORIGEM"}, kTodasEscritorLcto},
         {OperacaoLctoCtb::Digitacao, {}, kJanelaEscritorLcto | kSituacaoEscritorLcto},
         {OperacaoLctoCtb::Gerencial, {}, kTodasEscritorLcto},
+        {OperacaoLctoCtb::Conciliacao, {"LCTOCONCILDEB", "LCTOCONCILCRED"}, 0},
     };
     return operacoes;
 }
@@ -159,27 +161,34 @@ private:
 
     void ChecarDatas() {
         const auto* novaData = AtribuicaoEscritorLcto(atribuicoes_, "DATALCTOCTB");
-        if (regras_ == 0 && !novaData) return;
+        const auto* novoLote = AtribuicaoEscritorLcto(atribuicoes_, "CODIGOLOTECTB");
+        if (regras_ == 0 && !novaData && !novoLote) return;
         auto& con = sessao_.GetConexao();
+        const bool pg = con.GetDialeto() == fw::Dialeto::PostgreSQL;
         std::string nova = novaData ? fmt::format("({})", novaData->expressao) : std::string("NULL");
-        if (novaData && con.GetDialeto() == fw::Dialeto::PostgreSQL)
-            nova = fmt::format("CAST({} AS DATE)", nova);
+        if (novaData && pg) nova = fmt::format("CAST({} AS DATE)", nova);
+        // The batch an entry joins, read as the stored one is.
+        const std::string lote =
+            novoLote ? fmt::format("CAST(({}) AS INTEGER)", novoLote->expressao) : std::string("NULL");
         const auto comando = MontarEscritorLcto(
             con,
-            fmt::format("SELECT LCTOCTB.DATALCTOCTB, LCTOCTB.CODIGOLOTECTB, LCTOCTB.CODIGOORIGLCTOCTB, {}, "
-                        "MIN(LCTOCTB.CHAVELCTOCTB) FROM {} WHERE {} GROUP BY LCTOCTB.DATALCTOCTB, "
-                        "LCTOCTB.CODIGOLOTECTB, LCTOCTB.CODIGOORIGLCTOCTB{} ORDER BY 1, 5",
-                        nova, DeEscritorLcto(selecao_), OndeEscritorLcto(selecao_),
-                        novaData ? ", " + nova : ""),
+            fmt::format("SELECT LCTOCTB.DATALCTOCTB, LCTOCTB.CODIGOLOTECTB, LCTOCTB.CODIGOORIGLCTOCTB, {0}, "
+                        "MIN(LCTOCTB.CHAVELCTOCTB), {1} FROM {2} WHERE {3} GROUP BY LCTOCTB.DATALCTOCTB, "
+                        "LCTOCTB.CODIGOLOTECTB, LCTOCTB.CODIGOORIGLCTOCTB{4}{5} ORDER BY 1, 5",
+                        nova, lote, DeEscritorLcto(selecao_), OndeEscritorLcto(selecao_),
+                        novaData ? ", " + nova : "", novoLote ? ", " + lote : ""),
             selecao_);
         const auto rs = con.ExecuteQuery(comando.sql, comando.valores);
         for (const auto& linha : rs->Linhas()) {
             try {
                 const auto gravada = linha[0].IsNull() ? fw::Data() : linha[0].AsData();
-                ChecarGravado(gravada, linha[1], TextoEscritorLcto(linha[2]));
+                const auto origem = TextoEscritorLcto(linha[2]);
+                ChecarGravado(gravada, linha[1], origem);
+                const auto data = novaData ? (linha[3].IsNull() ? fw::Data() : linha[3].AsData()) : gravada;
                 if (novaData)
-                    ChecarNovaData(gravada, linha[3].IsNull() ? fw::Data() : linha[3].AsData(), linha[1],
-                                   TextoEscritorLcto(linha[2]));
+                    ChecarNovaData(gravada, data, novoLote ? linha[5] : linha[1], origem);
+                else if (novoLote)
+                    datas_.ValidarLote(Lote(linha[5]), data, origem, false);
             } catch (const fw::ENError& e) {
                 RecusarEscritorLcto(linha[4].AsInt64(), selecao_.empresa, e.what());
             }
@@ -300,6 +309,17 @@ void ConferirColunasEscritorLcto(const DeclaracaoOperacaoEscritorLcto& d,
                 fmt::format("O campo {} não pertence a esta alteração de lançamentos.", a.coluna));
 }
 
+// The update of the selection's rows.
+std::string SqlAlterarEscritorLcto(const SelecaoLctoCtb& selecao,
+                                   const std::vector<AtribuicaoLctoCtb>& atribuicoes) {
+    if (atribuicoes.empty()) throw fw::ENError("Alteração de lançamentos sem campos a alterar.");
+    std::string sets;
+    for (const auto& a : atribuicoes)
+        sets += fmt::format("{}{} = {}", sets.empty() ? "" : ", ", a.coluna, a.expressao);
+    return fmt::format("UPDATE LCTOCTB SET {}{} WHERE {}", sets,
+                       selecao.de.empty() ? "" : " FROM " + selecao.de, OndeEscritorLcto(selecao));
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, fw::Variant>>
@@ -326,17 +346,10 @@ void TnEscritorLctoCtb::Checar(OperacaoLctoCtb operacao, const SelecaoLctoCtb& s
 
 std::int64_t TnEscritorLctoCtb::Alterar(OperacaoLctoCtb operacao, const SelecaoLctoCtb& selecao,
                                         const std::vector<AtribuicaoLctoCtb>& atribuicoes) {
-    if (atribuicoes.empty()) throw fw::ENError("Alteração de lançamentos sem campos a alterar.");
+    auto sql = SqlAlterarEscritorLcto(selecao, atribuicoes);
     Checar(operacao, selecao, atribuicoes);
-    std::string sets;
-    for (const auto& a : atribuicoes)
-        sets += fmt::format("{}{} = {}", sets.empty() ? "" : ", ", a.coluna, a.expressao);
     auto& con = sessao_.GetConexao();
-    const auto comando = MontarEscritorLcto(con,
-                                            fmt::format("UPDATE LCTOCTB SET {}{} WHERE {}", sets,
-                                                        selecao.de.empty() ? "" : " FROM " + selecao.de,
-                                                        OndeEscritorLcto(selecao)),
-                                            selecao);
+    const auto comando = MontarEscritorLcto(con, std::move(sql), selecao);
     return con.ExecuteDirect(comando.sql, comando.valores);
 }
 
@@ -344,6 +357,26 @@ void TnEscritorLctoCtb::ChecarExclusao(const SelecaoLctoCtb& selecao) {
     ChecagemEscritorLcto(sessao_, selecao,
                          kJanelaEscritorLcto | kSituacaoEscritorLcto | kLoteFechadoEscritorLcto, {})
         .Checar();
+}
+
+TnAlteracaoPreparadaLctoCtb::TnAlteracaoPreparadaLctoCtb(fw::Sessao& sessao, OperacaoLctoCtb operacao,
+                                                         std::string condicao,
+                                                         std::vector<AtribuicaoLctoCtb> atribuicoes)
+    : sessao_(sessao), operacao_(operacao), condicao_(std::move(condicao)),
+      atribuicoes_(std::move(atribuicoes)) {}
+
+TnAlteracaoPreparadaLctoCtb::~TnAlteracaoPreparadaLctoCtb() = default;
+
+std::int64_t TnAlteracaoPreparadaLctoCtb::Alterar(int empresa,
+                                                  std::vector<std::pair<std::string, fw::Variant>> valores) {
+    const SelecaoLctoCtb selecao{empresa, condicao_, std::move(valores), {}};
+    auto sql = SqlAlterarEscritorLcto(selecao, atribuicoes_);
+    TnEscritorLctoCtb(sessao_).Checar(operacao_, selecao, atribuicoes_);
+    auto& con = sessao_.GetConexao();
+    const auto comando = MontarEscritorLcto(con, std::move(sql), selecao);
+    if (!comando_) comando_ = con.Preparar(comando.sql);
+    comando_->BindTodos(comando.valores);
+    return comando_->Executar();
 }
 
 } // namespace vorn

@@ -15,12 +15,14 @@
 #include "framework/base/Variant.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace fw {
+class Comando;
 class Conexao;
 class Sessao;
 } // namespace fw
@@ -58,6 +60,9 @@ enum class OperacaoLctoCtb : std::uint8_t {
     // None of the entry's own columns: its managerial and activity lines change, so the entry's rules hold
     // on it (checked with Checar, no assignment; the lines are written by their own service).
     Gerencial,
+    // LCTOCONCILDEB and LCTOCONCILCRED: a side's reconciliation flag. Not a figure of the books: a past or
+    // closed period's statement is still reconciled, so only the company access holds.
+    Conciliacao,
 };
 
 // One column set by an operation: the column and its SQL expression (a constant of the caller's code, over
@@ -106,6 +111,27 @@ public:
 
 private:
     fw::Sessao& sessao_;
+};
+
+// One change repeated on single entries by a statement prepared once (a matching run takes thousands of
+// entries one at a time): every run passes the operation's checks on its rows first, as Alterar does.
+class TnAlteracaoPreparadaLctoCtb {
+public:
+    TnAlteracaoPreparadaLctoCtb(fw::Sessao& sessao, OperacaoLctoCtb operacao, std::string condicao,
+                                std::vector<AtribuicaoLctoCtb> atribuicoes);
+    ~TnAlteracaoPreparadaLctoCtb();
+    TnAlteracaoPreparadaLctoCtb(const TnAlteracaoPreparadaLctoCtb&) = delete;
+    TnAlteracaoPreparadaLctoCtb& operator=(const TnAlteracaoPreparadaLctoCtb&) = delete;
+
+    // The company's entries that meet the condition with these values; answers the rows written.
+    std::int64_t Alterar(int empresa, std::vector<std::pair<std::string, fw::Variant>> valores);
+
+private:
+    fw::Sessao& sessao_;
+    OperacaoLctoCtb operacao_;
+    std::string condicao_;
+    std::vector<AtribuicaoLctoCtb> atribuicoes_;
+    std::unique_ptr<fw::Comando> comando_;
 };
 
 } // namespace vorn

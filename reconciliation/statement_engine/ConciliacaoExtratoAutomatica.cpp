@@ -1,6 +1,6 @@
 #include "reconciliation/statement_engine/ConciliacaoExtratoAutomatica.h"
 
-#include "framework/accounting/RegistroConciliacaoExtrato.h"
+#include "entries/journal/RegistroConciliacaoExtrato.h"
 #include "framework/base/ChaveTexto.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
@@ -90,7 +90,7 @@ bool DescricaoConfereAutomatica(int modo, const LinhaPareamentoAutomatico& linha
 
 // An entry whose side is reconciled in any way (with a line, or by another reconciliation) is no candidate.
 bool LctoAbertoAutomatica(const LctoPareamentoAutomatico& lcto) {
-    return fw::FlagAbertaConciliacao(lcto.flag);
+    return vorn::FlagAbertaConciliacao(lcto.flag);
 }
 
 bool MesmoLadoAutomatica(const LinhaPareamentoAutomatico& linha, const LctoPareamentoAutomatico& lcto) {

@@ -1,6 +1,6 @@
 #include "reconciliation/statement_engine/LimpezaLctoBanc.h"
 
-#include "framework/accounting/RegistroConciliacaoExtrato.h"
+#include "entries/journal/RegistroConciliacaoExtrato.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/Filtros.h"
@@ -107,7 +107,7 @@ std::string ParesLiberadosLimpezaLctoBanc(const VarianteConciliacaoExtrato& v, c
 // cleared by its one row.
 void DesmarcarLadosLimpezaLctoBanc(fw::Sessao& sessao, const VarianteConciliacaoExtrato& v,
                                    const ParametrosLimpezaLctoBanc& p, const SelecaoLimpezaLctoBanc& linhas) {
-    fw::RegistroConciliacaoExtrato(sessao).AbrirPelaConta(
+    vorn::RegistroConciliacaoExtrato(sessao).AbrirPelaConta(
         {.empresa = p.CodigoEmpresa,
          .consulta = ParesLiberadosLimpezaLctoBanc(v, linhas.condicao, sessao.GetConexao().GetDialeto()),
          .valores = linhas.valores});

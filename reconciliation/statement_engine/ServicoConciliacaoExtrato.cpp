@@ -1,6 +1,6 @@
 #include "reconciliation/statement_engine/ServicoConciliacaoExtrato.h"
 
-#include "framework/accounting/RegistroConciliacaoExtrato.h"
+#include "entries/journal/RegistroConciliacaoExtrato.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Log.h"
 #include "framework/db/Conexao.h"
@@ -36,15 +36,15 @@ std::string CondicaoLinhaServicoConciliacao(const VarianteConciliacaoExtrato& v)
 }
 
 // The kind's tables as the shared record of a reconciliation writes them; every kind's line names its entry.
-fw::TabelasRegistroConciliacao TabelasServicoConciliacao(const VarianteConciliacaoExtrato& v) {
+vorn::TabelasRegistroConciliacao TabelasServicoConciliacao(const VarianteConciliacaoExtrato& v) {
     return {v.tabelaLinha, v.tabelaRelacao, v.colunaData, v.colunaSequencia, "CHAVELCTOCTB"};
 }
 
-fw::LinhaRegistroConciliacao LinhaRegistroServicoConciliacao(const ChaveLinhaExtrato& l) {
+vorn::LinhaRegistroConciliacao LinhaRegistroServicoConciliacao(const ChaveLinhaExtrato& l) {
     return {l.empresa, l.estab, l.conta, l.data, l.sequencia};
 }
 
-fw::LctoRegistroConciliacao LctoRegistroServicoConciliacao(const ChaveLctoConferencia& l) {
+vorn::LctoRegistroConciliacao LctoRegistroServicoConciliacao(const ChaveLctoConferencia& l) {
     return {l.empresa, l.chave};
 }
 
@@ -60,7 +60,7 @@ struct LctoLidoServicoConciliacao {
 
 // The entry as stored, signed by its side on the account; refused when it does not touch the account or
 // that side is already reconciled.
-LctoLidoServicoConciliacao LerLctoServicoConciliacao(fw::RegistroConciliacaoExtrato& registro,
+LctoLidoServicoConciliacao LerLctoServicoConciliacao(vorn::RegistroConciliacaoExtrato& registro,
                                                      const ChaveLctoConferencia& chave, std::int64_t conta) {
     const auto lido = registro.LerLcto(LctoRegistroServicoConciliacao(chave), conta);
     if (!lido) throw fw::EnField("CODIGO", fmt::format(fmt::runtime(m::kLctoNaoEncontrado), chave.chave));
@@ -85,22 +85,22 @@ template <class F> auto GravarServicoConciliacao(const char* operacao, F&& grava
 // Pairs written by one statement per table on PostgreSQL; each block inside its own savepoint.
 constexpr std::size_t kParesPorBlocoServicoConciliacao = 500;
 
-void TomarParServicoConciliacao(fw::RegistroConciliacaoExtrato& registro, const ParConciliacaoExtrato& p,
+void TomarParServicoConciliacao(vorn::RegistroConciliacaoExtrato& registro, const ParConciliacaoExtrato& p,
                                 bool chaveNaLinha) {
     const auto linha = LinhaRegistroServicoConciliacao(p.linha);
     const auto lcto = LctoRegistroServicoConciliacao(p.lcto);
     if (!registro.TomarLinha(linha, chaveNaLinha ? std::optional<std::int64_t>(p.lcto.chave) : std::nullopt))
         throw fw::EnField("SELECIONADO", m::kExtratoJaConciliado);
-    if (!registro.TomarLcto(lcto, p.linha.conta, fw::LadoConciliacao::PelaConta))
+    if (!registro.TomarLcto(lcto, p.linha.conta, vorn::LadoConciliacao::PelaConta))
         throw fw::EnField("CODIGO", fmt::format(fmt::runtime(m::kLctoJaConciliado), p.lcto.chave));
     registro.Relacionar(linha, lcto);
 }
 
 // False, with nothing of the block left, when a line or an entry of it was no longer open.
-bool TomarBlocoServicoConciliacao(fw::Conexao& con, fw::RegistroConciliacaoExtrato& registro,
+bool TomarBlocoServicoConciliacao(fw::Conexao& con, vorn::RegistroConciliacaoExtrato& registro,
                                   const std::vector<ParConciliacaoExtrato>& pares, std::size_t inicio,
                                   std::size_t fim) {
-    std::vector<fw::ParRegistroConciliacao> bloco;
+    std::vector<vorn::ParRegistroConciliacao> bloco;
     bloco.reserve(fim - inicio);
     for (auto i = inicio; i < fim; ++i)
         bloco.push_back(
@@ -135,7 +135,7 @@ std::string ServicoConciliacaoExtrato::Conciliar(const std::vector<ChaveLinhaExt
     const auto condicao = CondicaoLinhaServicoConciliacao(v);
     return GravarServicoConciliacao("conciliação", [&] {
         fw::Transacao t(con);
-        fw::RegistroConciliacaoExtrato registro(sessao_, TabelasServicoConciliacao(v));
+        vorn::RegistroConciliacaoExtrato registro(sessao_, TabelasServicoConciliacao(v));
         const auto linhaRegistro = LinhaRegistroServicoConciliacao(linha);
         const auto rs = con.ExecuteQuery(
             fmt::format("select VALORLCTO, NATURLCTO from {} where {}", v.tabelaLinha, condicao), chaveLinha);
@@ -161,7 +161,8 @@ std::string ServicoConciliacaoExtrato::Conciliar(const std::vector<ChaveLinhaExt
             const auto lcto = LctoRegistroServicoConciliacao(l.chave);
             registro.Relacionar(linhaRegistro, lcto);
             if (!registro.TomarLcto(lcto, linha.conta,
-                                    l.debito ? fw::LadoConciliacao::Debito : fw::LadoConciliacao::Credito))
+                                    l.debito ? vorn::LadoConciliacao::Debito
+                                             : vorn::LadoConciliacao::Credito))
                 throw fw::EnField("CODIGO", fmt::format(fmt::runtime(m::kLctoJaConciliado), l.chave.chave));
         }
         t.Confirmar();
@@ -180,7 +181,7 @@ void ServicoConciliacaoExtrato::ConciliarPares(const std::vector<ParConciliacaoE
     auto& con = sessao_.GetConexao();
     GravarServicoConciliacao("conciliação", [&] {
         fw::Transacao t(con);
-        fw::RegistroConciliacaoExtrato registro(sessao_, TabelasServicoConciliacao(v));
+        vorn::RegistroConciliacaoExtrato registro(sessao_, TabelasServicoConciliacao(v));
         // Blocks where each statement is a round trip; on SQLite the pairs one by one cost less than the
         // blocks' long statements. A line naming its entry is taken alone; a refused block is taken again
         // pair by pair, which names the line or entry no longer open.
@@ -208,7 +209,7 @@ ServicoConciliacaoExtrato::Desconciliar(const std::vector<ChaveLinhaExtrato>& li
     const auto condicao = CondicaoLinhaServicoConciliacao(v);
     return GravarServicoConciliacao("desconciliação", [&] {
         fw::Transacao t(con);
-        fw::RegistroConciliacaoExtrato registro(sessao_, TabelasServicoConciliacao(v));
+        vorn::RegistroConciliacaoExtrato registro(sessao_, TabelasServicoConciliacao(v));
         // The line keeps naming its entry (see RegistroConciliacaoExtrato::AbrirLinha).
         if (!registro.AbrirLinha(LinhaRegistroServicoConciliacao(linha)))
             throw fw::EnField("SELECIONADO", m::kSelecioneConciliado);
@@ -228,8 +229,8 @@ ServicoConciliacaoExtrato::Desconciliar(const std::vector<ChaveLinhaExtrato>& li
             ExigirEmpresaServicoConciliacao(sessao_, chave.empresa);
             const bool debito = !l[2].IsNull() && l[2].AsInt64() == linha.conta;
             registro.MarcarLcto(LctoRegistroServicoConciliacao(chave),
-                                debito ? fw::LadoConciliacao::Debito : fw::LadoConciliacao::Credito,
-                                fw::FlagConciliacao::Aberta);
+                                debito ? vorn::LadoConciliacao::Debito : vorn::LadoConciliacao::Credito,
+                                vorn::FlagConciliacao::Aberta);
             lctos.push_back(chave);
         }
         con.ExecuteDirect(fmt::format("delete from {} where {}", v.tabelaRelacao, condicao), chaveLinha);

@@ -5,7 +5,7 @@
 // Everything is read again inside the transaction, so two sessions never reconcile one line or one entry
 // twice.
 
-#include "framework/accounting/RegistroConciliacaoExtrato.h"
+#include "entries/journal/RegistroConciliacaoExtrato.h"
 #include "framework/base/Decimal.h"
 #include "reconciliation/statement_engine/TiposConciliacaoExtrato.h"
 
@@ -19,7 +19,7 @@ class Sessao;
 namespace vorn {
 
 // The entries' sum and the line's value agree once both are rounded to the cent.
-using fw::ValoresConciliacaoConferem;
+using vorn::ValoresConciliacaoConferem;
 
 // One statement line paired with one entry by the automatic matching.
 struct ParConciliacaoExtrato {

@@ -21,6 +21,7 @@
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/DemoTeste.h"
+#include "tests/support/EmpresaRegrasLctoTeste.h"
 #include "tests/support/UsuarioTeste.h"
 
 #include <gtest/gtest.h>
@@ -44,19 +45,11 @@ using fw::Variant;
 // 47 (5.00 from 01/03/2024), which establishment 1 keeps as its functional currency.
 struct AmbienteNumeracao {
     AmbienteNumeracao() {
-        for (const char* tabela :
-             {"CFGEMPRESACTB", "LCTOCTB", "LCTOGER", "LOTECTB", "OPCAOIFRS", "OPCAOIFRSMODELO",
-              "STATUSEXERCSOCIALCTB", "PLANOESPEC", "OPCAOMOEDAFUNCIONAL"})
-            con.ExecuteDirect(fmt::format("DELETE FROM {} WHERE CODIGOEMPRESA = 1", tabela));
-        con.ExecuteDirect(
-            "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, UTILCENTROCUSTO, "
-            "DATAINICIALLCTOUSU, DATAFINALLCTOUSU) VALUES (1, '2024-01-01', '2024-12-31', '1', "
-            "'2024-03-01', '2024-03-31')");
-        con.ExecuteDirect(
-            "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, "
-            "TIPOCOTACAO, "
-            "COTACAO) VALUES (1, 10, 1, '1', 'Ativo', 1, 1), (1, 11, 2, '1.01', 'Caixa', 2, 2), (1, 12, 2, "
-            "'1.02', 'Bancos', 2, 2), (1, 13, 2, '1.03', 'Aplicações', 2, 2)");
+        con.ExecuteDirect("DELETE FROM OPCAOMOEDAFUNCIONAL WHERE CODIGOEMPRESA = 1");
+        fw::teste::GravarEmpresaRegrasLcto(con);
+        con.ExecuteDirect("UPDATE CFGEMPRESACTB SET UTILCENTROCUSTO = '1' WHERE CODIGOEMPRESA = 1");
+        con.ExecuteDirect("UPDATE PLANOESPEC SET TIPOCOTACAO = CASE WHEN CONTACTB = 10 THEN 1 ELSE 2 END, "
+                          "COTACAO = CASE WHEN CONTACTB = 10 THEN 1 ELSE 2 END WHERE CODIGOEMPRESA = 1");
         con.ExecuteDirect("DELETE FROM HISTORICOCTB WHERE CODIGOHISTCTB = 1");
         con.ExecuteDirect(
             "INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB, STATUS) VALUES (1, 'Venda', 0)");
@@ -80,8 +73,7 @@ struct AmbienteNumeracao {
             "CONTACTB, DATALCTOCTB, VALORLCTOGER) VALUES (1, 1, 101, 1, 11, '2024-03-10', 100)");
         // New entries draw their keys after these.
         con.AtualizarSequence(NomeSequenciaLctoCtb(1), 2);
-        sessao.GetUsuario() = fw::Usuario{.codigo = 7, .nome = "Lançador"};
-        fw::teste::GarantirUsuarioTeste(con, 7);
+        fw::teste::UsarLancadorRegrasLcto(sessao);
         sessao.Selecao().SetParam("CodigoEmpresa", Variant(1));
         sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
         auto d = std::make_unique<fw::DialogosRoteirizados>();
@@ -91,25 +83,9 @@ struct AmbienteNumeracao {
         sessao.SetDialogos(std::move(d));
     }
 
-    // An IFRS adopter since 2024 whose March was set to closed.
-    void FecharMarco() {
-        con.ExecuteDirect("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-01-01')");
-        con.ExecuteDirect("INSERT INTO OPCAOIFRSMODELO (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, MODELOADOCAO) "
-                          "VALUES (1, '2024-01-01', '2024-12-31', 1)");
-        con.ExecuteDirect(
-            "INSERT INTO STATUSEXERCSOCIALCTB (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, SITUACAO, "
-            "CODIGOUSUARIO, DATAHORALCTO) VALUES (1, '2024-01-01', '2024-02-29', 1, 1, "
-            "'2024-01-01 00:00:00'), (1, '2024-03-01', '2024-03-31', 3, 1, '2024-01-01 00:00:00'), "
-            "(1, '2024-04-01', NULL, 1, 1, '2024-01-01 00:00:00')");
-    }
+    void FecharMarco() { fw::teste::FecharMarcoRegrasLcto(con); }
 
-    // Without the right, the user is held to the company's window, now April.
-    void LimitarUsuarioAbril() {
-        con.ExecuteDirect("UPDATE CFGEMPRESACTB SET DATAINICIALLCTOUSU = '2024-04-01', DATAFINALLCTOUSU = "
-                          "'2024-04-30' WHERE CODIGOEMPRESA = 1");
-        sessao.Direitos().SetControlaDireitos(true);
-        sessao.Direitos().Revogar("DireitoLctoCtb");
-    }
+    void LimitarUsuarioAbril() { fw::teste::LimitarUsuarioAbrilRegrasLcto(sessao); }
 
     void Numerar() {
         con.ExecuteDirect("UPDATE LCTOCTB SET TRANSCTB = CHAVELCTOCTB + 4 WHERE CODIGOEMPRESA = 1");

@@ -6,8 +6,8 @@
 #include "core/bank_reconciliation/VornDPConciliarBancGerarLctoCtb_U.h"
 #include "core/bank_reconciliation/tests/BaseConciliacaoTeste.h"
 #include "entries/journal/ChaveLctoCtb.h"
+#include "entries/journal/RegistroConciliacaoExtrato.h"
 #include "framework/accounting/PropostaGerarLctoCtb.h"
-#include "framework/accounting/RegistroConciliacaoExtrato.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Texto.h"
@@ -409,7 +409,7 @@ TEST_F(GerarLctoCtbAntigoTest, LinhaComSeuLctoNaoEhPropostaDeNovo) {
     MarcarLinhas(Grade(p), "10");
     p.ExecutarAction("actGravar");
     ASSERT_EQ(p.QtdLctosGerados(), 1);
-    ASSERT_TRUE(fw::RegistroConciliacaoExtrato(sessao).AbrirLinha({1, 1, 10, fw::Data(2026, 1, 5), 1}));
+    ASSERT_TRUE(vorn::RegistroConciliacaoExtrato(sessao).AbrirLinha({1, 1, 10, fw::Data(2026, 1, 5), 1}));
     const auto proposta = [&] {
         auto& q = Processo();
         q.Executar();

@@ -22,6 +22,7 @@
 #include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/EmpresaRegrasLctoTeste.h"
 #include "tests/support/UsuarioTeste.h"
 
 #include <fmt/format.h>
@@ -73,22 +74,9 @@ struct AmbienteRegrasPlano {
 
     void Exec(std::string_view sql, const std::vector<Variant>& v = {}) { con.ExecuteDirect(sql, v); }
 
-    void FecharMarco() {
-        Exec("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-01-01')");
-        Exec("INSERT INTO OPCAOIFRSMODELO (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, MODELOADOCAO) VALUES (1, "
-             "'2024-01-01', '2024-12-31', 1)");
-        Exec("INSERT INTO STATUSEXERCSOCIALCTB (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, SITUACAO, "
-             "CODIGOUSUARIO, DATAHORALCTO) VALUES (1, '2024-01-01', '2024-02-29', 1, 1, '2024-01-01 "
-             "00:00:00'), (1, '2024-03-01', '2024-03-31', 3, 1, '2024-01-01 00:00:00'), (1, '2024-04-01', "
-             "NULL, 1, 1, '2024-01-01 00:00:00')");
-    }
+    void FecharMarco() { fw::teste::FecharMarcoRegrasLcto(con); }
 
-    void LimitarUsuarioAbril() {
-        Exec("UPDATE CFGEMPRESACTB SET DATAINICIALLCTOUSU = '2024-04-01', DATAFINALLCTOUSU = '2024-04-30' "
-             "WHERE CODIGOEMPRESA = 1");
-        sessao.Direitos().SetControlaDireitos(true);
-        sessao.Direitos().Revogar("DireitoLctoCtb");
-    }
+    void LimitarUsuarioAbril() { fw::teste::LimitarUsuarioAbrilRegrasLcto(sessao); }
 
     // The entries and the chart: what a refusal must leave as it was.
     std::string Estado() {

@@ -7,8 +7,8 @@
 #include "entries/journal/DemoLancamentos.h"
 #include "entries/journal/EscritorLctoCtb.h"
 #include "entries/journal/LancamentosDemo.h"
+#include "entries/journal/RegistroConciliacaoExtrato.h"
 #include "framework/accounting/ControleTransacao.h"
-#include "framework/accounting/RegistroConciliacaoExtrato.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Erros.h"
@@ -89,15 +89,16 @@ void PreencherDemoConciliacaoLcto(fw::Conexao& con, const fw::OpcoesDemo&, std::
                 kLinhasConciliacaoDemo),
             {empresa, kContaBancoConciliacaoDemo, kContaBancoConciliacaoDemo, kComplAglutinarTransCtbDemo});
         fw::Transacao transacao(con);
-        fw::RegistroConciliacaoExtrato registro(con, fw::kTabelasConciliacaoBancaria);
+        SessaoDemo sessao(con);
+        vorn::RegistroConciliacaoExtrato registro(*sessao);
         int seq = 0;
         for (const auto& l : lctos->Linhas()) {
-            const fw::LinhaRegistroConciliacao linha{.empresa = empresa,
-                                                     .estab = l[1].AsInt(),
-                                                     .conta = kContaBancoConciliacaoDemo,
-                                                     .data = l[2].AsData(),
-                                                     .sequencia = ++seq};
-            const fw::LctoRegistroConciliacao lcto{.empresa = empresa, .chave = l[0].AsInt64()};
+            const vorn::LinhaRegistroConciliacao linha{.empresa = empresa,
+                                                       .estab = l[1].AsInt(),
+                                                       .conta = kContaBancoConciliacaoDemo,
+                                                       .data = l[2].AsData(),
+                                                       .sequencia = ++seq};
+            const vorn::LctoRegistroConciliacao lcto{.empresa = empresa, .chave = l[0].AsInt64()};
             fw::ExecutarSQLDireto(
                 con,
                 "INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, "
@@ -105,7 +106,7 @@ void PreencherDemoConciliacaoLcto(fw::Conexao& con, const fw::OpcoesDemo&, std::
                 ":pSeq, '0')",
                 {empresa, l[1], kContaBancoConciliacaoDemo, l[2], seq});
             if (!registro.TomarLinha(linha, lcto.chave) ||
-                !registro.TomarLcto(lcto, kContaBancoConciliacaoDemo, fw::LadoConciliacao::PelaConta))
+                !registro.TomarLcto(lcto, kContaBancoConciliacaoDemo, vorn::LadoConciliacao::PelaConta))
                 throw fw::ENError("Conciliação da demonstração não registrada.");
             registro.Relacionar(linha, lcto);
             ++conciliados;

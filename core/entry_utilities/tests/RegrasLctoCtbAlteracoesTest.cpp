@@ -18,6 +18,7 @@
 #include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/EmpresaRegrasLctoTeste.h"
 #include "tests/support/UsuarioTeste.h"
 
 #include <fmt/format.h>
@@ -45,18 +46,12 @@ struct AmbienteRegrasAlteracoes {
         dialogos = d.get();
         sessao.SetDialogos(std::move(d));
         sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
-        sessao.GetUsuario() = fw::Usuario{.codigo = 7, .nome = "Lançador"};
-        fw::teste::GarantirUsuarioTeste(con, 7);
+        fw::teste::UsarLancadorRegrasLcto(sessao);
         con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa')");
         con.ExecuteDirect(
             "INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB) VALUES (1, "
             "1, 'Matriz', 'M'), (1, 2, 'Filial', 'F')");
-        con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
-                          "DATAINICIALLCTOUSU, DATAFINALLCTOUSU) VALUES (1, '2024-01-01', '2024-12-31', "
-                          "'2024-03-01', '2024-03-31')");
-        con.ExecuteDirect("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, "
-                          "DESCRCONTA) VALUES (1, 10, 1, '1', 'Ativo'), (1, 11, 2, '1.01', 'Caixa'), (1, 12, "
-                          "2, '1.02', 'Bancos'), (1, 13, 2, '1.03', 'Aplicações')");
+        fw::teste::GravarEmpresaRegrasLcto(con);
         con.ExecuteDirect("DELETE FROM HISTORICOCTB");
         con.ExecuteDirect("INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB, STATUS) VALUES (0, '', 0), "
                           "(1, 'Venda', 0), (2, 'Compra', 0)");
@@ -77,25 +72,9 @@ struct AmbienteRegrasAlteracoes {
             "'2024-03-10', 100, 2)");
     }
 
-    // An IFRS adopter whose March is set to closed.
-    void FecharMarco() {
-        con.ExecuteDirect("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-01-01')");
-        con.ExecuteDirect("INSERT INTO OPCAOIFRSMODELO (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, MODELOADOCAO) "
-                          "VALUES (1, '2024-01-01', '2024-12-31', 1)");
-        con.ExecuteDirect(
-            "INSERT INTO STATUSEXERCSOCIALCTB (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, SITUACAO, "
-            "CODIGOUSUARIO, DATAHORALCTO) VALUES (1, '2024-01-01', '2024-02-29', 1, 1, "
-            "'2024-01-01 00:00:00'), (1, '2024-03-01', '2024-03-31', 3, 1, '2024-01-01 00:00:00'), "
-            "(1, '2024-04-01', NULL, 1, 1, '2024-01-01 00:00:00')");
-    }
+    void FecharMarco() { fw::teste::FecharMarcoRegrasLcto(con); }
 
-    // Without the right that lifts it, the user is held to a window of April.
-    void LimitarUsuarioAbril() {
-        con.ExecuteDirect("UPDATE CFGEMPRESACTB SET DATAINICIALLCTOUSU = '2024-04-01', DATAFINALLCTOUSU = "
-                          "'2024-04-30' WHERE CODIGOEMPRESA = 1");
-        sessao.Direitos().SetControlaDireitos(true);
-        sessao.Direitos().Revogar("DireitoLctoCtb");
-    }
+    void LimitarUsuarioAbril() { fw::teste::LimitarUsuarioAbrilRegrasLcto(sessao); }
 
     // Every stored value the processes change, to tell that a refusal wrote nothing.
     std::string Estado() {

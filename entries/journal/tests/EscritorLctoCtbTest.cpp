@@ -14,6 +14,7 @@
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/DemoTeste.h"
+#include "tests/support/EmpresaRegrasLctoTeste.h"
 #include "tests/support/UsuarioTeste.h"
 
 #include <gtest/gtest.h>
@@ -34,17 +35,8 @@ using fw::Variant;
 // and 2 lie on 10/03/2024, 100.00 from 11 to 12, entry 2 in batch 5. Account 10 is synthetic, 13 analytic.
 struct AmbienteEscritorLcto {
     AmbienteEscritorLcto() {
-        for (const char* tabela : {"CFGEMPRESACTB", "LCTOCTB", "LOTECTB", "OPCAOIFRS", "OPCAOIFRSMODELO",
-                                   "STATUSEXERCSOCIALCTB", "PLANOESPEC"})
-            con.ExecuteDirect(fmt::format("DELETE FROM {} WHERE CODIGOEMPRESA = 1", tabela));
-        con.ExecuteDirect(
-            "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, UTILLOTE, "
-            "DATAINICIALLCTOUSU, DATAFINALLCTOUSU) VALUES (1, '2024-01-01', '2024-12-31', '1', "
-            "'2024-03-01', '2024-03-31')");
-        con.ExecuteDirect(
-            "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
-            "VALUES (1, 10, 1, '1', 'Ativo'), (1, 11, 2, '1.01', 'Caixa'), (1, 12, 2, '1.02', "
-            "'Bancos'), (1, 13, 2, '1.03', 'Aplicações')");
+        fw::teste::GravarEmpresaRegrasLcto(con);
+        con.ExecuteDirect("UPDATE CFGEMPRESACTB SET UTILLOTE = '1' WHERE CODIGOEMPRESA = 1");
         con.ExecuteDirect(
             "INSERT INTO LOTECTB (CODIGOEMPRESA, CODIGOLOTECTB, DATAINICIALLOTECTB, "
             "DATAFINALLOTECTB, SITUACAOLOTECTB) VALUES (1, 5, '2024-03-01', '2024-03-31', '0'), "
@@ -54,34 +46,19 @@ struct AmbienteEscritorLcto {
             "CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, TIPOLANCAMENTO, CODIGOHISTCTB, "
             "CODIGOLOTECTB) VALUES (1, 1, 1, '2024-03-10', 11, 12, 100, 'LN', 1, NULL), (1, 2, 1, "
             "'2024-03-10', 11, 12, 100, 'LN', 1, 5)");
-        sessao.GetUsuario() = fw::Usuario{.codigo = 7, .nome = "Lançador"};
-        fw::teste::GarantirUsuarioTeste(con, 7);
+        fw::teste::UsarLancadorRegrasLcto(sessao);
     }
 
-    void FecharMarco() {
-        con.ExecuteDirect("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-01-01')");
-        con.ExecuteDirect("INSERT INTO OPCAOIFRSMODELO (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, MODELOADOCAO) "
-                          "VALUES (1, '2024-01-01', '2024-12-31', 1)");
-        con.ExecuteDirect(
-            "INSERT INTO STATUSEXERCSOCIALCTB (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, SITUACAO, "
-            "CODIGOUSUARIO, DATAHORALCTO) VALUES (1, '2024-01-01', '2024-02-29', 1, 1, "
-            "'2024-01-01 00:00:00'), (1, '2024-03-01', '2024-03-31', 3, 1, '2024-01-01 00:00:00'), "
-            "(1, '2024-04-01', NULL, 1, 1, '2024-01-01 00:00:00')");
-    }
+    void FecharMarco() { fw::teste::FecharMarcoRegrasLcto(con); }
 
-    void LimitarUsuarioAbril() {
-        con.ExecuteDirect("UPDATE CFGEMPRESACTB SET DATAINICIALLCTOUSU = '2024-04-01', DATAFINALLCTOUSU = "
-                          "'2024-04-30' WHERE CODIGOEMPRESA = 1");
-        sessao.Direitos().SetControlaDireitos(true);
-        sessao.Direitos().Revogar("DireitoLctoCtb");
-    }
+    void LimitarUsuarioAbril() { fw::teste::LimitarUsuarioAbrilRegrasLcto(sessao); }
 
     // Every stored value of the entries, to tell that a refusal wrote nothing.
     std::string Estado() {
         const auto rs =
             con.ExecuteQuery("SELECT CHAVELCTOCTB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOESTAB, "
-                             "CODIGOHISTCTB, TRANSCTB, "
-                             "CODIGOLOTECTB FROM LCTOCTB WHERE CODIGOEMPRESA = 1 ORDER BY CHAVELCTOCTB");
+                             "CODIGOHISTCTB, TRANSCTB, CODIGOLOTECTB, LCTOCONCILDEB "
+                             "FROM LCTOCTB WHERE CODIGOEMPRESA = 1 ORDER BY CHAVELCTOCTB");
         std::string texto;
         for (const auto& l : rs->Linhas())
             for (const auto& v : l)
@@ -129,6 +106,15 @@ TEST(EscritorLctoCtbTest, CadaOperacaoContraCadaRegra) {
     const auto data = std::vector<AtribuicaoLctoCtb>{{"DATALCTOCTB", ":pData"}};
     const auto deb = std::vector<AtribuicaoLctoCtb>{{"CONTACTBDEB", ":pConta"}};
     const auto estab = std::vector<AtribuicaoLctoCtb>{{"CODIGOESTAB", ":pEstab"}};
+    const auto flag = std::vector<AtribuicaoLctoCtb>{{"LCTOCONCILDEB", "'1'"}};
+    const auto loteNovo = [](int codigo) {
+        return std::vector<AtribuicaoLctoCtb>{{"CODIGOLOTECTB", std::to_string(codigo)}};
+    };
+    const auto loteDeAbril = [](AmbienteEscritorLcto& a) {
+        a.con.ExecuteDirect(
+            "INSERT INTO LOTECTB (CODIGOEMPRESA, CODIGOLOTECTB, DATAINICIALLOTECTB, "
+            "DATAFINALLOTECTB, SITUACAOLOTECTB) VALUES (1, 7, '2024-04-01', '2024-04-30', '0')");
+    };
     const std::vector<std::pair<std::string, Variant>> v{{"pTrans", Variant(9)},
                                                          {"pHist", Variant(2)},
                                                          {"pData", Variant(Data(2024, 3, 20))},
@@ -171,6 +157,17 @@ TEST(EscritorLctoCtbTest, CadaOperacaoContraCadaRegra) {
         {"an establishment that does not exist", nada, OperacaoLctoCtb::Conta, estab,
          com("pEstab", Variant(77)), "Lançamento 1 da empresa 1: A filial 77 não existe na empresa 1."},
         {"another company", outraEmpresa, OperacaoLctoCtb::NumeroTransacao, trans, v,
+         fw::ESemAcessoEmpresa(1).what()},
+        {"an entry joins an open batch", nada, OperacaoLctoCtb::Lote, loteNovo(5), v, "", "CHAVELCTOCTB = 1"},
+        {"an entry joins a closed batch", nada, OperacaoLctoCtb::Lote, loteNovo(6), v,
+         "Lançamento 1 da empresa 1: " + lote, "CHAVELCTOCTB = 1"},
+        {"an entry joins a batch of another month", loteDeAbril, OperacaoLctoCtb::Lote, loteNovo(7), v,
+         "Lançamento 1 da empresa 1: " +
+             FmtEscritorLcto(fw::msg::VornSDataLctoForaDoLimiteLote, "01/04/2024", "30/04/2024"),
+         "CHAVELCTOCTB = 1"},
+        {"a closed period's entry is still reconciled", fechar, OperacaoLctoCtb::Conciliacao, flag, v, ""},
+        {"a limited user reconciles outside the window", limitar, OperacaoLctoCtb::Conciliacao, flag, v, ""},
+        {"another company's flag", outraEmpresa, OperacaoLctoCtb::Conciliacao, flag, v,
          fw::ESemAcessoEmpresa(1).what()},
         {"a column the operation does not own", nada, OperacaoLctoCtb::NumeroTransacao, hist, v,
          "O campo CODIGOHISTCTB não pertence a esta alteração de lançamentos."},

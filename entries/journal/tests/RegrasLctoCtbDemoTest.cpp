@@ -12,6 +12,7 @@
 #include "framework/session/Sessao.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/DemoTeste.h"
+#include "tests/support/EmpresaRegrasLctoTeste.h"
 #include "tests/support/UsuarioTeste.h"
 
 #include <gtest/gtest.h>
@@ -33,38 +34,16 @@ using fw::Variant;
 // analytic.
 struct AmbienteLctoCtbDemo {
     AmbienteLctoCtbDemo() {
-        for (const char* tabela : {"CFGEMPRESACTB", "LCTOCTB", "OPCAOIFRS", "OPCAOIFRSMODELO",
-                                   "STATUSEXERCSOCIALCTB", "PLANOESPEC"})
-            con.ExecuteDirect(fmt::format("DELETE FROM {} WHERE CODIGOEMPRESA = 1", tabela));
+        fw::teste::GravarEmpresaRegrasLcto(con);
         con.ExecuteDirect(
-            "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, UTILLOTE, "
-            "INFORMAORIGEMLCTOCTB, UTILCENTROCUSTO, DATAINICIALLCTOUSU, DATAFINALLCTOUSU) VALUES (1, "
-            "'2024-01-01', '2024-12-31', '0', '0', '0', '2024-03-01', '2024-03-31')");
-        con.ExecuteDirect(
-            "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
-            "VALUES (1, 10, 1, '1', 'Ativo'), (1, 11, 2, '1.01', 'Caixa'), (1, 12, 2, '1.02', "
-            "'Bancos'), (1, 13, 2, '1.03', 'Aplicações')");
-        sessao.GetUsuario() = fw::Usuario{.codigo = 7, .nome = "Lançador"};
-        fw::teste::GarantirUsuarioTeste(con, 7);
+            "UPDATE CFGEMPRESACTB SET UTILLOTE = '0', INFORMAORIGEMLCTOCTB = '0', UTILCENTROCUSTO = "
+            "'0' WHERE CODIGOEMPRESA = 1");
+        fw::teste::UsarLancadorRegrasLcto(sessao);
     }
 
-    void FecharMarco() {
-        con.ExecuteDirect("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-01-01')");
-        con.ExecuteDirect("INSERT INTO OPCAOIFRSMODELO (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, MODELOADOCAO) "
-                          "VALUES (1, '2024-01-01', '2024-12-31', 1)");
-        con.ExecuteDirect(
-            "INSERT INTO STATUSEXERCSOCIALCTB (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, SITUACAO, "
-            "CODIGOUSUARIO, DATAHORALCTO) VALUES (1, '2024-01-01', '2024-02-29', 1, 1, "
-            "'2024-01-01 00:00:00'), (1, '2024-03-01', '2024-03-31', 3, 1, '2024-01-01 00:00:00'), "
-            "(1, '2024-04-01', NULL, 1, 1, '2024-01-01 00:00:00')");
-    }
+    void FecharMarco() { fw::teste::FecharMarcoRegrasLcto(con); }
 
-    void LimitarUsuarioAbril() {
-        con.ExecuteDirect("UPDATE CFGEMPRESACTB SET DATAINICIALLCTOUSU = '2024-04-01', DATAFINALLCTOUSU = "
-                          "'2024-04-30' WHERE CODIGOEMPRESA = 1");
-        sessao.Direitos().SetControlaDireitos(true);
-        sessao.Direitos().Revogar("DireitoLctoCtb");
-    }
+    void LimitarUsuarioAbril() { fw::teste::LimitarUsuarioAbrilRegrasLcto(sessao); }
 
     std::int64_t Lancamentos() {
         return fw::ExecutarSQL(con, "SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 1")

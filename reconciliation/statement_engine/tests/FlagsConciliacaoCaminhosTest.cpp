@@ -15,6 +15,7 @@
 #include "framework/session/Sessao.h"
 #include "reconciliation/statement_engine/ServicoConciliacaoExtrato.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/EmpresaRegrasLctoTeste.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -103,16 +104,7 @@ public:
     }
 
     // An adopter of the IFRS whose March 2024 is closed.
-    void FecharMarco() {
-        Exec("INSERT INTO OPCAOIFRS (CODIGOEMPRESA, DATAOPCAO) VALUES (1, '2024-01-01')");
-        Exec("INSERT INTO OPCAOIFRSMODELO (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, MODELOADOCAO) VALUES (1, "
-             "'2024-01-01', '2024-12-31', 1)");
-        Exec("INSERT INTO STATUSEXERCSOCIALCTB (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, SITUACAO, "
-             "CODIGOUSUARIO, "
-             "DATAHORALCTO) VALUES (1, '2024-01-01', '2024-02-29', 1, 1, '2024-01-01 00:00:00'), (1, "
-             "'2024-03-01', '2024-03-31', 3, 1, '2024-01-01 00:00:00'), (1, '2024-04-01', NULL, 1, 1, "
-             "'2024-01-01 00:00:00')");
-    }
+    void FecharMarco() { fw::teste::FecharMarcoRegrasLcto(con); }
 
     // "key:debit/credit" of the entries, then "seq:flag" of the statement lines and the relation rows.
     std::string Estado() {

@@ -3,7 +3,7 @@
 // the flag holds what the caller read, and only in a company the session's user may see. SQLite, or
 // PostgreSQL with VORN_TEST_DB.
 
-#include "framework/accounting/RegistroConciliacaoExtrato.h"
+#include "entries/journal/RegistroConciliacaoExtrato.h"
 
 #include "framework/accounting/tests/LctoCtbTeste.h"
 #include "framework/db/Conexao.h"
@@ -21,12 +21,22 @@
 #include <string>
 #include <vector>
 
-namespace fw {
+namespace vorn {
 namespace {
+
+using fw::ColunaDef;
+using fw::Conexao;
+using fw::Data;
+using fw::ExecutarSQLDireto;
+using fw::GarantirEsquema;
+using fw::Sessao;
+using fw::TabelaDef;
+using fw::TipoColuna;
+using fw::Variant;
 
 // The entries with their flags, and the least statement lines and relation rows of the bank kind.
 std::vector<TabelaDef> TabelasRegistroConciliacaoTeste() {
-    auto lctos = teste::TabelaLctoCtbTeste();
+    auto lctos = fw::teste::TabelaLctoCtbTeste();
     lctos.colunas.push_back({.nome = "LCTOCONCILDEB", .tipo = TipoColuna::Texto, .tamanho = 1});
     lctos.colunas.push_back({.nome = "LCTOCONCILCRED", .tipo = TipoColuna::Texto, .tamanho = 1});
     const auto chave = [](const char* nome, TipoColuna tipo) {
@@ -111,7 +121,7 @@ protected:
         return con.ExecuteQuery("SELECT COUNT(*) FROM CONCBANCLCTOBANC")->Valor(0, 0).AsInt64();
     }
 
-    teste::BancoTeste banco;
+    fw::teste::BancoTeste banco;
     Sessao sessao{banco.Conectar()};
     Conexao& con = sessao.GetConexao();
 };
@@ -398,15 +408,15 @@ TEST_F(RegistroConciliacaoExtratoTest, EmpresaQueOUsuarioNaoVeRecusada) {
         Linha(10, 1, "1");
         sessao.GetUsuario().empresas = {{2}};
         RegistroConciliacaoExtrato registro(sessao);
-        EXPECT_THROW(c.gravar(registro), ESemAcessoEmpresa);
+        EXPECT_THROW(c.gravar(registro), fw::ESemAcessoEmpresa);
         EXPECT_EQ(Flags(), "1:2/2");
         EXPECT_EQ(Linhas(), "1:1:-");
-        // Without the session (a batch of the system), the same write goes.
+        // A user who may see the company: the same write goes.
         sessao.GetUsuario().empresas.reset();
-        RegistroConciliacaoExtrato semSessao(con, kTabelasConciliacaoBancaria);
-        EXPECT_NO_THROW(c.gravar(semSessao));
+        RegistroConciliacaoExtrato comAcesso(sessao);
+        EXPECT_NO_THROW(c.gravar(comAcesso));
     }
 }
 
 } // namespace
-} // namespace fw
+} // namespace vorn

@@ -5,12 +5,13 @@
 // write is conditional, so what another session took meanwhile is answered as not taken; the caller holds
 // the transaction and undoes it on any refusal.
 //
-// It is also the one writer of an entry side's reconciliation flag for every other road (the entry
-// reconciliation screen, the customer and supplier matching, the closing of earlier entries, the clean-up of
-// statement data): the flag's column follows from the side the code names. A flag is not a figure of the
-// books, so the period rules of the entry writer do not hold for it (a past period's statement is still
-// reconciled); the company access does, when the record is made with the user's session.
+// It is also the road of an entry side's reconciliation flag for every other one (the entry reconciliation
+// screen, the customer and supplier matching, the closing of earlier entries, the clean-up of statement
+// data): the flag's column follows from the side the code names, and the flag is written by the writer of
+// stored entries (its reconciliation operation). A flag is not a figure of the books, so the period rules do
+// not hold for it (a past period's statement is still reconciled); the company access does.
 
+#include "entries/journal/EscritorLctoCtb.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Variant.h"
@@ -24,10 +25,12 @@
 #include <vector>
 
 namespace fw {
-
 class Conexao;
 class Comando;
 class Sessao;
+} // namespace fw
+
+namespace vorn {
 
 // Where one kind of statement keeps its lines and their relation rows.
 struct TabelasRegistroConciliacao {
@@ -46,7 +49,7 @@ struct LinhaRegistroConciliacao {
     int empresa = 0;
     int estab = 0;
     std::int64_t conta = 0;
-    Data data;
+    fw::Data data;
     std::int64_t sequencia = 0;
 };
 
@@ -109,7 +112,7 @@ struct FlagLidaConciliacao {
 struct SelecaoLctosConciliacao {
     int empresa = 0;
     std::string condicao;
-    std::vector<Variant> valores;
+    std::vector<fw::Variant> valores;
 };
 
 // Pairs of an entry of one company and an account, as a query of the caller's code that answers
@@ -117,7 +120,7 @@ struct SelecaoLctosConciliacao {
 struct ParesLctoContaConciliacao {
     int empresa = 0;
     std::string consulta;
-    std::vector<Variant> valores;
+    std::vector<fw::Variant> valores;
 };
 
 // An entry as stored, seen from the line's account.
@@ -127,19 +130,18 @@ struct LctoLidoConciliacao {
     // The side's flag is open (FlagAbertaConciliacao).
     bool aberto = false;
     // Unsigned as stored; signed by the side (a credit is negative).
-    Decimal valor;
-    Decimal valorAssinado;
+    fw::Decimal valor;
+    fw::Decimal valorAssinado;
 };
 
 // The entries' sum and the line's value agree once both are rounded to the cent.
-bool ValoresConciliacaoConferem(const Decimal& somaLctos, const Decimal& valorExtrato);
+bool ValoresConciliacaoConferem(const fw::Decimal& somaLctos, const fw::Decimal& valorExtrato);
 
 class RegistroConciliacaoExtrato {
 public:
-    RegistroConciliacaoExtrato(Conexao& con, const TabelasRegistroConciliacao& tabelas);
     // Each write first requires the user may see the company it touches.
     explicit RegistroConciliacaoExtrato(
-        Sessao& sessao, const TabelasRegistroConciliacao& tabelas = kTabelasConciliacaoBancaria);
+        fw::Sessao& sessao, const TabelasRegistroConciliacao& tabelas = kTabelasConciliacaoBancaria);
     ~RegistroConciliacaoExtrato();
     RegistroConciliacaoExtrato(const RegistroConciliacaoExtrato&) = delete;
     RegistroConciliacaoExtrato& operator=(const RegistroConciliacaoExtrato&) = delete;
@@ -179,22 +181,26 @@ public:
     std::int64_t AbrirPelaConta(const ParesLctoContaConciliacao& pares);
 
 private:
-    Comando& Preparado(std::unique_ptr<Comando>& cmd, const std::string& sql);
-    void ExigirEmpresa(int empresa) const;
-    // A statement of this record's own named values and the caller's values in their order.
-    std::int64_t ExecutarComValores(const std::string& sql,
-                                    const std::vector<std::pair<const char*, Variant>>& proprios,
-                                    const std::vector<Variant>& doChamador);
+    fw::Comando& Preparado(std::unique_ptr<fw::Comando>& cmd, const std::string& sql);
+    // The flag's change through the writer of stored entries, for the company's entries of the condition.
+    std::int64_t AlterarFlags(int empresa, std::string condicao,
+                              std::vector<std::pair<std::string, fw::Variant>> valores,
+                              std::vector<AtribuicaoLctoCtb> atribuicoes, std::string de = {});
+    // The entries' sides of a block's pairs, by the account; answers the sides written.
+    std::int64_t TomarLctosDosPares(const std::vector<ParRegistroConciliacao>& pares);
+    TnAlteracaoPreparadaLctoCtb& TomarLado(std::unique_ptr<TnAlteracaoPreparadaLctoCtb>& lado,
+                                           const char* flag, const char* contaLado, bool foraDoDebito);
 
-    Conexao& con_;
-    const Sessao* sessao_ = nullptr;
+    fw::Sessao& sessao_;
+    fw::Conexao& con_;
+    TnEscritorLctoCtb escritor_;
     TabelasRegistroConciliacao tabelas_;
-    std::unique_ptr<Comando> tomarLinha_;
-    std::unique_ptr<Comando> tomarLinhaChave_;
-    std::unique_ptr<Comando> debito_;
-    std::unique_ptr<Comando> credito_;
-    std::unique_ptr<Comando> creditoPelaConta_;
-    std::unique_ptr<Comando> relacao_;
+    std::unique_ptr<fw::Comando> tomarLinha_;
+    std::unique_ptr<fw::Comando> tomarLinhaChave_;
+    std::unique_ptr<TnAlteracaoPreparadaLctoCtb> debito_;
+    std::unique_ptr<TnAlteracaoPreparadaLctoCtb> credito_;
+    std::unique_ptr<TnAlteracaoPreparadaLctoCtb> creditoPelaConta_;
+    std::unique_ptr<fw::Comando> relacao_;
 };
 
-} // namespace fw
+} // namespace vorn

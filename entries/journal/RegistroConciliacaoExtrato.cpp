@@ -1,4 +1,4 @@
-#include "framework/accounting/RegistroConciliacaoExtrato.h"
+#include "entries/journal/RegistroConciliacaoExtrato.h"
 
 #include "framework/base/Texto.h"
 #include "framework/db/Comando.h"
@@ -9,10 +9,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
-namespace fw {
+namespace vorn {
 namespace {
 
 // Keys per statement of a set-wise mark: far below every driver's limit of bound values.
@@ -51,8 +52,9 @@ std::string TextoFlagRegistroConciliacao(FlagConciliacao flag) {
     return std::string(1, static_cast<char>(flag));
 }
 
-std::vector<Variant> ValoresLinhaRegistroConciliacao(const LinhaRegistroConciliacao& l) {
-    return {Variant(l.empresa), Variant(l.estab), Variant(l.conta), Variant(l.data), Variant(l.sequencia)};
+std::vector<fw::Variant> ValoresLinhaRegistroConciliacao(const LinhaRegistroConciliacao& l) {
+    return {fw::Variant(l.empresa), fw::Variant(l.estab), fw::Variant(l.conta), fw::Variant(l.data),
+            fw::Variant(l.sequencia)};
 }
 
 std::string CondicaoLinhaRegistroConciliacao(const TabelasRegistroConciliacao& t) {
@@ -62,12 +64,24 @@ std::string CondicaoLinhaRegistroConciliacao(const TabelasRegistroConciliacao& t
         t.colunaData, t.colunaSequencia);
 }
 
-std::string TomarLctoRegistroConciliacao(const char* flag, const char* contaLado, bool foraDoDebito) {
-    return fmt::format(
-        "update LCTOCTB set {0} = '2' where CODIGOEMPRESA = :empresa and CHAVELCTOCTB = :chave "
-        "and {1} = :conta{2} and {3}",
-        flag, contaLado, foraDoDebito ? " and coalesce(CONTACTBDEB, 0) <> :conta" : "",
-        CondicaoFlagAbertaConciliacao(flag));
+// The entry's side on the account, while it is open.
+std::string CondicaoTomarLctoRegistroConciliacao(const char* flag, const char* contaLado, bool foraDoDebito) {
+    return fmt::format("CHAVELCTOCTB = :chaveRegConcil and {0} = :contaRegConcil{1} and {2}", contaLado,
+                       foraDoDebito ? " and coalesce(CONTACTBDEB, 0) <> :contaRegConcil" : "",
+                       CondicaoFlagAbertaConciliacao(flag));
+}
+
+std::vector<AtribuicaoLctoCtb> AtribuirFlagRegistroConciliacao(const char* coluna, std::string expressao) {
+    return {{coluna, std::move(expressao)}};
+}
+
+// A selection's values with the new flag (:flagNovaRegConcil) and the flag read (:flagLidaRegConcil).
+std::vector<std::pair<std::string, fw::Variant>>
+ValoresFlagRegistroConciliacao(FlagConciliacao flag, const FlagLidaConciliacao& lida,
+                               std::vector<std::pair<std::string, fw::Variant>> valores) {
+    valores.emplace_back("flagNovaRegConcil", fw::Variant(TextoFlagRegistroConciliacao(flag)));
+    valores.emplace_back("flagLidaRegConcil", fw::Variant(lida.valor));
+    return valores;
 }
 
 // A column of a block's pairs, its parameter's letter (numbered per pair) and its type on PostgreSQL.
@@ -79,7 +93,7 @@ struct ColunaParRegistroConciliacao {
 
 // The rows of a block's pairs as a list of row values (a long "or" costs PostgreSQL's planner far more than
 // the statement), typed by its first row on PostgreSQL.
-std::string FiltroParesRegistroConciliacao(Dialeto dialeto,
+std::string FiltroParesRegistroConciliacao(fw::Dialeto dialeto,
                                            const std::vector<ColunaParRegistroConciliacao>& colunas,
                                            std::size_t n) {
     std::string texto;
@@ -90,7 +104,7 @@ std::string FiltroParesRegistroConciliacao(Dialeto dialeto,
         for (std::size_t c = 0; c < colunas.size(); ++c) {
             const auto parametro = fmt::format(":{}{}", colunas[c].parametro, i);
             texto += fmt::format("{}{}{}", c == 0 ? (i == 0 ? "(" : "), (") : ", ",
-                                 i == 0 && dialeto == Dialeto::PostgreSQL
+                                 i == 0 && dialeto == fw::Dialeto::PostgreSQL
                                      ? fmt::format("cast({} as {})", parametro, colunas[c].tipo)
                                      : parametro,
                                  i + 1 == n && c + 1 == colunas.size() ? "))" : "");
@@ -105,52 +119,44 @@ std::string CondicaoFlagAbertaConciliacao(std::string_view coluna) {
 }
 
 bool FlagAbertaConciliacao(std::string_view flag) {
-    const auto t = Trim(flag);
+    const auto t = fw::Trim(flag);
     return t.empty() || t == "0";
 }
 
-bool ValoresConciliacaoConferem(const Decimal& somaLctos, const Decimal& valorExtrato) {
+bool ValoresConciliacaoConferem(const fw::Decimal& somaLctos, const fw::Decimal& valorExtrato) {
     return RoundValor(somaLctos, 2) == RoundValor(valorExtrato, 2);
 }
 
-RegistroConciliacaoExtrato::RegistroConciliacaoExtrato(Conexao& con,
+RegistroConciliacaoExtrato::RegistroConciliacaoExtrato(fw::Sessao& sessao,
                                                        const TabelasRegistroConciliacao& tabelas)
-    : con_(con), tabelas_(tabelas) {}
-
-RegistroConciliacaoExtrato::RegistroConciliacaoExtrato(Sessao& sessao,
-                                                       const TabelasRegistroConciliacao& tabelas)
-    : con_(sessao.GetConexao()), sessao_(&sessao), tabelas_(tabelas) {}
+    : sessao_(sessao), con_(sessao.GetConexao()), escritor_(sessao), tabelas_(tabelas) {}
 
 RegistroConciliacaoExtrato::~RegistroConciliacaoExtrato() = default;
 
-Comando& RegistroConciliacaoExtrato::Preparado(std::unique_ptr<Comando>& cmd, const std::string& sql) {
+fw::Comando& RegistroConciliacaoExtrato::Preparado(std::unique_ptr<fw::Comando>& cmd,
+                                                   const std::string& sql) {
     if (!cmd) cmd = con_.Preparar(sql);
     return *cmd;
 }
 
-void RegistroConciliacaoExtrato::ExigirEmpresa(int empresa) const {
-    if (sessao_) sessao_->ExigirEmpresa(empresa);
+std::int64_t
+RegistroConciliacaoExtrato::AlterarFlags(int empresa, std::string condicao,
+                                         std::vector<std::pair<std::string, fw::Variant>> valores,
+                                         std::vector<AtribuicaoLctoCtb> atribuicoes, std::string de) {
+    return escritor_.Alterar(OperacaoLctoCtb::Conciliacao,
+                             SelecaoLctoCtb{empresa, std::move(condicao), std::move(valores), std::move(de)},
+                             atribuicoes);
 }
 
-std::int64_t
-RegistroConciliacaoExtrato::ExecutarComValores(const std::string& sql,
-                                               const std::vector<std::pair<const char*, Variant>>& proprios,
-                                               const std::vector<Variant>& doChamador) {
-    const auto cmd = con_.Preparar(sql);
-    const auto& nomes = cmd->NomesParametros();
-    std::size_t proximo = 0;
-    for (std::size_t i = 0; i < nomes.size(); ++i) {
-        const auto proprio = std::find_if(proprios.begin(), proprios.end(),
-                                          [&](const auto& p) { return MaiusculaASCII(p.first) == nomes[i]; });
-        if (proprio != proprios.end())
-            cmd->Bind(i, proprio->second);
-        else if (proximo < doChamador.size())
-            cmd->Bind(i, doChamador[proximo++]);
-        else
-            throw std::logic_error("RegistroConciliacaoExtrato: faltam valores da condição");
-    }
-    if (proximo != doChamador.size()) throw std::logic_error("RegistroConciliacaoExtrato: valores demais");
-    return cmd->Executar();
+TnAlteracaoPreparadaLctoCtb&
+RegistroConciliacaoExtrato::TomarLado(std::unique_ptr<TnAlteracaoPreparadaLctoCtb>& lado, const char* flag,
+                                      const char* contaLado, bool foraDoDebito) {
+    if (!lado)
+        lado = std::make_unique<TnAlteracaoPreparadaLctoCtb>(
+            sessao_, OperacaoLctoCtb::Conciliacao,
+            CondicaoTomarLctoRegistroConciliacao(flag, contaLado, foraDoDebito),
+            AtribuirFlagRegistroConciliacao(flag, "'2'"));
+    return *lado;
 }
 
 std::optional<LctoLidoConciliacao> RegistroConciliacaoExtrato::LerLcto(const LctoRegistroConciliacao& lcto,
@@ -158,7 +164,7 @@ std::optional<LctoLidoConciliacao> RegistroConciliacaoExtrato::LerLcto(const Lct
     const auto rs = con_.ExecuteQuery("select CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, LCTOCONCILDEB, "
                                       "LCTOCONCILCRED from LCTOCTB where CODIGOEMPRESA = :empresa and "
                                       "CHAVELCTOCTB = :chave",
-                                      {Variant(lcto.empresa), Variant(lcto.chave)});
+                                      {fw::Variant(lcto.empresa), fw::Variant(lcto.chave)});
     if (rs->RecordCount() == 0) return std::nullopt;
     const auto contaLado = [&](int c) {
         return rs->Valor(0, c).IsNull() ? std::int64_t{0} : rs->Valor(0, c).AsInt64();
@@ -168,14 +174,14 @@ std::optional<LctoLidoConciliacao> RegistroConciliacaoExtrato::LerLcto(const Lct
     lido.debito = contaLado(0) == conta;
     const auto& flag = rs->Valor(0, lido.debito ? 3 : 4);
     lido.aberto = flag.IsNull() || FlagAbertaConciliacao(flag.AsString());
-    lido.valor = rs->Valor(0, 2).IsNull() ? Decimal() : rs->Valor(0, 2).AsDecimal();
+    lido.valor = rs->Valor(0, 2).IsNull() ? fw::Decimal() : rs->Valor(0, 2).AsDecimal();
     lido.valorAssinado = lido.debito ? lido.valor : -lido.valor;
     return lido;
 }
 
 bool RegistroConciliacaoExtrato::TomarLinha(const LinhaRegistroConciliacao& linha,
                                             std::optional<std::int64_t> chaveLcto) {
-    ExigirEmpresa(linha.empresa);
+    sessao_.ExigirEmpresa(linha.empresa);
     auto valores = ValoresLinhaRegistroConciliacao(linha);
     const bool nomeia = chaveLcto && tabelas_.colunaChaveLcto;
     auto& cmd = nomeia ? Preparado(tomarLinhaChave_,
@@ -187,35 +193,30 @@ bool RegistroConciliacaoExtrato::TomarLinha(const LinhaRegistroConciliacao& linh
                                                             "coalesce(CONCILLCTOCTB, '0') <> '1'",
                                                             tabelas_.tabelaLinha,
                                                             CondicaoLinhaRegistroConciliacao(tabelas_)));
-    if (nomeia) valores.insert(valores.begin(), Variant(*chaveLcto));
+    if (nomeia) valores.insert(valores.begin(), fw::Variant(*chaveLcto));
     cmd.BindTodos(valores);
     return cmd.Executar() == 1;
 }
 
 bool RegistroConciliacaoExtrato::TomarLcto(const LctoRegistroConciliacao& lcto, std::int64_t conta,
                                            LadoConciliacao lado) {
-    ExigirEmpresa(lcto.empresa);
-    const std::vector<Variant> valores{Variant(lcto.empresa), Variant(lcto.chave), Variant(conta)};
-    const auto executar = [&](Comando& cmd) {
-        cmd.BindTodos(valores);
-        return cmd.Executar() == 1;
+    const auto executar = [&](TnAlteracaoPreparadaLctoCtb& alteracao) {
+        return alteracao.Alterar(lcto.empresa, {{"chaveRegConcil", fw::Variant(lcto.chave)},
+                                                {"contaRegConcil", fw::Variant(conta)}}) == 1;
     };
-    auto& debito = Preparado(debito_, TomarLctoRegistroConciliacao("LCTOCONCILDEB", "CONTACTBDEB", false));
+    auto& debito = TomarLado(debito_, "LCTOCONCILDEB", "CONTACTBDEB", false);
     if (lado == LadoConciliacao::Debito) return executar(debito);
     if (lado == LadoConciliacao::Credito)
-        return executar(
-            Preparado(credito_, TomarLctoRegistroConciliacao("LCTOCONCILCRED", "CONTACTBCRED", false)));
+        return executar(TomarLado(credito_, "LCTOCONCILCRED", "CONTACTBCRED", false));
     // By the account: the debit side when the account is there, else the credit side of an entry that does
     // not debit it.
-    return executar(debito) ||
-           executar(Preparado(creditoPelaConta_,
-                              TomarLctoRegistroConciliacao("LCTOCONCILCRED", "CONTACTBCRED", true)));
+    return executar(debito) || executar(TomarLado(creditoPelaConta_, "LCTOCONCILCRED", "CONTACTBCRED", true));
 }
 
 void RegistroConciliacaoExtrato::Relacionar(const LinhaRegistroConciliacao& linha,
                                             const LctoRegistroConciliacao& lcto) {
-    ExigirEmpresa(linha.empresa);
-    ExigirEmpresa(lcto.empresa);
+    sessao_.ExigirEmpresa(linha.empresa);
+    sessao_.ExigirEmpresa(lcto.empresa);
     auto& cmd = Preparado(
         relacao_, fmt::format("insert into {} (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, {}, {}, CHAVELCTOCTB) "
                               "values (:empresa, :estab, :conta, :data, :seq, :chave)",
@@ -226,30 +227,59 @@ void RegistroConciliacaoExtrato::Relacionar(const LinhaRegistroConciliacao& linh
     cmd.Executar();
 }
 
+std::int64_t
+RegistroConciliacaoExtrato::TomarLctosDosPares(const std::vector<ParRegistroConciliacao>& pares) {
+    // The writer's selection is one company's entries: one pair of statements per company of the block.
+    std::map<int, std::vector<const ParRegistroConciliacao*>> porEmpresa;
+    for (const auto& p : pares)
+        porEmpresa[p.lcto.empresa].push_back(&p);
+    const auto dialeto = con_.GetDialeto();
+    std::int64_t tomados = 0;
+    for (const auto& grupo : porEmpresa) {
+        const int empresa = grupo.first;
+        const auto& daEmpresa = grupo.second;
+        std::vector<std::pair<std::string, fw::Variant>> valores;
+        for (std::size_t i = 0; i < daEmpresa.size(); ++i) {
+            valores.emplace_back(fmt::format("k{}", i), fw::Variant(daEmpresa[i]->lcto.chave));
+            valores.emplace_back(fmt::format("c{}", i), fw::Variant(daEmpresa[i]->linha.conta));
+        }
+        // By the account, as TomarLcto takes it: the debit side where the account is, else the credit side.
+        const auto lado = [&](const char* flag, const char* contaLado, const char* outro) {
+            return AlterarFlags(
+                empresa,
+                fmt::format("{}{} and {}", CondicaoFlagAbertaConciliacao(flag), outro,
+                            FiltroParesRegistroConciliacao(
+                                dialeto, {{"CHAVELCTOCTB", 'k', "bigint"}, {contaLado, 'c', "bigint"}},
+                                daEmpresa.size())),
+                valores, AtribuirFlagRegistroConciliacao(flag, "'2'"));
+        };
+        tomados += lado("LCTOCONCILDEB", "CONTACTBDEB", "") +
+                   lado("LCTOCONCILCRED", "CONTACTBCRED", " and coalesce(CONTACTBDEB, 0) <> CONTACTBCRED");
+    }
+    return tomados;
+}
+
 bool RegistroConciliacaoExtrato::TomarPares(const std::vector<ParRegistroConciliacao>& pares) {
     if (pares.empty()) return true;
     for (const auto& p : pares) {
-        ExigirEmpresa(p.linha.empresa);
-        ExigirEmpresa(p.lcto.empresa);
+        sessao_.ExigirEmpresa(p.linha.empresa);
+        sessao_.ExigirEmpresa(p.lcto.empresa);
     }
     const auto n = pares.size();
     const auto& t = tabelas_;
-    std::vector<Variant> linhas;
-    std::vector<Variant> lctos;
-    std::vector<Variant> relacoes;
+    std::vector<fw::Variant> linhas;
+    std::vector<fw::Variant> relacoes;
     for (const auto& p : pares) {
         for (auto& v : ValoresLinhaRegistroConciliacao(p.linha)) {
             linhas.push_back(v);
             relacoes.push_back(std::move(v));
         }
         relacoes.emplace_back(p.lcto.chave);
-        lctos.insert(lctos.end(), {Variant(p.lcto.empresa), Variant(p.lcto.chave), Variant(p.linha.conta)});
     }
-    const auto dialeto = con_.GetDialeto();
     const auto linhaTomada = con_.ExecuteDirect(
         fmt::format("update {} set CONCILLCTOCTB = '1' where coalesce(CONCILLCTOCTB, '0') <> '1' and {}",
                     t.tabelaLinha,
-                    FiltroParesRegistroConciliacao(dialeto,
+                    FiltroParesRegistroConciliacao(con_.GetDialeto(),
                                                    {{"CODIGOEMPRESA", 'e', "bigint"},
                                                     {"CODIGOESTAB", 'b', "bigint"},
                                                     {"CONTACTB", 'c', "bigint"},
@@ -258,22 +288,7 @@ bool RegistroConciliacaoExtrato::TomarPares(const std::vector<ParRegistroConcili
                                                    n)),
         linhas);
     if (linhaTomada != static_cast<std::int64_t>(n)) return false;
-    // By the account, as TomarLcto takes it: the debit side where the account is, else the credit side.
-    const auto lado = [&](const char* flag, const char* contaLado, const char* outro) {
-        return con_.ExecuteDirect(
-            fmt::format("update LCTOCTB set {} = '2' where {}{} and {}", flag,
-                        CondicaoFlagAbertaConciliacao(flag), outro,
-                        FiltroParesRegistroConciliacao(dialeto,
-                                                       {{"CODIGOEMPRESA", 'e', "bigint"},
-                                                        {"CHAVELCTOCTB", 'k', "bigint"},
-                                                        {contaLado, 'c', "bigint"}},
-                                                       n)),
-            lctos);
-    };
-    const auto lctosTomados =
-        lado("LCTOCONCILDEB", "CONTACTBDEB", "") +
-        lado("LCTOCONCILCRED", "CONTACTBCRED", " and coalesce(CONTACTBDEB, 0) <> CONTACTBCRED");
-    if (lctosTomados != static_cast<std::int64_t>(n)) return false;
+    if (TomarLctosDosPares(pares) != static_cast<std::int64_t>(n)) return false;
     std::string valores;
     for (std::size_t i = 0; i < n; ++i)
         valores += fmt::format("{0}(:e{1}, :b{1}, :c{1}, :d{1}, :s{1}, :k{1})", i == 0 ? "" : ", ", i);
@@ -286,7 +301,7 @@ bool RegistroConciliacaoExtrato::TomarPares(const std::vector<ParRegistroConcili
 }
 
 bool RegistroConciliacaoExtrato::AbrirLinha(const LinhaRegistroConciliacao& linha) {
-    ExigirEmpresa(linha.empresa);
+    sessao_.ExigirEmpresa(linha.empresa);
     return con_.ExecuteDirect(
                fmt::format("update {} set CONCILLCTOCTB = '0' where {} and CONCILLCTOCTB = '1'",
                            tabelas_.tabelaLinha, CondicaoLinhaRegistroConciliacao(tabelas_)),
@@ -295,37 +310,34 @@ bool RegistroConciliacaoExtrato::AbrirLinha(const LinhaRegistroConciliacao& linh
 
 bool RegistroConciliacaoExtrato::MarcarLcto(const LctoRegistroConciliacao& lcto, LadoConciliacao lado,
                                             FlagConciliacao flag, const FlagLidaConciliacao& lida) {
-    ExigirEmpresa(lcto.empresa);
     const auto* coluna = ColunaFlagRegistroConciliacao(lado);
-    std::vector<Variant> valores{Variant(TextoFlagRegistroConciliacao(flag)), Variant(lcto.empresa),
-                                 Variant(lcto.chave)};
-    if (lida.tipo == FlagLidaConciliacao::Tipo::Igual) valores.emplace_back(lida.valor);
-    return con_.ExecuteDirect(fmt::format("update LCTOCTB set {0} = :flagNovaRegConcil where CODIGOEMPRESA = "
-                                          ":empresaRegConcil and CHAVELCTOCTB = :chaveRegConcil{1}",
-                                          coluna, CondicaoFlagLidaRegistroConciliacao(coluna, lida)),
-                              valores) == 1;
+    return AlterarFlags(
+               lcto.empresa,
+               "CHAVELCTOCTB = :chaveRegConcil" + CondicaoFlagLidaRegistroConciliacao(coluna, lida),
+               ValoresFlagRegistroConciliacao(flag, lida, {{"chaveRegConcil", fw::Variant(lcto.chave)}}),
+               AtribuirFlagRegistroConciliacao(coluna, ":flagNovaRegConcil")) == 1;
 }
 
 std::int64_t RegistroConciliacaoExtrato::MarcarLctos(int empresa, LadoConciliacao lado,
                                                      const std::vector<std::int64_t>& chaves,
                                                      FlagConciliacao flag, const FlagLidaConciliacao& lida) {
-    ExigirEmpresa(empresa);
+    sessao_.ExigirEmpresa(empresa);
     const auto* coluna = ColunaFlagRegistroConciliacao(lado);
     std::int64_t total = 0;
     for (std::size_t inicio = 0; inicio < chaves.size(); inicio += kChavesPorComandoRegistroConciliacao) {
         const auto fim = std::min(chaves.size(), inicio + kChavesPorComandoRegistroConciliacao);
-        std::vector<Variant> valores{Variant(TextoFlagRegistroConciliacao(flag)), Variant(empresa)};
-        if (lida.tipo == FlagLidaConciliacao::Tipo::Igual) valores.emplace_back(lida.valor);
+        std::vector<std::pair<std::string, fw::Variant>> valores;
         std::string nomes;
         for (auto i = inicio; i < fim; ++i) {
-            nomes += fmt::format("{}:chave{}", i == inicio ? "" : ", ", i - inicio);
-            valores.emplace_back(chaves[i]);
+            const auto nome = fmt::format("chave{}", i - inicio);
+            nomes += fmt::format("{}:{}", i == inicio ? "" : ", ", nome);
+            valores.emplace_back(nome, fw::Variant(chaves[i]));
         }
-        total +=
-            con_.ExecuteDirect(fmt::format("update LCTOCTB set {0} = :flagNovaRegConcil where "
-                                           "CODIGOEMPRESA = :empresaRegConcil{1} and CHAVELCTOCTB in ({2})",
-                                           coluna, CondicaoFlagLidaRegistroConciliacao(coluna, lida), nomes),
-                               valores);
+        total += AlterarFlags(
+            empresa,
+            fmt::format("CHAVELCTOCTB in ({}){}", nomes, CondicaoFlagLidaRegistroConciliacao(coluna, lida)),
+            ValoresFlagRegistroConciliacao(flag, lida, std::move(valores)),
+            AtribuirFlagRegistroConciliacao(coluna, ":flagNovaRegConcil"));
     }
     return total;
 }
@@ -333,33 +345,32 @@ std::int64_t RegistroConciliacaoExtrato::MarcarLctos(int empresa, LadoConciliaca
 std::int64_t RegistroConciliacaoExtrato::MarcarSelecao(const SelecaoLctosConciliacao& selecao,
                                                        LadoConciliacao lado, FlagConciliacao flag,
                                                        const FlagLidaConciliacao& lida) {
-    ExigirEmpresa(selecao.empresa);
     const auto* coluna = ColunaFlagRegistroConciliacao(lado);
-    return ExecutarComValores(fmt::format("update LCTOCTB set {0} = :flagNovaRegConcil where CODIGOEMPRESA = "
-                                          ":empresaRegConcil{1} and ({2})",
-                                          coluna, CondicaoFlagLidaRegistroConciliacao(coluna, lida),
-                                          selecao.condicao),
-                              {{"flagNovaRegConcil", Variant(TextoFlagRegistroConciliacao(flag))},
-                               {"empresaRegConcil", Variant(selecao.empresa)},
-                               {"flagLidaRegConcil", Variant(lida.valor)}},
-                              selecao.valores);
+    return AlterarFlags(
+        selecao.empresa,
+        fmt::format("({}){}", selecao.condicao, CondicaoFlagLidaRegistroConciliacao(coluna, lida)),
+        ValoresFlagRegistroConciliacao(flag, lida,
+                                       NomearValoresLctoCtb(con_, selecao.condicao, selecao.valores)),
+        AtribuirFlagRegistroConciliacao(coluna, ":flagNovaRegConcil"));
 }
 
 std::int64_t RegistroConciliacaoExtrato::AbrirPelaConta(const ParesLctoContaConciliacao& pares) {
-    ExigirEmpresa(pares.empresa);
-    return ExecutarComValores(
+    auto valores = NomearValoresLctoCtb(con_, pares.consulta, pares.valores);
+    valores.emplace_back("empresaRegConcil", fw::Variant(pares.empresa));
+    return AlterarFlags(
+        pares.empresa,
+        "LCTOCTB.CHAVELCTOCTB = Q.CHAVELCTOCTB and ((Q.DEB = 1 and coalesce(LCTOCTB.LCTOCONCILDEB, '') <> "
+        "'0') "
+        "or (Q.CRED = 1 and coalesce(LCTOCTB.LCTOCONCILCRED, '') <> '0'))",
+        std::move(valores),
+        {{"LCTOCONCILDEB", "case when Q.DEB = 1 then '0' else LCTOCTB.LCTOCONCILDEB end"},
+         {"LCTOCONCILCRED", "case when Q.CRED = 1 then '0' else LCTOCTB.LCTOCONCILCRED end"}},
         fmt::format(
-            "update LCTOCTB set LCTOCONCILDEB = case when Q.DEB = 1 then '0' else LCTOCTB.LCTOCONCILDEB end, "
-            "LCTOCONCILCRED = case when Q.CRED = 1 then '0' else LCTOCTB.LCTOCONCILCRED end from (select "
-            "P.CHAVELCTOCTB, max(case when P.CONTACTB = E.CONTACTBDEB then 1 else 0 end) DEB, max(case when "
-            "P.CONTACTB = E.CONTACTBCRED and coalesce(E.CONTACTBDEB, 0) <> E.CONTACTBCRED then 1 else 0 end) "
-            "CRED from ({}) P join LCTOCTB E on E.CODIGOEMPRESA = :empresaRegConcil and E.CHAVELCTOCTB = "
-            "P.CHAVELCTOCTB group by P.CHAVELCTOCTB) Q where LCTOCTB.CODIGOEMPRESA = :empresaRegConcil and "
-            "LCTOCTB.CHAVELCTOCTB = Q.CHAVELCTOCTB and ((Q.DEB = 1 and "
-            "coalesce(LCTOCTB.LCTOCONCILDEB, '') <> '0') or (Q.CRED = 1 and "
-            "coalesce(LCTOCTB.LCTOCONCILCRED, '') <> '0'))",
-            pares.consulta),
-        {{"empresaRegConcil", Variant(pares.empresa)}}, pares.valores);
+            "(select P.CHAVELCTOCTB, max(case when P.CONTACTB = E.CONTACTBDEB then 1 else 0 end) DEB, "
+            "max(case when P.CONTACTB = E.CONTACTBCRED and coalesce(E.CONTACTBDEB, 0) <> E.CONTACTBCRED "
+            "then 1 else 0 end) CRED from ({}) P join LCTOCTB E on E.CODIGOEMPRESA = :empresaRegConcil "
+            "and E.CHAVELCTOCTB = P.CHAVELCTOCTB group by P.CHAVELCTOCTB) Q",
+            pares.consulta));
 }
 
-} // namespace fw
+} // namespace vorn
