@@ -35,7 +35,7 @@ struct DeclaracaoSQLOpenFinance {
     std::vector<Variant> valores;
 };
 
-std::vector<std::string> EmMaiusculas(std::vector<std::string> nomes) {
+std::vector<std::string> MaiusculasOpenFinanceSQL(std::vector<std::string> nomes) {
     for (auto& n : nomes)
         std::transform(n.begin(), n.end(), n.begin(), [](unsigned char ch) { return std::toupper(ch); });
     return nomes;
@@ -347,13 +347,13 @@ TEST_F(OpenFinanceSQLTest, EachStatementBindsItsValuesInOrderAndQueriesGiveTheir
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(fw::PrepararParametros(c.texto, fw::Dialeto::SQLite).nomesUnicos,
-                  EmMaiusculas(c.parametros));
+                  MaiusculasOpenFinanceSQL(c.parametros));
         if (c.colunas.empty()) continue;
         const auto rs = con->ExecuteQuery(c.texto, c.valores);
         std::vector<std::string> lidas;
         for (const auto& coluna : rs->Colunas())
             lidas.push_back(coluna.nome);
-        EXPECT_EQ(EmMaiusculas(lidas), c.colunas);
+        EXPECT_EQ(MaiusculasOpenFinanceSQL(lidas), c.colunas);
     }
 }
 
