@@ -98,16 +98,6 @@ std::string TVornDPListaLctoCtb::PegarVerificaSelecao() const {
     return "CodigoEmpresa";
 }
 
-nlohmann::json TVornDPListaLctoCtb::PegarHistorico(const std::string& descrHist,
-                                                   const std::string& complemento) {
-    return nlohmann::json{{"JHistorico", fw::MontarHist(descrHist, complemento)}};
-}
-
-void TVornDPListaLctoCtb::LimparListaParam() {
-    for (std::size_t i = 0; i < Painel().Count(); ++i)
-        Painel()[i].SetValue(" ");
-}
-
 void TVornDPListaLctoCtb::SetFiltroUmLado(bool ligado) {
     filtroUmLado_ = ligado;
     auto& resultado = Resultado(kResultadoListaLctoCtb);

@@ -9,7 +9,6 @@
 #include "framework/base/Decimal.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnpqPowerParam.h"
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <string>
@@ -31,11 +30,6 @@ public:
     // Whether only one-sided rows are shown (the tool button's state).
     bool FiltroUmLado() const { return filtroUmLado_; }
     void SetFiltroUmLado(bool ligado);
-
-    // {"JHistorico": history text} for callers that want the composed history as JSON.
-    static nlohmann::json PegarHistorico(const std::string& descrHist, const std::string& complemento);
-    // Every item of the main panel back to a single blank.
-    void LimparListaParam();
 
 protected:
     void DepoisConfigurar() override;

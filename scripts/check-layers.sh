@@ -33,6 +33,7 @@ ler_modulos() { # cmake file, folder its paths are relative to
                 if (modo == "NAME") lib = t[i]
                 else if (modo == "PASTAS") print lib "\tPASTA\t" base t[i]
                 else if (modo == "TESTES") print lib "\tTESTE\t" base t[i]
+                else if (modo == "LIBS") print lib "\tLIB\t" t[i]
             }
         }'
 }
@@ -43,8 +44,13 @@ if ((${#modulos[@]} == 0)); then
 fi
 mod_lib=() mod_tipo=() mod_pasta=()
 declare -A modulo_teste=() # the test module libraries
+declare -A ligacoes=()     # a module library's links (LIBS) to other libraries of the system
 for m in "${modulos[@]}"; do
     IFS=$'\t' read -r lib tipo pasta <<<"$m"
+    if [[ $tipo == LIB ]]; then
+        ligacoes[$lib]+=" $pasta"
+        continue
+    fi
     mod_lib+=("$lib") mod_tipo+=("$tipo") mod_pasta+=("$pasta")
     [[ $pasta == tests/modulos/* ]] && modulo_teste[$lib]=1
 done
@@ -116,10 +122,78 @@ permitido() {
     esac
 }
 
+# docs/architecture.md's tables of the framework layers and of the module libraries must say what this script
+# reads: the layer order above, and each library's folders and links from its vorn_add_modulo().
+tabela_arquitetura() { # section heading: the first two cells of each table row of that section
+    awk -v secao="$1" '
+        /^#/ { dentro = ($0 == secao); next }
+        dentro && /^\|/ && !/^\|[- |]+$/ {
+            n = split($0, c, "|"); a = c[2]; b = c[3]
+            gsub(/`/, "", a); gsub(/^ +| +$/, "", a); gsub(/`/, "", b); gsub(/^ +| +$/, "", b)
+            print a "\t" b "\t" c[4]
+        }' docs/architecture.md
+}
+conjunto() { # words of a cell, separated by commas or blanks, sorted, "framework" left out
+    tr ',' ' ' <<<"$1" | tr -s ' ' '\n' | { grep -v -x -e '' -e framework || true; } | sort -u | paste -sd' ' -
+}
+conferir_arquitetura() {
+    local falhas_doc=0 esperado lido lib linha pastas ligs l
+    esperado=$(printf '%s/\n' "${camadas[@]}" | paste -sd' ' -)
+    lido=$(tabela_arquitetura "### The framework: \`libvornframework.so\`" | cut -f1 | { grep -v -x layer || true; } | paste -sd' ' -)
+    if [[ $lido != "$esperado" ]]; then
+        echo "docs/architecture.md: the framework layers read \"$lido\"; scripts/check-layers.sh has" \
+            "\"$esperado\"" >&2
+        falhas_doc=1
+    fi
+    echo "Module libraries read from CMakeLists.txt (docs/architecture.md must say the same):"
+    declare -A linhas_doc=() bibliotecas=()
+    for lib in "${mod_lib[@]}"; do bibliotecas[$lib]=1; done
+    while IFS=$'\t' read -r lib pastas ligs; do
+        linhas_doc[$lib]="$pastas"$'\t'"$ligs"
+    done < <(tabela_arquitetura '### The module libraries')
+    declare -A vista=()
+    for lib in "${mod_lib[@]}"; do
+        [[ -v vista[$lib] ]] && continue
+        vista[$lib]=1
+        [[ -v modulo_teste[$lib] ]] && continue
+        pastas=() ligs=()
+        for i in "${!mod_lib[@]}"; do
+            [[ ${mod_lib[$i]} == "$lib" && ${mod_tipo[$i]} == PASTA ]] && pastas+=("${mod_pasta[$i]}")
+        done
+        for l in ${ligacoes[$lib]:-}; do
+            [[ -v bibliotecas[$l] ]] && ligs+=("$l")
+        done
+        for l in "${pastas[@]}"; do
+            if [[ ! -d $l ]]; then
+                echo "CMakeLists.txt: the library $lib names the folder $l, which does not exist" >&2
+                falhas_doc=1
+            fi
+        done
+        linha="| $lib | $(printf "\`%s\`, " "${pastas[@]}" | sed 's/, $//') | framework"
+        ((${#ligs[@]} > 0)) && linha+=$(printf ', %s' "${ligs[@]}")
+        linha+=" |"
+        echo "  $linha"
+        if [[ ! -v linhas_doc[$lib] ]]; then
+            echo "docs/architecture.md: no row for the library $lib" >&2
+            falhas_doc=1
+            continue
+        fi
+        IFS=$'\t' read -r lido_pastas lido_ligs <<<"${linhas_doc[$lib]}"
+        if [[ $(conjunto "$lido_pastas") != "$(conjunto "${pastas[*]}")" ||
+            $(conjunto "$lido_ligs") != "$(conjunto "${ligs[*]}")" ]]; then
+            echo "docs/architecture.md: the row of $lib disagrees with CMakeLists.txt (expected: $linha)" >&2
+            falhas_doc=1
+        fi
+    done
+    return $falhas_doc
+}
+falhas_arquitetura=0
+conferir_arquitetura || falhas_arquitetura=1
+
 mapfile -t arquivos < <(git ls-files --cached --others --exclude-standard -- '*.h' '*.cpp' | sort -u)
 existentes=()
 for f in "${arquivos[@]}"; do [[ -f $f ]] && existentes+=("$f"); done
-((${#existentes[@]} == 0)) && exit 0
+((${#existentes[@]} == 0)) && exit "$falhas_arquitetura"
 falhas=0
 for f in "${existentes[@]}"; do
     lugar_de "${f%/*}"
@@ -152,6 +226,7 @@ while IFS= read -r achado; do
     fi
 done < <(grep -H -n -E '^[[:space:]]*#[[:space:]]*include' "${existentes[@]}" || true)
 
+falhas=$((falhas + falhas_arquitetura))
 if ((falhas > 0)); then
     echo "Layers: $falhas violation(s); the rules are in docs/architecture.md" >&2
     exit 1

@@ -230,13 +230,6 @@ const std::string& CampoMesOrcamento(int mes) {
     return CamposMesesGrade().at(static_cast<std::size_t>(mes - 1));
 }
 
-int MesDoCampoOrcamento(std::string_view campo) {
-    const auto& campos = CamposMesesGrade();
-    for (std::size_t i = 0; i < campos.size(); ++i)
-        if (campos[i] == campo) return static_cast<int>(i) + 1;
-    return 0;
-}
-
 GradeOrcamento GradeOrcamento::Carregar(fw::Conexao& con, const ChaveOrcamento& chave,
                                         std::string_view contas) {
     GradeOrcamento g;

@@ -22,8 +22,6 @@ using ValoresMesOrcamento = std::array<fw::Decimal, kMesesOrcamento>;
 
 // "SALDO_JANEIRO" ... "SALDO_DEZEMBRO" (month 1..12), the month written without accents.
 const std::string& CampoMesOrcamento(int mes);
-// The month of a "SALDO_" field; 0 for any other name.
-int MesDoCampoOrcamento(std::string_view campo);
 
 // Which budget: company, establishment, budget type, currency and year.
 struct ChaveOrcamento {

@@ -69,14 +69,6 @@ std::optional<std::pair<std::int64_t, fw::Decimal>> TVornDMContratoExploracaoDet
     return std::pair{contrato[0].IsNull() ? 0 : contrato[0].AsInt64(), contrato[1].AsDecimal()};
 }
 
-std::pair<fw::Decimal, fw::Decimal> TVornDMContratoExploracaoDet::TotaisContrato() {
-    const auto somas = GetSessao().SQL().PegarValoresCampo("CONTRATOEXPLORACAODET",
-                                                           "SUM(PERCCONTRAPARTE), SUM(PERCRATEIOCONTRAPARTE)",
-                                                           kCondicaoContratoDet, ChaveContrato());
-    if (somas.empty()) return {};
-    return {somas[0].AsDecimal(), somas[1].AsDecimal()};
-}
-
 void TVornDMContratoExploracaoDet::DepoisConfigurar() {
     TnDMClientDataSet::DepoisConfigurar();
     fw::DepoisDoEvento(CDS(), fw::Evento::OnNewRecord, [this] { AjustarPercentuais(); });

@@ -16,8 +16,6 @@ public:
 
     // The contract's type and explored share, read from the database; empty when it is not saved yet.
     std::optional<std::pair<std::int64_t, fw::Decimal>> Contrato();
-    // The stored sums of the contract's shares of the property and of the contract.
-    std::pair<fw::Decimal, fw::Decimal> TotaisContrato();
 
 protected:
     void DepoisConfigurar() override;

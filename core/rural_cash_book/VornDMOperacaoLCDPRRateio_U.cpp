@@ -46,14 +46,6 @@ const fw::DeclaracaoTela kDeclOperacaoLCDPRRateio{
 
 } // namespace
 
-fw::Decimal TVornDMOperacaoLCDPRRateio::TotalOperacao() {
-    return GetSessao()
-        .SQL()
-        .PegarValorCampo("OPERACAOLCDPRRATEIO", "SUM(PERCENTUALRATEIO)", "CODIGOOPERACAOLCDPR = :pOperacao",
-                         {CDS().FieldByName("CODIGOOPERACAOLCDPR").Value()})
-        .AsDecimal();
-}
-
 // The operation's rows of the other properties and this one's share add up to at most 100.
 void TVornDMOperacaoLCDPRRateio::ValidarDado() {
     TnDMClientDataSet::ValidarDado();

@@ -10,9 +10,6 @@ class TVornDMOperacaoLCDPRRateio : public fw::TnDMClientDataSet {
 public:
     using TnDMClientDataSet::TnDMClientDataSet;
 
-    // The stored apportionment of the current row's operation ("Total: ...%").
-    fw::Decimal TotalOperacao();
-
 protected:
     void ValidarDado() override;
 };

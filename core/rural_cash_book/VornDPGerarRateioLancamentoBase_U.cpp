@@ -76,4 +76,30 @@ void TVornDPGerarRateioLancamentoBase::ReplicarCampo(const std::string& campo, c
     HabilitarControles();
 }
 
+std::int64_t TVornDPGerarRateioLancamentoBase::InteiroCampo(const fw::TnClientDataSet& ds, const char* nome) {
+    const auto& f = ds.FieldByName(nome);
+    return f.IsNull() ? 0 : f.AsInt64();
+}
+
+DetalheLctoLCDPR TVornDPGerarRateioLancamentoBase::DetalheDaParte(const fw::TnClientDataSet& ds,
+                                                                  const std::string& origem,
+                                                                  std::int64_t pessoaQ100) {
+    const auto& valor = ds.FieldByName("VALOR");
+    DetalheLctoLCDPR d{.empresa = static_cast<int>(InteiroCampo(ds, "CODIGOEMPRESA")),
+                       .estab = static_cast<int>(InteiroCampo(ds, "CODIGOESTAB")),
+                       .contaDebito = InteiroCampo(ds, "CONTACTBDEB"),
+                       .contaCredito = InteiroCampo(ds, "CONTACTBCRED"),
+                       .valor = valor.IsNull() ? fw::Decimal() : valor.Value().AsDecimal(),
+                       .origem = origem};
+    const auto tipo = static_cast<int>(InteiroCampo(ds, "TIPOLANCAMENTOLCDPR"));
+    if (TVornRateioLancamento::DeveGerarQ100(tipo))
+        d.q100 = TRecDadosLctoCtbQ100{.CodigoImovel = static_cast<int>(InteiroCampo(ds, "CODIGOIMOVEL")),
+                                      .OrigemRecurso = fw::Trim(ds.FieldByName("ORIGEMRECURSO").AsString()),
+                                      .CodigoContaBancaria = InteiroCampo(ds, "CODIGOCONTABANCARIA"),
+                                      .TipoDocumento = static_cast<int>(InteiroCampo(ds, "TIPODOCUMENTO")),
+                                      .TipoLancamento = tipo,
+                                      .CodigoPessoa = pessoaQ100};
+    return d;
+}
+
 } // namespace vorn

@@ -114,10 +114,6 @@ const fw::DeclaracaoProcesso kDeclDPImportacaoNFeLCDPR{
                .classeAreaTrabalho = "TVornDPAreaTrabalhoProdutorRural"}},
 };
 
-std::int64_t InteiroCampoNFe(const fw::TnClientDataSet& ds, const char* nome) {
-    const auto& f = ds.FieldByName(nome);
-    return f.IsNull() ? 0 : f.AsInt64();
-}
 std::string DigitosDocNFe(std::string_view s) {
     std::string d;
     for (const char c : s)
@@ -190,9 +186,9 @@ void TVornDPImportacaoNFeLCDPR::NotaAntesGravar(fw::TnClientDataSet& ds) {
     const auto& op = ds.FieldByName("CODIGOOPERACAOLCDPR");
     if (op.IsNull() || op.OldValue().AsString() != op.Value().AsString()) {
         auto& d = RateioNotas();
-        const auto seq = InteiroCampoNFe(ds, "SEQ");
+        const auto seq = InteiroCampo(ds, "SEQ");
         for (d.First(); !d.Eof();)
-            if (InteiroCampoNFe(d, "SEQ") == seq)
+            if (InteiroCampo(d, "SEQ") == seq)
                 d.Delete();
             else
                 d.Next();
@@ -401,26 +397,26 @@ void TVornDPImportacaoNFeLCDPR::GerarRateio() {
     auto& motor = Rateio();
     motor.Limpar();
     for (n.First(); !n.Eof(); n.Next()) {
-        if (InteiroCampoNFe(n, "TEMALTERACAO") == 0) continue;
-        if (InteiroCampoNFe(n, "CONTACTBDEB") == 0 && InteiroCampoNFe(n, "CONTACTBCRED") == 0)
+        if (InteiroCampo(n, "TEMALTERACAO") == 0) continue;
+        if (InteiroCampo(n, "CONTACTBDEB") == 0 && InteiroCampo(n, "CONTACTBCRED") == 0)
             throw fw::EnField("CONTACTBDEB",
                               "Necessário informar Conta Débito ou Conta Crédito para geração do "
                               "Rateio dos Lançamento do Produtor Rural.");
-        if (InteiroCampoNFe(n, "CODIGOHISTCTB") == 0)
+        if (InteiroCampo(n, "CODIGOHISTCTB") == 0)
             throw fw::EnField("CODIGOHISTCTB", "Necessário informar o Histórico para geração do Rateio dos "
                                                "Lançamento do Produtor Rural.");
-        if (InteiroCampoNFe(n, "CODIGOOPERACAOLCDPR") == 0)
+        if (InteiroCampo(n, "CODIGOOPERACAOLCDPR") == 0)
             throw fw::EnField("CODIGOOPERACAOLCDPR",
                               "Necessário informar a Operação do Produtor Rural para geração "
                               "do Rateio dos Lançamento do Produtor Rural.");
         motor.LstLctoCtbParam().push_back(
             {.CodigoEmpresa = empresa_,
              .CodigoEstab = estab_,
-             .Sequencia = InteiroCampoNFe(n, "SEQ"),
+             .Sequencia = InteiroCampo(n, "SEQ"),
              .Data = n.FieldByName("DATAEMISSAO").Value().AsData(),
-             .Operacao = static_cast<int>(InteiroCampoNFe(n, "CODIGOOPERACAOLCDPR")),
+             .Operacao = static_cast<int>(InteiroCampo(n, "CODIGOOPERACAOLCDPR")),
              .Valor = n.FieldByName("VALOR").Value().AsDecimal(),
-             .CodigoHistorico = static_cast<int>(InteiroCampoNFe(n, "CODIGOHISTCTB")),
+             .CodigoHistorico = static_cast<int>(InteiroCampo(n, "CODIGOHISTCTB")),
              .ComplementoHistorico = n.FieldByName("COMPLHIST").AsString()});
     }
     auto& d = RateioNotas();
@@ -472,11 +468,11 @@ void TVornDPImportacaoNFeLCDPR::Salvar() {
     if (n.EmEdicao()) n.Post();
     if (d.EmEdicao()) d.Post();
     for (d.First(); !d.Eof(); d.Next()) {
-        if (InteiroCampoNFe(d, "CODIGOEMPRESA") == 0) continue;
-        if (InteiroCampoNFe(d, "CONTACTBDEB") == 0) throw fw::EnField("CONTACTBDEB", "Debite inválida.");
-        if (InteiroCampoNFe(d, "CONTACTBCRED") == 0) throw fw::EnField("CONTACTBCRED", "Credite inválida.");
+        if (InteiroCampo(d, "CODIGOEMPRESA") == 0) continue;
+        if (InteiroCampo(d, "CONTACTBDEB") == 0) throw fw::EnField("CONTACTBDEB", "Debite inválida.");
+        if (InteiroCampo(d, "CONTACTBCRED") == 0) throw fw::EnField("CONTACTBCRED", "Credite inválida.");
         if (fw::Trim(d.FieldByName("ORIGEMRECURSO").AsString()).empty() &&
-            InteiroCampoNFe(d, "TIPOLANCAMENTOLCDPR") != TVornRateioLancamento::kTipoSemQ100)
+            InteiroCampo(d, "TIPOLANCAMENTOLCDPR") != TVornRateioLancamento::kTipoSemQ100)
             throw fw::EnField("ORIGEMRECURSO", "Origem Recurso inválido.");
         ValidarContaBancaria(d);
     }
@@ -488,8 +484,8 @@ void TVornDPImportacaoNFeLCDPR::Salvar() {
         fw::Transacao transacao(con);
         GravacaoRateioLCDPR gravacao(GetSessao(), "LCDPR");
         for (n.First(); !n.Eof(); n.Next()) {
-            if (InteiroCampoNFe(n, "TEMALTERACAO") == 0) continue;
-            const auto seq = static_cast<int>(InteiroCampoNFe(n, "SEQ"));
+            if (InteiroCampo(n, "TEMALTERACAO") == 0) continue;
+            const auto seq = static_cast<int>(InteiroCampo(n, "SEQ"));
             const auto& carregada = notas_.at(seq);
             try {
                 fw::Savepoint savepoint(con);
@@ -499,45 +495,27 @@ void TVornDPImportacaoNFeLCDPR::Salvar() {
                 GrupoLctoLCDPR grupo{.empresa = empresa_,
                                      .estab = estab_,
                                      .data = n.FieldByName("DATAEMISSAO").Value().AsData(),
-                                     .historico = CodigoOuNuloLCDPR(InteiroCampoNFe(n, "CODIGOHISTCTB")),
+                                     .historico = CodigoOuNuloLCDPR(InteiroCampo(n, "CODIGOHISTCTB")),
                                      .complemento = n.FieldByName("COMPLHIST").AsString(),
-                                     .operacao = static_cast<int>(InteiroCampoNFe(n, "CODIGOOPERACAOLCDPR")),
+                                     .operacao = static_cast<int>(InteiroCampo(n, "CODIGOOPERACAOLCDPR")),
                                      .principal =
                                          DetalheLctoLCDPR{.empresa = empresa_,
                                                           .estab = estab_,
-                                                          .contaDebito = InteiroCampoNFe(n, "CONTACTBDEB"),
-                                                          .contaCredito = InteiroCampoNFe(n, "CONTACTBCRED"),
+                                                          .contaDebito = InteiroCampo(n, "CONTACTBDEB"),
+                                                          .contaCredito = InteiroCampo(n, "CONTACTBCRED"),
                                                           .valor = n.FieldByName("VALOR").Value().AsDecimal(),
                                                           .origem = kOrigemContabilidade}};
                 for (d.First(); !d.Eof(); d.Next()) {
-                    if (InteiroCampoNFe(d, "SEQ") != seq) continue;
-                    const auto empresa = static_cast<int>(InteiroCampoNFe(d, "CODIGOEMPRESA"));
-                    const auto estab = static_cast<int>(InteiroCampoNFe(d, "CODIGOESTAB"));
-                    const auto valor = d.FieldByName("VALOR").IsNull()
-                                           ? fw::Decimal()
-                                           : d.FieldByName("VALOR").Value().AsDecimal();
-                    if (empresa == 0 || estab == 0 || valor <= fw::Decimal()) continue;
-                    const auto tipo = static_cast<int>(InteiroCampoNFe(d, "TIPOLANCAMENTOLCDPR"));
+                    if (InteiroCampo(d, "SEQ") != seq) continue;
                     // Expenses are the issuer's; otherwise the other party by the invoice's direction.
-                    const auto tipoNF = InteiroCampoNFe(n, "TIPONF");
-                    const std::int64_t contraparte = tipo == TVornRateioLancamento::kTipoDespesa
-                                                         ? emit
-                                                         : (tipoNF == 0 ? emit : (tipoNF == 1 ? dest : 0));
+                    const auto tipoNF = InteiroCampo(n, "TIPONF");
+                    const std::int64_t contraparte =
+                        InteiroCampo(d, "TIPOLANCAMENTOLCDPR") == TVornRateioLancamento::kTipoDespesa
+                            ? emit
+                            : (tipoNF == 0 ? emit : (tipoNF == 1 ? dest : 0));
+                    auto det = DetalheDaParte(d, origem, contraparte);
+                    if (det.empresa == 0 || det.estab == 0 || det.valor <= fw::Decimal()) continue;
                     grupo.participante = contraparte;
-                    DetalheLctoLCDPR det{.empresa = empresa,
-                                         .estab = estab,
-                                         .contaDebito = InteiroCampoNFe(d, "CONTACTBDEB"),
-                                         .contaCredito = InteiroCampoNFe(d, "CONTACTBCRED"),
-                                         .valor = valor,
-                                         .origem = origem};
-                    if (TVornRateioLancamento::DeveGerarQ100(tipo))
-                        det.q100 = TRecDadosLctoCtbQ100{
-                            .CodigoImovel = static_cast<int>(InteiroCampoNFe(d, "CODIGOIMOVEL")),
-                            .OrigemRecurso = fw::Trim(d.FieldByName("ORIGEMRECURSO").AsString()),
-                            .CodigoContaBancaria = InteiroCampoNFe(d, "CODIGOCONTABANCARIA"),
-                            .TipoDocumento = static_cast<int>(InteiroCampoNFe(d, "TIPODOCUMENTO")),
-                            .TipoLancamento = tipo,
-                            .CodigoPessoa = contraparte};
                     grupo.detalhes.push_back(std::move(det));
                 }
                 const auto r = gravacao.Gravar(grupo);

@@ -75,11 +75,6 @@ const fw::DeclaracaoProcesso kDeclDPLancamentoManualLCDPR{
 
 constexpr const char* kMsgSemContaManualLCDPR = "Obrigatório relacionar uma Conta Débito ou Conta Crédito";
 
-std::int64_t InteiroCampoManual(const fw::TnClientDataSet& ds, const char* nome) {
-    const auto& f = ds.FieldByName(nome);
-    return f.IsNull() ? 0 : f.AsInt64();
-}
-
 } // namespace
 
 TVornDPLancamentoManualLCDPR::TVornDPLancamentoManualLCDPR(fw::Sessao& s)
@@ -254,11 +249,11 @@ void TVornDPLancamentoManualLCDPR::SalvarLancamentos() {
     if (g.RecordCount() == 0)
         throw fw::ENError("Nenhum rateio a gravar. Execute o processo para carregar o rateio.");
     for (g.First(); !g.Eof(); g.Next()) {
-        if (InteiroCampoManual(g, "CODIGOEMPRESA") == 0) continue;
-        if (InteiroCampoManual(g, "CONTACTBDEB") == 0 && InteiroCampoManual(g, "CONTACTBCRED") == 0)
+        if (InteiroCampo(g, "CODIGOEMPRESA") == 0) continue;
+        if (InteiroCampo(g, "CONTACTBDEB") == 0 && InteiroCampo(g, "CONTACTBCRED") == 0)
             throw fw::EnField("CONTACTBDEB", "Informe a Conta de Debite ou Credite.");
         if (fw::Trim(g.FieldByName("ORIGEMRECURSO").AsString()).empty() &&
-            InteiroCampoManual(g, "TIPOLANCAMENTOLCDPR") != TVornRateioLancamento::kTipoSemQ100)
+            InteiroCampo(g, "TIPOLANCAMENTOLCDPR") != TVornRateioLancamento::kTipoSemQ100)
             throw fw::EnField("ORIGEMRECURSO", "Origem Recurso inválido.");
         ValidarContaBancaria(g);
     }
@@ -278,28 +273,10 @@ void TVornDPLancamentoManualLCDPR::SalvarLancamentos() {
                                                        .valor = m.valor,
                                                        .origem = kOrigemContabilidade}};
     for (g.First(); !g.Eof(); g.Next()) {
-        const auto empresa = static_cast<int>(InteiroCampoManual(g, "CODIGOEMPRESA"));
-        const auto estab = static_cast<int>(InteiroCampoManual(g, "CODIGOESTAB"));
+        // The movement's participant in the Q100 record, not the share's counterparty.
+        auto d = DetalheDaParte(g, origem, m.participante);
         // A share without company or establishment, or of nothing, writes nothing.
-        if (empresa == 0 || estab == 0 || g.FieldByName("VALOR").IsNull() ||
-            g.FieldByName("VALOR").Value().AsDecimal() <= fw::Decimal())
-            continue;
-        DetalheLctoLCDPR d{.empresa = empresa,
-                           .estab = estab,
-                           .contaDebito = InteiroCampoManual(g, "CONTACTBDEB"),
-                           .contaCredito = InteiroCampoManual(g, "CONTACTBCRED"),
-                           .valor = g.FieldByName("VALOR").Value().AsDecimal(),
-                           .origem = origem};
-        const auto tipo = static_cast<int>(InteiroCampoManual(g, "TIPOLANCAMENTOLCDPR"));
-        if (TVornRateioLancamento::DeveGerarQ100(tipo))
-            d.q100 = TRecDadosLctoCtbQ100{
-                .CodigoImovel = static_cast<int>(InteiroCampoManual(g, "CODIGOIMOVEL")),
-                .OrigemRecurso = fw::Trim(g.FieldByName("ORIGEMRECURSO").AsString()),
-                .CodigoContaBancaria = InteiroCampoManual(g, "CODIGOCONTABANCARIA"),
-                .TipoDocumento = static_cast<int>(InteiroCampoManual(g, "TIPODOCUMENTO")),
-                .TipoLancamento = tipo,
-                // The movement's participant, not the share's counterparty.
-                .CodigoPessoa = m.participante};
+        if (d.empresa == 0 || d.estab == 0 || d.valor <= fw::Decimal()) continue;
         grupo.detalhes.push_back(std::move(d));
     }
     ChecarSomaDasPartes(grupo, m.valor);

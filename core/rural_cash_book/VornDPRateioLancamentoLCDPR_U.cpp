@@ -137,10 +137,6 @@ constexpr const char* kPerguntaExclusaoRateio =
     "Confirma a exclusão de todos os Lançamentos Contábeis e Q100 rateados relacionados aos lançamentos "
     "configurados para exclusão?";
 
-std::int64_t InteiroCampoRateio(const fw::TnClientDataSet& ds, const char* nome) {
-    const auto& f = ds.FieldByName(nome);
-    return f.IsNull() ? 0 : f.AsInt64();
-}
 // The grid's style: 1 changed, 3 to delete.
 int EstiloRateio(int temAlteracao) {
     return temAlteracao == TVornDPRateioLancamentoLCDPR::kAlterado
@@ -394,7 +390,7 @@ void TVornDPRateioLancamentoLCDPR::ExcluirRateiosNaoGravados(std::int64_t chave)
     const bool anterior = carregandoDados_;
     carregandoDados_ = true;
     for (r.First(); !r.Eof();) {
-        if (InteiroCampoRateio(r, "CHAVELCTOCTB") == chave && InteiroCampoRateio(r, "RATEADO") == 0)
+        if (InteiroCampo(r, "CHAVELCTOCTB") == chave && InteiroCampo(r, "RATEADO") == 0)
             r.Delete();
         else
             r.Next();
@@ -406,12 +402,12 @@ void TVornDPRateioLancamentoLCDPR::ExcluirRateiosNaoGravados(std::int64_t chave)
 // apportioning, the entry's own state carries it.
 void TVornDPRateioLancamentoLCDPR::MarcarExclusao(fw::TnClientDataSet& lcto) {
     if (params_.GravarAoFazerRateio) return;
-    const auto chave = InteiroCampoRateio(lcto, "CHAVELCTOCTB");
+    const auto chave = InteiroCampo(lcto, "CHAVELCTOCTB");
     auto& r = CdsRateio();
     const bool anterior = carregandoDados_;
     carregandoDados_ = true;
     for (r.First(); !r.Eof(); r.Next()) {
-        if (InteiroCampoRateio(r, "CHAVELCTOCTB") != chave || InteiroCampoRateio(r, "RATEADO") != 1) continue;
+        if (InteiroCampo(r, "CHAVELCTOCTB") != chave || InteiroCampo(r, "RATEADO") != 1) continue;
         r.Edit();
         DefinirEstadoRateio(r, kExcluir);
         r.Post();
@@ -421,10 +417,10 @@ void TVornDPRateioLancamentoLCDPR::MarcarExclusao(fw::TnClientDataSet& lcto) {
 
 void TVornDPRateioLancamentoLCDPR::LancamentoAntesGravar(fw::TnClientDataSet& ds) {
     if (carregandoDados_) return;
-    const auto operacao = InteiroCampoRateio(ds, "CODIGOOPERACAOLCDPR");
-    const auto pessoa = InteiroCampoRateio(ds, "CODIGOPESSOA");
-    const auto chave = InteiroCampoRateio(ds, "CHAVELCTOCTB");
-    const bool gravado = InteiroCampoRateio(ds, "POSSUIRELACIONAMENTO") == 1;
+    const auto operacao = InteiroCampo(ds, "CODIGOOPERACAOLCDPR");
+    const auto pessoa = InteiroCampo(ds, "CODIGOPESSOA");
+    const auto chave = InteiroCampo(ds, "CHAVELCTOCTB");
+    const bool gravado = InteiroCampo(ds, "POSSUIRELACIONAMENTO") == 1;
     if (gravado && operacao == 0) {
         DefinirEstadoRateio(ds, kExcluir);
         SetTemAlteracao(true);
@@ -433,8 +429,8 @@ void TVornDPRateioLancamentoLCDPR::LancamentoAntesGravar(fw::TnClientDataSet& ds
     } else if (operacao == 0 && pessoa == 0) {
         DefinirEstadoRateio(ds, kSemAlteracao);
         ExcluirRateiosNaoGravados(chave);
-    } else if (gravado && operacao == InteiroCampoRateio(ds, "CODIGOOPERACAOLCDPRDB") &&
-               pessoa == InteiroCampoRateio(ds, "CODIGOPESSOABD")) {
+    } else if (gravado && operacao == InteiroCampo(ds, "CODIGOOPERACAOLCDPRDB") &&
+               pessoa == InteiroCampo(ds, "CODIGOPESSOABD")) {
         // Back to what is saved: nothing to do.
         DefinirEstadoRateio(ds, kSemAlteracao);
     } else {
@@ -449,14 +445,14 @@ void TVornDPRateioLancamentoLCDPR::RateioAntesGravar(fw::TnClientDataSet& ds) {
     if (fw::Trim(ds.FieldByName("ORIGEMRECURSO").AsString()) != "111" &&
         !ds.FieldByName("CODIGOCONTABANCARIA").IsNull())
         ds.FieldByName("CODIGOCONTABANCARIA").SetValue(fw::Variant());
-    if (InteiroCampoRateio(ds, "RATEADO") == 1) {
+    if (InteiroCampo(ds, "RATEADO") == 1) {
         bool mudou = false;
         for (const char* nome : {"CONTACTBDEB", "CONTACTBCRED", "ORIGEMRECURSO", "CODIGOCONTABANCARIA"}) {
             const auto& f = ds.FieldByName(nome);
             if (f.OldValue().AsString() != f.Value().AsString()) mudou = true;
         }
         if (mudou) {
-            if (InteiroCampoRateio(ds, "TEMALTERACAO") == kExcluir)
+            if (InteiroCampo(ds, "TEMALTERACAO") == kExcluir)
                 throw fw::EnField("CONTACTBDEB", "Registro não pode ser alterado.");
             DefinirEstadoRateio(ds, kAlterado);
             SetTemAlteracao(true);
@@ -471,19 +467,19 @@ void TVornDPRateioLancamentoLCDPR::PrepararLctoCtbParam() {
     auto& l = CdsLancamentos();
     if (l.EmEdicao()) l.Post();
     for (l.First(); !l.Eof(); l.Next()) {
-        if (InteiroCampoRateio(l, "TEMALTERACAO") != kAlterado) continue;
-        if (InteiroCampoRateio(l, "CODIGOOPERACAOLCDPR") == 0)
+        if (InteiroCampo(l, "TEMALTERACAO") != kAlterado) continue;
+        if (InteiroCampo(l, "CODIGOOPERACAOLCDPR") == 0)
             throw fw::EnField("CODIGOOPERACAOLCDPR", kMsgOperacaoObrigatoriaRateio);
-        const auto pessoa = InteiroCampoRateio(l, "CODIGOPESSOA");
+        const auto pessoa = InteiroCampo(l, "CODIGOPESSOA");
         motor.LstLctoCtbParam().push_back(
-            {.CodigoEmpresa = static_cast<int>(InteiroCampoRateio(l, "CODIGOEMPRESA")),
-             .CodigoEstab = static_cast<int>(InteiroCampoRateio(l, "CODIGOESTAB")),
-             .Sequencia = InteiroCampoRateio(l, "CHAVELCTOCTB"),
+            {.CodigoEmpresa = static_cast<int>(InteiroCampo(l, "CODIGOEMPRESA")),
+             .CodigoEstab = static_cast<int>(InteiroCampo(l, "CODIGOESTAB")),
+             .Sequencia = InteiroCampo(l, "CHAVELCTOCTB"),
              .Data = l.FieldByName("DATALCTOCTB").Value().AsData(),
-             .Operacao = static_cast<int>(InteiroCampoRateio(l, "CODIGOOPERACAOLCDPR")),
+             .Operacao = static_cast<int>(InteiroCampo(l, "CODIGOOPERACAOLCDPR")),
              .Valor = l.FieldByName("VALORLCTOCTB").Value().AsDecimal(),
              .Participante = pessoa == 0 ? std::string() : std::to_string(pessoa),
-             .CodigoHistorico = static_cast<int>(InteiroCampoRateio(l, "CODIGOHISTCTB")),
+             .CodigoHistorico = static_cast<int>(InteiroCampo(l, "CODIGOHISTCTB")),
              .ComplementoHistorico = l.FieldByName("COMPLHIST").AsString()});
     }
 }
@@ -528,8 +524,8 @@ void TVornDPRateioLancamentoLCDPR::PreencherRateio() {
         for (const auto& lcto : Rateio().LstLancamento()) {
             int seq = 0;
             for (r.First(); !r.Eof(); r.Next())
-                if (InteiroCampoRateio(r, "CHAVELCTOCTB") == lcto.Sequencia)
-                    seq = std::max(seq, static_cast<int>(InteiroCampoRateio(r, "SEQ")));
+                if (InteiroCampo(r, "CHAVELCTOCTB") == lcto.Sequencia)
+                    seq = std::max(seq, static_cast<int>(InteiroCampo(r, "SEQ")));
             l.Locate("CHAVELCTOCTB", {fw::Variant(static_cast<long long>(lcto.Sequencia))});
             for (const auto& op : lcto.LstRateioOperacao)
                 for (const auto& e : op.LstRateioExploracao) {
@@ -605,14 +601,14 @@ void TVornDPRateioLancamentoLCDPR::ConfirmarExclusao() {
     bool haExclusao = false;
     auto& l = CdsLancamentos();
     for (l.First(); !l.Eof(); l.Next()) {
-        const auto estado = InteiroCampoRateio(l, "TEMALTERACAO");
+        const auto estado = InteiroCampo(l, "TEMALTERACAO");
         if (estado == kExcluir || (params_.GravarAoFazerRateio && estado == kAlterado &&
-                                   InteiroCampoRateio(l, "POSSUIRELACIONAMENTO") == 1))
+                                   InteiroCampo(l, "POSSUIRELACIONAMENTO") == 1))
             haExclusao = true;
     }
     auto& r = CdsRateio();
     for (r.First(); !r.Eof(); r.Next())
-        if (InteiroCampoRateio(r, "TEMALTERACAO") == kExcluir) haExclusao = true;
+        if (InteiroCampo(r, "TEMALTERACAO") == kExcluir) haExclusao = true;
     if (!haExclusao) return;
     if (fw::nMessageDlg(kPerguntaExclusaoRateio, fw::TipoDialogo::Confirmacao, {"Sim", "Não"},
                         "RateioLCDPRConfirmarExclusao") == 0)
@@ -642,13 +638,12 @@ void TVornDPRateioLancamentoLCDPR::ValidarRateio() {
         return tipo;
     };
     for (r.First(); !r.Eof(); r.Next()) {
-        const auto empresa = InteiroCampoRateio(r, "CODIGOEMPRESA");
+        const auto empresa = InteiroCampo(r, "CODIGOEMPRESA");
         if (empresa == 0) continue;
-        const auto deb = InteiroCampoRateio(r, "CONTACTBDEB");
-        const auto cred = InteiroCampoRateio(r, "CONTACTBCRED");
-        if (InteiroCampoRateio(r, "TEMALTERACAO") != kExcluir) {
-            ValidarDataLancamento(static_cast<int>(empresa),
-                                  static_cast<int>(InteiroCampoRateio(r, "CODIGOESTAB")),
+        const auto deb = InteiroCampo(r, "CONTACTBDEB");
+        const auto cred = InteiroCampo(r, "CONTACTBCRED");
+        if (InteiroCampo(r, "TEMALTERACAO") != kExcluir) {
+            ValidarDataLancamento(static_cast<int>(empresa), static_cast<int>(InteiroCampo(r, "CODIGOESTAB")),
                                   r.FieldByName("DATALCTOCTB").Value().AsData(), "DATALCTOCTB");
             if (deb != 0 && tipoConta(empresa, deb) == 1)
                 throw fw::EnField("CONTACTBDEB", std::string(fw::msg::VornSTipoContaInvalidaDeb));
@@ -662,7 +657,7 @@ void TVornDPRateioLancamentoLCDPR::ValidarRateio() {
         }
         if (deb == 0 && cred == 0) throw fw::EnField("CONTACTBDEB", "Informe a Conta de Debite ou Credite.");
         if (fw::Trim(r.FieldByName("ORIGEMRECURSO").AsString()).empty() &&
-            InteiroCampoRateio(r, "TIPOLANCAMENTOLCDPR") != TVornRateioLancamento::kTipoSemQ100)
+            InteiroCampo(r, "TIPOLANCAMENTOLCDPR") != TVornRateioLancamento::kTipoSemQ100)
             throw fw::EnField("ORIGEMRECURSO", "Origem Recurso inválido.");
         ValidarContaBancaria(r);
     }
@@ -670,14 +665,14 @@ void TVornDPRateioLancamentoLCDPR::ValidarRateio() {
 
 GrupoLctoLCDPR TVornDPRateioLancamentoLCDPR::GrupoDaEntrada(const fw::TnClientDataSet& l) {
     const auto complemento = l.FieldByName("COMPLHIST").AsString();
-    return {.empresa = static_cast<int>(InteiroCampoRateio(l, "CODIGOEMPRESA")),
-            .estab = static_cast<int>(InteiroCampoRateio(l, "CODIGOESTAB")),
-            .chave = InteiroCampoRateio(l, "CHAVELCTOCTB"),
+    return {.empresa = static_cast<int>(InteiroCampo(l, "CODIGOEMPRESA")),
+            .estab = static_cast<int>(InteiroCampo(l, "CODIGOESTAB")),
+            .chave = InteiroCampo(l, "CHAVELCTOCTB"),
             .data = l.FieldByName("DATALCTOCTB").Value().AsData(),
             .historico = l.FieldByName("CODIGOHISTCTB").Value(),
             .complemento = complemento,
-            .operacao = static_cast<int>(InteiroCampoRateio(l, "CODIGOOPERACAOLCDPR")),
-            .participante = InteiroCampoRateio(l, "CODIGOPESSOA")};
+            .operacao = static_cast<int>(InteiroCampo(l, "CODIGOOPERACAOLCDPR")),
+            .participante = InteiroCampo(l, "CODIGOPESSOA")};
 }
 
 std::vector<TVornDPRateioLancamentoLCDPR::ItemGravacao>
@@ -686,47 +681,34 @@ TVornDPRateioLancamentoLCDPR::ItensDaGrade(const std::string& origem) {
     auto& l = CdsLancamentos();
     auto& r = CdsRateio();
     for (l.First(); !l.Eof(); l.Next()) {
-        const auto chave = InteiroCampoRateio(l, "CHAVELCTOCTB");
-        const auto estado = InteiroCampoRateio(l, "TEMALTERACAO");
+        const auto chave = InteiroCampo(l, "CHAVELCTOCTB");
+        const auto estado = InteiroCampo(l, "TEMALTERACAO");
         ItemGravacao item{.grupo = GrupoDaEntrada(l)};
         bool linhas = false;
         for (r.First(); !r.Eof(); r.Next()) {
-            if (InteiroCampoRateio(r, "CHAVELCTOCTB") != chave) continue;
+            if (InteiroCampo(r, "CHAVELCTOCTB") != chave) continue;
             linhas = true;
-            const auto rateado = InteiroCampoRateio(r, "RATEADO") == 1;
-            const auto linhaEstado = InteiroCampoRateio(r, "TEMALTERACAO");
-            const auto empresa = static_cast<int>(InteiroCampoRateio(r, "CODIGOEMPRESA"));
-            const auto estab = static_cast<int>(InteiroCampoRateio(r, "CODIGOESTAB"));
+            const auto rateado = InteiroCampo(r, "RATEADO") == 1;
+            const auto linhaEstado = InteiroCampo(r, "TEMALTERACAO");
+            const auto empresa = static_cast<int>(InteiroCampo(r, "CODIGOEMPRESA"));
+            const auto estab = static_cast<int>(InteiroCampo(r, "CODIGOESTAB"));
             const auto origemRecurso = fw::Trim(r.FieldByName("ORIGEMRECURSO").AsString());
             if (rateado && (linhaEstado == kExcluir || estado == kExcluir)) {
-                item.grupo.excluir.emplace_back(empresa, InteiroCampoRateio(r, "CHAVELCTOCTBDET"));
+                item.grupo.excluir.emplace_back(empresa, InteiroCampo(r, "CHAVELCTOCTBDET"));
             } else if (rateado && linhaEstado == kAlterado) {
                 item.atualizacoes.push_back({.empresa = empresa,
-                                             .chave = InteiroCampoRateio(r, "CHAVELCTOCTBDET"),
-                                             .debito = InteiroCampoRateio(r, "CONTACTBDEB"),
-                                             .credito = InteiroCampoRateio(r, "CONTACTBCRED"),
+                                             .chave = InteiroCampo(r, "CHAVELCTOCTBDET"),
+                                             .debito = InteiroCampo(r, "CONTACTBDEB"),
+                                             .credito = InteiroCampo(r, "CONTACTBCRED"),
                                              .origem = origemRecurso,
-                                             .banco = InteiroCampoRateio(r, "CODIGOCONTABANCARIA")});
+                                             .banco = InteiroCampo(r, "CODIGOCONTABANCARIA")});
             } else if (!rateado && estado == kAlterado && empresa != 0 && estab != 0 &&
                        item.grupo.operacao != 0) {
-                DetalheLctoLCDPR d{.empresa = empresa,
-                                   .estab = estab,
-                                   .contaDebito = InteiroCampoRateio(r, "CONTACTBDEB"),
-                                   .contaCredito = InteiroCampoRateio(r, "CONTACTBCRED"),
-                                   .valor = r.FieldByName("VALOR").Value().AsDecimal(),
-                                   .origem = origem};
-                const auto tipo = static_cast<int>(InteiroCampoRateio(r, "TIPOLANCAMENTOLCDPR"));
-                if (TVornRateioLancamento::DeveGerarQ100(tipo))
-                    d.q100 = TRecDadosLctoCtbQ100{
-                        .CodigoImovel = static_cast<int>(InteiroCampoRateio(r, "CODIGOIMOVEL")),
-                        .OrigemRecurso = origemRecurso,
-                        .CodigoContaBancaria = InteiroCampoRateio(r, "CODIGOCONTABANCARIA"),
-                        .TipoDocumento = static_cast<int>(InteiroCampoRateio(r, "TIPODOCUMENTO")),
-                        .TipoLancamento = tipo,
-                        // The entry's participant, else the share's counterparty.
-                        .CodigoPessoa = item.grupo.participante != 0 ? item.grupo.participante
-                                                                     : InteiroCampoRateio(r, "CODIGOPESSOA")};
-                item.grupo.detalhes.push_back(std::move(d));
+                // The entry's participant in the Q100 record, else the share's counterparty.
+                item.grupo.detalhes.push_back(DetalheDaParte(r, origem,
+                                                             item.grupo.participante != 0
+                                                                 ? item.grupo.participante
+                                                                 : InteiroCampo(r, "CODIGOPESSOA")));
             }
         }
         item.grupo.excluirQ100Origem = linhas && estado != kSemAlteracao;
@@ -749,7 +731,7 @@ TVornDPRateioLancamentoLCDPR::ItensDoMotor(const std::string& origem) {
         if (!l.Locate("CHAVELCTOCTB", {fw::Variant(static_cast<long long>(lcto.Sequencia))})) continue;
         comResultado.insert(lcto.Sequencia);
         ItemGravacao item{.grupo = GrupoDaEntrada(l)};
-        if (InteiroCampoRateio(l, "POSSUIRELACIONAMENTO") == 1)
+        if (InteiroCampo(l, "POSSUIRELACIONAMENTO") == 1)
             item.grupo.excluir = GravacaoRateioLCDPR(GetSessao(), "LCDPRConsulta")
                                      .Detalhes(item.grupo.empresa, lcto.Sequencia);
         for (const auto& op : lcto.LstRateioOperacao)
@@ -775,7 +757,7 @@ TVornDPRateioLancamentoLCDPR::ItensDoMotor(const std::string& origem) {
     }
     // Entries whose operation was cleared lose their saved apportionment.
     for (l.First(); !l.Eof(); l.Next()) {
-        if (InteiroCampoRateio(l, "TEMALTERACAO") != kExcluir) continue;
+        if (InteiroCampo(l, "TEMALTERACAO") != kExcluir) continue;
         ItemGravacao item{.grupo = GrupoDaEntrada(l)};
         item.grupo.excluir =
             GravacaoRateioLCDPR(GetSessao(), "LCDPRConsulta").Detalhes(item.grupo.empresa, item.grupo.chave);
@@ -888,7 +870,7 @@ void TVornDPRateioLancamentoLCDPR::Salvar() {
         std::vector<ItemGravacao> itens;
         auto& l = CdsLancamentos();
         for (l.First(); !l.Eof(); l.Next()) {
-            if (InteiroCampoRateio(l, "TEMALTERACAO") != kExcluir) continue;
+            if (InteiroCampo(l, "TEMALTERACAO") != kExcluir) continue;
             ItemGravacao item{.grupo = GrupoDaEntrada(l)};
             item.grupo.excluir = GravacaoRateioLCDPR(GetSessao(), "LCDPRConsulta")
                                      .Detalhes(item.grupo.empresa, item.grupo.chave);
@@ -924,10 +906,9 @@ void TVornDPRateioLancamentoLCDPR::SugerirPreenchimento() {
     Progresso().Iniciar(static_cast<std::int64_t>(l.RecordCount()), "Carregando Sugestão...");
     for (l.First(); !l.Eof(); l.Next()) {
         Progresso().Avancar();
-        if (InteiroCampoRateio(l, "CODIGOOPERACAOLCDPR") != 0 || InteiroCampoRateio(l, "CODIGOPESSOA") != 0)
-            continue;
-        const auto deb = InteiroCampoRateio(l, "CONTACTBDEB");
-        const auto cred = InteiroCampoRateio(l, "CONTACTBCRED");
+        if (InteiroCampo(l, "CODIGOOPERACAOLCDPR") != 0 || InteiroCampo(l, "CODIGOPESSOA") != 0) continue;
+        const auto deb = InteiroCampo(l, "CONTACTBDEB");
+        const auto cred = InteiroCampo(l, "CONTACTBCRED");
         auto rs =
             fw::ExecutarSQL(con,
                             "select CODIGOOPERACAOLCDPR from RELACCONTAOPERACAOLCDPR where CODIGOEMPRESA = "
@@ -947,16 +928,15 @@ void TVornDPRateioLancamentoLCDPR::SugerirPreenchimento() {
                             "select CODIGOPESSOA from LCTOCTBQ100 where CODIGOEMPRESA = :pEmpresa and "
                             "CHAVELCTOCTB = :pChave",
                             {fw::Variant(params_.CodigoEmpresa),
-                             fw::Variant(static_cast<long long>(InteiroCampoRateio(l, "CHAVELCTOCTB")))});
+                             fw::Variant(static_cast<long long>(InteiroCampo(l, "CHAVELCTOCTB")))});
         fw::Variant participante = pessoa->IsEmpty() ? fw::Variant() : pessoa->Valor(0, 0);
         if (participante.IsNull()) {
-            const auto achada =
-                sugestao.TryGetPessoa({.grupo = InteiroCampoRateio(l, "CODIGOGRUPESSOA"),
-                                       .clienteIni = InteiroCampoRateio(l, "INTCONTACLIINI"),
-                                       .clienteFim = InteiroCampoRateio(l, "INTCONTACLIFIM"),
-                                       .fornecedorIni = InteiroCampoRateio(l, "INTCONTAFORINI"),
-                                       .fornecedorFim = InteiroCampoRateio(l, "INTCONTAFORFIM")},
-                                      deb, cred);
+            const auto achada = sugestao.TryGetPessoa({.grupo = InteiroCampo(l, "CODIGOGRUPESSOA"),
+                                                       .clienteIni = InteiroCampo(l, "INTCONTACLIINI"),
+                                                       .clienteFim = InteiroCampo(l, "INTCONTACLIFIM"),
+                                                       .fornecedorIni = InteiroCampo(l, "INTCONTAFORINI"),
+                                                       .fornecedorFim = InteiroCampo(l, "INTCONTAFORFIM")},
+                                                      deb, cred);
             if (achada) participante = fw::Variant(static_cast<long long>(*achada));
         }
         if (operacao.IsNull() && participante.IsNull()) continue;

@@ -14,13 +14,6 @@ fw::Decimal TSaldoFinalLCDPR::Movimentar(std::int64_t imovel, std::int64_t tipoL
     return v.VL_ENTRADA - v.VL_SAIDA;
 }
 
-fw::Decimal TSaldoFinalLCDPR::TotalizarValorMesAnterior(std::int64_t tipoLancamento,
-                                                        const fw::Decimal& valor) {
-    total_.VL_ENTRADA += ValorEntrada(tipoLancamento, valor);
-    total_.VL_SAIDA += ValorSaida(tipoLancamento, valor);
-    return SaldoFinalMesAnterior();
-}
-
 namespace {
 
 // Backwards from the end of `b`: two decimals, ',', the integer digits with a dot every three. A balance's

@@ -226,10 +226,6 @@ void TVornDMLctoCtb::SairTransCtb() {
     if (numero != TransacaoAtual()) SetTransacaoAtual(numero);
 }
 
-void TVornDMLctoCtb::SairCodigoEstab() {
-    ChecarConfigurarCampo("CODIGOESTAB");
-}
-
 void TVornDMLctoCtb::SairCodigoLctoProg() {
     auto& ds = CDS();
     if (!ds.EmEdicao()) return;

@@ -72,15 +72,6 @@ void TVornDMLctoCtb::AntesDeGravarLctoCtb(fw::TipoAtualizacao tipo, const fw::Al
                            pendente->second.data);
 }
 
-bool TVornDMLctoCtb::GetLancLCDPR() {
-    const auto& ds = CDS();
-    const auto& empresa = ds.FieldByName("CODIGOEMPRESA");
-    const auto& chave = ds.FieldByName("CHAVELCTOCTB");
-    if (empresa.IsNull() || chave.IsNull()) return false;
-    return EstadoExclusao().servico.PertenceGrupoLCDPR(
-        {static_cast<int>(empresa.AsInt64()), chave.AsInt64()});
-}
-
 // The checks and questions of a delete; what they decide is done when the delete is saved, all of it or
 // nothing. The checks run here, where the user can still be asked, over the entry and then over whatever
 // its group or transaction takes with it.

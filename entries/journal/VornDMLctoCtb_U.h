@@ -283,8 +283,6 @@ public:
     void VerificaAtualizarDatasTransacao();
     // Before a delete: asks whether the other rows of the row's transaction go with it; true on "Sim".
     bool VerificaDeletarLancamentosTransacao();
-    // Whether the current row is in a rural cash-book (LCDPR) group.
-    bool GetLancLCDPR();
 
 private:
     struct TEstadoExclusaoLctoCtb;
@@ -371,7 +369,6 @@ public:
     void SairDataLctoCtb();
     void SairTransCtb();
     void SairCodigoLctoProg();
-    void SairCodigoEstab();
     // Proposes the last valid quotation of the accounts' quotation type into an empty quotation.
     void SugerirCotacaoMoeda();
 

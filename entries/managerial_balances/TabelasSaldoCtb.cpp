@@ -99,7 +99,8 @@ TabelaDef TabelaSaldo(std::string nome, std::vector<ColunaDef> extras) {
         chave.push_back(c.nome);
     // Period totals read by company and date range first; the daily table's key already leads so. No index
     // on the account: a check of one account's use reads the company's days, as it read the date index
-    // before; an index kept for it cost the per-row path most of what the key saves (docs/decisions.md).
+    // before; an index kept for it cost the per-row path most of what the key saves
+    // (docs/decisions/entries-and-balances.md).
     std::vector<IndiceDef> indices;
     if (!EhSaldoDiario(nome))
         indices.push_back({.nome = "IX_" + nome + "_DATA", .colunas = {"CODIGOEMPRESA", "DATASALDO"}});

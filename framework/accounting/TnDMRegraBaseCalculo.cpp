@@ -344,11 +344,6 @@ void TnDMRegraBaseCalculo::RegistrarFIS(std::map<std::string, Decimal> variaveis
     registradoFIS_ = true;
 }
 
-void TnDMRegraBaseCalculo::UnRegistrarFIS() {
-    variaveisFIS_.clear();
-    registradoFIS_ = false;
-}
-
 Decimal TnDMRegraBaseCalculo::ExecutarFormulaFIS(std::string_view regra) {
     if (!registradoFIS_) throw EFormulaInvalida("As variáveis da tabela contábil não foram registradas.");
     if (regra.find_first_not_of(" \t\r\n") == std::string_view::npos) return {};

@@ -82,7 +82,6 @@ public:
     // The fiscal variable set: rules of the accounting tables are sums and products of named amounts
     // ("vlrJuros+vlrMulta-vlrDesc"). A name is a variable while the set is registered; names ignore case.
     void RegistrarFIS(std::map<std::string, Decimal> variaveis);
-    void UnRegistrarFIS();
     // The value of a fiscal rule, rounded to 2 decimals; 0 for a blank rule. Raises EFormulaInvalida for an
     // unknown name or a text that cannot be read.
     Decimal ExecutarFormulaFIS(std::string_view regra);

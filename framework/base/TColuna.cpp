@@ -87,11 +87,4 @@ Data TColuna::AsDateTime() const {
     throw EConversao(fmt::format("o campo {} não é uma data", nome_));
 }
 
-Variant TColuna::AsVariant() const {
-    if (texto_.empty()) return Variant{};
-    if (const auto* v = std::get_if<Decimal>(&valor_)) return *v;
-    if (const auto* v = std::get_if<Data>(&valor_)) return *v;
-    return texto_;
-}
-
 } // namespace fw

@@ -35,7 +35,6 @@ public:
     double AsFloat() const { return AsDecimal().ToDouble(); }
     // An empty date reads as the zero date.
     Data AsDateTime() const;
-    Variant AsVariant() const;
 
 private:
     std::string nome_;

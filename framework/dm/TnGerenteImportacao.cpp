@@ -291,12 +291,6 @@ void TnItemImportacao::Next() {
     }
 }
 
-TnCursorLayoutField* TnItemImportacao::AcharCampo(std::string_view nome) {
-    for (auto& campo : campos_)
-        if (MesmoTexto(campo.nome_, nome)) return &campo;
-    return nullptr;
-}
-
 void TnItemImportacao::ImportarArquivo(const std::filesystem::path& arquivo, GravacaoEmLotes& lotes) {
     auto& dm = CriarDM();
     if (&lotes.Modulo() != &dm) throw ENError("A gravação em lotes não é a do módulo do leiaute " + classe_);

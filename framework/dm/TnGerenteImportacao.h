@@ -101,8 +101,6 @@ public:
     void Next();
     int GetFieldCount() const { return static_cast<int>(campos_.size()); }
     TnCursorLayoutField& GetFields(int indice) { return campos_.at(static_cast<std::size_t>(indice)); }
-    // The field of that name, or nullptr.
-    TnCursorLayoutField* AcharCampo(std::string_view nome);
 
     // Imports every line of the file through the module (`lotes` writes into CriarDM's module): each record
     // appended, filled and posted (so every rule of the module applies), a refused one reported through the

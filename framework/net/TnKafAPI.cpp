@@ -72,10 +72,6 @@ std::string TnKafAPIFuncoes::GetURLBase(const TnConfig& config) {
     return url;
 }
 
-std::string TnKafAPIFuncoes::GetToken(const TnConfig& config) {
-    return config.LerSegredo(kSecaoKaf, "Token");
-}
-
 RegistrarImportadorKaf::RegistrarImportadorKaf(int grupoDados, ImportadorKaf importador)
     : grupo_(grupoDados) {
     auto& registro = RegistroImportadoresKaf();
@@ -87,12 +83,6 @@ RegistrarImportadorKaf::~RegistrarImportadorKaf() {
     auto& registro = RegistroImportadoresKaf();
     const std::lock_guard trava(registro.mutex);
     registro.porGrupo.erase(grupo_);
-}
-
-bool TemImportadorKaf(int grupoDados) {
-    auto& registro = RegistroImportadoresKaf();
-    const std::lock_guard trava(registro.mutex);
-    return registro.porGrupo.contains(grupoDados);
 }
 
 RegistrarExportadorKaf::RegistrarExportadorKaf(int grupoDados, ExportadorKaf exportador)

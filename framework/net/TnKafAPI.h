@@ -46,8 +46,6 @@ class TnKafAPIFuncoes {
 public:
     // The configured base address; raises ENError when the service is not configured.
     static std::string GetURLBase(const TnConfig& config);
-    // The configured token; "" when there is none.
-    static std::string GetToken(const TnConfig& config);
 };
 
 // Imports one document of a data group into the running module.
@@ -64,8 +62,6 @@ public:
 private:
     int grupo_;
 };
-
-bool TemImportadorKaf(int grupoDados);
 
 // The content of a data group the running module sends, for a company, establishment and period.
 using ExportadorKaf = std::function<nlohmann::json(Sessao& sessao, const TRecordParametrosKaf& registro)>;

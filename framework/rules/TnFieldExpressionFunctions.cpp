@@ -27,7 +27,7 @@ struct HashNome {
     std::size_t operator()(std::string_view nome) const { return std::hash<std::string_view>{}(nome); }
 };
 
-struct Registro {
+struct RegistroFuncoesCampo {
     std::mutex mutex;
     std::uint64_t proximoId = 1;
     // Upper-case name -> its registrations, latest last. Hashed: a rule's call looks its function up each
@@ -37,8 +37,8 @@ struct Registro {
     std::set<std::string> ausentesAvisados;
 };
 
-Registro& GetRegistro() {
-    static Registro r;
+RegistroFuncoesCampo& GetRegistro() {
+    static RegistroFuncoesCampo r;
     return r;
 }
 

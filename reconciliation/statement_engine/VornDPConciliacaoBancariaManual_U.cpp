@@ -10,10 +10,8 @@
 #include "framework/session/Sessao.h"
 #include "framework/session/TnConfig.h"
 #include "reconciliation/open_finance_cards/ImportacaoOpenFinance.h"
-#include "reconciliation/statement_engine/ApiRestNexxera.h"
 #include "reconciliation/statement_engine/GanchosImportacaoExtrato.h"
 #include "reconciliation/statement_engine/ImportacaoBancaria.h"
-#include "reconciliation/statement_engine/ServicoNexxera.h"
 
 #include <fmt/format.h>
 
@@ -152,27 +150,6 @@ void TVornDPConciliacaoBancariaManual::ImportarOpenFinance(const TImportacaoBanc
         ControleMensagem().AddErro("Houve problema(s) na importação: " + fw::TextoErroParaUsuario(e));
         throw;
     }
-}
-
-void TVornDPConciliacaoBancariaManual::DownloadArquivosNexxera() {
-    const fw::TnConfig config;
-    TVornApiRestNexxera api(config, TVornApiRestNexxera::TokenCadastrado(GetSessao().GetConexao(), config));
-    TnServicoNexxera servico(GetSessao(), api);
-    const auto hoje = fw::Data::Hoje();
-    const auto baixados = servico.DownloadAllFiles(hoje.AddDias(-45), hoje);
-    ControleMensagem().AddConfirmacao(
-        fmt::format("Total de {} arquivos baixados da nexxera com sucesso.!", baixados.size()));
-    if (servico.ErrorList().empty()) return;
-    const auto no = ControleMensagem().AddErro("Houve problema(s) na importação: ");
-    for (const auto& erro : servico.ErrorList())
-        ControleMensagem().MsgTree(fw::TipoMensagem::Erro, erro, no);
-}
-
-void TVornDPConciliacaoBancariaManual::UploadArquivosNexxera(const std::string& arquivo) {
-    const fw::TnConfig config;
-    TVornApiRestNexxera api(config, TVornApiRestNexxera::TokenCadastrado(GetSessao().GetConexao(), config));
-    TnServicoNexxera(GetSessao(), api).UploadArquivo(CaminhoExtratoNaPastaDados(arquivo, "pArquivo"));
-    ControleMensagem().AddConfirmacao("Enviado com sucesso");
 }
 
 TVornDPConciliacaoBancariaManualBrevo::TVornDPConciliacaoBancariaManualBrevo(fw::Sessao& s)

@@ -16,12 +16,6 @@ class TVornDPConciliacaoBancariaManual : public fw::TnDMPowerParam {
 public:
     explicit TVornDPConciliacaoBancariaManual(fw::Sessao& s);
 
-    // The bank-file service's files of the last 45 days, stored for import; the errors go to the message
-    // tree. Raises ENError when the service or its token is not set.
-    void DownloadArquivosNexxera();
-    // Sends one file of the data folder to the bank-file service.
-    void UploadArquivosNexxera(const std::string& arquivo);
-
 protected:
     TVornDPConciliacaoBancariaManual(fw::Sessao& s, const fw::DeclaracaoProcesso& declaracao);
     void ExecutarProcesso() override;

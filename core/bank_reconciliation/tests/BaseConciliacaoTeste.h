@@ -6,16 +6,8 @@
 //   21 "2.02" A "Juros", 30 "3.01" A "Aplicações"; company 5 names account 21 "Juros Pagos".
 // Histories 1 "Tarifa", 2 "Juros"; bank 1 with bank accounts 100, 101 and 102.
 
-#include "framework/db/Conexao.h"
-#include "framework/db/RowSet.h"
-#include "framework/dm/Instancias.h"
-#include "framework/dm/TnDMClientDataSet.h"
-#include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
-#include "framework/session/Sessao.h"
-#include "tests/support/BancoTeste.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/BaseSessaoTeste.h"
 
 #include <memory>
 #include <string>
@@ -58,32 +50,14 @@ inline const fw::teste::PreparoBanco kPreparoConciliacao{"conciliacao", &Prepara
 
 inline constexpr const char* kAceito = "aceito";
 
-class BaseConciliacaoTeste : public ::testing::Test {
+class BaseConciliacaoTeste : public fw::teste::BaseSessaoTeste {
 protected:
-    BaseConciliacaoTeste() {
-        auto d = std::make_unique<fw::DialogosRoteirizados>();
-        dialogos = d.get();
-        sessao.SetDialogos(std::move(d));
-        sessao.GetUsuario().administrador = true;
-        sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
-        Selecionar(1);
-    }
+    BaseConciliacaoTeste() : BaseSessaoTeste(kPreparoConciliacao) {}
 
     void Selecionar(int empresa) {
         sessao.Selecao().SetParam("CodigoEmpresa", empresa);
         sessao.Selecao().SetParam("CodigoEstab", 1);
     }
-    void Exec(std::string_view sql, const fw::Valores& v = {}) { con.ExecuteDirect(sql, v); }
-    std::int64_t Contar(std::string_view sql, const fw::Valores& v = {}) {
-        return con.ExecuteQuery(sql, v)->Valor(0, 0).AsInt64();
-    }
-    fw::TnDMClientDataSet& Abrir(fw::PtrDM& dono, const char* classe) {
-        dono = fw::CriarDMNovo(classe);
-        auto& dm = dynamic_cast<fw::TnDMClientDataSet&>(*dono);
-        dm.Abrir();
-        return dm;
-    }
-    using Campos = std::vector<std::pair<const char*, fw::Variant>>;
     // Posts the fields into a new row (or the current one, when `editar`) and saves: the refused field and
     // its text, or kAceito.
     std::pair<std::string, std::string> Gravar(fw::TnDMClientDataSet& dm, const Campos& campos,
@@ -104,16 +78,6 @@ protected:
         }
         return {"", kAceito};
     }
-    static void Desfazer(fw::TnDMClientDataSet& dm) {
-        if (dm.CDS().EmEdicao()) dm.CDS().Cancel();
-        dm.CDS().CancelUpdates();
-    }
-
-    fw::teste::BancoTeste banco{fw::teste::comEsquema, kPreparoConciliacao};
-    fw::Sessao sessao{banco.Conectar()};
-    fw::EscopoSessao escopo{sessao};
-    fw::Conexao& con = sessao.GetConexao();
-    fw::DialogosRoteirizados* dialogos = nullptr;
 };
 
 } // namespace vorn::teste

@@ -5,17 +5,9 @@
 // Products of company 1: 10 (CST 1, PIS 1.65, COFINS 7.6) and 20 (CST 8, PIS 0.65, COFINS 3); company 2
 // has product 30. Histories 1 and 2.
 
-#include "framework/db/Conexao.h"
-#include "framework/db/RowSet.h"
-#include "framework/dm/Instancias.h"
-#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
-#include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
-#include "framework/session/Sessao.h"
-#include "tests/support/BancoTeste.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/BaseSessaoTeste.h"
 
 #include <memory>
 #include <string>
@@ -54,29 +46,10 @@ inline const fw::teste::PreparoBanco kPreparoIntegracaoERP{"integracao_erp", &Pr
 
 inline constexpr const char* kAceitoERP = "aceito";
 
-class BaseIntegracaoERPTeste : public ::testing::Test {
+class BaseIntegracaoERPTeste : public fw::teste::BaseSessaoTeste {
 protected:
-    BaseIntegracaoERPTeste() {
-        auto d = std::make_unique<fw::DialogosRoteirizados>();
-        dialogos = d.get();
-        sessao.SetDialogos(std::move(d));
-        sessao.GetUsuario().administrador = true;
-        sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
-        sessao.Selecao().SetParam("CodigoEmpresa", 1);
-        sessao.Selecao().SetParam("CodigoEstab", 1);
-    }
+    BaseIntegracaoERPTeste() : BaseSessaoTeste(kPreparoIntegracaoERP) {}
 
-    void Exec(std::string_view sql, const fw::Valores& v = {}) { con.ExecuteDirect(sql, v); }
-    std::int64_t Contar(std::string_view sql, const fw::Valores& v = {}) {
-        return con.ExecuteQuery(sql, v)->Valor(0, 0).AsInt64();
-    }
-    fw::TnDMClientDataSet& Abrir(fw::PtrDM& dono, const char* classe) {
-        dono = fw::CriarDMNovo(classe);
-        auto& dm = dynamic_cast<fw::TnDMClientDataSet&>(*dono);
-        dm.Abrir();
-        return dm;
-    }
-    using Campos = std::vector<std::pair<const char*, fw::Variant>>;
     // Posts the fields into a new row (or the current one, when `editar`) and saves: the text of the
     // refusal, or kAceitoERP.
     std::string Gravar(fw::TnDMClientDataSet& dm, const Campos& campos, bool editar = false) {
@@ -88,8 +61,7 @@ protected:
             cds.Post();
             dm.Salvar();
         } catch (const std::exception& e) {
-            if (cds.EmEdicao()) cds.Cancel();
-            cds.CancelUpdates();
+            Desfazer(dm);
             return e.what();
         }
         return kAceitoERP;
@@ -102,12 +74,6 @@ protected:
             linhas.push_back(m.GetNo(no).texto);
         return linhas;
     }
-
-    fw::teste::BancoTeste banco{fw::teste::comEsquema, kPreparoIntegracaoERP};
-    fw::Sessao sessao{banco.Conectar()};
-    fw::EscopoSessao escopo{sessao};
-    fw::Conexao& con = sessao.GetConexao();
-    fw::DialogosRoteirizados* dialogos = nullptr;
 };
 
 } // namespace vorn::teste

@@ -4,16 +4,8 @@
 // ITR" without the ITR number; persons 1 to 3. Chart of company 1 and standard chart 1 (code, kind): 1
 // synthetic, 10 and 20 analytic.
 
-#include "framework/db/Conexao.h"
-#include "framework/db/RowSet.h"
-#include "framework/dm/Instancias.h"
-#include "framework/dm/TnDMClientDataSet.h"
-#include "framework/messages/Dialogos.h"
 #include "framework/messages/Excecoes.h"
-#include "framework/session/Sessao.h"
-#include "tests/support/BancoTeste.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/BaseSessaoTeste.h"
 
 #include <memory>
 #include <string>
@@ -47,27 +39,13 @@ inline const fw::teste::PreparoBanco kPreparoProdutorRural{"produtor_rural", &Pr
 
 inline constexpr const char* kAceitoRural = "aceito";
 
-class BaseProdutorRuralTeste : public ::testing::Test {
+class BaseProdutorRuralTeste : public fw::teste::BaseSessaoTeste {
 protected:
-    BaseProdutorRuralTeste() {
-        sessao.SetDialogos(std::make_unique<fw::DialogosRoteirizados>());
-        sessao.GetUsuario().administrador = true;
-        sessao.GetGlobais().Gravar("gCodigoEmpresaAtiva", "1");
-        sessao.Selecao().SetParam("CodigoEmpresa", 1);
-        sessao.Selecao().SetParam("CodigoEstab", 1);
-    }
+    BaseProdutorRuralTeste() : BaseSessaoTeste(kPreparoProdutorRural) {}
 
-    void Exec(std::string_view sql, const fw::Valores& v = {}) { con.ExecuteDirect(sql, v); }
     fw::Variant Valor(std::string_view sql, const fw::Valores& v = {}) {
         return con.ExecuteQuery(sql, v)->Valor(0, 0);
     }
-    fw::TnDMClientDataSet& Abrir(fw::PtrDM& dono, const char* classe) {
-        dono = fw::CriarDMNovo(classe);
-        auto& dm = dynamic_cast<fw::TnDMClientDataSet&>(*dono);
-        dm.Abrir();
-        return dm;
-    }
-    using Campos = std::vector<std::pair<const char*, fw::Variant>>;
     // Types the fields into a new row (or the current one, when `editar`) and saves: the refused field and
     // its text, or kAceitoRural.
     std::pair<std::string, std::string> Gravar(fw::TnDMClientDataSet& dm, const Campos& campos,
@@ -88,15 +66,6 @@ protected:
         }
         return {"", kAceitoRural};
     }
-    static void Desfazer(fw::TnDMClientDataSet& dm) {
-        if (dm.CDS().EmEdicao()) dm.CDS().Cancel();
-        dm.CDS().CancelUpdates();
-    }
-
-    fw::teste::BancoTeste banco{fw::teste::comEsquema, kPreparoProdutorRural};
-    fw::Sessao sessao{banco.Conectar()};
-    fw::EscopoSessao escopo{sessao};
-    fw::Conexao& con = sessao.GetConexao();
 };
 
 } // namespace vorn::teste

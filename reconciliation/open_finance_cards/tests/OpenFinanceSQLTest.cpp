@@ -1,9 +1,10 @@
-// The Open Finance tables and the registration statements: each text pinned, and each run on the database
-// (SQLite and, with VORN_TEST_DB, PostgreSQL) with the values bound.
+// The Open Finance tables and the registration statements, each run on the database (SQLite and, with
+// VORN_TEST_DB, PostgreSQL) with the values bound.
 
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/ParametrosSQL.h"
 #include "framework/db/RowSet.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiSQL_U.h"
 #include "tests/support/BancoTeste.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -22,320 +24,21 @@ namespace {
 using fw::Variant;
 using Sql = TVornOpenFinanceApiSQL;
 
-struct TextoSQL {
+// Each statement binds its values in the order its callers hand them (by the first appearance of each name)
+// and each query gives the columns its callers read by name, run on the database with its values bound. What
+// each statement writes and reads is shown by the tests below.
+struct DeclaracaoSQLOpenFinance {
     const char* nome;
     std::string texto;
-    const char* esperado;
+    std::vector<std::string> parametros;
+    std::vector<std::string> colunas; // empty for a write
+    std::vector<Variant> valores;
 };
 
-TEST(OpenFinanceSQLTextos, EachStatementKeepsItsColumnsOrderAndBlanksWithBoundValues) {
-    const TextoSQL casos[] = {
-        {"GetSQLDadosBancoContaInvestimento", Sql::GetSQLDadosBancoContaInvestimento(),
-         "select B.CODIGOBANCO, CB.CODIGOCONTABANCARIA, BC.CODIGOESTAB, BC.CONTACTB, BC.CODIGOEMPRESA, "
-         "CB.NUMEROCONTA, BC.CONTACTBCARTAO, BI.CONTACTB CONTACTBINVESTIMENTO, BI.TIPOINVESTIMENTO, "
-         "cast(case "
-         "when {length(cast(CB.NUMEROCONTA as varchar(18)))} > 7 then {substring(cast(CB.NUMEROCONTA as "
-         "varchar(18)), {length(cast(CB.NUMEROCONTA as varchar(18)))}  - 4, 6)}  else '' end as varchar(18)) "
-         "NUMEROCONTAAUX, cast({concat(cast(CB.NUMEROAGENCIA as varchar(10)), CB.NUMEROCONTA)} as "
-         "varchar(30)) "
-         "CONTACOMPLETA from BANCO B join CONTABANCARIA CB on B.CODIGOBANCO = CB.CODIGOBANCO left join "
-         "BANCOCONTA BC on CB.CODIGOCONTABANCARIA = BC.CODIGOCONTABANCARIA left join BANCOCONTAINVESTIMENTO "
-         "BI "
-         "on BI.CODIGOCONTABANCARIA = CB.CODIGOCONTABANCARIA "},
-        {"GetSQLDadosContaCTB", Sql::GetSQLDadosContaCTB(),
-         "select BC.CONTACTB, BC.CODIGOEMPRESA, BC.CODIGOESTAB, CB.NUMEROCONTA, cast(case when "
-         "{length(cast(CB.NUMEROCONTA as varchar(18)))} > 7 then {substring(cast(CB.NUMEROCONTA as "
-         "varchar(18)), {length(cast(CB.NUMEROCONTA as varchar(18)))}  - 4, 6)}  else '' end as varchar(18)) "
-         "NUMEROCONTAAUX, cast({concat(cast(CB.NUMEROAGENCIA as varchar(10)), CB.NUMEROCONTA)} as "
-         "varchar(30)) "
-         "CONTACOMPLETA from BANCO B join CONTABANCARIA CB on B.CODIGOBANCO = CB.CODIGOBANCO join BANCOCONTA "
-         "BC "
-         "on CB.CODIGOCONTABANCARIA = BC.CODIGOCONTABANCARIA "},
-        {"GetSQLDadosContaCTBInvestimento", Sql::GetSQLDadosContaCTBInvestimento(),
-         "select I.CODIGOEMPRESA, I.CONTACTB, I.TIPOINVESTIMENTO, I.CODIGOHISTCTB, I.COMPLHIST, "
-         "I.CONTACTBCPART "
-         "from CONTACTBINVESTIMENTO I join BANCOCONTAINVESTIMENTO B on B.CODIGOEMPRESA = I.CODIGOEMPRESA and "
-         "B.CONTACTB = I.CONTACTB where I.CODIGOEMPRESA = :pCodigoEmpresa  and B.TIPOINVESTIMENTO = "
-         ":pTipoInvestimento  and I.TIPOINVESTIMENTO = :pTipoMovInvestimento  and I.CONTACTB = :pContaCtb "},
-        {"GetSQLDadosContaFornecedor(false)", Sql::GetSQLDadosContaFornecedor(false),
-         "select PE.CONTACTB ,PE.DESCRCONTA ,PS.INSCRFEDERAL from PLANOESPEC PE join CFGEMPRESACTB CE on "
-         "CE.CODIGOEMPRESA = PE.CODIGOEMPRESA join CFGPLANOESPEC CP on CP.CODIGOEMPRESA = CE.CODIGOEMPRESA "
-         "join "
-         "GRUPESSOACONTACTB CF on CF.CONTACTBFOR = PE.CONTACTB join GRUPESSOA GP on GP.CODIGOGRUPESSOA = "
-         "CF.CODIGOGRUPESSOA and GP.CODIGOGRUPESSOA = CP.CODIGOGRUPESSOA join PESSOA PS on PS.CODIGOPESSOA = "
-         "CF.CODIGOPESSOA where PE.CODIGOEMPRESA = :pCodigoEmpresa "},
-        {"GetSQLDadosContaFornecedor(true)", Sql::GetSQLDadosContaFornecedor(true),
-         "select PE.CONTACTB ,PE.DESCRCONTA ,PS.INSCRFEDERAL from PLANOESPEC PE join CFGEMPRESACTB CE on "
-         "CE.CODIGOEMPRESA = PE.CODIGOEMPRESA join CFGPLANOESPEC CP on CP.CODIGOEMPRESA = CE.CODIGOEMPRESA "
-         "join "
-         "GRUPESSOACONTACTB CF on CF.CONTACTBFOR = PE.CONTACTB join GRUPESSOA GP on GP.CODIGOGRUPESSOA = "
-         "CF.CODIGOGRUPESSOA and GP.CODIGOGRUPESSOA = CP.CODIGOGRUPESSOA join PESSOA PS on PS.CODIGOPESSOA = "
-         "CF.CODIGOPESSOA where PE.CODIGOEMPRESA = :pCodigoEmpresa  and PS.INSCRFEDERAL = :pInscrFederal "},
-        {"GetSQLDadosContaInvestimento", Sql::GetSQLDadosContaInvestimento(),
-         "select I.CONTACTBCPART, P.DESCRCONTA, I.CONTACTB, I.TIPOINVESTIMENTO from CONTACTBINVESTIMENTO I "
-         "join "
-         "PLANOESPEC P on P.CONTACTB = I.CONTACTBCPART and P.CODIGOEMPRESA = I.CODIGOEMPRESA where "
-         "I.CODIGOEMPRESA = :pCodigoEmpresa "},
-        {"GetSQLDadosBancoPluggy", Sql::GetSQLDadosBancoPluggy(),
-         "select CODIGOBANCO,DESCRICAO from OPENFINANCEBANCOSPLUGGY"},
-        {"GetSQLDadosEmpresas", Sql::GetSQLDadosEmpresas(),
-         "select E.CODIGOEMPRESA, E.CODIGOESTAB, E.NOMEESTAB, E.INSCRFEDERAL, O.EMAIL, O.NOMERESPONSAVEL, "
-         "O.DATACONSENTIMENTO, cast(coalesce(O.STATUSCADASTRO, 0) as smallint) STATUSCADASTRO, "
-         "cast(coalesce(O.IDCONEXAOBANCARIA, 0) as integer) IDCONEXAOBANCARIA from ESTAB E left join "
-         "OPENFINANCECADASTROEMPRESA O on O.CODIGOEMPRESA = E.CODIGOEMPRESA and O.CODIGOESTAB = "
-         "E.CODIGOESTAB "
-         "where ((E.DATAENCERATIV is null) or (E.DATAENCERATIV > :pData))and E.TIPOINSCR = 2 "},
-        {"GetSQLDadosEmpresasBco", Sql::GetSQLDadosEmpresasBco(),
-         "select CODIGOEMPRESA, CODIGOESTAB, BANCOPLUGGY, SELECIONADO, ENVIADO from "
-         "OPENFINANCECADASTROEMPBCO  "
-         "where CODIGOEMPRESA = :pCodigoEmpresa  and CODIGOESTAB = :pCodigoEstab "},
-        {"GetSQLDadosEmpresasBcoSelecionada", Sql::GetSQLDadosEmpresasBcoSelecionada(),
-         "select BANCOPLUGGY from OPENFINANCECADASTROEMPBCO  where CODIGOEMPRESA = :pCodigoEmpresa  and "
-         "CODIGOESTAB = :pCodigoEstab  and SELECIONADO = :pSelecionado "},
-        {"GetSQLDadosEmpresasCadastradas", Sql::GetSQLDadosEmpresasCadastradas(),
-         "select CODIGOEMPRESA, CODIGOESTAB, INSCRFEDERAL from OPENFINANCECADASTROEMPRESA "},
-        {"GetSQLDadosEmpresasDet", Sql::GetSQLDadosEmpresasDet(),
-         "select E.NOMEESTAB, E.CODIGOEMPRESA, E.CODIGOESTAB, O.INSCRFEDERAL, O.CONTABANCO, O.BANCO, "
-         "cast(coalesce(O.STATUSCADASTRO, 0) as smallint) STATUSCADASTRO, O.DATACONSENTIMENTO from ESTAB E "
-         "join "
-         "OPENFINANCECADASTROEMPDET O on O.CODIGOEMPRESA = E.CODIGOEMPRESA and O.CODIGOESTAB = "
-         "E.CODIGOESTAB "},
-        {"GetSQLDadosIDConexaoBancaria", Sql::GetSQLDadosIDConexaoBancaria(),
-         "select IDCONEXAOBANCARIA from OPENFINANCECADASTROEMPRESA where STATUSCADASTRO = 1"},
-        {"GetSQLDeleteEmpresaDet", Sql::GetSQLDeleteEmpresaDet(),
-         "delete from OPENFINANCECADASTROEMPDET  where INSCRFEDERAL = :pInscrFederal "},
-        {"GetSQLInsertBancosPluggy", Sql::GetSQLInsertBancosPluggy(),
-         "insert into OPENFINANCEBANCOSPLUGGY (CODIGOBANCO , DESCRICAO) values (:pCodigoBanco, :pDescricao)"},
-        {"GetSQLInsertEmpresasBancos", Sql::GetSQLInsertEmpresasBancos(),
-         "insert into OPENFINANCECADASTROEMPBCO ( CODIGOEMPRESA , CODIGOESTAB , BANCOPLUGGY , SELECIONADO , "
-         "ENVIADO) values (:pCodigoEmpresa, :pCodigoEstab, :pBancoPluggy, :pSelecionado, :pEnviado) "},
-        {"GetSQLInsertEmpresasCadastradas", Sql::GetSQLInsertEmpresasCadastradas(),
-         "insert into OPENFINANCECADASTROEMPRESA ( CODIGOEMPRESA , CODIGOESTAB , INSCRFEDERAL , EMAIL , "
-         "NOMERESPONSAVEL , STATUSCADASTRO) values (:pCodigoEmpresa, :pCodigoEstab, :pInscrFederal, :pEmail, "
-         ":pNomeResponsavel, :pStatusCadastro) "},
-        {"GetSQLInsertEmpresasDet", Sql::GetSQLInsertEmpresasDet(),
-         "insert into OPENFINANCECADASTROEMPDET( CODIGOEMPRESA , CODIGOESTAB , SEQ , CONTABANCO , BANCO , "
-         "STATUSCADASTRO , INSCRFEDERAL , DATACONSENTIMENTO ) values (:pCodigoEmpresa, :pCodigoEstab, :pSeq, "
-         ":pContaBanco, :pBanco, :pStatusCadastro, :pInscrFederal, :pDataConsentimento)"},
-        {"GetSQLUpdateChaveSecreta", Sql::GetSQLUpdateChaveSecreta(),
-         "update OPCAOSISTEMA set OPENFINANCECHAVESECRETA = :pChaveSecreta "},
-        {"GetSQLUpdateEmpresasBancos", Sql::GetSQLUpdateEmpresasBancos(),
-         "update OPENFINANCECADASTROEMPBCO set SELECIONADO =  :pSelecionado where CODIGOEMPRESA = "
-         ":pCodigoEmpresa and CODIGOESTAB = :pCodigoEstab and BANCOPLUGGY = :pBancoPluggy "},
-        {"GetSQLUpdateEmpresasBcoSelecionada", Sql::GetSQLUpdateEmpresasBcoSelecionada(),
-         "update OPENFINANCECADASTROEMPBCO set SELECIONADO = :pSelecionado, ENVIADO = :pEnviado where "
-         "CODIGOEMPRESA = :pCodigoEmpresa and CODIGOESTAB = :pCodigoEstab and BANCOPLUGGY = :pBancoPluggy "},
-        {"GetSQLUpdateEmpresasCadastradas", Sql::GetSQLUpdateEmpresasCadastradas(),
-         "update OPENFINANCECADASTROEMPRESA set EMAIL = :pEmail , NOMERESPONSAVEL = :pNomeResponsavel  , "
-         "STATUSCADASTRO = :pStatusCadastro  where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOESTAB = "
-         ":pCodigoEstab "},
-        {"GetSQLUpdateIDConexaoBancariaEmpresa", Sql::GetSQLUpdateIDConexaoBancariaEmpresa(),
-         "update OPENFINANCECADASTROEMPRESA set IDCONEXAOBANCARIA = :pIdConexaoBancaria , STATUSCADASTRO = "
-         ":pStatusCadastro where INSCRFEDERAL = :pInscrFederal "},
-        {"GetSQLUpdateStatusEmpresa", Sql::GetSQLUpdateStatusEmpresa(),
-         "update OPENFINANCECADASTROEMPRESA set DATACONSENTIMENTO = :pDataConsentimento where INSCRFEDERAL = "
-         ":pInscrFederal "},
-        {"GetSQLDadosLctosExistentes", Sql::GetSQLDadosLctosExistentes(),
-         "select CHAVELCTOCTB, NATURLCTO, CONCILLCTOCTB, DATALCTO, NUMERODCTO, IDENTIFLCTO, "
-         "VALORLCTO, SEQLCTO, DESCRBANCO from OPENFINANCECONCCARTAOLCTO C where C.CODIGOEMPRESA = "
-         ":pCodigoEmpresa and C.CODIGOESTAB = :pCodigoEstab and C.CONTACTB = :pContaCtb and "
-         "C.DATALCTO between :pDataInicio and :pDataFim order by C.DATALCTO, C.IDENTIFLCTO, "
-         "C.NATURLCTO, C.VALORLCTO, C.DESCRBANCO"},
-        {"GetSQLDadosInvestimentoLctosExistentes", Sql::GetSQLDadosInvestimentoLctosExistentes(),
-         "select CHAVELCTOCTB, NATURLCTO, CONCILLCTOCTB, DATALCTO, TIPOINVESTIMENTO, IDENTIFLCTO, "
-         "VALORLCTO, SEQLCTO, DESCRICAO from OPENFINANCEINVESTIMENTO C where C.CODIGOEMPRESA = "
-         ":pCodigoEmpresa and C.CODIGOESTAB = :pCodigoEstab and C.CONTACTB = :pContaCtb and "
-         "C.DATALCTO between :pDataInicio and :pDataFim order by C.DATALCTO, C.IDENTIFLCTO, "
-         "C.NATURLCTO, C.VALORLCTO, C.TIPOINVESTIMENTO"},
-        {"GetSQLInsertExtratoCartao", Sql::GetSQLInsertExtratoCartao(),
-         "insert into OPENFINANCECONCCARTAOLCTO ( CODIGOEMPRESA , CODIGOESTAB , CONTACTB , "
-         "DATALCTO , SEQLCTO , NUMERODCTO , INSCRFEDERAL , IDENTIFLCTO , NATURLCTO , VALORLCTO , "
-         "DESCRBANCO , CONCILLCTOCTB , ORIGEMDADO , DATAOPERACAO )values (:pCodigoEmpresa, "
-         ":pCodigoEstab, :pContaCtb, :pDataLcto, :pSeqLcto, :pNumeroDcto, :pInscrFederal, "
-         ":pIdentifLcto, :pNaturLcto, :pValorLcto, :pDescrBanco, :pConcilLctoCtb, :pOrigemDado, "
-         ":pDataOperacao)"},
-        {"GetSQLInsertExtratoInvestimento", Sql::GetSQLInsertExtratoInvestimento(),
-         "insert into OPENFINANCEINVESTIMENTO ( CODIGOEMPRESA , CODIGOESTAB , CONTACTB , DATALCTO "
-         ", SEQLCTO , TIPOINVESTIMENTO , NUMEROINVESTIMENTO , MOVIMENTOINVESTIMENTO , IDENTIFLCTO "
-         ", NATURLCTO , VALORLCTO , DESCRICAO , CONCILLCTOCTB , ORIGEMDADO)values "
-         "(:pCodigoEmpresa, :pCodigoEstab, :pContaCtb, :pDataLcto, :pSeqLcto, :pTipoInvestimento, "
-         ":pNumeroInvestimento, :pMovimentoInvestimento, :pIdentifLcto, :pNaturLcto, :pValorLcto, "
-         ":pDescricao, :pConcilLctoCtb, :pOrigemDado)"},
-        {"GetSQLDadosLctos()", Sql::GetSQLDadosLctos(),
-         "select C.CODIGOEMPRESA, C.CODIGOESTAB, C.CONTACTB, C.DATALCTO DATALCTOBANC, C.SEQLCTO "
-         "SEQLCTOBANC, cast(0 as integer) CODIGOCATLAN, C.DESCRBANCO, C.NUMERODCTO, C.IDENTIFLCTO "
-         "IDENTIFLCTOBANC, C.VALORLCTO, C.NATURLCTO, C.CONCILLCTOCTB, cast('' as varchar(200)) "
-         "NOME, C.INSCRFEDERAL, C.DATAOPERACAO, cast(0 as smallInt) TIPOINVESTIMENTO, cast(0 as "
-         "smallInt) MOVIMENTOINVESTIMENTO from OPENFINANCECONCCARTAOLCTO C join BANCOCONTA B on "
-         "B.CODIGOEMPRESA = C.CODIGOEMPRESA and B.CODIGOESTAB = C.CODIGOESTAB and "
-         "B.CONTACTBCARTAO = C.CONTACTB where C.CODIGOEMPRESA = :pCodigoEmpresa and "
-         "B.CODIGOCONTABANCARIA = :pCodigoContaBancaria and C.DATALCTO between :pDataInicio AND "
-         ":pDataFim  order by C.DATALCTO , C.DESCRBANCO"},
-        {"GetSQLDadosLctos(condicao)", Sql::GetSQLDadosLctos(" and C.CONCILLCTOCTB = '0'"),
-         "select C.CODIGOEMPRESA, C.CODIGOESTAB, C.CONTACTB, C.DATALCTO DATALCTOBANC, C.SEQLCTO "
-         "SEQLCTOBANC, cast(0 as integer) CODIGOCATLAN, C.DESCRBANCO, C.NUMERODCTO, C.IDENTIFLCTO "
-         "IDENTIFLCTOBANC, C.VALORLCTO, C.NATURLCTO, C.CONCILLCTOCTB, cast('' as varchar(200)) "
-         "NOME, C.INSCRFEDERAL, C.DATAOPERACAO, cast(0 as smallInt) TIPOINVESTIMENTO, cast(0 as "
-         "smallInt) MOVIMENTOINVESTIMENTO from OPENFINANCECONCCARTAOLCTO C join BANCOCONTA B on "
-         "B.CODIGOEMPRESA = C.CODIGOEMPRESA and B.CODIGOESTAB = C.CODIGOESTAB and "
-         "B.CONTACTBCARTAO = C.CONTACTB where C.CODIGOEMPRESA = :pCodigoEmpresa and "
-         "B.CODIGOCONTABANCARIA = :pCodigoContaBancaria and C.DATALCTO between :pDataInicio AND "
-         ":pDataFim  and C.CONCILLCTOCTB = '0' order by C.DATALCTO , C.DESCRBANCO"},
-        {"GetSQLDadosLctosInvestimentos()", Sql::GetSQLDadosLctosInvestimentos(),
-         "select C.CODIGOEMPRESA, C.CODIGOESTAB, C.CONTACTB, C.DATALCTO DATALCTOBANC, C.SEQLCTO "
-         "SEQLCTOBANC, cast(0 as integer) CODIGOCATLAN, C.DESCRICAO as DESCRBANCO, "
-         "C.NUMEROINVESTIMENTO NUMERODCTO, C.IDENTIFLCTO IDENTIFLCTOBANC, C.VALORLCTO, "
-         "C.NATURLCTO, C.CONCILLCTOCTB, cast('' as varchar(200)) NOME, cast('' as varchar(18)) "
-         "INSCRFEDERAL, cast(null as date) DATAOPERACAO, C.TIPOINVESTIMENTO, "
-         "C.MOVIMENTOINVESTIMENTO from OPENFINANCEINVESTIMENTO C join (select BI.CONTACTB, "
-         "BI.TIPOINVESTIMENTO,BC.CODIGOEMPRESA, BC.CODIGOESTAB, BC.CODIGOCONTABANCARIA from "
-         "BANCOCONTA BC join BANCOCONTAINVESTIMENTO BI on BI.CODIGOCONTABANCARIA = "
-         "BC.CODIGOCONTABANCARIA ) as B on B.CODIGOEMPRESA = C.CODIGOEMPRESA and B.CODIGOESTAB = "
-         "C.CODIGOESTAB and B.CONTACTB = C.CONTACTB and B.TIPOINVESTIMENTO = C.TIPOINVESTIMENTO "
-         "where C.CODIGOEMPRESA = :pCodigoEmpresa and B.CODIGOCONTABANCARIA = "
-         ":pCodigoContaBancaria and C.DATALCTO between :pDataInicio AND :pDataFim  order by "
-         "C.DATALCTO , DESCRBANCO"},
-        {"GetSQLDadosLctosInvestimentos(condicao)",
-         Sql::GetSQLDadosLctosInvestimentos(" and C.CONCILLCTOCTB = '0'"),
-         "select C.CODIGOEMPRESA, C.CODIGOESTAB, C.CONTACTB, C.DATALCTO DATALCTOBANC, C.SEQLCTO "
-         "SEQLCTOBANC, cast(0 as integer) CODIGOCATLAN, C.DESCRICAO as DESCRBANCO, "
-         "C.NUMEROINVESTIMENTO NUMERODCTO, C.IDENTIFLCTO IDENTIFLCTOBANC, C.VALORLCTO, "
-         "C.NATURLCTO, C.CONCILLCTOCTB, cast('' as varchar(200)) NOME, cast('' as varchar(18)) "
-         "INSCRFEDERAL, cast(null as date) DATAOPERACAO, C.TIPOINVESTIMENTO, "
-         "C.MOVIMENTOINVESTIMENTO from OPENFINANCEINVESTIMENTO C join (select BI.CONTACTB, "
-         "BI.TIPOINVESTIMENTO,BC.CODIGOEMPRESA, BC.CODIGOESTAB, BC.CODIGOCONTABANCARIA from "
-         "BANCOCONTA BC join BANCOCONTAINVESTIMENTO BI on BI.CODIGOCONTABANCARIA = "
-         "BC.CODIGOCONTABANCARIA ) as B on B.CODIGOEMPRESA = C.CODIGOEMPRESA and B.CODIGOESTAB = "
-         "C.CODIGOESTAB and B.CONTACTB = C.CONTACTB and B.TIPOINVESTIMENTO = C.TIPOINVESTIMENTO "
-         "where C.CODIGOEMPRESA = :pCodigoEmpresa and B.CODIGOCONTABANCARIA = "
-         ":pCodigoContaBancaria and C.DATALCTO between :pDataInicio AND :pDataFim  and "
-         "C.CONCILLCTOCTB = '0' order by C.DATALCTO , DESCRBANCO"},
-        {"GetSQLDadosSaldosCartao", Sql::GetSQLDadosSaldosCartao(),
-         "select t.CODIGOCONTABANCARIA, sum(t.SALDOANTERIOR) SALDOANTERIOR, sum(t.DEBITO) DEBITO, "
-         "sum(t.CREDITO) CREDITO from ( select bc.CODIGOCONTABANCARIA, sum(case when NATURLCTO = "
-         "-1 then (VALORLCTO *-1) else VALORLCTO end) SALDOANTERIOR, cast(0 as numeric(14,2)) "
-         "DEBITO, cast(0 as numeric(14,2)) CREDITO from BANCOCONTA bc join "
-         "OPENFINANCECONCCARTAOLCTO l on l.CODIGOEMPRESA = bc.CODIGOEMPRESA and l.CODIGOESTAB = "
-         "bc.CODIGOESTAB and l.CONTACTB = bc.CONTACTBCARTAO and l.DATALCTO < :pDataInicio where "
-         "bc.CODIGOCONTABANCARIA = :pCodigoContaBancaria group by bc.CODIGOCONTABANCARIA  union "
-         "select bc.CODIGOCONTABANCARIA, cast(0 as numeric(14,2)) SALDOANTERIOR, sum(case when "
-         "NATURLCTO = 1 then VALORLCTO else 0 end) DEBITO, sum(case when NATURLCTO = -1 then "
-         "VALORLCTO else 0 end) CREDITO from BANCOCONTA bc join OPENFINANCECONCCARTAOLCTO l on "
-         "l.CODIGOEMPRESA = bc.CODIGOEMPRESA and l.CODIGOESTAB = bc.CODIGOESTAB and l.CONTACTB = "
-         "bc.CONTACTBCARTAO and l.DATALCTO >= :pDataInicio and l.DATALCTO <= :pDataFim where "
-         "bc.CODIGOCONTABANCARIA = :pCodigoContaBancaria group by bc.CODIGOCONTABANCARIA ) T "
-         "group by t.CODIGOCONTABANCARIA "},
-        {"GetSQLDadosSaldosInvestimentos", Sql::GetSQLDadosSaldosInvestimentos(),
-         "select t.CODIGOCONTABANCARIA, case when sum(LISTARSALDO) = 1 then "
-         "sum(t.SALDOIMPLANTADO) else sum(t.SALDOANTERIOR) end SALDOANTERIOR, sum(t.DEBITO) "
-         "DEBITO, sum(t.CREDITO) CREDITO from ( select s.CODIGOCONTABANCARIA, s.VALOR "
-         "SALDOANTERIOR, cast(0 as numeric(14, 2)) SALDOIMPLANTADO, cast(0 as numeric(14,2)) "
-         "DEBITO, cast(0 as numeric(14,2)) CREDITO, cast(0 as smallInt) LISTARSALDO from "
-         "BANCOCONTAINVESTIMENTO s where s.CODIGOCONTABANCARIA = :pCodigoContaBancaria and "
-         "s.TIPOINVESTIMENTO = :pTipoInvestimento  union select s.CODIGOCONTABANCARIA, cast(0 as "
-         "numeric(14, 2)) SALDOANTERIOR, s.VALOR SALDOIMPLANTADO, cast(0 as numeric(14,2)) "
-         "DEBITO, cast(0 as numeric(14,2)) CREDITO, cast(case when DATASALDO = :pDataInicio then "
-         "1 else 0 end as smallInt) LISTARSALDO from BANCOCONTAINVESTIMENTO s where "
-         "s.CODIGOCONTABANCARIA = :pCodigoContaBancaria and s.TIPOINVESTIMENTO = "
-         ":pTipoInvestimento and s.DATASALDO = :pDataInicio  union select bc.CODIGOCONTABANCARIA, "
-         "sum(case when NATURLCTO = -1 then (VALORLCTO *-1) else VALORLCTO end) SALDOANTERIOR, "
-         "cast(0 as numeric(14,2)) SALDOIMPLANTADO, cast(0 as numeric(14,2)) DEBITO, cast(0 as "
-         "numeric(14,2)) CREDITO, cast(0 as smallInt) LISTARSALDO from BANCOCONTA bc join "
-         "BANCOCONTAINVESTIMENTO bi on bi.CODIGOCONTABANCARIA = bc.CODIGOCONTABANCARIA join "
-         "OPENFINANCEINVESTIMENTO l on l.CODIGOEMPRESA = bc.CODIGOEMPRESA and l.CODIGOESTAB = "
-         "bc.CODIGOESTAB and l.CONTACTB = bi.CONTACTB and l.DATALCTO < :pDataInicio where "
-         "bc.CODIGOCONTABANCARIA = :pCodigoContaBancaria and bi.TIPOINVESTIMENTO = "
-         ":pTipoInvestimento group by bc.CODIGOCONTABANCARIA  union select "
-         "bc.CODIGOCONTABANCARIA, cast(0 as numeric(14,2)) SALDOANTERIOR, cast(0 as "
-         "numeric(14,2)) SALDOIMPLANTADO, sum(case when NATURLCTO = 1 then VALORLCTO else 0 end) "
-         "DEBITO, sum(case when NATURLCTO = -1 then VALORLCTO else 0 end) CREDITO, cast(0 as "
-         "smallInt) LISTARSALDO from BANCOCONTA bc join BANCOCONTAINVESTIMENTO bi on "
-         "bi.CODIGOCONTABANCARIA = bc.CODIGOCONTABANCARIA join OPENFINANCEINVESTIMENTO l on "
-         "l.CODIGOEMPRESA = bc.CODIGOEMPRESA and l.CODIGOESTAB = bc.CODIGOESTAB and l.CONTACTB = "
-         "bi.CONTACTB and l.DATALCTO >= :pDataInicio and l.DATALCTO <= :pDataFim where "
-         "bc.CODIGOCONTABANCARIA = :pCodigoContaBancaria and bi.TIPOINVESTIMENTO = "
-         ":pTipoInvestimento group by bc.CODIGOCONTABANCARIA ) T group by t.CODIGOCONTABANCARIA "},
-        {"GetSQLDadosLancamentos()", Sql::GetSQLDadosLancamentos(),
-         "select L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.NUMERODCTO, L.COMPLHIST, "
-         "L.VALORLCTOCTB, L.LCTOCONCILDEB, L.LCTOCONCILCRED, BC.CONTACTBCARTAO CONTACTB, "
-         "C.CODIGOESTAB, C.DATALCTO DATALCTOBANC, C.SEQLCTO SEQLCTOBANC, (case when "
-         "(BC.CONTACTBCARTAO = L.CONTACTBDEB) then :pOrigemDebito else :pOrigemCredito end) "
-         "ORIGEM, L.CODIGOHISTCTB, L.CONTACTBDEB, L.CONTACTBCRED from LCTOCTB L left join "
-         "OPENFINANCECONCCARTAOLCTO C on C.CODIGOEMPRESA = L.CODIGOEMPRESA and C.CHAVELCTOCTB = "
-         "L.CHAVELCTOCTB join BANCOCONTA BC on BC.CODIGOEMPRESA = L.CODIGOEMPRESA and "
-         "BC.CODIGOESTAB = L.CODIGOESTAB and (BC.CONTACTBCARTAO = L.CONTACTBDEB or "
-         "BC.CONTACTBCARTAO = L.CONTACTBCRED) where L.CODIGOEMPRESA = :pCodigoEmpresa and "
-         "BC.CODIGOCONTABANCARIA = :pCodigoContaBancaria and L.DATALCTOCTB between :pDataInicio "
-         "and :pDataFim  order by L.DATALCTOCTB, L.COMPLHIST"},
-        {"GetSQLDadosLancamentos(condicao)",
-         Sql::GetSQLDadosLancamentos(" and L.CODIGOHISTCTB = :pHistorico"),
-         "select L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.NUMERODCTO, L.COMPLHIST, "
-         "L.VALORLCTOCTB, L.LCTOCONCILDEB, L.LCTOCONCILCRED, BC.CONTACTBCARTAO CONTACTB, "
-         "C.CODIGOESTAB, C.DATALCTO DATALCTOBANC, C.SEQLCTO SEQLCTOBANC, (case when "
-         "(BC.CONTACTBCARTAO = L.CONTACTBDEB) then :pOrigemDebito else :pOrigemCredito end) "
-         "ORIGEM, L.CODIGOHISTCTB, L.CONTACTBDEB, L.CONTACTBCRED from LCTOCTB L left join "
-         "OPENFINANCECONCCARTAOLCTO C on C.CODIGOEMPRESA = L.CODIGOEMPRESA and C.CHAVELCTOCTB = "
-         "L.CHAVELCTOCTB join BANCOCONTA BC on BC.CODIGOEMPRESA = L.CODIGOEMPRESA and "
-         "BC.CODIGOESTAB = L.CODIGOESTAB and (BC.CONTACTBCARTAO = L.CONTACTBDEB or "
-         "BC.CONTACTBCARTAO = L.CONTACTBCRED) where L.CODIGOEMPRESA = :pCodigoEmpresa and "
-         "BC.CODIGOCONTABANCARIA = :pCodigoContaBancaria and L.DATALCTOCTB between :pDataInicio "
-         "and :pDataFim  and L.CODIGOHISTCTB = :pHistorico order by L.DATALCTOCTB, L.COMPLHIST"},
-        {"GetSQLDadosLancamentosInvestimentos()", Sql::GetSQLDadosLancamentosInvestimentos(),
-         "select L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.NUMERODCTO, L.COMPLHIST, "
-         "L.VALORLCTOCTB, L.LCTOCONCILDEB, L.LCTOCONCILCRED, B.CONTACTB, I.CODIGOESTAB, "
-         "I.DATALCTO DATALCTOBANC, I.SEQLCTO SEQLCTOBANC, (case when (B.CONTACTB = L.CONTACTBDEB) "
-         "then :pOrigemDebito else :pOrigemCredito end) ORIGEM, L.CODIGOHISTCTB, L.CONTACTBDEB, "
-         "L.CONTACTBCRED from LCTOCTB L join (select BI.CONTACTB, BI.TIPOINVESTIMENTO, "
-         "BC.CODIGOEMPRESA, BC.CODIGOESTAB, BC.CODIGOCONTABANCARIA from BANCOCONTA BC join "
-         "BANCOCONTAINVESTIMENTO BI on BI.CODIGOCONTABANCARIA = BC.CODIGOCONTABANCARIA) as B on "
-         "B.CODIGOEMPRESA = L.CODIGOEMPRESA and B.CODIGOESTAB = L.CODIGOESTAB and (B.CONTACTB = "
-         "L.CONTACTBDEB or B.CONTACTB = L.CONTACTBCRED) left join OPENFINANCEINVESTIMENTO I on "
-         "I.CODIGOEMPRESA = L.CODIGOEMPRESA and I.CHAVELCTOCTB = L.CHAVELCTOCTB and "
-         "I.TIPOINVESTIMENTO = B.TIPOINVESTIMENTO where L.CODIGOEMPRESA = :pCodigoEmpresa and "
-         "B.CODIGOCONTABANCARIA = :pCodigoContaBancaria and L.DATALCTOCTB between :pDataInicio "
-         "and :pDataFim  order by L.DATALCTOCTB, L.COMPLHIST"},
-        {"GetSQLDadosLancamentosInvestimentos(condicao)",
-         Sql::GetSQLDadosLancamentosInvestimentos(" and L.CODIGOHISTCTB = :pHistorico"),
-         "select L.CODIGOEMPRESA, L.CHAVELCTOCTB, L.DATALCTOCTB, L.NUMERODCTO, L.COMPLHIST, "
-         "L.VALORLCTOCTB, L.LCTOCONCILDEB, L.LCTOCONCILCRED, B.CONTACTB, I.CODIGOESTAB, "
-         "I.DATALCTO DATALCTOBANC, I.SEQLCTO SEQLCTOBANC, (case when (B.CONTACTB = L.CONTACTBDEB) "
-         "then :pOrigemDebito else :pOrigemCredito end) ORIGEM, L.CODIGOHISTCTB, L.CONTACTBDEB, "
-         "L.CONTACTBCRED from LCTOCTB L join (select BI.CONTACTB, BI.TIPOINVESTIMENTO, "
-         "BC.CODIGOEMPRESA, BC.CODIGOESTAB, BC.CODIGOCONTABANCARIA from BANCOCONTA BC join "
-         "BANCOCONTAINVESTIMENTO BI on BI.CODIGOCONTABANCARIA = BC.CODIGOCONTABANCARIA) as B on "
-         "B.CODIGOEMPRESA = L.CODIGOEMPRESA and B.CODIGOESTAB = L.CODIGOESTAB and (B.CONTACTB = "
-         "L.CONTACTBDEB or B.CONTACTB = L.CONTACTBCRED) left join OPENFINANCEINVESTIMENTO I on "
-         "I.CODIGOEMPRESA = L.CODIGOEMPRESA and I.CHAVELCTOCTB = L.CHAVELCTOCTB and "
-         "I.TIPOINVESTIMENTO = B.TIPOINVESTIMENTO where L.CODIGOEMPRESA = :pCodigoEmpresa and "
-         "B.CODIGOCONTABANCARIA = :pCodigoContaBancaria and L.DATALCTOCTB between :pDataInicio "
-         "and :pDataFim  and L.CODIGOHISTCTB = :pHistorico order by L.DATALCTOCTB, L.COMPLHIST"},
-        {"GetSQLInsertRelacionamentoExLcto", Sql::GetSQLInsertRelacionamentoExLcto(),
-         "insert into OPENFINANCECONCCARLCTORELAC ( CODIGOEMPRESA , CODIGOESTAB , CONTACTB , "
-         "DATALCTO , SEQLCTO , CHAVELCTOCTB) values (:pCodigoEmpresa, :pCodigoEstab, :pContaCtb, "
-         ":pDataLcto, :pSeqLcto, :pChaveLctoCtb)"},
-        {"GetSQLInsertRelacionamentoExLctoInvestimento", Sql::GetSQLInsertRelacionamentoExLctoInvestimento(),
-         "insert into OPENFINANCEINVESTIMENTORELAC ( CODIGOEMPRESA , CODIGOESTAB , CONTACTB , "
-         "DATALCTO , SEQLCTO , CHAVELCTOCTB) values (:pCodigoEmpresa, :pCodigoEstab, :pContaCtb, "
-         ":pDataLcto, :pSeqLcto, :pChaveLctoCtb)"},
-        {"GetSQLUpdateExtratoCartao", Sql::GetSQLUpdateExtratoCartao(),
-         "update OPENFINANCECONCCARTAOLCTO set CONCILLCTOCTB = 1 where CODIGOEMPRESA = "
-         ":pCodigoEmpresa and CODIGOESTAB = :pCodigoEstab and CONTACTB = :pContaCtb and DATALCTO "
-         "= :pDataLcto and SEQLCTO = :pSeqLcto"},
-        {"GetSQLUpdateExtratoCartaoInvestimento", Sql::GetSQLUpdateExtratoCartaoInvestimento(),
-         "update OPENFINANCEINVESTIMENTO set CONCILLCTOCTB = 1 where CODIGOEMPRESA = "
-         ":pCodigoEmpresa and CODIGOESTAB = :pCodigoEstab and CONTACTB = :pContaCtb and DATALCTO "
-         "= :pDataLcto and SEQLCTO = :pSeqLcto"},
-        {"GetSQLUpdateExtratoCartaoLcto", Sql::GetSQLUpdateExtratoCartaoLcto(),
-         "update OPENFINANCECONCCARTAOLCTO set CONCILLCTOCTB = 1, CHAVELCTOCTB =  :pChaveLctoCtb  "
-         "where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOESTAB = :pCodigoEstab and CONTACTB = "
-         ":pContaCtb and DATALCTO = :pDataLcto and SEQLCTO = :pSeqLcto"},
-        {"GetSQLUpdateExtratoCartaoLctoInvestimento", Sql::GetSQLUpdateExtratoCartaoLctoInvestimento(),
-         "update OPENFINANCEINVESTIMENTO set CONCILLCTOCTB = 1, CHAVELCTOCTB =  :pChaveLctoCtb  "
-         "where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOESTAB = :pCodigoEstab and CONTACTB = "
-         ":pContaCtb and DATALCTO = :pDataLcto and SEQLCTO = :pSeqLcto"},
-    };
-    for (const auto& c : casos)
-        EXPECT_EQ(c.texto, c.esperado) << c.nome;
+std::vector<std::string> MaiusculasOpenFinanceSQL(std::vector<std::string> nomes) {
+    for (auto& n : nomes)
+        std::transform(n.begin(), n.end(), n.begin(), [](unsigned char ch) { return std::toupper(ch); });
+    return nomes;
 }
 
 // Company 1 with establishments 1 (CNPJ, active), 2 (CNPJ, activity ended in 2025) and 3 (CPF); bank 341
@@ -405,6 +108,254 @@ protected:
     fw::teste::BancoTeste banco{fw::teste::comEsquema, kPreparoOpenFinance};
     std::unique_ptr<fw::Conexao> con = banco.Conectar();
 };
+
+TEST_F(OpenFinanceSQLTest, EachStatementBindsItsValuesInOrderAndQueriesGiveTheirColumns) {
+    const fw::Data inicio(2026, 3, 1);
+    const fw::Data fim(2026, 3, 31);
+    const DeclaracaoSQLOpenFinance casos[] = {
+        {"GetSQLDadosBancoContaInvestimento",
+         Sql::GetSQLDadosBancoContaInvestimento(),
+         {},
+         {"CODIGOBANCO", "CODIGOCONTABANCARIA", "CODIGOESTAB", "CONTACTB", "CODIGOEMPRESA", "NUMEROCONTA",
+          "CONTACTBCARTAO", "CONTACTBINVESTIMENTO", "TIPOINVESTIMENTO", "NUMEROCONTAAUX", "CONTACOMPLETA"},
+         {}},
+        {"GetSQLDadosContaCTB",
+         Sql::GetSQLDadosContaCTB(),
+         {},
+         {"CONTACTB", "CODIGOEMPRESA", "CODIGOESTAB", "NUMEROCONTA", "NUMEROCONTAAUX", "CONTACOMPLETA"},
+         {}},
+        {"GetSQLDadosContaCTBInvestimento",
+         Sql::GetSQLDadosContaCTBInvestimento(),
+         {"pCodigoEmpresa", "pTipoInvestimento", "pTipoMovInvestimento", "pContaCtb"},
+         {"CODIGOEMPRESA", "CONTACTB", "TIPOINVESTIMENTO", "CODIGOHISTCTB", "COMPLHIST", "CONTACTBCPART"},
+         {1, 7, 3, 20}},
+        {"GetSQLDadosContaFornecedor(false)",
+         Sql::GetSQLDadosContaFornecedor(false),
+         {"pCodigoEmpresa"},
+         {"CONTACTB", "DESCRCONTA", "INSCRFEDERAL"},
+         {1}},
+        {"GetSQLDadosContaFornecedor(true)",
+         Sql::GetSQLDadosContaFornecedor(true),
+         {"pCodigoEmpresa", "pInscrFederal"},
+         {"CONTACTB", "DESCRCONTA", "INSCRFEDERAL"},
+         {1, std::string("99888777000166")}},
+        {"GetSQLDadosContaInvestimento",
+         Sql::GetSQLDadosContaInvestimento(),
+         {"pCodigoEmpresa"},
+         {"CONTACTBCPART", "DESCRCONTA", "CONTACTB", "TIPOINVESTIMENTO"},
+         {1}},
+        {"GetSQLDadosBancoPluggy", Sql::GetSQLDadosBancoPluggy(), {}, {"CODIGOBANCO", "DESCRICAO"}, {}},
+        {"GetSQLDadosEmpresas",
+         Sql::GetSQLDadosEmpresas(),
+         {"pData"},
+         {"CODIGOEMPRESA", "CODIGOESTAB", "NOMEESTAB", "INSCRFEDERAL", "EMAIL", "NOMERESPONSAVEL",
+          "DATACONSENTIMENTO", "STATUSCADASTRO", "IDCONEXAOBANCARIA"},
+         {fw::Data(2026, 1, 15)}},
+        {"GetSQLDadosEmpresasBco",
+         Sql::GetSQLDadosEmpresasBco(),
+         {"pCodigoEmpresa", "pCodigoEstab"},
+         {"CODIGOEMPRESA", "CODIGOESTAB", "BANCOPLUGGY", "SELECIONADO", "ENVIADO"},
+         {1, 1}},
+        {"GetSQLDadosEmpresasBcoSelecionada",
+         Sql::GetSQLDadosEmpresasBcoSelecionada(),
+         {"pCodigoEmpresa", "pCodigoEstab", "pSelecionado"},
+         {"BANCOPLUGGY"},
+         {1, 1, 1}},
+        {"GetSQLDadosEmpresasCadastradas",
+         Sql::GetSQLDadosEmpresasCadastradas(),
+         {},
+         {"CODIGOEMPRESA", "CODIGOESTAB", "INSCRFEDERAL"},
+         {}},
+        {"GetSQLDadosEmpresasDet",
+         Sql::GetSQLDadosEmpresasDet(),
+         {},
+         {"NOMEESTAB", "CODIGOEMPRESA", "CODIGOESTAB", "INSCRFEDERAL", "CONTABANCO", "BANCO",
+          "STATUSCADASTRO", "DATACONSENTIMENTO"},
+         {}},
+        {"GetSQLDadosIDConexaoBancaria", Sql::GetSQLDadosIDConexaoBancaria(), {}, {"IDCONEXAOBANCARIA"}, {}},
+        {"GetSQLDeleteEmpresaDet", Sql::GetSQLDeleteEmpresaDet(), {"pInscrFederal"}, {}, {}},
+        {"GetSQLInsertBancosPluggy", Sql::GetSQLInsertBancosPluggy(), {"pCodigoBanco", "pDescricao"}, {}, {}},
+        {"GetSQLInsertEmpresasBancos",
+         Sql::GetSQLInsertEmpresasBancos(),
+         {"pCodigoEmpresa", "pCodigoEstab", "pBancoPluggy", "pSelecionado", "pEnviado"},
+         {},
+         {}},
+        {"GetSQLInsertEmpresasCadastradas",
+         Sql::GetSQLInsertEmpresasCadastradas(),
+         {"pCodigoEmpresa", "pCodigoEstab", "pInscrFederal", "pEmail", "pNomeResponsavel", "pStatusCadastro"},
+         {},
+         {}},
+        {"GetSQLInsertEmpresasDet",
+         Sql::GetSQLInsertEmpresasDet(),
+         {"pCodigoEmpresa", "pCodigoEstab", "pSeq", "pContaBanco", "pBanco", "pStatusCadastro",
+          "pInscrFederal", "pDataConsentimento"},
+         {},
+         {}},
+        {"GetSQLUpdateChaveSecreta", Sql::GetSQLUpdateChaveSecreta(), {"pChaveSecreta"}, {}, {}},
+        {"GetSQLUpdateEmpresasBancos",
+         Sql::GetSQLUpdateEmpresasBancos(),
+         {"pSelecionado", "pCodigoEmpresa", "pCodigoEstab", "pBancoPluggy"},
+         {},
+         {}},
+        {"GetSQLUpdateEmpresasBcoSelecionada",
+         Sql::GetSQLUpdateEmpresasBcoSelecionada(),
+         {"pSelecionado", "pEnviado", "pCodigoEmpresa", "pCodigoEstab", "pBancoPluggy"},
+         {},
+         {}},
+        {"GetSQLUpdateEmpresasCadastradas",
+         Sql::GetSQLUpdateEmpresasCadastradas(),
+         {"pEmail", "pNomeResponsavel", "pStatusCadastro", "pCodigoEmpresa", "pCodigoEstab"},
+         {},
+         {}},
+        {"GetSQLUpdateIDConexaoBancariaEmpresa",
+         Sql::GetSQLUpdateIDConexaoBancariaEmpresa(),
+         {"pIdConexaoBancaria", "pStatusCadastro", "pInscrFederal"},
+         {},
+         {}},
+        {"GetSQLUpdateStatusEmpresa",
+         Sql::GetSQLUpdateStatusEmpresa(),
+         {"pDataConsentimento", "pInscrFederal"},
+         {},
+         {}},
+        {"GetSQLDadosLctosExistentes",
+         Sql::GetSQLDadosLctosExistentes(),
+         {"pCodigoEmpresa", "pCodigoEstab", "pContaCtb", "pDataInicio", "pDataFim"},
+         {"CHAVELCTOCTB", "NATURLCTO", "CONCILLCTOCTB", "DATALCTO", "NUMERODCTO", "IDENTIFLCTO", "VALORLCTO",
+          "SEQLCTO", "DESCRBANCO"},
+         {1, 1, 11, inicio, fim}},
+        {"GetSQLDadosInvestimentoLctosExistentes",
+         Sql::GetSQLDadosInvestimentoLctosExistentes(),
+         {"pCodigoEmpresa", "pCodigoEstab", "pContaCtb", "pDataInicio", "pDataFim"},
+         {"CHAVELCTOCTB", "NATURLCTO", "CONCILLCTOCTB", "DATALCTO", "TIPOINVESTIMENTO", "IDENTIFLCTO",
+          "VALORLCTO", "SEQLCTO", "DESCRICAO"},
+         {1, 1, 20, inicio, fim}},
+        {"GetSQLInsertExtratoCartao",
+         Sql::GetSQLInsertExtratoCartao(),
+         {"pCodigoEmpresa", "pCodigoEstab", "pContaCtb", "pDataLcto", "pSeqLcto", "pNumeroDcto",
+          "pInscrFederal", "pIdentifLcto", "pNaturLcto", "pValorLcto", "pDescrBanco", "pConcilLctoCtb",
+          "pOrigemDado", "pDataOperacao"},
+         {},
+         {}},
+        {"GetSQLInsertExtratoInvestimento",
+         Sql::GetSQLInsertExtratoInvestimento(),
+         {"pCodigoEmpresa", "pCodigoEstab", "pContaCtb", "pDataLcto", "pSeqLcto", "pTipoInvestimento",
+          "pNumeroInvestimento", "pMovimentoInvestimento", "pIdentifLcto", "pNaturLcto", "pValorLcto",
+          "pDescricao", "pConcilLctoCtb", "pOrigemDado"},
+         {},
+         {}},
+        {"GetSQLDadosLctos()",
+         Sql::GetSQLDadosLctos(),
+         {"pCodigoEmpresa", "pCodigoContaBancaria", "pDataInicio", "pDataFim"},
+         {"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "DATALCTOBANC", "SEQLCTOBANC", "CODIGOCATLAN",
+          "DESCRBANCO", "NUMERODCTO", "IDENTIFLCTOBANC", "VALORLCTO", "NATURLCTO", "CONCILLCTOCTB", "NOME",
+          "INSCRFEDERAL", "DATAOPERACAO", "TIPOINVESTIMENTO", "MOVIMENTOINVESTIMENTO"},
+         {1, 3001, inicio, fim}},
+        {"GetSQLDadosLctos(condicao)",
+         Sql::GetSQLDadosLctos(" and C.CONCILLCTOCTB = '0'"),
+         {"pCodigoEmpresa", "pCodigoContaBancaria", "pDataInicio", "pDataFim"},
+         {"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "DATALCTOBANC", "SEQLCTOBANC", "CODIGOCATLAN",
+          "DESCRBANCO", "NUMERODCTO", "IDENTIFLCTOBANC", "VALORLCTO", "NATURLCTO", "CONCILLCTOCTB", "NOME",
+          "INSCRFEDERAL", "DATAOPERACAO", "TIPOINVESTIMENTO", "MOVIMENTOINVESTIMENTO"},
+         {1, 3001, inicio, fim}},
+        {"GetSQLDadosLctosInvestimentos()",
+         Sql::GetSQLDadosLctosInvestimentos(),
+         {"pCodigoEmpresa", "pCodigoContaBancaria", "pDataInicio", "pDataFim"},
+         {"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "DATALCTOBANC", "SEQLCTOBANC", "CODIGOCATLAN",
+          "DESCRBANCO", "NUMERODCTO", "IDENTIFLCTOBANC", "VALORLCTO", "NATURLCTO", "CONCILLCTOCTB", "NOME",
+          "INSCRFEDERAL", "DATAOPERACAO", "TIPOINVESTIMENTO", "MOVIMENTOINVESTIMENTO"},
+         {1, 3001, inicio, fim}},
+        {"GetSQLDadosLctosInvestimentos(condicao)",
+         Sql::GetSQLDadosLctosInvestimentos(" and C.CONCILLCTOCTB = '0'"),
+         {"pCodigoEmpresa", "pCodigoContaBancaria", "pDataInicio", "pDataFim"},
+         {"CODIGOEMPRESA", "CODIGOESTAB", "CONTACTB", "DATALCTOBANC", "SEQLCTOBANC", "CODIGOCATLAN",
+          "DESCRBANCO", "NUMERODCTO", "IDENTIFLCTOBANC", "VALORLCTO", "NATURLCTO", "CONCILLCTOCTB", "NOME",
+          "INSCRFEDERAL", "DATAOPERACAO", "TIPOINVESTIMENTO", "MOVIMENTOINVESTIMENTO"},
+         {1, 3001, inicio, fim}},
+        {"GetSQLDadosSaldosCartao",
+         Sql::GetSQLDadosSaldosCartao(),
+         {"pDataInicio", "pCodigoContaBancaria", "pDataFim"},
+         {"CODIGOCONTABANCARIA", "SALDOANTERIOR", "DEBITO", "CREDITO"},
+         {inicio, 3001, fim}},
+        {"GetSQLDadosSaldosInvestimentos",
+         Sql::GetSQLDadosSaldosInvestimentos(),
+         {"pCodigoContaBancaria", "pTipoInvestimento", "pDataInicio", "pDataFim"},
+         {"CODIGOCONTABANCARIA", "SALDOANTERIOR", "DEBITO", "CREDITO"},
+         {3001, 7, inicio, fim}},
+        {"GetSQLDadosLancamentos()",
+         Sql::GetSQLDadosLancamentos(),
+         {"pOrigemDebito", "pOrigemCredito", "pCodigoEmpresa", "pCodigoContaBancaria", "pDataInicio",
+          "pDataFim"},
+         {"CODIGOEMPRESA", "CHAVELCTOCTB", "DATALCTOCTB", "NUMERODCTO", "COMPLHIST", "VALORLCTOCTB",
+          "LCTOCONCILDEB", "LCTOCONCILCRED", "CONTACTB", "CODIGOESTAB", "DATALCTOBANC", "SEQLCTOBANC",
+          "ORIGEM", "CODIGOHISTCTB", "CONTACTBDEB", "CONTACTBCRED"},
+         {std::string("D"), std::string("C"), 1, 3001, inicio, fim}},
+        {"GetSQLDadosLancamentos(condicao)",
+         Sql::GetSQLDadosLancamentos(" and L.CODIGOHISTCTB = :pHistorico"),
+         {"pOrigemDebito", "pOrigemCredito", "pCodigoEmpresa", "pCodigoContaBancaria", "pDataInicio",
+          "pDataFim", "pHistorico"},
+         {"CODIGOEMPRESA", "CHAVELCTOCTB", "DATALCTOCTB", "NUMERODCTO", "COMPLHIST", "VALORLCTOCTB",
+          "LCTOCONCILDEB", "LCTOCONCILCRED", "CONTACTB", "CODIGOESTAB", "DATALCTOBANC", "SEQLCTOBANC",
+          "ORIGEM", "CODIGOHISTCTB", "CONTACTBDEB", "CONTACTBCRED"},
+         {std::string("D"), std::string("C"), 1, 3001, inicio, fim, 1}},
+        {"GetSQLDadosLancamentosInvestimentos()",
+         Sql::GetSQLDadosLancamentosInvestimentos(),
+         {"pOrigemDebito", "pOrigemCredito", "pCodigoEmpresa", "pCodigoContaBancaria", "pDataInicio",
+          "pDataFim"},
+         {"CODIGOEMPRESA", "CHAVELCTOCTB", "DATALCTOCTB", "NUMERODCTO", "COMPLHIST", "VALORLCTOCTB",
+          "LCTOCONCILDEB", "LCTOCONCILCRED", "CONTACTB", "CODIGOESTAB", "DATALCTOBANC", "SEQLCTOBANC",
+          "ORIGEM", "CODIGOHISTCTB", "CONTACTBDEB", "CONTACTBCRED"},
+         {std::string("D"), std::string("C"), 1, 3001, inicio, fim}},
+        {"GetSQLDadosLancamentosInvestimentos(condicao)",
+         Sql::GetSQLDadosLancamentosInvestimentos(" and L.CODIGOHISTCTB = :pHistorico"),
+         {"pOrigemDebito", "pOrigemCredito", "pCodigoEmpresa", "pCodigoContaBancaria", "pDataInicio",
+          "pDataFim", "pHistorico"},
+         {"CODIGOEMPRESA", "CHAVELCTOCTB", "DATALCTOCTB", "NUMERODCTO", "COMPLHIST", "VALORLCTOCTB",
+          "LCTOCONCILDEB", "LCTOCONCILCRED", "CONTACTB", "CODIGOESTAB", "DATALCTOBANC", "SEQLCTOBANC",
+          "ORIGEM", "CODIGOHISTCTB", "CONTACTBDEB", "CONTACTBCRED"},
+         {std::string("D"), std::string("C"), 1, 3001, inicio, fim, 1}},
+        {"GetSQLInsertRelacionamentoExLcto",
+         Sql::GetSQLInsertRelacionamentoExLcto(),
+         {"pCodigoEmpresa", "pCodigoEstab", "pContaCtb", "pDataLcto", "pSeqLcto", "pChaveLctoCtb"},
+         {},
+         {}},
+        {"GetSQLInsertRelacionamentoExLctoInvestimento",
+         Sql::GetSQLInsertRelacionamentoExLctoInvestimento(),
+         {"pCodigoEmpresa", "pCodigoEstab", "pContaCtb", "pDataLcto", "pSeqLcto", "pChaveLctoCtb"},
+         {},
+         {}},
+        {"GetSQLUpdateExtratoCartao",
+         Sql::GetSQLUpdateExtratoCartao(),
+         {"pCodigoEmpresa", "pCodigoEstab", "pContaCtb", "pDataLcto", "pSeqLcto"},
+         {},
+         {}},
+        {"GetSQLUpdateExtratoCartaoInvestimento",
+         Sql::GetSQLUpdateExtratoCartaoInvestimento(),
+         {"pCodigoEmpresa", "pCodigoEstab", "pContaCtb", "pDataLcto", "pSeqLcto"},
+         {},
+         {}},
+        {"GetSQLUpdateExtratoCartaoLcto",
+         Sql::GetSQLUpdateExtratoCartaoLcto(),
+         {"pChaveLctoCtb", "pCodigoEmpresa", "pCodigoEstab", "pContaCtb", "pDataLcto", "pSeqLcto"},
+         {},
+         {}},
+        {"GetSQLUpdateExtratoCartaoLctoInvestimento",
+         Sql::GetSQLUpdateExtratoCartaoLctoInvestimento(),
+         {"pChaveLctoCtb", "pCodigoEmpresa", "pCodigoEstab", "pContaCtb", "pDataLcto", "pSeqLcto"},
+         {},
+         {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(fw::PrepararParametros(c.texto, fw::Dialeto::SQLite).nomesUnicos,
+                  MaiusculasOpenFinanceSQL(c.parametros));
+        if (c.colunas.empty()) continue;
+        const auto rs = con->ExecuteQuery(c.texto, c.valores);
+        std::vector<std::string> lidas;
+        for (const auto& coluna : rs->Colunas())
+            lidas.push_back(coluna.nome);
+        EXPECT_EQ(MaiusculasOpenFinanceSQL(lidas), c.colunas);
+    }
+}
 
 TEST_F(OpenFinanceSQLTest, BankAccountStatementsReadTheLinksWithTheAccountNumberForms) {
     // More than seven digits: from the fifth character before the end; agency and number joined.
