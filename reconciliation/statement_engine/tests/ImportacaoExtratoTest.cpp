@@ -9,6 +9,7 @@
 #include "framework/db/RowSet.h"
 #include "framework/dm/AberturasCliente.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Dialogos.h"
@@ -454,11 +455,20 @@ TEST_F(ImportacaoExtratoTest, ContaSemVinculoComAEmpresaRecusada) {
     const auto recusa = Recusa(Arquivo("extrato.ofx", teste::Ofx1Sgml()));
     EXPECT_NE(recusa.find("A conta bancária 100 não está vinculada à empresa 1"), std::string::npos)
         << recusa;
-    EXPECT_NE(recusa.find("acesse a rotina de Cadastro de Conta Bancária, vincule a conta à empresa"),
+    EXPECT_NE(recusa.find("acesse Cadastros > Bancos > Empresas das Contas Bancárias, vincule a conta à "
+                          "empresa"),
               std::string::npos)
         << recusa;
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 0);
-    Exec("INSERT INTO CONTABANCARIAEMPRESA (SEQ, CODIGOCONTABANCARIA, CODIGOEMPRESA) VALUES (9, 100, 1)");
+    // The link written where the message sends the user.
+    auto dono = fw::CriarDMNovo("TNurexDMContaBancariaEmpresa");
+    auto& vinculo = dynamic_cast<fw::TnDMClientDataSet&>(*dono);
+    vinculo.Abrir();
+    vinculo.CDS().Append();
+    vinculo.CDS().FieldByName("CODIGOCONTABANCARIA").SetValue(100);
+    vinculo.CDS().FieldByName("CODIGOEMPRESA").SetValue(1);
+    vinculo.CDS().Post();
+    vinculo.Salvar();
     EXPECT_EQ(Recusa(Arquivo("extrato.ofx", teste::Ofx1Sgml())), "aceito");
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 3);
 }
