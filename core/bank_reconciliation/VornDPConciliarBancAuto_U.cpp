@@ -190,8 +190,9 @@ void TVornDPConciliarBancAuto::ExecutarProcesso() {
             for (auto& c : it->second) {
                 if (c.tomado) continue;
                 haCandidato = true;
+                // A line left open is the run's finding, not its failure: only a refused write is an error.
                 const auto recusar = [&](const char* motivo) {
-                    detalhe(fw::TipoMensagem::Erro,
+                    detalhe(fw::TipoMensagem::Aviso,
                             fmt::format("{} - Lançamento contábil ({}) incompatível: {}", prefixo,
                                         c.chave.chave, motivo));
                 };
@@ -258,9 +259,9 @@ void TVornDPConciliarBancAuto::ExecutarProcesso() {
                 break;
             }
         if (!haCandidato)
-            detalhe(fw::TipoMensagem::Erro, prefixo +
-                                                " - Não existe lançamento contábil compatível com a filial, "
-                                                "conta contábil e valor!");
+            detalhe(fw::TipoMensagem::Aviso, prefixo +
+                                                 " - Não existe lançamento contábil compatível com a filial, "
+                                                 "conta contábil e valor!");
     }
 
     const int resumo = importado_ ? item : fw::TnControleMensagem::Raiz;

@@ -1,5 +1,6 @@
-// Stand-in screens of the bank accounts. Reached by class name. A user limited to some companies lists and
-// saves only the accounts it reaches (framework/siblings/TitularesContaBancaria.h).
+// Stand-in screens of the bank accounts and the companies that hold them. Reached by class name. A user
+// limited to some companies lists and saves only the accounts it reaches
+// (framework/siblings/TitularesContaBancaria.h).
 
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/siblings/TelasCampos.h"
@@ -62,9 +63,29 @@ const DeclaracaoTela kDeclContaBancaria{
                          {"CODIGOCONTABANCARIA"}, "CodigoContaBancaria", "NomeBanco"),
 };
 
+// The companies that hold a bank account, the selected company's: the statement import and the conference
+// take an account only for a company that holds it. The sequence is the row's own number, taken at the save.
+const DeclaracaoTela kDeclContaBancariaEmpresa{
+    .tabela = "CONTABANCARIAEMPRESA",
+    .chave = "SEQ",
+    .campos = {{.nome = "SEQ",
+                .definicao = TnFieldDefinicao{.caption = "Sequência",
+                                              .tipo = TipoCampo::Integer,
+                                              .tamanho = 9,
+                                              .autoIncrementar = true}},
+               irmaos::Obrigatorio(irmaos::CampoDicionario("CODIGOCONTABANCARIA")),
+               irmaos::CampoDicionario("CODIGOEMPRESA")},
+    .verificaSelecao = "CodigoEmpresa",
+    .ordem = "CODIGOCONTABANCARIA",
+    .tabelaPropria = false,
+    .menus = {irmaos::MenuCadastro("Bancos", "Empresas das Contas Bancárias", 20)},
+};
+
 } // namespace
 
 static const RegistrarCadastro<TnDMContaBancariaTelas, TelaContaBancaria<TnDCClientDataSet>> regContaBancaria{
     "TNurexDMContaBancaria", kDeclContaBancaria};
+static const RegistrarCadastro<> regContaBancariaEmpresa{"TNurexDMContaBancariaEmpresa",
+                                                         kDeclContaBancariaEmpresa};
 
 } // namespace fw

@@ -257,10 +257,12 @@ void TVornImportacaoBancariaOpenFinanceBase::Executar() {
             NomeArquivo());
         return;
     }
-    for (const auto& conta : ValidarContaBancaria(transacoes)) {
-        contagens_.push_back(ProcessarImportacao(conta));
-        // The lines stay stored, unmatched, when the period starts before the fiscal year.
+    const auto contas = ValidarContaBancaria(transacoes);
+    // Every account's period is checked before any line is stored: a refusal leaves nothing behind.
+    for (const auto& conta : contas)
         ValidarPeriodoExercicio(sessao_, conta.empresa, InicioPeriodo());
+    for (const auto& conta : contas) {
+        contagens_.push_back(ProcessarImportacao(conta));
         ConciliarOuGerarLancamentos(conta);
     }
 }

@@ -5,6 +5,7 @@
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ struct ExtratoBancario {
     std::optional<fw::Decimal> saldoInicial;
     std::optional<fw::Decimal> saldoFinal;
     std::vector<LinhaExtrato> linhas;
+    // Detail lines the layout leaves out (Itaú: segment E of a nature other than "DPV"), by the nature the
+    // file writes: the import tells how many it did not read.
+    std::map<std::string, std::size_t> passadas;
 };
 
 } // namespace vorn

@@ -213,7 +213,8 @@ ResultadoImportacaoExtrato TVornImportExtratoConciliacao::Gravar(const ExtratoBa
                                                                  const DestinoExtrato& destino,
                                                                  fw::Data inicio, fw::Data fim) {
     auto& con = sessao_.GetConexao();
-    ResultadoImportacaoExtrato r{.lidas = extrato.linhas.size(), .inicio = inicio, .fim = fim};
+    ResultadoImportacaoExtrato r{
+        .lidas = extrato.linhas.size(), .inicio = inicio, .fim = fim, .passadas = extrato.passadas};
     fw::Transacao transacao(con);
     if (destino.validarSaldo && destino.contaBancaria != 0)
         TVornGerenteSaldo(extrato, inicio, fim)
@@ -310,6 +311,12 @@ void TVornImportExtratoConciliacao::Mensagens(const DestinoExtrato& destino,
                                "lançamento(s) bancário(s).",
                                codigo, linhas),
                    noArquivo);
+    for (const auto& [natureza, linhas] : r.passadas)
+        m.AddInformacao(
+            fmt::format("Lançamentos bancários de natureza {} não importados (o extrato traz só os "
+                        "de natureza \"DPV\", disponíveis): {}",
+                        natureza.empty() ? std::string("em branco") : "\"" + natureza + "\"", linhas),
+            noArquivo);
     // A file that brought nothing is not a success.
     if (r.lidas == 0)
         m.AddAviso("Nenhum lançamento bancário foi encontrado no extrato para o período.", noArquivo);

@@ -41,6 +41,8 @@ struct ResultadoImportacaoExtrato {
     fw::Data fim;
     // Categories of the stored lines that the category table lacks, with their lines: kept by their number.
     std::map<int, std::size_t> categoriasDesconhecidas;
+    // The file's detail lines its layout leaves out, by their nature.
+    std::map<std::string, std::size_t> passadas;
 };
 
 class TVornImportExtratoConciliacao {

@@ -65,11 +65,9 @@ void ExigirContaBancariaDaEmpresa(fw::Conexao& con, std::int64_t contaBancaria, 
                          {fw::Variant(static_cast<long long>(contaBancaria)), fw::Variant(empresa)});
     if (rs->RecordCount() > 0) return;
     throw fw::ENError(fmt::format(
-        "A conta bancária {} não está vinculada à empresa {} no Cadastro de Conta Bancária, e a conferência "
-        "do extrato não a aceitaria. Para prosseguir, acesse a rotina de Cadastro de Conta Bancária, vincule "
-        "a "
-        "conta à empresa e importe o arquivo novamente.",
-        contaBancaria, empresa));
+        "A conta bancária {} não está vinculada à empresa {}, e a conferência do extrato não a aceitaria. "
+        "Para prosseguir, acesse {}, vincule a conta à empresa e importe o arquivo novamente.",
+        contaBancaria, empresa, msg_conferencia::kMenuEmpresasContasBancarias));
 }
 
 ExtratoBancario TVornImportacaoBancaria::LerArquivo(const std::filesystem::path& arquivo,

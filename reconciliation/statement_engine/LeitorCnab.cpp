@@ -265,7 +265,13 @@ struct LoteAberto240 {
 
 void LerDetalhe240(const std::string& l, std::size_t n, const LeiauteCnab240& lt, ExtratoBancario& e) {
     if (EmCnab(l, 14) != 'E') return;
-    if (lt.exigeDpv && PedacoCnab(l, {109, 111, false}) != "DPV") return;
+    if (lt.exigeDpv) {
+        const auto natureza = PedacoCnab(l, {109, 111});
+        if (natureza != "DPV") {
+            ++e.passadas[natureza];
+            return;
+        }
+    }
     const auto data = DataEmCnab(l, 143);
     if (!data)
         RecusarCnab(n, fmt::format("data inválida \"{}\" (colunas 143 a 150).", PedacoCnab(l, {143, 150})));
@@ -349,18 +355,38 @@ ExtratoBancario Ler240(const std::vector<std::string>& linhas, const LeiauteCnab
     return e;
 }
 
+constexpr std::size_t kLarguraCnab200 = 200;
+
+// Every record whole, the file opened by its header and closed by its trailer (column 1): a file cut
+// short, or one record of it, is refused naming the line.
+void ExigirInteiro200(const std::vector<std::string>& linhas) {
+    for (std::size_t n = 0; n < linhas.size(); ++n)
+        if (linhas[n].size() != kLarguraCnab200)
+            RecusarCnab(n + 1,
+                        fmt::format("o registro tem {} posições, e não {} (arquivo cortado ou alterado).",
+                                    linhas[n].size(), kLarguraCnab200));
+    if (EmCnab(linhas.front(), 1) != '0')
+        RecusarCnab(1, "o arquivo não começa pelo header de arquivo (registro \"0\" na coluna 1).");
+    for (std::size_t n = 1; n + 1 < linhas.size(); ++n)
+        if (EmCnab(linhas[n], 1) == '9') RecusarCnab(n + 2, "registro depois do trailer de arquivo.");
+    if (linhas.size() < 2 || EmCnab(linhas.back(), 1) != '9')
+        RecusarCnab(linhas.size(),
+                    "o arquivo termina sem o trailer de arquivo (registro \"9\" na coluna 1).");
+}
+
 ExtratoBancario Ler200(const std::vector<std::string>& linhas, const LeiauteCnab200& lt) {
+    ExigirInteiro200(linhas);
     ExtratoBancario e;
     e.tipo = lt.tipo;
     e.banco = std::to_string(std::atoi(PedacoCnab(linhas.front(), {77, 79}).c_str()));
-    if (linhas.size() < 2) RecusarCnab(1, "o arquivo não traz a linha do saldo.");
+    if (linhas.size() < 3) RecusarCnab(2, "o arquivo não traz a linha do saldo.");
     auto conta = PedacoCnab(linhas[1], {31, 40});
     std::replace(conta.begin(), conta.end(), 'X', '0');
     e.conta = conta;
     const auto saldo = ValorEmCnab(linhas[1], 87, 104, 105);
     if (!saldo) RecusarCnab(2, "saldo inicial inválido (colunas 87 a 104).");
     e.saldoInicial = saldo;
-    for (std::size_t n = 0; n < linhas.size(); ++n) {
+    for (std::size_t n = 1; n + 1 < linhas.size(); ++n) {
         const auto& l = linhas[n];
         if (EmCnab(l, 42) != '1') continue;
         const auto data = DataEmCnab(l, lt.data.inicio);

@@ -4,7 +4,9 @@
 // impossible date or an amount that is not a number refuses the file (ENError naming the line); a zero
 // amount is no transaction and is passed over. A 240-column file must be whole: every record 240 columns,
 // its lots of statement (operation "E", service "04") each closed by a lot trailer and the file by its
-// trailer, their counts agreeing with the records read; anything else is refused naming the line.
+// trailer, their counts agreeing with the records read; a 200-column file must have every record of 200
+// columns, its header first and its trailer last; anything else is refused naming the line. Itaú's details
+// of another nature than "DPV" are left out and counted by nature.
 
 #include "reconciliation/statement_engine/ExtratoBancario.h"
 

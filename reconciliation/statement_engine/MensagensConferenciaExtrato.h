@@ -34,9 +34,8 @@ namespace vorn::msg_conferencia {
 
 inline constexpr const char* kContaBancariaInvalida = "Valor inválido para Conta Bancária";
 inline constexpr const char* kContaBancariaNaoEncontrada =
-    "Conta bancária não encontrada. Para prosseguir, acesse a rotina de Cadastro de Conta Bancária e vincule "
-    "a "
-    "conta à empresa para habilitar a conferência.";
+    "Conta bancária não encontrada. Para prosseguir, acesse Cadastros > Bancos > Empresas das Contas "
+    "Bancárias e vincule a conta à empresa para habilitar a conferência.";
 inline constexpr const char* kPeriodoInvalido =
     "Período de seleção inválido! A data inicial deve ser menor que a data final.";
 inline constexpr const char* kSaldosNaoImplantados =
@@ -74,6 +73,8 @@ inline constexpr const char* kMenuSaldoInicialBancario =
     "Conta "
     "Bancária > Implantação de Saldo Bancário";
 inline constexpr const char* kMenuContasBancarias = "Cadastros > Bancos > Contas Bancárias";
+inline constexpr const char* kMenuEmpresasContasBancarias =
+    "Cadastros > Bancos > Empresas das Contas Bancárias";
 inline constexpr const char* kMenuVincularInvestimentos =
     "Áreas de Trabalho > Conciliação Bancária e Financeira > Vincular Contas Contábeis de Investimentos";
 

@@ -2,7 +2,8 @@
 // month after its opening balance: the statement side's four balance cards, a transfer received marked with
 // its two entries and their totals, reconciled, seen reconciled after a new run, and opened again; and the
 // entry grid's own actions (its dates following the marked line, a counterpart looked up and replicated,
-// dropped by "Cancelar", an entry opened), which write nothing.
+// dropped by "Cancelar", an entry opened), which write nothing; and a Bradesco CNAB 240 file with the bank's
+// categories sent to the import, whose conference opens on the file's account and reconciles its deposit.
 
 import path from 'node:path';
 import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, pesquisarNaConsulta, selecionarEmpresa } from './seguranca.mjs';
@@ -11,6 +12,27 @@ const EMPRESA_CONFERENCIA = 1;
 // The demo's bank account of a company is 9000 plus its code.
 const CONTA_CONFERENCIA = 9000 + EMPRESA_CONFERENCIA;
 const CLASSE = 'TVornDPConferenciaExtratoBancaria';
+
+// A Bradesco CNAB 240 statement of the demo's Bradesco account of company 1 (bank account 9101: agency 2345,
+// number 20001, digit 7), written from the published layout: file header, one lot of segment E details with
+// the bank's categories between its header (the opening balance) and trailer, the file trailer.
+function cnabBradesco(ano, detalhes) {
+  const linha = (pecas) => {
+    const l = Array(240).fill(' ');
+    for (const [coluna, texto] of pecas) for (let i = 0; i < texto.length; i += 1) l[coluna - 1 + i] = texto[i];
+    return `${l.join('')}\r\n`;
+  };
+  const conta = (tipo) => [[1, '237'], [4, '0001'], [8, tipo], [18, '2'], [19, '12345678000195'], [53, '02345'], [58, '0'], [59, '000000020001'], [71, '7'], [73, 'EMPRESA DEMONSTRACAO LTDA']];
+  const centavos = (v) => String(Math.round(v * 100)).padStart(18, '0');
+  let texto = linha([...conta('0'), [4, '0000'], [103, 'BANCO BRADESCO S.A.'], [143, '2'], [144, `3105${ano}`], [164, '089']]);
+  texto += linha([...conta('1'), [9, 'E'], [10, '04'], [12, '40'], [14, '033'], [143, `0105${ano}`], [151, centavos(1000)], [169, 'C'], [170, 'F'], [171, 'BRL'], [174, '00001']]);
+  detalhes.forEach((d, i) => {
+    const data = `${d.dia}05${ano}`;
+    texto += linha([...conta('3'), [9, String(i + 1).padStart(5, '0')], [14, 'E'], [109, 'DPV'], [135, data], [143, data], [151, centavos(Math.abs(d.valor))], [169, d.valor < 0 ? 'D' : 'C'], [170, d.categoria], [173, '0001'], [177, d.descricao], [202, d.documento]]);
+  });
+  texto += linha([...conta('5'), [143, `3105${ano}`], [151, centavos(1000)], [169, 'C'], [170, 'F'], [171, String(detalhes.length + 2).padStart(6, '0')]]);
+  return texto + linha([[1, '237'], [4, '9999'], [8, '9'], [18, '000001'], [24, String(detalhes.length + 4).padStart(6, '0')]]);
+}
 
 export function registrarTestesConferenciaExtrato({ teste, verificar, url, senha, fotos }) {
   const celula = (grade, linha, campo) => grade.locator(`.ag-row[row-index="${linha}"] .ag-cell[col-id="${campo}"]`);
@@ -156,6 +178,50 @@ export function registrarTestesConferenciaExtrato({ teste, verificar, url, senha
     verificar((await enviar(page, extrato, 'CdsExtrato', 'actMarcarExtrato')) === 200, 'the open line marked');
     await esperarCartao(extrato, 'TotalLancamentoExtratoCard', '1.500,00');
     await esperarCartao(lctos, 'TotalLancamentoContabilCard', '0,00');
+  });
+
+  teste('the bank conference: an uploaded CNAB 240 file with categories opens on its account, and its line is reconciled there', async (page) => {
+    await abrirJanelaPrincipal(page, url, senha, { width: 1920, height: 1200 });
+    const ano = await selecionarEmpresa(page, EMPRESA_CONFERENCIA);
+    await abrirPeloCaminhoDoMenu(page, 'Áreas de Trabalho', ['Conciliação Bancária e Financeira', 'Importação'], 'actTVornDPConciliacaoBancariaManual');
+    const importacao = page.locator('section.vista-processo[data-classe="TVornDPConciliacaoBancariaManual"]');
+    await importacao.waitFor();
+    for (const alias of ['pDataInicial', 'pDataFinal']) await importacao.locator(`[data-param="${alias}"]`).fill('');
+    // A deposit of May the demo already holds as an entry on the account (34.035,40 on 09/05), and a fee.
+    const arquivo = cnabBradesco(ano, [
+      { dia: '09', valor: 34035.4, categoria: '201', descricao: 'DEPOSITO CLIENTE E2E', documento: 'DEP0905' },
+      { dia: '10', valor: -12.34, categoria: '105', descricao: 'TARIFA E2E', documento: 'TAR1005' },
+    ]);
+    await importacao.locator('[data-param="pArquivo"]').locator('xpath=..').locator('input[type="file"]')
+      .setInputFiles({ name: 'extrato-bradesco.ret', mimeType: 'text/plain', buffer: Buffer.from(arquivo, 'latin1') });
+    await importacao.locator('.estado-arquivo', { hasText: 'extrato-bradesco.ret' }).waitFor();
+    await importacao.getByRole('button', { name: 'Executar' }).click();
+
+    // The conference comes in a tab of its own on the file's account over its month.
+    const vista = page.locator(`section.vista-processo[data-classe="${CLASSE}"]`).last();
+    await vista.waitFor({ timeout: 60000 });
+    verificar((await vista.locator('[data-param="pCodigoContaBancaria"]').inputValue()) === '9101', 'the file\'s account filled in');
+    const { extrato, lctos } = await executar(vista);
+    const [deposito] = await linhasCom(extrato, 'DESCRICAOBANCARIA', 'DEPOSITO CLIENTE E2E');
+    verificar(deposito !== undefined && (await linhasCom(extrato, 'DESCRICAOBANCARIA', 'TARIFA E2E')).length === 1, 'the file\'s two lines are listed');
+
+    // The deposit and the demo's entry of its amount, marked together, are reconciled.
+    await marcar(extrato, deposito);
+    verificar((await enviar(page, extrato, 'CdsExtrato', 'actMarcarExtrato')) === 200, 'the deposit marked');
+    await esperarCartao(extrato, 'TotalLancamentoExtratoCard', '34.035,40');
+    const [entrada] = await linhasCom(lctos, 'VALOR', '34.035,40');
+    verificar(entrada !== undefined, 'the entry of the deposit is listed');
+    await marcar(lctos, entrada);
+    verificar((await enviar(page, lctos, 'CdsLctosContabeis', 'actConciliar')) === 200, 'reconciled');
+    await esperarCartao(lctos, 'TotalLancamentoContabilCard', '0,00');
+    // A new run shows the deposit reconciled, as the fee is since the import: its description's relation
+    // gave it an entry there.
+    const relida = await executar(vista);
+    const [depositoRelido] = await linhasCom(relida.extrato, 'DESCRICAOBANCARIA', 'DEPOSITO CLIENTE E2E');
+    const [tarifa] = await linhasCom(relida.extrato, 'DESCRICAOBANCARIA', 'TARIFA E2E');
+    verificar((await texto(relida.extrato, depositoRelido, 'CONCILIADO')) === 'Sim', 'the deposit reconciled');
+    verificar((await texto(relida.extrato, tarifa, 'CONCILIADO')) === 'Sim', 'the fee reconciled by the import');
+    await page.screenshot({ path: path.join(fotos, 'conferencia-cnab240.png') });
   });
 
   teste('the bank conference: "Gerar Lançamentos" for two fee lines, seen reconciled', async (page) => {

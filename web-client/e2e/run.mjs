@@ -10,6 +10,7 @@ import { registrarTestesAreasTrabalho } from './areas-trabalho.mjs';
 import { registrarTestesAtualizarEmpresas } from './atualizar-empresas.mjs';
 import { registrarTestesAnalitico, registrarTestesDetalhesAnalitico, registrarTestesParticipantes, registrarTestesTransacaoAnalitica } from './analitico.mjs';
 import { registrarTestesConciliacaoBancaria } from './conciliacao-bancaria.mjs';
+import { registrarTestesConciliacaoAutomatica } from './conciliacao-automatica.mjs';
 import { registrarTestesConciliacaoRazao } from './conciliacao-razao.mjs';
 import { registrarTestesConfigurador } from './configurador.mjs';
 import { registrarTestesConferenciaCartao } from './conferencia-cartao.mjs';
@@ -664,6 +665,7 @@ registrarTestesImportacaoExtrato({ teste: testeIndependente, verificar, url, sen
 registrarTestesConciliacaoManual({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesGerarLancamentosAntigo({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesConciliacaoBancaria({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesConciliacaoAutomatica({ teste: testeIndependente, verificar, url, senha, fotos });
 // Marks sides of company 1's January entries: the bank account's and the customers'.
 registrarTestesConciliacaoRazao({ teste: testeIndependente, verificar, url, senha, fotos });
 // Posts and deletes card entries of company 2 at the end of February; imports 2 March from the fake card

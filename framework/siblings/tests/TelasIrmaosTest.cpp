@@ -5,6 +5,7 @@
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Dialogos.h"
+#include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
 #include "framework/session/TnSelecao.h"
 #include "framework/siblings/DemoIrmaos.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,8 @@ protected:
         con.ExecuteDirect("INSERT INTO BANCO (CODIGOBANCO, NOMEBANCO) VALUES (1, 'Banco do Brasil')");
         con.ExecuteDirect("INSERT INTO CONTABANCARIA (CODIGOCONTABANCARIA, CODIGOBANCO, NUMEROAGENCIA, "
                           "NUMEROCONTA, DIGITOCONTA) VALUES (1, 1, 3064, 123456, '7')");
+        con.ExecuteDirect(
+            "INSERT INTO CONTABANCARIAEMPRESA (SEQ, CODIGOCONTABANCARIA, CODIGOEMPRESA) VALUES (1, 1, 2)");
         con.ExecuteDirect(
             "INSERT INTO PARTICIPANTE (CODIGOEMPRESA, CODIGOPART, NOME) VALUES (2, 1, 'Sócio')");
         con.ExecuteDirect(
@@ -88,6 +92,7 @@ const Tela kTelas[] = {
     {"TNurexDCCotacao", "COTACAO", 2, false},
     {"TNurexDMContaBancaria", "CONTABANCARIA", 1, false},
     {"TNurexDCContaBancaria", "CONTABANCARIA", 2, false},
+    {"TNurexDMContaBancariaEmpresa", "CONTABANCARIAEMPRESA", 1, true},
     {"TNurexDMImovelRural", "IMOVEL", 1, false},
     {"TNurexDCImovelRural", "IMOVEL", 2, false},
 };
@@ -187,6 +192,31 @@ TEST_F(TelasIrmaosTest, EstabelecimentoIncluidoLidoEExcluido) {
     EXPECT_EQ(NoBanco("SELECT NOMEESTAB FROM ESTAB WHERE CODIGOEMPRESA = 2 AND CODIGOESTAB = 9"), Textos{});
     ASSERT_EQ(dialogos->Feitas().size(), 1u);
     EXPECT_EQ(dialogos->Feitas()[0].botoes, (Textos{"Sim", "Não"}));
+}
+
+// A bank account linked to a company by its register: the row takes the next sequence; a user limited to
+// other companies writes no link of a company it does not see.
+TEST_F(TelasIrmaosTest, ContaBancariaVinculadaAEmpresa) {
+    con.ExecuteDirect("INSERT INTO CONTABANCARIA (CODIGOCONTABANCARIA, CODIGOBANCO, NUMEROAGENCIA, "
+                      "NUMEROCONTA, DIGITOCONTA) VALUES (2, 1, 3064, 654321, '0')");
+    sessao.Selecao().SetParam("CodigoEmpresa", 2);
+    const auto vincular = [&](int conta) {
+        PtrDM dono = CriarDMNovo("TNurexDMContaBancariaEmpresa");
+        auto& dm = dynamic_cast<TnDMClientDataSet&>(*dono);
+        dm.Abrir();
+        dm.CDS().Append();
+        dm.CDS().FieldByName("CODIGOCONTABANCARIA").SetValue(conta);
+        dm.CDS().FieldByName("CODIGOEMPRESA").SetValue(2);
+        dm.CDS().Post();
+        dm.Salvar();
+    };
+    vincular(2);
+    EXPECT_EQ(NoBanco("SELECT SEQ || '|' || CODIGOCONTABANCARIA || '|' || CODIGOEMPRESA FROM "
+                      "CONTABANCARIAEMPRESA ORDER BY SEQ"),
+              (Textos{"1|1|2", "2|2|2"}));
+    sessao.GetUsuario().empresas = std::set<std::int64_t>{1};
+    EXPECT_THROW(vincular(1), ESemAcessoEmpresa);
+    EXPECT_EQ(NoBanco("SELECT COUNT(*) FROM CONTABANCARIAEMPRESA"), Textos{"2"});
 }
 
 TEST_F(TelasIrmaosTest, HistoricoNovoTomaOProximoCodigo) {

@@ -231,35 +231,42 @@ TEST_F(OpenFinanceImportacaoTest, ChecksBeforeTheFetch) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 0);
 }
 
-// A fiscal year that starts after the month's first day: the kind's lines are stored, left unmatched, and
-// the run stops with the fiscal-year message before the next kind.
-TEST_F(OpenFinanceImportacaoTest, FiscalYearStartingInsideTheMonthStopsAfterStoring) {
+// A fiscal year that starts after the month's first day: the run stops with the fiscal-year message before
+// the kind stores a line, and the next kind is not asked.
+TEST_F(OpenFinanceImportacaoTest, FiscalYearStartingInsideTheMonthStoresNothing) {
     con.ExecuteDirect("UPDATE CFGEMPRESACTB SET DATAINICIALEXERC = '2026-03-10' WHERE CODIGOEMPRESA = 1");
     const std::string mensagem =
         "O período definido encontra-se fora do exercício social de 10/03/2026 a 31/12/2026 da empresa!";
-    // The bank's line stored, the card not asked.
-    Banco({ItemBancoImportacao("12345-6", {TransacaoBancoImportacao("b1", 100, "2026-03-12")})});
-    try {
-        Importar();
-        ADD_FAILURE() << "the bank run passed";
-    } catch (const fw::ENError& e) {
-        EXPECT_EQ(std::string(e.what()), mensagem);
+    struct Caso {
+        const char* nome;
+        std::vector<json> banco;
+        std::vector<json> cartao;
+        const char* proximo; // the kind after the refused one, never asked
+    };
+    const std::vector<Caso> casos{
+        {"banco",
+         {ItemBancoImportacao("12345-6", {TransacaoBancoImportacao("b1", 100, "2026-03-12")}),
+          ItemBancoImportacao("0077777-0", {TransacaoBancoImportacao("b2", 7, "2026-03-13")})},
+         {},
+         "/api/v1/Fatura/pegar-transacoes-fatura"},
+        {"cartão",
+         {},
+         {TransacaoCartaoImportacao("c1", 55, "2026-03-14")},
+         "/api/v1/investimento/pegar-transacoes-investimento"},
+    };
+    for (const auto& c : casos) {
+        Banco(c.banco);
+        Cartao(c.cartao);
+        try {
+            Importar();
+            ADD_FAILURE() << c.nome << ": the run passed";
+        } catch (const fw::ENError& e) {
+            EXPECT_EQ(std::string(e.what()), mensagem) << c.nome;
+        }
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 0) << c.nome;
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM OPENFINANCECONCCARTAOLCTO"), 0) << c.nome;
+        EXPECT_EQ(PedidosDe(c.proximo), 0u) << c.nome;
     }
-    EXPECT_EQ(Linhas("SELECT IDENTIFLCTOBANC, coalesce(CONCILLCTOCTB, '0') FROM CONCBANCLCTO"),
-              (std::vector<std::string>{"b1|0"}));
-    EXPECT_EQ(PedidosDe("/api/v1/Fatura/pegar-transacoes-fatura"), 0u);
-    // No bank line: the card's lines stored, the investments not asked.
-    Banco({});
-    Cartao({TransacaoCartaoImportacao("c1", 55, "2026-03-14")});
-    try {
-        Importar();
-        ADD_FAILURE() << "the card run passed";
-    } catch (const fw::ENError& e) {
-        EXPECT_EQ(std::string(e.what()), mensagem);
-    }
-    EXPECT_EQ(Linhas("SELECT IDENTIFLCTO, coalesce(CONCILLCTOCTB, '0') FROM OPENFINANCECONCCARTAOLCTO"),
-              (std::vector<std::string>{"c1|0"}));
-    EXPECT_EQ(PedidosDe("/api/v1/investimento/pegar-transacoes-investimento"), 0u);
 }
 
 TEST_F(OpenFinanceImportacaoTest, NoTransactionIsNeverReportedAsImported) {

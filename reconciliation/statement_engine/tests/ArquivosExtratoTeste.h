@@ -129,7 +129,7 @@ inline std::string Cnab240(int banco, std::string_view conta, std::string_view d
 }
 
 // One detail of a statement lot (segment E): date ddmmyyyy, amount in cents, "D" or "C", the bank's
-// category, its description and document.
+// category, its description and document, and the nature of the line's balance ("DPV": available).
 struct DetalheCnab240 {
     std::string data;
     long long centavos;
@@ -137,6 +137,7 @@ struct DetalheCnab240 {
     std::string categoria;
     std::string descricao;
     std::string documento;
+    std::string tipoSaldo = "DPV";
 };
 
 // A FEBRABAN CNAB 240 statement as the layout writes it: file header, a lot header (operation, service),
@@ -178,7 +179,7 @@ inline std::string Cnab240Extrato(int banco, const std::vector<DetalheCnab240>& 
         auto p = conta("3");
         p.insert(p.end(), {{9, fmt::format("{:05}", ++sequencia)},
                            {14, "E"},
-                           {109, "DPV"},
+                           {109, d.tipoSaldo},
                            {135, d.data},
                            {143, d.data},
                            {151, fmt::format("{:018}", d.centavos)},
@@ -206,25 +207,39 @@ inline std::string Cnab240Extrato(int banco, const std::vector<DetalheCnab240>& 
                       {24, fmt::format("{:06}", registrosArquivo < 0 ? noLote + 2 : registrosArquivo)}});
 }
 
-// Header, balance line (2,000.00 C), details of 150.00 D, a zero amount and 300.00 C, trailer.
+// A statement of 200 columns: the file header (bank at 77-79), the balance record (2,000.00 C), details of
+// 150.00 D, a zero amount and 300.00 C (record "1" at column 1, kind at 42), and the file trailer.
+struct DetalheCnab200 {
+    std::string data; // ddmmyyyy
+    long long centavos;
+    char natureza;
+    std::string identificador;
+    std::string descricao = "PAGTO FORNECEDOR";
+};
+
+inline std::string Cnab200Extrato(int banco, const std::vector<DetalheCnab200>& detalhes) {
+    std::string texto =
+        Cnab(200, {{1, "0"}, {2, "2"}, {77, fmt::format("{:03}", banco)}}) +
+        Cnab(200, {{1, "1"}, {31, "0000054321"}, {42, "0"}, {87, "000000000000200000"}, {105, "C"}});
+    for (const auto& d : detalhes)
+        texto += Cnab(200, {{1, "1"},
+                            {31, "0000054321"},
+                            {42, "1"},
+                            {50, d.descricao},
+                            {87, fmt::format("{:018}", d.centavos)},
+                            {105, std::string(1, d.natureza)},
+                            {106, "COMPLEMENTO"},
+                            {151, "DOC0001"},
+                            {165, d.data},
+                            {182, d.data},
+                            {195, d.identificador}});
+    return texto + Cnab(200, {{1, "9"}});
+}
+
 inline std::string Cnab200(int banco) {
-    const auto b = fmt::format("{:03}", banco);
-    const auto detalhe = [&](const char* data, const char* valor, const char* sinal, const char* id) {
-        return Cnab(200, {{42, "1"},
-                          {50, "PAGTO FORNECEDOR"},
-                          {87, valor},
-                          {105, sinal},
-                          {106, "COMPLEMENTO"},
-                          {151, "DOC0001"},
-                          {165, data},
-                          {182, data},
-                          {195, id}});
-    };
-    return Cnab(200, {{1, "0"}, {77, b}}) +
-           Cnab(200, {{31, "0000054321"}, {42, "0"}, {87, "000000000000200000"}, {105, "C"}}) +
-           detalhe("05032026", "000000000000015000", "D", "000001") +
-           detalhe("02032026", "000000000000000000", "C", "000002") +
-           detalhe("20032026", "000000000000030000", "C", "000003") + Cnab(200, {{42, "9"}});
+    return Cnab200Extrato(banco, {{"05032026", 15000, 'D', "000001"},
+                                  {"02032026", 0, 'C', "000002"},
+                                  {"20032026", 30000, 'C', "000003"}});
 }
 
 } // namespace vorn::teste

@@ -142,7 +142,11 @@ TEST_F(ImportExtratoAntigoTest, ImportaConciliaEPropoe) {
     EXPECT_EQ(Grade(p), "0|20|1|TAR 12|-;1|30|3|Depósito|-;0|-|0|Extrato Saque 24h < 500|-");
     EXPECT_EQ(Texto("SELECT count(*) FROM LCTOCTB"), "1");
     EXPECT_EQ(Concordancia(), "0");
-    EXPECT_NE(p.ControleMensagem().ParaTexto().find("Operação Concluída!"), std::string::npos);
+    const auto texto = p.ControleMensagem().ParaTexto();
+    EXPECT_NE(texto.find("Operação Concluída!"), std::string::npos);
+    // The lines left open are told, and the finished run is no failure (the command line exits 0).
+    EXPECT_NE(texto.find("Não existe lançamento contábil compatível"), std::string::npos) << texto;
+    EXPECT_FALSE(p.ControleMensagem().TemErro()) << texto;
 }
 
 // Matching, then an entry for every line left: the fee by its rule, the other on the bank account alone.

@@ -9,6 +9,7 @@
 #include "framework/db/RowSet.h"
 #include "framework/dm/AberturasCliente.h"
 #include "framework/dm/Instancias.h"
+#include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/messages/Dialogos.h"
@@ -27,6 +28,7 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <tuple>
 
 namespace vorn {
 namespace {
@@ -453,11 +455,20 @@ TEST_F(ImportacaoExtratoTest, ContaSemVinculoComAEmpresaRecusada) {
     const auto recusa = Recusa(Arquivo("extrato.ofx", teste::Ofx1Sgml()));
     EXPECT_NE(recusa.find("A conta bancária 100 não está vinculada à empresa 1"), std::string::npos)
         << recusa;
-    EXPECT_NE(recusa.find("acesse a rotina de Cadastro de Conta Bancária, vincule a conta à empresa"),
+    EXPECT_NE(recusa.find("acesse Cadastros > Bancos > Empresas das Contas Bancárias, vincule a conta à "
+                          "empresa"),
               std::string::npos)
         << recusa;
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 0);
-    Exec("INSERT INTO CONTABANCARIAEMPRESA (SEQ, CODIGOCONTABANCARIA, CODIGOEMPRESA) VALUES (9, 100, 1)");
+    // The link written where the message sends the user.
+    auto dono = fw::CriarDMNovo("TNurexDMContaBancariaEmpresa");
+    auto& vinculo = dynamic_cast<fw::TnDMClientDataSet&>(*dono);
+    vinculo.Abrir();
+    vinculo.CDS().Append();
+    vinculo.CDS().FieldByName("CODIGOCONTABANCARIA").SetValue(100);
+    vinculo.CDS().FieldByName("CODIGOEMPRESA").SetValue(1);
+    vinculo.CDS().Post();
+    vinculo.Salvar();
     EXPECT_EQ(Recusa(Arquivo("extrato.ofx", teste::Ofx1Sgml())), "aceito");
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 3);
 }
@@ -732,6 +743,81 @@ TEST_F(ImportacaoExtratoTest, Cnab240DeCadaBancoComCategorias) {
         EXPECT_EQ(deNovo[0].resultado.existentes, 3u) << c.banco;
         EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 3) << c.banco;
         Exec("DELETE FROM CONCBANCLCTO");
+    }
+}
+
+// Itaú's lines of a nature other than available are not stored, and the message counts them by nature.
+TEST_F(ImportacaoExtratoTest, ItauContaAsNaturezasNaoImportadas) {
+    const auto arquivo = Arquivo(
+        "itau.ret", teste::Cnab240Extrato(341, {
+                                                   {"05032026", 1234, 'D', "105", "TARIFA", "DOC1"},
+                                                   {"06032026", 5000, 'C', "201", "BLOQ", "DOC2", "SSR"},
+                                                   {"07032026", 6000, 'C', "201", "VINC", "DOC3", "SCR"},
+                                                   {"08032026", 7000, 'C', "201", "VINC", "DOC4", "SCR"},
+                                               }));
+    ASSERT_EQ(Recusa(arquivo), "aceito");
+    EXPECT_EQ(Linhas("SELECT DATALCTOBANC, DESCRBANCO FROM CONCBANCLCTO"),
+              (std::vector<std::string>{"2026-03-05|TARIFA"}));
+    const auto texto = sessao.ControleMensagem().ParaTexto();
+    for (const auto* esperado :
+         {"Lançamentos bancários de natureza \"SCR\" não importados (o extrato traz só os de "
+          "natureza \"DPV\", disponíveis): 2",
+          "Lançamentos bancários de natureza \"SSR\" não importados (o extrato traz só os de "
+          "natureza \"DPV\", disponíveis): 1"})
+        EXPECT_NE(texto.find(esperado), std::string::npos) << texto;
+}
+
+// A 200-column statement of each bank that writes one: its lines stored with the bank's day, sign and
+// amount, a second import storing nothing; a cut file or one without its trailer stores nothing.
+TEST_F(ImportacaoExtratoTest, Cnab200ImportadoUmaVezOuRecusado) {
+    // Account 54321 of each bank, each on a ledger account of its own.
+    for (const auto& [codigo, banco] : {std::pair{300, 237}, std::pair{301, 341}}) {
+        Exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, TIPOCONTA, DESCRCONTA, "
+             "NATURSALDO) "
+             "VALUES (1, :c, :cl, 2, :d, 1)",
+             {codigo, "1.0" + std::to_string(codigo), "Banco " + std::to_string(banco)});
+        Exec("INSERT INTO CONTABANCARIA (CODIGOCONTABANCARIA, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, "
+             "DIGITOCONTA) VALUES (:c, :b, 1234, 54321, '0')",
+             {codigo, banco});
+        Exec("INSERT INTO BANCOCONTA (CODIGOCONTABANCARIA, CODIGOEMPRESA, CODIGOESTAB, CONTACTB) VALUES (:c, "
+             "1, 1, "
+             ":c)",
+             {codigo});
+        Exec("INSERT INTO CONTABANCARIAEMPRESA (SEQ, CODIGOCONTABANCARIA, CODIGOEMPRESA) VALUES (:c, :c, 1)",
+             {codigo});
+    }
+    const std::vector<teste::DetalheCnab200> detalhes{
+        {"05032026", 15000, 'D', "000001", "TARIFA PACOTE "},
+        {"31032026", 600000000, 'C', "000002", "LUAN BERNARDO DUARTE"},
+    };
+    for (const int banco : {237, 341}) {
+        const auto conteudo = teste::Cnab200Extrato(banco, detalhes);
+        const auto arquivo = Arquivo("extrato200.ret", conteudo);
+        ASSERT_EQ(Recusa(arquivo), "aceito") << banco;
+        const auto descricao = [&](const std::string& d) { return banco == 237 ? d + " COMPLEMENTO" : d; };
+        EXPECT_EQ(
+            Linhas("SELECT CONTACTB, DATALCTOBANC, NATURLCTO, VALORLCTO, DESCRBANCO FROM CONCBANCLCTO "
+                   "ORDER BY DATALCTOBANC"),
+            (std::vector<std::string>{fmt::format("{}|2026-03-05|-1|150.00|{}", banco == 237 ? 300 : 301,
+                                                  descricao("TARIFA PACOTE")),
+                                      fmt::format("{}|2026-03-31|1|6000000.00|{}", banco == 237 ? 300 : 301,
+                                                  descricao("LUAN BERNARDO DUARTE"))}))
+            << banco;
+        const auto deNovo = Importar(arquivo);
+        EXPECT_EQ(deNovo[0].resultado.importadas, 0u) << banco;
+        EXPECT_EQ(deNovo[0].resultado.existentes, 2u) << banco;
+        Exec("DELETE FROM CONCBANCLCTO");
+        const auto ultima = conteudo.rfind('\n', conteudo.size() - 2) + 1;
+        for (const auto& [nome, texto, esperado] :
+             std::vector<std::tuple<const char*, std::string, std::string>>{
+                 {"cortado.ret", conteudo.substr(0, ultima - 50),
+                  "Extrato inválido: linha 4: o registro tem"},
+                 {"sem-trailer.ret", conteudo.substr(0, ultima),
+                  "Extrato inválido: linha 4: o arquivo termina sem o trailer de arquivo"}}) {
+            const auto recusa = Recusa(Arquivo(nome, texto));
+            EXPECT_EQ(recusa.rfind(esperado, 0), 0u) << banco << " " << nome << ": " << recusa;
+            EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 0) << banco << " " << nome;
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -289,6 +290,76 @@ TEST(LeitorCnab, Cnab200) {
     }
 }
 
+// A 200-column statement must be whole: every record of 200 columns, opened by its header and closed by
+// its trailer; anything else is refused naming the line.
+TEST(LeitorCnab, Cnab200InteiroOuRecusado) {
+    const auto arquivo = teste::Cnab200(237);
+    const auto linha = [&](std::size_t n) {
+        std::size_t inicio = 0;
+        for (std::size_t i = 1; i < n; ++i)
+            inicio = arquivo.find('\n', inicio) + 1;
+        return inicio;
+    };
+    auto semHeader = arquivo;
+    semHeader[0] = '1';
+    auto dataRuim = arquivo;
+    dataRuim.replace(dataRuim.find("05032026"), 8, "31022026");
+    struct Caso {
+        const char* nome;
+        std::string texto;
+        std::string esperado;
+    };
+    const std::vector<Caso> casos{
+        {"cortado num registro", arquivo.substr(0, linha(4) + 90),
+         "Extrato inválido: linha 4: o registro tem 90 posições, e não 200"},
+        {"registro encurtado", arquivo.substr(0, linha(3) + 120) + "\r\n" + arquivo.substr(linha(4)),
+         "Extrato inválido: linha 3: o registro tem 120 posições"},
+        {"sem trailer", arquivo.substr(0, linha(6)),
+         "Extrato inválido: linha 5: o arquivo termina sem o trailer de arquivo (registro \"9\" na coluna "
+         "1)."},
+        {"só o header", arquivo.substr(0, linha(2)),
+         "Extrato inválido: linha 1: o arquivo termina sem o trailer"},
+        {"sem header", semHeader, "Extrato inválido: linha 1: o arquivo não começa pelo header de arquivo"},
+        {"depois do trailer", arquivo + arquivo.substr(linha(3), linha(4) - linha(3)),
+         "Extrato inválido: linha 7: registro depois do trailer de arquivo."},
+        {"data impossível", dataRuim,
+         "Extrato inválido: linha 3: data inválida \"31022026\" (colunas 165 a 172)."},
+        {"só header e trailer", arquivo.substr(0, linha(2)) + arquivo.substr(linha(6)),
+         "Extrato inválido: linha 2: o arquivo não traz a linha do saldo."},
+    };
+    for (const auto& c : casos) {
+        try {
+            LerExtratoCnab(c.texto, IdentificarLeiauteCnab(c.texto));
+            ADD_FAILURE() << "aceito: " << c.nome;
+        } catch (const fw::ENError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.esperado, 0), 0u) << c.nome << ": " << e.what();
+        }
+    }
+}
+
+// The bank's day as written, at the month's and the year's end; descriptions trimmed, in Windows-1252 or
+// in UTF-8 (with or without its mark), column by character.
+TEST(LeitorCnab, Cnab200ComoOsBancosEscrevem) {
+    const auto cp1252 =
+        teste::Cnab200Extrato(341, {{"31032026", 123456, 'D', "000001",
+                                     "DOC CR\xc9"
+                                     "DITO EM CONTA"},
+                                    {"31122026", 600000000, 'C', "000002", "LUAN BERNARDO DUARTE "}});
+    for (const auto& arquivo :
+         {cp1252, fw::Cp1252ParaUtf8(cp1252), "\xEF\xBB\xBF" + fw::Cp1252ParaUtf8(cp1252)}) {
+        const auto e = LerExtratoCnab(arquivo, IdentificarLeiauteCnab(arquivo));
+        ASSERT_EQ(e.linhas.size(), 2u);
+        std::vector<std::string> lidas;
+        for (const auto& l : e.linhas)
+            lidas.push_back(fmt::format("{}|{}|{}|{}", l.data.ToString(), l.valor.ToString(), l.identificador,
+                                        l.descricao));
+        EXPECT_EQ(lidas, (std::vector<std::string>{"31/03/2026|-1234.56|000001|DOC CRÉDITO EM CONTA",
+                                                   "31/12/2026|6000000.00|000002|LUAN BERNARDO DUARTE"}));
+        EXPECT_EQ(e.inicio.ToString(), "31/03/2026");
+        EXPECT_EQ(e.fim.ToString(), "31/12/2026");
+    }
+}
+
 TEST(LeitorCnab, ArquivosRecusados) {
     auto dataRuim = teste::Cnab240(237, "12345", "6");
     dataRuim.replace(dataRuim.find("05032026"), 8, "32032026");
@@ -317,6 +388,28 @@ TEST(LeitorCnab, ItauSoDpv) {
     const auto e = LerExtratoCnab(teste::Cnab240(341, "12345", "6"), TipoArquivoExtrato::Itau240);
     for (const auto& l : e.linhas)
         EXPECT_NE(l.valor.ToString(), "77.00");
+    EXPECT_EQ(e.passadas, (std::map<std::string, std::size_t>{{"", 1}}));
+}
+
+// Itaú's lines of another nature are left out and counted by it; the other banks read every line.
+TEST(LeitorCnab, NaturezasForaDoDisponivelContadas) {
+    const std::vector<teste::DetalheCnab240> detalhes{
+        {"05032026", 1234, 'D', "105", "TARIFA", "DOC1"},
+        {"06032026", 5000, 'C', "201", "BLOQUEADO", "DOC2", "SSR"},
+        {"07032026", 6000, 'C', "201", "VINCULADO", "DOC3", "SCR"},
+        {"08032026", 7000, 'C', "201", "VINCULADO 2", "DOC4", "SCR"},
+    };
+    struct Caso {
+        int banco;
+        std::size_t linhas;
+        std::map<std::string, std::size_t> passadas;
+    };
+    for (const auto& c : {Caso{341, 1, {{"SCR", 2}, {"SSR", 1}}}, Caso{237, 4, {}}}) {
+        const auto arquivo = teste::Cnab240Extrato(c.banco, detalhes);
+        const auto e = LerExtratoCnab(arquivo, IdentificarLeiauteCnab(arquivo));
+        EXPECT_EQ(e.linhas.size(), c.linhas) << c.banco;
+        EXPECT_EQ(e.passadas, c.passadas) << c.banco;
+    }
 }
 
 // What a whole statement file must be: every record of 240 columns, lots of statement closed by their
