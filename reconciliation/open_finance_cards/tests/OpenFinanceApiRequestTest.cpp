@@ -89,9 +89,22 @@ TEST_F(OpenFinanceApiRequestTest, RefusedAndHostileAnswersAreToldAndLeaveNoToken
     const std::string erro = "[ERRO] Erro ao realizar a requisição!";
     const std::string log = "  [ERRO] Retorno dos dados da API foram gravados no arquivo de log: <pasta>";
     const Caso casos[] = {
+        // An error answer is read as strictly as a success: no service message from what is not its JSON.
         {"500 with a page",
          {.status = 500, .corpo = "<html><body>Falha</body></html>", .tipoConteudo = "text/html"},
-         {erro, log}},
+         {erro,
+          "  [ERRO] Mensagem: A resposta do serviço não pôde ser lida: o tipo de conteúdo é text/html, não "
+          "JSON",
+          log}},
+        {"500 nested too deep",
+         {.status = 500,
+          .corpo = R"({"messages": )" + std::string(100000, '[') + std::string(100000, ']') + "}"},
+         {erro, "  [ERRO] Mensagem: A resposta do serviço não pôde ser lida: JSON com mais de 64 níveis",
+          log}},
+        {"400 cut short",
+         {.status = 400, .corpo = R"({"success": false, "messages": ["Chave)"},
+         {erro, "  [ERRO] Mensagem: A resposta do serviço não pôde ser lida: JSON inválido na posição 39",
+          log}},
         {"401",
          {.status = 401, .corpo = R"({"success": false, "messages": ["Chave inválida"]})"},
          {erro, "  [ERRO] Mensagem: Chave inválida", log}},
