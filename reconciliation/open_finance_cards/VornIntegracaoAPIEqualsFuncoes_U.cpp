@@ -33,7 +33,8 @@ std::filesystem::path ArquivoDaRespostaEquals(const RespostaEquals& resposta, st
                        ? TnEqualsFuncoes::GravarLog(nome, resposta.corpo, destino.segredos)
                        : resposta.arquivo;
     if (!arquivo.empty())
-        destino.mensagens.MsgTree(fw::TipoMensagem::Erro, kLinhaLogEquals + arquivo.string(), noErro);
+        destino.mensagens.MsgTree(fw::TipoMensagem::Erro, kLinhaLogEquals + fw::CaminhoParaUsuario(arquivo),
+                                  noErro);
     return arquivo;
 }
 

@@ -1,5 +1,6 @@
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiRequest_U.h"
 
+#include "framework/base/Arquivos.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
 #include "framework/messages/ControleMensagem.h"
@@ -65,7 +66,9 @@ void TVornOpenFinanceApiRequest::TratarResponseError(const nlohmann::json& doc, 
 
 void TVornOpenFinanceApiRequest::AvisarArquivoResposta(const std::string& arquivo) {
     if (!arquivo.empty())
-        mensagens_.AddErro("Retorno dos dados da API foram gravados no arquivo de log: " + arquivo, kNoErro);
+        mensagens_.AddErro("Retorno dos dados da API foram gravados no arquivo de log: " +
+                               fw::CaminhoParaUsuario(arquivo),
+                           kNoErro);
 }
 
 void TVornOpenFinanceApiRequest::AvisarRespostaInvalida(std::string_view detalhe) {

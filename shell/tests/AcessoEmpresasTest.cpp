@@ -362,6 +362,12 @@ TEST_F(AcessoEmpresasTest, ConsultasDoGrupoRecusamMembroDeOutraEmpresa) {
           {"pDataFinal", fim}}},
         {"TVornDPGrupoEmpresaConsultaBalanco",
          {{"pGrupoEmpresarial", "1"}, {"pEmpresaBalanco", ""}, {"pDataBalanco", fim}}},
+        // Company 3 is a member on the comparison date only.
+        {"TVornDPGrupoEmpresaConsultaBalanco",
+         {{"pGrupoEmpresarial", "1"},
+          {"pEmpresaBalanco", ""},
+          {"pDataBalanco", "31/12/" + ano},
+          {"pDataBalancoAnterior", fim}}},
         {"TVornDPGrupoEmpresaConsultaBalanco",
          {{"pGrupoEmpresarial", "1"},
           {"pEmpresaBalanco", ""},
@@ -372,6 +378,10 @@ TEST_F(AcessoEmpresasTest, ConsultasDoGrupoRecusamMembroDeOutraEmpresa) {
           {"pEmpresaDemonstracao", ""},
           {"pDataInicial", inicio},
           {"pDataFinal", fim}}},
+        {"TVornDPGerarSaldoDREPlanoConsolidado",
+         {{"pGrupoEmpresarial", "1"}, {"pCodigoEmpresa", ""}, {"pDataInicial", inicio}, {"pDataFinal", fim}}},
+        {"TVornDPGerarSaldoPlanoConsolidado",
+         {{"pGrupoEmpresarial", "1"}, {"pCodigoEmpresa", ""}, {"pDataInicial", inicio}, {"pDataFinal", fim}}},
     };
     for (const auto& c : consultas) {
         const auto inicioJob = restrita.Post("/api/processes/" + c.classe + "/run", {{"params", c.params}});

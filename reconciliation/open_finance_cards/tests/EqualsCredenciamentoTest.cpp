@@ -187,6 +187,9 @@ TEST_F(EqualsCredenciamentoTest, RegistrationAnswers) {
         } else {
             EXPECT_TRUE(codigos.empty());
         }
+        // The answer's file is named inside the data folder, never by the server's folders.
+        EXPECT_EQ(mensagens.ParaTexto().find(pasta.Caminho().string()), std::string::npos)
+            << mensagens.ParaTexto();
         if (*c.linha)
             EXPECT_NE(mensagens.ParaTexto().find(c.linha), std::string::npos) << mensagens.ParaTexto();
         else
