@@ -440,6 +440,9 @@ TEST_F(AcessoEmpresasLinhaComandoTest, OutraEmpresaRecusadaComErroENadaMuda) {
         {{"run", "TVornDPRecalcularSaldoCtb", "-p", "pCodigoEmpresa=1..3", "--yes"},
          "Sem acesso à empresa 3"},
         {{"run", "TVornDPRecalcularSaldoCtb", "-p", "pCodigoEmpresa= 3.0 ", "--yes"}, "pCodigoEmpresa: "},
+        // The counterpart whose eliminations the list shows is a company like any other.
+        {{"run", "TVornDPListarValorEliminacaoEmpContraparte", "-p", "pEmpresaContraparte=3", "--yes"},
+         "Sem acesso à empresa 3"},
         // A business group's balance sheet with no company picked adds up company 3, a member in March.
         {{"run", "TVornDPGrupoEmpresaConsultaBalanco", "-p", "pGrupoEmpresarial=1", "-p",
           "pDataBalanco=31/03/" + std::to_string(fw::Data::Hoje().Ano()), "--yes"},
