@@ -2,8 +2,10 @@
 // build opened as the program opens them, a database filled as `vorn demo` fills it, and each class created
 // by name in a session with a demo company selected. A maintenance screen (and its lookup twin) is checked
 // against the declared tables and opened on the demo data; a process sets up its panel as the web API and
-// the command line do before a run, without running; any other class is created and destroyed. Each
-// problem is one failure line that starts with the class's name.
+// the command line do before a run, without running; any other class is created and destroyed. Then, as the
+// demonstration's user limited to some companies, every screen lists no other company's row and every
+// process refuses another company in its panel. Each problem is one failure line that starts with the
+// class's name.
 
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
@@ -466,11 +468,10 @@ std::vector<std::pair<std::string, std::string>> LigacaoTitularVarredura(const f
 std::vector<TitularesVarredura> TitularesDaTabelaVarredura(fw::Conexao& con, const std::string& nome) {
     std::vector<TitularesVarredura> titulares;
     const auto* tabela = fw::RegistroEsquema::Instancia().Achar(nome);
-    if (!tabela || tabela->chavePrimaria.empty()) return titulares;
+    if (!tabela || tabela->chavePrimaria.empty() || kRegistrosComunsVarredura.contains(tabela->nome))
+        return titulares;
     for (const auto& h : fw::RegistroEsquema::Instancia().Tabelas()) {
-        if (fw::MesmoTexto(h.nome, tabela->nome) || !ColunaVarredura(h, "CODIGOEMPRESA") ||
-            kRegistrosComunsVarredura.contains(fw::MaiusculaASCII(tabela->nome)))
-            continue;
+        if (fw::MesmoTexto(h.nome, tabela->nome) || !ColunaVarredura(h, "CODIGOEMPRESA")) continue;
         const auto ligacao = LigacaoTitularVarredura(h, *tabela);
         if (ligacao.empty()) continue;
         const auto soLigacao = std::all_of(h.colunas.begin(), h.colunas.end(), [&](const fw::ColunaDef& c) {
@@ -508,8 +509,9 @@ std::vector<TitularesVarredura> TitularesDaTabelaVarredura(fw::Conexao& con, con
 std::vector<ProblemaVarredura> ConferirIsolamentoTelaVarredura(const InstalacaoVarredura& inst,
                                                                fw::Sessao& sessao,
                                                                const std::string& classe) {
-    std::vector<ProblemaVarredura> problemas;
     const auto* permitidas = sessao.EmpresasLimitadas();
+    if (!permitidas) return {{{}, "o usuário limitado vê todas as empresas"}};
+    std::vector<ProblemaVarredura> problemas;
     std::set<std::string> vistos;
     const auto relatar = [&](const std::string& assunto, const std::string& texto) {
         if (vistos.insert(assunto + texto).second) problemas.push_back({assunto, texto});
@@ -586,8 +588,9 @@ bool ItemDeEmpresaVarredura(const fw::TnpqParamItem& item) {
 std::vector<ProblemaVarredura> ConferirIsolamentoProcessoVarredura(const InstalacaoVarredura& inst,
                                                                    fw::Sessao& sessao,
                                                                    const std::string& classe) {
-    std::vector<ProblemaVarredura> problemas;
     const auto* permitidas = sessao.EmpresasLimitadas();
+    if (!permitidas) return {{{}, "o usuário limitado vê todas as empresas"}};
+    std::vector<ProblemaVarredura> problemas;
     const auto outra =
         std::find_if(inst.demo.empresas.begin(), inst.demo.empresas.end(),
                      [&](const teste::EmpresaDemo& e) { return !permitidas->contains(e.empresa); });
