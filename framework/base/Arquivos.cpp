@@ -248,6 +248,8 @@ fs::path CaminhoNaPastaDados(std::string_view digitado) {
         if (!fs::exists(fs::symlink_status(raiz / raiz.filename(), ec)))
             relativo = relativo.lexically_relative(raiz.filename());
     }
+    // A path the system cannot resolve is told as such, not as one outside the folder.
+    (void)Canonico(raiz / relativo);
     try {
         return CaminhoDentroDe(raiz, relativo);
     } catch (const ENError&) {

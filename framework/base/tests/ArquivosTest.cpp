@@ -214,6 +214,8 @@ TEST(ArquivosTest, FalhaComArquivoNomeiaOCaminhoNaPastaDados) {
          "Nome de arquivo inválido: cheia"},
         {"laço de atalhos", [&] { CaminhoDentroDe(dados, "laco/x.txt"); },
          "Caminho inválido: laco/x.txt: Too many levels of symbolic links"},
+        {"laço de atalhos digitado", [&] { CaminhoNaPastaDados("laco/x.txt"); },
+         "Caminho inválido: laco/x.txt: Too many levels of symbolic links"},
     };
     for (const auto& c : casos) {
         try {
