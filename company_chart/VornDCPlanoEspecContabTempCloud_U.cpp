@@ -9,22 +9,27 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <tuple>
+#include <utility>
 
 namespace vorn {
 namespace {
 
 constexpr const char* kCaptionDCPlanoEspecContabTempCloud = "Plano de Contas Específico";
-constexpr const char* kFiltrosDCPlanoEspecContabTempCloud[] = {"CONTACTBDEBFIXO", "CONTACTBCREDFIXO",
-                                                               "SEQTABCTB", "CODIGOTABELACTB"};
+constexpr std::pair<const char*, const char*> kFiltrosDCPlanoEspecContabTempCloud[] = {
+    {"CONTACTBDEBFIXO", "Conta a Débito Fixa"},
+    {"CONTACTBCREDFIXO", "Conta a Crédito Fixa"},
+    {"SEQTABCTB", "Linha da Tabela Contábil"},
+    {"CODIGOTABELACTB", "Tabela Contábil"}};
 
 fw::DeclaracaoTela DeclaracaoDCPlanoEspecContabTempCloud() {
     using enum fw::ModuloSistema;
     auto campos = CamposContaConsultaWeb();
     // They carry the caller's table, line and fixed accounts in the filter.
-    for (const char* nome : kFiltrosDCPlanoEspecContabTempCloud)
+    for (const auto& [nome, caption] : kFiltrosDCPlanoEspecContabTempCloud)
         campos.push_back(
             {.nome = nome,
-             .definicao = fw::TnFieldDefinicao{.tipo = fw::TipoCampo::Smallint, .visible = false},
+             .definicao =
+                 fw::TnFieldDefinicao{.caption = caption, .tipo = fw::TipoCampo::Smallint, .visible = false},
              .daTabela = false});
     std::vector<fw::EntradaMenu> menus;
     for (const auto& [modulo, categoria, ordem] :

@@ -31,10 +31,12 @@ std::string SqlDCPlanoEspecPagamentoDarf() {
 fw::DeclaracaoTela DeclaracaoDCPlanoEspecPagamentoDarf() {
     using enum fw::ModuloSistema;
     auto campos = CamposContaConsultaWeb();
-    for (const char* nome : {"CODIGOTABELACTB", "SEQTABELACTB"})
+    for (const auto& [nome, caption] : {std::pair{"CODIGOTABELACTB", "Tabela Contábil"},
+                                        std::pair{"SEQTABELACTB", "Linha da Tabela Contábil"}})
         campos.push_back(
             {.nome = nome,
-             .definicao = fw::TnFieldDefinicao{.tipo = fw::TipoCampo::Smallint, .visible = false},
+             .definicao =
+                 fw::TnFieldDefinicao{.caption = caption, .tipo = fw::TipoCampo::Smallint, .visible = false},
              .daTabela = false});
     std::vector<fw::EntradaMenu> menus;
     for (const auto& [modulo, categoria, ordem] :

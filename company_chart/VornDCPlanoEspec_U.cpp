@@ -125,12 +125,19 @@ std::vector<fw::CampoTela> CamposConsulta(bool escritorio) {
                                                        .listaValores = "Ambos=LN;Societário=LS;Fiscal=LF",
                                                        .captionGrupo = "IFRS"}));
     // Filled only by the tax-id search; never written back.
-    const std::pair<const char*, int> auxiliares[] = {
-        {"TIPOCONTAAUX", 1}, {"INSCRFEDERAL", 50}, {"DESCRCONTACLIFOR", 20}};
-    for (const auto& [nome, tamanho] : auxiliares)
-        campos.push_back(fw::CampoDefinido(
-            nome,
-            {.tipo = fw::TipoCampo::String, .tamanho = tamanho, .visible = false, .naoImportar = true}));
+    const struct {
+        const char* nome;
+        const char* caption;
+        int tamanho;
+    } auxiliares[] = {{"TIPOCONTAAUX", "Tipo da Conta Auxiliar", 1},
+                      {"INSCRFEDERAL", "Inscrição Federal", 50},
+                      {"DESCRCONTACLIFOR", "Cliente/Fornecedor", 20}};
+    for (const auto& a : auxiliares)
+        campos.push_back(fw::CampoDefinido(a.nome, {.caption = a.caption,
+                                                    .tipo = fw::TipoCampo::String,
+                                                    .tamanho = a.tamanho,
+                                                    .visible = false,
+                                                    .naoImportar = true}));
     return campos;
 }
 

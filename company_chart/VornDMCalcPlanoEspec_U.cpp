@@ -13,9 +13,11 @@ const fw::DeclaracaoTela kDeclDMCalcPlanoEspec{
     .chave = "CODIGOEMPRESA;CONTACTB;CONTACTBCALC",
     .campos = {{.nome = "CODIGOEMPRESA", .required = true, .visible = false},
                {.nome = "CONTACTB",
-                .definicao =
-                    fw::TnFieldDefinicao{
-                        .tipo = fw::TipoCampo::Largeint, .tamanho = 10, .required = true, .visible = false}},
+                .definicao = fw::TnFieldDefinicao{.caption = "Conta Contábil",
+                                                  .tipo = fw::TipoCampo::Largeint,
+                                                  .tamanho = 10,
+                                                  .required = true,
+                                                  .visible = false}},
                {.nome = "CONTACTBCALC",
                 .definicao =
                     fw::TnFieldDefinicao{.caption = "Conta Específica - Cálculo",

@@ -11,9 +11,11 @@ const fw::DeclaracaoTela kDeclDMPlanoEspecDescr{
     .campos =
         {{.nome = "CODIGOEMPRESA", .required = true, .visible = false},
          {.nome = "CONTACTB",
-          .definicao =
-              fw::TnFieldDefinicao{
-                  .tipo = fw::TipoCampo::Largeint, .tamanho = 14, .required = true, .visible = false}},
+          .definicao = fw::TnFieldDefinicao{.caption = "Conta Contábil",
+                                            .tipo = fw::TipoCampo::Largeint,
+                                            .tamanho = 14,
+                                            .required = true,
+                                            .visible = false}},
          // The table takes a row without a description; the screen asks for one.
          {.nome = "DESCRCOMPLCONTA",
           .coluna = fw::ColunaCampo{.tipo = fw::TipoColuna::Memo, .notNull = false},

@@ -36,9 +36,11 @@ const fw::DeclaracaoTela kDeclDMPlanoEspecSubConta{
     .chave = "CODIGOEMPRESA;CONTACTB;CODIDENTGRUPO;CONTACTBSUB",
     .campos = {{.nome = "CODIGOEMPRESA", .required = true, .visible = false},
                {.nome = "CONTACTB",
-                .definicao =
-                    fw::TnFieldDefinicao{
-                        .tipo = fw::TipoCampo::Largeint, .tamanho = 14, .required = true, .visible = false}},
+                .definicao = fw::TnFieldDefinicao{.caption = "Conta Contábil",
+                                                  .tipo = fw::TipoCampo::Largeint,
+                                                  .tamanho = 14,
+                                                  .required = true,
+                                                  .visible = false}},
                {.nome = "CODIDENTGRUPO",
                 .definicao = fw::TnFieldDefinicao{.caption = "Identificação Grupo Subconta",
                                                   .hint = "Informe um código de identificação do grupo de "

@@ -39,7 +39,8 @@ const fw::DeclaracaoTela kDeclDCAjustarApelidoPlanoEspecTmp{
     .chave = "CODIGOEMPRESA;CODIGOESTAB;CODIGOUSUARIO;ID",
     .campos = {{.nome = "CODIGOEMPRESA", .visible = false},
                {.nome = "CODIGOESTAB", .visible = false},
-               fw::CampoDefinido("CODIGOUSUARIO", {.tipo = fw::TipoCampo::Smallint, .visible = false}),
+               fw::CampoDefinido("CODIGOUSUARIO",
+                                 {.caption = "Usuário", .tipo = fw::TipoCampo::Smallint, .visible = false}),
                fw::CampoDefinido(
                    "ID", {.caption = "Identificador", .tipo = fw::TipoCampo::Integer, .visible = false}),
                TextoDCAjustarApelidoTmp("REGISTRO", "Registro", 20),

@@ -10,9 +10,11 @@ const fw::DeclaracaoTela kDeclDMPlanoPadraoDescr{
     .chave = "CODIGOPADRAO;CONTACTB",
     .campos = {{.nome = "CODIGOPADRAO", .required = true, .visible = false},
                {.nome = "CONTACTB",
-                .definicao =
-                    fw::TnFieldDefinicao{
-                        .tipo = fw::TipoCampo::Largeint, .tamanho = 10, .required = true, .visible = false}},
+                .definicao = fw::TnFieldDefinicao{.caption = "Conta Contábil",
+                                                  .tipo = fw::TipoCampo::Largeint,
+                                                  .tamanho = 10,
+                                                  .required = true,
+                                                  .visible = false}},
                // The table takes a row without a description; the screen asks for one.
                {.nome = "DESCRCOMPLCONTA",
                 .coluna = fw::ColunaCampo{.tipo = fw::TipoColuna::Memo, .notNull = false},

@@ -382,8 +382,11 @@ void TVornDMLctoCtb::ConfigurarTabela() {
         saldo.SetVisible(false);
         saldo.SetReadOnly(true);
     }
-    if (TemNaturLctoCtbCalculado())
-        ds.AddCalcField("NATURLCTOCTB", fw::TipoCampo::Smallint).SetVisible(false);
+    if (TemNaturLctoCtbCalculado()) {
+        auto& natureza = ds.AddCalcField("NATURLCTOCTB", fw::TipoCampo::Smallint);
+        natureza.SetDisplayLabel("Natureza");
+        natureza.SetVisible(false);
+    }
     FControleEventosLctoCtb->ConfigurarTabela();
 }
 

@@ -44,8 +44,10 @@ const fw::DeclaracaoProcesso kDeclDPListarValorEliminacaoEmpContraparte{
              .visivel = false,
              .salvar = false},
             {.alias = "pCriarMensagem", .tipo = TipoItemParam::SimNao, .padrao = "1", .visivel = false},
+            // A company: the run's checks refuse one the user may not see.
             {.alias = "pEmpresaContraparte",
              .tipo = TipoItemParam::Inteiro,
+             .dicionario = "CODIGOEMPRESA",
              .visivel = false,
              .salvar = false},
             {.alias = "pContaContraparte", .tipo = TipoItemParam::Inteiro, .visivel = false, .salvar = false},

@@ -42,7 +42,7 @@ fs::path SemBarraFinal(fs::path p) {
 fs::path Canonico(const fs::path& p) {
     std::error_code ec;
     auto c = fs::weakly_canonical(p, ec);
-    if (ec) throw ENError(fmt::format("Caminho inválido: {}: {}", p.string(), ec.message()));
+    if (ec) throw ENError(fmt::format("Caminho inválido: {}: {}", CaminhoParaUsuario(p), ec.message()));
     return SemBarraFinal(std::move(c));
 }
 
@@ -122,12 +122,15 @@ namespace {
 // Creates a folder with mode 0700, or takes it when it is already there as this user's own folder. The name
 // is predictable: a folder (or link) left there by someone else must not be used.
 void CriarPastaPrivada(const fs::path& p) {
-    if (::mkdir(p.c_str(), 0700) != 0 && errno != EEXIST)
-        throw ENError(fmt::format("Não foi possível criar a pasta temporária {}: {}", p.string(),
-                                  MensagemErrno(errno)));
+    if (::mkdir(p.c_str(), 0700) != 0 && errno != EEXIST) {
+        const auto motivo = MensagemErrno(errno);
+        throw ENError(
+            fmt::format("Não foi possível criar a pasta temporária {}: {}", CaminhoParaUsuario(p), motivo));
+    }
     struct stat info {};
     if (::lstat(p.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
-        throw ENError(fmt::format("A pasta temporária {} já existe e não é deste usuário", p.string()));
+        throw ENError(
+            fmt::format("A pasta temporária {} já existe e não é deste usuário", CaminhoParaUsuario(p)));
 }
 
 // The owner of the process's temp folder: it goes, with what is in it, when the process ends. Only the
@@ -245,6 +248,8 @@ fs::path CaminhoNaPastaDados(std::string_view digitado) {
         if (!fs::exists(fs::symlink_status(raiz / raiz.filename(), ec)))
             relativo = relativo.lexically_relative(raiz.filename());
     }
+    // A path the system cannot resolve is told as such, not as one outside the folder.
+    (void)Canonico(raiz / relativo);
     try {
         return CaminhoDentroDe(raiz, relativo);
     } catch (const ENError&) {
@@ -258,8 +263,10 @@ std::string CaminhoParaUsuario(const fs::path& caminho) {
     std::error_code ecRaiz;
     std::error_code ecCaminho;
     const auto raiz = SemBarraFinal(fs::weakly_canonical(fs::absolute(PegarPastaDados()), ecRaiz));
-    const auto absoluto = SemBarraFinal(fs::weakly_canonical(fs::absolute(caminho), ecCaminho));
-    if (!ecRaiz && !ecCaminho) {
+    auto absoluto = SemBarraFinal(fs::weakly_canonical(fs::absolute(caminho), ecCaminho));
+    // A path the system cannot resolve (a loop of links, a name too long) is still named by where it lies.
+    if (ecCaminho) absoluto = SemBarraFinal(fs::absolute(caminho).lexically_normal());
+    if (!ecRaiz) {
         auto [r, c] = std::mismatch(raiz.begin(), raiz.end(), absoluto.begin(), absoluto.end());
         if (r == raiz.end()) {
             const auto relativo = absoluto.lexically_relative(raiz);
@@ -275,12 +282,16 @@ void GravarConteudoEmArquivo(const fs::path& arquivo, std::string_view conteudo)
 
 void GravarArquivoEmPartes(const fs::path& arquivo,
                            const std::function<void(const EscritorArquivo&)>& produzir) {
-    if (!arquivo.has_filename()) throw ENError(fmt::format("Nome de arquivo inválido: {}", arquivo.string()));
+    if (!arquivo.has_filename())
+        throw ENError(fmt::format("Nome de arquivo inválido: {}", CaminhoParaUsuario(arquivo)));
     const auto temp = NomeTemporarioAoLado(arquivo);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
+    if (fd < 0) {
+        // Taken before the path is named: resolving it may set errno again.
+        const auto motivo = MensagemErrno(errno);
         throw ENError(
-            fmt::format("Não foi possível gravar o arquivo {}: {}", arquivo.string(), MensagemErrno(errno)));
+            fmt::format("Não foi possível gravar o arquivo {}: {}", CaminhoParaUsuario(arquivo), motivo));
+    }
     bool ok = true;
     int erro = 0;
     try {
@@ -309,8 +320,8 @@ void GravarArquivoEmPartes(const fs::path& arquivo,
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        throw ENError(
-            fmt::format("Não foi possível gravar o arquivo {}: {}", arquivo.string(), MensagemErrno(erro)));
+        throw ENError(fmt::format("Não foi possível gravar o arquivo {}: {}", CaminhoParaUsuario(arquivo),
+                                  MensagemErrno(erro)));
     }
 }
 

@@ -214,12 +214,12 @@ void ExtrairTudo(const fs::path& zip, const fs::path& pastaDestino) {
         destinos.push_back(CaminhoDentroDe(pastaDestino, m.nome));
     }
     if (!ValidarForcarDir(pastaDestino))
-        throw ENError(fmt::format("Não foi possível criar a pasta {}", pastaDestino.string()));
+        throw ENError(fmt::format("Não foi possível criar a pasta {}", CaminhoParaUsuario(pastaDestino)));
     for (std::size_t i = 0; i < membros.size(); ++i) {
         const bool pasta = membros[i].EhPasta();
         const auto& destino = destinos[i];
         if (!ValidarForcarDir(pasta ? destino : destino.parent_path()))
-            throw ENError(fmt::format("Não foi possível criar a pasta {}", destino.string()));
+            throw ENError(fmt::format("Não foi possível criar a pasta {}", CaminhoParaUsuario(destino)));
         if (!pasta) GravarConteudoEmArquivo(destino, LerMembro(za.get(), membros[i]));
     }
 }

@@ -1,5 +1,6 @@
 #include "framework/net/TradutorAutomatico.h"
 
+#include "framework/base/Arquivos.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
 #include "framework/net/ErrosHttp.h"
@@ -38,7 +39,7 @@ private:
             throw ENError(
                 fmt::format("O serviço de tradução falhou (status {}); nada foi traduzido. Detalhes "
                             "em {}.",
-                            e.Status(), e.ArquivoResposta().string()));
+                            e.Status(), CaminhoParaUsuario(e.ArquivoResposta())));
         }
     }
 

@@ -22,7 +22,8 @@ std::mutex& TravaGravacao() {
 IniFile CriarINIModuloCfg(std::string_view modulo) {
     const auto codigo = SessaoAtual().GetUsuario().codigo;
     const auto pasta = PegarPastaDados() / "usuarios" / NomeArquivoSeguro(std::to_string(codigo));
-    if (!ValidarForcarDir(pasta)) throw ENError("Não foi possível criar a pasta " + pasta.string());
+    if (!ValidarForcarDir(pasta))
+        throw ENError("Não foi possível criar a pasta " + CaminhoParaUsuario(pasta));
     return IniFile(pasta / (NomeArquivoSeguro(modulo) + ".ini"));
 }
 

@@ -13,7 +13,7 @@ std::filesystem::path TnUtilConfiguracaoJobs::GetServidor() {
     // An absolute setting stays as it is: '/' keeps the right side when it is absolute.
     const auto pasta = PegarPastaDados() / (configurada.empty() ? std::string("jobs") : configurada);
     if (!ValidarForcarDir(pasta))
-        throw ENError(fmt::format("Não foi possível criar a pasta dos jobs: {}", pasta.string()));
+        throw ENError(fmt::format("Não foi possível criar a pasta dos jobs: {}", CaminhoParaUsuario(pasta)));
     return pasta;
 }
 

@@ -130,7 +130,7 @@ const std::filesystem::path& ArquivosWeb::Pasta() {
     if (!pastaCriada_) {
         pasta_ = std::filesystem::absolute(PegarPastaDados() / "web-arquivos" / IdAleatorio());
         if (!ValidarForcarDir(pasta_))
-            throw ENError(fmt::format("Não foi possível criar a pasta {}", pasta_.string()));
+            throw ENError(fmt::format("Não foi possível criar a pasta {}", CaminhoParaUsuario(pasta_)));
         std::filesystem::permissions(pasta_, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::replace);
         pastaCriada_ = true;
@@ -146,7 +146,7 @@ ArquivoWeb ArquivosWeb::Guardar(std::string_view nome, std::string_view bytes) {
     ArquivoWeb arquivo{IdAleatorio(), NomeExibicao(nome), {}, kTipoBinario, true};
     const auto pasta = Pasta() / arquivo.id;
     if (!ValidarForcarDir(pasta))
-        throw ENError(fmt::format("Não foi possível criar a pasta {}", pasta.string()));
+        throw ENError(fmt::format("Não foi possível criar a pasta {}", CaminhoParaUsuario(pasta)));
     arquivo.caminho = pasta / NomeGuardado(arquivo);
     GravarConteudoEmArquivo(arquivo.caminho, bytes);
     return arquivos_.emplace(arquivo.id, arquivo).first->second;

@@ -119,7 +119,8 @@ std::string JobsWeb::Iniciar(std::string_view classe, const ValoresParametros& v
             atual.job = job.get();
             atual.pasta = sessao_.Servico<ArquivosWeb>().Pasta() / "jobs" / job->Id();
             if (!ValidarForcarDir(atual.pasta))
-                throw ENError(fmt::format("Não foi possível criar a pasta {}", atual.pasta.string()));
+                throw ENError(
+                    fmt::format("Não foi possível criar a pasta {}", CaminhoParaUsuario(atual.pasta)));
         } catch (...) {
             dm.reset();
             throw;

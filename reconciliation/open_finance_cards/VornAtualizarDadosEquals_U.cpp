@@ -5,6 +5,7 @@
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
 #include "framework/messages/ControleMensagem.h"
+#include "framework/net/RespostaJson.h"
 #include "framework/session/Sessao.h"
 #include "reconciliation/open_finance_cards/VornIntegracaoApiEqualsSQL_U.h"
 #include "reconciliation/open_finance_cards/VornRestRequestIntegracaoEqualsCredenciamento_U.h"
@@ -125,7 +126,14 @@ void TVornAtualizarDadosEquals::BuscarLista(const char* caminho) {
         mensagens_.AddErro("Não foi possível retornar dados!");
         return;
     }
-    const auto itens = LerListaEquals(nlohmann::json::parse(responseGet_->corpo, nullptr, false), lista);
+    nlohmann::json doc;
+    try {
+        doc = TnEqualsFuncoes::LerResposta(*responseGet_);
+    } catch (const fw::ERespostaIlegivel& e) {
+        throw fw::ENError(std::string("A lista de ") + lista +
+                          " da plataforma de cartões não pôde ser lida: " + e.what());
+    }
+    const auto itens = LerListaEquals(doc, lista);
     auto& con = sessao_.GetConexao();
     const auto sql = InsertReferenciaEquals(origem_);
     fw::Transacao transacao(con);

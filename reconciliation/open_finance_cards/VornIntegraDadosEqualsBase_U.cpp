@@ -1,5 +1,6 @@
 #include "reconciliation/open_finance_cards/VornIntegraDadosEqualsBase_U.h"
 
+#include "framework/base/Arquivos.h"
 #include "framework/base/Calendario.h"
 #include "framework/base/Json.h"
 #include "framework/db/RotinasSQL.h"
@@ -155,7 +156,8 @@ void TVornIntegraDadosEqualsBase::RecusarResposta(const std::string& corpo, cons
         TnEqualsFuncoes::GravarLog(TnEqualsFuncoes::kArquivoRetornoErro, corpo, cliente_.Segredos());
     if (!arquivo.empty())
         mensagens.MsgTree(fw::TipoMensagem::Erro,
-                          "Retorno dos dados da API foram gravados no arquivo de log: " + arquivo.string(),
+                          "Retorno dos dados da API foram gravados no arquivo de log: " +
+                              fw::CaminhoParaUsuario(arquivo),
                           no);
 }
 

@@ -6,6 +6,7 @@
 #include "framework/base/Texto.h"
 #include "framework/messages/ControleMensagem.h"
 #include "framework/net/FalhasHttp.h"
+#include "framework/net/RespostaJson.h"
 
 namespace vorn {
 namespace {
@@ -32,7 +33,8 @@ std::filesystem::path ArquivoDaRespostaEquals(const RespostaEquals& resposta, st
                        ? TnEqualsFuncoes::GravarLog(nome, resposta.corpo, destino.segredos)
                        : resposta.arquivo;
     if (!arquivo.empty())
-        destino.mensagens.MsgTree(fw::TipoMensagem::Erro, kLinhaLogEquals + arquivo.string(), noErro);
+        destino.mensagens.MsgTree(fw::TipoMensagem::Erro, kLinhaLogEquals + fw::CaminhoParaUsuario(arquivo),
+                                  noErro);
     return arquivo;
 }
 
@@ -42,19 +44,19 @@ void LinhaCampoEquals(const DestinoMensagensEquals& destino, std::string_view cn
                               " - Mensagem: " + TnEqualsFuncoes::LimparMensagem(mensagem));
 }
 
-// An error answer's document when it is JSON nested within the limit; null otherwise: nothing to read.
-nlohmann::json LerErroEquals(const std::string& corpo) {
+// An error answer's document when it is the platform's JSON; null otherwise: nothing to read.
+nlohmann::json LerErroEquals(const RespostaEquals& resposta) {
     try {
-        return fw::LerJsonLimitado(corpo);
-    } catch (const fw::ENError&) {
+        return TnEqualsFuncoes::LerResposta(resposta);
+    } catch (const fw::ERespostaIlegivel&) {
         return nullptr;
     }
 }
 
 // The same with its members in the answer's order.
-nlohmann::ordered_json LerErroOrdenadoEquals(const std::string& corpo) {
-    if (LerErroEquals(corpo).is_null()) return nullptr;
-    return nlohmann::ordered_json::parse(corpo, nullptr, false);
+nlohmann::ordered_json LerErroOrdenadoEquals(const RespostaEquals& resposta) {
+    if (LerErroEquals(resposta).is_null()) return nullptr;
+    return nlohmann::ordered_json::parse(resposta.corpo, nullptr, false);
 }
 
 // A scalar's text as TextoJson gives it; a structured value, whatever its depth, gives none and is not
@@ -103,7 +105,7 @@ std::filesystem::path TnEqualsFuncoes::GravarLog(std::string_view nome, std::str
 
 std::filesystem::path TnEqualsFuncoes::TratarException(const RespostaEquals& resposta, std::string_view cnpj,
                                                        const DestinoMensagensEquals& destino) {
-    const auto doc = LerErroEquals(resposta.corpo);
+    const auto doc = LerErroEquals(resposta);
     const int noErro = AbrirNoErroEquals(destino);
     LinhaCodigoEquals(destino, noErro, TextoJson(doc, "codigo"), LimparMensagem(TextoJson(doc, "mensagem")));
     if (doc.is_object()) {
@@ -119,7 +121,7 @@ std::filesystem::path TnEqualsFuncoes::TratarException(const RespostaEquals& res
 std::filesystem::path TnEqualsFuncoes::TratarInconsistencias(const RespostaEquals& resposta,
                                                              std::string_view cnpj,
                                                              const DestinoMensagensEquals& destino) {
-    const auto doc = LerErroEquals(resposta.corpo);
+    const auto doc = LerErroEquals(resposta);
     if (doc.is_object()) {
         const auto lista = doc.find("inconsistencias");
         if (lista != doc.end() && lista->is_array())
@@ -136,7 +138,7 @@ std::filesystem::path TnEqualsFuncoes::TratarResponseError(const RespostaEquals&
     std::string codigo;
     std::string mensagem;
     // In the answer's own order: a later pair replaces an earlier one.
-    const auto doc = LerErroOrdenadoEquals(resposta.corpo);
+    const auto doc = LerErroOrdenadoEquals(resposta);
     if (doc.is_object())
         for (const auto& [nome, valor] : doc.items()) {
             const auto chave = fw::MaiusculaASCII(nome);
@@ -147,6 +149,10 @@ std::filesystem::path TnEqualsFuncoes::TratarResponseError(const RespostaEquals&
     const int noErro = AbrirNoErroEquals(destino);
     LinhaCodigoEquals(destino, noErro, codigo, mensagem);
     return ArquivoDaRespostaEquals(resposta, kArquivoRetornoErro, destino, noErro);
+}
+
+nlohmann::json TnEqualsFuncoes::LerResposta(const RespostaEquals& resposta) {
+    return fw::LerJsonResposta(resposta.tipoConteudo, resposta.corpo);
 }
 
 bool TnEqualsFuncoes::TratarValorJSONBool(const nlohmann::json* valor) {

@@ -47,6 +47,10 @@ public:
     static std::filesystem::path TratarResponseError(const RespostaEquals& resposta, std::string_view cnpj,
                                                      const DestinoMensagensEquals& destino);
 
+    // The answer's body as the JSON the platform speaks (fw::LerJsonResposta): raises fw::ERespostaIlegivel
+    // for another content type, an empty body, malformed JSON or too deep a nesting.
+    static nlohmann::json LerResposta(const RespostaEquals& resposta);
+
     static bool TratarValorJSONBool(const nlohmann::json* valor);
     // The platform's message without "?" and replacement characters.
     static std::string LimparMensagem(std::string_view texto);

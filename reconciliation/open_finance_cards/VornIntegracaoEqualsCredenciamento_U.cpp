@@ -5,6 +5,7 @@
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/messages/ControleMensagem.h"
+#include "framework/net/RespostaJson.h"
 #include "framework/session/TnConfig.h"
 #include "reconciliation/open_finance_cards/VornIntegracaoAPIEqualsDadosHomologacao_U.h"
 #include "reconciliation/open_finance_cards/VornIntegracaoApiEqualsSQL_U.h"
@@ -52,6 +53,16 @@ std::string ArquivoWebhookEquals() {
     char momento[32];
     std::strftime(momento, sizeof momento, "%d%m%Y_%H%M%S", &tm);
     return std::string("log_equals_morvane_retorno_erro_") + momento + ".log";
+}
+
+// The answer read as the platform's JSON; nothing, with why, when it is not.
+std::optional<nlohmann::json> LerRespostaCredenciamento(const RespostaEquals& resposta, std::string& motivo) {
+    try {
+        return TnEqualsFuncoes::LerResposta(resposta);
+    } catch (const fw::ERespostaIlegivel& e) {
+        motivo = std::string("A resposta da plataforma não pôde ser lida: ") + e.what();
+        return std::nullopt;
+    }
 }
 
 bool ContemPixEquals(const std::string& nome) {
@@ -135,7 +146,13 @@ bool TVornIntegracaoEqualsCredenciamento::PodeRegistrar() {
             TnEqualsFuncoes::TratarInconsistencias(*resposta, cnpj, Destino());
             return false;
         }
-        const auto doc = nlohmann::json::parse(corpo, nullptr, false);
+        std::string motivo;
+        const auto lido = LerRespostaCredenciamento(*resposta, motivo);
+        if (!lido) {
+            AvisarRespostaInvalida(motivo);
+            return false;
+        }
+        const auto& doc = *lido;
         if (!doc.is_object()) {
             AvisarRespostaInvalida("A resposta da plataforma não é um objeto JSON");
             return false;
@@ -150,7 +167,8 @@ bool TVornIntegracaoEqualsCredenciamento::PodeRegistrar() {
         mensagens_.AddAviso("Empresa Inscrição Federal: " + cnpj + " já credenciada!");
         return false;
     }
-    const auto doc = nlohmann::json::parse(corpo, nullptr, false);
+    std::string motivo;
+    const auto doc = LerRespostaCredenciamento(*resposta, motivo).value_or(nullptr);
     if (ContemEquals(corpo, "code") && doc.is_object()) {
         const auto it = doc.find("code");
         // The platform does not know the establishment yet.
@@ -180,11 +198,13 @@ void TVornIntegracaoEqualsCredenciamento::RegistrarPedidoVenda() {
         TnEqualsFuncoes::TratarException(*resposta, cnpj, Destino());
         return;
     }
-    const auto doc = nlohmann::json::parse(corpo, nullptr, false);
-    if (!doc.is_object()) {
-        AvisarRespostaInvalida("A resposta da plataforma não é um objeto JSON");
+    std::string motivo;
+    const auto lido = LerRespostaCredenciamento(*resposta, motivo);
+    if (!lido || !lido->is_object()) {
+        AvisarRespostaInvalida(lido ? "A resposta da plataforma não é um objeto JSON" : motivo);
         return;
     }
+    const auto& doc = *lido;
     std::int64_t codigo = 0;
     if (const auto id = doc.find("credenciamentoId"); id != doc.end()) {
         codigo = InteiroEquals(*id).value_or(0);
@@ -220,7 +240,8 @@ bool TVornIntegracaoEqualsCredenciamento::EnviarWebhook(const std::string& idWeb
         TnEqualsFuncoes::GravarLog(arquivo, resposta->corpo, cliente_.Segredos());
         falha = "a plataforma respondeu " + std::to_string(resposta->status);
     } else {
-        const auto doc = nlohmann::json::parse(resposta->corpo, nullptr, false);
+        std::string motivo;
+        const auto doc = LerRespostaCredenciamento(*resposta, motivo).value_or(nullptr);
         const auto sucesso = doc.is_object() ? doc.find("success") : doc.end();
         if (!doc.is_object() || sucesso == doc.end() || !sucesso->is_boolean() || !sucesso->get<bool>()) {
             TnEqualsFuncoes::GravarLog(arquivo,
@@ -256,7 +277,13 @@ TVornIntegracaoEqualsCredenciamento::ConsultarCodigoEstabelecimento(const std::s
         TnEqualsFuncoes::TratarInconsistencias(*resposta, cnpj, Destino());
         return std::nullopt;
     }
-    const auto doc = nlohmann::json::parse(resposta->corpo, nullptr, false);
+    std::string motivo;
+    const auto lido = LerRespostaCredenciamento(*resposta, motivo);
+    if (!lido) {
+        AvisarRespostaInvalida(motivo);
+        return std::nullopt;
+    }
+    const auto& doc = *lido;
     const auto it = doc.is_object() ? doc.find("equalsClientId") : doc.end();
     if (!doc.is_object() || (it != doc.end() && !it->is_null() && !it->is_number_integer())) {
         AvisarRespostaInvalida(
@@ -271,11 +298,16 @@ void TVornIntegracaoEqualsCredenciamento::ConsultarAdquirentesEmpresa(const Empr
     const auto resposta =
         cliente_.EnviarComGetEC("/api/client/" + std::to_string(empresa.codigoEquals) + "/status");
     if (!resposta || resposta->status != 200 || fw::Trim(resposta->corpo) == "[]") return;
-    const auto doc = nlohmann::json::parse(resposta->corpo, nullptr, false);
     const auto invalida = [&](const std::string& detalhe) {
         return fw::ENError("A resposta da plataforma para o cliente " + std::to_string(empresa.codigoEquals) +
                            " não pôde ser lida: " + detalhe);
     };
+    nlohmann::json doc;
+    try {
+        doc = TnEqualsFuncoes::LerResposta(*resposta);
+    } catch (const fw::ERespostaIlegivel& e) {
+        throw invalida(e.what());
+    }
     if (!doc.is_object()) throw invalida("não é um objeto JSON");
     const auto produtos = doc.find("contractedProducts");
     if (produtos == doc.end() || !produtos->is_array())

@@ -1,5 +1,6 @@
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiRequest_U.h"
 
+#include "framework/base/Arquivos.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
 #include "framework/messages/ControleMensagem.h"
@@ -39,9 +40,20 @@ TVornOpenFinanceApiRequest& TVornOpenFinanceApiRequest::InscrFederal(std::string
     return *this;
 }
 
-void TVornOpenFinanceApiRequest::TratarResponseError(const std::string& corpo, const std::string& arquivo) {
+void TVornOpenFinanceApiRequest::TratarResponseError(const fw::RespostaHttp& resposta,
+                                                     const std::string& arquivo) {
+    // An error answer is read as strictly as a success: a page, a cut body or a hostile nesting gives no
+    // service message, only why it cannot be read.
+    try {
+        TratarResponseError(fw::LerJsonResposta(resposta), arquivo);
+    } catch (const fw::ERespostaIlegivel& e) {
+        AvisarRespostaInvalida(std::string("A resposta do serviço não pôde ser lida: ") + e.what());
+        AvisarArquivoResposta(arquivo);
+    }
+}
+
+void TVornOpenFinanceApiRequest::TratarResponseError(const nlohmann::json& doc, const std::string& arquivo) {
     std::string mensagemServico;
-    const auto doc = nlohmann::json::parse(corpo, nullptr, false);
     if (doc.is_object()) {
         const auto it = doc.find("messages");
         if (it != doc.end() && it->is_array() && !it->empty() && it->front().is_string())
@@ -49,8 +61,14 @@ void TVornOpenFinanceApiRequest::TratarResponseError(const std::string& corpo, c
     }
     mensagens_.AddErro("Erro ao realizar a requisição!", {}, kNoErro);
     if (!fw::Trim(mensagemServico).empty()) mensagens_.AddErro("Mensagem: " + mensagemServico, kNoErro);
+    AvisarArquivoResposta(arquivo);
+}
+
+void TVornOpenFinanceApiRequest::AvisarArquivoResposta(const std::string& arquivo) {
     if (!arquivo.empty())
-        mensagens_.AddErro("Retorno dos dados da API foram gravados no arquivo de log: " + arquivo, kNoErro);
+        mensagens_.AddErro("Retorno dos dados da API foram gravados no arquivo de log: " +
+                               fw::CaminhoParaUsuario(arquivo),
+                           kNoErro);
 }
 
 void TVornOpenFinanceApiRequest::AvisarRespostaInvalida(std::string_view detalhe) {
@@ -79,14 +97,14 @@ std::optional<nlohmann::json> TVornOpenFinanceApiRequest::Envelope(const fw::TnA
     try {
         const auto resposta = api_.Executar(r);
         if (resposta.Status() != 200) {
-            if (avisos.status) TratarResponseError(resposta.Texto(), {});
+            if (avisos.status) TratarResponseError(api_.UltimaResposta(), {});
             return std::nullopt;
         }
     } catch (const fw::EHttp& e) {
         // No answer at all (refused, timed out): the caller's to tell.
         if (e.Status() == 0) throw;
         arquivoUltimaFalha_ = e.ArquivoResposta().string();
-        if (avisos.status) TratarResponseError(api_.UltimaResposta().corpo, arquivoUltimaFalha_);
+        if (avisos.status) TratarResponseError(api_.UltimaResposta(), arquivoUltimaFalha_);
         return std::nullopt;
     }
     const std::string corpo = api_.UltimaResposta().corpo;
@@ -101,7 +119,7 @@ std::optional<nlohmann::json> TVornOpenFinanceApiRequest::Envelope(const fw::TnA
     }
     try {
         if (!LogicoOpenFinance(doc, "success")) {
-            TratarRecusa(corpo, avisos);
+            TratarRecusa(doc, corpo, avisos);
             return std::nullopt;
         }
     } catch (const ERespostaOpenFinance& e) {
@@ -111,7 +129,8 @@ std::optional<nlohmann::json> TVornOpenFinanceApiRequest::Envelope(const fw::TnA
     return doc;
 }
 
-void TVornOpenFinanceApiRequest::TratarRecusa(const std::string& corpo, const Avisos& avisos) {
+void TVornOpenFinanceApiRequest::TratarRecusa(const nlohmann::json& doc, const std::string& corpo,
+                                              const Avisos& avisos) {
     if (!avisos.recusa) return;
     // The service no longer knows the office by its CNPJ: once the office has consented accounts, it is
     // told the new one (any case, any accents).
@@ -121,7 +140,7 @@ void TVornOpenFinanceApiRequest::TratarRecusa(const std::string& corpo, const Av
         TVornOpenFinanceApiRequestEditarEscritorio(*this).Executar();
         return;
     }
-    TratarResponseError(corpo, {});
+    TratarResponseError(doc, {});
 }
 
 std::optional<nlohmann::json> TVornOpenFinanceApiRequest::Enviar(const fw::TnApiRequest& requisicao,

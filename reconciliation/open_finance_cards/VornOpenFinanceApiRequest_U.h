@@ -84,8 +84,12 @@ private:
     // The envelope's "data", told when missing.
     std::optional<nlohmann::json> Dados(const std::optional<nlohmann::json>& envelope);
     std::optional<nlohmann::json> PedirToken(bool avisarStatus);
-    void TratarRecusa(const std::string& corpo, const Avisos& avisos);
-    void TratarResponseError(const std::string& corpo, const std::string& arquivo);
+    // A success answer whose "success" is false: `doc` is its body read, `corpo` its text.
+    void TratarRecusa(const nlohmann::json& doc, const std::string& corpo, const Avisos& avisos);
+    // An answer that is not a success, with the service's message when it has one.
+    void TratarResponseError(const fw::RespostaHttp& resposta, const std::string& arquivo);
+    void TratarResponseError(const nlohmann::json& doc, const std::string& arquivo);
+    void AvisarArquivoResposta(const std::string& arquivo);
 
     fw::TnApi api_;
     std::string chaveApi_;

@@ -4,6 +4,7 @@
 #include "framework/messages/ControleMensagem.h"
 #include "framework/net/ErrosHttp.h"
 #include "framework/net/FalhasHttp.h"
+#include "framework/net/RespostaJson.h"
 #include "reconciliation/open_finance_cards/VornIntegracaoAPIEqualsDadosHomologacao_U.h"
 
 #include <chrono>
@@ -96,14 +97,23 @@ bool TVornRestRequestIntegracaoEqualsCredenciamento::GerarToken() {
         mensagens_.AddErro("Erro ao gerar o token: " + falha);
         return false;
     }
-    const auto doc = nlohmann::json::parse(resposta->corpo, nullptr, false);
+    nlohmann::json doc;
+    std::string ilegivel;
+    if (resposta->status == 200) {
+        try {
+            doc = TnEqualsFuncoes::LerResposta(*resposta);
+        } catch (const fw::ERespostaIlegivel& e) {
+            ilegivel = e.what();
+        }
+    }
     const auto it = doc.is_object() ? doc.find("access_token") : doc.end();
     if (resposta->status != 200 || !doc.is_object() || it == doc.end() || !it->is_string() ||
         it->get<std::string>().empty()) {
         std::string motivo = resposta->status != 200
                                  ? "a plataforma respondeu " + std::to_string(resposta->status)
-                             : !doc.is_object() ? "a resposta da plataforma não é um objeto JSON"
-                                                : "a resposta não traz o campo \"access_token\" como texto";
+                             : !ilegivel.empty() ? "a resposta da plataforma não pôde ser lida: " + ilegivel
+                             : !doc.is_object()  ? "a resposta da plataforma não é um objeto JSON"
+                                                 : "a resposta não traz o campo \"access_token\" como texto";
         ultimaFalha_ = "Erro ao gerar o token: " + motivo;
         if (!resposta->arquivo.empty()) motivo += " (resposta gravada em " + resposta->arquivo.string() + ")";
         mensagens_.AddErro("Erro ao gerar o token: " + motivo);

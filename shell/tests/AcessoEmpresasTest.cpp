@@ -362,6 +362,12 @@ TEST_F(AcessoEmpresasTest, ConsultasDoGrupoRecusamMembroDeOutraEmpresa) {
           {"pDataFinal", fim}}},
         {"TVornDPGrupoEmpresaConsultaBalanco",
          {{"pGrupoEmpresarial", "1"}, {"pEmpresaBalanco", ""}, {"pDataBalanco", fim}}},
+        // Company 3 is a member on the comparison date only.
+        {"TVornDPGrupoEmpresaConsultaBalanco",
+         {{"pGrupoEmpresarial", "1"},
+          {"pEmpresaBalanco", ""},
+          {"pDataBalanco", "31/12/" + ano},
+          {"pDataBalancoAnterior", fim}}},
         {"TVornDPGrupoEmpresaConsultaBalanco",
          {{"pGrupoEmpresarial", "1"},
           {"pEmpresaBalanco", ""},
@@ -372,6 +378,10 @@ TEST_F(AcessoEmpresasTest, ConsultasDoGrupoRecusamMembroDeOutraEmpresa) {
           {"pEmpresaDemonstracao", ""},
           {"pDataInicial", inicio},
           {"pDataFinal", fim}}},
+        {"TVornDPGerarSaldoDREPlanoConsolidado",
+         {{"pGrupoEmpresarial", "1"}, {"pCodigoEmpresa", ""}, {"pDataInicial", inicio}, {"pDataFinal", fim}}},
+        {"TVornDPGerarSaldoPlanoConsolidado",
+         {{"pGrupoEmpresarial", "1"}, {"pCodigoEmpresa", ""}, {"pDataInicial", inicio}, {"pDataFinal", fim}}},
     };
     for (const auto& c : consultas) {
         const auto inicioJob = restrita.Post("/api/processes/" + c.classe + "/run", {{"params", c.params}});
@@ -430,6 +440,9 @@ TEST_F(AcessoEmpresasLinhaComandoTest, OutraEmpresaRecusadaComErroENadaMuda) {
         {{"run", "TVornDPRecalcularSaldoCtb", "-p", "pCodigoEmpresa=1..3", "--yes"},
          "Sem acesso à empresa 3"},
         {{"run", "TVornDPRecalcularSaldoCtb", "-p", "pCodigoEmpresa= 3.0 ", "--yes"}, "pCodigoEmpresa: "},
+        // The counterpart whose eliminations the list shows is a company like any other.
+        {{"run", "TVornDPListarValorEliminacaoEmpContraparte", "-p", "pEmpresaContraparte=3", "--yes"},
+         "Sem acesso à empresa 3"},
         // A business group's balance sheet with no company picked adds up company 3, a member in March.
         {{"run", "TVornDPGrupoEmpresaConsultaBalanco", "-p", "pGrupoEmpresarial=1", "-p",
           "pDataBalanco=31/03/" + std::to_string(fw::Data::Hoje().Ano()), "--yes"},

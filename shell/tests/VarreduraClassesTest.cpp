@@ -2,8 +2,10 @@
 // build opened as the program opens them, a database filled as `vorn demo` fills it, and each class created
 // by name in a session with a demo company selected. A maintenance screen (and its lookup twin) is checked
 // against the declared tables and opened on the demo data; a process sets up its panel as the web API and
-// the command line do before a run, without running; any other class is created and destroyed. Each
-// problem is one failure line that starts with the class's name.
+// the command line do before a run, without running; any other class is created and destroyed. Then, as the
+// demonstration's user limited to some companies, every screen lists no other company's row and every
+// process refuses another company in its panel. Each problem is one failure line that starts with the
+// class's name.
 
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
@@ -13,8 +15,12 @@
 #include "framework/dm/Registro.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
+#include "framework/dm/TnpqParamItem.h"
+#include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
+#include "framework/siblings/AcessoUsuario.h"
 #include "framework/web/ProcessosWeb.h"
+#include "framework/web/TelasWebJson.h"
 #include "shell/tests/ApoioDemo.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +43,24 @@ namespace {
 // Known disagreements kept on purpose, "Classe" (the class as a whole) or "Classe.ASSUNTO" (a field, key,
 // selection parameter or panel item) -> why. An entry that no longer matches a problem fails, so that a fixed
 // disagreement leaves the list.
-const std::map<std::string, std::string> kExcecoesVarredura = {};
+const std::map<std::string, std::string> kExcecoesVarredura = {
+    {"TVornDPAlterarClassifPlanoEspecifico.pAtualizandoEmpresaPlano",
+     "um indicador (0/1) de que a troca vem da atualização da empresa, não uma empresa"},
+    {"TVornDPExportaLctoCtb.pCodigoEmpresaDestino",
+     "o código que o arquivo exportado leva no lugar da empresa, para o sistema que o lê; nada é lido dela"},
+    {"TVornDPGerarDadosPesquisaIBGEResult.pFormaTributEmpresa", "a forma de tributação, não uma empresa"},
+};
+
+// Captions that are the field's name because users know the field by that acronym.
+const std::set<std::string> kSiglasVarredura = {"CEP", "CAEPF", "SUFRAMA"};
+
+// Registers of the installation that companies' rows link to without making them the company's: held
+// table -> why.
+const std::map<std::string, std::string> kRegistrosComunsVarredura = {
+    {"PLANOREFERENCIAL", "os planos referenciais são publicados pela Receita, os mesmos para todas as "
+                         "empresas; a ligação de uma conta da empresa a eles é da empresa"},
+    {"PLANOREFERCONTAS", "as contas dos planos referenciais, as mesmas para todas as empresas"},
+};
 
 enum class TipoClasseVarredura { Tela, Processo, Outra };
 
@@ -299,6 +322,18 @@ void ConferirDeclaracaoVarredura(fw::Sessao& sessao, fw::TnDMClientDataSet& tela
     }
 }
 
+// Every field the web screen describes, a hidden one too (the grid's column list offers it), is named by a
+// caption of its own, never by its column's name.
+void ConferirCaptionsVarredura(fw::Sessao& sessao, fw::TnDMClientDataSet& tela, ResultadoTelaVarredura& r) {
+    const auto definicao = fw::web::DefinicaoTelaJson(sessao, tela, "");
+    for (const auto& campo : definicao.at("camposDefinicao")) {
+        const auto nome = campo.value("nome", "");
+        const auto caption = fw::Trim(campo.value("caption", ""));
+        if (caption.empty() || (caption == nome && !kSiglasVarredura.contains(nome)))
+            r.problemas.push_back({nome, fmt::format("campo {}: sem caption própria", nome)});
+    }
+}
+
 void LerLinhasVarredura(fw::TnDMClientDataSet& tela, ResultadoTelaVarredura& r) {
     tela.Abrir();
     auto& cds = tela.CDS();
@@ -320,7 +355,10 @@ std::vector<ProblemaVarredura> ConferirTelaVarredura(const InstalacaoVarredura& 
             teste::SelecionarDemo(sessao, selecao);
             auto dm = sessao.Servico<fw::Instancias>().CriarDMNovo(classe);
             auto& tela = dynamic_cast<fw::TnDMClientDataSet&>(*dm);
-            if (&selecao == &inst.demo.empresas.front()) ConferirDeclaracaoVarredura(sessao, tela, r);
+            if (&selecao == &inst.demo.empresas.front()) {
+                ConferirDeclaracaoVarredura(sessao, tela, r);
+                ConferirCaptionsVarredura(sessao, tela, r);
+            }
             LerLinhasVarredura(tela, r);
             const bool porEmpresa = !tela.PegarVerificaSelecao().empty();
             fw::Instancias::DestruirDMDefinitivo(dm);
@@ -365,6 +403,225 @@ std::vector<ProblemaVarredura> ConferirProcessoVarredura(fw::Sessao& sessao, con
     return problemas;
 }
 
+// ---- Company isolation ----
+
+// The demonstration's user limited to companies 1 and 2.
+constexpr const char* kUsuarioLimitadoVarredura = "contador";
+
+// A field that holds a company: the screen's company fields, a declared field of the company's type, an
+// integer field named for a company ("EMPRESADETENTORA", "CODIGOEMPRESAPART").
+bool CampoDeEmpresaVarredura(fw::TnDMClientDataSet& tela, const fw::TnField& campo) {
+    const auto empresas = tela.CamposEmpresa();
+    if (std::any_of(empresas.begin(), empresas.end(),
+                    [&](const std::string& nome) { return fw::MesmoTexto(nome, campo.Nome()); }))
+        return true;
+    const auto& declarados = tela.Declaracao().campos;
+    const auto declarado = std::find_if(declarados.begin(), declarados.end(), [&](const fw::CampoTela& c) {
+        return fw::MesmoTexto(c.nome, campo.Nome());
+    });
+    if (declarado != declarados.end() && fw::MesmoTexto(declarado->dicionario, "CODIGOEMPRESA")) return true;
+    const auto tipo = campo.Tipo();
+    const bool inteiro =
+        tipo == fw::TipoCampo::Smallint || tipo == fw::TipoCampo::Integer || tipo == fw::TipoCampo::Largeint;
+    const auto nome = fw::MaiusculaASCII(campo.Nome());
+    // A kind or a count of companies is not one.
+    return inteiro && nome.find("EMPRESA") != std::string::npos && !nome.starts_with("TIPO") &&
+           !nome.starts_with("QTD") && !nome.starts_with("CONDICAO");
+}
+
+// A table that only links the rows of another to the companies holding them: every column of it is its own
+// key, the other table's key (by a foreign key or by the key's column names: the suite's links declare no
+// foreign key) or the company and establishment. A table that keeps more of its own (a company's option
+// naming a shared currency) does not make the shared register the company's. Its rows of the held table's
+// key, by key text -> the companies.
+struct TitularesVarredura {
+    std::string tabela;
+    std::vector<std::string> colunas; // the held table's key, as the screen names it
+    std::map<std::string, std::set<std::int64_t>> empresas;
+};
+
+std::string TextoChaveVarredura(const std::vector<fw::Variant>& valores) {
+    std::string texto;
+    for (const auto& v : valores)
+        texto += v.AsString() + "|";
+    return texto;
+}
+
+// The columns of `titular` that hold the key of `tabela`, in the key's order; empty when it has not all.
+std::vector<std::pair<std::string, std::string>> LigacaoTitularVarredura(const fw::TabelaDef& titular,
+                                                                         const fw::TabelaDef& tabela) {
+    for (const auto& fk : titular.chavesEstrangeiras)
+        if (fw::MesmoTexto(fk.tabelaRef, tabela.nome) && !fk.colunas.empty()) {
+            std::vector<std::pair<std::string, std::string>> ligacao;
+            for (std::size_t i = 0; i < fk.colunas.size() && i < fk.colunasRef.size(); ++i)
+                ligacao.emplace_back(fk.colunas[i], fk.colunasRef[i]);
+            return ligacao;
+        }
+    std::vector<std::pair<std::string, std::string>> ligacao;
+    for (const auto& chave : tabela.chavePrimaria) {
+        if (!ColunaVarredura(titular, chave)) return {};
+        ligacao.emplace_back(chave, chave);
+    }
+    return ligacao;
+}
+
+std::vector<TitularesVarredura> TitularesDaTabelaVarredura(fw::Conexao& con, const std::string& nome) {
+    std::vector<TitularesVarredura> titulares;
+    const auto* tabela = fw::RegistroEsquema::Instancia().Achar(nome);
+    if (!tabela || tabela->chavePrimaria.empty() || kRegistrosComunsVarredura.contains(tabela->nome))
+        return titulares;
+    for (const auto& h : fw::RegistroEsquema::Instancia().Tabelas()) {
+        if (fw::MesmoTexto(h.nome, tabela->nome) || !ColunaVarredura(h, "CODIGOEMPRESA")) continue;
+        const auto ligacao = LigacaoTitularVarredura(h, *tabela);
+        if (ligacao.empty()) continue;
+        const auto soLigacao = std::all_of(h.colunas.begin(), h.colunas.end(), [&](const fw::ColunaDef& c) {
+            const auto em = [&](const auto& nomes, auto nome) {
+                return std::any_of(nomes.begin(), nomes.end(),
+                                   [&](const auto& n) { return fw::MesmoTexto(nome(n), c.nome); });
+            };
+            return fw::MesmoTexto(c.nome, "CODIGOEMPRESA") || fw::MesmoTexto(c.nome, "CODIGOESTAB") ||
+                   em(h.chavePrimaria, [](const std::string& n) { return n; }) ||
+                   em(ligacao, [](const std::pair<std::string, std::string>& l) { return l.first; });
+        });
+        if (!soLigacao) continue;
+        TitularesVarredura t{.tabela = h.nome};
+        std::string lista;
+        for (const auto& [deles, nossa] : ligacao) {
+            lista += deles + ", ";
+            t.colunas.push_back(nossa);
+        }
+        auto cmd = con.Preparar(fmt::format("SELECT {}CODIGOEMPRESA FROM {}", lista, h.nome));
+        cmd->Abrir();
+        while (cmd->Proximo()) {
+            std::vector<fw::Variant> chave;
+            for (std::size_t i = 0; i < ligacao.size(); ++i)
+                chave.push_back(cmd->Valor(i));
+            const auto empresa = cmd->Valor(ligacao.size());
+            if (!empresa.IsNull()) t.empresas[TextoChaveVarredura(chave)].insert(empresa.AsInt64());
+        }
+        if (!t.empresas.empty()) titulares.push_back(std::move(t));
+    }
+    return titulares;
+}
+
+// The rows the limited user reads on the screen, with each of its companies selected: no field holds a
+// company of another, and no row is held only by other companies in a table that names its holders.
+std::vector<ProblemaVarredura> ConferirIsolamentoTelaVarredura(const InstalacaoVarredura& inst,
+                                                               fw::Sessao& sessao,
+                                                               const std::string& classe) {
+    const auto* permitidas = sessao.EmpresasLimitadas();
+    if (!permitidas) return {{{}, "o usuário limitado vê todas as empresas"}};
+    std::vector<ProblemaVarredura> problemas;
+    std::set<std::string> vistos;
+    const auto relatar = [&](const std::string& assunto, const std::string& texto) {
+        if (vistos.insert(assunto + texto).second) problemas.push_back({assunto, texto});
+    };
+    for (const auto& selecao : inst.demo.empresas) {
+        if (!permitidas->contains(selecao.empresa)) continue;
+        teste::SelecionarDemo(sessao, selecao);
+        auto dm = sessao.Servico<fw::Instancias>().CriarDMNovo(classe);
+        auto& tela = dynamic_cast<fw::TnDMClientDataSet&>(*dm);
+        try {
+            tela.Abrir();
+        } catch (const fw::ESemAcessoEmpresa& e) {
+            relatar({}, fmt::format("a leitura recusa o usuário: {}", e.what()));
+            fw::Instancias::DestruirDMDefinitivo(dm);
+            continue;
+        }
+        auto& cds = tela.CDS();
+        std::vector<const fw::TnField*> deEmpresa;
+        for (const fw::TnField& campo : cds.Fields())
+            if (CampoDeEmpresaVarredura(tela, campo)) deEmpresa.push_back(&campo);
+        const auto titulares = deEmpresa.empty()
+                                   ? TitularesDaTabelaVarredura(sessao.GetConexao(), tela.Declaracao().tabela)
+                                   : std::vector<TitularesVarredura>{};
+        for (cds.First(); !cds.Eof(); cds.Next()) {
+            for (const auto* campo : deEmpresa)
+                if (!campo->IsNull() && !permitidas->contains(campo->AsInt64()))
+                    relatar(campo->Nome(),
+                            fmt::format("campo {}: lista a empresa {}", campo->Nome(), campo->AsInt64()));
+            for (const auto& t : titulares) {
+                std::vector<fw::Variant> chave;
+                bool temChave = true;
+                for (const auto& coluna : t.colunas) {
+                    const auto* campo = cds.FindField(coluna);
+                    if (!campo)
+                        temChave = false;
+                    else
+                        chave.push_back(campo->Value());
+                }
+                if (!temChave) continue;
+                const auto it = t.empresas.find(TextoChaveVarredura(chave));
+                if (it == t.empresas.end()) continue;
+                if (std::none_of(it->second.begin(), it->second.end(),
+                                 [&](std::int64_t e) { return permitidas->contains(e); }))
+                    relatar(t.tabela, fmt::format("lista uma linha só da empresa {} em {}",
+                                                  *it->second.begin(), t.tabela));
+            }
+        }
+        const bool porEmpresa = !tela.PegarVerificaSelecao().empty();
+        fw::Instancias::DestruirDMDefinitivo(dm);
+        if (!porEmpresa) break;
+    }
+    return problemas;
+}
+
+// An item that may name a company: by its alias or its dictionary type as the run's checks read them, or
+// an item that takes a code or a list with the word "Empresa" in its alias ("pEmpresaContraparte", not
+// "pGrupoEmpresarial").
+bool ItemDeEmpresaVarredura(const fw::TnpqParamItem& item) {
+    if (fw::NomeDeEmpresas(item.Alias()) || fw::MesmoTexto(item.Dicionario(), "CODIGOEMPRESA")) return true;
+    using fw::TipoItemParam;
+    const auto tipo = item.Tipo();
+    if (tipo != TipoItemParam::Inteiro && tipo != TipoItemParam::Texto && tipo != TipoItemParam::Inclusao &&
+        tipo != TipoItemParam::Oculto)
+        return false;
+    const std::string_view alias = item.Alias();
+    const auto p = alias.find("Empresa");
+    if (p == std::string_view::npos) return false;
+    const auto fim = p + std::string_view("Empresa").size();
+    return fim == alias.size() || (alias[fim] >= 'A' && alias[fim] <= 'Z');
+}
+
+// Every panel item that names a company, set to one the limited user may not see, refuses the run's
+// checks naming it.
+std::vector<ProblemaVarredura> ConferirIsolamentoProcessoVarredura(const InstalacaoVarredura& inst,
+                                                                   fw::Sessao& sessao,
+                                                                   const std::string& classe) {
+    const auto* permitidas = sessao.EmpresasLimitadas();
+    if (!permitidas) return {{{}, "o usuário limitado vê todas as empresas"}};
+    std::vector<ProblemaVarredura> problemas;
+    const auto outra =
+        std::find_if(inst.demo.empresas.begin(), inst.demo.empresas.end(),
+                     [&](const teste::EmpresaDemo& e) { return !permitidas->contains(e.empresa); });
+    if (outra == inst.demo.empresas.end()) return problemas;
+    auto& instancias = sessao.Servico<fw::Instancias>();
+    std::vector<std::string> aliases;
+    {
+        auto dm = instancias.CriarDMNovo(classe);
+        auto& itens = dynamic_cast<fw::TnDMPowerParam&>(*dm).Painel();
+        for (std::size_t i = 0; i < itens.Count(); ++i)
+            if (ItemDeEmpresaVarredura(itens[i])) aliases.push_back(itens[i].Alias());
+        fw::Instancias::DestruirDMDefinitivo(dm);
+    }
+    const auto texto = std::to_string(outra->empresa);
+    for (const auto& alias : aliases) {
+        auto dm = instancias.CriarDMNovo(classe);
+        auto& processo = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        try {
+            processo.AplicarTextos({{alias, texto}});
+            processo.Validar();
+            problemas.push_back({alias, fmt::format("item {}: aceita a empresa {}", alias, texto)});
+        } catch (const fw::ESemAcessoEmpresa&) {
+        } catch (const std::exception& e) {
+            problemas.push_back({alias, fmt::format("item {}: a empresa {} recusada por outro motivo: {}",
+                                                    alias, texto, e.what())});
+        }
+        fw::Instancias::DestruirDMDefinitivo(dm);
+    }
+    return problemas;
+}
+
 // ---- The sweep ----
 
 using ConferenciaVarredura = std::function<std::vector<ProblemaVarredura>(fw::Sessao&, const std::string&)>;
@@ -397,9 +654,11 @@ private:
 // one screen after another (a session per class costs a connection each, slow on PostgreSQL); an exception
 // is one more problem.
 void VarrerVarredura(const InstalacaoVarredura& inst, RelatorVarredura& relator,
-                     const std::vector<std::string>& classes, const ConferenciaVarredura& conferir) {
+                     const std::vector<std::string>& classes, const ConferenciaVarredura& conferir,
+                     const std::string& usuario = {}) {
     fw::Sessao sessao(inst.demo.banco.Conectar(), fw::ModoExecucao::Lote);
     fw::EscopoSessao escopo(sessao);
+    if (!usuario.empty()) fw::CarregarUsuario(sessao, usuario);
     for (const auto& classe : classes) {
         sessao.Selecao().Limpar();
         teste::SelecionarDemo(sessao, inst.demo.empresas.front());
@@ -464,6 +723,20 @@ TEST(VarreduraClassesTest, CadaClasseRegistradaNaDemonstracao) {
     const auto processos = ClassesDoTipoVarredura(inst, TipoClasseVarredura::Processo);
     EXPECT_FALSE(processos.empty());
     VarrerVarredura(inst, relator, processos, &ConferirProcessoVarredura);
+
+    // As the user limited to some companies: no screen lists and no process takes another's.
+    VarrerVarredura(
+        inst, relator, ClassesDoTipoVarredura(inst, TipoClasseVarredura::Tela),
+        [&](fw::Sessao& sessao, const std::string& classe) {
+            return ConferirIsolamentoTelaVarredura(inst, sessao, classe);
+        },
+        kUsuarioLimitadoVarredura);
+    VarrerVarredura(
+        inst, relator, processos,
+        [&](fw::Sessao& sessao, const std::string& classe) {
+            return ConferirIsolamentoProcessoVarredura(inst, sessao, classe);
+        },
+        kUsuarioLimitadoVarredura);
 
     // Engines, forms: created and destroyed.
     VarrerVarredura(inst, relator, ClassesDoTipoVarredura(inst, TipoClasseVarredura::Outra),

@@ -3,6 +3,7 @@
 
 #include "core/standard_chart/VornConfigurarIdiomaTraduzirPlanoContas_U.h"
 #include "core/standard_chart/VornDPConfigurarIdiomaBase_U.h"
+#include "framework/base/Arquivos.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Esquema.h"
@@ -419,8 +420,11 @@ TEST_F(TraducaoPlanoTest, ChaveNuncaApareceNasMensagensNemNoArquivoDeFalha) {
     EXPECT_EQ(mensagens.find(kTokenTradutorTeste), std::string::npos);
     const auto inicio = mensagens.find("Detalhes em ");
     ASSERT_NE(inicio, std::string::npos) << mensagens;
-    auto arquivo = mensagens.substr(inicio + 12);
-    arquivo = arquivo.substr(0, arquivo.find(".txt") + 4);
+    auto nome = mensagens.substr(inicio + 12);
+    nome = nome.substr(0, nome.find(".txt") + 4);
+    // Named by its name, in the user's temp folder, never by the server's folders.
+    EXPECT_EQ(nome.find('/'), std::string::npos) << nome;
+    const auto arquivo = fw::PegarDirTempUsuario() / nome;
     const auto texto = fw::teste::PastaTemporaria::Ler(arquivo);
     EXPECT_NE(texto.find("erro interno"), std::string::npos);
     EXPECT_EQ(texto.find(kTokenTradutorTeste), std::string::npos) << texto;

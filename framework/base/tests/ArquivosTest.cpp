@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -191,6 +192,39 @@ TEST(ArquivosTest, CaminhoComoOUsuarioONomeia) {
     };
     for (const auto& c : casos)
         EXPECT_EQ(CaminhoParaUsuario(c.caminho), c.nome) << c.caminho;
+}
+
+// A failure with a file names it as CaminhoParaUsuario does, never by the server's folders.
+TEST(ArquivosTest, FalhaComArquivoNomeiaOCaminhoNaPastaDados) {
+    PastaTemporaria pasta;
+    const auto dados = fs::canonical(pasta.Caminho()) / "data";
+    fs::create_directories(dados / "cheia/dentro");
+    fs::create_symlink(dados / "laco", dados / "laco");
+    const PastaDadosDoTesteArquivos escopo(dados);
+    const struct {
+        std::string caso;
+        std::function<void()> fazer;
+        std::string mensagem;
+    } casos[] = {
+        {"pasta que não existe", [&] { GravarConteudoEmArquivo(dados / "sem-pasta/x.txt", "x"); },
+         "Não foi possível gravar o arquivo sem-pasta/x.txt: No such file or directory"},
+        {"uma pasta no lugar do arquivo", [&] { GravarConteudoEmArquivo(dados / "cheia", "x"); },
+         "Não foi possível gravar o arquivo cheia: Is a directory"},
+        {"caminho sem nome de arquivo", [&] { GravarConteudoEmArquivo(dados / "cheia/", "x"); },
+         "Nome de arquivo inválido: cheia"},
+        {"laço de atalhos", [&] { CaminhoDentroDe(dados, "laco/x.txt"); },
+         "Caminho inválido: laco/x.txt: Too many levels of symbolic links"},
+        {"laço de atalhos digitado", [&] { CaminhoNaPastaDados("laco/x.txt"); },
+         "Caminho inválido: laco/x.txt: Too many levels of symbolic links"},
+    };
+    for (const auto& c : casos) {
+        try {
+            c.fazer();
+            ADD_FAILURE() << c.caso << ": não falhou";
+        } catch (const ENError& e) {
+            EXPECT_EQ(std::string(e.what()), c.mensagem) << c.caso;
+        }
+    }
 }
 
 TEST(ArquivosTest, GravarConteudoSubstituiPorInteiro) {

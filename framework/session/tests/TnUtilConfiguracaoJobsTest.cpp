@@ -38,7 +38,13 @@ TEST(TnUtilConfiguracaoJobsTest, PastaQueNaoPodeSerCriadaFalha) {
     teste::PastaDadosTeste dados(pasta.Caminho());
     auto s = teste::NovaSessao();
     EscopoSessao escopo(*s);
-    EXPECT_THROW(TnUtilConfiguracaoJobs::GetServidor(), ENError);
+    // Named inside the data folder, not by the server's folders.
+    try {
+        TnUtilConfiguracaoJobs::GetServidor();
+        ADD_FAILURE() << "não falhou";
+    } catch (const ENError& e) {
+        EXPECT_EQ(std::string(e.what()), "Não foi possível criar a pasta dos jobs: jobs");
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "framework/dm/AberturasCliente.h"
 #include "framework/dm/MarcasProcesso.h"
 #include "framework/dm/Registro.h"
+#include "framework/net/ErrosHttp.h"
 #include "framework/net/TnHTTP.h"
 #include "framework/reports/DocumentoDemonstracao.h"
 #include "framework/session/Dialogo.h"
@@ -337,9 +338,17 @@ protected:
         TnHTTP http;
         CabecalhosHttp cabecalhos{
             {"Cookie", cliente.cookie}, {"X-CSRF-Token", cliente.csrf}, {"X-File-Name", nome}};
-        const auto r = http.PostCustomHeader(fmt::format("http://127.0.0.1:{}/api/files", servidor_.Porta()),
-                                             bytes, cabecalhos, "application/octet-stream");
-        return {r.status, nlohmann::json::parse(r.corpo, nullptr, false), r.corpo, {}};
+        // A refusal is an answer too.
+        try {
+            const auto r =
+                http.PostCustomHeader(fmt::format("http://127.0.0.1:{}/api/files", servidor_.Porta()), bytes,
+                                      cabecalhos, "application/octet-stream");
+            return {r.status, nlohmann::json::parse(r.corpo, nullptr, false), r.corpo, {}};
+        } catch (const EHttp& e) {
+            if (e.Status() == 0) throw;
+            const auto& r = http.UltimaResposta();
+            return {r.status, nlohmann::json::parse(r.corpo, nullptr, false), r.corpo, {}};
+        }
     }
 
     PastaDadosTeste dados_;
@@ -1008,6 +1017,18 @@ TEST_F(ApiProcessosTest, JobDeOutraSessaoNaoExisteEFimDaSessaoEncerraJobs) {
     EXPECT_EQ(dono.Post("/api/logout").status, 200);
     EXPECT_EQ(servidor_.Servidor().SessoesAtivas(), 1u);
     EXPECT_EQ(outro.Get("/api/session").status, 200);
+}
+
+// The session's files folder that cannot be made is named inside the data folder, never by the server's
+// folders.
+TEST_F(ApiProcessosTest, PastaDeArquivosQueNaoPodeSerCriadaNomeadaNaPastaDados) {
+    GravarConteudoEmArquivo(dados_.Caminho() / "web-arquivos", "um arquivo no lugar da pasta");
+    auto cliente = servidor_.ClienteAdministrador();
+    const auto r = Enviar(cliente, "entrada.txt", "x");
+    EXPECT_GE(r.status, 400) << r.corpo;
+    EXPECT_EQ(r.json.value("message", "").rfind("Não foi possível criar a pasta web-arquivos/", 0), 0u)
+        << r.corpo;
+    EXPECT_EQ(r.corpo.find(dados_.Caminho().string()), std::string::npos) << r.corpo;
 }
 
 TEST_F(ApiProcessosTest, ArquivoEnviadoComoParametroEArquivoDoJob) {

@@ -214,17 +214,37 @@ TEST_F(EqualsCadastrosTest, ReferenceUpdateInsertsOnlyNewCodesAndCutsNames) {
     struct Caso {
         const char* nome;
         fw::teste::RespostaFalsa resposta;
+        std::string erro;
     };
+    const std::string ilegivel = "A lista de bandeiras da plataforma de cartões não pôde ser lida: ";
     const Caso casos[] = {
-        {"invalid JSON", {.corpo = "[{"}},
-        {"id as text", {.corpo = R"([{"id": 8, "nome": "A"}, {"id": "9", "nome": "B"}])"}},
-        {"code too large", {.corpo = R"([{"id": 8, "nome": "A"}, {"id": 70000, "nome": "B"}])"}},
-        {"HTML page", {.status = 502, .corpo = "<html>Bad gateway</html>", .tipoConteudo = "text/html"}},
+        {"invalid JSON", {.corpo = "[{"}, ilegivel + "JSON inválido"},
+        {"id as text",
+         {.corpo = R"([{"id": 8, "nome": "A"}, {"id": "9", "nome": "B"}])"},
+         ilegivel + "o campo \"id\" não é um número inteiro"},
+        {"code too large",
+         {.corpo = R"([{"id": 8, "nome": "A"}, {"id": 70000, "nome": "B"}])"},
+         ilegivel + "o código 70000 está fora do intervalo aceito"},
+        {"HTML page",
+         {.status = 502, .corpo = "<html>Bad gateway</html>", .tipoConteudo = "text/html"},
+         "A plataforma de cartões recusou a lista de bandeiras (status 502)"},
+        {"HTML page with 200",
+         {.corpo = "<html>Manutenção</html>", .tipoConteudo = "text/html"},
+         ilegivel + "o tipo de conteúdo é text/html, não JSON"},
+        {"nested too deep",
+         {.corpo = std::string(100000, '[') + std::string(100000, ']')},
+         ilegivel + "JSON com mais de 64 níveis"},
+        {"empty", {.corpo = " "}, ilegivel + "a resposta veio vazia"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         servidor.Rota("GET", "/raiox/api/parceiro/bandeiras", c.resposta);
-        EXPECT_THROW(TVornAtualizarDadosEquals(sessao, mensagens).Executar(), fw::ENError);
+        try {
+            TVornAtualizarDadosEquals(sessao, mensagens).Executar();
+            ADD_FAILURE() << "não falhou";
+        } catch (const fw::ENError& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, c.erro.size()), c.erro);
+        }
         EXPECT_EQ(Linhas("SELECT CODIGOBANDEIRA FROM BANDEIRAEQUALS"),
                   (std::vector<std::string>{"3", "4", "7"}));
     }

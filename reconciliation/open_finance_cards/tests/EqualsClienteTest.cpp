@@ -112,7 +112,16 @@ TEST_F(EqualsClienteTest, AFailedTokenSendsNothingAndIsNeverTheAnswer) {
         std::string esperado;
     };
     const Caso casos[] = {
-        {"200 not JSON", {.corpo = "access_token=abc"}, "a resposta da plataforma não é um objeto JSON"},
+        {"200 not JSON",
+         {.corpo = "access_token=abc"},
+         "a resposta da plataforma não pôde ser lida: JSON inválido"},
+        {"200 HTML page",
+         {.corpo = "<html>Login</html>", .tipoConteudo = "text/html"},
+         "a resposta da plataforma não pôde ser lida: o tipo de conteúdo é text/html, não JSON"},
+        {"nested too deep",
+         {.corpo = std::string(100000, '[') + std::string(100000, ']')},
+         "a resposta da plataforma não pôde ser lida: JSON com mais de 64 níveis"},
+        {"a list", {.corpo = R"(["abc"])"}, "a resposta da plataforma não é um objeto JSON"},
         {"token as number", {.corpo = R"({"access_token": 5})"}, "\"access_token\""},
         {"HTML error page",
          {.status = 500, .corpo = "<html>Erro</html>", .tipoConteudo = "text/html"},

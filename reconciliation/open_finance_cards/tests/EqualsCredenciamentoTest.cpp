@@ -139,8 +139,26 @@ TEST_F(EqualsCredenciamentoTest, RegistrationAnswers) {
          {},
          0,
          false,
-         "não é um objeto JSON"},
-        {"order answer not JSON", livre, {.status = 201, .corpo = "{"}, 0, true, "não é um objeto JSON"},
+         "Mensagem: A resposta da plataforma não pôde ser lida: o tipo de conteúdo é text/html, não JSON"},
+        {"status answer nested too deep",
+         {.corpo = R"({"equalsClientId": )" + std::string(100000, '[') + std::string(100000, ']') + "}"},
+         {},
+         0,
+         false,
+         "Mensagem: A resposta da plataforma não pôde ser lida: JSON com mais de 64 níveis"},
+        {"status answer empty",
+         {.corpo = ""},
+         {},
+         0,
+         false,
+         "Mensagem: A resposta da plataforma não pôde ser lida: a resposta veio vazia"},
+        {"order answer not JSON",
+         livre,
+         {.status = 201, .corpo = "{"},
+         0,
+         true,
+         "Mensagem: A resposta da plataforma não pôde ser lida: JSON inválido"},
+        {"order answer a list", livre, {.status = 201, .corpo = "[7]"}, 0, true, "não é um objeto JSON"},
         {"order refused",
          livre,
          {.status = 422, .corpo = R"({"Code": "E1", "MESSAGE": "Dados inv\u00e1lidos?"})"},
@@ -169,6 +187,9 @@ TEST_F(EqualsCredenciamentoTest, RegistrationAnswers) {
         } else {
             EXPECT_TRUE(codigos.empty());
         }
+        // The answer's file is named inside the data folder, never by the server's folders.
+        EXPECT_EQ(mensagens.ParaTexto().find(pasta.Caminho().string()), std::string::npos)
+            << mensagens.ParaTexto();
         if (*c.linha)
             EXPECT_NE(mensagens.ParaTexto().find(c.linha), std::string::npos) << mensagens.ParaTexto();
         else

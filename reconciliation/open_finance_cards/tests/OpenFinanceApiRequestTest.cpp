@@ -38,13 +38,19 @@ protected:
         return TVornOpenFinanceApiRequest(fw::TnApi("OpenFinance", servidor.Url()), kChave, kEscritorio,
                                           mensagens);
     }
-    // The message tree as lines, the temp folder's name left out.
+    // The message tree as lines, the answer's file as "<arquivo>": named by its name alone, never by the
+    // server's folder, and there in the temp folder.
     std::vector<std::string> Mensagens() const {
+        static constexpr std::string_view kLog = "arquivo de log: ";
         std::vector<std::string> linhas;
         std::istringstream texto(mensagens.ParaTexto());
         for (std::string linha; std::getline(texto, linha);) {
-            if (const auto p = linha.find(pasta.Caminho().string()); p != std::string::npos)
-                linha = linha.substr(0, p) + "<pasta>";
+            if (const auto p = linha.find(kLog); p != std::string::npos) {
+                const auto nome = linha.substr(p + kLog.size());
+                EXPECT_EQ(nome.find('/'), std::string::npos) << linha;
+                EXPECT_TRUE(std::filesystem::is_regular_file(pasta.Caminho() / nome)) << linha;
+                linha = linha.substr(0, p + kLog.size()) + "<arquivo>";
+            }
             linhas.push_back(linha);
         }
         return linhas;
@@ -87,11 +93,24 @@ TEST_F(OpenFinanceApiRequestTest, RefusedAndHostileAnswersAreToldAndLeaveNoToken
         std::vector<std::string> esperado;
     };
     const std::string erro = "[ERRO] Erro ao realizar a requisição!";
-    const std::string log = "  [ERRO] Retorno dos dados da API foram gravados no arquivo de log: <pasta>";
+    const std::string log = "  [ERRO] Retorno dos dados da API foram gravados no arquivo de log: <arquivo>";
     const Caso casos[] = {
+        // An error answer is read as strictly as a success: no service message from what is not its JSON.
         {"500 with a page",
          {.status = 500, .corpo = "<html><body>Falha</body></html>", .tipoConteudo = "text/html"},
-         {erro, log}},
+         {erro,
+          "  [ERRO] Mensagem: A resposta do serviço não pôde ser lida: o tipo de conteúdo é text/html, não "
+          "JSON",
+          log}},
+        {"500 nested too deep",
+         {.status = 500,
+          .corpo = R"({"messages": )" + std::string(100000, '[') + std::string(100000, ']') + "}"},
+         {erro, "  [ERRO] Mensagem: A resposta do serviço não pôde ser lida: JSON com mais de 64 níveis",
+          log}},
+        {"400 cut short",
+         {.status = 400, .corpo = R"({"success": false, "messages": ["Chave)"},
+         {erro, "  [ERRO] Mensagem: A resposta do serviço não pôde ser lida: JSON inválido na posição 39",
+          log}},
         {"401",
          {.status = 401, .corpo = R"({"success": false, "messages": ["Chave inválida"]})"},
          {erro, "  [ERRO] Mensagem: Chave inválida", log}},
