@@ -251,8 +251,9 @@ void TVornImportacaoBancaria::ValidarConfiguracaoImportacao(int empresa) {
         {fw::Variant(empresa)});
     if (rs->RecordCount() == 0)
         throw fw::EnLinkDM(
-            "A empresa ainda não possui Configuração de Importação cadastrada. Para configurar "
-            "acesse \"Configurações > Configurações para Importação\" ou",
+            "A empresa ainda não possui Configuração de Importação cadastrada. Para configurar, acesse "
+            "Áreas de Trabalho > Conciliação Bancária e Financeira > Configurações > Configurações para "
+            "Importação.",
             "TVornDMCfgConciliacaoBancaria");
 }
 

@@ -343,8 +343,11 @@ TEST_F(ImportacaoExtratoTest, ConfiguracaoEExercicioAntesDeGravar) {
         "O período definido encontra-se fora do exercício social de 02/03/2026 a 31/12/2026 da empresa!");
     Exec("UPDATE CFGEMPRESACTB SET DATAINICIALEXERC = '2026-03-01' WHERE CODIGOEMPRESA = 1");
     Exec("DELETE FROM CFGCONCILIACAOBANCARIA WHERE CODIGOEMPRESA = 1");
-    EXPECT_EQ(Recusa(arquivo).rfind("A empresa ainda não possui Configuração de Importação cadastrada.", 0),
-              0u);
+    // The sentence ends on where to configure it in this program.
+    EXPECT_EQ(Recusa(arquivo),
+              "A empresa ainda não possui Configuração de Importação cadastrada. Para configurar, "
+              "acesse Áreas de Trabalho > Conciliação Bancária e Financeira > Configurações > "
+              "Configurações para Importação.");
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 0);
 }
 
