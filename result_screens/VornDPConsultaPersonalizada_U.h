@@ -4,6 +4,7 @@
 // from TVornConstrutorConsultaPersonalizada; no SQL text typed by a user is run.
 
 #include "framework/dm/TnDMPowerParam.h"
+#include "result_screens/VornConstrutorConsultaPersonalizada_U.h"
 
 namespace vorn {
 
@@ -14,9 +15,18 @@ public:
     std::string PegarVerificaSelecao() const override;
 
     static constexpr std::size_t kLimiteLinhas = 10000;
+    // Saves the query on the panel as an entry of the user's menu, under "pNomeMenu".
+    static constexpr const char* kAcaoSalvarNoMenu = "actSalvarConsultaMenu";
 
 protected:
     void ExecutarProcesso() override;
+
+private:
+    // The panel's company, one the user may see.
+    int Empresa();
+    // The panel's definition as the statement it runs over the company; EnParam when it is no query.
+    TComandoConsultaPersonalizada Comando(int empresa);
+    void SalvarNoMenu();
 };
 
 } // namespace vorn

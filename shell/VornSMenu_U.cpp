@@ -39,6 +39,13 @@ constexpr std::string_view kClassePeriodo = "TVornDPPeriodoMovimento";
 constexpr std::string_view kClasseCfgEmpresa = "TVornDMCfgEmpresaCtb";
 constexpr std::string_view kClasseProcessoUsuario = "TVornDPProcessoUsuario";
 constexpr std::string_view kNaoDefinido = "Não Definido";
+// The custom queries users saved as menu entries, and the process that runs them.
+constexpr std::string_view kTabelaConsultaSalva = "CONSULTAPERSONALIZADAMENU";
+constexpr std::string_view kClasseConsultaPersonalizada = "TVornDPConsultaPersonalizada";
+constexpr std::string_view kCategoriaConsultaSalva = "30 Consultas\\20 Consultas Personalizadas";
+constexpr std::string_view kPrefixoAcaoConsultaSalva = "actConsultaSalva";
+// After the query builder's own entry.
+constexpr int kOrdemConsultaSalva = 100;
 constexpr std::size_t kMaxNomeAcao = 100;
 const std::vector<std::string> kExtensoesProcesso = {"ndl", "nll"};
 
@@ -353,6 +360,9 @@ void TVornSMenu::actShowForm(fw::TnAction& acao) {
     } else if (const auto arquivo = arquivosProcesso_.find(fw::MaiusculaASCII(nome));
                arquivo != arquivosProcesso_.end()) {
         AbrirProcessoUsuario(acao, arquivo->second);
+    } else if (const auto consulta = consultasSalvas_.find(fw::MaiusculaASCII(nome));
+               consulta != consultasSalvas_.end()) {
+        AbrirConsultaSalva(acao, consulta->second);
     } else {
         AbrirCadastro(acao);
     }
@@ -383,17 +393,77 @@ bool TVornSMenu::ExecutarAcaoMenu(std::string_view nome) {
 fw::ListaAcoes TVornSMenu::AcoesProprias() {
     EncontrarForms();
     fw::ListaAcoes lista;
-    for (const auto& [nome, arquivo] : arquivosProcesso_) {
+    const auto acrescentar = [&](const std::string& nome) {
         const auto* acao = acoes_.FindAction(nome);
-        if (!acao) continue;
+        if (!acao) return;
         lista.push_back({.categoria = acao->Categoria(),
                          .caption = acao->Caption(),
                          .nome = acao->Nome(),
                          .verificaSelecao = "CodigoEmpresa",
                          .ordem = acao->Ordem(),
                          .controlaDireito = false});
-    }
+    };
+    for (const auto& [nome, arquivo] : arquivosProcesso_)
+        acrescentar(nome);
+    for (const auto& [nome, codigo] : consultasSalvas_)
+        acrescentar(nome);
     return lista;
+}
+
+// The user's saved queries, each an action; one saved since shows at once. Without the table (the query
+// builder's library not installed) there are none.
+void TVornSMenu::EncontrarConsultasSalvas() {
+    auto& con = sessao_.GetConexao();
+    if (!fw::ColunaExisteNoBanco(con, kTabelaConsultaSalva, "CODIGOCONSULTA")) return;
+    const auto rs = con.ExecuteQuery("SELECT CODIGOCONSULTA, CAPTION FROM CONSULTAPERSONALIZADAMENU WHERE "
+                                     "CODIGOUSUARIO = :pUsuario ORDER BY CAPTION, CODIGOCONSULTA",
+                                     {fw::Variant(sessao_.GetUsuario().codigo)});
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+        const auto codigo = rs->Valor(i, 0).AsInt64();
+        const auto nome = std::string(kPrefixoAcaoConsultaSalva) + std::to_string(codigo);
+        if (auto* acao = acoes_.FindAction(nome)) {
+            acao->SetCaption(rs->Valor(i, 1).AsString());
+        } else {
+            acoes_.Add(fw::TnAction::DeAcaoMenu({.categoria = std::string(kCategoriaConsultaSalva),
+                                                 .caption = rs->Valor(i, 1).AsString(),
+                                                 .nome = nome,
+                                                 .verificaSelecao = "CodigoEmpresa",
+                                                 .ordem = kOrdemConsultaSalva + static_cast<int>(codigo),
+                                                 .controlaDireito = false},
+                                                [this](fw::TnAction& a) { actShowForm(a); }));
+        }
+        consultasSalvas_[fw::MaiusculaASCII(nome)] = codigo;
+    }
+}
+
+// The query builder on the saved definition, run as it was built; the user's own query only.
+void TVornSMenu::AbrirConsultaSalva(fw::TnAction& acao, std::int64_t codigo) {
+    const auto definicao = sessao_.SQL().PegarValorCampo(
+        kTabelaConsultaSalva, "DEFINICAO", "CODIGOCONSULTA = :pCodigo AND CODIGOUSUARIO = :pUsuario",
+        {fw::Variant(codigo), fw::Variant(sessao_.GetUsuario().codigo)});
+    if (definicao.IsNull()) {
+        fw::nShowMessage(fmt::format("A consulta \"{}\" não está mais salva no menu.", acao.Caption()));
+        return;
+    }
+    if (!fw::AcharClasse(kClasseConsultaPersonalizada)) {
+        fw::nShowMessage(
+            fmt::format("A tela {} não está disponível nesta instalação.", kClasseConsultaPersonalizada));
+        return;
+    }
+    const auto preparar = [texto = definicao.AsString(), caption = acao.Caption()](fw::TnDM& dm) {
+        auto& processo = dynamic_cast<fw::TnDMPowerParam&>(dm);
+        processo.Param("pDefinicao").SetValue(texto);
+        processo.Param("pNomeMenu").SetValue(caption);
+    };
+    if (fw::PedirAberturaNoCliente({.tipo = fw::PedidoAbertura::Tipo::Processo,
+                                    .classe = std::string(kClasseConsultaPersonalizada),
+                                    .caption = acao.Caption(),
+                                    .executavel = true,
+                                    .preparar = preparar}))
+        return;
+    auto& dm = sessao_.Servico<fw::Instancias>().CriarDM(kClasseConsultaPersonalizada, nullptr, acao.Nome());
+    preparar(dm);
+    fw::ShowForm(dm);
 }
 
 bool TVornSMenu::ShowFormModal(std::string_view classe) {
@@ -490,6 +560,7 @@ void TVornSMenu::EncontrarForms() {
         // A file skipped again at the next listing is not told again.
         if (avisosArquivos_.insert(aviso).second)
             sessao_.ControleMensagem().Msg(fw::TipoMensagem::Aviso, std::move(aviso));
+    EncontrarConsultasSalvas();
 }
 
 void TVornSMenu::CriarToolButtonMain(std::string_view classe, std::string hint, bool grupo,

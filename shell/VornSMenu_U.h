@@ -129,6 +129,8 @@ private:
     void AbrirCadastro(fw::TnAction& acao);
     // The process of a user process file, one per file, with the file's parameters and entries.
     void AbrirProcessoUsuario(fw::TnAction& acao, const std::filesystem::path& arquivo);
+    void EncontrarConsultasSalvas();
+    void AbrirConsultaSalva(fw::TnAction& acao, std::int64_t codigo);
     void ConfigurarEmpresa();
     void CancelarSelecaoEmpresa();
     void CarregarPadroesFiltro();
@@ -155,6 +157,8 @@ private:
     std::string versaoProduto_;
     // The process file of each action read from one, by upper-case action name.
     std::map<std::string, std::filesystem::path> arquivosProcesso_;
+    // The saved queries' actions (folded names) and their codes.
+    std::map<std::string, std::int64_t> consultasSalvas_;
     // The warnings of skipped files told so far.
     std::set<std::string> avisosArquivos_;
 };

@@ -261,7 +261,11 @@ void TVornDPManutencaoContaCtbGeral::SalvarRelacionamentos() {
         if (ds.FieldByName("ControlaStyle").AsInteger() == 1 && !ds.FieldByName("CodigoPessoa").IsNull())
             linhas.push_back(
                 {ds.FieldByName("ContaCtb").AsInt64(), ds.FieldByName("CodigoPessoa").AsInteger()});
-    if (linhas.empty()) return;
+    // A save that changes nothing says so: the grid's "saved" alone would read as done.
+    if (linhas.empty()) {
+        MsgTree(fw::TipoMensagem::Informacao, "Nenhuma conta com pessoa proposta ou alterada para salvar.");
+        return;
+    }
     auto& progresso = Progresso();
     progresso.Iniciar(static_cast<std::int64_t>(linhas.size()), "Atualizando dados...");
     auto dm = fw::CriarDMNovo("TVornDPManutencaoContaCtb");

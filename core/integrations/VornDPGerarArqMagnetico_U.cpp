@@ -49,7 +49,7 @@ const fw::DeclaracaoProcesso kDeclDPGerarArqMagnetico{
           .padrao = "0"},
          {.alias = "pCodigoMunicipio",
           .caption = "Código município da empresa conforme tabela IBGE",
-          .dicionario = "DICINTEIRO5",
+          .dicionario = "DICINTEIRO7",
           .requerido = true},
          {.alias = "pNumSuframa", .caption = "Número inscrição na SUFRAMA", .tipo = fw::TipoItemParam::Texto},
          {.alias = "pTipoEstabelec",
@@ -158,8 +158,9 @@ void TVornDPGerarArqMagnetico::ValidarDado() {
     inicio_ = *ini;
     fim_ = *fim;
     const auto municipio = fw::Trim(Param("pCodigoMunicipio").GetAsString());
-    if (municipio.empty() || fw::LimparStrToInteger(municipio) != municipio || municipio.size() > 5)
-        throw fw::EnParam("pCodigoMunicipio", "Informe o código IBGE do município, com até cinco dígitos.");
+    // The IBGE table's codes have seven digits (state, municipality, check digit).
+    if (fw::LimparStrToInteger(municipio) != municipio || municipio.size() != 7)
+        throw fw::EnParam("pCodigoMunicipio", "Informe o código IBGE do município, com sete dígitos.");
     const auto suframa = fw::Trim(Param("pNumSuframa").GetAsString());
     if (fw::LimparStrToInteger(suframa) != suframa || suframa.size() > 9)
         throw fw::EnParam("pNumSuframa", "Informe a inscrição na SUFRAMA com até nove dígitos.");
@@ -274,8 +275,7 @@ void TVornDPGerarArqMagnetico::ExecutarProcesso() {
         linhas.Registro(
             "0000",
             {id(0), inscr(1, 2, 2), inscr(1, 2, 1), inscr(1, 2, 3), "", id(3), DigitosArqMagnetico(id(4)),
-             fmt::format("{:05d}", fw::InteiroOuZero(fw::Trim(Param("pCodigoMunicipio").GetAsString()))),
-             DigitosArqMagnetico(id(5)),
+             fw::Trim(Param("pCodigoMunicipio").GetAsString()), DigitosArqMagnetico(id(5)),
              fmt::format("{:09d}", fw::InteiroOuZero(fw::Trim(Param("pNumSuframa").GetAsString()))),
              Param("pTipoEstabelec").GetAsString(), dIni, dFim, "002", "61", "2"});
         linhas.Registro("0001", {"0"});

@@ -1,4 +1,4 @@
-// The demonstration's LCDPR audit and yearly result: the partner of a second partnership contract known
+// The demonstration's LCDPR audit and yearly result: the partner of a condominium contract known
 // only by CPF and name (pending registration), a small property registered twice ("Chácara São José", codes 3
 // and 4), and last year's cash book of Fazenda Santa Clara with a loss, so that this year's result
 // compensates it. A database that already has the pending partner keeps everything as it is.
@@ -103,12 +103,13 @@ void PreencherDemoAuditoriaLCDPR(fw::Conexao& con, const fw::OpcoesDemo&, std::o
     const auto custo = ContaAuditoriaLCDPR(con, "4.1.1");
     const auto pessoa = sql.PegarValorCampo("PESSOA", "MIN(CODIGOPESSOA)");
     if (!caixa || !receita || !custo || pessoa.IsNull()) return;
-    // Sítio Boa Esperança's second partnership, on 10 % of its area since the first one's start, whose
-    // only partner is not yet a registered person: registered, he takes the whole of it. The first
-    // partnership's two partners already share all of theirs.
+    // Sítio Boa Esperança's condominium, on 10 % of its area since the partnership's start, whose only
+    // partner is not yet a registered person: registered, he takes the whole of it. The partnership's two
+    // partners already share all of theirs. A second open partnership would be refused as typed: one open
+    // contract of each type at a time.
     fw::ExecutarSQLDireto(
         con, "INSERT INTO CONTRATOEXPLORACAO (CODIGOIMOVEL, SEQCONTRATOEXPLORACAO, TIPOEXPLORACAO, "
-             "PERCEXPLORACAO, DATAINICIAL) SELECT CODIGOIMOVEL, 3, TIPOEXPLORACAO, 10, DATAINICIAL FROM "
+             "PERCEXPLORACAO, DATAINICIAL) SELECT CODIGOIMOVEL, 3, 2, 10, DATAINICIAL FROM "
              "CONTRATOEXPLORACAO WHERE CODIGOIMOVEL = 2 AND SEQCONTRATOEXPLORACAO = 2");
     fw::ExecutarSQLDireto(
         con, "INSERT INTO AUDITORIACONTRAPARTELCDPR (SEQ, CODIGOIMOVEL, SEQCONTRATOEXPLORACAO, "

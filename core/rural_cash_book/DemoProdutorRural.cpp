@@ -87,7 +87,7 @@ void ImoveisProdutorRural(fw::Conexao& con, const fw::Data& inicio) {
                    {"CODIGOESTAB", kEstabProdutorRural}});
     }
     // The farm is the producer's own; the second property is worked in partnership on 50% of its area by
-    // two partners of 25% each, so each takes half of its cash book (a second partnership, on 10%, is the
+    // two partners of 25% each, so each takes half of its cash book (a condominium, on 10%, is the
     // LCDPR audit's).
     for (const auto& [imovel, seq, tipo, perc] :
          {std::tuple{kImovelSantaClara, 1, 1, "100"}, std::tuple{kImovelBoaEsperanca, 2, 4, "50"}})

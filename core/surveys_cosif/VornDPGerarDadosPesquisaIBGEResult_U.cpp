@@ -27,6 +27,13 @@ constexpr const char* kClasseDPGerarDadosPesquisaIBGEResult = "TVornDPGerarDados
 constexpr const char* kFalhaPesquisaIBGEResult =
     "Ocorreu um problema ao tentar gerar o arquivo! Mensagem original: ";
 
+fw::ItemParam RespostaPesquisaIBGEResult(std::string alias, std::string caption, std::string hint = {}) {
+    return {.alias = std::move(alias),
+            .caption = std::move(caption),
+            .hint = std::move(hint),
+            .tipo = fw::TipoItemParam::Texto};
+}
+
 const fw::DeclaracaoProcesso kDeclDPGerarDadosPesquisaIBGEResult{
     .caption = "Resultado",
     .itens = {{.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .requerido = true},
@@ -49,7 +56,27 @@ const fw::DeclaracaoProcesso kDeclDPGerarDadosPesquisaIBGEResult{
               {.alias = "pFormaTributEmpresa",
                .caption = "Forma de Tributação Utilizada pela Empresa",
                .hint = "1 - Lucro Real; 2 - Lucro Presumido ou Arbitrado; 3 - Simples Nacional; 4 - Imune ou "
-                       "Isenta"}},
+                       "Isenta"},
+              // The other answers, not required: a survey asks only some of them.
+              RespostaPesquisaIBGEResult("pMesOcorSitCad", "Mês da Ocorrência para as Situações cadastrais"),
+              RespostaPesquisaIBGEResult("pAnoOcorSitCad", "Ano da Ocorrência para as Situações cadastrais"),
+              RespostaPesquisaIBGEResult("pCNPJPrimeiro", "Primeiro CNPJ"),
+              RespostaPesquisaIBGEResult("pCNPJSegundo", "Segundo CNPJ"),
+              RespostaPesquisaIBGEResult("pCNPJTerceiro", "Terceiro CNPJ"),
+              RespostaPesquisaIBGEResult(
+                  "pClasseComercio", "Classe Principal do Comércio",
+                  "1 - Comércio Varejista; 2 - Comércio Atacadista; 3 - Representação"),
+              RespostaPesquisaIBGEResult("pPrincipaisProdutos01", "Principais Mercadorias Revendidas 01"),
+              RespostaPesquisaIBGEResult("pPrincipaisProdutos02", "Principais Mercadorias Revendidas 02"),
+              RespostaPesquisaIBGEResult("pPrincipaisProdutos03", "Principais Mercadorias Revendidas 03"),
+              RespostaPesquisaIBGEResult("pPOS150Dsc", "Principais valores acima de 30% do total 1"),
+              RespostaPesquisaIBGEResult("pPOS151Valor", "Valor 1"),
+              RespostaPesquisaIBGEResult("pPOS152Dsc", "Principais valores acima de 30% do total 2"),
+              RespostaPesquisaIBGEResult("pPOS153Valor", "Valor 2"),
+              RespostaPesquisaIBGEResult("pPOS154Dsc", "Principais valores acima de 30% do total 3"),
+              RespostaPesquisaIBGEResult("pPOS155Valor", "Valor 3"),
+              RespostaPesquisaIBGEResult("pPOS307", "Outras Formas de Ligação entre Empresas",
+                                         "01, 02, 03 ou 00 - Não há outras formas de ligação")},
     .verificaSelecao = "CODIGOEMPRESA",
     .menus = {{.categoria = "05 Utilitários",
                .caption = "Gerar Arquivo Pesquisa Comércio IBGE - Resultado",
@@ -63,13 +90,12 @@ public:
         : TnDMPowerParam(s, kDeclDPGerarDadosPesquisaIBGEResult) {}
 
     void SetControl(fw::IWizardControl* controle) override { FWizardControl = controle; }
-    // The file is written as soon as the wizard shows the step. Its panel takes the wizard's answers: the
-    // browser runs the step again as a new instance on the panel's values, out of the wizard.
+    // The file is written as soon as the wizard shows the step. Its panel takes every answer of the wizard:
+    // the browser runs the step again as a new instance on the panel's values, out of the wizard.
     void Show() override {
         if (!FWizardControl) return;
-        for (const char* alias : {"pCodigoEmpresa", "pDataInicial", "pPastaDestino", "pSituacaoCadastral3112",
-                                  "pMudancasEstruturais", "pFormaTributEmpresa"})
-            Param(alias).SetValue(FWizardControl->GetParametro(alias));
+        for (const auto& item : Declaracao().itens)
+            Param(item.alias).SetValue(FWizardControl->GetParametro(item.alias));
         Executar();
     }
 

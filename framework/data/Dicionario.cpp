@@ -73,6 +73,8 @@ std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasGenericas() {
          {.caption = "Número", .tipo = TipoCampo::Smallint, .tamanho = 4, .minimo = 0, .maximo = 9999}},
         {"DICINTEIRO5",
          {.caption = "Número", .tipo = TipoCampo::Integer, .tamanho = 5, .minimo = 0, .maximo = 99999}},
+        {"DICINTEIRO7",
+         {.caption = "Número", .tipo = TipoCampo::Integer, .tamanho = 7, .minimo = 0, .maximo = 9999999}},
         {"DICSTR500", {.caption = "Texto", .tipo = TipoCampo::String, .tamanho = 500}},
         {"DICSTR250HISTORICO", {.caption = "Histórico", .tipo = TipoCampo::String, .tamanho = 250}},
         {"DICIDKAF",

@@ -163,7 +163,8 @@ public:
     int RecNo() const;
     int RecordCount() const { return static_cast<int>(visao_.size()); }
     bool IsEmpty() const { return visao_.empty(); }
-    Bookmark GetBookmark() const { return {LinhaAtual()}; }
+    // Inside a filter's handler, the row the filter is testing.
+    Bookmark GetBookmark() const { return {candidata_ != kSemLinha ? candidata_ : LinhaAtual()}; }
     // Raises ENError when the row is gone or hidden.
     void GotoBookmark(const Bookmark& bm);
     // Remembers the current row; RestoreSavePoint goes back to it (edits made meanwhile stay). Nest.

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fw {
 
@@ -31,6 +32,8 @@ public:
     // The grid the screen configured over a result (declared or published), for its row styles; null
     // when it configured none.
     virtual const TnGerentecxGrid* Grade(std::string_view resultado) const;
+    // The heading texts above a result's grid (title, company, period), in order; empty for none.
+    virtual std::vector<std::string> Cabecalho(std::string_view /*resultado*/) const { return {}; }
 
 private:
     TnDMPowerParam& processo_;

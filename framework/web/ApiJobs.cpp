@@ -194,6 +194,7 @@ RespostaWeb LerResultado(ContextoWeb& ctx) {
     }
     AcrescentarEdicaoResultado(processo, ctx.pedido.partes.at(1), ds, pagina);
     AcrescentarDocumentoPagina(processo, pagina);
+    AcrescentarCabecalhoTela(processo, ctx.pedido.partes.at(1), pagina);
     return RespostaWeb::Json(std::move(pagina));
 }
 

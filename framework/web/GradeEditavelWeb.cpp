@@ -37,7 +37,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -378,10 +380,12 @@ void ExigirEmpresasGradeEditavel(const Sessao& sessao, TnClientDataSet& ds) {
     });
 }
 
-// The cell the user had selected, for a row action: "linhaAtual" (the row's position) and "campoAtual".
+// The cell the user had selected, for a row action: "linhaAtual" (the row's position) and "campoAtual";
+// "linhasFiltradas", the positions of the rows a filter of the grid leaves in view (absent: every row).
 struct SelecaoGradeEditavel {
     std::optional<int> linha;
     std::string campo;
+    std::optional<std::vector<int>> filtradas;
 };
 
 SelecaoGradeEditavel LerSelecaoGradeEditavel(const nlohmann::json& corpo, TnClientDataSet& ds) {
@@ -393,8 +397,68 @@ SelecaoGradeEditavel LerSelecaoGradeEditavel(const nlohmann::json& corpo, TnClie
         selecao.linha = static_cast<int>(posicao);
     }
     selecao.campo = TextoJsonOpcional(corpo, "campoAtual").value_or("");
+    if (const auto* filtradas = MembroJson(corpo, "linhasFiltradas"); filtradas && !filtradas->is_null()) {
+        if (!filtradas->is_array()) throw EWeb(400, "\"linhasFiltradas\" deve ser uma lista de linhas");
+        auto& posicoes = selecao.filtradas.emplace();
+        for (const auto& p : *filtradas) {
+            if (!p.is_number_integer() || p.get<std::int64_t>() < 0 ||
+                p.get<std::int64_t>() >= ds.RecordCount())
+                throw EWeb(400, "\"linhasFiltradas\" deve listar linhas do resultado");
+            posicoes.push_back(p.get<int>());
+        }
+    }
     return selecao;
 }
+
+// While a whole-grid action runs ("Marcar todos"), the result shows only the rows the browser's filter left
+// in view, as a filtered desktop grid does; the process's own filter still applies. The cursor stays on its
+// row when the scope ends.
+class FiltroLinhasGradeEditavel {
+public:
+    FiltroLinhasGradeEditavel(TnClientDataSet& ds, const std::vector<int>& posicoes)
+        : ds_(ds), filtradoAntes_(ds.Filtered()) {
+        std::unordered_set<LinhaId> linhas;
+        const std::set<int> pedidas(posicoes.begin(), posicoes.end());
+        int posicao = 0;
+        for (ds.First(); !ds.Eof(); ds.Next(), ++posicao)
+            if (pedidas.count(posicao)) linhas.insert(ds.GetBookmark().linha);
+        anterior_ = ds.SetOnFilterRecord({});
+        ds.SetOnFilterRecord([linhas = std::move(linhas), anterior = anterior_](TnClientDataSet& d) {
+            return (!anterior || anterior(d)) && linhas.count(d.GetBookmark().linha) > 0;
+        });
+        ds.SetFiltered(true);
+        ds.First();
+    }
+    ~FiltroLinhasGradeEditavel() {
+        try {
+            Encerrar();
+        } catch (...) {
+            // The action's own failure is what the user reads.
+        }
+    }
+    FiltroLinhasGradeEditavel(const FiltroLinhasGradeEditavel&) = delete;
+    FiltroLinhasGradeEditavel& operator=(const FiltroLinhasGradeEditavel&) = delete;
+
+    void Encerrar() {
+        if (encerrado_) return;
+        encerrado_ = true;
+        const auto atual = ds_.GetBookmark();
+        ds_.SetOnFilterRecord(anterior_);
+        ds_.SetFiltered(filtradoAntes_);
+        // A row the action deleted leaves the cursor on the first.
+        try {
+            if (atual.Valido()) ds_.GotoBookmark(atual);
+        } catch (const ENError&) {
+            ds_.First();
+        }
+    }
+
+private:
+    TnClientDataSet& ds_;
+    bool filtradoAntes_;
+    TnClientDataSet::FiltroRegistro anterior_;
+    bool encerrado_ = false;
+};
 
 // The file a row action that reads one runs on: "arquivo", the id of one of the session's uploads.
 std::optional<std::filesystem::path> ArquivoLidoGradeEditavel(Sessao& sessao, const TnAction& acao,
@@ -444,6 +508,17 @@ RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo,
     ds.First();
     const bool acaoDeLinha = !MesmoTexto(acao.Nome(), declaracao.edicao->acaoSalvar);
     if (acaoDeLinha && selecao.linha) ds.MoveBy(*selecao.linha);
+    std::optional<FiltroLinhasGradeEditavel> filtro;
+    if (acaoDeLinha && selecao.filtradas) {
+        const auto selecionada = selecao.linha ? std::optional(ds.GetBookmark()) : std::nullopt;
+        filtro.emplace(ds, *selecao.filtradas);
+        // The selected row, when the filter shows it; else the first row in view.
+        if (selecionada) {
+            for (ds.First(); !ds.Eof() && !(ds.GetBookmark() == *selecionada);)
+                ds.Next();
+            if (ds.Eof()) ds.First();
+        }
+    }
     processo.SetCampoSelecionado(acaoDeLinha ? selecao.campo : std::string());
     // A save the process enables once its rows change is asked after the rows sent are written.
     if (!acao.Enabled())
@@ -457,9 +532,11 @@ RespostaWeb GravarESalvarGradeEditavel(Sessao& sessao, TnDMPowerParam& processo,
         const ArquivoLidoDaAcao lido(acao, arquivoLido);
         acao.Execute();
     } catch (const EnField& e) {
+        if (filtro) filtro->Encerrar();
         // The save stops on the row it could not write.
         return RecusaLinhaGradeEditavel(e, ds.RecNo() > 0 ? std::optional(ds.RecNo() - 1) : std::nullopt);
     }
+    if (filtro) filtro->Encerrar();
     // A row action may move the cursor (a search): the browser goes to that row.
     const auto linhaAtual = ds.RecNo() > 0 ? nlohmann::json(ds.RecNo() - 1) : nlohmann::json();
     auto pagina = PaginaResultado(ds, 0, kLinhasGradeEditavel, declaracao.totaisGrade, declaracao.sinteticas,

@@ -44,4 +44,13 @@ void AcrescentarEstilosTela(const TnDMPowerParam& processo, std::string_view res
     if (recusada) pagina["regrasLinha"] = std::move(regras);
 }
 
+void AcrescentarCabecalhoTela(const TnDMPowerParam& processo, std::string_view resultado,
+                              nlohmann::json& pagina) {
+    if (pagina.contains("documento") || pagina.contains("bandas")) return;
+    const auto* tela = TelaResultadoDo(processo);
+    if (tela == nullptr) return;
+    auto textos = tela->Cabecalho(resultado);
+    if (!textos.empty()) pagina["bandas"] = std::move(textos);
+}
+
 } // namespace fw::web

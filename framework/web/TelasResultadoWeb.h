@@ -21,5 +21,9 @@ void AcrescentarDeclaracaoTela(const TnDMPowerParam& processo, nlohmann::json& j
 // refuses some rows an edit, the focus or their detail.
 void AcrescentarEstilosTela(const TnDMPowerParam& processo, std::string_view resultado, std::size_t offset,
                             nlohmann::json& pagina);
+// "bandas": the heading texts the screen puts above the grid of `resultado`, on a page with no document
+// and no bands of its own.
+void AcrescentarCabecalhoTela(const TnDMPowerParam& processo, std::string_view resultado,
+                              nlohmann::json& pagina);
 
 } // namespace fw::web

@@ -16,6 +16,9 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -207,9 +210,9 @@ TVornDPConferenciaEquals::TVornDPConferenciaEquals(fw::Sessao& s)
                                                               ds.FieldByName("CONCILIADO").AsInteger())));
         });
     }
-    // The marks stay in the grids until an action takes them.
-    AddAction("nActMarcarDadosEquals", "Selecionar", [](fw::TnAction&) {});
-    AddAction("nActMarcarLctosEquals", "Selecionar", [](fw::TnAction&) {});
+    // The marks stay in the grids until an action takes them; each side's marks are followed on the other.
+    AddAction("nActMarcarDadosEquals", "Selecionar", [this](fw::TnAction&) { MarcarLctosDosCartoes(); });
+    AddAction("nActMarcarLctosEquals", "Selecionar", [this](fw::TnAction&) { MarcarCartoesDosLctos(); });
     AddAction(kAcaoGerarEquals, "Gerar Lançamentos", [this](fw::TnAction&) { GerarLancamentos(); });
     AddAction(kAcaoExcluirEquals, "Excluir", [this](fw::TnAction&) { ExcluirLancamentos(); });
     fw::PublicarAcaoDoResultado(*this, kAcaoGerarEquals, kResultadoDadosEquals);
@@ -340,6 +343,62 @@ std::vector<std::size_t> TVornDPConferenciaEquals::Marcadas(const char* resultad
     for (grade.First(); !grade.Eof(); grade.Next(), ++i)
         if (grade.FieldByName("SELECIONADO").AsInteger() == 1) marcadas.push_back(i);
     return marcadas;
+}
+
+namespace {
+
+// Sets the row's mark and tie, posting only a row that changes (its style follows on post).
+void MarcarLinhaConfEquals(fw::TnClientDataSet& ds, int selecionado, std::optional<int> conciliado) {
+    const bool muda = ds.FieldByName("SELECIONADO").AsInteger() != selecionado ||
+                      (conciliado && ds.FieldByName("CONCILIADO").AsInteger() != *conciliado);
+    if (!muda) return;
+    ds.Edit();
+    ds.FieldByName("SELECIONADO").SetValue(fw::Variant(selecionado));
+    if (conciliado) fw::GravarAutomatico(ds.FieldByName("CONCILIADO"), fw::Variant(*conciliado));
+    ds.Post();
+}
+
+} // namespace
+
+void TVornDPConferenciaEquals::MarcarLctosDosCartoes() {
+    auto& dados = Resultado(kResultadoDadosEquals);
+    auto& lctos = Resultado(kResultadoLctosEquals);
+    // Only a card row that has its entries carries marks over.
+    std::map<std::string, int> marcaPorChave;
+    for (dados.First(); !dados.Eof(); dados.Next())
+        if (dados.FieldByName("CONCILIADO").AsInteger() == 1)
+            marcaPorChave[dados.FieldByName("ID").AsString()] = dados.FieldByName("SELECIONADO").AsInteger();
+    for (lctos.First(); !lctos.Eof(); lctos.Next())
+        if (const auto it = marcaPorChave.find(lctos.FieldByName("ID").AsString()); it != marcaPorChave.end())
+            MarcarLinhaConfEquals(lctos, it->second, it->second);
+    dados.First();
+    lctos.First();
+}
+
+void TVornDPConferenciaEquals::MarcarCartoesDosLctos() {
+    auto& dados = Resultado(kResultadoDadosEquals);
+    auto& lctos = Resultado(kResultadoLctosEquals);
+    std::set<std::string> chavesMarcadas;
+    for (lctos.First(); !lctos.Eof(); lctos.Next())
+        if (lctos.FieldByName("SELECIONADO").AsInteger() == 1)
+            chavesMarcadas.insert(lctos.FieldByName("ID").AsString());
+    std::set<std::string> chavesDosCartoes;
+    for (dados.First(); !dados.Eof(); dados.Next()) {
+        if (dados.FieldByName("CONCILIADO").AsInteger() != 1) continue;
+        const auto chave = dados.FieldByName("ID").AsString();
+        chavesDosCartoes.insert(chave);
+        MarcarLinhaConfEquals(dados, chavesMarcadas.count(chave) ? 1 : 0, std::nullopt);
+    }
+    // An entry of a marked card row is marked and tied with it; one of no marked row is untied.
+    for (lctos.First(); !lctos.Eof(); lctos.Next()) {
+        const auto chave = lctos.FieldByName("ID").AsString();
+        if (chavesMarcadas.count(chave) && chavesDosCartoes.count(chave))
+            MarcarLinhaConfEquals(lctos, 1, 1);
+        else if (!chavesMarcadas.count(chave))
+            MarcarLinhaConfEquals(lctos, lctos.FieldByName("SELECIONADO").AsInteger(), 0);
+    }
+    dados.First();
+    lctos.First();
 }
 
 void TVornDPConferenciaEquals::GerarLancamentos() {

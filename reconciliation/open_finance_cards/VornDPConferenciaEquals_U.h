@@ -28,6 +28,10 @@ public:
     void ExcluirLancamentos();
     // The entry of the entry grid's current row opened in the entry register.
     void AbrirLcto();
+    // The marks of one side followed on the other, by the rows' common key: a posted card row marked or
+    // cleared takes its entries with it; an entry marked marks its card row and the row's other entries.
+    void MarcarLctosDosCartoes();
+    void MarcarCartoesDosLctos();
 
     std::vector<fw::CartaoCalculado> CartoesCalculados(std::string_view nome) const override;
     std::string GetFormClass() const override { return "TVornFPConferenciaEquals"; }

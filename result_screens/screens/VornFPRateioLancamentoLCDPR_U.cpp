@@ -5,8 +5,8 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnGerentecxGrid.h"
-#include "framework/dm/nDMcxStyles.h"
 #include "result_screens/screens/TelaGradeUnica.h"
+#include "result_screens/screens/TelasLCDPR.h"
 
 #include <memory>
 #include <string>
@@ -15,19 +15,6 @@ namespace vorn {
 namespace {
 
 constexpr const char* kClasseFPRateioLancamentoLCDPR = "TVornFPRateioLancamentoLCDPR";
-
-std::string EstiloFPRateioLancamentoLCDPR(fw::TnClientDataSet& ds) {
-    const auto* estado = ds.FindField("TEMALTERACAO");
-    if (estado == nullptr || estado->IsNull()) return {};
-    switch (estado->AsInteger()) {
-    case 1:
-        return std::string(fw::nDMcxStyles::Enfase);
-    case 2:
-        return std::string(fw::nDMcxStyles::Alerta);
-    default:
-        return {};
-    }
-}
 
 class TVornFPRateioLancamentoLCDPR : public TnTelaGradeUnica {
 public:
@@ -38,7 +25,7 @@ protected:
         grid.SetNavegadorVisivel(false);
         grid.SetSomenteLeitura(false);
         grid.OcultarColunas("CODIGOEMPRESA;CODIGOESTAB;POSSUIRELACIONAMENTO;TEMALTERACAO;ESTILO");
-        grid.SetDoOnGetContentStyle(&EstiloFPRateioLancamentoLCDPR);
+        grid.SetDoOnGetContentStyle(&EstiloAlteracaoLCDPR);
         if (!grid.GetDetalhes().empty()) return;
         auto& rateio = grid.CriarDetalheBanded("CdsRateio", Processo().Resultado("CdsRateio"), "CHAVELCTOCTB",
                                                "CHAVELCTOCTB");
@@ -46,7 +33,7 @@ protected:
         rateio.SetNavegadorVisivel(false);
         rateio.SetSomenteLeitura(false);
         rateio.OcultarColunas("CHAVELCTOCTB;SEQ;TEMALTERACAO;ESTILO");
-        rateio.SetDoOnGetContentStyle(&EstiloFPRateioLancamentoLCDPR);
+        rateio.SetDoOnGetContentStyle(&EstiloAlteracaoLCDPR);
     }
 
     nlohmann::json Opcoes() const override {

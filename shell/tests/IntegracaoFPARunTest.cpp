@@ -85,9 +85,9 @@ TEST_F(IntegracaoFPARunTest, ImportaPelaLinhaDeComandoEGeraOMANAD) {
     EXPECT_NE(r.saida.find("1 lançamento(s) integrado(s)."), std::string::npos) << r.saida;
     EXPECT_EQ(Lancados(), "1101/2201 1500.00");
 
-    const auto manad =
-        Vorn({"TVornDPGerarArqMagnetico", "-p", "pCodigoEmpresa=1", "-p", "pDataInicial=01/01/2024", "-p",
-              "pDataFinal=31/01/2024", "-p", "pArqDestino=manad/PREVI.TXT", "-p", "pCodigoMunicipio=50308"});
+    const auto manad = Vorn({"TVornDPGerarArqMagnetico", "-p", "pCodigoEmpresa=1", "-p",
+                             "pDataInicial=01/01/2024", "-p", "pDataFinal=31/01/2024", "-p",
+                             "pArqDestino=manad/PREVI.TXT", "-p", "pCodigoMunicipio=3550308"});
     ASSERT_EQ(manad.codigo, 0) << manad.erros << manad.saida;
     EXPECT_NE(manad.saida.find("Arquivo gerado em PREVI.TXT"), std::string::npos) << manad.saida;
     const auto texto = fw::Cp1252ParaUtf8(fw::teste::PastaTemporaria::Ler(dados_ / "manad" / "PREVI.TXT"));
@@ -99,7 +99,7 @@ TEST_F(IntegracaoFPARunTest, ImportaPelaLinhaDeComandoEGeraOMANAD) {
     // A path outside the data folder is refused before anything is written.
     const auto fora =
         Vorn({"TVornDPGerarArqMagnetico", "-p", "pCodigoEmpresa=1", "-p", "pDataInicial=01/01/2024", "-p",
-              "pDataFinal=31/01/2024", "-p", "pArqDestino=../PREVI.TXT", "-p", "pCodigoMunicipio=50308"});
+              "pDataFinal=31/01/2024", "-p", "pArqDestino=../PREVI.TXT", "-p", "pCodigoMunicipio=3550308"});
     EXPECT_NE(fora.codigo, 0);
     EXPECT_NE(fora.erros.find("pasta de dados"), std::string::npos) << fora.erros;
     EXPECT_FALSE(std::filesystem::exists(linha_.Pasta().Caminho() / "PREVI.TXT"));

@@ -73,9 +73,39 @@ export function registrarTestesConferenciaCartao({ teste, verificar, url, senha,
     return vista;
   };
 
+  // Marks followed across the grids by "Selecionar": a posted sale marked marks its two entries and cleared
+  // clears them; one entry marked marks its sale and the sale's other entry.
+  const marcasSeguidas = async (page, dados, lctos) => {
+    const marcados = async (grade) =>
+      (await grade.locator('.ag-row[row-index] .ag-cell[col-id="SELECIONADO"]').allTextContents()).filter((t) => ['1', 'Sim'].includes(t.trim())).length;
+    const esperar = async (grade, n, oque) => {
+      for (let i = 0; i < 100 && (await marcados(grade)) !== n; i += 1) await page.waitForTimeout(100);
+      verificar((await marcados(grade)) === n, `${oque}: ${await marcados(grade)} marked, not ${n}`);
+    };
+    const selecionar = async (grade) => {
+      const resposta = page.waitForResponse((r) => r.request().method() === 'POST' && /\/save$/.test(r.url()));
+      await grade.locator('button.principal', { hasText: 'Selecionar' }).click();
+      verificar((await resposta).status() === 200, 'marks saved');
+    };
+    await marcar(dados, 0);
+    await selecionar(dados);
+    await esperar(lctos, 2, 'the sale\'s entries');
+    await celula(dados, 0, 'SELECIONADO').dblclick();
+    await dados.locator('.ag-cell-inline-editing input').fill('0');
+    await dados.locator('.ag-cell-inline-editing input').press('Enter');
+    await selecionar(dados);
+    await esperar(lctos, 0, 'the entries cleared');
+    await marcar(lctos, 0);
+    await selecionar(lctos);
+    await esperar(lctos, 2, 'the entry and its sale\'s other');
+    await esperar(dados, 1, 'its sale');
+    await page.screenshot({ path: path.join(fotos, 'conferencia-cartao-marcas.png') });
+  };
+
   // The first two card rows posted (each sale's net value and fee, an entry of two sides each), then one
-  // entry marked and deleted, which takes its sale's two entries.
-  const postarDuasExcluirUma = async (page, vista, foto) => {
+  // entry marked and deleted, which takes its sale's two entries; with `marcas`, the marks followed across
+  // the grids before the deletion.
+  const postarDuasExcluirUma = async (page, vista, foto, marcas = false) => {
     const dados = vista.locator('.bloco-resultado[data-resultado="CdsDadosEquals"] .resultado-editavel');
     const cabecalhos = await dados.locator('.ag-header-cell[col-id]').allTextContents();
     verificar(cabecalhos.some((c) => c.includes('Valor Bruto')) && !cabecalhos.some((c) => /^[A-Z]{6,}$/.test(c.trim())), `columns: ${cabecalhos}`);
@@ -86,6 +116,7 @@ export function registrarTestesConferenciaCartao({ teste, verificar, url, senha,
     const lctos = vista.locator('.bloco-resultado[data-resultado="CdsLctosContabeis"] .resultado-editavel');
     await esperarLinhasGrade(lctos, 4);
     await page.screenshot({ path: path.join(fotos, foto) });
+    if (marcas) await marcasSeguidas(page, dados, lctos);
 
     await marcar(lctos, 0);
     await lctos.locator('button[data-acao="nActExcluirLancamentos"]').click();
@@ -99,7 +130,8 @@ export function registrarTestesConferenciaCartao({ teste, verificar, url, senha,
     await selecionarEmpresa(page, 2);
     // Two days of two brands and two payment forms, none posted.
     const vista = await abrirConferencia(page, '27/02/2026', '28/02/2026', 8);
-    await postarDuasExcluirUma(page, vista, 'conferencia-cartao.png');
+    await postarDuasExcluirUma(page, vista, 'conferencia-cartao.png', true);
+
   });
 
   teste('card import: a day read from the platform, the monitor at "Integração Concluída", two of its sales posted and one deleted', async (page) => {

@@ -195,4 +195,58 @@ export function registrarTestesConsultasLancamentos({ teste, verificar, url, sen
     await vista.getByText('Nenhum registro foi encontrado.').first().waitFor({ timeout: 60000 });
     await fecharAba(page, vista);
   }));
+
+  teste('entry consultations: a custom query saved as a menu entry and run from the menu as built', (page) => naEmpresa(page, 1, async () => {
+    const vista = await abrir(page, 'Consultas', ['Consultas Personalizadas'], 'TVornDPConsultaPersonalizada');
+    const nome = `Saídas sem contrapartida ${Date.now() % 100000}`;
+    const definicao = {
+      tabelas: ['LctoCtbDeb', 'PlanoEspec'],
+      colunas: [
+        { tabela: 'PlanoEspec', coluna: 'DESCRCONTA' },
+        { tabela: 'LctoCtbDeb', coluna: 'VALORLCTOCTB' },
+      ],
+      condicoes: [{ tabela: 'LctoCtbDeb', coluna: 'COMPLHIST', operador: '=', valor: COMPLEMENTO_SEM_CONTRAPARTIDA }],
+    };
+    await preencher(vista, 'pCodigoEmpresa', '1');
+    await vista.locator('[data-param="pDefinicao"]').fill(JSON.stringify(definicao));
+    await vista.locator('[data-param="pDefinicao"]').press('Tab');
+    await preencher(vista, 'pNomeMenu', nome);
+    await vista.locator('button[data-acao="actSalvarConsultaMenu"]').click();
+    const aviso = page.getByRole('dialog');
+    await aviso.getByText(`Consulta "${nome}" salva no menu Consultas Personalizadas.`).waitFor({ timeout: 30000 });
+    await aviso.getByRole('button', { name: 'OK', exact: true }).click();
+    await fecharAba(page, vista);
+
+    // The menu read again lists it under the query builder's group; chosen there, it runs as it was built.
+    let acao = null;
+    for (let i = 0; i < 50 && !acao; i += 1) {
+      acao = await page.evaluate(async (caption) => {
+        const r = await fetch('/api/menu', { headers: { Accept: 'application/json' } });
+        const procurar = (no) => {
+          for (const a of no.acoes ?? []) if (a.caption === caption) return a.nome;
+          for (const f of no.filhos ?? []) {
+            const achada = procurar(f);
+            if (achada) return achada;
+          }
+          return null;
+        };
+        return procurar((await r.json()).menu);
+      }, nome);
+      if (!acao) await page.waitForTimeout(100);
+    }
+    verificar(!!acao, `the saved query in the menu: ${acao}`);
+    await abrirPeloCaminhoDoMenu(page, 'Consultas', ['Consultas Personalizadas'], acao);
+    const salva = page.locator('section.vista-processo[data-classe="TVornDPConsultaPersonalizada"]').last();
+    await salva.waitFor();
+    verificar(JSON.parse(await salva.locator('[data-param="pDefinicao"]').inputValue()).tabelas.includes('LctoCtbDeb'), 'the saved definition on the panel');
+    await preencher(salva, 'pCodigoEmpresa', '1');
+    await salva.getByRole('button', { name: 'Executar' }).click();
+    await salva.getByRole('heading', { name: 'Resultado (1 linha(s))' }).waitFor({ timeout: 60000 });
+    const bloco = salva.locator('.bloco-resultado').first();
+    await bloco.locator('.ag-row[row-index="0"]').first().waitFor();
+    const celulas = (await bloco.locator('.ag-row[row-index="0"] .ag-cell').allTextContents()).map((c) => c.trim());
+    verificar(celulas.includes(VALOR_SEM_CONTRAPARTIDA), `the entry's amount: ${celulas}`);
+    await page.screenshot({ path: path.join(fotos, 'consulta-salva-menu.png') });
+    await fecharAba(page, salva);
+  }));
 }

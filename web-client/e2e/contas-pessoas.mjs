@@ -86,10 +86,18 @@ export function registrarTestesContasPessoas({ teste, verificar, url, senha, fot
     }
     await grade.locator('button[data-acao="ActSalvarProcesso"]').click();
     await grade.getByText('Alterações salvas.').waitFor({ timeout: 120000 });
+    // The save says what it did to the account.
+    await grade.getByText(new RegExp(`Conta ${CONTA_VARIANTE}: Foram realizadas \\d+ alterações com sucesso!`)).waitFor({ timeout: 60000 });
     const contas = await contasDaEmpresa(page);
     verificar(contas.includes(RESERVA) && !contas.includes(Number(CONTA_VARIANTE)), `the account moved to ${RESERVA}`);
     // The other proposals were left as they were.
     verificar(DUPLICADAS.every((c) => contas.includes(c)), 'the accounts not saved stay');
+    // Saved again with nothing proposed or changed: it says there was nothing to save.
+    for (const i of indices) {
+      if ((await textoCelula(grade, i, 'CodigoPessoa')) !== '') await digitarNaCelula(grade, i, 'CodigoPessoa', '');
+    }
+    await grade.locator('button[data-acao="ActSalvarProcesso"]').click();
+    await grade.getByText('Nenhuma conta com pessoa proposta ou alterada para salvar.').waitFor({ timeout: 60000 });
     verificar(!/TVorn|CONTACTB|CODIGO[A-Z]/.test(await vista.textContent()), 'no class or column names shown');
   });
 

@@ -118,7 +118,7 @@ export function registrarTestesIntegracaoFolha({ teste, verificar, url, senha, f
       ['pCodigoEmpresa', String(EMPRESA)],
       ['pDataInicial', `01/01/${ano}`],
       ['pDataFinal', `31/01/${ano}`],
-      ['pCodigoMunicipio', '50308'],
+      ['pCodigoMunicipio', '3550308'],
     ]) {
       const campo = vista.locator(`[data-param="${param}"]`);
       await campo.fill(valor);
@@ -139,6 +139,8 @@ export function registrarTestesIntegracaoFolha({ teste, verificar, url, senha, f
     const linhas = texto.split('\r\n').slice(0, -1);
     // The company's name in Windows-1252: "á" is one byte.
     verificar(linhas[0].startsWith('0000|Exatta Assessoria Contábil|48082027000105|'), `the opening record: ${linhas[0]}`);
+    // The municipality as the IBGE table codes it, seven digits.
+    verificar(linhas[0].split('|')[8] === '3550308', `the municipality: ${linhas[0]}`);
     verificar(bytes.includes(Buffer.from('Contábil', 'latin1')) && !bytes.includes(Buffer.from('Contábil', 'utf8')), 'written in Windows-1252');
     const tipos = linhas.map((l) => l.split('|')[0]);
     const quantos = (tipo) => tipos.filter((t) => t === tipo).length;

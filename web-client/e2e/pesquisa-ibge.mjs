@@ -31,8 +31,9 @@ async function abrirAssistente(page) {
   return { assistente, passo, param, ativo };
 }
 
-// The wizard on company 2 (PIA simplified, 2025) brought to its "Valores" step.
-async function assistentePIAEmValores(page) {
+// The wizard on company 2 (PIA simplified, 2025) brought to its "Valores" step; with `cnpj`, a structural
+// change (a merger) with that linked CNPJ.
+async function assistentePIAEmValores(page, { cnpj } = {}) {
   const etapas = await abrirAssistente(page);
   const { assistente, param, ativo } = etapas;
   await ativo('Parâmetros');
@@ -41,9 +42,13 @@ async function assistentePIAEmValores(page) {
   await param('pDataInicial').fill('01/01/2025');
   await param('pDataFinal').fill('31/12/2025');
   await param('pSituacaoCadastral3112').selectOption('01');
-  await param('pMudancasEstruturais').selectOption('00');
+  await param('pMudancasEstruturais').selectOption(cnpj ? '01' : '00');
+  if (cnpj) {
+    await param('pCNPJPrimeiro').fill(cnpj);
+    await param('pCNPJPrimeiro').press('Tab');
+  }
   await param('pFormaTributEmpresa').selectOption('3');
-  await param('pPOS307').selectOption('00');
+  await param('pPOS307').selectOption(cnpj ? '03' : '00');
   await assistente.getByRole('button', { name: 'Avançar' }).click();
   await ativo('Valores');
   return etapas;
@@ -99,6 +104,18 @@ export function registrarTestesPesquisaIBGE({ teste, verificar, url, senha, foto
     verificar(campos.length === 124, `124 fields, not ${campos.length}`);
     verificar(campos.slice(0, 4).join(';') === '57587199;0001;13;Vale Verde Alimentos Ltda', `identification: ${campos.slice(0, 4)}`);
     verificar(campos[62] === '8750000' && campos[107] === '0', `survey values: ${campos.slice(52, 108)}`);
+  });
+
+  teste('IBGE survey: the wizard\'s other answers (a linked CNPJ, other links) in the file the browser writes', async (page) => {
+    await abrirJanelaPrincipal(page, url, senha);
+    const etapas = await assistentePIAEmValores(page, { cnpj: '11.222.333/0001-81' });
+    await etapas.assistente.getByRole('button', { name: 'Avançar' }).click();
+    await etapas.ativo('Resultado');
+    const { texto } = await baixarArquivoPIA(page, etapas, downloads, 'respostas-');
+    const campos = texto.slice(0, -2).split(';');
+    verificar(campos.length === 124, `124 fields, not ${campos.length}`);
+    verificar(texto.includes(';01;11222333;0001;81;'), `the change and its CNPJ: ${texto.slice(0, 200)}`);
+    verificar(campos[122] === '03', `the other links: ${campos.slice(118)}`);
   });
 
   teste('IBGE survey: a value adjusted in the wizard\'s values grid goes into the file', async (page) => {

@@ -29,7 +29,8 @@ export function registrarTestesQ100Rural({ teste, verificar, url, senha, fotos }
   };
   const linhas = (grade) => grade.evaluate((g) => new Set([...g.querySelectorAll('.ag-row[row-index]')].map((r) => r.getAttribute('row-index'))).size);
 
-  teste('Q100 generation: the demo farm month gets a replicated property, saved and listed again', async (page) => {
+  // The generation over the demo farm's last month, its panel filled; `executar` runs it and answers its grid.
+  const abrir = async (page) => {
     // Wide enough for every column of the grid to be drawn.
     await abrirJanelaPrincipal(page, url, senha, { width: 3000, height: 1100 });
     await selecionarEmpresa(page, EMPRESA);
@@ -56,6 +57,11 @@ export function registrarTestesQ100Rural({ teste, verificar, url, senha, fotos }
       await grade.locator('.ag-row[row-index="0"]').first().waitFor({ timeout: 60000 });
       return grade;
     };
+    return executar;
+  };
+
+  teste('Q100 generation: the demo farm month gets a replicated property, saved and listed again', async (page) => {
+    const executar = await abrir(page);
     let grade = await executar();
     const cabecalhos = (await grade.locator('.ag-header-cell-text').allTextContents()).map((c) => c.trim());
     verificar(['Código Imóvel', 'Origem Recurso', 'Tipo Lançamento'].every((c) => cabecalhos.includes(c)), `captions: ${cabecalhos}`);
@@ -96,6 +102,28 @@ export function registrarTestesQ100Rural({ teste, verificar, url, senha, fotos }
     for (let i = 0; i < total; i += 1) {
       verificar((await textoCelula(grade, i, 'CODIGOIMOVEL')) === IMOVEL, `row ${i} property: ${await textoCelula(grade, i, 'CODIGOIMOVEL')}`);
       verificar((await textoCelula(grade, i, 'ORIGEMRECURSO')) === 'Caixa', `row ${i} origin: ${await textoCelula(grade, i, 'ORIGEMRECURSO')}`);
+    }
+  });
+
+  teste('Q100 generation: a filter on the grid narrows its rows and "Marcar todos" marks only those', async (page) => {
+    const executar = await abrir(page);
+    const grade = await executar();
+    const total = await linhas(grade);
+    const vendas = [];
+    for (let i = 0; i < total; i += 1) if ((await textoCelula(grade, i, 'DESCRHISTCTB')).startsWith('Venda')) vendas.push(await textoCelula(grade, i, 'CHAVELCTOCTB'));
+    verificar(vendas.length > 0 && vendas.length < total, `some rows are sales: ${vendas.length} of ${total}`);
+    const filtro = grade.getByRole('searchbox', { name: 'Filtrar linhas da grade' });
+    await filtro.fill('Venda');
+    await page.waitForFunction((n) => new Set([...document.querySelectorAll('.resultado-editavel .ag-row[row-index]')].map((r) => r.getAttribute('row-index'))).size === n, vendas.length);
+    verificar((await enviar(page, grade, 'ActMarcarTodosCloud')) === 200, 'marked');
+    await page.screenshot({ path: path.join(fotos, 'q100-filtro.png') });
+    // The filter cleared, only the sales are marked.
+    await filtro.fill('');
+    await page.waitForFunction((n) => new Set([...document.querySelectorAll('.resultado-editavel .ag-row[row-index]')].map((r) => r.getAttribute('row-index'))).size === n, total);
+    for (let i = 0; i < total; i += 1) {
+      const chave = await textoCelula(grade, i, 'CHAVELCTOCTB');
+      const marcada = await textoCelula(grade, i, 'GRAVAR');
+      verificar((marcada === '1') === vendas.includes(chave), `entry ${chave} marked "${marcada}"`);
     }
   });
 }

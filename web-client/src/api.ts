@@ -402,6 +402,9 @@ export type LinhaEditada = { linha: number; valores?: Record<string, Valor>; exc
 export interface CelulaSelecionada {
   linha: number | null;
   campo: string | null;
+  // The saved rows a filter of the grid leaves in view, by their positions: a whole-grid action ("Marcar
+  // todos") reaches only them. Absent: no filter, every row.
+  filtradas?: number[];
 }
 export interface RespostaSalvarResultado {
   executada: boolean;
@@ -540,7 +543,7 @@ export const api = {
   // Without `acao` the grid's save runs; with it, one of the grid's whole-grid actions.
   // A row action (`acao`) runs on the cell the user selected: `selecao` names its row and column.
   salvarResultado: (id: string, componente: string, linhas: LinhaEditada[], respostas?: Respostas, acao?: string, selecao?: CelulaSelecionada, arquivo?: string) =>
-    chamar<RespostaSalvarResultado>('POST', `/api/jobs/${q(id)}/results/${q(componente)}/save`, { linhas, respostas, acao, linhaAtual: selecao?.linha ?? undefined, campoAtual: selecao?.campo ?? undefined, arquivo }),
+    chamar<RespostaSalvarResultado>('POST', `/api/jobs/${q(id)}/results/${q(componente)}/save`, { linhas, respostas, acao, linhaAtual: selecao?.linha ?? undefined, campoAtual: selecao?.campo ?? undefined, linhasFiltradas: selecao?.filtradas, arquivo }),
   consultaCelula: (id: string, componente: string, campo: string, linha: number, texto: string) =>
     chamar<PaginaConsulta>('GET', `/api/jobs/${q(id)}/results/${q(componente)}/lookup/${q(campo)}${consulta({ linha, texto })}`),
   exportarUrl: (id: string, componente: string, formato: 'csv' | 'xlsx' | 'pdf', titulo: string) =>
@@ -729,7 +732,7 @@ export const apiAberturas = {
   acao: (id: string, acao: string, resultado: string, linha: number, respostas?: Respostas) =>
     chamar<RespostaAcaoResultado>('POST', `/api/openings/${q(id)}/actions/${q(acao)}`, { resultado, linha, respostas }),
   salvarResultado: (id: string, componente: string, linhas: LinhaEditada[], respostas?: Respostas, acao?: string, selecao?: CelulaSelecionada, arquivo?: string) =>
-    chamar<RespostaSalvarResultado>('POST', `/api/openings/${q(id)}/results/${q(componente)}/save`, { linhas, respostas, acao, linhaAtual: selecao?.linha ?? undefined, campoAtual: selecao?.campo ?? undefined, arquivo }),
+    chamar<RespostaSalvarResultado>('POST', `/api/openings/${q(id)}/results/${q(componente)}/save`, { linhas, respostas, acao, linhaAtual: selecao?.linha ?? undefined, campoAtual: selecao?.campo ?? undefined, linhasFiltradas: selecao?.filtradas, arquivo }),
   consultaCelula: (id: string, componente: string, campo: string, linha: number, texto: string) =>
     chamar<PaginaConsulta>('GET', `/api/openings/${q(id)}/results/${q(componente)}/lookup/${q(campo)}${consulta({ linha, texto })}`),
   acaoJob: (job: string, acao: string, resultado: string, linha: number, respostas?: Respostas) =>

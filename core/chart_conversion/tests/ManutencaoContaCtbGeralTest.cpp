@@ -160,6 +160,24 @@ TEST_F(ManutencaoContaCtbGeralTest, SalvarCorrigeLinhasPropostas) {
     EXPECT_EQ(p.Param("pTeveAlteracao").GetAsString(), "0");
 }
 
+// A save with no row proposed or changed writes nothing and says so.
+TEST_F(ManutencaoContaCtbGeralTest, SalvarSemLinhasADizer) {
+    auto& p = Rodar("2", "2");
+    auto& ds = p.Resultado("nClientDataSet");
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        ds.Edit();
+        ds.FieldByName("CodigoPessoa").SetValue(Variant());
+        ds.Post();
+    }
+    const auto antes = con.ExecuteQuery("SELECT COUNT(*) FROM PLANOESPEC")->Valor(0, 0).AsInt64();
+    p.ExecutarAction("ActSalvarProcesso");
+    EXPECT_NE(
+        p.GetMsgTreeLista().ParaTexto().find("Nenhuma conta com pessoa proposta ou alterada para salvar."),
+        std::string::npos)
+        << p.GetMsgTreeLista().ParaTexto();
+    EXPECT_EQ(con.ExecuteQuery("SELECT COUNT(*) FROM PLANOESPEC")->Valor(0, 0).AsInt64(), antes);
+}
+
 // A company without person groups, or without the supplier classification, is refused.
 TEST_F(ManutencaoContaCtbGeralTest, Recusas) {
     Exec("UPDATE CFGPLANOESPEC SET CLASSIFFORNEC = NULL");

@@ -749,7 +749,7 @@ protected:
                                                                {"pDataFinal", "31/03/2024"},
                                                                {"pArqDestino", "manad/PREVI.TXT"},
                                                                {"pIncluiChave", "0"},
-                                                               {"pCodigoMunicipio", "50308"}};
+                                                               {"pCodigoMunicipio", "3550308"}};
         todos.insert(todos.end(), itens.begin(), itens.end());
         for (const auto& [alias, valor] : todos)
             p.Param(alias).SetValue(valor);
@@ -766,11 +766,13 @@ protected:
 TEST_F(ArquivoMagneticoTest, ArquivoDaEmpresaPeloLeiautePublicado) {
     auto dm = fw::CriarDMNovo("TVornDPGerarArqMagnetico");
     auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
-    EXPECT_THROW(GerarMANAD(p, {{"pCodigoMunicipio", "3550308"}}), fw::EnParam);
+    // The municipality is the IBGE table's seven-digit code, written as typed.
+    for (const char* municipio : {"50308", "35503080", "355O308", ""})
+        EXPECT_THROW(GerarMANAD(p, {{"pCodigoMunicipio", municipio}}), fw::EnParam) << municipio;
     const auto hist = [&](const char* complemento) { return HistoricoMANAD(con, complemento); };
     const std::string esperado =
         "0000|Exatta Assessoria "
-        "Contábil|48082027000105||||SP||50308||000000000|0|01022024|31032024|002|61|2|\r\n"
+        "Contábil|48082027000105||||SP||3550308||000000000|0|01022024|31032024|002|61|2|\r\n"
         "0001|0|\r\n"
         "0050|Ana Contadora||12345678909|||SP1234O|01022024|31032024||||||||32851400||ana@exemplo.com.br|\r\n"
         "0100|Vorn Contabilidade||01022024|31032024||||||\r\n"
@@ -830,7 +832,7 @@ TEST_F(ArquivoMagneticoTest, CasosDoLeiaute) {
          empresa2Fevereiro,
          {},
          "0000|Vale Verde Alimentos - "
-         "Matriz|57587199000113||||SP||50308||000000000|0|01022024|29022024|002|61|"
+         "Matriz|57587199000113||||SP||3550308||000000000|0|01022024|29022024|002|61|"
          "2|\r\n"
          "0001|0|\r\n"
          "0050|" +
@@ -927,7 +929,7 @@ TEST_F(ArquivoMagneticoTest, CasosDoLeiaute) {
          empresa2Fevereiro,
          {"0000"},
          "0000|Vale Verde Alimentos - Ribeirão "
-         "Preto|57587199000202||||SP||50308||000000000|0|01022024|29022024|002|61|2|\r\n",
+         "Preto|57587199000202||||SP||3550308||000000000|0|01022024|29022024|002|61|2|\r\n",
          "A empresa não tem o estabelecimento 1: o arquivo identifica o estabelecimento 2."},
     };
     auto dm = fw::CriarDMNovo("TVornDPGerarArqMagnetico");
@@ -973,7 +975,7 @@ TEST_F(IntegracaoFPATest, NavegadorArquivoEnviadoEMANADSemCaminho) {
     const std::vector<std::pair<std::string, std::string>> manad{{"pCodigoEmpresa", "1"},
                                                                  {"pDataInicial", "01/02/2024"},
                                                                  {"pDataFinal", "29/02/2024"},
-                                                                 {"pCodigoMunicipio", "50308"}};
+                                                                 {"pCodigoMunicipio", "3550308"}};
     // On the desktop a file that is not there is refused, and the path is asked.
     EXPECT_THROW(validar("TVornDPIntegracaoFPA", fpa), fw::EnParam);
     EXPECT_TRUE(validar("TVornDPGerarArqMagnetico", manad).Param("pArqDestino").Visivel());

@@ -441,7 +441,8 @@ TEST_F(PesquisaIBGETest, AssistenteCalculaMostraESalvaAjustes) {
                                                           {"pDataFinal", "2024-12-31"},
                                                           {"pPastaDestino", "ibge-assistente"},
                                                           {"pSituacaoCadastral3112", "01"},
-                                                          {"pMudancasEstruturais", "00"},
+                                                          {"pMudancasEstruturais", "01"},
+                                                          {"pCNPJPrimeiro", "11.222.333/0001-81"},
                                                           {"pFormaTributEmpresa", "1"}})
         params.Param(alias).SetValue(valor);
     ASSERT_TRUE(w.Avancar());
@@ -471,20 +472,21 @@ TEST_F(PesquisaIBGETest, AssistenteCalculaMostraESalvaAjustes) {
     const auto arquivo = fw::PegarPastaDados() / "ibge-assistente" / "PAS-Empresa-1-Ano-2024.CSV";
     ASSERT_TRUE(std::filesystem::exists(arquivo));
     std::filesystem::remove(arquivo);
-    // The result step's panel carries the wizard's answers: a new instance run on its values, out of the
-    // wizard (as the browser runs it), writes them into the file.
+    // The result step's panel carries every answer of the wizard: a new instance run on its values, out of
+    // the wizard (as the browser runs it), writes them into the file, the linked tax id too.
     auto& resultado = dynamic_cast<fw::TnDMPowerParam&>(*w.Ativo().modulo);
     auto dm = fw::CriarDMNovo("TVornDPGerarDadosPesquisaIBGEResult");
     auto& avulso = dynamic_cast<fw::TnDMPowerParam&>(*dm);
-    for (const char* alias : {"pCodigoEmpresa", "pDataInicial", "pPastaDestino", "pSituacaoCadastral3112",
-                              "pMudancasEstruturais", "pFormaTributEmpresa"})
-        avulso.Param(alias).SetValue(resultado.Param(alias).GetAsString());
+    for (const auto& item : resultado.Declaracao().itens)
+        avulso.Param(item.alias).SetValue(resultado.Param(item.alias).GetAsString());
+    EXPECT_EQ(avulso.Param("pCNPJPrimeiro").GetAsString(), "11.222.333/0001-81");
     avulso.Executar();
     ASSERT_TRUE(std::filesystem::exists(arquivo));
     {
         std::ifstream entrada(arquivo, std::ios::binary);
         const std::string linha{std::istreambuf_iterator<char>(entrada), {}};
-        EXPECT_NE(linha.find(";01;00;"), std::string::npos) << linha;
+        EXPECT_NE(linha.find(";01;01;"), std::string::npos) << linha;
+        EXPECT_NE(linha.find(";11222333;0001;81;"), std::string::npos) << linha;
     }
     std::filesystem::remove(arquivo);
     fw::DestruirDM("TVornDPWizardGerarDadosPesquisaIBGE");

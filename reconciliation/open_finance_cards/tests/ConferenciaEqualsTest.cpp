@@ -466,6 +466,69 @@ TEST_F(ConferenciaEqualsTest, TelaGeraExcluiEMostraOsTotais) {
     EXPECT_EQ(visiveis(), "001110");
 }
 
+// Each side's marks followed on the other by the rows' key: a posted sale marked or cleared takes its two
+// entries with it; an entry marked marks its sale and the sale's other entry, and clearing it clears them; a
+// sale without entries carries nothing over.
+TEST_F(ConferenciaEqualsTest, MarcasDeUmLadoSeguidasNoOutro) {
+    Venda({.dia = 5, .bandeira = 3, .forma = 1, .bruto = "100.00", .taxa = "2.50"});
+    Venda({.dia = 6, .bandeira = 3, .forma = 1, .bruto = "40.00", .taxa = "1.00"});
+    auto dm = TelaDeVendas();
+    auto& p = dynamic_cast<TVornDPConferenciaEquals&>(*dm);
+    p.Executar();
+    auto& dados = p.Resultado(kResultadoDadosEquals);
+    dados.First();
+    dados.Edit();
+    dados.FieldByName("SELECIONADO").SetValue(Variant(1));
+    dados.Post();
+    ASSERT_TRUE(p.ExecutarAction("nActGerarLancamentos"));
+    Venda({.dia = 7, .bandeira = 3, .forma = 1, .bruto = "10.00", .taxa = "0.10"});
+    p.Executar();
+    auto& lctos = p.Resultado(kResultadoLctosEquals);
+    ASSERT_EQ(lctos.RecordCount(), 2);
+    // Each row as "mark/tie", card rows then entries.
+    const auto marcas = [&] {
+        std::string r;
+        for (auto* ds : {&dados, &lctos}) {
+            for (ds->First(); !ds->Eof(); ds->Next())
+                r += fmt::format("{}/{} ", ds->FieldByName("SELECIONADO").AsInteger(),
+                                 ds->FieldByName("CONCILIADO").AsInteger());
+            r += "| ";
+        }
+        return r;
+    };
+    const auto marcar = [](fw::TnClientDataSet& ds, int linha, int valor) {
+        ds.First();
+        ds.MoveBy(linha);
+        ds.Edit();
+        ds.FieldByName("SELECIONADO").SetValue(Variant(valor));
+        ds.Post();
+    };
+    EXPECT_EQ(marcas(), "0/1 0/0 0/0 | 0/0 0/0 | ");
+    struct Passo {
+        const char* nome;
+        bool cartao;
+        int linha;
+        int valor;
+        const char* marcas;
+    };
+    for (const auto& passo : std::vector<Passo>{
+             {"venda lançada marcada", true, 0, 1, "1/1 0/0 0/0 | 1/1 1/1 | "},
+             {"venda lançada desmarcada", true, 0, 0, "0/1 0/0 0/0 | 0/0 0/0 | "},
+             {"venda sem lançamentos", true, 2, 1, "0/1 0/0 1/0 | 0/0 0/0 | "},
+             {"um lançamento marcado", false, 1, 1, "1/1 0/0 1/0 | 1/1 1/1 | "},
+         }) {
+        SCOPED_TRACE(passo.nome);
+        marcar(passo.cartao ? dados : lctos, passo.linha, passo.valor);
+        ASSERT_TRUE(p.ExecutarAction(passo.cartao ? "nActMarcarDadosEquals" : "nActMarcarLctosEquals"));
+        EXPECT_EQ(marcas(), passo.marcas);
+    }
+    // Both entries cleared: the sale is cleared and its entries untied.
+    marcar(lctos, 0, 0);
+    marcar(lctos, 1, 0);
+    ASSERT_TRUE(p.ExecutarAction("nActMarcarLctosEquals"));
+    EXPECT_EQ(marcas(), "0/1 0/0 1/0 | 0/0 0/0 | ");
+}
+
 TEST_F(ConferenciaEqualsTest, TelaMostraCadaLinhaComoAConferenciaALeu) {
     Venda({.dia = 5, .bandeira = 3, .forma = 1, .bruto = "100.00", .taxa = "2.50"});
     Venda({.dia = 4, .bandeira = 4, .forma = 2, .bruto = "50.00", .taxa = "0.60"});

@@ -93,6 +93,8 @@ export class GradeEditavel {
   private readonly estadoEl = h('span', { class: 'texto-progresso', role: 'status' });
   // What the last row action reported.
   private readonly mensagensEl = h('div', { class: 'mensagens-grade', 'aria-label': 'Mensagens da ação' });
+  // Narrows the rows in view by any text of their cells, as they are shown.
+  private readonly filtroEl = h('input', { type: 'search', class: 'filtro-grade', placeholder: 'Filtrar linhas', 'aria-label': 'Filtrar linhas da grade', oninput: () => this.grade.setGridOption('quickFilterText', this.filtroEl.value) });
   private readonly novaLinhaBtn = h('button', { type: 'button', 'data-acao': 'novaLinha', onclick: () => this.novaLinha() }, 'Nova linha');
 
   constructor(
@@ -122,7 +124,7 @@ export class GradeEditavel {
       botoes.push(h('button', { type: 'button', 'data-acao': 'consultarCelula', title: 'Pesquisar o valor da célula (F2)', onclick: () => void this.consultarCelula() }, 'Pesquisar'));
     if (this.edicao.inserir) botoes.push(this.novaLinhaBtn);
     botoes.push(h('button', { type: 'button', 'data-acao': 'descartar', onclick: () => this.carregar(this.ultimaPagina) }, 'Desfazer alterações'));
-    this.el = h('div', { class: 'resultado-editavel' }, this.cartoesEl, h('div', { class: 'acoes-tela', role: 'toolbar', 'aria-label': 'Ações da grade' }, botoes, this.estadoEl), this.erroEl, this.mensagensEl, this.gradeEl);
+    this.el = h('div', { class: 'resultado-editavel' }, this.cartoesEl, h('div', { class: 'acoes-tela', role: 'toolbar', 'aria-label': 'Ações da grade' }, botoes, this.filtroEl, this.estadoEl), this.erroEl, this.mensagensEl, this.gradeEl);
     this.criar();
     this.carregar(pagina);
   }
@@ -184,6 +186,7 @@ export class GradeEditavel {
           valueGetter: (p) => p.data?.valores[c.nome] ?? null,
           valueSetter: (p) => this.alterar(p.data, c, String(p.newValue ?? '')),
           valueFormatter: (p) => mostrarValor((p.value as Valor) ?? null, c),
+          getQuickFilterText: (p) => mostrarValor((p.value as Valor) ?? null, c),
           cellClassRules: {
             'celula-editavel': (p) => editavel(c.nome) && !!p.data && this.aberta(p.data),
             'celula-erro': (p) => p.data?.erroCampo?.toUpperCase() === c.nome.toUpperCase(),
@@ -472,7 +475,17 @@ export class GradeEditavel {
     return {
       linha: (linhaFoco ?? this.grade.getSelectedRows()[0])?.linha ?? null,
       campo: coluna && coluna !== '__estado' ? coluna : null,
+      ...(this.filtroEl.value.trim() ? { filtradas: this.linhasFiltradas() } : {}),
     };
+  }
+
+  // The saved rows the filter leaves in view, by their positions in the result.
+  private linhasFiltradas(): number[] {
+    const posicoes: number[] = [];
+    this.grade.forEachNodeAfterFilter((n) => {
+      if (typeof n.data?.linha === 'number') posicoes.push(n.data.linha);
+    });
+    return posicoes;
   }
 
   // The selected row's position in the result; null for none or a row not saved yet.
