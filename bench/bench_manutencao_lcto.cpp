@@ -57,6 +57,9 @@ void CriarModelo() {
     CriarLancamentosBench(con, ctx.lancamentos, "'2024-03-01'", kManutencaoLctoConciliados);
     fw::Transacao transacao(con);
     con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa')");
+    // The date change checks the new date against the company's fiscal year.
+    con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES (1, "
+                      "'2024-01-01', '2024-12-31')");
     con.ExecuteDirect("WITH RECURSIVE SEQ(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM SEQ WHERE I < 50) "
                       "INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) SELECT I, 'Pagamento ref. "
                       "contrato ' || I FROM SEQ");
@@ -294,6 +297,13 @@ void Imprimir(const Coletor& coletor) {
                "complement length; balances\n");
     for (const auto& [lado, texto] : Ctx().restos)
         fmt::print("{:<26} {}\n", lado, texto);
+    for (const auto& lado : Lados()) {
+        const auto& restos = Ctx().restos;
+        const auto a = restos.find(lado.processo);
+        const auto b = restos.find(lado.nua);
+        if (a != restos.end() && b != restos.end())
+            fmt::print("{:<20} same rows as bare: {}\n", lado.processo, a->second == b->second ? "yes" : "NO");
+    }
 }
 
 int Rodar(int argc, char** argv) {
