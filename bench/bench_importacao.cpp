@@ -89,8 +89,7 @@ int ContasImportacao() {
 
 // One entry a line, debit and credit accounts apart; every day of 2024 balances within its own rows. The same
 // seed gives the same entries to every caller.
-template <typename Cada>
-void GerarLinhasImportacao(Cada cada) {
+template <typename Cada> void GerarLinhasImportacao(Cada cada) {
     const auto& c = CtxImportacao();
     std::mt19937_64 rng(1);
     const auto sorteio = [&](int de, int ate) { return std::uniform_int_distribution<int>(de, ate)(rng); };
@@ -141,7 +140,8 @@ void ConferirPendenteImportacao(BancoImportacao& b) {
         "SELECT COUNT(*), SUM(VALORLCTOCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = 1");
     b.gravados[b.aConferir] =
         fmt::format("{}, sum {}", rs->Valor(0, 0).AsInt64(),
-                    rs->Valor(0, 1).IsNull() ? std::string("-") : fw::RoundValor(rs->Valor(0, 1).AsDecimal(), 2).ToString());
+                    rs->Valor(0, 1).IsNull() ? std::string("-")
+                                             : fw::RoundValor(rs->Valor(0, 1).AsDecimal(), 2).ToString());
     b.aConferir.clear();
     CtxImportacao().linhasGeradas = {};
 }

@@ -58,13 +58,20 @@ void CriarModelo() {
     fw::Transacao transacao(con);
     con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa')");
     // The date change checks the new date against the company's fiscal year.
-    con.ExecuteDirect("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES (1, "
-                      "'2024-01-01', '2024-12-31')");
+    con.ExecuteDirect(
+        "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES (1, "
+        "'2024-01-01', '2024-12-31')");
     con.ExecuteDirect("WITH RECURSIVE SEQ(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM SEQ WHERE I < 50) "
                       "INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) SELECT I, 'Pagamento ref. "
                       "contrato ' || I FROM SEQ");
     con.ExecuteDirect("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
                       "VALUES (1, 9001, 2, '1.09', 'Conta de destino')");
+    // The entries' own accounts (debits 1001 to 3000, credits 3001 to 3500), analytic: a process that moves
+    // a side checks the entry's accounts in the chart.
+    con.ExecuteDirect("WITH RECURSIVE SEQ(I) AS (SELECT 1001 UNION ALL SELECT I + 1 FROM SEQ WHERE I < 3500) "
+                      "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
+                      "SELECT 1, I, 2, "
+                      "'2.' || I, 'Conta ' || I FROM SEQ");
     con.ExecuteDirect(
         "WITH RECURSIVE SEQ(I) AS (SELECT 1001 UNION ALL SELECT I + 1 FROM SEQ WHERE I < 3500) "
         "INSERT INTO RATCENTROCUSTO (CODIGOEMPRESA, CONTACTB, CODIGOCENTROCUSTO, PERCRATEIO) SELECT 1, I, "
@@ -302,7 +309,8 @@ void Imprimir(const Coletor& coletor) {
         const auto a = restos.find(lado.processo);
         const auto b = restos.find(lado.nua);
         if (a != restos.end() && b != restos.end())
-            fmt::print("{:<20} same rows as bare: {}\n", lado.processo, a->second == b->second ? "yes" : "NO");
+            fmt::print("{:<20} same rows as bare: {}\n", lado.processo,
+                       a->second == b->second ? "yes" : "NO");
     }
 }
 

@@ -157,18 +157,19 @@ int LigarPeriodoPaginaTela(const OrdemBench& o, sqlite3_stmt* st) {
 }
 
 std::int64_t ContarBare(const OrdemBench& o) {
-    auto st = bench::PrepararSQLite(CtxPaginaTela().bare.get(),
-                                    fmt::format("SELECT COUNT(*), SUM(VALOR) FROM BENCHPAGINA{}",
-                                                o.periodo ? kPeriodoPaginaTela : ""));
+    auto st = bench::PrepararSQLite(
+        CtxPaginaTela().bare.get(),
+        fmt::format("SELECT COUNT(*), SUM(VALOR) FROM BENCHPAGINA{}", o.periodo ? kPeriodoPaginaTela : ""));
     LigarPeriodoPaginaTela(o, st.get());
     sqlite3_step(st.get());
     return sqlite3_column_int64(st.get(), 0);
 }
 
 std::string SqlPaginaBare(const OrdemBench& o) {
-    return fmt::format("SELECT CODIGOEMPRESA, CODIGO, DESCRICAO, VALOR FROM BENCHPAGINA{} ORDER BY {} LIMIT ? "
-                       "OFFSET ?",
-                       o.periodo ? kPeriodoProvavelPaginaTela : "", o.sqlOrdem);
+    return fmt::format(
+        "SELECT CODIGOEMPRESA, CODIGO, DESCRICAO, VALOR FROM BENCHPAGINA{} ORDER BY {} LIMIT ? "
+        "OFFSET ?",
+        o.periodo ? kPeriodoProvavelPaginaTela : "", o.sqlOrdem);
 }
 
 // The page's keys in their order (the rows a side gave); on the bare side also its columns read as a user's
@@ -228,13 +229,15 @@ void ConferirPaginaTela() {
     sqlite3_trace_v2(camada->Handle(), SQLITE_TRACE_STMT, GuardarPaginaTela, &ultima);
     for (const auto& o : OrdensPaginaTela()) {
         bool iguais = true;
-        for (const auto offset : {ctx.offsets.front(), ctx.offsets[ctx.offsets.size() / 2], ctx.offsets.back()}) {
+        for (const auto offset :
+             {ctx.offsets.front(), ctx.offsets[ctx.offsets.size() / 2], ctx.offsets.back()}) {
             LerPaginaTela(o, offset);
             iguais = iguais && ChavesPaginaTela(o) == LerPaginaBare(o, offset);
         }
         const auto planoCamada = PlanoPaginaTela(camada->Handle(), ultima);
         const auto planoBare = PlanoPaginaTela(ctx.bare.get(), SqlPaginaBare(o));
-        ctx.conferencias.push_back(fmt::format("by {}: same rows: {}; same plan: {}", o.nome, iguais ? "yes" : "NO",
+        ctx.conferencias.push_back(fmt::format("by {}: same rows: {}; same plan: {}", o.nome,
+                                               iguais ? "yes" : "NO",
                                                planoCamada == planoBare ? "yes" : "NO"));
         if (planoCamada != planoBare)
             ctx.conferencias.push_back(fmt::format("  layer: {}\n  bare:  {}", planoCamada, planoBare));

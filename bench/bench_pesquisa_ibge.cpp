@@ -164,21 +164,6 @@ void PrepararPesquisaIbge() {
     }
 }
 
-std::vector<std::pair<std::string, std::string>> ParamsMotorPesquisaIbge(int empresa) {
-    return {{"pCodigoEmpresa", std::to_string(empresa)},
-            {"pCodigoEstab", ""},
-            {"pContaCtb", ""},
-            {"pClassifConta", ""},
-            {"pCodigoMoeda", "0"},
-            {"pRelacionarEstab", "0"},
-            {"pTipoAgruparData", "0"},
-            {"pTotalizarSintetica", "1"},
-            {"pConsiderarFiltroLctoCtb", "0"},
-            {"pDataInicial", "2024-01-01"},
-            {"pDataFinal", "2024-12-31"},
-            {"pFiltroOrigemLcto", ""}};
-}
-
 void CalcularPesquisaIbge(BasePesquisaIbge& b, int empresa) {
     fw::EscopoSessao escopo(*b.sessao);
     auto dm = fw::CriarDMNovo("TVornDPGerarDadosPesquisaIBGEParams");
@@ -222,17 +207,31 @@ fw::Decimal AvaliarPesquisaIbge(const std::string& formula, const SaldosPesquisa
     return total;
 }
 
-// Each account's opening balance, debits and credits of 2024 straight from the entries, debit positive.
+// Each account's opening balance, debits and credits of 2024 straight from the entries, debit positive, and
+// the nature of its chart group (the movement goes by it).
 SaldosPesquisaIbge LerSaldosBarePesquisaIbge(fw::Conexao& con, int empresa) {
+    std::string natureza = "CASE SUBSTR(P.CLASSIFCONTA, 1, 1)";
+    for (int g = 1; g <= 9; ++g)
+        natureza += fmt::format(" WHEN '{0}' THEN C.NATURGRUPO{0}", g);
+    natureza += " END";
     const auto rs = con.ExecuteQuery(
-        "SELECT CONTA, SUM(CASE WHEN DATALCTOCTB < :ini THEN D - C ELSE 0 END), SUM(CASE WHEN DATALCTOCTB >= "
-        ":ini2 THEN D ELSE 0 END), SUM(CASE WHEN DATALCTOCTB >= :ini3 THEN C ELSE 0 END) FROM (SELECT "
-        "CONTACTBDEB CONTA, DATALCTOCTB, VALORLCTOCTB D, 0 C FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND "
-        "DATALCTOCTB <= :fim AND CONTACTBDEB IS NOT NULL UNION ALL SELECT CONTACTBCRED, DATALCTOCTB, 0, "
-        "VALORLCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = :e2 AND DATALCTOCTB <= :fim2 AND CONTACTBCRED IS NOT "
-        "NULL) M GROUP BY CONTA",
-        {Variant(fw::Data(2024, 1, 1)), Variant(fw::Data(2024, 1, 1)), Variant(fw::Data(2024, 1, 1)),
-         Variant(empresa), Variant(fw::Data(2024, 12, 31)), Variant(empresa), Variant(fw::Data(2024, 12, 31))});
+        fmt::format(
+            "SELECT G.CONTA, G.ANTERIOR, G.DEBITO, G.CREDITO, (SELECT {} FROM PLANOESPEC P, CFGPLANOESPEC C "
+            "WHERE P.CODIGOEMPRESA = :e3 AND P.CONTACTB = G.CONTA AND C.CODIGOEMPRESA = P.CODIGOEMPRESA) "
+            "FROM "
+            "(SELECT CONTA, SUM(CASE WHEN DATALCTOCTB < :ini THEN D - C ELSE 0 END) ANTERIOR, SUM(CASE WHEN "
+            "DATALCTOCTB >= :ini2 THEN D ELSE 0 END) DEBITO, SUM(CASE WHEN DATALCTOCTB >= :ini3 THEN C ELSE "
+            "0 "
+            "END) CREDITO FROM (SELECT CONTACTBDEB CONTA, DATALCTOCTB, VALORLCTOCTB D, 0 C FROM LCTOCTB "
+            "WHERE "
+            "CODIGOEMPRESA = :e AND DATALCTOCTB <= :fim AND CONTACTBDEB IS NOT NULL UNION ALL SELECT "
+            "CONTACTBCRED, DATALCTOCTB, 0, VALORLCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = :e2 AND "
+            "DATALCTOCTB "
+            "<= :fim2 AND CONTACTBCRED IS NOT NULL) M GROUP BY CONTA) G",
+            natureza),
+        {Variant(empresa), Variant(fw::Data(2024, 1, 1)), Variant(fw::Data(2024, 1, 1)),
+         Variant(fw::Data(2024, 1, 1)), Variant(empresa), Variant(fw::Data(2024, 12, 31)), Variant(empresa),
+         Variant(fw::Data(2024, 12, 31))});
     const auto decimal = [&](std::size_t linha, std::size_t coluna) {
         const auto v = rs->Valor(linha, coluna);
         return v.IsNull() ? fw::Decimal{} : fw::RoundValor(v.AsDecimal(), 2);
@@ -242,8 +241,10 @@ SaldosPesquisaIbge LerSaldosBarePesquisaIbge(fw::Conexao& con, int empresa) {
         const auto anterior = decimal(i, 1);
         const auto debito = decimal(i, 2);
         const auto credito = decimal(i, 3);
-        const auto movimento = debito - credito;
-        saldos[rs->Valor(i, 0).AsInt64()] = {anterior, debito, credito, movimento, anterior + movimento};
+        const bool credora = !rs->Valor(i, 4).IsNull() && rs->Valor(i, 4).AsInt64() < 0;
+        const auto movimento = credora ? credito - debito : debito - credito;
+        saldos[rs->Valor(i, 0).AsInt64()] = {anterior, debito, credito, movimento,
+                                             anterior + debito - credito};
     }
     return saldos;
 }
