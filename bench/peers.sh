@@ -42,7 +42,7 @@ for n in $tamanhos; do
   for ((r = 1; r <= rodadas; r++)); do
     # The layout pass alone: its time and peak as the benchmark prints them, the rows it wrote.
     VORN_BENCH_ROWS=$n VORN_BENCH_ACCOUNTS=$contas VORN_BENCH_LEDGER=$diario TMPDIR=$pasta \
-      "$importacao" --benchmark_filter='^sqlite import \[layout\]$' >"$pasta/import.out" 2>"$pasta/import.err" ||
+      "$importacao" --benchmark_filter='^sqlite import .layout./' >"$pasta/import.out" 2>"$pasta/import.err" ||
       { cat "$pasta/import.err" >&2; exit 1; }
     awk '$1 == "sqlite" && $2 ~ /^[0-9.]+$/ { print $2; exit }' "$pasta/import.out" >>"$pasta/import.ms"
     awk '$1 == "sqlite" && $2 == "import" && $3 == "[layout]" { print $4; exit }' "$pasta/import.out" \
