@@ -1,7 +1,8 @@
 // Automatic matching of statement lines with entries (`vorn::ConciliacaoExtratoAutomatica`) in a SQLite file
 // and, with VORN_BENCH_DB, in a PostgreSQL schema of its own. Company 1's bank account holds, in one month,
-// 5,000 open statement lines and 20,000 open entries, each line matching one entry by date and value (every
-// fourth entry); company 2 the same at a tenth. Settings: date and value compared, description not.
+// 5,000 open statement lines (VORN_BENCH_ROWS sets them) and four times as many open entries, each line
+// matching one entry by date and value (every fourth entry); company 2 the same at a tenth. Settings: date
+// and value compared, description not.
 //
 // - `<db> match 5000`: the open lines and entries read and paired as the run does it
 //   (`ConciliacaoExtratoAutomatica::Pares`), against `[bare]`: one SQL join of the lines with the entries on
@@ -21,7 +22,9 @@
 #include "framework/session/Sessao.h"
 #include "reconciliation/statement_engine/ConciliacaoExtratoFactory.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -29,8 +32,7 @@ namespace {
 using namespace bench;
 using fw::Variant;
 
-constexpr int kLinhasGrandeAutomatica = 5'000;
-constexpr int kLinhasPequenaAutomatica = 500;
+constexpr std::size_t kLinhasPadraoAutomatica = 5'000;
 // One line in four entries.
 constexpr int kLctosPorLinhaAutomatica = 4;
 const fw::Data kInicioAutomatica(2024, 3, 1);
@@ -58,7 +60,9 @@ std::int64_t ContaBancariaAutomatica(int empresa) {
 }
 
 int LinhasAutomatica(int empresa) {
-    return empresa == 1 ? kLinhasGrandeAutomatica : kLinhasPequenaAutomatica;
+    const char* texto = std::getenv("VORN_BENCH_ROWS");
+    const auto grande = static_cast<int>(texto && *texto ? LinhasPedidas() : kLinhasPadraoAutomatica);
+    return empresa == 1 ? grande : std::max(grande / 10, 1);
 }
 
 void PreencherEmpresaAutomatica(fw::Conexao& con, int empresa) {
@@ -269,23 +273,22 @@ void ConferirAutomatica(const BaseAutomatica& b, int empresa, bool gravou) {
 void ImprimirAutomatica(const Coletor& coletor) {
     std::vector<std::string> nomes;
     for (const auto& b : Ctx().bases) {
-        for (const int n : {kLinhasGrandeAutomatica, kLinhasPequenaAutomatica})
-            nomes.push_back(fmt::format("{} match {}", b->nome, n));
-        nomes.push_back(fmt::format("{} run {}", b->nome, kLinhasGrandeAutomatica));
+        for (const int empresa : {1, 2})
+            nomes.push_back(fmt::format("{} match {}", b->nome, LinhasAutomatica(empresa)));
+        nomes.push_back(fmt::format("{} run {}", b->nome, LinhasAutomatica(1)));
     }
     ImprimirContraBare(coletor, "operation (lines)", nomes, 2.0);
-    const double linear = static_cast<double>(kLinhasGrandeAutomatica) / kLinhasPequenaAutomatica;
+    const double linear = static_cast<double>(LinhasAutomatica(1)) / LinhasAutomatica(2);
     for (const auto& b : Ctx().bases)
         for (const char* lado : {"", " [bare]"}) {
-            const auto grande =
-                coletor.Ms(fmt::format("{} match {}{}", b->nome, kLinhasGrandeAutomatica, lado));
-            const auto pequena =
-                coletor.Ms(fmt::format("{} match {}{}", b->nome, kLinhasPequenaAutomatica, lado));
+            const auto grande = coletor.Ms(fmt::format("{} match {}{}", b->nome, LinhasAutomatica(1), lado));
+            const auto pequena = coletor.Ms(fmt::format("{} match {}{}", b->nome, LinhasAutomatica(2), lado));
             if (!grande || !pequena) continue;
             const double crescimento = *grande / *pequena;
             // Linear, with a fifth of slack for what does not grow with the rows.
-            fmt::print("{} growth 500 -> 5000 lines{}: {:.2f}x (linear: {:.0f}x)  {}\n", b->nome, lado,
-                       crescimento, linear, crescimento <= 1.2 * linear ? "PASS" : "OVER");
+            fmt::print("{} growth {} -> {} lines{}: {:.2f}x (linear: {:.0f}x)  {}\n", b->nome,
+                       LinhasAutomatica(2), LinhasAutomatica(1), lado, crescimento, linear,
+                       crescimento <= 1.2 * linear ? "PASS" : "OVER");
         }
 }
 
@@ -304,7 +307,7 @@ int RodarBenchAutomatica(int argc, char** argv) {
                 nome + " [bare]", [] {}, [b, empresa] { ParearBareAutomatica(*b, empresa); }, false,
                 conferir);
         }
-        const auto nome = fmt::format("{} run {}", b->nome, kLinhasGrandeAutomatica);
+        const auto nome = fmt::format("{} run {}", b->nome, LinhasAutomatica(1));
         const auto conferir = [b] { ConferirAutomatica(*b, 1, true); };
         const auto reabrir = [b] { ReabrirAutomatica(*b); };
         Registrar(

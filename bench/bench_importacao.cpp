@@ -9,7 +9,9 @@
 //   prepared INSERT;
 // - blocks: the same rows, generated in memory beside the file (not timed), written by one transaction of
 //   fw::InserirEmBlocos into LCTOCTB: the floor of any road that posts entries.
-// Each side starts from a fresh database with the same chart.
+// Each side starts from a fresh database with the same chart (VORN_BENCH_ACCOUNTS accounts, 200 by default).
+// With VORN_BENCH_LEDGER the same entries are also written, untimed, as a journal of the `ledger` program to
+// that path (bench/peers.sh compares the two loads).
 
 #include "bench/ApoioBench.h"
 #include "bench/EsquemaBench.h"
@@ -33,7 +35,7 @@ namespace {
 
 using namespace bench;
 
-constexpr int kImportacaoContas = 200;
+constexpr int kImportacaoContasPadrao = 200;
 constexpr double kImportacaoAlvo = 1.5;
 
 constexpr const char* kLeiauteImportacaoBench = "[Leiaute]\nModulo=TVornDMLctoCtb\nSeparador=;\n[Campos]\n"
@@ -48,7 +50,7 @@ struct BancoImportacao {
     int rodada = 0;
     std::unique_ptr<fw::Sessao> sessao;
     std::string aConferir;
-    std::map<std::string, std::int64_t> gravados;
+    std::map<std::string, std::string> gravados;
 };
 
 // A line of the file as the block insert writes it.
@@ -61,6 +63,8 @@ struct LinhaImportacao {
 
 struct ContextoImportacao {
     PastaTemporaria pasta;
+    int contas = kImportacaoContasPadrao;
+    // Filled only for the block insert's pass, freed after it: the other passes' memory does not hold them.
     std::vector<LinhaImportacao> linhasGeradas;
     std::filesystem::path leiaute;
     std::filesystem::path dados;
@@ -78,37 +82,68 @@ std::size_t LinhasImportacao() {
     return texto && *texto ? LinhasPedidas() : 100'000;
 }
 
-// One entry a line, debit and credit accounts apart; every day of 2024 balances within its own rows.
+int ContasImportacao() {
+    const char* texto = std::getenv("VORN_BENCH_ACCOUNTS");
+    return texto && *texto ? std::max(2, std::atoi(texto)) : kImportacaoContasPadrao;
+}
+
+// One entry a line, debit and credit accounts apart; every day of 2024 balances within its own rows. The same
+// seed gives the same entries to every caller.
+template <typename Cada> void GerarLinhasImportacao(Cada cada) {
+    const auto& c = CtxImportacao();
+    std::mt19937_64 rng(1);
+    const auto sorteio = [&](int de, int ate) { return std::uniform_int_distribution<int>(de, ate)(rng); };
+    const fw::Data inicio(2024, 1, 1);
+    for (std::size_t i = 0; i < c.linhas; ++i) {
+        const auto centavos = sorteio(100, 5'000'000);
+        const auto data = inicio.AddDias(sorteio(0, 365));
+        const auto deb = sorteio(1, c.contas / 2);
+        const auto cred = sorteio(c.contas / 2 + 1, c.contas);
+        cada(i, data, deb, cred, centavos);
+    }
+}
+
 void GerarArquivo() {
     auto& c = CtxImportacao();
     c.leiaute = c.pasta.Caminho() / "lancamentos.nli";
     std::ofstream(c.leiaute) << kLeiauteImportacaoBench;
     c.dados = c.pasta.Caminho() / "lancamentos.txt";
-    std::ofstream saida(c.dados);
-    std::mt19937_64 rng(1);
-    const auto sorteio = [&](int de, int ate) { return std::uniform_int_distribution<int>(de, ate)(rng); };
-    const fw::Data inicio(2024, 1, 1);
     c.linhas = LinhasImportacao();
-    c.linhasGeradas.reserve(c.linhas);
-    for (std::size_t i = 0; i < c.linhas; ++i) {
-        const auto centavos = sorteio(100, 5'000'000);
-        const auto data = inicio.AddDias(sorteio(0, 365));
-        const auto deb = sorteio(1, kImportacaoContas / 2);
-        const auto cred = sorteio(kImportacaoContas / 2 + 1, kImportacaoContas);
+    c.contas = ContasImportacao();
+    std::ofstream saida(c.dados);
+    const char* diario = std::getenv("VORN_BENCH_LEDGER");
+    std::ofstream ledger;
+    if (diario && *diario) ledger.open(diario);
+    GerarLinhasImportacao([&](std::size_t i, const fw::Data& data, int deb, int cred, int centavos) {
         saida << fmt::format("1;{};{};{};{},{:02};1;Lançamento {}\n", data.ToString(), deb, cred,
                              centavos / 100, centavos % 100, i + 1);
-        c.linhasGeradas.push_back(
+        if (ledger.is_open())
+            ledger << fmt::format("{:04}/{:02}/{:02} Lançamento {}\n    D:{:04}    {}.{:02}\n    C:{:04}\n\n",
+                                  data.Ano(), data.Mes(), data.Dia(), i + 1, deb, centavos / 100,
+                                  centavos % 100, cred);
+    });
+}
+
+void GerarLinhasEmMemoriaImportacao() {
+    auto& linhas = CtxImportacao().linhasGeradas;
+    linhas.clear();
+    linhas.reserve(CtxImportacao().linhas);
+    GerarLinhasImportacao([&](std::size_t, const fw::Data& data, int deb, int cred, int centavos) {
+        linhas.push_back(
             {data, deb, cred, fw::Decimal(static_cast<long long>(centavos)).Divide(fw::Decimal(100LL), 2)});
-    }
+    });
 }
 
 void ConferirPendenteImportacao(BancoImportacao& b) {
     if (b.aConferir.empty() || !b.sessao) return;
-    b.gravados[b.aConferir] = b.sessao->GetConexao()
-                                  .ExecuteQuery("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 1")
-                                  ->Valor(0, 0)
-                                  .AsInt64();
+    const auto rs = b.sessao->GetConexao().ExecuteQuery(
+        "SELECT COUNT(*), SUM(VALORLCTOCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = 1");
+    b.gravados[b.aConferir] =
+        fmt::format("{}, sum {}", rs->Valor(0, 0).AsInt64(),
+                    rs->Valor(0, 1).IsNull() ? std::string("-")
+                                             : fw::RoundValor(rs->Valor(0, 1).AsDecimal(), 2).ToString());
     b.aConferir.clear();
+    CtxImportacao().linhasGeradas = {};
 }
 
 void NovoBancoImportacao(BancoImportacao& b) {
@@ -133,7 +168,7 @@ void NovoBancoImportacao(BancoImportacao& b) {
     const auto conta =
         con->Preparar("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, "
                       "DESCRCONTA) VALUES (1, :c, 2, :cl, 'Conta')");
-    for (int i = 1; i <= kImportacaoContas; ++i) {
+    for (int i = 1; i <= CtxImportacao().contas; ++i) {
         conta->BindTodos({i, fmt::format("1.{:04}", i)});
         conta->Executar();
     }
@@ -262,6 +297,13 @@ void ImprimirImportacao(const Coletor& coletor) {
     for (const auto& b : CtxImportacao().bancos)
         for (const auto& [lado, n] : b->gravados)
             fmt::print("{} {} rows: LCTOCTB {}\n", b->nome, lado, n);
+    for (const auto& b : CtxImportacao().bancos)
+        if (b->gravados.size() > 1)
+            fmt::print("{} every side wrote the same rows: {}\n", b->nome,
+                       std::all_of(b->gravados.begin(), b->gravados.end(),
+                                   [&](const auto& g) { return g.second == b->gravados.begin()->second; })
+                           ? "yes"
+                           : "NO");
     fmt::print("\n{:<40} {:>12} {:>12} {:>10}\n", "memory per pass", "peak RSS MB", "RSS rise MB",
                "SQLite MB");
     for (const auto& [nome, m] : MemoriasMedidas())
@@ -285,7 +327,11 @@ void RegistrarBancoImportacao(BancoImportacao& b) {
         },
         true);
     Registrar(
-        b.nome + " import [blocks]", [&b] { NovoBancoImportacao(b); },
+        b.nome + " import [blocks]",
+        [&b] {
+            NovoBancoImportacao(b);
+            GerarLinhasEmMemoriaImportacao();
+        },
         [&b] {
             InserirEmBlocosImportacao(b);
             b.aConferir = "blocks";

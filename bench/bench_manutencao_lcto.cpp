@@ -57,11 +57,21 @@ void CriarModelo() {
     CriarLancamentosBench(con, ctx.lancamentos, "'2024-03-01'", kManutencaoLctoConciliados);
     fw::Transacao transacao(con);
     con.ExecuteDirect("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Alfa')");
+    // The date change checks the new date against the company's fiscal year.
+    con.ExecuteDirect(
+        "INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC) VALUES (1, "
+        "'2024-01-01', '2024-12-31')");
     con.ExecuteDirect("WITH RECURSIVE SEQ(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM SEQ WHERE I < 50) "
                       "INSERT INTO HISTORICOCTB (CODIGOHISTCTB, DESCRHISTCTB) SELECT I, 'Pagamento ref. "
                       "contrato ' || I FROM SEQ");
     con.ExecuteDirect("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
                       "VALUES (1, 9001, 2, '1.09', 'Conta de destino')");
+    // The entries' own accounts (debits 1001 to 3000, credits 3001 to 3500), analytic: a process that moves
+    // a side checks the entry's accounts in the chart.
+    con.ExecuteDirect("WITH RECURSIVE SEQ(I) AS (SELECT 1001 UNION ALL SELECT I + 1 FROM SEQ WHERE I < 3500) "
+                      "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
+                      "SELECT 1, I, 2, "
+                      "'2.' || I, 'Conta ' || I FROM SEQ");
     con.ExecuteDirect(
         "WITH RECURSIVE SEQ(I) AS (SELECT 1001 UNION ALL SELECT I + 1 FROM SEQ WHERE I < 3500) "
         "INSERT INTO RATCENTROCUSTO (CODIGOEMPRESA, CONTACTB, CODIGOCENTROCUSTO, PERCRATEIO) SELECT 1, I, "
@@ -294,6 +304,14 @@ void Imprimir(const Coletor& coletor) {
                "complement length; balances\n");
     for (const auto& [lado, texto] : Ctx().restos)
         fmt::print("{:<26} {}\n", lado, texto);
+    for (const auto& lado : Lados()) {
+        const auto& restos = Ctx().restos;
+        const auto a = restos.find(lado.processo);
+        const auto b = restos.find(lado.nua);
+        if (a != restos.end() && b != restos.end())
+            fmt::print("{:<20} same rows as bare: {}\n", lado.processo,
+                       a->second == b->second ? "yes" : "NO");
+    }
 }
 
 int Rodar(int argc, char** argv) {

@@ -1,7 +1,8 @@
 // A screen's grid page read in the database (TnDMClientDataSet::LerPagina, what GET .../rows does) on a
 // table of VORN_BENCH_ROWS rows (default 1,000,000) in a SQLite file, against the bare SQL of that page
 // (the same ORDER BY ... LIMIT ... OFFSET through the driver alone, on a handle set up as the layer's, with
-// the same collation):
+// the same collation and the same plan: on a period in the key's order the range terms marked likely, as the
+// layer marks them):
 //
 // - scrolling: pages at offsets spread over the whole table, the count of the query already known;
 // - first page: a new query, so the count and the page, against the bare count and the bare page;
@@ -15,6 +16,8 @@
 #include "framework/db/OrdemTexto.h"
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/session/Sessao.h"
+
+#include "framework/db/ConexaoSQLite.h"
 
 #include <random>
 
@@ -72,6 +75,7 @@ struct ContextoPaginaTela {
     std::size_t linhas = 0;
     std::vector<std::int64_t> offsets;
     std::int64_t conferencia = 0;
+    std::vector<std::string> conferencias;
 };
 
 ContextoPaginaTela& CtxPaginaTela() {
@@ -136,45 +140,109 @@ void LerPaginaTela(const OrdemBench& o, std::int64_t offset) {
 }
 
 // The screen's first page also sums its value column for the totals row: the bare side does the same.
-// The period's condition and its bound dates, after the company.
-constexpr const char* kPeriodoPaginaTela = " AND DATA >= ? AND DATA <= ?";
+// Both sides send the same conditions: none on the plain screen (it selects nothing), the company and the
+// period's dates on the period's; for the page in the key's order the period's terms marked likely, so SQLite
+// walks the key's index to the page instead of sorting the year (the layer does the same).
+constexpr const char* kPeriodoPaginaTela = " WHERE CODIGOEMPRESA = ? AND DATA >= ? AND DATA <= ?";
+constexpr const char* kPeriodoProvavelPaginaTela =
+    " WHERE CODIGOEMPRESA = ? AND likely(DATA >= ?) AND likely(DATA <= ?)";
 
-void LigarPeriodoPaginaTela(sqlite3_stmt* st) {
+// Binds the period's company and dates; the number of the next parameter.
+int LigarPeriodoPaginaTela(const OrdemBench& o, sqlite3_stmt* st) {
+    if (!o.periodo) return 1;
+    sqlite3_bind_int(st, 1, kEmpresaPaginaTela);
     sqlite3_bind_text(st, 2, "2025-01-01", -1, SQLITE_STATIC);
     sqlite3_bind_text(st, 3, "2025-12-31", -1, SQLITE_STATIC);
+    return 4;
 }
 
 std::int64_t ContarBare(const OrdemBench& o) {
     auto st = bench::PrepararSQLite(
         CtxPaginaTela().bare.get(),
-        fmt::format("SELECT COUNT(*), SUM(VALOR) FROM BENCHPAGINA WHERE CODIGOEMPRESA = ?{}",
-                    o.periodo ? kPeriodoPaginaTela : ""));
-    sqlite3_bind_int(st.get(), 1, kEmpresaPaginaTela);
-    if (o.periodo) LigarPeriodoPaginaTela(st.get());
+        fmt::format("SELECT COUNT(*), SUM(VALOR) FROM BENCHPAGINA{}", o.periodo ? kPeriodoPaginaTela : ""));
+    LigarPeriodoPaginaTela(o, st.get());
     sqlite3_step(st.get());
     return sqlite3_column_int64(st.get(), 0);
 }
 
-void LerPaginaBare(const OrdemBench& o, std::int64_t offset) {
+std::string SqlPaginaBare(const OrdemBench& o) {
+    return fmt::format(
+        "SELECT CODIGOEMPRESA, CODIGO, DESCRICAO, VALOR FROM BENCHPAGINA{} ORDER BY {} LIMIT ? "
+        "OFFSET ?",
+        o.periodo ? kPeriodoProvavelPaginaTela : "", o.sqlOrdem);
+}
+
+// The page's keys in their order (the rows a side gave); on the bare side also its columns read as a user's
+// program reads them.
+std::vector<std::int64_t> LerPaginaBare(const OrdemBench& o, std::int64_t offset) {
     auto& ctx = CtxPaginaTela();
-    auto st = bench::PrepararSQLite(
-        ctx.bare.get(),
-        fmt::format(
-            "SELECT CODIGOEMPRESA, CODIGO, DESCRICAO, VALOR FROM BENCHPAGINA WHERE CODIGOEMPRESA = ?{} "
-            "ORDER BY {} LIMIT ? OFFSET ?",
-            o.periodo ? kPeriodoPaginaTela : "", o.sqlOrdem));
-    sqlite3_bind_int(st.get(), 1, kEmpresaPaginaTela);
-    if (o.periodo) LigarPeriodoPaginaTela(st.get());
-    const int depois = o.periodo ? 4 : 2;
+    auto st = bench::PrepararSQLite(ctx.bare.get(), SqlPaginaBare(o));
+    const int depois = LigarPeriodoPaginaTela(o, st.get());
     sqlite3_bind_int64(st.get(), depois, kLimitePaginaTela);
     sqlite3_bind_int64(st.get(), depois + 1, offset);
+    std::vector<std::int64_t> chaves;
     std::int64_t n = 0;
     while (sqlite3_step(st.get()) == SQLITE_ROW) {
-        n += sqlite3_column_int64(st.get(), 1);
+        chaves.push_back(sqlite3_column_int64(st.get(), 1));
         n += sqlite3_column_bytes(st.get(), 2);
         n += static_cast<std::int64_t>(sqlite3_column_double(st.get(), 3));
     }
     ctx.conferencia += n;
+    return chaves;
+}
+
+std::vector<std::int64_t> ChavesPaginaTela(const OrdemBench& o) {
+    auto& cds = (o.periodo ? *CtxPaginaTela().telaPeriodo : *CtxPaginaTela().tela).CDS();
+    std::vector<std::int64_t> chaves;
+    for (cds.First(); !cds.Eof(); cds.Next())
+        chaves.push_back(cds.FieldByName("CODIGO").AsInt64());
+    return chaves;
+}
+
+// SQLite's plan of a statement, its steps one after the other, the layer's alias of the table read as the
+// table's name.
+std::string PlanoPaginaTela(sqlite3* db, const std::string& sql) {
+    auto st = bench::PrepararSQLite(db, "EXPLAIN QUERY PLAN " + sql);
+    std::string plano;
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        std::string passo = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 3));
+        if (const auto alias = passo.find(" t_t"); alias != std::string::npos)
+            passo.replace(alias, 4, " BENCHPAGINA");
+        plano += passo + "; ";
+    }
+    return plano;
+}
+
+// The page statement the layer sent last (caught by a trace on its handle).
+int GuardarPaginaTela(unsigned, void* destino, void* stmt, void*) {
+    const std::string sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+    if (sql.find("vorn_pagina") != std::string::npos) *static_cast<std::string*>(destino) = sql;
+    return 0;
+}
+
+// Untimed, before the passes: for each order, both sides' pages at a few offsets hold the same rows in the
+// same order, and the layer's page statement has the bare one's plan.
+void ConferirPaginaTela() {
+    auto& ctx = CtxPaginaTela();
+    auto* camada = dynamic_cast<fw::ConexaoSQLite*>(&ctx.sessao->GetConexao());
+    std::string ultima;
+    sqlite3_trace_v2(camada->Handle(), SQLITE_TRACE_STMT, GuardarPaginaTela, &ultima);
+    for (const auto& o : OrdensPaginaTela()) {
+        bool iguais = true;
+        for (const auto offset :
+             {ctx.offsets.front(), ctx.offsets[ctx.offsets.size() / 2], ctx.offsets.back()}) {
+            LerPaginaTela(o, offset);
+            iguais = iguais && ChavesPaginaTela(o) == LerPaginaBare(o, offset);
+        }
+        const auto planoCamada = PlanoPaginaTela(camada->Handle(), ultima);
+        const auto planoBare = PlanoPaginaTela(ctx.bare.get(), SqlPaginaBare(o));
+        ctx.conferencias.push_back(fmt::format("by {}: same rows: {}; same plan: {}", o.nome,
+                                               iguais ? "yes" : "NO",
+                                               planoCamada == planoBare ? "yes" : "NO"));
+        if (planoCamada != planoBare)
+            ctx.conferencias.push_back(fmt::format("  layer: {}\n  bare:  {}", planoCamada, planoBare));
+    }
+    sqlite3_trace_v2(camada->Handle(), 0, nullptr, nullptr);
 }
 
 void ImprimirPaginaTela(const bench::Coletor& coletor) {
@@ -192,12 +260,15 @@ void ImprimirPaginaTela(const bench::Coletor& coletor) {
               fmt::format("scroll {}", o.nome));
         linha(fmt::format("first page with count, by {}", o.nome), fmt::format("first {}", o.nome));
     }
+    for (const auto& conferencia : CtxPaginaTela().conferencias)
+        fmt::print("{}\n", conferencia);
 }
 
 int RodarPaginaTela(int argc, char** argv) {
     fw::ConfigurarMemoriaDoProcesso();
     benchmark::Initialize(&argc, argv);
     PrepararPaginaTela();
+    ConferirPaginaTela();
     for (const auto& o : OrdensPaginaTela()) {
         // The count is known after the first page: scrolling reads pages only.
         const auto rolar = [&o] {

@@ -4,9 +4,10 @@
 //
 // - `<db> 5000 accounts`: company 1, a chart of 5,000 analytic accounts with VORN_BENCH_ROWS entries over
 //   2024 (100,000 by default), and 300 formulas of four balance functions each, computed and written to the
-//   survey's result table, against `[bare]`: the balance engine run twice on the same parameters (as the
-//   wizard runs it), its rows read into an in-memory map, the same 300 formulas parsed and evaluated over the
-//   map, and their absolute values written by one prepared INSERT in one transaction (target 1.3x);
+//   survey's result table, against `[bare]`: one grouped statement of the entries giving each account's
+//   opening balance, debits and credits of the year, read into an in-memory map, the same 300 formulas parsed
+//   and evaluated over the map, and their absolute values written by one prepared INSERT in one transaction
+//   (target 1.3x);
 // - `<db> 500 accounts`: the same for company 2, 500 accounts, a tenth of the entries and 30 formulas, for
 // the
 //   growth.
@@ -19,7 +20,6 @@
 #include "entries/journal/ChaveLctoCtb.h"
 #include "entries/managerial_balances/LoteSaldoCtb.h"
 #include "framework/base/Decimal.h"
-#include "framework/data/TnClientDataSet.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RotinasSQL.h"
@@ -164,21 +164,6 @@ void PrepararPesquisaIbge() {
     }
 }
 
-std::vector<std::pair<std::string, std::string>> ParamsMotorPesquisaIbge(int empresa) {
-    return {{"pCodigoEmpresa", std::to_string(empresa)},
-            {"pCodigoEstab", ""},
-            {"pContaCtb", ""},
-            {"pClassifConta", ""},
-            {"pCodigoMoeda", "0"},
-            {"pRelacionarEstab", "0"},
-            {"pTipoAgruparData", "0"},
-            {"pTotalizarSintetica", "1"},
-            {"pConsiderarFiltroLctoCtb", "0"},
-            {"pDataInicial", "2024-01-01"},
-            {"pDataFinal", "2024-12-31"},
-            {"pFiltroOrigemLcto", ""}};
-}
-
 void CalcularPesquisaIbge(BasePesquisaIbge& b, int empresa) {
     fw::EscopoSessao escopo(*b.sessao);
     auto dm = fw::CriarDMNovo("TVornDPGerarDadosPesquisaIBGEParams");
@@ -196,20 +181,6 @@ void CalcularPesquisaIbge(BasePesquisaIbge& b, int empresa) {
 
 using SaldosPesquisaIbge =
     std::unordered_map<std::int64_t, std::array<fw::Decimal, kCamposPesquisaIbge.size()>>;
-
-SaldosPesquisaIbge LerSaldosPesquisaIbge(fw::TnClientDataSet& cds) {
-    SaldosPesquisaIbge saldos;
-    auto& fConta = cds.FieldByName("CONTACTB");
-    std::array<const fw::TnField*, kCamposPesquisaIbge.size()> campos{};
-    for (std::size_t i = 0; i < campos.size(); ++i)
-        campos[i] = &cds.FieldByName(kCamposPesquisaIbge[i]);
-    for (cds.First(); !cds.Eof(); cds.Next()) {
-        auto& s = saldos[fConta.AsInt64()];
-        for (std::size_t i = 0; i < campos.size(); ++i)
-            s[i] = campos[i]->IsNull() ? fw::Decimal{} : campos[i]->AsDecimal();
-    }
-    return saldos;
-}
 
 // "FUNCAO(conta) + FUNCAO(conta) - ..." over the map.
 fw::Decimal AvaliarPesquisaIbge(const std::string& formula, const SaldosPesquisaIbge& saldos) {
@@ -236,21 +207,51 @@ fw::Decimal AvaliarPesquisaIbge(const std::string& formula, const SaldosPesquisa
     return total;
 }
 
-void CalcularBarePesquisaIbge(BasePesquisaIbge& b, int empresa) {
-    fw::EscopoSessao escopo(*b.sessao);
-    auto rodar = [&] {
-        auto dm = fw::CriarDMNovo("TVornDPGerarSaldoCtbIndividual");
-        auto& motor = dynamic_cast<fw::TnDMPowerParam&>(*dm);
-        motor.LimparParamsINI();
-        motor.AplicarTextos(ParamsMotorPesquisaIbge(empresa));
-        motor.Executar();
-        return dm;
+// Each account's opening balance, debits and credits of 2024 straight from the entries, debit positive, and
+// the nature of its chart group (the movement goes by it).
+SaldosPesquisaIbge LerSaldosBarePesquisaIbge(fw::Conexao& con, int empresa) {
+    std::string natureza = "CASE SUBSTR(P.CLASSIFCONTA, 1, 1)";
+    for (int g = 1; g <= 9; ++g)
+        natureza += fmt::format(" WHEN '{0}' THEN C.NATURGRUPO{0}", g);
+    natureza += " END";
+    const auto rs = con.ExecuteQuery(
+        fmt::format(
+            "SELECT G.CONTA, G.ANTERIOR, G.DEBITO, G.CREDITO, (SELECT {} FROM PLANOESPEC P, CFGPLANOESPEC C "
+            "WHERE P.CODIGOEMPRESA = :e3 AND P.CONTACTB = G.CONTA AND C.CODIGOEMPRESA = P.CODIGOEMPRESA) "
+            "FROM "
+            "(SELECT CONTA, SUM(CASE WHEN DATALCTOCTB < :ini THEN D - C ELSE 0 END) ANTERIOR, SUM(CASE WHEN "
+            "DATALCTOCTB >= :ini2 THEN D ELSE 0 END) DEBITO, SUM(CASE WHEN DATALCTOCTB >= :ini3 THEN C ELSE "
+            "0 "
+            "END) CREDITO FROM (SELECT CONTACTBDEB CONTA, DATALCTOCTB, VALORLCTOCTB D, 0 C FROM LCTOCTB "
+            "WHERE "
+            "CODIGOEMPRESA = :e AND DATALCTOCTB <= :fim AND CONTACTBDEB IS NOT NULL UNION ALL SELECT "
+            "CONTACTBCRED, DATALCTOCTB, 0, VALORLCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = :e2 AND "
+            "DATALCTOCTB "
+            "<= :fim2 AND CONTACTBCRED IS NOT NULL) M GROUP BY CONTA) G",
+            natureza),
+        {Variant(empresa), Variant(fw::Data(2024, 1, 1)), Variant(fw::Data(2024, 1, 1)),
+         Variant(fw::Data(2024, 1, 1)), Variant(empresa), Variant(fw::Data(2024, 12, 31)), Variant(empresa),
+         Variant(fw::Data(2024, 12, 31))});
+    const auto decimal = [&](std::size_t linha, std::size_t coluna) {
+        const auto v = rs->Valor(linha, coluna);
+        return v.IsNull() ? fw::Decimal{} : fw::RoundValor(v.AsDecimal(), 2);
     };
-    auto saldosDm = rodar();
-    auto historicoDm = rodar();
-    const auto saldos =
-        LerSaldosPesquisaIbge(dynamic_cast<fw::TnDMPowerParam&>(*saldosDm).Resultado("nClientDataSet"));
+    SaldosPesquisaIbge saldos;
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+        const auto anterior = decimal(i, 1);
+        const auto debito = decimal(i, 2);
+        const auto credito = decimal(i, 3);
+        const bool credora = !rs->Valor(i, 4).IsNull() && rs->Valor(i, 4).AsInt64() < 0;
+        const auto movimento = credora ? credito - debito : debito - credito;
+        saldos[rs->Valor(i, 0).AsInt64()] = {anterior, debito, credito, movimento,
+                                             anterior + debito - credito};
+    }
+    return saldos;
+}
+
+void CalcularBarePesquisaIbge(BasePesquisaIbge& b, int empresa) {
     auto& con = b.sessao->GetConexao();
+    const auto saldos = LerSaldosBarePesquisaIbge(con, empresa);
     const auto formulas = con.ExecuteQuery(
         "SELECT CODIGOCOLUNAIBGE, TIPOPESQUISA, FORMULA FROM CONFIGIBGEDET WHERE CODIGOEMPRESA = :e",
         {Variant(empresa)});
