@@ -220,8 +220,9 @@ void TVornConsultaOrcamentoBase::Executar(fw::TnClientDataSet& resultado) {
     ConfigurarCampos(resultado);
     if (periodos_->empty()) return;
 
-    // One run per month, each of its month only: the months the bands add up, from the first budget or
-    // realised month to the last budget month.
+    // The months the bands add up, from the first budget or realised month to the last budget month, each
+    // of its month only: the managerial side reads them all in one run, month by month; the accounting side
+    // runs once per month.
     const int ano = p_.dataIniOrcado.Ano();
     const int primeiro =
         std::min(p_.dataIniOrcado.Mes(),
@@ -229,12 +230,31 @@ void TVornConsultaOrcamentoBase::Executar(fw::TnClientDataSet& resultado) {
     const int ultimo = p_.dataFimOrcado.Mes();
     std::map<std::pair<std::int64_t, std::int64_t>, LinhaConsultaOrcamento> linhas;
     std::vector<std::pair<std::int64_t, std::int64_t>> ordem;
-    const std::string classe = gerencial_ ? "TVornDPGerarSaldoOrcGer" : "TVornDPGerarSaldoOrc";
-    for (int m = primeiro; m <= ultimo; ++m) {
+    const auto ler = [&](fw::TnClientDataSet& r, int mesUnico) {
+        for (r.First(); !r.Eof(); r.Next()) {
+            const auto conta = r.FieldByName("CONTACTB").AsInt64();
+            const auto centro = gerencial_ ? r.FieldByName("CODIGOCENTROCUSTO").AsInt64() : 0;
+            const int m = mesUnico != 0 ? mesUnico : r.FieldByName("DATASALDO").Value().AsData().Mes();
+            auto [it, nova] = linhas.try_emplace({conta, centro});
+            auto& l = it->second;
+            if (nova) {
+                ordem.emplace_back(conta, centro);
+                l.conta = conta;
+                l.centro = centro;
+                const auto tipo = r.FieldByName("TIPOCONTA").Value();
+                l.sintetica = !tipo.IsNull() && tipo.AsInt() == 1;
+                const auto classif = r.FieldByName("CLASSIFCONTA").Value();
+                const auto descr = r.FieldByName("DESCRCONTA").Value();
+                l.classif = classif.IsNull() ? "" : classif.AsString();
+                l.descr = descr.IsNull() ? "" : descr.AsString();
+            }
+            l.meses[m] = {ValorConsultaOrcamento(r, gerencial_ ? "ORCADO" : "VALORORCADO"),
+                          ValorConsultaOrcamento(r, gerencial_ ? "REALIZADO" : "VALORREALIZADO")};
+        }
+    };
+    const auto rodar = [&](const fw::Data& inicio, const fw::Data& fim, int mesUnico) {
         processo_.VerificarCancelamento();
-        const fw::Data inicio(ano, m, 1);
-        const auto fim = inicio.UltimoDiaMes();
-        auto dm = fw::CriarDMNovo(classe);
+        auto dm = fw::CriarDMNovo(gerencial_ ? "TVornDPGerarSaldoOrcGer" : "TVornDPGerarSaldoOrc");
         auto& mes = dynamic_cast<fw::TnDMPowerParam&>(*dm);
         mes.LimparParamsINI();
         std::vector<std::pair<std::string, std::string>> textos{
@@ -252,7 +272,8 @@ void TVornConsultaOrcamentoBase::Executar(fw::TnClientDataSet& resultado) {
                                          {"pConsiderarFiltroLctoCtb", "1"},
                                          {"pClassifContaCtb", p_.grupoContaContabil},
                                          {"pClassifCentroCusto", p_.grupoCentroCusto},
-                                         {"pCodigoIdioma", "0"}});
+                                         {"pCodigoIdioma", "0"},
+                                         {"pMensal", "1"}});
         } else {
             textos.insert(textos.end(), {{"pTipoOrcamento", std::to_string(p_.tipoOrcamento)},
                                          {"pDataRealizadoInicial", inicio.ToISO()},
@@ -263,25 +284,14 @@ void TVornConsultaOrcamentoBase::Executar(fw::TnClientDataSet& resultado) {
         }
         mes.AplicarTextos(textos);
         mes.Executar();
-        auto& r = mes.Resultado("nClientDataSet");
-        for (r.First(); !r.Eof(); r.Next()) {
-            const auto conta = r.FieldByName("CONTACTB").AsInt64();
-            const auto centro = gerencial_ ? r.FieldByName("CODIGOCENTROCUSTO").AsInt64() : 0;
-            auto [it, nova] = linhas.try_emplace({conta, centro});
-            auto& l = it->second;
-            if (nova) {
-                ordem.emplace_back(conta, centro);
-                l.conta = conta;
-                l.centro = centro;
-                const auto tipo = r.FieldByName("TIPOCONTA").Value();
-                l.sintetica = !tipo.IsNull() && tipo.AsInt() == 1;
-                const auto classif = r.FieldByName("CLASSIFCONTA").Value();
-                const auto descr = r.FieldByName("DESCRCONTA").Value();
-                l.classif = classif.IsNull() ? "" : classif.AsString();
-                l.descr = descr.IsNull() ? "" : descr.AsString();
-            }
-            l.meses[m] = {ValorConsultaOrcamento(r, gerencial_ ? "ORCADO" : "VALORORCADO"),
-                          ValorConsultaOrcamento(r, gerencial_ ? "REALIZADO" : "VALORREALIZADO")};
+        ler(mes.Resultado("nClientDataSet"), mesUnico);
+    };
+    if (gerencial_) {
+        rodar(fw::Data(ano, primeiro, 1), fw::Data(ano, ultimo, 1).UltimoDiaMes(), 0);
+    } else {
+        for (int m = primeiro; m <= ultimo; ++m) {
+            const fw::Data inicio(ano, m, 1);
+            rodar(inicio, inicio.UltimoDiaMes(), m);
         }
     }
 
