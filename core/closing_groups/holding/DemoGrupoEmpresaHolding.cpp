@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kPlanoGrupoDemo = 1;
 constexpr int kGrupoEmpresarialDemo = 1;
+constexpr int kSocioResponsavelDemo = 1;
+constexpr int kContadorResponsavelDemo = 1;
 
 void PreencherPlanoGrupoDemo(fw::Conexao& con) {
     fw::CamposValores campos{{"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo},
@@ -65,8 +67,13 @@ void PreencherRelacoesPadraoDemo(fw::Conexao& con) {
 
 // Company 1 controls the group; company 2 is controlled and company 3 was, from March 2025 until the end of
 // June of the current year. Only the controlling row names the responsible partner and accountant, as the
-// member register asks.
+// member register asks: codes of company 1's partners and of the accountants.
 void PreencherGrupoEmpresarialDemo(fw::Conexao& con) {
+    fw::Merge(
+        con, "SOCIO", {"CODIGOEMPRESA", "CODIGOSOCIO"},
+        {{"CODIGOEMPRESA", 1}, {"CODIGOSOCIO", kSocioResponsavelDemo}, {"NOMESOCIO", "Ricardo Exatta"}});
+    fw::Merge(con, "CONTADOR", {"CODIGOCONT"},
+              {{"CODIGOCONT", kContadorResponsavelDemo}, {"NOMECONT", "Marina Duarte"}});
     fw::Merge(con, "RELACAOEMPCONSOLIDADAS", {"CODIGORELACAOEMP"},
               {{"CODIGORELACAOEMP", kGrupoEmpresarialDemo},
                {"NOMEEMPRESARIAL", "Grupo Exatta Participações"},
@@ -85,16 +92,17 @@ void PreencherGrupoEmpresarialDemo(fw::Conexao& con) {
                                    fw::Variant(fw::Data(std::max(fw::Data::Hoje().Ano(), 2025), 6, 30))}};
     for (const auto& m : membros) {
         const bool controladora = m.tipo == 0;
-        fw::Merge(con, "RELACAOEMPCONSOLIDADASDET", {"CODIGORELACAOEMP", "CODIGOEMPRESA", "DATAINICIAL"},
-                  {{"CODIGORELACAOEMP", kGrupoEmpresarialDemo},
-                   {"CODIGOEMPRESA", m.empresa},
-                   {"DATAINICIAL", m.dataInicial},
-                   {"DATAFINAL", m.dataFinal},
-                   {"TIPOEMPRESA", m.tipo},
-                   {"SOCIORESPONSAVEL", controladora ? fw::Variant("Ricardo Exatta") : fw::Variant()},
-                   {"CONTADORRESPONSAVEL", controladora ? fw::Variant("Marina Duarte") : fw::Variant()},
-                   {"PERCENTPARTICIPACAO", fw::Variant(fw::Decimal(m.percentual))},
-                   {"PERCENTCONSOLIDACAO", fw::Variant(fw::Decimal(m.percentual))}});
+        fw::Merge(
+            con, "RELACAOEMPCONSOLIDADASDET", {"CODIGORELACAOEMP", "CODIGOEMPRESA", "DATAINICIAL"},
+            {{"CODIGORELACAOEMP", kGrupoEmpresarialDemo},
+             {"CODIGOEMPRESA", m.empresa},
+             {"DATAINICIAL", m.dataInicial},
+             {"DATAFINAL", m.dataFinal},
+             {"TIPOEMPRESA", m.tipo},
+             {"SOCIORESPONSAVEL", controladora ? fw::Variant(kSocioResponsavelDemo) : fw::Variant()},
+             {"CONTADORRESPONSAVEL", controladora ? fw::Variant(kContadorResponsavelDemo) : fw::Variant()},
+             {"PERCENTPARTICIPACAO", fw::Variant(fw::Decimal(m.percentual))},
+             {"PERCENTCONSOLIDACAO", fw::Variant(fw::Decimal(m.percentual))}});
     }
 }
 
