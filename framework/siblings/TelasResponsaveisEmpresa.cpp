@@ -26,8 +26,8 @@ TabelaDef ContadorResponsaveisEmpresa() {
             .chavePrimaria = {"CODIGOCONT"}};
 }
 
-CampoTela CodigoResponsaveisEmpresa(std::string nome, std::string caption) {
-    auto campo = irmaos::Campo(std::move(nome), std::move(caption), TipoCampo::Smallint, 4);
+CampoTela CodigoResponsaveisEmpresa(std::string nome, std::string caption, TipoCampo tipo, int tamanho) {
+    auto campo = irmaos::Campo(std::move(nome), std::move(caption), tipo, tamanho);
     campo.required = true;
     return campo;
 }
@@ -35,7 +35,8 @@ CampoTela CodigoResponsaveisEmpresa(std::string nome, std::string caption) {
 const DeclaracaoTela kDeclSocioResponsaveisEmpresa{
     .tabela = "SOCIO",
     .chave = "CODIGOEMPRESA;CODIGOSOCIO",
-    .campos = {irmaos::CampoDicionario("CODIGOEMPRESA"), CodigoResponsaveisEmpresa("CODIGOSOCIO", "Sócio"),
+    .campos = {irmaos::CampoDicionario("CODIGOEMPRESA"),
+               CodigoResponsaveisEmpresa("CODIGOSOCIO", "Sócio", TipoCampo::Smallint, 4),
                irmaos::Obrigatorio(irmaos::CampoTexto("NOMESOCIO", "Nome do Sócio", 100))},
     .verificaSelecao = "CodigoEmpresa",
     .tabelaPropria = false,
@@ -47,7 +48,7 @@ const DeclaracaoTela kDeclSocioResponsaveisEmpresa{
 const DeclaracaoTela kDeclContadorResponsaveisEmpresa{
     .tabela = "CONTADOR",
     .chave = "CODIGOCONT",
-    .campos = {CodigoResponsaveisEmpresa("CODIGOCONT", "Contador"),
+    .campos = {CodigoResponsaveisEmpresa("CODIGOCONT", "Contador", TipoCampo::Integer, 9),
                irmaos::Obrigatorio(irmaos::CampoTexto("NOMECONT", "Nome do Contador", 100))},
     .tabelaPropria = false,
     .menus = {irmaos::MenuCadastro("Empresas", "Contadores", 40)},
