@@ -21,6 +21,7 @@ namespace {
 constexpr int kEmpresaDiferencaDemoConsultas = 1;
 constexpr int kEmpresaExcluidosDemoConsultas = 2;
 constexpr const char* kComplDiferencaDemoConsultas = "Adiantamento a fornecedor sem contrapartida";
+constexpr const char* kComplContrapartidaDemoConsultas = "Contrapartida do adiantamento a fornecedor";
 constexpr std::int64_t kExcluidosDemoConsultas = 3;
 void DiferencaDemoConsultas(fw::Sessao& sessao, std::ostream& saida) {
     auto& con = sessao.GetConexao();
@@ -47,6 +48,7 @@ void DiferencaDemoConsultas(fw::Sessao& sessao, std::ostream& saida) {
                         .complemento = kComplDiferencaDemoConsultas};
     LancarUmLadoDemo(sessao, kEmpresaDiferencaDemoConsultas, lcto, true);
     lcto.data = lcto.data.AddDias(-1);
+    lcto.complemento = kComplContrapartidaDemoConsultas;
     LancarUmLadoDemo(sessao, kEmpresaDiferencaDemoConsultas, lcto, false);
     saida << "  2 dias com diferença entre débitos e créditos, que se compensam\n";
 }
