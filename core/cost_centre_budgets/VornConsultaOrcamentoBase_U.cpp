@@ -1,5 +1,6 @@
 #include "core/cost_centre_budgets/VornConsultaOrcamentoBase_U.h"
 
+#include "core/cost_centre_budgets/RegrasOrcadoRealizado.h"
 #include "framework/accounting/MensagensConfiguracaoCtb.h"
 #include "framework/base/Formato.h"
 #include "framework/base/Texto.h"
@@ -333,15 +334,8 @@ void TVornConsultaOrcamentoBase::Executar(fw::TnClientDataSet& resultado) {
             }
             const auto& orc = band->orcado;
             const auto real = noRealizado(data) ? band->realizado : Decimal();
-            const auto saldo = gerencial_ ? real - orc : orc - real;
-            Decimal percentual;
-            if (!orc.IsZero() && !real.IsZero())
-                percentual =
-                    fw::RoundValor(gerencial_ && orc.Sign() < 0 ? fw::Dividir(orc * Decimal(100), real, 10)
-                                                                : fw::Dividir(real * Decimal(100), orc, 10),
-                                   2);
-            else if (!real.IsZero())
-                percentual = Decimal(100);
+            const auto [saldo, percentual] = FecharOrcadoRealizado(
+                gerencial_ ? kLadoOrcadoRealizadoGer : kLadoOrcadoRealizadoCtb, orc, real);
             const auto mes = MesCampoOrcamento(m);
             resultado.FieldByName("Orcado" + mes).SetValue(Variant(fw::RoundValor(orc, 2)));
             resultado.FieldByName("Realizado" + mes).SetValue(Variant(fw::RoundValor(real, 2)));

@@ -2,7 +2,7 @@
 
 #include "core/cost_centre_budgets/CotacaoOrcamento.h"
 #include "core/cost_centre_budgets/FiltroOrcamento.h"
-#include "framework/accounting/CfgPlanoEspec.h"
+#include "core/cost_centre_budgets/RegrasOrcadoRealizado.h"
 #include "framework/accounting/Classificacao.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
@@ -189,17 +189,6 @@ struct LinhaDPGerarSaldoOrcGer {
     Decimal realizado;
     int tipo = 0;
 };
-
-// Realised − budget; the percentage of a negative budget is the budget over the realised value.
-void FecharDPGerarSaldoOrcGer(const LinhaDPGerarSaldoOrcGer& l, Decimal& saldo, Decimal& percentual) {
-    saldo = l.realizado - l.orcado;
-    if (!l.orcado.IsZero() && !l.realizado.IsZero())
-        percentual = l.orcado.Sign() > 0
-                         ? fw::RoundValor(fw::Dividir(l.realizado * Decimal(100), l.orcado, 10), 2)
-                         : fw::RoundValor(fw::Dividir(l.orcado * Decimal(100), l.realizado, 10), 2);
-    else
-        percentual = l.realizado.IsZero() ? Decimal() : Decimal(100);
-}
 
 // A total's or a row's key: classification, code (cost centre or account), budget type, establishment; and
 // the same without the code.
@@ -410,38 +399,11 @@ void TVornDPGerarSaldoOrcGer::ExecutarProcesso() {
         }
     }
 
-    std::unordered_map<int, std::string> apelidos;
-    if (agrupar) {
-        const auto rs = fw::ExecutarSQL(
-            con, "select CODIGOESTAB, APELIDOESTAB from ESTAB where CODIGOEMPRESA = :pEmpresa",
-            {Variant(empresa)});
-        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
-            apelidos[rs->Valor(i, 0).AsInt()] = rs->Valor(i, 1).IsNull() ? "" : rs->Valor(i, 1).AsString();
-    }
-    // The chart only gives the sign rule: an account against its group's nature is budgeted with the group's
-    // sign.
-    const auto cfg = fw::PegarDadosCfgPlanoEspec(con, empresa);
-    std::unordered_map<std::int64_t, bool> inverter;
-    {
-        const auto rs = fw::ExecutarSQL(
-            con, "select CONTACTB, CLASSIFCONTA, NATURSALDO from PLANOESPEC where CODIGOEMPRESA = :pEmpresa",
-            {Variant(empresa)});
-        for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
-            const auto classif = rs->Valor(i, 1).IsNull() ? std::string() : rs->Valor(i, 1).AsString();
-            const char g = classif.empty() ? '1' : classif.front();
-            const int grupo = g >= '1' && g <= '9' ? g - '0' : 1;
-            const int natureza = rs->Valor(i, 2).IsNull() ? 0 : rs->Valor(i, 2).AsInt();
-            inverter[rs->Valor(i, 0).AsInt64()] = natureza != cfg.NaturezaGrupo(grupo).value_or(0);
-        }
-    }
-    std::vector<Variant> valoresTipos{Variant(empresa)};
-    const auto filtroTipos = FiltroSelecaoOrcamento(
-        "CODIGOTIPOORCAM", Param("pCodigoTipoOrcam").GetAsString(), "pCodigoTipoOrcam", valoresTipos);
+    const auto apelidos =
+        agrupar ? ApelidosOrcadoRealizado(con, empresa) : std::unordered_map<int, std::string>{};
+    const auto invertidas = ContasInvertidasOrcadoRealizado(con, empresa);
     const auto tipos =
-        fw::ExecutarSQL(con,
-                        "select distinct CODIGOTIPOORCAM from TIPOORCAMENTO where CODIGOEMPRESA = :pEmpresa" +
-                            filtroTipos + " order by CODIGOTIPOORCAM",
-                        valoresTipos);
+        TiposOrcadoRealizado(con, empresa, Param("pCodigoTipoOrcam").GetAsString(), "pCodigoTipoOrcam");
 
     std::vector<Variant> valoresOrc{Variant(empresa), Variant(moeda), Variant(orcIni.PrimeiroDiaMes()),
                                     Variant(fimOrcamento.UltimoDiaMes())};
@@ -465,7 +427,7 @@ void TVornDPGerarSaldoOrcGer::ExecutarProcesso() {
         if (mes >= periodos) continue;
         const auto conta = orcRs->Valor(i, 2).AsInt64();
         auto v = orcRs->Valor(i, 4).IsNull() ? Decimal() : orcRs->Valor(i, 4).AsDecimal();
-        if (const auto it = inverter.find(conta); it != inverter.end() && it->second) v = -v;
+        if (invertidas.contains(conta)) v = -v;
         orcados[mes].push_back({.estab = orcRs->Valor(i, 0).AsInt(),
                                 .tipo = orcRs->Valor(i, 1).AsInt(),
                                 .conta = conta,
@@ -480,9 +442,9 @@ void TVornDPGerarSaldoOrcGer::ExecutarProcesso() {
             mensal ? orcIni.PrimeiroDiaMes().IncMonth(static_cast<int>(mes)).UltimoDiaMes()
                    : orcIni.UltimoDiaMes();
         std::vector<LinhaDPGerarSaldoOrcGer> linhas;
-        for (std::size_t t = 0; t < tipos->RecordCount(); ++t)
+        for (const int tipo : tipos)
             for (auto l : motorLinhas[mes]) {
-                l.tipo = tipos->Valor(t, 0).AsInt();
+                l.tipo = tipo;
                 linhas.push_back(std::move(l));
             }
         CombinarDPGerarSaldoOrcGer(linhas, orcados[mes], {.agrupar = agrupar, .mescla = mescla},
@@ -494,8 +456,8 @@ void TVornDPGerarSaldoOrcGer::ExecutarProcesso() {
                                        return convertido;
                                    });
         for (const auto& l : linhas) {
-            Decimal saldo, percentual;
-            FecharDPGerarSaldoOrcGer(l, saldo, percentual);
+            const auto [saldo, percentual] =
+                FecharOrcadoRealizado(kLadoOrcadoRealizadoGer, l.orcado, l.realizado);
             resultado.Append();
             resultado.FieldByName("CODIGOCENTROCUSTO").SetValue(Variant(l.centro));
             resultado.FieldByName("CONTACTB").SetValue(Variant(l.conta));
