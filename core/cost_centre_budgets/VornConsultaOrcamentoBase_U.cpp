@@ -38,11 +38,6 @@ struct LinhaConsultaOrcamento {
     std::map<int, MesConsultaOrcamento> meses; // by month number
 };
 
-Decimal ValorConsultaOrcamento(const fw::TnClientDataSet& ds, const char* campo) {
-    const auto v = ds.FieldByName(campo).Value();
-    return v.IsNull() ? Decimal() : v.AsDecimal();
-}
-
 fw::ItemParam ItemMesConsultaOrcamento(std::string alias, std::string caption) {
     return {.alias = std::move(alias),
             .caption = std::move(caption),
@@ -232,25 +227,36 @@ void TVornConsultaOrcamentoBase::Executar(fw::TnClientDataSet& resultado) {
     std::map<std::pair<std::int64_t, std::int64_t>, LinhaConsultaOrcamento> linhas;
     std::vector<std::pair<std::int64_t, std::int64_t>> ordem;
     const auto ler = [&](fw::TnClientDataSet& r, int mesUnico) {
+        const auto& fConta = r.FieldByName("CONTACTB");
+        const auto* fCentro = gerencial_ ? &r.FieldByName("CODIGOCENTROCUSTO") : nullptr;
+        const auto* fData = mesUnico == 0 ? &r.FieldByName("DATASALDO") : nullptr;
+        const auto& fTipo = r.FieldByName("TIPOCONTA");
+        const auto& fClassif = r.FieldByName("CLASSIFCONTA");
+        const auto& fDescr = r.FieldByName("DESCRCONTA");
+        const auto& fOrcado = r.FieldByName(gerencial_ ? "ORCADO" : "VALORORCADO");
+        const auto& fRealizado = r.FieldByName(gerencial_ ? "REALIZADO" : "VALORREALIZADO");
+        const auto valor = [](const fw::TnField& f) {
+            const auto v = f.Value();
+            return v.IsNull() ? Decimal() : v.AsDecimal();
+        };
         for (r.First(); !r.Eof(); r.Next()) {
-            const auto conta = r.FieldByName("CONTACTB").AsInt64();
-            const auto centro = gerencial_ ? r.FieldByName("CODIGOCENTROCUSTO").AsInt64() : 0;
-            const int m = mesUnico != 0 ? mesUnico : r.FieldByName("DATASALDO").Value().AsData().Mes();
+            const auto conta = fConta.AsInt64();
+            const auto centro = fCentro ? fCentro->AsInt64() : 0;
+            const int m = fData ? fData->Value().AsData().Mes() : mesUnico;
             auto [it, nova] = linhas.try_emplace({conta, centro});
             auto& l = it->second;
             if (nova) {
                 ordem.emplace_back(conta, centro);
                 l.conta = conta;
                 l.centro = centro;
-                const auto tipo = r.FieldByName("TIPOCONTA").Value();
+                const auto tipo = fTipo.Value();
                 l.sintetica = !tipo.IsNull() && tipo.AsInt() == 1;
-                const auto classif = r.FieldByName("CLASSIFCONTA").Value();
-                const auto descr = r.FieldByName("DESCRCONTA").Value();
+                const auto classif = fClassif.Value();
+                const auto descr = fDescr.Value();
                 l.classif = classif.IsNull() ? "" : classif.AsString();
                 l.descr = descr.IsNull() ? "" : descr.AsString();
             }
-            l.meses[m] = {ValorConsultaOrcamento(r, gerencial_ ? "ORCADO" : "VALORORCADO"),
-                          ValorConsultaOrcamento(r, gerencial_ ? "REALIZADO" : "VALORREALIZADO")};
+            l.meses[m] = {valor(fOrcado), valor(fRealizado)};
         }
     };
     const auto rodar = [&](const fw::Data& inicio, const fw::Data& fim, int mesUnico) {

@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -211,6 +212,15 @@ struct OrcadoDPGerarSaldoOrcGer {
     std::size_t mes = 0;
 };
 
+// The result's data fields by name, at the positions the bulk append takes them.
+std::unordered_map<std::string, std::size_t> PosicoesDPGerarSaldoOrcGer(fw::TnClientDataSet& ds) {
+    std::unordered_map<std::string, std::size_t> posicoes;
+    std::size_t i = 0;
+    for (auto& f : ds.Fields())
+        if (!f.Calculado()) posicoes.emplace(f.Nome(), i++);
+    return posicoes;
+}
+
 std::size_t MesesEntreDPGerarSaldoOrcGer(fw::Data de, fw::Data ate) {
     const int n = (ate.Ano() - de.Ano()) * 12 + ate.Mes() - de.Mes();
     return n < 0 ? 0 : static_cast<std::size_t>(n);
@@ -378,22 +388,31 @@ void TVornDPGerarSaldoOrcGer::ExecutarProcesso() {
         motor.Executar();
         auto& r = motor.Resultado("nClientDataSet");
         const auto inteiro = [](const Variant& v) { return v.IsNull() ? 0 : static_cast<int>(v.AsInt64()); };
+        auto& fCentro = r.FieldByName("CODIGOCENTROCUSTO");
+        auto& fConta = r.FieldByName("CONTACTB");
+        auto& fMovimento = r.FieldByName("MOVIMENTO");
+        auto& fClassif = r.FieldByName("CLASSIFCONTA");
+        auto& fData = r.FieldByName("DATASALDO");
+        auto& fId = r.FieldByName("ID");
+        auto& fTipoConta = r.FieldByName("TIPOCONTA");
+        auto& fDescr = r.FieldByName("DESCRCONTA");
+        auto& fEstab = r.FieldByName("CODIGOESTAB");
         for (r.First(); !r.Eof(); r.Next()) {
-            const auto centro = r.FieldByName("CODIGOCENTROCUSTO").Value();
-            const auto conta = r.FieldByName("CONTACTB").Value();
-            const auto mov = r.FieldByName("MOVIMENTO").Value();
-            const auto classif = r.FieldByName("CLASSIFCONTA").Value();
-            const auto data = r.FieldByName("DATASALDO").Value();
+            const auto centro = fCentro.Value();
+            const auto conta = fConta.Value();
+            const auto mov = fMovimento.Value();
+            const auto classif = fClassif.Value();
+            const auto data = fData.Value();
             const std::size_t mes =
                 mensal && !data.IsNull() ? MesesEntreDPGerarSaldoOrcGer(realIni, data.AsData()) : 0;
             if (mes >= periodos) continue;
             motorLinhas[mes].push_back({.centro = centro.IsNull() ? 0 : centro.AsInt64(),
                                         .conta = conta.IsNull() ? 0 : conta.AsInt64(),
-                                        .id = r.FieldByName("ID").Value(),
-                                        .tipoConta = inteiro(r.FieldByName("TIPOCONTA").Value()),
+                                        .id = fId.Value(),
+                                        .tipoConta = inteiro(fTipoConta.Value()),
                                         .classif = classif.IsNull() ? "" : classif.AsString(),
-                                        .descr = r.FieldByName("DESCRCONTA").Value(),
-                                        .estab = inteiro(r.FieldByName("CODIGOESTAB").Value()),
+                                        .descr = fDescr.Value(),
+                                        .estab = inteiro(fEstab.Value()),
                                         .data = data,
                                         .realizado = mov.IsNull() ? Decimal() : mov.AsDecimal()});
         }
@@ -437,6 +456,7 @@ void TVornDPGerarSaldoOrcGer::ExecutarProcesso() {
     }
 
     resultado.DisableControls();
+    std::vector<LinhaDPGerarSaldoOrcGer> todas;
     for (std::size_t mes = 0; mes < periodos; ++mes) {
         const auto dataConversao =
             mensal ? orcIni.PrimeiroDiaMes().IncMonth(static_cast<int>(mes)).UltimoDiaMes()
@@ -455,29 +475,45 @@ void TVornDPGerarSaldoOrcGer::ExecutarProcesso() {
                                            Param("pUsouValorCotacaoInvalida").SetValue("1");
                                        return convertido;
                                    });
-        for (const auto& l : linhas) {
-            const auto [saldo, percentual] =
-                FecharOrcadoRealizado(kLadoOrcadoRealizadoGer, l.orcado, l.realizado);
-            resultado.Append();
-            resultado.FieldByName("CODIGOCENTROCUSTO").SetValue(Variant(l.centro));
-            resultado.FieldByName("CONTACTB").SetValue(Variant(l.conta));
-            resultado.FieldByName("ID").SetValue(l.id);
-            resultado.FieldByName("TIPOCONTA").SetValue(Variant(l.tipoConta));
-            resultado.FieldByName("CLASSIFCONTA").SetValue(Variant(l.classif));
-            resultado.FieldByName("DESCRCONTA").SetValue(l.descr);
-            resultado.FieldByName("CODIGOESTAB").SetValue(Variant(l.estab));
-            resultado.FieldByName("DATASALDO").SetValue(l.data);
-            resultado.FieldByName("ORCADO").SetValue(Variant(fw::RoundValor(l.orcado, 2)));
-            resultado.FieldByName("REALIZADO").SetValue(Variant(fw::RoundValor(l.realizado, 2)));
-            resultado.FieldByName("PERCENTUAL").SetValue(Variant(percentual));
-            resultado.FieldByName("SALDO").SetValue(Variant(fw::RoundValor(saldo, 2)));
-            resultado.FieldByName("CODIGOTIPOORCAM").SetValue(Variant(l.tipo));
-            if (agrupar && l.estab != 0)
-                if (const auto it = apelidos.find(l.estab); it != apelidos.end())
-                    resultado.FieldByName("APELIDOESTAB").SetValue(Variant(it->second));
-            resultado.Post();
-        }
+        std::ranges::move(linhas, std::back_inserter(todas));
     }
+    // One append of every row, each field by its position.
+    const auto pos = PosicoesDPGerarSaldoOrcGer(resultado);
+    const auto pCentro = pos.at("CODIGOCENTROCUSTO");
+    const auto pConta = pos.at("CONTACTB");
+    const auto pId = pos.at("ID");
+    const auto pTipoConta = pos.at("TIPOCONTA");
+    const auto pClassif = pos.at("CLASSIFCONTA");
+    const auto pDescr = pos.at("DESCRCONTA");
+    const auto pEstab = pos.at("CODIGOESTAB");
+    const auto pData = pos.at("DATASALDO");
+    const auto pOrcado = pos.at("ORCADO");
+    const auto pRealizado = pos.at("REALIZADO");
+    const auto pPercentual = pos.at("PERCENTUAL");
+    const auto pSaldo = pos.at("SALDO");
+    const auto pTipo = pos.at("CODIGOTIPOORCAM");
+    const auto pApelido = pos.at("APELIDOESTAB");
+    resultado.AcrescentarLinhas(todas.size(), [&](std::size_t i, std::vector<Variant>& v) {
+        const auto& l = todas[i];
+        const auto [saldo, percentual] =
+            FecharOrcadoRealizado(kLadoOrcadoRealizadoGer, l.orcado, l.realizado);
+        v[pCentro] = Variant(l.centro);
+        v[pConta] = Variant(l.conta);
+        v[pId] = l.id;
+        v[pTipoConta] = Variant(l.tipoConta);
+        v[pClassif] = Variant(l.classif);
+        v[pDescr] = l.descr;
+        v[pEstab] = Variant(l.estab);
+        v[pData] = l.data;
+        v[pOrcado] = Variant(fw::RoundValor(l.orcado, 2));
+        v[pRealizado] = Variant(fw::RoundValor(l.realizado, 2));
+        v[pPercentual] = Variant(percentual);
+        v[pSaldo] = Variant(fw::RoundValor(saldo, 2));
+        v[pTipo] = Variant(l.tipo);
+        if (agrupar && l.estab != 0)
+            if (const auto it = apelidos.find(l.estab); it != apelidos.end())
+                v[pApelido] = Variant(it->second);
+    });
     resultado.EnableControls();
     resultado.First();
 }
