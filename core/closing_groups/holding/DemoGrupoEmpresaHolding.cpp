@@ -28,6 +28,7 @@ constexpr int kPlanoGrupoDemo = 1;
 constexpr int kGrupoEmpresarialDemo = 1;
 constexpr int kSocioResponsavelDemo = 1;
 constexpr int kContadorResponsavelDemo = 1;
+constexpr int kEmpresaRelacaoInvertidaDemo = 2;
 
 void PreencherPlanoGrupoDemo(fw::Conexao& con) {
     fw::CamposValores campos{{"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo},
@@ -156,9 +157,29 @@ void PreencherEliminacaoDemo(fw::Conexao& con) {
     MergeEliminacaoDemo(con, 11, fw::Data(ano, 3, 1), ativo, 3, passivo, 7500);
 }
 
+// The group shows the ICMS of its members net: company 2's ICMS payable (a credit-nature account) goes to the
+// group's ICMS recoverable (a debit-nature one), so the consolidation takes that member's balance with the
+// group account's sign (the inversion of a nature that differs from the group's).
+void PreencherRelacaoInvertidaDemo(fw::Conexao& con) {
+    const auto contas = fw::ExecutarSQL(
+        con,
+        "SELECT E.CONTACTB, G.CODIGOCONTAGRUPOEMP FROM PLANOESPEC E JOIN PLANOGRUPOEMPRESACONTAS G ON "
+        "G.CODIGOPLANOGRUPOEMP = :pPlano AND G.CLASSIFCONTA = :pGrupo AND G.TIPOCONTA = 2 WHERE "
+        "E.CODIGOEMPRESA = :pEmpresa AND E.CLASSIFCONTA = :pConta AND E.TIPOCONTA = 2",
+        {fw::Variant(kPlanoGrupoDemo), fw::Variant("1.1.2.03.001"), fw::Variant(kEmpresaRelacaoInvertidaDemo),
+         fw::Variant("2.1.3.01.001")});
+    if (contas->RecordCount() == 0) return;
+    fw::Merge(con, "PLANOGRUPOEMPRELACESPEC", {"CODIGOEMPRESA", "CONTACTB", "CODIGOPLANOGRUPOEMP"},
+              {{"CODIGOEMPRESA", kEmpresaRelacaoInvertidaDemo},
+               {"CONTACTB", contas->Valor(0, 0)},
+               {"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo},
+               {"CODIGOCONTAGRUPOEMP", contas->Valor(0, 1)}});
+}
+
 // The company accounts that the standard chart does not have, related to the analytic group account of the
 // same classification.
 void PreencherRelacoesEspecificasDemo(fw::Conexao& con) {
+    PreencherRelacaoInvertidaDemo(con);
     con.ExecuteDirect(
         "INSERT INTO PLANOGRUPOEMPRELACESPEC (CODIGOEMPRESA, CONTACTB, CODIGOPLANOGRUPOEMP, "
         "CODIGOCONTAGRUPOEMP) SELECT E.CODIGOEMPRESA, E.CONTACTB, :pPlano, MIN(G.CODIGOCONTAGRUPOEMP) FROM "
