@@ -7,13 +7,14 @@
 // - save of 10,000 changed cells (a third inserted, a third updated, a third deleted), against the same
 //   statements bare (sqlite3 prepared statements in one transaction); target within 1.5x.
 // - the managerial budget versus actual of a year (TVornDPConsultaOrcamentoGerencial, January to December)
-//   over 1,000,000 LCTOGER lines (scaled with the rows above) on a second file, against the twelve month runs
-//   of the managerial balance generator alone with the parameters the budget balances give it; target within
-//   1.3x.
+//   over 1,000,000 LCTOGER lines (scaled with the rows above) on a second file, against one bare grouped
+//   query of the same month cells (budget and realised by account, cost centre and month); both sides' cells
+//   are checked equal; target within 1.5x.
 // A run at a tenth of the rows (VORN_BENCH_ROWS=20400) shows whether the load grows linearly.
 
 #include "bench/ApoioBench.h"
 #include "core/cost_centre_budgets/GradeOrcamento.h"
+#include "core/cost_centre_budgets/VornConsultaOrcamentoBase_U.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RowSet.h"
@@ -21,6 +22,7 @@
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/session/Sessao.h"
 
+#include <cmath>
 #include <random>
 
 namespace {
@@ -46,7 +48,10 @@ struct Contexto {
     std::unique_ptr<fw::Sessao> sessaoGer;
     std::size_t linhasGer = 0;
     std::size_t linhasConsulta = 0;
-    std::size_t linhasMotor = 0;
+    // The month cells with a budget, in cents, by (account, cost centre, month): (budget, realised).
+    using Celulas = std::map<std::tuple<std::int64_t, std::int64_t, int>, std::pair<long long, long long>>;
+    Celulas celulasConsulta;
+    Celulas celulasGerBare;
 };
 
 Contexto& Ctx() {
@@ -311,6 +316,10 @@ void PrepararGerencial() {
     con.ExecuteDirect("ANALYZE");
 }
 
+long long CentavosBench(const fw::Variant& v) {
+    return v.IsNull() ? 0 : std::llround(v.AsDecimal().ToDouble() * 100);
+}
+
 void ConsultaGerencial() {
     auto& ctx = Ctx();
     fw::EscopoSessao escopo(*ctx.sessaoGer);
@@ -323,42 +332,67 @@ void ConsultaGerencial() {
                      {"pDataFinalRealizado", "12/2026"},
                      {"pTipoOrcamento", "1"}});
     p.Executar();
-    ctx.linhasConsulta = static_cast<std::size_t>(p.Resultado("nClientDataSet").RecordCount());
+    auto& r = p.Resultado("nClientDataSet");
+    ctx.linhasConsulta = static_cast<std::size_t>(r.RecordCount());
+    ctx.celulasConsulta.clear();
+    // The cost-centre rows under each account; the account rows are the tree's totals.
+    for (r.First(); !r.Eof(); r.Next()) {
+        const auto centro = r.FieldByName("CodigoCentroCusto").AsInt64();
+        if (centro == 0) continue;
+        for (int m = 1; m <= 12; ++m) {
+            const auto mes = vorn::MesCampoOrcamento(m);
+            const auto orcado = r.FieldByName("Orcado" + mes).Value();
+            if (orcado.IsNull()) continue;
+            ctx.celulasConsulta[{r.FieldByName("ContaCtb").AsInt64(), centro, m}] = {
+                CentavosBench(orcado), CentavosBench(r.FieldByName("Realizado" + mes).Value())};
+        }
+    }
 }
 
-// The generator alone, once per month, as the budget balances run it.
-void MotorGerencial() {
+// The same cells bare: the budget of each (account, cost centre, month) with the realised movement of its
+// entries (corporate kinds), both signed by the account group's nature (groups 2 and 3 are credit ones).
+void BareGerencial() {
     auto& ctx = Ctx();
-    fw::EscopoSessao escopo(*ctx.sessaoGer);
-    auto& instancias = ctx.sessaoGer->Servico<fw::Instancias>();
-    ctx.linhasMotor = 0;
-    for (int m = 1; m <= 12; ++m) {
-        auto& motor =
-            instancias.CriarDMComo<fw::TnDMPowerParam>("TVornDPGerarSaldoGerIndividual", nullptr, "Bench");
-        motor.LimparParamsINI();
-        motor.AplicarTextos({{"pCodigoEmpresa", "1"},
-                             {"pCodigoIdioma", "0"},
-                             {"pRelacionarEstab", "0"},
-                             {"pConsiderarFiltroLctoCtb", "1"},
-                             {"pListarContasMovimentoZero", "0"},
-                             {"pDataInicial", fw::Data(kAno, m, 1).ToISO()},
-                             {"pDataFinal", fw::Data(kAno, m, 1).UltimoDiaMes().ToISO()},
-                             {"pCodigoMoeda", "0"},
-                             {"pTipoAgruparData", "0"},
-                             {"pTipoMesclarPlano", "2"},
-                             {"pListarSinteticasSemAnaliticas", "0"}});
-        motor.Executar();
-        ctx.linhasMotor += static_cast<std::size_t>(motor.Resultado("nClientDataSet").RecordCount());
-        instancias.DestruirDM("TVornDPGerarSaldoGerIndividual", "Bench");
+    auto db = AbrirSQLiteComoCamada(ctx.pasta.Caminho() / "orcamento_ger.db");
+    auto st = PrepararSQLite(
+        db.get(),
+        "WITH R AS (SELECT G.CONTACTB C, G.CODIGOCENTROCUSTO CC, CAST(strftime('%m', L.DATALCTOCTB) AS "
+        "INTEGER) M, SUM(G.NATURLCTOCTB * G.VALORLCTOGER) V FROM LCTOCTB L JOIN LCTOGER G ON G.CODIGOEMPRESA "
+        "= "
+        "L.CODIGOEMPRESA AND G.CHAVELCTOCTB = L.CHAVELCTOCTB WHERE L.CODIGOEMPRESA = 1 AND L.DATALCTOCTB "
+        "BETWEEN '2026-01-01' AND '2026-12-31' AND L.TIPOLANCAMENTO IN ('LN', 'LS') GROUP BY 1, 2, 3), "
+        "O AS (SELECT CONTACTB C, CODIGOCENTROCUSTO CC, CAST(strftime('%m', DATAORCAMGER) AS INTEGER) M, "
+        "SUM(VALORORCAMGER) V FROM ORCAMENTOGER WHERE CODIGOEMPRESA = 1 AND CODIGOMOEDA = 0 AND "
+        "CODIGOTIPOORCAM = 1 AND DATAORCAMGER BETWEEN '2026-01-01' AND '2026-12-31' GROUP BY 1, 2, 3) "
+        "SELECT O.C, O.CC, O.M, CASE WHEN substr(P.CLASSIFCONTA, 1, 1) IN ('2', '3') THEN -1 ELSE 1 END, "
+        "O.V, R.V FROM O JOIN PLANOESPEC P ON P.CODIGOEMPRESA = 1 AND P.CONTACTB = O.C LEFT JOIN R ON R.C = "
+        "O.C AND R.CC = O.CC AND R.M = O.M WHERE O.V <> 0");
+    ctx.celulasGerBare.clear();
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        const double sinal = sqlite3_column_double(st.get(), 3);
+        ctx.celulasGerBare[{sqlite3_column_int64(st.get(), 0), sqlite3_column_int64(st.get(), 1),
+                            sqlite3_column_int(st.get(), 2)}] = {
+            std::llround(sinal * sqlite3_column_double(st.get(), 4) * 100),
+            std::llround(sinal * sqlite3_column_double(st.get(), 5) * 100)};
     }
 }
 
 void Imprimir(const Coletor& coletor) {
     ImprimirContraBare(coletor, "budget grid", {"sqlite load year"}, 1.5);
     ImprimirContraBare(coletor, "budget grid", {"sqlite save 10000 cells"}, 1.5);
-    ImprimirContraBare(coletor, "managerial budget vs actual", {"sqlite 12 months"}, 1.3);
-    fmt::print("managerial lines {}; consultation rows {}; generator rows over the 12 runs {}\n",
-               Ctx().linhasGer, Ctx().linhasConsulta, Ctx().linhasMotor);
+    ImprimirContraBare(coletor, "managerial budget vs actual", {"sqlite 12 months"}, 1.5);
+    const auto& ctx = Ctx();
+    std::size_t diferentes = 0;
+    for (const auto& [chave, valores] : ctx.celulasGerBare)
+        if (const auto it = ctx.celulasConsulta.find(chave);
+            it == ctx.celulasConsulta.end() || it->second != valores)
+            ++diferentes;
+    diferentes += ctx.celulasConsulta.size() > ctx.celulasGerBare.size()
+                      ? ctx.celulasConsulta.size() - ctx.celulasGerBare.size()
+                      : 0;
+    fmt::print("managerial lines {}; consultation rows {}; month cells: consultation {}, bare {}, {}\n",
+               ctx.linhasGer, ctx.linhasConsulta, ctx.celulasConsulta.size(), ctx.celulasGerBare.size(),
+               diferentes == 0 ? "equal" : fmt::format("{} DIFFERENT", diferentes));
     fmt::print("cells read: bare {}; grid rows {} accounts, {} cost-centre rows\n", Ctx().celulasBare,
                Ctx().grade ? Ctx().grade->Contas().size() : 0,
                Ctx().grade ? Ctx().grade->Centros().size() : 0);
@@ -376,7 +410,7 @@ int Rodar(int argc, char** argv) {
     Registrar("sqlite save 10000 cells", PrepararAlteracoes, Gravar);
     PrepararGerencial();
     Registrar(
-        "sqlite 12 months [bare]", [] {}, MotorGerencial);
+        "sqlite 12 months [bare]", [] {}, BareGerencial);
     Registrar(
         "sqlite 12 months", [] {}, ConsultaGerencial, true);
     RodarEImprimir(Imprimir);

@@ -157,6 +157,15 @@ const fw::DeclaracaoProcesso kDeclaracao{
              .tipo = TipoItemParam::SimNao,
              .padrao = "0",
              .reset = "0"},
+            // Callers that read only the movement (the budget balances) spare the read of every earlier
+            // line: the previous and current balances then start from zero.
+            {.alias = "pSemSaldoAnterior",
+             .caption = "Sem Saldo Anterior",
+             .tipo = TipoItemParam::SimNao,
+             .padrao = "0",
+             .reset = "0",
+             .visivel = false,
+             .salvar = false},
         },
     .resultados =
         {{.nome = "nClientDataSet",
@@ -318,6 +327,7 @@ private:
     bool listaCentroTitulo_ = false;
     bool considerarFiltroLcto_ = true;
     bool considerarZeramento_ = true;
+    bool semSaldoAnterior_ = false;
     bool moedaFuncional_ = false;
     Data dataInicial_;
     Data dataFinal_;
@@ -385,6 +395,7 @@ void Execucao::CarregarParametros() {
     if (considerarFiltroLcto_ && origem_.empty() && fw::FiltroLctoCtbAtivo(pr.GetSessao()))
         filtroUsuario_ = fw::CarregarFiltroLctoCtbAtivo(pr.GetSessao());
     considerarZeramento_ = pr.Param("pConsiderarZeramentoGer").GetAsInteger() == 1;
+    semSaldoAnterior_ = Sim(pr.Param("pSemSaldoAnterior"));
     idioma_ = pr.Param("pCodigoIdioma").GetAsInteger();
     listaCentroTitulo_ = Sim(pr.Param("pListaCentroTitulo"));
     const bool semRateio = Sim(pr.Param("pListaContaSemRateio"));
@@ -1197,7 +1208,7 @@ void Execucao::Executar() {
     OrdenarFolhas();
     if (Checkpoint()) return;
 
-    LerSaldoAnterior();
+    if (!semSaldoAnterior_) LerSaldoAnterior();
     LerMovimento();
     ReportarImplantacaoSemSaldoCtb();
     PrepararListaEstab();

@@ -1,9 +1,8 @@
-// Demonstration data of the entry consultations: company 1 gets one day out of balance (a debit without its
-// credit, as a half-typed transaction leaves it), and company 2, which splits its entries over cost centres,
+// Demonstration data of the entry consultations: company 1 gets two days out of balance (a debit on one day,
+// its credit on the day before), and company 2, which splits its entries over cost centres,
 // a few deleted entries with their cost-centre lines in the deleted-entry log, so that "Diferenças Gerais"
 // and "Lançamentos Contábeis Excluídos" have something to show.
 
-#include "entries/journal/EscritorLctoCtb.h"
 #include "entries/journal/LancamentosDemo.h"
 #include "entries/journal/VornServicoExclusaoLctoCtb_U.h"
 #include "entries/managerial_balances/VornServicoLctoCtbExcluido_U.h"
@@ -22,6 +21,7 @@ namespace {
 constexpr int kEmpresaDiferencaDemoConsultas = 1;
 constexpr int kEmpresaExcluidosDemoConsultas = 2;
 constexpr const char* kComplDiferencaDemoConsultas = "Adiantamento a fornecedor sem contrapartida";
+constexpr const char* kComplContrapartidaDemoConsultas = "Contrapartida do adiantamento a fornecedor";
 constexpr std::int64_t kExcluidosDemoConsultas = 3;
 void DiferencaDemoConsultas(fw::Sessao& sessao, std::ostream& saida) {
     auto& con = sessao.GetConexao();
@@ -38,21 +38,19 @@ void DiferencaDemoConsultas(fw::Sessao& sessao, std::ostream& saida) {
         "BY DATALCTOCTB DESC, CHAVELCTOCTB",
         {empresa});
     if (base->RecordCount() == 0) return;
-    // Typed whole, then its credit side taken away, as a half-typed transaction leaves it: the entry rules
-    // keep a new entry's day balanced.
-    const auto chaves = LancarDemo(sessao, kEmpresaDiferencaDemoConsultas,
-                                   {{.estab = base->Valor(0, 1).AsInt(),
-                                     .data = base->Valor(0, 0).AsData(),
-                                     .debito = base->Valor(0, 2).AsInt64(),
-                                     .credito = base->Valor(0, 3).AsInt64(),
-                                     .valor = fw::Decimal::Parse("1234.56"),
-                                     .complemento = kComplDiferencaDemoConsultas}});
-    TnEscritorLctoCtb(sessao).Alterar(OperacaoLctoCtb::Conta,
-                                      {.empresa = kEmpresaDiferencaDemoConsultas,
-                                       .condicao = "LCTOCTB.CHAVELCTOCTB = :pChave",
-                                       .valores = {{"pChave", fw::Variant(chaves.front())}}},
-                                      {{"CONTACTBCRED", "NULL"}});
-    saida << "  1 dia com diferença entre débitos e créditos\n";
+    // The debit typed on that day and its credit on the day before, as a transaction typed over two days
+    // leaves them: both days differ, the books balance.
+    LancamentoDemo lcto{.estab = base->Valor(0, 1).AsInt(),
+                        .data = base->Valor(0, 0).AsData(),
+                        .debito = base->Valor(0, 2).AsInt64(),
+                        .credito = base->Valor(0, 3).AsInt64(),
+                        .valor = fw::Decimal::Parse("1234.56"),
+                        .complemento = kComplDiferencaDemoConsultas};
+    LancarUmLadoDemo(sessao, kEmpresaDiferencaDemoConsultas, lcto, true);
+    lcto.data = lcto.data.AddDias(-1);
+    lcto.complemento = kComplContrapartidaDemoConsultas;
+    LancarUmLadoDemo(sessao, kEmpresaDiferencaDemoConsultas, lcto, false);
+    saida << "  2 dias com diferença entre débitos e créditos, que se compensam\n";
 }
 
 void ExcluidosDemoConsultas(fw::Sessao& sessao, std::ostream& saida) {

@@ -172,5 +172,55 @@ TEST_F(OrcamentoGerencialTest, ConsultaGerencialPorMes) {
     EXPECT_TRUE(achou);
 }
 
+// The consultation reads all its months in one run, month by month: each month's rows are those of a run of
+// that month alone, whatever came before the period (a line of the year before moves no month).
+TEST_F(OrcamentoGerencialTest, MesAMesIgualAUmaRodadaPorMes) {
+    Lancamento(3, {2025, 12, 5}, {{101, 10, 1, "700"}, {101, 11, -1, "700"}});
+    Lancamento(4, {2026, 4, 2}, {{101, 10, 1, "45.50"}, {5000000000, 11, -1, "45.50"}});
+    Orcamento(1, 11, 5000000000, {2026, 4, 1}, "-40.00");
+    using Celula = std::tuple<std::int64_t, std::int64_t, int, std::string, std::string, std::string,
+                              std::string, std::string, int>;
+    const auto rodar = [](const std::string& de, const std::string& ate, bool mensal) {
+        auto dm = fw::CriarDMNovo("TVornDPGerarSaldoOrcGer");
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        p.AplicarTextos({{"pCodigoEmpresa", "1"},
+                         {"pDataOrcamento", de},
+                         {"pDataFinalOrcamento", ate},
+                         {"pDataRealizado", de},
+                         {"pDataFinalRealizado", ate},
+                         {"pTipoMesclarPlano", "2"},
+                         {"pMensal", mensal ? "1" : "0"}});
+        p.Executar();
+        auto& r = p.Resultado("nClientDataSet");
+        std::map<int, std::vector<Celula>> porMes;
+        for (r.First(); !r.Eof(); r.Next()) {
+            const auto texto = [&](const char* campo) {
+                return r.FieldByName(campo).Value().AsDecimal().ToString();
+            };
+            porMes[mensal ? r.FieldByName("DATASALDO").Value().AsData().Mes() : 0].emplace_back(
+                r.FieldByName("CODIGOCENTROCUSTO").AsInt64(), r.FieldByName("CONTACTB").AsInt64(),
+                r.FieldByName("TIPOCONTA").Value().AsInt(), r.FieldByName("CLASSIFCONTA").AsString(),
+                texto("ORCADO"), texto("REALIZADO"), texto("SALDO"), texto("PERCENTUAL"),
+                r.FieldByName("CODIGOTIPOORCAM").Value().AsInt());
+        }
+        return porMes;
+    };
+    const auto juntos = rodar("03/2026", "04/2026", true);
+    ASSERT_EQ(juntos.size(), 2u);
+    for (const auto& [mes, data] : {std::pair{3, "03/2026"}, std::pair{4, "04/2026"}}) {
+        const auto sozinho = rodar(data, data, false);
+        ASSERT_EQ(sozinho.size(), 1u);
+        EXPECT_EQ(juntos.at(mes), sozinho.at(0)) << data;
+    }
+    // April: 10 on 101 realised 45.50 against its 500 budget, in the month's rows.
+    const auto& abril = juntos.at(4);
+    const auto it = std::ranges::find_if(abril, [](const Celula& c) {
+        return std::get<0>(c) == 101 && std::get<1>(c) == 10 && std::get<8>(c) == 1;
+    });
+    ASSERT_NE(it, abril.end());
+    EXPECT_EQ(Decimal::Parse(std::get<4>(*it)), Decimal(500));
+    EXPECT_EQ(Decimal::Parse(std::get<5>(*it)), Decimal::Parse("45.50"));
+}
+
 } // namespace
 } // namespace vorn

@@ -1,5 +1,6 @@
 #include "core/cost_centre_budgets/VornConsultaOrcamentoBase_U.h"
 
+#include "core/cost_centre_budgets/RegrasOrcadoRealizado.h"
 #include "framework/accounting/MensagensConfiguracaoCtb.h"
 #include "framework/base/Formato.h"
 #include "framework/base/Texto.h"
@@ -36,11 +37,6 @@ struct LinhaConsultaOrcamento {
     std::string descr;
     std::map<int, MesConsultaOrcamento> meses; // by month number
 };
-
-Decimal ValorConsultaOrcamento(const fw::TnClientDataSet& ds, const char* campo) {
-    const auto v = ds.FieldByName(campo).Value();
-    return v.IsNull() ? Decimal() : v.AsDecimal();
-}
 
 fw::ItemParam ItemMesConsultaOrcamento(std::string alias, std::string caption) {
     return {.alias = std::move(alias),
@@ -220,8 +216,9 @@ void TVornConsultaOrcamentoBase::Executar(fw::TnClientDataSet& resultado) {
     ConfigurarCampos(resultado);
     if (periodos_->empty()) return;
 
-    // One run per month, each of its month only: the months the bands add up, from the first budget or
-    // realised month to the last budget month.
+    // The months the bands add up, from the first budget or realised month to the last budget month, each
+    // of its month only: the managerial side reads them all in one run, month by month; the accounting side
+    // runs once per month.
     const int ano = p_.dataIniOrcado.Ano();
     const int primeiro =
         std::min(p_.dataIniOrcado.Mes(),
@@ -229,12 +226,42 @@ void TVornConsultaOrcamentoBase::Executar(fw::TnClientDataSet& resultado) {
     const int ultimo = p_.dataFimOrcado.Mes();
     std::map<std::pair<std::int64_t, std::int64_t>, LinhaConsultaOrcamento> linhas;
     std::vector<std::pair<std::int64_t, std::int64_t>> ordem;
-    const std::string classe = gerencial_ ? "TVornDPGerarSaldoOrcGer" : "TVornDPGerarSaldoOrc";
-    for (int m = primeiro; m <= ultimo; ++m) {
+    const auto ler = [&](fw::TnClientDataSet& r, int mesUnico) {
+        const auto& fConta = r.FieldByName("CONTACTB");
+        const auto* fCentro = gerencial_ ? &r.FieldByName("CODIGOCENTROCUSTO") : nullptr;
+        const auto* fData = mesUnico == 0 ? &r.FieldByName("DATASALDO") : nullptr;
+        const auto& fTipo = r.FieldByName("TIPOCONTA");
+        const auto& fClassif = r.FieldByName("CLASSIFCONTA");
+        const auto& fDescr = r.FieldByName("DESCRCONTA");
+        const auto& fOrcado = r.FieldByName(gerencial_ ? "ORCADO" : "VALORORCADO");
+        const auto& fRealizado = r.FieldByName(gerencial_ ? "REALIZADO" : "VALORREALIZADO");
+        const auto valor = [](const fw::TnField& f) {
+            const auto v = f.Value();
+            return v.IsNull() ? Decimal() : v.AsDecimal();
+        };
+        for (r.First(); !r.Eof(); r.Next()) {
+            const auto conta = fConta.AsInt64();
+            const auto centro = fCentro ? fCentro->AsInt64() : 0;
+            const int m = fData ? fData->Value().AsData().Mes() : mesUnico;
+            auto [it, nova] = linhas.try_emplace({conta, centro});
+            auto& l = it->second;
+            if (nova) {
+                ordem.emplace_back(conta, centro);
+                l.conta = conta;
+                l.centro = centro;
+                const auto tipo = fTipo.Value();
+                l.sintetica = !tipo.IsNull() && tipo.AsInt() == 1;
+                const auto classif = fClassif.Value();
+                const auto descr = fDescr.Value();
+                l.classif = classif.IsNull() ? "" : classif.AsString();
+                l.descr = descr.IsNull() ? "" : descr.AsString();
+            }
+            l.meses[m] = {valor(fOrcado), valor(fRealizado)};
+        }
+    };
+    const auto rodar = [&](const fw::Data& inicio, const fw::Data& fim, int mesUnico) {
         processo_.VerificarCancelamento();
-        const fw::Data inicio(ano, m, 1);
-        const auto fim = inicio.UltimoDiaMes();
-        auto dm = fw::CriarDMNovo(classe);
+        auto dm = fw::CriarDMNovo(gerencial_ ? "TVornDPGerarSaldoOrcGer" : "TVornDPGerarSaldoOrc");
         auto& mes = dynamic_cast<fw::TnDMPowerParam&>(*dm);
         mes.LimparParamsINI();
         std::vector<std::pair<std::string, std::string>> textos{
@@ -252,7 +279,8 @@ void TVornConsultaOrcamentoBase::Executar(fw::TnClientDataSet& resultado) {
                                          {"pConsiderarFiltroLctoCtb", "1"},
                                          {"pClassifContaCtb", p_.grupoContaContabil},
                                          {"pClassifCentroCusto", p_.grupoCentroCusto},
-                                         {"pCodigoIdioma", "0"}});
+                                         {"pCodigoIdioma", "0"},
+                                         {"pMensal", "1"}});
         } else {
             textos.insert(textos.end(), {{"pTipoOrcamento", std::to_string(p_.tipoOrcamento)},
                                          {"pDataRealizadoInicial", inicio.ToISO()},
@@ -263,25 +291,14 @@ void TVornConsultaOrcamentoBase::Executar(fw::TnClientDataSet& resultado) {
         }
         mes.AplicarTextos(textos);
         mes.Executar();
-        auto& r = mes.Resultado("nClientDataSet");
-        for (r.First(); !r.Eof(); r.Next()) {
-            const auto conta = r.FieldByName("CONTACTB").AsInt64();
-            const auto centro = gerencial_ ? r.FieldByName("CODIGOCENTROCUSTO").AsInt64() : 0;
-            auto [it, nova] = linhas.try_emplace({conta, centro});
-            auto& l = it->second;
-            if (nova) {
-                ordem.emplace_back(conta, centro);
-                l.conta = conta;
-                l.centro = centro;
-                const auto tipo = r.FieldByName("TIPOCONTA").Value();
-                l.sintetica = !tipo.IsNull() && tipo.AsInt() == 1;
-                const auto classif = r.FieldByName("CLASSIFCONTA").Value();
-                const auto descr = r.FieldByName("DESCRCONTA").Value();
-                l.classif = classif.IsNull() ? "" : classif.AsString();
-                l.descr = descr.IsNull() ? "" : descr.AsString();
-            }
-            l.meses[m] = {ValorConsultaOrcamento(r, gerencial_ ? "ORCADO" : "VALORORCADO"),
-                          ValorConsultaOrcamento(r, gerencial_ ? "REALIZADO" : "VALORREALIZADO")};
+        ler(mes.Resultado("nClientDataSet"), mesUnico);
+    };
+    if (gerencial_) {
+        rodar(fw::Data(ano, primeiro, 1), fw::Data(ano, ultimo, 1).UltimoDiaMes(), 0);
+    } else {
+        for (int m = primeiro; m <= ultimo; ++m) {
+            const fw::Data inicio(ano, m, 1);
+            rodar(inicio, inicio.UltimoDiaMes(), m);
         }
     }
 
@@ -323,15 +340,8 @@ void TVornConsultaOrcamentoBase::Executar(fw::TnClientDataSet& resultado) {
             }
             const auto& orc = band->orcado;
             const auto real = noRealizado(data) ? band->realizado : Decimal();
-            const auto saldo = gerencial_ ? real - orc : orc - real;
-            Decimal percentual;
-            if (!orc.IsZero() && !real.IsZero())
-                percentual =
-                    fw::RoundValor(gerencial_ && orc.Sign() < 0 ? fw::Dividir(orc * Decimal(100), real, 10)
-                                                                : fw::Dividir(real * Decimal(100), orc, 10),
-                                   2);
-            else if (!real.IsZero())
-                percentual = Decimal(100);
+            const auto [saldo, percentual] = FecharOrcadoRealizado(
+                gerencial_ ? kLadoOrcadoRealizadoGer : kLadoOrcadoRealizadoCtb, orc, real);
             const auto mes = MesCampoOrcamento(m);
             resultado.FieldByName("Orcado" + mes).SetValue(Variant(fw::RoundValor(orc, 2)));
             resultado.FieldByName("Realizado" + mes).SetValue(Variant(fw::RoundValor(real, 2)));

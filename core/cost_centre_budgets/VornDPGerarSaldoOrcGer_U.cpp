@@ -2,7 +2,7 @@
 
 #include "core/cost_centre_budgets/CotacaoOrcamento.h"
 #include "core/cost_centre_budgets/FiltroOrcamento.h"
-#include "framework/accounting/CfgPlanoEspec.h"
+#include "core/cost_centre_budgets/RegrasOrcadoRealizado.h"
 #include "framework/accounting/Classificacao.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -115,7 +116,16 @@ const fw::DeclaracaoProcesso kDeclDPGerarSaldoOrcGer{
           .listaValores = "Real=0;Outra Moeda=1"},
          fw::ItemIdiomaSaldo("CODIGOIDIOMA"),
          MesDPGerarSaldoOrcGer("pDataFinalOrcamento", "Data Final Orçamento"),
-         MesDPGerarSaldoOrcGer("pDataFinalRealizado", "Data Final Realizado")},
+         MesDPGerarSaldoOrcGer("pDataFinalRealizado", "Data Final Realizado"),
+         // The month-by-month consultation asks for one set of rows per month of the period (DATASALDO the
+         // month's first day) from a single read of the lines, instead of one run per month.
+         {.alias = "pMensal",
+          .caption = "Mês a Mês",
+          .tipo = TipoItemParam::SimNao,
+          .dicionario = "DICSIMNAO",
+          .padrao = "0",
+          .visivel = false,
+          .salvar = false}},
     .resultados =
         {{.nome = "nClientDataSet",
           .campos =
@@ -181,17 +191,6 @@ struct LinhaDPGerarSaldoOrcGer {
     int tipo = 0;
 };
 
-// Realised − budget; the percentage of a negative budget is the budget over the realised value.
-void FecharDPGerarSaldoOrcGer(const LinhaDPGerarSaldoOrcGer& l, Decimal& saldo, Decimal& percentual) {
-    saldo = l.realizado - l.orcado;
-    if (!l.orcado.IsZero() && !l.realizado.IsZero())
-        percentual = l.orcado.Sign() > 0
-                         ? fw::RoundValor(fw::Dividir(l.realizado * Decimal(100), l.orcado, 10), 2)
-                         : fw::RoundValor(fw::Dividir(l.orcado * Decimal(100), l.realizado, 10), 2);
-    else
-        percentual = l.realizado.IsZero() ? Decimal() : Decimal(100);
-}
-
 // A total's or a row's key: classification, code (cost centre or account), budget type, establishment; and
 // the same without the code.
 using ChaveCodigoOrcGer = std::tuple<std::string, std::int64_t, int, int>;
@@ -203,137 +202,46 @@ std::optional<std::size_t> AcharOrcGer(const std::map<Chave, std::size_t>& indic
     return it == indice.end() ? std::nullopt : std::optional<std::size_t>(it->second);
 }
 
-} // namespace
+// A budget row as read, with its month counted from the first budget month.
+struct OrcadoDPGerarSaldoOrcGer {
+    int estab = 0;
+    int tipo = 0;
+    std::int64_t conta = 0;
+    std::int64_t centro = 0;
+    Decimal valor;
+    std::size_t mes = 0;
+};
 
-TVornDPGerarSaldoOrcGer::TVornDPGerarSaldoOrcGer(fw::Sessao& sessao)
-    : TnDMPowerParam(sessao, kDeclDPGerarSaldoOrcGer) {}
+// The result's data fields by name, at the positions the bulk append takes them.
+std::unordered_map<std::string, std::size_t> PosicoesDPGerarSaldoOrcGer(fw::TnClientDataSet& ds) {
+    std::unordered_map<std::string, std::size_t> posicoes;
+    std::size_t i = 0;
+    for (auto& f : ds.Fields())
+        if (!f.Calculado()) posicoes.emplace(f.Nome(), i++);
+    return posicoes;
+}
 
-void TVornDPGerarSaldoOrcGer::ExecutarProcesso() {
-    TnDMPowerParam::ExecutarProcesso();
-    Param("pUsouValorCotacaoInvalida").SetValue("0");
-    Param("pImplSaldoMoedaInvalida").SetValue("0");
-    const auto params = fw::TnParamMapper::MapearParams<ParamsDPGerarSaldoOrcGer>(Painel());
-    const int empresa = params.CodigoEmpresa;
-    const bool agrupar = params.RelacionarEstab == "1";
-    const int mescla = params.TipoMesclarPlano == "2" ? 2 : 1;
-    const int conversao = params.TipoConverter;
-    const int moeda = conversao == 1 ? params.CodigoMoeda : 0;
-    const auto orcIni = MesDoItemDPGerarSaldoOrcGer(Param("pDataOrcamento"), "Data orçamento incorreta!");
-    const auto orcFim =
-        MesDoItemDPGerarSaldoOrcGer(Param("pDataFinalOrcamento"), "Data Final orçamento incorreta!");
-    const auto realIni = MesDoItemDPGerarSaldoOrcGer(Param("pDataRealizado"), "Data realizado incorreta!");
-    const auto realFim =
-        MesDoItemDPGerarSaldoOrcGer(Param("pDataFinalRealizado"), "Data Final realizado incorreta!");
+std::size_t MesesEntreDPGerarSaldoOrcGer(fw::Data de, fw::Data ate) {
+    const int n = (ate.Ano() - de.Ano()) * 12 + ate.Mes() - de.Mes();
+    return n < 0 ? 0 : static_cast<std::size_t>(n);
+}
 
-    auto& resultado = Resultado("nClientDataSet");
-    resultado.EmptyDataSet();
-    resultado.LogChanges(false);
-    // Without a company or a period there is nothing to compare.
-    if (empresa == 0 || orcIni.IsNull() || realIni.IsNull()) return;
-    GetSessao().ExigirEmpresa(empresa);
-    auto& con = GetSessao().GetConexao();
-    CotacaoOrcamento cotacao(con, moeda);
+struct ModoDPGerarSaldoOrcGer {
+    bool agrupar = false;
+    int mescla = 1;
+};
 
-    std::vector<LinhaDPGerarSaldoOrcGer> motorLinhas;
-    {
-        auto& motor = fw::CriarDMComo<fw::TnDMPowerParam>(kMotorDPGerarSaldoOrcGer, nullptr,
-                                                          kTagMotorDPGerarSaldoOrcGer);
-        struct Destruir {
-            ~Destruir() { fw::DestruirDM(kMotorDPGerarSaldoOrcGer, kTagMotorDPGerarSaldoOrcGer); }
-        } destruir;
-        motor.LimparParamsINI();
-        std::vector<std::pair<std::string, std::string>> textos{{"pCodigoEmpresa", std::to_string(empresa)}};
-        for (const char* alias :
-             {"pCodigoEstab", "pCodigoCentroCusto", "pClassifCentroCusto", "pContaCtb", "pClassifContaCtb",
-              "pCodigoIdioma", "pRelacionarEstab", "pConsiderarFiltroLctoCtb", "pListarContasMovimentoZero"})
-            textos.emplace_back(alias, Param(alias).GetAsString());
-        textos.insert(textos.end(),
-                      {{"pDataInicial", realIni.PrimeiroDiaMes().ToISO()},
-                       {"pDataFinal", (realFim.IsNull() ? realIni : realFim).UltimoDiaMes().ToISO()},
-                       {"pCodigoMoeda", std::to_string(moeda)},
-                       {"pTipoAgruparData", "0"},
-                       {"pTipoMesclarPlano", std::to_string(mescla)},
-                       {"pListarSinteticasSemAnaliticas", "0"}});
-        motor.AplicarTextos(textos);
-        motor.Executar();
-        auto& r = motor.Resultado("nClientDataSet");
-        const auto inteiro = [](const Variant& v) { return v.IsNull() ? 0 : static_cast<int>(v.AsInt64()); };
-        for (r.First(); !r.Eof(); r.Next()) {
-            const auto centro = r.FieldByName("CODIGOCENTROCUSTO").Value();
-            const auto conta = r.FieldByName("CONTACTB").Value();
-            const auto mov = r.FieldByName("MOVIMENTO").Value();
-            const auto classif = r.FieldByName("CLASSIFCONTA").Value();
-            motorLinhas.push_back({.centro = centro.IsNull() ? 0 : centro.AsInt64(),
-                                   .conta = conta.IsNull() ? 0 : conta.AsInt64(),
-                                   .id = r.FieldByName("ID").Value(),
-                                   .tipoConta = inteiro(r.FieldByName("TIPOCONTA").Value()),
-                                   .classif = classif.IsNull() ? "" : classif.AsString(),
-                                   .descr = r.FieldByName("DESCRCONTA").Value(),
-                                   .estab = inteiro(r.FieldByName("CODIGOESTAB").Value()),
-                                   .data = r.FieldByName("DATASALDO").Value(),
-                                   .realizado = mov.IsNull() ? Decimal() : mov.AsDecimal()});
-        }
-    }
-
-    std::unordered_map<int, std::string> apelidos;
-    if (agrupar) {
-        const auto rs = fw::ExecutarSQL(
-            con, "select CODIGOESTAB, APELIDOESTAB from ESTAB where CODIGOEMPRESA = :pEmpresa",
-            {Variant(empresa)});
-        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
-            apelidos[rs->Valor(i, 0).AsInt()] = rs->Valor(i, 1).IsNull() ? "" : rs->Valor(i, 1).AsString();
-    }
-    // The chart only gives the sign rule: an account against its group's nature is budgeted with the group's
-    // sign.
-    const auto cfg = fw::PegarDadosCfgPlanoEspec(con, empresa);
-    std::unordered_map<std::int64_t, bool> inverter;
-    {
-        const auto rs = fw::ExecutarSQL(
-            con, "select CONTACTB, CLASSIFCONTA, NATURSALDO from PLANOESPEC where CODIGOEMPRESA = :pEmpresa",
-            {Variant(empresa)});
-        for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
-            const auto classif = rs->Valor(i, 1).IsNull() ? std::string() : rs->Valor(i, 1).AsString();
-            const char g = classif.empty() ? '1' : classif.front();
-            const int grupo = g >= '1' && g <= '9' ? g - '0' : 1;
-            const int natureza = rs->Valor(i, 2).IsNull() ? 0 : rs->Valor(i, 2).AsInt();
-            inverter[rs->Valor(i, 0).AsInt64()] = natureza != cfg.NaturezaGrupo(grupo).value_or(0);
-        }
-    }
-    std::vector<Variant> valoresTipos{Variant(empresa)};
-    const auto filtroTipos = FiltroSelecaoOrcamento(
-        "CODIGOTIPOORCAM", Param("pCodigoTipoOrcam").GetAsString(), "pCodigoTipoOrcam", valoresTipos);
-    const auto tipos =
-        fw::ExecutarSQL(con,
-                        "select distinct CODIGOTIPOORCAM from TIPOORCAMENTO where CODIGOEMPRESA = :pEmpresa" +
-                            filtroTipos + " order by CODIGOTIPOORCAM",
-                        valoresTipos);
-
-    std::vector<LinhaDPGerarSaldoOrcGer> linhas;
-    for (std::size_t t = 0; t < tipos->RecordCount(); ++t)
-        for (auto l : motorLinhas) {
-            l.tipo = tipos->Valor(t, 0).AsInt();
-            linhas.push_back(std::move(l));
-        }
+// One period's rows: each budget row on its row (and, by establishment, on the all-establishments row too),
+// budgets totalled up the tree, the rows left in result order.
+template <class Converter>
+void CombinarDPGerarSaldoOrcGer(std::vector<LinhaDPGerarSaldoOrcGer>& linhas,
+                                const std::vector<OrcadoDPGerarSaldoOrcGer>& orcados,
+                                ModoDPGerarSaldoOrcGer modo, const Converter& converter) {
+    const bool agrupar = modo.agrupar;
+    const int mescla = modo.mescla;
     std::map<std::tuple<int, std::int64_t, std::int64_t, int>, std::size_t> porChave;
     for (std::size_t i = 0; i < linhas.size(); ++i)
         porChave.emplace(std::tuple{linhas[i].tipo, linhas[i].centro, linhas[i].conta, linhas[i].estab}, i);
-
-    std::vector<Variant> valoresOrc{Variant(empresa), Variant(moeda), Variant(orcIni.PrimeiroDiaMes()),
-                                    Variant((orcFim.IsNull() ? orcIni : orcFim).UltimoDiaMes())};
-    auto filtroOrc = FiltroSelecaoOrcamento("CODIGOCENTROCUSTO", Param("pCodigoCentroCusto").GetAsString(),
-                                            "pCodigoCentroCusto", valoresOrc);
-    filtroOrc +=
-        FiltroSelecaoOrcamento("CONTACTB", Param("pContaCtb").GetAsString(), "pContaCtb", valoresOrc);
-    filtroOrc += FiltroSelecaoOrcamento("CODIGOESTAB", Param("pCodigoEstab").GetAsString(), "pCodigoEstab",
-                                        valoresOrc);
-    const auto orcRs =
-        fw::ExecutarSQL(con,
-                        "select CODIGOESTAB, CODIGOTIPOORCAM, CONTACTB, CODIGOCENTROCUSTO, VALORORCAMGER "
-                        "from ORCAMENTOGER where CODIGOEMPRESA = :pEmpresa and CODIGOMOEDA = :pMoeda and "
-                        "DATAORCAMGER between :pInicio and :pFim" +
-                            filtroOrc + " order by CODIGOESTAB, CODIGOTIPOORCAM, CONTACTB, CODIGOCENTROCUSTO",
-                        valoresOrc);
-    const auto dataConversao = orcIni.UltimoDiaMes();
 
     // Totals up the tree: (classification, code, type, establishment), in the order they were made.
     struct Total {
@@ -370,24 +278,11 @@ void TVornDPGerarSaldoOrcGer::ExecutarProcesso() {
             c = std::move(acima);
         }
     };
-    const auto converter = [&](const Decimal& v) {
-        if (!cotacao.Converte()) return v;
-        const auto convertido = cotacao.Converter(v, dataConversao);
-        if (cotacao.UsouCotacaoAnterior()) Param("pUsouValorCotacaoInvalida").SetValue("1");
-        return convertido;
-    };
-    const auto valorOrcado = [&](std::size_t i) {
-        const auto conta = orcRs->Valor(i, 2).AsInt64();
-        auto v = orcRs->Valor(i, 4).IsNull() ? Decimal() : orcRs->Valor(i, 4).AsDecimal();
-        if (const auto it = inverter.find(conta); it != inverter.end() && it->second) v = -v;
-        return v;
-    };
     if (!agrupar) {
         std::map<std::tuple<int, std::int64_t, std::int64_t>, Decimal> somas;
-        for (std::size_t i = 0; i < orcRs->RecordCount(); ++i) {
-            auto& s = somas[{orcRs->Valor(i, 1).AsInt(), orcRs->Valor(i, 3).AsInt64(),
-                             orcRs->Valor(i, 2).AsInt64()}];
-            s = fw::RoundValor(s + valorOrcado(i), 2);
+        for (const auto& o : orcados) {
+            auto& s = somas[{o.tipo, o.centro, o.conta}];
+            s = fw::RoundValor(s + o.valor, 2);
         }
         for (const auto& [chave, soma] : somas) {
             const auto& [tipo, centro, conta] = chave;
@@ -398,17 +293,13 @@ void TVornDPGerarSaldoOrcGer::ExecutarProcesso() {
             totalizar(l, l.estab, l.orcado);
         }
     } else {
-        for (std::size_t i = 0; i < orcRs->RecordCount(); ++i) {
-            const int estab = orcRs->Valor(i, 0).AsInt();
-            const int tipo = orcRs->Valor(i, 1).AsInt();
-            const auto conta = orcRs->Valor(i, 2).AsInt64();
-            const auto centro = orcRs->Valor(i, 3).AsInt64();
-            const auto it = porChave.find({tipo, centro, conta, estab});
+        for (const auto& o : orcados) {
+            const auto it = porChave.find({o.tipo, o.centro, o.conta, o.estab});
             if (it == porChave.end()) continue;
-            const auto v = converter(valorOrcado(i));
+            const auto v = converter(o.valor);
             linhas[it->second].orcado += v;
-            totalizar(linhas[it->second], estab, v);
-            if (const auto zero = porChave.find({tipo, centro, conta, 0}); zero != porChave.end()) {
+            totalizar(linhas[it->second], o.estab, v);
+            if (const auto zero = porChave.find({o.tipo, o.centro, o.conta, 0}); zero != porChave.end()) {
                 linhas[zero->second].orcado += v;
                 totalizar(linhas[zero->second], 0, v);
             }
@@ -434,29 +325,195 @@ void TVornDPGerarSaldoOrcGer::ExecutarProcesso() {
                        : std::tuple{l.tipo, 0, id, l.classif, l.tipoConta};
     };
     std::ranges::stable_sort(linhas, {}, ordem);
+}
+
+} // namespace
+
+TVornDPGerarSaldoOrcGer::TVornDPGerarSaldoOrcGer(fw::Sessao& sessao)
+    : TnDMPowerParam(sessao, kDeclDPGerarSaldoOrcGer) {}
+
+void TVornDPGerarSaldoOrcGer::ExecutarProcesso() {
+    TnDMPowerParam::ExecutarProcesso();
+    Param("pUsouValorCotacaoInvalida").SetValue("0");
+    Param("pImplSaldoMoedaInvalida").SetValue("0");
+    const auto params = fw::TnParamMapper::MapearParams<ParamsDPGerarSaldoOrcGer>(Painel());
+    const int empresa = params.CodigoEmpresa;
+    const bool agrupar = params.RelacionarEstab == "1";
+    const int mescla = params.TipoMesclarPlano == "2" ? 2 : 1;
+    const int conversao = params.TipoConverter;
+    const int moeda = conversao == 1 ? params.CodigoMoeda : 0;
+    const bool mensal = Param("pMensal").GetAsString() == "1";
+    const auto orcIni = MesDoItemDPGerarSaldoOrcGer(Param("pDataOrcamento"), "Data orçamento incorreta!");
+    const auto orcFim =
+        MesDoItemDPGerarSaldoOrcGer(Param("pDataFinalOrcamento"), "Data Final orçamento incorreta!");
+    const auto realIni = MesDoItemDPGerarSaldoOrcGer(Param("pDataRealizado"), "Data realizado incorreta!");
+    const auto realFim =
+        MesDoItemDPGerarSaldoOrcGer(Param("pDataFinalRealizado"), "Data Final realizado incorreta!");
+
+    auto& resultado = Resultado("nClientDataSet");
+    resultado.EmptyDataSet();
+    resultado.LogChanges(false);
+    // Without a company or a period there is nothing to compare.
+    if (empresa == 0 || orcIni.IsNull() || realIni.IsNull()) return;
+    GetSessao().ExigirEmpresa(empresa);
+    auto& con = GetSessao().GetConexao();
+    CotacaoOrcamento cotacao(con, moeda);
+    const auto fimRealizado = realFim.IsNull() ? realIni : realFim;
+    const auto fimOrcamento = orcFim.IsNull() ? orcIni : orcFim;
+    // One period, or each month of the realised period set against the same month of the budget's.
+    const std::size_t periodos = mensal ? MesesEntreDPGerarSaldoOrcGer(realIni, fimRealizado) + 1 : 1;
+
+    std::vector<std::vector<LinhaDPGerarSaldoOrcGer>> motorLinhas(periodos);
+    {
+        auto& motor = fw::CriarDMComo<fw::TnDMPowerParam>(kMotorDPGerarSaldoOrcGer, nullptr,
+                                                          kTagMotorDPGerarSaldoOrcGer);
+        struct Destruir {
+            ~Destruir() { fw::DestruirDM(kMotorDPGerarSaldoOrcGer, kTagMotorDPGerarSaldoOrcGer); }
+        } destruir;
+        motor.LimparParamsINI();
+        std::vector<std::pair<std::string, std::string>> textos{{"pCodigoEmpresa", std::to_string(empresa)}};
+        for (const char* alias :
+             {"pCodigoEstab", "pCodigoCentroCusto", "pClassifCentroCusto", "pContaCtb", "pClassifContaCtb",
+              "pCodigoIdioma", "pRelacionarEstab", "pConsiderarFiltroLctoCtb", "pListarContasMovimentoZero"})
+            textos.emplace_back(alias, Param(alias).GetAsString());
+        // Only the movement is set against the budget: the balances before the period are not read.
+        textos.insert(textos.end(), {{"pDataInicial", realIni.PrimeiroDiaMes().ToISO()},
+                                     {"pDataFinal", fimRealizado.UltimoDiaMes().ToISO()},
+                                     {"pCodigoMoeda", std::to_string(moeda)},
+                                     {"pTipoAgruparData", mensal ? "2" : "0"},
+                                     {"pTipoMesclarPlano", std::to_string(mescla)},
+                                     {"pListarSinteticasSemAnaliticas", "0"},
+                                     {"pSemSaldoAnterior", "1"}});
+        motor.AplicarTextos(textos);
+        motor.Executar();
+        auto& r = motor.Resultado("nClientDataSet");
+        const auto inteiro = [](const Variant& v) { return v.IsNull() ? 0 : static_cast<int>(v.AsInt64()); };
+        auto& fCentro = r.FieldByName("CODIGOCENTROCUSTO");
+        auto& fConta = r.FieldByName("CONTACTB");
+        auto& fMovimento = r.FieldByName("MOVIMENTO");
+        auto& fClassif = r.FieldByName("CLASSIFCONTA");
+        auto& fData = r.FieldByName("DATASALDO");
+        auto& fId = r.FieldByName("ID");
+        auto& fTipoConta = r.FieldByName("TIPOCONTA");
+        auto& fDescr = r.FieldByName("DESCRCONTA");
+        auto& fEstab = r.FieldByName("CODIGOESTAB");
+        for (r.First(); !r.Eof(); r.Next()) {
+            const auto centro = fCentro.Value();
+            const auto conta = fConta.Value();
+            const auto mov = fMovimento.Value();
+            const auto classif = fClassif.Value();
+            const auto data = fData.Value();
+            const std::size_t mes =
+                mensal && !data.IsNull() ? MesesEntreDPGerarSaldoOrcGer(realIni, data.AsData()) : 0;
+            if (mes >= periodos) continue;
+            motorLinhas[mes].push_back({.centro = centro.IsNull() ? 0 : centro.AsInt64(),
+                                        .conta = conta.IsNull() ? 0 : conta.AsInt64(),
+                                        .id = fId.Value(),
+                                        .tipoConta = inteiro(fTipoConta.Value()),
+                                        .classif = classif.IsNull() ? "" : classif.AsString(),
+                                        .descr = fDescr.Value(),
+                                        .estab = inteiro(fEstab.Value()),
+                                        .data = data,
+                                        .realizado = mov.IsNull() ? Decimal() : mov.AsDecimal()});
+        }
+    }
+
+    const auto apelidos =
+        agrupar ? ApelidosOrcadoRealizado(con, empresa) : std::unordered_map<int, std::string>{};
+    const auto invertidas = ContasInvertidasOrcadoRealizado(con, empresa);
+    const auto tipos =
+        TiposOrcadoRealizado(con, empresa, Param("pCodigoTipoOrcam").GetAsString(), "pCodigoTipoOrcam");
+
+    std::vector<Variant> valoresOrc{Variant(empresa), Variant(moeda), Variant(orcIni.PrimeiroDiaMes()),
+                                    Variant(fimOrcamento.UltimoDiaMes())};
+    auto filtroOrc = FiltroSelecaoOrcamento("CODIGOCENTROCUSTO", Param("pCodigoCentroCusto").GetAsString(),
+                                            "pCodigoCentroCusto", valoresOrc);
+    filtroOrc +=
+        FiltroSelecaoOrcamento("CONTACTB", Param("pContaCtb").GetAsString(), "pContaCtb", valoresOrc);
+    filtroOrc += FiltroSelecaoOrcamento("CODIGOESTAB", Param("pCodigoEstab").GetAsString(), "pCodigoEstab",
+                                        valoresOrc);
+    const auto orcRs = fw::ExecutarSQL(
+        con,
+        "select CODIGOESTAB, CODIGOTIPOORCAM, CONTACTB, CODIGOCENTROCUSTO, VALORORCAMGER, DATAORCAMGER "
+        "from ORCAMENTOGER where CODIGOEMPRESA = :pEmpresa and CODIGOMOEDA = :pMoeda and "
+        "DATAORCAMGER between :pInicio and :pFim" +
+            filtroOrc + " order by CODIGOESTAB, CODIGOTIPOORCAM, CONTACTB, CODIGOCENTROCUSTO",
+        valoresOrc);
+    std::vector<std::vector<OrcadoDPGerarSaldoOrcGer>> orcados(periodos);
+    for (std::size_t i = 0; i < orcRs->RecordCount(); ++i) {
+        const std::size_t mes =
+            mensal ? MesesEntreDPGerarSaldoOrcGer(orcIni, orcRs->Valor(i, 5).AsData()) : 0;
+        if (mes >= periodos) continue;
+        const auto conta = orcRs->Valor(i, 2).AsInt64();
+        auto v = orcRs->Valor(i, 4).IsNull() ? Decimal() : orcRs->Valor(i, 4).AsDecimal();
+        if (invertidas.contains(conta)) v = -v;
+        orcados[mes].push_back({.estab = orcRs->Valor(i, 0).AsInt(),
+                                .tipo = orcRs->Valor(i, 1).AsInt(),
+                                .conta = conta,
+                                .centro = orcRs->Valor(i, 3).AsInt64(),
+                                .valor = v,
+                                .mes = mes});
+    }
+
     resultado.DisableControls();
-    for (const auto& l : linhas) {
-        Decimal saldo, percentual;
-        FecharDPGerarSaldoOrcGer(l, saldo, percentual);
-        resultado.Append();
-        resultado.FieldByName("CODIGOCENTROCUSTO").SetValue(Variant(l.centro));
-        resultado.FieldByName("CONTACTB").SetValue(Variant(l.conta));
-        resultado.FieldByName("ID").SetValue(l.id);
-        resultado.FieldByName("TIPOCONTA").SetValue(Variant(l.tipoConta));
-        resultado.FieldByName("CLASSIFCONTA").SetValue(Variant(l.classif));
-        resultado.FieldByName("DESCRCONTA").SetValue(l.descr);
-        resultado.FieldByName("CODIGOESTAB").SetValue(Variant(l.estab));
-        resultado.FieldByName("DATASALDO").SetValue(l.data);
-        resultado.FieldByName("ORCADO").SetValue(Variant(fw::RoundValor(l.orcado, 2)));
-        resultado.FieldByName("REALIZADO").SetValue(Variant(fw::RoundValor(l.realizado, 2)));
-        resultado.FieldByName("PERCENTUAL").SetValue(Variant(percentual));
-        resultado.FieldByName("SALDO").SetValue(Variant(fw::RoundValor(saldo, 2)));
-        resultado.FieldByName("CODIGOTIPOORCAM").SetValue(Variant(l.tipo));
+    std::vector<LinhaDPGerarSaldoOrcGer> todas;
+    for (std::size_t mes = 0; mes < periodos; ++mes) {
+        const auto dataConversao =
+            mensal ? orcIni.PrimeiroDiaMes().IncMonth(static_cast<int>(mes)).UltimoDiaMes()
+                   : orcIni.UltimoDiaMes();
+        std::vector<LinhaDPGerarSaldoOrcGer> linhas;
+        for (const int tipo : tipos)
+            for (auto l : motorLinhas[mes]) {
+                l.tipo = tipo;
+                linhas.push_back(std::move(l));
+            }
+        CombinarDPGerarSaldoOrcGer(linhas, orcados[mes], {.agrupar = agrupar, .mescla = mescla},
+                                   [&](const Decimal& v) {
+                                       if (!cotacao.Converte()) return v;
+                                       const auto convertido = cotacao.Converter(v, dataConversao);
+                                       if (cotacao.UsouCotacaoAnterior())
+                                           Param("pUsouValorCotacaoInvalida").SetValue("1");
+                                       return convertido;
+                                   });
+        std::ranges::move(linhas, std::back_inserter(todas));
+    }
+    // One append of every row, each field by its position.
+    const auto pos = PosicoesDPGerarSaldoOrcGer(resultado);
+    const auto pCentro = pos.at("CODIGOCENTROCUSTO");
+    const auto pConta = pos.at("CONTACTB");
+    const auto pId = pos.at("ID");
+    const auto pTipoConta = pos.at("TIPOCONTA");
+    const auto pClassif = pos.at("CLASSIFCONTA");
+    const auto pDescr = pos.at("DESCRCONTA");
+    const auto pEstab = pos.at("CODIGOESTAB");
+    const auto pData = pos.at("DATASALDO");
+    const auto pOrcado = pos.at("ORCADO");
+    const auto pRealizado = pos.at("REALIZADO");
+    const auto pPercentual = pos.at("PERCENTUAL");
+    const auto pSaldo = pos.at("SALDO");
+    const auto pTipo = pos.at("CODIGOTIPOORCAM");
+    const auto pApelido = pos.at("APELIDOESTAB");
+    resultado.AcrescentarLinhas(todas.size(), [&](std::size_t i, std::vector<Variant>& v) {
+        const auto& l = todas[i];
+        const auto [saldo, percentual] =
+            FecharOrcadoRealizado(kLadoOrcadoRealizadoGer, l.orcado, l.realizado);
+        v[pCentro] = Variant(l.centro);
+        v[pConta] = Variant(l.conta);
+        v[pId] = l.id;
+        v[pTipoConta] = Variant(l.tipoConta);
+        v[pClassif] = Variant(l.classif);
+        v[pDescr] = l.descr;
+        v[pEstab] = Variant(l.estab);
+        v[pData] = l.data;
+        v[pOrcado] = Variant(fw::RoundValor(l.orcado, 2));
+        v[pRealizado] = Variant(fw::RoundValor(l.realizado, 2));
+        v[pPercentual] = Variant(percentual);
+        v[pSaldo] = Variant(fw::RoundValor(saldo, 2));
+        v[pTipo] = Variant(l.tipo);
         if (agrupar && l.estab != 0)
             if (const auto it = apelidos.find(l.estab); it != apelidos.end())
-                resultado.FieldByName("APELIDOESTAB").SetValue(Variant(it->second));
-        resultado.Post();
-    }
+                v[pApelido] = Variant(it->second);
+    });
     resultado.EnableControls();
     resultado.First();
 }

@@ -2,7 +2,7 @@
 
 #include "core/cost_centre_budgets/CotacaoOrcamento.h"
 #include "core/cost_centre_budgets/FiltroOrcamento.h"
-#include "framework/accounting/CfgPlanoEspec.h"
+#include "core/cost_centre_budgets/RegrasOrcadoRealizado.h"
 #include "framework/accounting/Classificacao.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
@@ -126,7 +126,6 @@ struct ContaDPGerarSaldoOrc {
     int tipo = 0;
     std::string classif;
     std::string descr;
-    int natureza = 0;
 };
 
 // The panel as a run reads it: a number the text does not hold reads as 0, a date as none.
@@ -156,18 +155,16 @@ struct ParamsDPGerarSaldoOrc {
 // The chart rows the classification filter keeps (with everything below a synthetic row kept), by account.
 std::unordered_map<std::int64_t, ContaDPGerarSaldoOrc> PlanoDPGerarSaldoOrc(fw::Conexao& con, int empresa,
                                                                             const std::string& filtro) {
-    const auto rs =
-        fw::ExecutarSQL(con,
-                        "select CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, NATURSALDO from PLANOESPEC "
-                        "where CODIGOEMPRESA = :pEmpresa",
-                        {Variant(empresa)});
+    const auto rs = fw::ExecutarSQL(con,
+                                    "select CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA from PLANOESPEC "
+                                    "where CODIGOEMPRESA = :pEmpresa",
+                                    {Variant(empresa)});
     std::unordered_map<std::int64_t, ContaDPGerarSaldoOrc> plano;
     for (std::size_t i = 0; i < rs->RecordCount(); ++i)
         plano[rs->Valor(i, 0).AsInt64()] = {
             .tipo = rs->Valor(i, 1).IsNull() ? 0 : rs->Valor(i, 1).AsInt(),
             .classif = rs->Valor(i, 2).IsNull() ? "" : rs->Valor(i, 2).AsString(),
-            .descr = rs->Valor(i, 3).IsNull() ? "" : rs->Valor(i, 3).AsString(),
-            .natureza = rs->Valor(i, 4).IsNull() ? 0 : rs->Valor(i, 4).AsInt()};
+            .descr = rs->Valor(i, 3).IsNull() ? "" : rs->Valor(i, 3).AsString()};
     if (filtro.empty()) return plano;
     std::vector<std::pair<std::string, std::string>> itens;
     try {
@@ -214,26 +211,13 @@ void TVornDPGerarSaldoOrc::ExecutarProcesso() {
     if (empresa == 0 || dataOrcamento.IsNull() || realInicial.IsNull()) return;
     GetSessao().ExigirEmpresa(empresa);
     auto& con = GetSessao().GetConexao();
-    std::unordered_map<int, std::string> apelidos;
-    if (agrupar) {
-        const auto rs = fw::ExecutarSQL(
-            con, "select CODIGOESTAB, APELIDOESTAB from ESTAB where CODIGOEMPRESA = :pEmpresa",
-            {Variant(empresa)});
-        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
-            apelidos[rs->Valor(i, 0).AsInt()] = rs->Valor(i, 1).IsNull() ? "" : rs->Valor(i, 1).AsString();
-    }
+    const auto apelidos =
+        agrupar ? ApelidosOrcadoRealizado(con, empresa) : std::unordered_map<int, std::string>{};
     CotacaoOrcamento cotacao(con, moeda);
     const auto plano = PlanoDPGerarSaldoOrc(con, empresa, params.ClassifConta);
-    const auto cfg = fw::PegarDadosCfgPlanoEspec(con, empresa);
-
-    std::vector<Variant> valoresTipos{Variant(empresa)};
-    const auto filtroTipos = FiltroSelecaoOrcamento("CODIGOTIPOORCAM", Param("pTipoOrcamento").GetAsString(),
-                                                    "pTipoOrcamento", valoresTipos);
-    const auto tiposRs =
-        fw::ExecutarSQL(con,
-                        "select CODIGOTIPOORCAM from TIPOORCAMENTO where CODIGOEMPRESA = :pEmpresa" +
-                            filtroTipos + " order by CODIGOTIPOORCAM",
-                        valoresTipos);
+    const auto invertidas = ContasInvertidasOrcadoRealizado(con, empresa);
+    const auto tipos =
+        TiposOrcadoRealizado(con, empresa, Param("pTipoOrcamento").GetAsString(), "pTipoOrcamento");
 
     // The realised rows, copied out of the engine before it is freed.
     struct Realizado {
@@ -301,12 +285,7 @@ void TVornDPGerarSaldoOrc::ExecutarProcesso() {
             if (cotacao.UsouCotacaoAnterior()) Param("pUsouValorCotacaoInvalida").SetValue("1");
         }
         const auto conta = orcRs->Valor(i, 2).AsInt64();
-        // A balance against its group's nature is budgeted with the group's sign.
-        if (const auto it = plano.find(conta); it != plano.end()) {
-            const char g = it->second.classif.empty() ? '1' : it->second.classif.front();
-            const int grupo = g >= '1' && g <= '9' ? g - '0' : 1;
-            if (it->second.natureza != cfg.NaturezaGrupo(grupo).value_or(0)) valor = -valor;
-        }
+        if (invertidas.contains(conta)) valor = -valor;
         orcamento[{orcRs->Valor(i, 1).AsInt(), conta, agrupar ? orcRs->Valor(i, 0).AsInt() : 0}] += valor;
     }
     if (orcamento.empty()) return;
@@ -323,8 +302,7 @@ void TVornDPGerarSaldoOrc::ExecutarProcesso() {
     };
     std::vector<Linha> linhas;
     std::map<std::tuple<int, std::int64_t, int>, std::size_t> porChave;
-    for (std::size_t t = 0; t < tiposRs->RecordCount(); ++t) {
-        const int tipo = tiposRs->Valor(t, 0).AsInt();
+    for (const int tipo : tipos) {
         for (const auto& r : realizados) {
             const auto it = plano.find(r.conta);
             porChave.emplace(std::tuple{tipo, r.conta, r.estab}, linhas.size());
@@ -371,11 +349,8 @@ void TVornDPGerarSaldoOrc::ExecutarProcesso() {
             const auto it = totais.find({l.conta_->classif, l.estab, l.tipo});
             l.orcado = it == totais.end() ? Decimal() : it->second;
         }
-        Decimal percentual;
-        if (!l.orcado.IsZero() && !l.realizado.IsZero())
-            percentual = fw::RoundValor(fw::Dividir(l.realizado * Decimal(100), l.orcado, 10), 2);
-        else if (!l.realizado.IsZero())
-            percentual = Decimal(100);
+        const auto [saldo, percentual] =
+            FecharOrcadoRealizado(kLadoOrcadoRealizadoCtb, l.orcado, l.realizado);
         resultado.Append();
         resultado.FieldByName("CONTACTB").SetValue(Variant(l.conta));
         resultado.FieldByName("CLASSIFCONTA").SetValue(Variant(l.conta_ ? l.conta_->classif : ""));
@@ -385,7 +360,7 @@ void TVornDPGerarSaldoOrc::ExecutarProcesso() {
         resultado.FieldByName("CODIGOTIPOORCAM").SetValue(Variant(l.tipo));
         resultado.FieldByName("VALORORCADO").SetValue(Variant(fw::RoundValor(l.orcado, 2)));
         resultado.FieldByName("VALORREALIZADO").SetValue(Variant(fw::RoundValor(l.realizado, 2)));
-        resultado.FieldByName("SALDO").SetValue(Variant(fw::RoundValor(l.orcado - l.realizado, 2)));
+        resultado.FieldByName("SALDO").SetValue(Variant(fw::RoundValor(saldo, 2)));
         resultado.FieldByName("PERCENTUAL").SetValue(Variant(percentual));
         if (agrupar && l.estab != 0)
             if (const auto it = apelidos.find(l.estab); it != apelidos.end())

@@ -1,5 +1,6 @@
 #include "entries/journal/LancamentosDemo.h"
 
+#include "entries/journal/EscritorLctoCtb.h"
 #include "entries/managerial_balances/VornDMLctoGer_U.h"
 #include "entries/managerial_balances/nDMContabilizaContabil_U.h"
 #include "framework/base/Erros.h"
@@ -70,6 +71,16 @@ std::vector<std::int64_t> LancarDemo(fw::Sessao& sessao, int empresa,
         chaves.push_back(*chave);
     }
     return chaves;
+}
+
+std::int64_t LancarUmLadoDemo(fw::Sessao& sessao, int empresa, const LancamentoDemo& lcto, bool semCredito) {
+    const auto chave = LancarDemo(sessao, empresa, {lcto}).front();
+    TnEscritorLctoCtb(sessao).Alterar(OperacaoLctoCtb::Conta,
+                                      {.empresa = empresa,
+                                       .condicao = "LCTOCTB.CHAVELCTOCTB = :pChave",
+                                       .valores = {{"pChave", fw::Variant(chave)}}},
+                                      {{semCredito ? "CONTACTBCRED" : "CONTACTBDEB", "NULL"}});
+    return chave;
 }
 
 void AlterarValorGerencialDemo(fw::Sessao& sessao, int empresa, std::int64_t chave, int natureza,

@@ -52,6 +52,11 @@ fw::Variant HistoricoDemo(fw::Conexao& con, const std::string& descricao);
 std::vector<std::int64_t> LancarDemo(fw::Sessao& sessao, int empresa,
                                      const std::vector<LancamentoDemo>& lctos);
 
+// Posts the entry whole and then takes one side away (the credit side, or the debit side), as a half-typed
+// transaction leaves it: the entry rules keep a new entry's day balanced. Answers the key. Its other half
+// goes on another day by a second call with the other side taken away, so that the books balance.
+std::int64_t LancarUmLadoDemo(fw::Sessao& sessao, int empresa, const LancamentoDemo& lcto, bool semCredito);
+
 // Changes the value of one stored cost-centre line of an entry side through the cost-centre lines screen, as
 // a user retypes it.
 void AlterarValorGerencialDemo(fw::Sessao& sessao, int empresa, std::int64_t chave, int natureza,

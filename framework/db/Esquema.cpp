@@ -880,4 +880,15 @@ bool ColunaExisteNoBanco(Conexao& con, std::string_view tabela, std::string_view
     return std::find(colunas.begin(), colunas.end(), MaiusculasAscii(coluna)) != colunas.end();
 }
 
+bool ColunaTextoNoBanco(Conexao& con, std::string_view tabela, std::string_view coluna) {
+    if (!EhNomeSimples(tabela) || !EhNomeSimples(coluna)) return false;
+    const auto nome = MaiusculasAscii(coluna);
+    for (const auto& c : LerColunas(con, std::string(tabela))) {
+        if (c.nome != nome) continue;
+        const auto tipo = Compacto(c.tipo);
+        return tipo.starts_with("VARCHAR") || tipo.starts_with("CHAR") || tipo.starts_with("TEXT");
+    }
+    return false;
+}
+
 } // namespace fw

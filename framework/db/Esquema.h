@@ -148,5 +148,8 @@ void GarantirEsquema(Conexao& con, LogEsquema log = {});
 std::vector<std::string> ColunasNoBanco(Conexao& con, std::string_view tabela);
 // Compares without regard to case; false for names that are not plain identifiers.
 bool ColunaExisteNoBanco(Conexao& con, std::string_view tabela, std::string_view coluna);
+// Whether the column holds text in the database (VARCHAR, CHAR, TEXT); false when the table or the column is
+// missing or a name is not a plain identifier. For a migration that changes a column's type.
+bool ColunaTextoNoBanco(Conexao& con, std::string_view tabela, std::string_view coluna);
 
 } // namespace fw

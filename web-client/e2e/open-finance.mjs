@@ -7,6 +7,7 @@
 // account and month lists the new lines; a month with a card invoice stores its purchases and the card register
 // lists them. "Integrar Contratos" on the same head office stores its new loan
 // contract from the service, the contract register lists it and, given an accounting table, its plan is made.
+// The banks' register of an establishment takes both demo banks chosen at once in its bank lookup.
 
 import http from 'node:http';
 import path from 'node:path';
@@ -26,6 +27,8 @@ const NUMERO_CONTA_OF = `${10000 + EMPRESA_IMPORTACAO_OF}-1`;
 // automatic matching after the import touches nothing other tests read.
 const ANO_IMPORTACAO_OF = 2026;
 const MES_IMPORTACAO_OF = 10;
+// A company whose head office has no banks in the demo: the bank register's multiple choice adds them.
+const EMPRESA_BANCOS_VARIOS = 3;
 
 // The bank transactions the service answers for the head office's account in the month asked, as its
 // transaction request reads them: descriptions no reconciliation history matches, so no entry is made of them.
@@ -409,6 +412,47 @@ export function registrarTestesOpenFinance({ teste, verificar, url, senha, fotos
     verificar((await plano.locator('.ag-row[row-index]').count()) === 13, 'the contract row and twelve installments');
     verificar((await textoCelula(plano, 1, 'DATAVENCIMENTO')) === `06/03/${ano}`, `first due date: ${await textoCelula(plano, 1, 'DATAVENCIMENTO')}`);
     await page.screenshot({ path: path.join(fotos, 'open-finance-emprestimo-plano.png') });
+  });
+
+  // The banks of an establishment's register: on a new row, both demo banks ticked in the bank lookup at once
+  // make one row each, with the company and establishment typed once.
+  teste('Open Finance bank register: two banks chosen at once for an establishment, one row each', async (page) => {
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
+    await page.evaluate((h) => (location.hash = h), '#abrir=actTVornDMOpenFinanceCadastroEmpBco');
+    const tela = page.locator('section.vista-tela[data-classe="TVornDMOpenFinanceCadastroEmpBco"]').first();
+    await tela.waitFor();
+    await tela.getByRole('button', { name: 'Incluir', exact: true }).click();
+    await page.waitForFunction(() => !document.querySelector('[data-campo="BANCOPLUGGY"] input')?.disabled);
+    const campo = (nome) => tela.locator(`[data-campo="${nome}"] input`).first();
+    for (const [nome, valor] of [
+      ['CODIGOEMPRESA', String(EMPRESA_BANCOS_VARIOS)],
+      ['CODIGOESTAB', '1'],
+    ]) {
+      await campo(nome).fill(valor);
+      await campo(nome).press('Tab');
+    }
+    await tela.locator('[data-campo="BANCOPLUGGY"] .botao-consulta').first().click();
+    const dialogo = page.getByRole('dialog');
+    const linhas = dialogo.locator('table.tabela-consulta tbody tr');
+    await linhas.first().waitFor();
+    verificar((await dialogo.locator('.dica-consulta').count()) === 1, 'the lookup says several may be ticked');
+    for (const banco of ['Banco do Brasil (demonstração)', 'Itaú (demonstração)']) {
+      const linha = linhas.filter({ hasText: banco }).first();
+      await linha.click();
+      verificar((await linha.getAttribute('aria-checked')) === 'true', `${banco} ticked`);
+    }
+    await page.screenshot({ path: path.join(fotos, 'open-finance-bancos-varios.png') });
+    await dialogo.getByRole('button', { name: 'OK', exact: true }).click();
+    await dialogo.waitFor({ state: 'detached' });
+    await tela.locator('.aviso-tela, [role="status"]', { hasText: '2 registros incluídos' }).first().waitFor({ timeout: 30000 });
+    // Both rows stored, as the register reads them.
+    const bancos = await page.evaluate(async (empresa) => {
+      const r = await fetch(`/api/screens/TVornDMOpenFinanceCadastroEmpBco/rows?CODIGOEMPRESA=${empresa}&CODIGOESTAB=1`, { headers: { Accept: 'application/json' } });
+      const j = await r.json();
+      const nomes = (j.campos ?? []).map((c) => c.nome ?? c);
+      return (j.linhas ?? []).map((l) => Number(Array.isArray(l) ? l[nomes.indexOf('BANCOPLUGGY')] : l.BANCOPLUGGY)).sort();
+    }, EMPRESA_BANCOS_VARIOS);
+    verificar(JSON.stringify(bancos) === JSON.stringify([201, 202]), `the establishment's banks: ${JSON.stringify(bancos)}`);
   });
 
   return async () => {

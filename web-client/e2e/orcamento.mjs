@@ -1,6 +1,7 @@
 // End-to-end tests of the budgets of the demo's cost-centre company (2), budget type 1, on the selected
 // year: the month grid takes a March value on Caixa Geral (1.1.1.01.001), its group 1.1.1.01 shows the new
 // total at once, the save stores it and a new load shows both again (the old value is put back at the end);
+// the accounting budget register, reached from the menu, takes a typed budget and removes it again;
 // the budget-versus-actual consultation from January to March lays out one set of columns per month, each
 // named after its month; the managerial one paints the balance and percentage of a month whose realised
 // value exceeds its budget in the alert style (the synthetic alert on synthetic rows), and no other month.
@@ -12,6 +13,8 @@ import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
 const EMPRESA = 2;
 const ANALITICA = '1.1.1.01.001';
 const GRUPO = '1.1.1.01';
+// Caixa Geral's code in the demo's chart of company 2.
+const CONTA_CAIXA = 5;
 const MARCO = 'SALDO_MARCO';
 // "1.234,56", "-0,50".
 const DINHEIRO = /^-?\d{1,3}(\.\d{3})*,\d{2}$/;
@@ -109,6 +112,48 @@ export function registrarTestesOrcamento({ teste, verificar, url, senha, fotos, 
         await salvar(page, grade);
       }
     }
+  });
+
+  teste('accounting budget register: reached from the menu, a budget typed and saved, then removed', async (page) => {
+    await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
+    const ano = await selecionarEmpresa(page, EMPRESA);
+    await abrirPeloMenu(page, 'Cadastros', 'Orçamento', 'actTVornDMOrcamentoCtb');
+    const tela = page.locator('section.vista-tela[data-classe="TVornDMOrcamentoCtb"]').first();
+    await tela.waitFor();
+    await tela.getByRole('button', { name: 'Incluir', exact: true }).click();
+    await page.waitForFunction(() => !document.querySelector('[data-campo="CONTACTB"] input')?.disabled);
+    const campo = (nome) => tela.locator(`[data-campo="${nome}"] input`).first();
+    // A month of the next year, which the demo's budgets leave free; the company and establishment come from
+    // the selection when the screen keeps them.
+    for (const [nome, valor] of [
+      ['CODIGOEMPRESA', String(EMPRESA)],
+      ['CODIGOESTAB', '1'],
+      ['CODIGOTIPOORCAM', '1'],
+      ['CODIGOMOEDA', '0'],
+      ['CONTACTB', String(CONTA_CAIXA)],
+      ['DATAORCAM', `01/01/${ano + 1}`],
+      ['VALORORCAM', '1234,56'],
+    ]) {
+      if (await campo(nome).isDisabled()) continue;
+      await campo(nome).fill(valor);
+      await campo(nome).press('Tab');
+    }
+    await tela.getByRole('button', { name: 'Gravar', exact: true }).click();
+    await tela.locator('.aviso-tela', { hasText: 'Registro gravado' }).waitFor({ timeout: 30000 });
+    const gravado = await page.evaluate(async ([empresa, conta, data]) => {
+      const r = await fetch(`/api/screens/TVornDMOrcamentoCtb/rows?CODIGOEMPRESA=${empresa}&CONTACTB=${conta}&DATAORCAM=${data}`, { headers: { Accept: 'application/json' } });
+      const j = await r.json();
+      const nomes = (j.campos ?? []).map((c) => c.nome ?? c);
+      return (j.linhas ?? []).map((l) => String(Array.isArray(l) ? l[nomes.indexOf('VALORORCAM')] : l.VALORORCAM));
+    }, [EMPRESA, CONTA_CAIXA, `${ano + 1}-01-01`]);
+    verificar(gravado.length === 1 && Number(gravado[0]) === 1234.56, `the budget stored: ${JSON.stringify(gravado)}`);
+    await page.screenshot({ path: path.join(fotos, 'orcamento-cadastro.png') });
+    // The row saved is the one removed.
+    await tela.getByRole('button', { name: 'Excluir', exact: true }).click();
+    const pergunta = page.getByRole('dialog');
+    await pergunta.waitFor();
+    await pergunta.getByRole('button', { name: 'Sim', exact: true }).click();
+    await tela.locator('.aviso-tela', { hasText: 'Registro excluído' }).waitFor({ timeout: 30000 });
   });
 
   teste('budget versus actual: one set of columns per month, named after it', async (page) => {

@@ -149,7 +149,8 @@ export interface DefinicaoCampo {
   visivel: boolean;
   chave: boolean;
   opcoes: { caption: string; valor: Valor }[];
-  consulta: { classe: string; camposChave: string[]; camposLigacao: string[]; campoResultado: string } | null;
+  // multiSelecao: on a new row, several lookup rows may be chosen at once, one row each.
+  consulta: { classe: string; camposChave: string[]; camposLigacao: string[]; campoResultado: string; multiSelecao?: boolean } | null;
   estado: EstadoCampo | null;
   // The field shows a badge its rules give for the current row.
   comInformacao?: boolean;

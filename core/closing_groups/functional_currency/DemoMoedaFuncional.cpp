@@ -160,6 +160,32 @@ void PreencherDemoMoedaFuncional(fw::Conexao& con, const fw::OpcoesDemo&, std::o
                          convertidos->Valor(0, 0).AsInt64());
 }
 
+// The head-office entries later fillers posted (statements, Open Finance, cards) are converted too, as the
+// company's own conversion run after them would.
+void ConverterPosterioresDemoMoedaFuncional(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
+    const int e = kEmpresaDemoMoedaFuncional;
+    const auto pendentes = [&] {
+        return fw::ExecutarSQL(
+            con,
+            "SELECT COUNT(*), MIN(L.DATALCTOCTB), MAX(L.DATALCTOCTB) FROM LCTOCTB L JOIN "
+            "OPCAOMOEDAFUNCIONAL O ON O.CODIGOEMPRESA = L.CODIGOEMPRESA AND O.CODIGOESTAB = "
+            "L.CODIGOESTAB WHERE L.CODIGOEMPRESA = :e AND L.VALORLCTOMOEDA IS NULL AND "
+            "L.DATALCTOCTB >= O.DATAINICIAL AND (O.DATAFINAL IS NULL OR L.DATALCTOCTB <= "
+            "O.DATAFINAL)",
+            {e});
+    };
+    const auto antes = pendentes();
+    const auto quantos = antes->Valor(0, 0).AsInt64();
+    if (quantos == 0) return;
+    RodarDemoMoedaFuncional(con, "TVornDPGerarMoedaFuncional",
+                            {{"pCodigoEmpresa", std::to_string(e)},
+                             {"pDataInicial", antes->Valor(0, 1).AsData().ToString()},
+                             {"pDataFinal", antes->Valor(0, 2).AsData().ToString()},
+                             {"pAlterarExistentes", "0"}});
+    saida << fmt::format("  empresa {} em moeda funcional: {} lançamentos posteriores convertidos\n", e,
+                         quantos - pendentes()->Valor(0, 0).AsInt64());
+}
+
 // The cost-centre company's managerial balances closed at the end of its fiscal year.
 void PreencherDemoZeramentoGer(fw::Conexao& con, const fw::OpcoesDemo&, std::ostream& saida) {
     const int e = kEmpresaDemoZeramentoGer;
@@ -184,5 +210,8 @@ void PreencherDemoZeramentoGer(fw::Conexao& con, const fw::OpcoesDemo&, std::ost
 static const fw::RegistrarDemo demoMoedaFuncional{"Empresa em moeda funcional", 247,
                                                   &PreencherDemoMoedaFuncional};
 static const fw::RegistrarDemo demoZeramentoGer{"Zeramento gerencial", 248, &PreencherDemoZeramentoGer};
+// After every filler that posts entries, before the batches are closed.
+static const fw::RegistrarDemo demoMoedaFuncionalPosteriores{"Moeda funcional dos lançamentos posteriores",
+                                                             985, &ConverterPosterioresDemoMoedaFuncional};
 
 } // namespace vorn::demo

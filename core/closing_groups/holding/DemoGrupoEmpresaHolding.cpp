@@ -26,6 +26,9 @@ namespace {
 
 constexpr int kPlanoGrupoDemo = 1;
 constexpr int kGrupoEmpresarialDemo = 1;
+constexpr int kSocioResponsavelDemo = 1;
+constexpr int kContadorResponsavelDemo = 1;
+constexpr int kEmpresaRelacaoInvertidaDemo = 2;
 
 void PreencherPlanoGrupoDemo(fw::Conexao& con) {
     fw::CamposValores campos{{"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo},
@@ -65,8 +68,13 @@ void PreencherRelacoesPadraoDemo(fw::Conexao& con) {
 
 // Company 1 controls the group; company 2 is controlled and company 3 was, from March 2025 until the end of
 // June of the current year. Only the controlling row names the responsible partner and accountant, as the
-// member register asks.
+// member register asks: codes of company 1's partners and of the accountants.
 void PreencherGrupoEmpresarialDemo(fw::Conexao& con) {
+    fw::Merge(
+        con, "SOCIO", {"CODIGOEMPRESA", "CODIGOSOCIO"},
+        {{"CODIGOEMPRESA", 1}, {"CODIGOSOCIO", kSocioResponsavelDemo}, {"NOMESOCIO", "Ricardo Exatta"}});
+    fw::Merge(con, "CONTADOR", {"CODIGOCONT"},
+              {{"CODIGOCONT", kContadorResponsavelDemo}, {"NOMECONT", "Marina Duarte"}});
     fw::Merge(con, "RELACAOEMPCONSOLIDADAS", {"CODIGORELACAOEMP"},
               {{"CODIGORELACAOEMP", kGrupoEmpresarialDemo},
                {"NOMEEMPRESARIAL", "Grupo Exatta Participações"},
@@ -85,16 +93,17 @@ void PreencherGrupoEmpresarialDemo(fw::Conexao& con) {
                                    fw::Variant(fw::Data(std::max(fw::Data::Hoje().Ano(), 2025), 6, 30))}};
     for (const auto& m : membros) {
         const bool controladora = m.tipo == 0;
-        fw::Merge(con, "RELACAOEMPCONSOLIDADASDET", {"CODIGORELACAOEMP", "CODIGOEMPRESA", "DATAINICIAL"},
-                  {{"CODIGORELACAOEMP", kGrupoEmpresarialDemo},
-                   {"CODIGOEMPRESA", m.empresa},
-                   {"DATAINICIAL", m.dataInicial},
-                   {"DATAFINAL", m.dataFinal},
-                   {"TIPOEMPRESA", m.tipo},
-                   {"SOCIORESPONSAVEL", controladora ? fw::Variant("Ricardo Exatta") : fw::Variant()},
-                   {"CONTADORRESPONSAVEL", controladora ? fw::Variant("Marina Duarte") : fw::Variant()},
-                   {"PERCENTPARTICIPACAO", fw::Variant(fw::Decimal(m.percentual))},
-                   {"PERCENTCONSOLIDACAO", fw::Variant(fw::Decimal(m.percentual))}});
+        fw::Merge(
+            con, "RELACAOEMPCONSOLIDADASDET", {"CODIGORELACAOEMP", "CODIGOEMPRESA", "DATAINICIAL"},
+            {{"CODIGORELACAOEMP", kGrupoEmpresarialDemo},
+             {"CODIGOEMPRESA", m.empresa},
+             {"DATAINICIAL", m.dataInicial},
+             {"DATAFINAL", m.dataFinal},
+             {"TIPOEMPRESA", m.tipo},
+             {"SOCIORESPONSAVEL", controladora ? fw::Variant(kSocioResponsavelDemo) : fw::Variant()},
+             {"CONTADORRESPONSAVEL", controladora ? fw::Variant(kContadorResponsavelDemo) : fw::Variant()},
+             {"PERCENTPARTICIPACAO", fw::Variant(fw::Decimal(m.percentual))},
+             {"PERCENTCONSOLIDACAO", fw::Variant(fw::Decimal(m.percentual))}});
     }
 }
 
@@ -148,9 +157,29 @@ void PreencherEliminacaoDemo(fw::Conexao& con) {
     MergeEliminacaoDemo(con, 11, fw::Data(ano, 3, 1), ativo, 3, passivo, 7500);
 }
 
+// The group shows the ICMS of its members net: company 2's ICMS payable (a credit-nature account) goes to the
+// group's ICMS recoverable (a debit-nature one), so the consolidation takes that member's balance with the
+// group account's sign (the inversion of a nature that differs from the group's).
+void PreencherRelacaoInvertidaDemo(fw::Conexao& con) {
+    const auto contas = fw::ExecutarSQL(
+        con,
+        "SELECT E.CONTACTB, G.CODIGOCONTAGRUPOEMP FROM PLANOESPEC E JOIN PLANOGRUPOEMPRESACONTAS G ON "
+        "G.CODIGOPLANOGRUPOEMP = :pPlano AND G.CLASSIFCONTA = :pGrupo AND G.TIPOCONTA = 2 WHERE "
+        "E.CODIGOEMPRESA = :pEmpresa AND E.CLASSIFCONTA = :pConta AND E.TIPOCONTA = 2",
+        {fw::Variant(kPlanoGrupoDemo), fw::Variant("1.1.2.03.001"), fw::Variant(kEmpresaRelacaoInvertidaDemo),
+         fw::Variant("2.1.3.01.001")});
+    if (contas->RecordCount() == 0) return;
+    fw::Merge(con, "PLANOGRUPOEMPRELACESPEC", {"CODIGOEMPRESA", "CONTACTB", "CODIGOPLANOGRUPOEMP"},
+              {{"CODIGOEMPRESA", kEmpresaRelacaoInvertidaDemo},
+               {"CONTACTB", contas->Valor(0, 0)},
+               {"CODIGOPLANOGRUPOEMP", kPlanoGrupoDemo},
+               {"CODIGOCONTAGRUPOEMP", contas->Valor(0, 1)}});
+}
+
 // The company accounts that the standard chart does not have, related to the analytic group account of the
 // same classification.
 void PreencherRelacoesEspecificasDemo(fw::Conexao& con) {
+    PreencherRelacaoInvertidaDemo(con);
     con.ExecuteDirect(
         "INSERT INTO PLANOGRUPOEMPRELACESPEC (CODIGOEMPRESA, CONTACTB, CODIGOPLANOGRUPOEMP, "
         "CODIGOCONTAGRUPOEMP) SELECT E.CODIGOEMPRESA, E.CONTACTB, :pPlano, MIN(G.CODIGOCONTAGRUPOEMP) FROM "

@@ -1,4 +1,5 @@
-// The search dialog of a lookup field: a text, the matching rows, the choice of one, and the export of every
+// The search dialog of a lookup field: a text, the matching rows, the choice of one (or, for a field that takes
+// several, of any number of them, each click or Space ticking a row on or off), and the export of every
 // matching row.
 
 import { valorDe, type Linha, type PaginaConsulta } from '../api';
@@ -14,7 +15,8 @@ export async function dialogoConsulta(
   exportarUrl: ((formato: 'csv' | 'xlsx', texto: string) => string) | null,
   // The columns the screen chose to show (an account's code, description and tax id); else the lookup's own.
   exibidos: string[] = [],
-): Promise<{ linha: Linha; pagina: PaginaConsulta } | null> {
+  varios = false,
+): Promise<{ linha: Linha; linhas: Linha[]; pagina: PaginaConsulta } | null> {
   const texto = h('input', { type: 'search', id: 'texto-consulta', value: textoInicial, 'aria-label': 'Texto a pesquisar' });
   const corpo = h('tbody');
   const cabeca = h('thead');
@@ -25,6 +27,8 @@ export async function dialogoConsulta(
   let textoPesquisado = textoInicial;
   let escolhida: Linha | null = null;
   let linhasEl: HTMLTableRowElement[] = [];
+  // With several: the rows ticked, by their index in the rows shown.
+  const marcadas = new Set<number>();
 
   const podeEscolher = (i: number) => pagina?.escolhiveis?.[i] !== false;
   const escolher = (i: number, focar = true) => {
@@ -32,6 +36,15 @@ export async function dialogoConsulta(
     if (focar) linhasEl[i]?.focus();
     escolhida = podeEscolher(i) ? (pagina?.linhas[i] ?? null) : null;
   };
+  const marcar = (i: number) => {
+    if (!podeEscolher(i)) return;
+    if (marcadas.has(i)) marcadas.delete(i);
+    else marcadas.add(i);
+    linhasEl[i]?.setAttribute('aria-checked', String(marcadas.has(i)));
+    linhasEl[i]?.focus();
+  };
+  const escolhidas = (): Linha[] =>
+    varios ? [...marcadas].sort((a, b) => a - b).map((i) => pagina!.linhas[i]) : escolhida ? [escolhida] : [];
   // Only the latest search shows: the first one, sent as the dialog opens, may answer after one typed since.
   let vez = 0;
   const pesquisar = async () => {
@@ -63,16 +76,19 @@ export async function dialogoConsulta(
         {
           tabindex: '-1',
           'aria-selected': 'false',
+          'aria-checked': varios ? 'false' : undefined,
           'aria-disabled': podeEscolher(i) ? undefined : 'true',
           title: podeEscolher(i) ? undefined : 'Este registro não pode ser escolhido para este campo',
-          onclick: () => escolher(i),
+          onclick: () => (varios ? marcar(i) : escolher(i)),
           ondblclick: () => {
+            if (varios) return;
             escolher(i);
             (fundoBotaoOk() as HTMLButtonElement | null)?.click();
           },
           onkeydown: (ev: KeyboardEvent) => {
-            if (ev.key === 'ArrowDown') escolher(Math.min(i + 1, linhasEl.length - 1));
-            else if (ev.key === 'ArrowUp') escolher(Math.max(i - 1, 0));
+            if (ev.key === 'ArrowDown') (varios ? linhasEl[Math.min(i + 1, linhasEl.length - 1)]?.focus() : escolher(Math.min(i + 1, linhasEl.length - 1)));
+            else if (ev.key === 'ArrowUp') (varios ? linhasEl[Math.max(i - 1, 0)]?.focus() : escolher(Math.max(i - 1, 0)));
+            else if (varios && ev.key === ' ') marcar(i);
             else if (ev.key === 'Enter') (fundoBotaoOk() as HTMLButtonElement | null)?.click();
             else return;
             ev.preventDefault();
@@ -88,10 +104,14 @@ export async function dialogoConsulta(
     const n = pagina.total;
     aviso.textContent =
       n === 0 ? 'Nenhum registro encontrado' : `${formatarContagem(n)} registro(s) encontrado(s)${n > linhasEl.length ? `; mostrando os primeiros ${formatarContagem(linhasEl.length)}` : ''}`;
-    // Only a row the field may take starts chosen.
+    // Only a row the field may take starts chosen; with several, none starts ticked (a new search clears the
+    // ticks: they name rows of the list shown).
     const primeira = pagina.linhas.findIndex((_, i) => podeEscolher(i));
     escolhida = null;
-    if (primeira >= 0) escolher(primeira, !digitando);
+    marcadas.clear();
+    if (varios) {
+      if (primeira >= 0 && !digitando) linhasEl[primeira]?.focus();
+    } else if (primeira >= 0) escolher(primeira, !digitando);
   };
   const fundoBotaoOk = () => tabela.closest('.dialogo')?.querySelector('.botoes-dialogo button.principal');
   texto.addEventListener('keydown', (ev) => {
@@ -119,6 +139,7 @@ export async function dialogoConsulta(
       h('button', { type: 'button', onclick: () => void pesquisar() }, 'Pesquisar'),
       exportarUrl ? [exportar('csv', 'Exportar CSV'), exportar('xlsx', 'Exportar XLSX')] : [],
     ),
+    varios ? h('p', { class: 'dica-consulta' }, 'Marque quantos registros desejar: cada um será incluído em um registro.') : [],
     h('div', { class: 'rolagem-consulta' }, tabela),
     aviso,
   );
@@ -131,7 +152,8 @@ export async function dialogoConsulta(
       { texto: 'OK', valor: 0, principal: true },
       { texto: 'Cancelar', valor: 1 },
     ],
-    aoConfirmar: (v) => v !== 0 || escolhida !== null,
+    aoConfirmar: (v) => v !== 0 || escolhidas().length > 0,
   });
-  return botao === 0 && escolhida && pagina ? { linha: escolhida, pagina } : null;
+  const linhas = botao === 0 && pagina ? escolhidas() : [];
+  return linhas.length && pagina ? { linha: linhas[0], linhas, pagina } : null;
 }

@@ -2,7 +2,7 @@
 // its pages, the details as tabs, the screen's actions, and insert / edit / save / cancel / delete.
 
 import type { ColDef, IDatasource, IGetRowsParams } from 'ag-grid-community';
-import { api, ApiError, ApiTela, comPerguntas, valorDe, type DefinicaoCampo, type DefinicaoTela, type EstadoTela, type Linha, type PaginaLinhas, type PerguntaTela, type Respostas, type Valor } from '../api';
+import { api, ApiError, ApiTela, comPerguntas, valorDe, type DefinicaoCampo, type DefinicaoTela, type EstadoTela, type Linha, type PaginaConsulta, type PaginaLinhas, type PerguntaTela, type Respostas, type Valor } from '../api';
 import type { PedidoAbertura } from '../api';
 import { pedirAberturas } from '../components/pedidosAbertura';
 import { confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar, perguntarTexto } from '../components/dialogo';
@@ -954,27 +954,70 @@ export class VistaTela implements Vista {
     const c = editor.def.consulta;
     if (!c && !editor.def.layout?.consulta) return;
     const texto = editor.entrada.value;
+    // A field that takes several values offers them on a new row: one row each.
+    const varios = !!c?.multiSelecao && this.estado.estado === 'insert';
     const escolha = await dialogoConsulta(
       `Pesquisar ${editor.def.caption}`,
       texto,
       (t) => this.api.consultar(editor.nome, t),
       (formato, t) => this.api.exportarConsultaUrl(editor.nome, formato, t),
       editor.def.layout?.consulta?.camposExibidos ?? [],
+      varios,
     );
     if (!escolha) return;
     // The focus goes back to the field at once: the server's checks of the value answer later, and taking the
     // focus then would send what the user types meanwhile in the next field into this one.
     editor.entrada.focus();
-    // Each linking field of this screen gets the chosen row's key field in the same position.
-    const chaves = escolha.pagina.camposChave.length ? escolha.pagina.camposChave : (c?.camposChave ?? []);
+    await this.aplicarEscolha(editor, escolha.linha, escolha.pagina);
+    if (escolha.linhas.length > 1) await this.incluirVarios(editor, escolha.linhas, escolha.pagina);
+  }
+
+  // Each linking field of this screen gets the chosen row's key field in the same position.
+  private async aplicarEscolha(editor: EditorCampo, linha: Linha, pagina: PaginaConsulta): Promise<void> {
+    const c = editor.def.consulta;
+    const chaves = pagina.camposChave.length ? pagina.camposChave : (c?.camposChave ?? []);
     // A lookup the screen set links its leading keys to the fields of the same name, its last to this field.
     const ligacao = c?.camposLigacao.length ? c.camposLigacao : [...chaves.slice(0, -1), editor.nome];
     for (let i = 0; i < ligacao.length && i < chaves.length; i++) {
       const alvo = this.editores.get(ligacao[i].toLowerCase());
       if (!alvo || (alvo !== editor && alvo.entrada.disabled)) continue;
-      alvo.definir(valorDe(escolha.linha, chaves[i]));
+      alvo.definir(valorDe(linha, chaves[i]));
       await this.alterarCampo(alvo);
     }
+  }
+
+  // Several values chosen on a new row: the row, with the first, is saved; each further value makes a row of
+  // its own with the other fields as typed (where the new row leaves them empty), saved in turn. A refusal
+  // stops there, on the refused row.
+  private async incluirVarios(editor: EditorCampo, linhas: Linha[], pagina: PaginaConsulta): Promise<void> {
+    const digitados = new Map<string, Valor>();
+    for (const [nome, e] of this.editores)
+      if (e !== editor && !e.entrada.disabled && !e.el.hidden) digitados.set(nome, e.valor());
+    let gravados = 0;
+    for (let i = 0; i < linhas.length; i++) {
+      if (i > 0) {
+        await this.incluir();
+        if (!this.editando()) break;
+        // What the new row proposes (a code drawn for it, a default) stays; an empty field takes the value typed.
+        for (const [nome, valor] of digitados) {
+          const e = this.editores.get(nome);
+          const proposto = e?.valor();
+          if (!e || e.entrada.disabled || (proposto !== null && proposto !== undefined && proposto !== '')) continue;
+          e.definir(valor);
+          await this.alterarCampo(e, valor);
+        }
+        await this.aplicarEscolha(editor, linhas[i], pagina);
+      }
+      try {
+        await this.gravar();
+      } catch (e) {
+        await this.tratarErro(e);
+      }
+      if (this.editando()) break;
+      gravados++;
+    }
+    this.aviso.textContent =
+      gravados === linhas.length ? `${gravados} registros incluídos` : `${gravados} de ${linhas.length} registros incluídos`;
   }
 
   async fechar(): Promise<boolean> {

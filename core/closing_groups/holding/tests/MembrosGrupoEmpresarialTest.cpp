@@ -34,14 +34,22 @@ struct MembroGrupoTeste {
     Data inicio{2024, 6, 1};
     std::optional<Data> fim;
     int tipo = 1;
-    const char* socio = nullptr;
-    const char* contador = nullptr;
+    std::optional<int> socio;
+    std::optional<int> contador;
     const char* participacao = "80";
     const char* consolidacao = "80";
 };
 
+// Partner 1 of company 1 (Ana), partners 1 and 2 of company 4 (Paulo, Rita), accountant 7 (Marina).
 class MembrosGrupoEmpresarialTest : public GrupoHoldingTeste {
 protected:
+    void SetUp() override {
+        GrupoHoldingTeste::SetUp();
+        Sql("INSERT INTO SOCIO (CODIGOEMPRESA, CODIGOSOCIO, NOMESOCIO) VALUES (1, 1, 'Ana'), (4, 1, "
+            "'Paulo'), "
+            "(4, 2, 'Rita')");
+        Sql("INSERT INTO CONTADOR (CODIGOCONT, NOMECONT) VALUES (7, 'Marina')");
+    }
     TnDMClientDataSet& Tela() {
         auto& tela = CriarDMComo<TnDMClientDataSet>("TVornDMRelacaoEmpConsolidadasDet");
         if (!tela.CDS().Active()) tela.Abrir();
@@ -57,8 +65,8 @@ protected:
         ds.FieldByName("DATAINICIAL").SetValue(Variant(m.inicio));
         if (m.fim) ds.FieldByName("DATAFINAL").SetValue(Variant(*m.fim));
         ds.FieldByName("TIPOEMPRESA").SetValue(Variant(m.tipo));
-        if (m.socio) ds.FieldByName("SOCIORESPONSAVEL").SetValue(Variant(m.socio));
-        if (m.contador) ds.FieldByName("CONTADORRESPONSAVEL").SetValue(Variant(m.contador));
+        if (m.socio) ds.FieldByName("SOCIORESPONSAVEL").SetValue(Variant(*m.socio));
+        if (m.contador) ds.FieldByName("CONTADORRESPONSAVEL").SetValue(Variant(*m.contador));
         ds.FieldByName("PERCENTPARTICIPACAO").SetValue(Variant(Decimal::Parse(m.participacao)));
         ds.FieldByName("PERCENTCONSOLIDACAO").SetValue(Variant(Decimal::Parse(m.consolidacao)));
         std::string erro;
@@ -94,13 +102,22 @@ TEST_F(MembrosGrupoEmpresarialTest, RegrasDosMembrosComoTabela) {
          {.grupo = 4, .empresa = 2, .inicio = {2024, 6, 1}, .fim = Data{2024, 8, 31}},
          ""},
         {"controladora sem sócio",
-         {.grupo = 4, .empresa = 4, .tipo = 0, .contador = "Marina"},
+         {.grupo = 4, .empresa = 4, .tipo = 0, .contador = 7},
          "SOCIORESPONSAVEL: Para empresa do tipo controladora é obrigatório informar o responsável pela "
          "controladora!"},
         {"controladora sem contador",
-         {.grupo = 4, .empresa = 4, .tipo = 0, .socio = "Paulo"},
+         {.grupo = 4, .empresa = 4, .tipo = 0, .socio = 1},
          "CONTADORRESPONSAVEL: Para empresa do tipo controladora é obrigatório informar o contador "
          "responsável!"},
+        {"sócio que a empresa não tem",
+         {.grupo = 4, .empresa = 4, .tipo = 0, .socio = 3, .contador = 7},
+         "SOCIORESPONSAVEL: Responsável Controladora não cadastrado(a): 3"},
+        {"sócio de outra empresa",
+         {.grupo = 4, .empresa = 3, .inicio = {2030, 1, 1}, .tipo = 0, .socio = 1, .contador = 7},
+         "SOCIORESPONSAVEL: Responsável Controladora não cadastrado(a): 1"},
+        {"contador não cadastrado",
+         {.grupo = 4, .empresa = 4, .tipo = 0, .socio = 2, .contador = 8},
+         "CONTADORRESPONSAVEL: Contador Responsável não cadastrado(a): 8"},
         {"datas iguais",
          {.grupo = 4, .empresa = 4, .inicio = {2025, 1, 1}, .fim = Data{2025, 1, 1}},
          "DATAINICIAL: A data inicial não pode ser maior ou igual que a data final!"},
@@ -108,12 +125,7 @@ TEST_F(MembrosGrupoEmpresarialTest, RegrasDosMembrosComoTabela) {
          {.grupo = 4, .empresa = 4, .inicio = {2025, 1, 1}, .fim = Data{2025, 1, 2}},
          ""},
         {"segunda controladora, mesmo sem tocar o período",
-         {.grupo = 3,
-          .empresa = 4,
-          .inicio = {2030, 1, 1},
-          .tipo = 0,
-          .socio = "Paulo",
-          .contador = "Marina"},
+         {.grupo = 3, .empresa = 4, .inicio = {2030, 1, 1}, .tipo = 0, .socio = 1, .contador = 7},
          kMsgOutraControladora},
         {"controladora também controlada",
          {.grupo = 3, .empresa = 1, .inicio = {2030, 1, 1}, .tipo = 1},
@@ -186,7 +198,7 @@ TEST_F(MembrosGrupoEmpresarialTest, ResponsaveisSoNaControladora) {
     for (const char* campo : {"SOCIORESPONSAVEL", "CONTADORRESPONSAVEL"}) {
         EXPECT_FALSE(ds.FieldByName(campo).ReadOnly()) << campo;
         EXPECT_TRUE(ds.FieldByName(campo).Required()) << campo;
-        ds.FieldByName(campo).SetValue(Variant("Fulano"));
+        ds.FieldByName(campo).SetValue(Variant(1));
     }
     ds.FieldByName("TIPOEMPRESA").SetValue(Variant(1));
     for (const char* campo : {"SOCIORESPONSAVEL", "CONTADORRESPONSAVEL"}) {
@@ -197,8 +209,7 @@ TEST_F(MembrosGrupoEmpresarialTest, ResponsaveisSoNaControladora) {
 }
 
 TEST_F(MembrosGrupoEmpresarialTest, EditarLinhaGravadaNaoAchaElaMesma) {
-    Sql("UPDATE RELACAOEMPCONSOLIDADASDET SET SOCIORESPONSAVEL = 'Paulo', CONTADORRESPONSAVEL = 'Marina' "
-        "WHERE "
+    Sql("UPDATE RELACAOEMPCONSOLIDADASDET SET SOCIORESPONSAVEL = 1, CONTADORRESPONSAVEL = 7 WHERE "
         "CODIGORELACAOEMP = 3 AND CODIGOEMPRESA = 1");
     auto& tela = Tela();
     auto& ds = tela.CDS();
@@ -214,6 +225,19 @@ TEST_F(MembrosGrupoEmpresarialTest, EditarLinhaGravadaNaoAchaElaMesma) {
             ->Valor(0, 0)
             .AsInt64(),
         3);
+}
+
+// The responsible people are codes of the member company's partners and of the accountants, stored as such.
+TEST_F(MembrosGrupoEmpresarialTest, ResponsaveisSaoCodigosDosCadastros) {
+    EXPECT_EQ(Gravar({.grupo = 4, .empresa = 4, .tipo = 0, .socio = 2, .contador = 7}), "");
+    const auto rs =
+        ExecutarSQL(con, "SELECT SOCIORESPONSAVEL, CONTADORRESPONSAVEL FROM RELACAOEMPCONSOLIDADASDET "
+                         "WHERE CODIGORELACAOEMP = 4 AND CODIGOEMPRESA = 4");
+    ASSERT_EQ(rs->RecordCount(), 1u);
+    EXPECT_EQ(rs->Valor(0, 0).AsInt(), 2);
+    EXPECT_EQ(rs->Valor(0, 1).AsInt(), 7);
+    auto& ds = Tela().CDS();
+    EXPECT_EQ(ds.FieldByName("SOCIORESPONSAVEL").DisplayLabel(), "Responsável Controladora");
 }
 
 } // namespace
