@@ -140,7 +140,12 @@ export function registrarTestesLancamentoTeclado({ teste, verificar, url, senha,
 
     // A detail page opens on the selected entry.
     await tela.locator('.abas-detalhes [role="tab"]', { hasText: 'Débitos Gerenciais' }).click();
-    await tela.locator('section.vista-tela.detalhe[data-classe="TVornDMLctoGerDebitoCloud"]').waitFor();
+    const detalhe = tela.locator('section.vista-tela.detalhe[data-classe="TVornDMLctoGerDebitoCloud"]');
+    await detalhe.waitFor();
+    // Opened, the tab keeps its caption beside its neighbour's, and each cost centre reads with its description.
+    const abasAbertas = (await tela.locator('.abas-detalhes [role="tab"]').allTextContents()).map((t) => t.trim());
+    verificar(abasAbertas.includes('Débitos Gerenciais') && abasAbertas.includes('Créditos Gerenciais'), `the detail tabs: ${abasAbertas}`);
+    await detalhe.locator('.ag-header-cell[col-id="DESCRCENTROCUSTO"]').first().waitFor();
     await page.screenshot({ path: path.join(fotos, 'lancamento-detalhes.png') });
   });
 }
