@@ -148,4 +148,47 @@ export function registrarTestesLancamentoTeclado({ teste, verificar, url, senha,
     await detalhe.locator('.ag-header-cell[col-id="DESCRCENTROCUSTO"]').first().waitFor();
     await page.screenshot({ path: path.join(fotos, 'lancamento-detalhes.png') });
   });
+
+  teste('the debit/credit difference of the period counts the entry while it is typed', async (page) => {
+    await abrirJanelaPrincipal(page, url, senha, { width: 1366, height: 900 });
+    await selecionarEmpresa(page, EMPRESA);
+    const periodo = await page.locator('#resumo-selecao').textContent();
+    const ano = Number(/Período: \d\d\/\d\d\/(\d{4})/.exec(periodo)?.[1]);
+    const data = `17/06/${ano}`;
+    await abrirPeloMenu(page, 'Movimentos', null, 'actTVornDMLctoCtb');
+    const tela = page.locator('section.vista-tela[data-classe="TVornDMLctoCtb"]');
+    await tela.waitFor();
+    const diferencas = tela.locator('.grade-conteudo[data-grade="Diferenças no Período"]');
+    await diferencas.waitFor();
+    // The day's difference as the grid shows it, in cents (0 when the day has no row).
+    const diferencaDoDia = () =>
+      diferencas.evaluate((g, d) => {
+        const linha = [...g.querySelectorAll('tbody tr')].find((tr) => tr.querySelector('[data-coluna="DATASALDO"]')?.textContent.trim() === d);
+        const t = linha?.querySelector('[data-coluna="DIFERENCA"]')?.textContent.trim() ?? '0,00';
+        return Number(t.replace(/\./g, '').replace(',', '.')) * 100;
+      }, data);
+    const antes = await diferencaDoDia();
+    await tela.getByRole('button', { name: 'Incluir', exact: true }).click();
+    const campo = (nome) => tela.locator(`[data-campo="${nome}"] input`);
+    for (const [nome, valor] of [['CODIGOESTAB', '1'], ['DATALCTOCTB', data], ['CONTACTBDEB', CONTA_DEBITO], ['VALORLCTOCTB', '123,45']]) {
+      await campo(nome).fill(valor);
+      await campo(nome).press('Tab');
+    }
+    // A debit alone, not saved: the day's difference grows by its value at once.
+    await page.waitForFunction(
+      ([d, esperado]) => {
+        const g = document.querySelector('section[data-classe="TVornDMLctoCtb"] .grade-conteudo[data-grade="Diferenças no Período"]');
+        const linha = [...(g?.querySelectorAll('tbody tr') ?? [])].find((tr) => tr.querySelector('[data-coluna="DATASALDO"]')?.textContent.trim() === d);
+        const t = linha?.querySelector('[data-coluna="DIFERENCA"]')?.textContent.trim() ?? '';
+        return Math.round(Number(t.replace(/\./g, '').replace(',', '.')) * 100) === esperado;
+      },
+      [data, Math.round(antes) + 12345],
+      { timeout: 10000 },
+    ).catch(async () => verificar(false, `the day's difference while typing: ${await diferencaDoDia()} (before ${antes})`));
+    // Cancelled, the grid shows the saved entries' difference again.
+    await tela.getByRole('button', { name: 'Cancelar', exact: true }).click();
+    await page.waitForFunction(() => !document.querySelector('section[data-classe="TVornDMLctoCtb"]')?.classList.contains('em-edicao'));
+    verificar(Math.round(await diferencaDoDia()) === Math.round(antes), `the day's difference after cancelling: ${await diferencaDoDia()} (before ${antes})`);
+    await page.screenshot({ path: path.join(fotos, 'lancamento-diferenca-digitada.png') });
+  });
 }

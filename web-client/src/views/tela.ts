@@ -861,12 +861,21 @@ export class VistaTela implements Vista {
   // On a screen laid out for typing entries: the balances follow the accounts, and the complement follows
   // its history once the history or the complement is left.
   private async aposDigitar(campo: string): Promise<void> {
+    this.mostrarDiferencaDigitada();
     const complemento = await this.digitacao!.aposAlterar(campo, (nome) => this.editores.get(nome.toLowerCase()) ?? null);
     const editor = this.editores.get('complhist');
     if (complemento !== null && editor && this.editando()) {
       editor.definir(complemento);
       await this.alterarCampo(editor, complemento);
     }
+  }
+
+  // The differences under the form count the entry as typed, in place of the row it was when the edit began.
+  private mostrarDiferencaDigitada(): void {
+    if (!this.gradesConteudo) return;
+    const valor = (nome: string) => this.editores.get(nome.toLowerCase())?.valor() ?? null;
+    const agora: Linha = Object.fromEntries(['DATALCTOCTB', 'CODIGOESTAB', 'TRANSCTB', 'CONTACTBDEB', 'CONTACTBCRED', 'VALORLCTOCTB'].map((n) => [n, valor(n)]));
+    this.gradesConteudo.mostrarDigitado(this.estado.estado === 'edit' ? this.selecionada : null, agora);
   }
 
   // A screen may name the field the focus moves to before a save: leaving the field being typed sends its
@@ -915,6 +924,7 @@ export class VistaTela implements Vista {
     this.limparErros();
     this.aplicarEstado(estado);
     this.preencher(this.selecionada);
+    this.gradesConteudo?.mostrarDigitado(null, null);
     this.aviso.textContent = 'Edição cancelada';
   }
 
