@@ -191,4 +191,35 @@ export function registrarTestesLancamentoTeclado({ teste, verificar, url, senha,
     verificar(Math.round(await diferencaDoDia()) === Math.round(antes), `the day's difference after cancelling: ${await diferencaDoDia()} (before ${antes})`);
     await page.screenshot({ path: path.join(fotos, 'lancamento-diferenca-digitada.png') });
   });
+
+  teste('the entry grid takes its room first, its screen actions a one-line bar, at 1600 and 1024 px', async (page) => {
+    for (const [largura, altura] of [[1600, 1000], [1024, 768]]) {
+      await abrirJanelaPrincipal(page, url, senha, { width: largura, height: altura });
+      await abrirPeloMenu(page, 'Movimentos', null, 'actTVornDMLctoCtb');
+      const tela = page.locator('section.vista-tela[data-classe="TVornDMLctoCtb"]');
+      await tela.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index="0"]').waitFor();
+      // With a detail page open under it.
+      await tela.locator('.abas-detalhes [role="tab"]', { hasText: 'Débitos Gerenciais' }).click();
+      await tela.locator('section.vista-tela.detalhe[data-classe="TVornDMLctoGerDebitoCloud"]').waitFor();
+      const medidas = await tela.evaluate((t) => {
+        const grade = t.querySelector(':scope > .corpo-tela > .grade-tela');
+        const janela = (grade.querySelector('.ag-body-viewport') ?? grade).getBoundingClientRect();
+        const inteiras = [...grade.querySelectorAll('.ag-row[row-index]')].filter((r) => {
+          const b = r.getBoundingClientRect();
+          return /^\d+$/.test(r.getAttribute('row-index')) && b.height > 0 && b.top >= janela.top - 1 && b.bottom <= janela.bottom + 1;
+        });
+        const linhas = new Set(inteiras.map((r) => r.getAttribute('row-index'))).size;
+        const acoes = t.querySelector(':scope > .acoes-tela') ?? t.querySelector('.acoes-tela');
+        return { linhas, acoes: acoes?.getBoundingClientRect().height ?? -1, largura: document.documentElement.scrollWidth };
+      });
+      await page.screenshot({ path: path.join(fotos, `lancamento-espaco-${largura}.png`) });
+      verificar(medidas.linhas >= 8, `${largura} px: the rows shown at once: ${medidas.linhas}`);
+      verificar(medidas.acoes < 60, `${largura} px: the actions' height: ${medidas.acoes}`);
+      verificar(medidas.largura <= largura, `${largura} px: the page is ${medidas.largura} px wide`);
+      // The last action is reached on the bar.
+      const ultima = tela.locator(':scope > .acoes-tela .acoes-extras > button').last();
+      await ultima.scrollIntoViewIfNeeded();
+      verificar(await ultima.isVisible(), `${largura} px: the bar's last action is reachable`);
+    }
+  });
 }

@@ -64,9 +64,10 @@ fw::DeclaracaoTela MontarDeclaracaoDMImplSaldoCtb() {
                                                .ordem = 70})},
                 .indices = {{.nome = "Data Saldo", .campos = "DATASALDO"}},
                 // Ordered by account within each currency.
-                .sql = "SELECT CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, CONTACTB, DATASALDO, "
-                       "NATUREZASALDO, VALORSALDO, ORIGEMDADO, CODIGOUSUARIO, DATAHORAIMPLSALDOCTB FROM "
-                       "IMPLSALDOCTB /*SELECAO*/ ORDER BY CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, CONTACTB"},
+                .sql =
+                    "SELECT CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, CONTACTB, DATASALDO, "
+                    "NATUREZASALDO, VALORSALDO, ORIGEMDADO, CODIGOUSUARIO, DATAHORAIMPLSALDOCTB FROM "
+                    "IMPLSALDOCTB I /*SELECAO*/ ORDER BY CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, CONTACTB"},
     };
     d.campos.push_back({.nome = kEmpresaDMImplSaldoCtb, .required = true});
     d.campos.push_back({.nome = "CODIGOESTAB", .required = true, .readOnly = true});
