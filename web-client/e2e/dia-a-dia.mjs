@@ -114,7 +114,7 @@ export function registrarTestesDiaADia({ teste, verificar, url, senha, abrirPelo
     await tela.locator('.aviso-tela', { hasText: 'Edição cancelada' }).waitFor();
   });
 
-  teste('space: the grid takes the height left at 1280x800, the action bar wraps at 1366', async (page) => {
+  teste('space: the grid takes the height left at 1280x800, the action bar stays in the window at 1366', async (page) => {
     await inicio(page);
     await page.getByRole('toolbar').locator('button', { hasText: 'Padrão' }).click();
     const plano = page.locator('section.vista-tela[data-classe="TVornDMPlanoPadrao"]');
@@ -131,8 +131,13 @@ export function registrarTestesDiaADia({ teste, verificar, url, senha, abrirPelo
     await abrirPeloMenu(page, 'Movimentos', null, 'actTVornDMLctoCtb');
     const tela = page.locator('section.vista-tela[data-classe^="TVornDMLctoCtb"]').first();
     await tela.locator('.acoes-extras button').first().waitFor();
-    const direita = await tela.locator('.acoes-tela button, .acoes-tela .botao').evaluateAll((l) => Math.max(...l.filter((b) => b.offsetParent !== null).map((b) => b.getBoundingClientRect().right)));
-    verificar(direita <= 1366, `the action buttons end at ${direita}`);
+    // The screen's own actions are one bar that scrolls sideways: the bar, not each button, ends in the window.
+    const direita = await tela.locator(':scope > .acoes-tela, :scope > .acoes-tela .acoes-extras').evaluateAll((l) => Math.max(...l.map((b) => b.getBoundingClientRect().right)));
+    verificar(direita <= 1366, `the action bar ends at ${direita}`);
+    const ultima = tela.locator(':scope > .acoes-tela .acoes-extras > button').last();
+    await ultima.scrollIntoViewIfNeeded();
+    const fim = await ultima.evaluate((b) => b.getBoundingClientRect().right);
+    verificar(fim <= 1366, `the bar's last action, scrolled to, ends at ${fim}`);
   });
 
   teste('a screen has an address with its company, period and filter; the status bar tells its filter; a reload brings the tabs back', async (page) => {

@@ -222,4 +222,29 @@ export function registrarTestesLancamentoTeclado({ teste, verificar, url, senha,
       verificar(await ultima.isVisible(), `${largura} px: the bar's last action is reachable`);
     }
   });
+
+  teste('the entry grid\'s date filter is typed dd/mm/aaaa and filters by that day', async (page) => {
+    await abrirJanelaPrincipal(page, url, senha, { width: 1366, height: 900 });
+    await abrirPeloMenu(page, 'Movimentos', null, 'actTVornDMLctoCtb');
+    const tela = page.locator('section.vista-tela[data-classe="TVornDMLctoCtb"]');
+    const grade = tela.locator(':scope > .corpo-tela > .grade-tela');
+    await grade.locator('.ag-row[row-index="0"]').waitFor();
+    // The totals row under the rows carries a row index too: the first row is the one with a date.
+    const dia = (await grade.locator('.ag-row[row-index="0"] [col-id="DATALCTOCTB"]').allTextContents()).map((t) => t.trim()).find((t) => t) ?? '';
+    verificar(/^\d\d\/\d\d\/\d{4}$/.test(dia), `the first row's date: ${dia}`);
+    const filtro = grade.locator('.ag-floating-filter[col-id="DATALCTOCTB"] input:not([disabled])');
+    verificar((await filtro.getAttribute('placeholder')) === 'dd/mm/aaaa', `the filter's placeholder: ${await filtro.getAttribute('placeholder')}`);
+    await filtro.fill(dia);
+    // Every row left is of that day.
+    await page.waitForFunction(
+      (d) => {
+        const linhas = [...document.querySelectorAll('section[data-classe="TVornDMLctoCtb"] > .corpo-tela > .grade-tela .ag-row[row-index] [col-id="DATALCTOCTB"]')].map((c) => c.textContent.trim()).filter((t) => t);
+        return linhas.length > 0 && linhas.every((t) => t === d);
+      },
+      dia,
+      { timeout: 15000 },
+    ).catch(async () => verificar(false, `rows after filtering by ${dia}: ${await grade.locator('.ag-row[row-index] [col-id="DATALCTOCTB"]').allTextContents()}`));
+    verificar((await filtro.inputValue()) === dia, `the filter keeps the day as typed: ${await filtro.inputValue()}`);
+    await filtro.fill('');
+  });
 }

@@ -11,6 +11,7 @@ import { linhaCartoes, proporcoesCartoes } from '../components/cartoes';
 import { EditorCampo, ehData, ehNumerico, formatarNumero, isoParaBr } from '../components/editorCampo';
 import { criarGrade, type GridApi } from '../components/grade';
 import { GradesConteudo } from '../components/conteudoTela';
+import { EntradaDataFiltro } from '../components/filtroData';
 import { DigitacaoLancamento } from '../components/digitacaoLancamento';
 import { valoresMantidos } from '../components/lancamentoContinuo';
 import { dispor } from '../components/layoutCampos';
@@ -116,6 +117,7 @@ function colunaDoCampo(d: DefinicaoCampo): ColDef<Linha> {
   } else if (ehData(d.tipo)) {
     col.filter = 'agDateColumnFilter';
     col.filterParams = { ...filtro, filterOptions: ['equals', 'greaterThanOrEqual', 'lessThanOrEqual', 'inRange'] };
+    col.dateComponent = EntradaDataFiltro;
     col.valueFormatter = (p) => (typeof p.value === 'string' ? isoParaBr(p.value) : '');
   } else if (d.tipo === 'String' || d.tipo === 'Memo') {
     col.filter = 'agTextColumnFilter';
