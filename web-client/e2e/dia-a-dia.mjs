@@ -91,6 +91,18 @@ export function registrarTestesDiaADia({ teste, verificar, url, senha, abrirPelo
     await page.keyboard.press('Escape');
     await page.keyboard.press('Alt+Shift+T');
     await page.locator('section.vista-tela[data-classe="TVornDMLoteCtb"]').waitFor();
+
+    // F1 lists the keys: the screens' own and the menu entries', each as the page answers it.
+    await page.keyboard.press('F1');
+    const ajuda = page.getByRole('dialog', { name: 'Teclas de atalho' });
+    await ajuda.waitFor();
+    const linhas = await ajuda.locator('tr').evaluateAll((l) => l.map((tr) => [tr.querySelector('th')?.textContent.trim(), tr.querySelector('td')?.textContent.trim()]));
+    const tecla = (texto) => linhas.find(([, t]) => t === texto)?.[0];
+    verificar(tecla('Lote de Lançamento') === 'Alt+Shift+T', `the batch's key in the list: ${JSON.stringify(linhas)}`);
+    verificar(tecla('Inclui um registro') === 'Insert', `the insert key in the list: ${JSON.stringify(linhas)}`);
+    verificar(!linhas.some(([t]) => /^Ctrl\+Shift\+[TPN]$/.test(t ?? '')), `no browser key listed: ${JSON.stringify(linhas)}`);
+    await page.keyboard.press('Escape');
+    await ajuda.waitFor({ state: 'detached' });
   });
 
   teste('Incluir focuses the first field to type, not the selected company; Tab from the last goes to Gravar', async (page) => {
