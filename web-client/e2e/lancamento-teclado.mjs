@@ -247,4 +247,24 @@ export function registrarTestesLancamentoTeclado({ teste, verificar, url, senha,
     verificar((await filtro.inputValue()) === dia, `the filter keeps the day as typed: ${await filtro.inputValue()}`);
     await filtro.fill('');
   });
+
+  teste('Ctrl+End in the entry grid selects the last row, and the form shows it', async (page) => {
+    await abrirJanelaPrincipal(page, url, senha, { width: 1366, height: 900 });
+    await abrirPeloMenu(page, 'Movimentos', null, 'actTVornDMLctoCtb');
+    const tela = page.locator('section.vista-tela[data-classe="TVornDMLctoCtb"]');
+    const grade = tela.locator(':scope > .corpo-tela > .grade-tela');
+    await grade.locator('.ag-row[row-index="0"] [col-id="CHAVELCTOCTB"]').first().click();
+    const total = Number((await tela.locator('.linha-aviso').textContent()).match(/([\d.]+) registro\(s\)/)?.[1].replace(/\./g, ''));
+    verificar(total > 100, `the rows: ${total}`);
+    await page.keyboard.press('Control+End');
+    // The last row is read, selected, and the form follows it.
+    const ultima = grade.locator(`.ag-row[row-index="${total - 1}"].ag-row-selected [col-id="CHAVELCTOCTB"]`).first();
+    await ultima.waitFor({ timeout: 15000 });
+    const chave = (await ultima.textContent()).trim();
+    await page.waitForFunction(
+      (c) => document.querySelector('section[data-classe="TVornDMLctoCtb"] .form-tela [data-campo="CHAVELCTOCTB"] input')?.value.replace(/\./g, '') === c.replace(/\./g, ''),
+      chave,
+      { timeout: 10000 },
+    ).catch(async () => verificar(false, `the form after Ctrl+End: ${await tela.locator('.form-tela [data-campo="CHAVELCTOCTB"] input').inputValue()}, the last row ${chave}`));
+  });
 }

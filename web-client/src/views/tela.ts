@@ -145,6 +145,8 @@ export class VistaTela implements Vista {
   private rodape!: RodapeTotais;
   private editores = new Map<string, EditorCampo>();
   private selecionada: Linha | null = null;
+  // The focused row of the grid still loading: selected when its page arrives.
+  private focoPendente: number | null = null;
   // The row just saved stays current through the grid's next read even when that read does not reach it.
   private manterGravada = false;
   private fila: Promise<unknown> = Promise.resolve();
@@ -257,14 +259,27 @@ export class VistaTela implements Vista {
       },
       onRowDoubleClicked: () => void this.executar(() => this.alterar()),
       onCellKeyDown: (ev) => {
-        const tecla = (ev.event as KeyboardEvent | undefined)?.key;
-        if (tecla === 'Enter') void this.executar(() => this.alterar());
+        const evento = ev.event as KeyboardEvent | undefined;
+        const tecla = evento?.key;
+        if (evento?.ctrlKey && (tecla === 'End' || tecla === 'Home')) this.irParaPonta(tecla === 'End', 'column' in ev ? ev.column.getColId() : undefined);
+        else if (tecla === 'Enter') void this.executar(() => this.alterar());
         else if (tecla === ' ' && ev.node?.id !== undefined) ev.node.setSelected(true);
       },
       onCellFocused: (ev) => {
-        // A row still loading (the rows read again under the focused cell) cannot be selected yet.
-        const no = ev.rowIndex !== null && ev.rowIndex !== undefined ? this.grade.getDisplayedRowAtIndex(ev.rowIndex) : undefined;
+        // A row still loading (Ctrl+End to a page not read yet, the rows read again under the focused cell)
+        // is selected once its page arrives.
+        this.focoPendente = null;
+        if (ev.rowIndex === null || ev.rowIndex === undefined) return;
+        const no = this.grade.getDisplayedRowAtIndex(ev.rowIndex);
         if (no?.data && no.id !== undefined) no.setSelected(true);
+        else this.focoPendente = ev.rowIndex;
+      },
+      onModelUpdated: () => {
+        if (this.focoPendente === null) return;
+        const no = this.grade.getDisplayedRowAtIndex(this.focoPendente);
+        if (!no?.data || no.id === undefined) return;
+        this.focoPendente = null;
+        no.setSelected(true);
       },
     });
 
@@ -479,6 +494,18 @@ export class VistaTela implements Vista {
     d.vista = new VistaTela(apiDetalhe, def, def.caption, () => this.posicionar());
     d.painel.replaceChildren(d.vista.el);
     if (d.botao) d.botao.textContent = d.vista.titulo;
+  }
+
+  // Ctrl+End / Ctrl+Home: the grid scrolls to the last (first) row by itself but leaves the focus, and so the
+  // current row and the form, where they were; the focus goes there too, and the row is selected once read.
+  private irParaPonta(ultima: boolean, coluna: string | undefined): void {
+    const indice = ultima ? this.grade.getDisplayedRowCount() - 1 : 0;
+    if (indice < 0) return;
+    this.grade.ensureIndexVisible(indice, ultima ? 'bottom' : 'top');
+    if (coluna) this.grade.setFocusedCell(indice, coluna);
+    const no = this.grade.getDisplayedRowAtIndex(indice);
+    if (no?.data && no.id !== undefined) no.setSelected(true);
+    else this.focoPendente = indice;
   }
 
   // Reading the master's rows with its key moves the server's master to the selected row. A read of the
