@@ -117,6 +117,15 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
 
   teste('the income statement with a comparative period shows its bands and downloads as PDF and XLSX', (page) => naEmpresa(page, async (ano) => {
     const vista = await abrir(page, 'Demonstração do Resultado do Exercício');
+    // Every yes/no item draws its box before its caption, on the caption's first line, short or long.
+    const caixas = await vista.locator('.campo-check:not([hidden])').evaluateAll((l) =>
+      l.map((c) => {
+        const caixa = c.querySelector('input[type="checkbox"]').getBoundingClientRect();
+        const rotulo = c.querySelector('label').getBoundingClientRect();
+        return { texto: c.querySelector('label').textContent.trim(), antes: caixa.right <= rotulo.left + 1, mesmaLinha: caixa.top < rotulo.top + 20 && caixa.bottom > rotulo.top };
+      }),
+    );
+    verificar(caixas.length >= 3 && caixas.every((c) => c.antes && c.mesmaLinha), `the yes/no items' boxes: ${JSON.stringify(caixas)}`);
     await preencher(vista, 'pDataInicial', `01/01/${ano}`);
     await preencher(vista, 'pDataFinal', `31/12/${ano}`);
     await semOpcoesDeColunas(vista);

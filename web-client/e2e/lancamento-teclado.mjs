@@ -228,9 +228,13 @@ export function registrarTestesLancamentoTeclado({ teste, verificar, url, senha,
     await abrirPeloMenu(page, 'Movimentos', null, 'actTVornDMLctoCtb');
     const tela = page.locator('section.vista-tela[data-classe="TVornDMLctoCtb"]');
     const grade = tela.locator(':scope > .corpo-tela > .grade-tela');
-    await grade.locator('.ag-row[row-index="0"]').waitFor();
-    // The totals row under the rows carries a row index too: the first row is the one with a date.
-    const dia = (await grade.locator('.ag-row[row-index="0"] [col-id="DATALCTOCTB"]').allTextContents()).map((t) => t.trim()).find((t) => t) ?? '';
+    // A row shown with its date (the totals row under the rows has none).
+    const comData = await page.waitForFunction(() =>
+      [...document.querySelectorAll('section[data-classe="TVornDMLctoCtb"] > .corpo-tela > .grade-tela .ag-row[row-index] [col-id="DATALCTOCTB"]')]
+        .map((c) => c.textContent.trim())
+        .find((t) => /^\d\d\/\d\d\/\d{4}$/.test(t)),
+    );
+    const dia = (await comData.jsonValue()) ?? '';
     verificar(/^\d\d\/\d\d\/\d{4}$/.test(dia), `the first row's date: ${dia}`);
     const filtro = grade.locator('.ag-floating-filter[col-id="DATALCTOCTB"] input:not([disabled])');
     verificar((await filtro.getAttribute('placeholder')) === 'dd/mm/aaaa', `the filter's placeholder: ${await filtro.getAttribute('placeholder')}`);
