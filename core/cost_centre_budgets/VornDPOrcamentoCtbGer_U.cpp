@@ -72,12 +72,13 @@ std::vector<fw::CampoResultado> CamposCentrosDPOrcamentoCtbGer() {
     return campos;
 }
 
-fw::ItemParam ItemCodigoDPOrcamentoCtbGer(std::string alias, std::string dicionario,
-                                          std::string caption = {}) {
+fw::ItemParam ItemCodigoDPOrcamentoCtbGer(std::string alias, std::string dicionario, std::string caption = {},
+                                          std::string padrao = {}) {
     return {.alias = std::move(alias),
             .caption = std::move(caption),
             .tipo = fw::TipoItemParam::Inteiro,
             .dicionario = std::move(dicionario),
+            .padrao = std::move(padrao),
             .requerido = true};
 }
 
@@ -85,7 +86,8 @@ const fw::DeclaracaoProcesso kDeclDPOrcamentoCtbGer{
     .caption = "Orçamento Contábil\\Gerencial",
     .itens = {fw::ItemEmpresaConsulta(),
               ItemCodigoDPOrcamentoCtbGer("pCodigoEstab", "CODIGOESTAB"),
-              ItemCodigoDPOrcamentoCtbGer("pMoeda", "CODIGOMOEDA"),
+              // Budgets are in the national currency unless another is chosen.
+              ItemCodigoDPOrcamentoCtbGer("pMoeda", "CODIGOMOEDA", {}, "0"),
               {.alias = "pCompet", .caption = "Competência", .dicionario = "DICANO", .requerido = true},
               ItemCodigoDPOrcamentoCtbGer("pCodigoTipoOrca", "CODIGOTIPOORCAM", "Tipo do Orçamento"),
               {.alias = "pTeveAlteracao",

@@ -69,7 +69,7 @@ const fw::DeclaracaoProcesso kDeclDPGerarDadosPesquisaIBGEParams{
               // folder's "ibge" (in a web run the file is the run's download).
               {.alias = "pPastaDestino", .tipo = TipoItemParam::Pasta, .dicionario = "DICDIRETORIO"},
               {.alias = "pSituacaoCadastral3112",
-               .caption = "Situação Cadastral em 31/12/XXXX",
+               .caption = "Situação Cadastral em 31/12 do Ano da Data Final",
                .tipo = TipoItemParam::Combo,
                .requerido = true,
                .listaValores =

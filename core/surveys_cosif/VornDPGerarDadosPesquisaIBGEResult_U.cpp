@@ -47,7 +47,7 @@ const fw::DeclaracaoProcesso kDeclDPGerarDadosPesquisaIBGEResult{
                .dicionario = "DICDIRETORIO"},
               // Run on its own, the step asks the questionnaire's answers the wizard's parameters step asks.
               {.alias = "pSituacaoCadastral3112",
-               .caption = "Situação Cadastral em 31/12/XXXX",
+               .caption = "Situação Cadastral em 31/12 do Ano da Data Final",
                .hint = "01 - Em operação; 03 - Paralisada com informação; 04 - Extinta com informação"},
               {.alias = "pMudancasEstruturais",
                .caption = "Mudanças Estruturais",

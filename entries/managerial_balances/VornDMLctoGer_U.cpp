@@ -86,7 +86,7 @@ std::vector<fw::CampoTela> CamposLctoGer(bool web) {
         centro = fw::CampoTela{
             .nome = kCentroLctoGer, .coluna = fw::ColunaDe(fw::TipoColuna::Bigint), .definicao = d};
     }
-    return {
+    std::vector<fw::CampoTela> campos{
         {.nome = kEmpresaLctoGer,
          .coluna = fw::ColunaDe(fw::TipoColuna::Smallint),
          .required = true,
@@ -139,6 +139,17 @@ std::vector<fw::CampoTela> CamposLctoGer(bool web) {
                                            .visible = false,
                                            .readOnly = true}},
     };
+    if (web)
+        campos.insert(
+            campos.begin() + 3,
+            fw::CampoTela{.nome = "DESCRCENTROCUSTO",
+                          .definicao = fw::TnFieldDefinicao{.caption = "Descrição do Centro de Custo",
+                                                            .tipo = fw::TipoCampo::String,
+                                                            .tamanho = 50},
+                          .readOnly = true,
+                          .daTabela = false,
+                          .naConsulta = false});
+    return campos;
 }
 
 constexpr const char* kSqlLctoGer =
@@ -166,10 +177,18 @@ fw::DeclaracaoTela DeclaracaoLctoGer() {
 
 namespace {
 
+// The web grid reads each cost centre's description beside its code; it is never written.
+constexpr const char* kSqlLctoGerWeb =
+    "Select t_t.CODIGOEMPRESA,t_t.CHAVELCTOCTB,t_t.CODIGOCENTROCUSTO,C.DESCRCENTROCUSTO,t_t.NATURLCTOCTB,"
+    "t_t.CONTACTB,t_t.DATALCTOCTB,t_t.VALORLCTOGER,t_t.VALORLCTOGERMOEDA,t_t.ORIGEMDADO from LCTOGER t_t "
+    "LEFT JOIN CENTROCUSTO C ON C.CODIGOEMPRESA = t_t.CODIGOEMPRESA AND C.CODIGOCENTROCUSTO = "
+    "t_t.CODIGOCENTROCUSTO /*SELECAO*/ "
+    "ORDER BY t_t.CODIGOEMPRESA,t_t.CHAVELCTOCTB,t_t.NATURLCTOCTB,t_t.CODIGOCENTROCUSTO";
+
 fw::DeclaracaoTela DeclaracaoLctoGerWeb(const char* caption) {
     return fw::DeclaracaoTela{
         .tabela = "LCTOGER",
-        .sql = kSqlLctoGer,
+        .sql = kSqlLctoGerWeb,
         .alias = "t_t",
         .chave = "CODIGOEMPRESA;CHAVELCTOCTB;NATURLCTOCTB;CODIGOCENTROCUSTO",
         .campos = CamposLctoGer(true),
@@ -1121,11 +1140,11 @@ void TVornDMLctoGerCreditoCloud::DepoisConfigurar() {
 namespace {
 
 const fw::DeclaracaoTela& DeclLctoGerDebito() {
-    static const fw::DeclaracaoTela d = DeclaracaoLctoGerWeb("Lançamentos Gerenciais - Débitos");
+    static const fw::DeclaracaoTela d = DeclaracaoLctoGerWeb("Débitos Gerenciais");
     return d;
 }
 const fw::DeclaracaoTela& DeclLctoGerCredito() {
-    static const fw::DeclaracaoTela d = DeclaracaoLctoGerWeb("Lançamentos Gerenciais - Créditos");
+    static const fw::DeclaracaoTela d = DeclaracaoLctoGerWeb("Créditos Gerenciais");
     return d;
 }
 

@@ -121,6 +121,13 @@ TVornDPGrupoEmpresaConsultaBalanco::TVornDPGrupoEmpresaConsultaBalanco(fw::Sessa
     LigarClassificacoesGrupo(*this);
 }
 
+// The panel starts on what the session knows: the end of the working period, the only business group.
+void TVornDPGrupoEmpresaConsultaBalanco::DepoisConfigurar() {
+    TnDMPowerParam::DepoisConfigurar();
+    fw::IniciarNoFimDoPeriodo(Param("pDataBalanco"), GetSessao());
+    IniciarNoGrupoUnico(*this);
+}
+
 void TVornDPGrupoEmpresaConsultaBalanco::ValidarDado() {
     TnDMPowerParam::ValidarDado();
     if (!Param("pDataBalanco").TentarData()) throw fw::EnParam("pDataBalanco", "Informe uma data válida!");

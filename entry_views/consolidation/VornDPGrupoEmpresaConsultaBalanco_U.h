@@ -16,6 +16,7 @@ public:
     explicit TVornDPGrupoEmpresaConsultaBalanco(fw::Sessao& s);
 
 protected:
+    void DepoisConfigurar() override;
     void ValidarDado() override;
     void ExecutarProcesso() override;
     std::string GetFormClass() const override { return "TVornFMGrupoEmpresaConsultaBalanco"; }

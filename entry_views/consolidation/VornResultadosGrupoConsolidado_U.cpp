@@ -54,6 +54,15 @@ void LigarClassificacoesGrupo(fw::TnDMPowerParam& processo) {
         processo.Param(alias).SetFiltroExtra(filtro);
 }
 
+void IniciarNoGrupoUnico(fw::TnDMPowerParam& processo) {
+    auto& grupo = processo.Param("pGrupoEmpresarial");
+    if (!grupo.Vazio()) return;
+    const auto& sql = processo.GetSessao().SQL();
+    if (sql.PegarQtdRegistro("RELACAOEMPCONSOLIDADAS") != 1) return;
+    const auto unico = sql.PegarValorCampo("RELACAOEMPCONSOLIDADAS", "CODIGORELACAOEMP");
+    if (!unico.IsNull()) grupo.SetValue(std::to_string(unico.AsInt64()));
+}
+
 std::string CaptionResultadoGrupo(fw::Sessao& sessao, int chave) {
     if (chave == 0) return "Saldo Consolidado";
     auto nome = sessao.SQL().PegarValorCampo(

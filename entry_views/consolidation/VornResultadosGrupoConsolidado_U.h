@@ -33,6 +33,8 @@ fw::ItemParam ItemClassificacoesGrupo(std::string alias, std::string caption);
 // Binds the lookup of the process's "pIncluirGrupo" and "pOmitirGrupo" to the accounts of the chart of the
 // business group in "pGrupoEmpresarial" (none while no group with a chart is chosen).
 void LigarClassificacoesGrupo(fw::TnDMPowerParam& processo);
+// An empty "pGrupoEmpresarial" takes the business group when there is only one.
+void IniciarNoGrupoUnico(fw::TnDMPowerParam& processo);
 // A period whose start is after its end is refused on its start item; an item left empty is checked
 // elsewhere.
 void ExigirPeriodoGrupo(fw::TnDMPowerParam& processo, const char* inicial, const char* final);

@@ -90,7 +90,10 @@ const fw::DeclaracaoProcesso kDeclaracaoGerarSaldoDRECtb{
           .campos =
               {{.nome = "CODIGOEMPRESA", .tipo = TipoCampo::Integer, .caption = "Empresa"},
                {.nome = "CODIGODRE", .tipo = TipoCampo::Smallint, .caption = "Demonstração"},
-               {.nome = "TIPOCLASSIFDRE", .tipo = TipoCampo::Smallint, .caption = "Tipo Classificação"},
+               {.nome = "TIPOCLASSIFDRE",
+                .tipo = TipoCampo::Smallint,
+                .caption = "Tipo Classificação",
+                .dicionario = "DICTIPOCLASSIFDRE"},
                {.nome = "CLASSIFCONTADRE",
                 .tipo = TipoCampo::String,
                 .tamanho = 40,

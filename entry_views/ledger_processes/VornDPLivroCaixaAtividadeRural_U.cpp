@@ -58,7 +58,7 @@ fw::CampoResultado CampoSelecaoLivroCaixaRural() {
 }
 
 const fw::DeclaracaoProcesso kDeclDPLivroCaixaRural{
-    .caption = "Balancete",
+    .caption = "Livro Caixa da Atividade Rural",
     .itens = {{.alias = "pModoImpressao",
                .caption = "Modo Impressão",
                .tipo = TipoItemParam::Combo,
@@ -117,7 +117,8 @@ const fw::DeclaracaoProcesso kDeclDPLivroCaixaRural{
     .resultados = {{.nome = kCdsSelecaoLivroCaixaRural,
                     .campos = {InteiroLivroCaixaRural("CODIGOEMPRESA", TipoCampo::Smallint, "Empresa"),
                                InteiroLivroCaixaRural("CODIGOESTAB", TipoCampo::Smallint, "Filial"),
-                               CampoSelecaoLivroCaixaRural()}},
+                               CampoSelecaoLivroCaixaRural()},
+                    .naWeb = false},
                    {.nome = kCdsPeriodoLivroCaixaRural,
                     .campos = {TextoLivroCaixaRural("CodigoMutiSelecao", 20, "Seleção"),
                                {.nome = "Periodo", .tipo = TipoCampo::Date, .caption = "Período"},
@@ -246,7 +247,11 @@ std::string CondicaoLivroCaixaRural(const std::string& coluna, const std::string
 } // namespace
 
 TVornDPLivroCaixaAtividadeRural::TVornDPLivroCaixaAtividadeRural(fw::Sessao& s)
-    : TnDMPowerParam(s, kDeclDPLivroCaixaRural) {}
+    : TnDMPowerParam(s, kDeclDPLivroCaixaRural) {
+    // The selection's code only ties the report's parts together: nobody reads it.
+    for (const auto& r : Resultados())
+        if (auto* selecao = r->FindField("CodigoMutiSelecao")) selecao->SetVisible(false);
+}
 
 std::string TVornDPLivroCaixaAtividadeRural::PegarVerificaSelecao() const {
     return {};

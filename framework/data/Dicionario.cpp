@@ -366,6 +366,12 @@ std::vector<std::pair<std::string, TnFieldDefinicao>> EntradasListas() {
           .tipo = TipoCampo::Smallint,
           .tamanho = 4,
           .listaValores = "Sintética=1;Analítica=2"}},
+        // A row of a statement's result: one of its lines or a chart account under a line.
+        {"DICTIPOCLASSIFDRE",
+         {.caption = "Tipo Classificação",
+          .tipo = TipoCampo::Smallint,
+          .tamanho = 4,
+          .listaValores = "Linha da Demonstração=1;Conta Contábil=2"}},
         // A loan plan's row: the contract itself or an installment of its modality.
         {"DICTIPOPARCELAEMPRESTIMO",
          {.caption = "Tipo de Parcela",

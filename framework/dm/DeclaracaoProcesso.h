@@ -140,6 +140,9 @@ struct ResultadoProcesso {
     std::optional<EdicaoResultado> edicao;
     std::vector<CartaoResultado> cartoes;
     std::optional<CartoesFiltro> cartoesFiltro;
+    // False for a result that only ties a printed report's parts together by their keys: the browser shows
+    // no block of it.
+    bool naWeb = true;
 };
 
 struct DeclaracaoProcesso {

@@ -1,5 +1,8 @@
 #include "framework/dm/ItensPainelConsulta.h"
 
+#include "framework/base/Data.h"
+#include "framework/session/Sessao.h"
+
 #include <utility>
 
 namespace fw {
@@ -25,6 +28,13 @@ ItemParam ItemDataConsulta(std::string alias, std::string caption) {
             .tipo = TipoItemParam::Data,
             .dicionario = "DICDATA",
             .requerido = true};
+}
+
+void IniciarNoFimDoPeriodo(TnpqParamItem& item, Sessao& sessao) {
+    const auto fim = sessao.Selecao().GetParam("DataLctoCtb_MENORIGUAL");
+    if (!item.Vazio() || fim.IsNull()) return;
+    const auto* data = fim.Get<Data>();
+    item.SetValue(data ? data->ToString() : fim.AsString());
 }
 
 ItemParam ItemDataCondicionalConsulta(std::string alias, std::string caption) {

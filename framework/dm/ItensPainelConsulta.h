@@ -13,6 +13,8 @@
 
 namespace fw {
 
+class Sessao;
+
 // "pCodigoEmpresa", "Empresa", required: one company (Inteiro) or a selection of them (Inclusao).
 ItemParam ItemEmpresaConsulta(TipoItemParam tipo = TipoItemParam::Inteiro);
 
@@ -21,6 +23,9 @@ ItemParam ItemFilialConsulta();
 
 // A required date.
 ItemParam ItemDataConsulta(std::string alias, std::string caption);
+
+// An empty date item takes the end of the session's working period, as a base date starts there.
+void IniciarNoFimDoPeriodo(TnpqParamItem& item, Sessao& sessao);
 
 // An optional date that starts disabled: the process enables and requires it when another item asks for it.
 ItemParam ItemDataCondicionalConsulta(std::string alias, std::string caption);

@@ -833,8 +833,10 @@ void TnDMClientDataSet::PaginarConsulta(std::string& sql, std::vector<Variant>& 
             return valor.IsNull() ? Decimal() : valor.AsDecimal();
         };
         Contagem contagem{sql, valores, rs->Valor(0, 0).AsInt64(), {}};
+        // A column no row fills (its SUM is null over rows) has no total to show.
         for (std::size_t i = 0; i < totalizados.size(); ++i)
-            contagem.totais.somas.emplace_back(totalizados[i], soma(i + 1));
+            if (contagem.total == 0 || !rs->Valor(0, i + 1).IsNull())
+                contagem.totais.somas.emplace_back(totalizados[i], soma(i + 1));
         if (porNatureza)
             contagem.totais.natureza.emplace(soma(totalizados.size() + 1), soma(totalizados.size() + 2));
         contagem_ = std::move(contagem);

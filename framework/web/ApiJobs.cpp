@@ -190,6 +190,8 @@ RespostaWeb LerResultado(ContextoWeb& ctx) {
         // A result of no company (a business group's) carries the document of no company, when there is one.
         AcrescentarDocumentoPagina(processo, pagina, publicado->empresa.value_or(0));
         AcrescentarBandasPublicado(*publicado, pagina);
+        // A company's copy shows its coded fields as the declared result does.
+        AcrescentarOpcoesResultado(processo, publicado->declarado, pagina);
         return RespostaWeb::Json(std::move(pagina));
     }
     AcrescentarEdicaoResultado(processo, ctx.pedido.partes.at(1), ds, pagina);

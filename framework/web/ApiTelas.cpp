@@ -547,6 +547,7 @@ TnDMClientDataSet::TotaisConsulta TotaisEmMemoria(TnDMClientDataSet& tela) {
     TnDMClientDataSet::TotaisConsulta totais;
     const auto campos = tela.CamposTotalizados();
     std::vector<Decimal> somas(campos.size());
+    std::vector<bool> comValor(campos.size(), false);
     const auto& natureza = tela.Declaracao().totaisNatureza;
     auto& cds = tela.CDS();
     const bool porNatureza =
@@ -554,7 +555,10 @@ TnDMClientDataSet::TotaisConsulta TotaisEmMemoria(TnDMClientDataSet& tela) {
     std::pair<Decimal, Decimal> lados;
     cds.ForEach([&](TnClientDataSet& ds) {
         for (std::size_t i = 0; i < campos.size(); ++i)
-            if (const auto v = ds.FieldByName(campos[i]).Value(); !v.IsNull()) somas[i] += v.AsDecimal();
+            if (const auto v = ds.FieldByName(campos[i]).Value(); !v.IsNull()) {
+                somas[i] += v.AsDecimal();
+                comValor[i] = true;
+            }
         if (!porNatureza) return;
         const auto v = ds.FieldByName(natureza->campoValor).Value();
         const auto lado = ds.FieldByName(natureza->campoNatureza).Value();
@@ -562,8 +566,10 @@ TnDMClientDataSet::TotaisConsulta TotaisEmMemoria(TnDMClientDataSet& tela) {
         if (lado.AsString() == natureza->debito.AsString()) lados.first += v.AsDecimal();
         if (lado.AsString() == natureza->credito.AsString()) lados.second += v.AsDecimal();
     });
+    // A column no row fills (a currency value where no currency is kept) has no total to show.
+    const bool vazia = cds.RecordCount() == 0;
     for (std::size_t i = 0; i < campos.size(); ++i)
-        totais.somas.emplace_back(campos[i], somas[i]);
+        if (vazia || comValor[i]) totais.somas.emplace_back(campos[i], somas[i]);
     if (porNatureza) totais.natureza = lados;
     return totais;
 }

@@ -693,16 +693,22 @@ RespostaWeb SalvarGradePainel(Sessao& sessao, TnDMPowerParam& processo, const nl
     });
 }
 
-void AcrescentarEdicaoResultado(const TnDMPowerParam& processo, std::string_view nome, TnClientDataSet& ds,
+void AcrescentarOpcoesResultado(const TnDMPowerParam& processo, std::string_view nome,
                                 nlohmann::json& pagina) {
     const auto* declaracao = DeclaracaoGradeEditavel(processo, nome);
     if (!declaracao) return;
-    // A coded field shows its captions.
     for (auto& json : pagina["campos"])
         for (const auto& c : declaracao->campos)
             if (MesmoTexto(c.nome, json.value("nome", std::string())))
                 if (auto opcoes = OpcoesDoCampoGradeEditavel(c); !opcoes.empty())
                     json["opcoes"] = std::move(opcoes);
+}
+
+void AcrescentarEdicaoResultado(const TnDMPowerParam& processo, std::string_view nome, TnClientDataSet& ds,
+                                nlohmann::json& pagina) {
+    const auto* declaracao = DeclaracaoGradeEditavel(processo, nome);
+    if (!declaracao) return;
+    AcrescentarOpcoesResultado(processo, nome, pagina);
     if (declaracao->edicao)
         pagina["edicao"] =
             EdicaoGradeEditavel(processo, *declaracao->edicao, ds, pagina.value("offset", std::size_t{0}),

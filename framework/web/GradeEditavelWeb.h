@@ -48,6 +48,10 @@ namespace fw::web {
 
 struct ContextoWeb;
 
+// Adds the "opcoes" of the declared result's coded fields to its page: a coded field shows its captions.
+void AcrescentarOpcoesResultado(const TnDMPowerParam& processo, std::string_view nome,
+                                nlohmann::json& pagina);
+
 // Adds "edicao", "cartoes", "cartoesFiltro" and the fields' "opcoes" of the declared result to its page
 // (nothing when it declares none).
 void AcrescentarEdicaoResultado(const TnDMPowerParam& processo, std::string_view nome, TnClientDataSet& ds,

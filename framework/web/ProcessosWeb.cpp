@@ -141,8 +141,14 @@ nlohmann::json PainelJson(TnDMPowerParam& processo) {
     for (auto& item : json["itens"])
         item["padrao"] = painel.Param(item["alias"].get<std::string>()).Padrao();
     auto resultados = nlohmann::json::array();
-    for (const auto& ds : processo.Resultados())
+    const auto& declarados = processo.Declaracao().resultados;
+    for (const auto& ds : processo.Resultados()) {
+        const auto declarado =
+            std::find_if(declarados.begin(), declarados.end(),
+                         [&](const ResultadoProcesso& r) { return MesmoTexto(r.nome, ds->Nome()); });
+        if (declarado != declarados.end() && !declarado->naWeb) continue;
         resultados.push_back({{"nome", ds->Nome()}, {"campos", CamposResultado(*ds)}});
+    }
     json["resultados"] = std::move(resultados);
     json["acoesResultado"] = AcoesResultadoJson(processo);
     json["acoesPainel"] = AcoesPainelJson(processo);

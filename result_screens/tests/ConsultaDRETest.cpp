@@ -205,7 +205,8 @@ TEST_F(ConsultaDRETest, SinaisPelaNaturezaEAglutinacao) {
     auto& p = Consultar();
     EXPECT_EQ(Linhas(Cds(p, 1)), (Textos{
                                      "1 S 10  Receitas agrupadas: 1000,00 0,00",
-                                     "1.01 A 31  Receitas agrupadas: 1000,00 0,00",
+                                     // The account under it keeps its own description.
+                                     "1.01 A 31  Conta 31: 1000,00 0,00",
                                      // Nature 1: the sign turns.
                                      "2 S 20  Custos: -150,00 0,00",
                                      "2.01 A 41  Conta 41: -150,00 0,00",
@@ -226,7 +227,7 @@ TEST_F(ConsultaDRETest, PeriodoComparativoUmaLinhaPorContaECentrosDeCusto) {
               (Textos{
                   // Shown under its agglutination description, still one row with both values.
                   "1 S 10  Receitas agrupadas: 1000,00 500,00",
-                  "1.01 A 31  Receitas agrupadas: 1000,00 500,00",
+                  "1.01 A 31  Conta 31: 1000,00 500,00",
                   "2 S 20  Custos: -150,00 -70,00",
                   "2.01 A 41  Conta 41: -150,00 -70,00",
                   // The closing entry's cost centre is left out as its entry is from the line.

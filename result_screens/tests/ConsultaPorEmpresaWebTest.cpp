@@ -325,6 +325,12 @@ TEST_F(ConsultaPorEmpresaWebTest, DRESoComColunasPedidasELegendas) {
             // What is shown always.
             for (const auto* campo : {"CONTADRE", "CLASSIFCONTADRE", "DESCRCONTADRE", "SALDOATUAL"})
                 EXPECT_NE(CaptionColunaPorEmpresaWeb(pagina, campo), "") << campo;
+            // The row's kind is read by its captions, in every company's block too.
+            nlohmann::json tipos;
+            for (const auto& c : pagina["campos"])
+                if (c["nome"] == "TIPOCLASSIFDRE") tipos = c.value("opcoes", nlohmann::json::array());
+            EXPECT_EQ(tipos, (nlohmann::json{{{"caption", "Linha da Demonstração"}, {"valor", "1"}},
+                                             {{"caption", "Conta Contábil"}, {"valor", "2"}}}));
             if (caso.mostradas.contains("SALDOANTERIOR")) {
                 EXPECT_EQ(CaptionColunaPorEmpresaWeb(pagina, "SALDOANTERIOR"),
                           fmt::format("Período de 01/01/{0} a 31/12/{0}", anterior));

@@ -117,6 +117,15 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
 
   teste('the income statement with a comparative period shows its bands and downloads as PDF and XLSX', (page) => naEmpresa(page, async (ano) => {
     const vista = await abrir(page, 'Demonstração do Resultado do Exercício');
+    // Every yes/no item draws its box before its caption, on the caption's first line, short or long.
+    const caixas = await vista.locator('.campo-check:not([hidden])').evaluateAll((l) =>
+      l.map((c) => {
+        const caixa = c.querySelector('input[type="checkbox"]').getBoundingClientRect();
+        const rotulo = c.querySelector('label').getBoundingClientRect();
+        return { texto: c.querySelector('label').textContent.trim(), antes: caixa.right <= rotulo.left + 1, mesmaLinha: caixa.top < rotulo.top + 20 && caixa.bottom > rotulo.top };
+      }),
+    );
+    verificar(caixas.length >= 3 && caixas.every((c) => c.antes && c.mesmaLinha), `the yes/no items' boxes: ${JSON.stringify(caixas)}`);
     await preencher(vista, 'pDataInicial', `01/01/${ano}`);
     await preencher(vista, 'pDataFinal', `31/12/${ano}`);
     await semOpcoesDeColunas(vista);
@@ -128,6 +137,7 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
     await bloco.locator('.ag-row[row-index="0"]').waitFor();
     // The demo states lines 20 and 40 under IFRS in January: they show the stated values, and the results
     // above them add up with what the statement shows (each line signed by its nature).
+    let descricoesContas = [];
     const linhas = await page.evaluate(async (endereco) => {
       const todas = [];
       let campos = [];
@@ -137,9 +147,10 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
         todas.push(...p.linhas);
         if (!p.linhas.length) break;
       }
-      const [tipo, conta, saldo] = ['TIPOCLASSIFDREAS', 'CONTADRE', 'SALDOATUAL'].map((n) => campos.indexOf(n));
-      return Object.fromEntries(todas.filter((l) => l[tipo] === 'S').map((l) => [String(l[conta]), String(l[saldo] ?? '0')]));
-    }, (await linhasEmpresa).url().split('?')[0]);
+      const [tipo, conta, saldo, descricao] = ['TIPOCLASSIFDREAS', 'CONTADRE', 'SALDOATUAL', 'DESCRCONTADRE'].map((n) => campos.indexOf(n));
+      const sinteticas = Object.fromEntries(todas.filter((l) => l[tipo] === 'S').map((l) => [String(l[conta]), String(l[saldo] ?? '0')]));
+      return { sinteticas, descricoesContas: todas.filter((l) => l[tipo] === 'A').map((l) => String(l[descricao])) };
+    }, (await linhasEmpresa).url().split('?')[0]).then((r) => ((descricoesContas = r.descricoesContas), r.sinteticas));
     const completas = ['10', '20', '30', '40', '50'].every((c) => c in linhas);
     verificar(completas, `the statement lines 10 to 50: ${JSON.stringify(linhas)}`);
     if (completas) {
@@ -150,6 +161,10 @@ export function registrarTestesDemonstracoes({ teste, verificar, url, senha, fot
     }
     // Gross revenue and its deductions under the demo's agglutination description; last year has figures.
     await bloco.locator('.ag-cell[col-id="DESCRCONTADRE"]', { hasText: 'RECEITA BRUTA E DEDUÇÕES' }).first().waitFor();
+    // The accounts under it keep their own descriptions; the row kind reads by its caption.
+    verificar(descricoesContas.length > 0 && !descricoesContas.includes('RECEITA BRUTA E DEDUÇÕES'), `the accounts' own descriptions: ${descricoesContas}`);
+    const tipos = new Set((await bloco.locator('.ag-cell[col-id="TIPOCLASSIFDRE"]').allTextContents()).map((t) => t.trim()));
+    verificar(tipos.has('Linha da Demonstração') && [...tipos].every((t) => ['Linha da Demonstração', 'Conta Contábil'].includes(t)), `the row kinds: ${[...tipos]}`);
     const cabecalhos = await cabecalhosComLegenda(bloco, verificar, ['CODIGOCENTROCUSTO', 'DESCRCENTROCUSTO', 'NIVEL']);
     verificar(cabecalhos.includes(`Período de 01/01/${ano - 1} a 31/12/${ano - 1}`), `the comparative column's caption: ${cabecalhos}`);
     const anteriores = (await bloco.locator('.ag-cell[col-id="SALDOANTERIOR"]').allTextContents()).map((t) => t.trim());

@@ -91,6 +91,18 @@ export function registrarTestesDiaADia({ teste, verificar, url, senha, abrirPelo
     await page.keyboard.press('Escape');
     await page.keyboard.press('Alt+Shift+T');
     await page.locator('section.vista-tela[data-classe="TVornDMLoteCtb"]').waitFor();
+
+    // F1 lists the keys: the screens' own and the menu entries', each as the page answers it.
+    await page.keyboard.press('F1');
+    const ajuda = page.getByRole('dialog', { name: 'Teclas de atalho' });
+    await ajuda.waitFor();
+    const linhas = await ajuda.locator('tr').evaluateAll((l) => l.map((tr) => [tr.querySelector('th')?.textContent.trim(), tr.querySelector('td')?.textContent.trim()]));
+    const tecla = (texto) => linhas.find(([, t]) => t === texto)?.[0];
+    verificar(tecla('Lote de Lançamento') === 'Alt+Shift+T', `the batch's key in the list: ${JSON.stringify(linhas)}`);
+    verificar(tecla('Inclui um registro') === 'Insert', `the insert key in the list: ${JSON.stringify(linhas)}`);
+    verificar(!linhas.some(([t]) => /^Ctrl\+Shift\+[TPN]$/.test(t ?? '')), `no browser key listed: ${JSON.stringify(linhas)}`);
+    await page.keyboard.press('Escape');
+    await ajuda.waitFor({ state: 'detached' });
   });
 
   teste('Incluir focuses the first field to type, not the selected company; Tab from the last goes to Gravar', async (page) => {
@@ -114,7 +126,7 @@ export function registrarTestesDiaADia({ teste, verificar, url, senha, abrirPelo
     await tela.locator('.aviso-tela', { hasText: 'Edição cancelada' }).waitFor();
   });
 
-  teste('space: the grid takes the height left at 1280x800, the action bar wraps at 1366', async (page) => {
+  teste('space: the grid takes the height left at 1280x800, the action bar stays in the window at 1366', async (page) => {
     await inicio(page);
     await page.getByRole('toolbar').locator('button', { hasText: 'Padrão' }).click();
     const plano = page.locator('section.vista-tela[data-classe="TVornDMPlanoPadrao"]');
@@ -131,8 +143,13 @@ export function registrarTestesDiaADia({ teste, verificar, url, senha, abrirPelo
     await abrirPeloMenu(page, 'Movimentos', null, 'actTVornDMLctoCtb');
     const tela = page.locator('section.vista-tela[data-classe^="TVornDMLctoCtb"]').first();
     await tela.locator('.acoes-extras button').first().waitFor();
-    const direita = await tela.locator('.acoes-tela button, .acoes-tela .botao').evaluateAll((l) => Math.max(...l.filter((b) => b.offsetParent !== null).map((b) => b.getBoundingClientRect().right)));
-    verificar(direita <= 1366, `the action buttons end at ${direita}`);
+    // The screen's own actions are one bar that scrolls sideways: the bar, not each button, ends in the window.
+    const direita = await tela.locator(':scope > .acoes-tela, :scope > .acoes-tela .acoes-extras').evaluateAll((l) => Math.max(...l.map((b) => b.getBoundingClientRect().right)));
+    verificar(direita <= 1366, `the action bar ends at ${direita}`);
+    const ultima = tela.locator(':scope > .acoes-tela .acoes-extras > button').last();
+    await ultima.scrollIntoViewIfNeeded();
+    const fim = await ultima.evaluate((b) => b.getBoundingClientRect().right);
+    verificar(fim <= 1366, `the bar's last action, scrolled to, ends at ${fim}`);
   });
 
   teste('a screen has an address with its company, period and filter; the status bar tells its filter; a reload brings the tabs back', async (page) => {

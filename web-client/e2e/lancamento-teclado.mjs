@@ -140,7 +140,135 @@ export function registrarTestesLancamentoTeclado({ teste, verificar, url, senha,
 
     // A detail page opens on the selected entry.
     await tela.locator('.abas-detalhes [role="tab"]', { hasText: 'Débitos Gerenciais' }).click();
-    await tela.locator('section.vista-tela.detalhe[data-classe="TVornDMLctoGerDebitoCloud"]').waitFor();
+    const detalhe = tela.locator('section.vista-tela.detalhe[data-classe="TVornDMLctoGerDebitoCloud"]');
+    await detalhe.waitFor();
+    // Opened, the tab keeps its caption beside its neighbour's, and each cost centre reads with its description.
+    const abasAbertas = (await tela.locator('.abas-detalhes [role="tab"]').allTextContents()).map((t) => t.trim());
+    verificar(abasAbertas.includes('Débitos Gerenciais') && abasAbertas.includes('Créditos Gerenciais'), `the detail tabs: ${abasAbertas}`);
+    await detalhe.locator('.ag-header-cell[col-id="DESCRCENTROCUSTO"]').first().waitFor();
     await page.screenshot({ path: path.join(fotos, 'lancamento-detalhes.png') });
+  });
+
+  teste('the debit/credit difference of the period counts the entry while it is typed', async (page) => {
+    await abrirJanelaPrincipal(page, url, senha, { width: 1366, height: 900 });
+    await selecionarEmpresa(page, EMPRESA);
+    const periodo = await page.locator('#resumo-selecao').textContent();
+    const ano = Number(/Período: \d\d\/\d\d\/(\d{4})/.exec(periodo)?.[1]);
+    const data = `17/06/${ano}`;
+    await abrirPeloMenu(page, 'Movimentos', null, 'actTVornDMLctoCtb');
+    const tela = page.locator('section.vista-tela[data-classe="TVornDMLctoCtb"]');
+    await tela.waitFor();
+    const diferencas = tela.locator('.grade-conteudo[data-grade="Diferenças no Período"]');
+    await diferencas.waitFor();
+    // The day's difference as the grid shows it, in cents (0 when the day has no row).
+    const diferencaDoDia = () =>
+      diferencas.evaluate((g, d) => {
+        const linha = [...g.querySelectorAll('tbody tr')].find((tr) => tr.querySelector('[data-coluna="DATASALDO"]')?.textContent.trim() === d);
+        const t = linha?.querySelector('[data-coluna="DIFERENCA"]')?.textContent.trim() ?? '0,00';
+        return Number(t.replace(/\./g, '').replace(',', '.')) * 100;
+      }, data);
+    const antes = await diferencaDoDia();
+    await tela.getByRole('button', { name: 'Incluir', exact: true }).click();
+    const campo = (nome) => tela.locator(`[data-campo="${nome}"] input`);
+    for (const [nome, valor] of [['CODIGOESTAB', '1'], ['DATALCTOCTB', data], ['CONTACTBDEB', CONTA_DEBITO], ['VALORLCTOCTB', '123,45']]) {
+      await campo(nome).fill(valor);
+      await campo(nome).press('Tab');
+    }
+    // A debit alone, not saved: the day's difference grows by its value at once.
+    await page.waitForFunction(
+      ([d, esperado]) => {
+        const g = document.querySelector('section[data-classe="TVornDMLctoCtb"] .grade-conteudo[data-grade="Diferenças no Período"]');
+        const linha = [...(g?.querySelectorAll('tbody tr') ?? [])].find((tr) => tr.querySelector('[data-coluna="DATASALDO"]')?.textContent.trim() === d);
+        const t = linha?.querySelector('[data-coluna="DIFERENCA"]')?.textContent.trim() ?? '';
+        return Math.round(Number(t.replace(/\./g, '').replace(',', '.')) * 100) === esperado;
+      },
+      [data, Math.round(antes) + 12345],
+      { timeout: 10000 },
+    ).catch(async () => verificar(false, `the day's difference while typing: ${await diferencaDoDia()} (before ${antes})`));
+    // Cancelled, the grid shows the saved entries' difference again.
+    await tela.getByRole('button', { name: 'Cancelar', exact: true }).click();
+    await page.waitForFunction(() => !document.querySelector('section[data-classe="TVornDMLctoCtb"]')?.classList.contains('em-edicao'));
+    verificar(Math.round(await diferencaDoDia()) === Math.round(antes), `the day's difference after cancelling: ${await diferencaDoDia()} (before ${antes})`);
+    await page.screenshot({ path: path.join(fotos, 'lancamento-diferenca-digitada.png') });
+  });
+
+  teste('the entry grid takes its room first, its screen actions a one-line bar, at 1600 and 1024 px', async (page) => {
+    for (const [largura, altura] of [[1600, 1000], [1024, 768]]) {
+      await abrirJanelaPrincipal(page, url, senha, { width: largura, height: altura });
+      await abrirPeloMenu(page, 'Movimentos', null, 'actTVornDMLctoCtb');
+      const tela = page.locator('section.vista-tela[data-classe="TVornDMLctoCtb"]');
+      await tela.locator(':scope > .corpo-tela > .grade-tela .ag-row[row-index="0"]').waitFor();
+      // With a detail page open under it.
+      await tela.locator('.abas-detalhes [role="tab"]', { hasText: 'Débitos Gerenciais' }).click();
+      await tela.locator('section.vista-tela.detalhe[data-classe="TVornDMLctoGerDebitoCloud"]').waitFor();
+      const medidas = await tela.evaluate((t) => {
+        const grade = t.querySelector(':scope > .corpo-tela > .grade-tela');
+        const janela = (grade.querySelector('.ag-body-viewport') ?? grade).getBoundingClientRect();
+        const inteiras = [...grade.querySelectorAll('.ag-row[row-index]')].filter((r) => {
+          const b = r.getBoundingClientRect();
+          return /^\d+$/.test(r.getAttribute('row-index')) && b.height > 0 && b.top >= janela.top - 1 && b.bottom <= janela.bottom + 1;
+        });
+        const linhas = new Set(inteiras.map((r) => r.getAttribute('row-index'))).size;
+        const acoes = t.querySelector(':scope > .acoes-tela') ?? t.querySelector('.acoes-tela');
+        return { linhas, acoes: acoes?.getBoundingClientRect().height ?? -1, largura: document.documentElement.scrollWidth };
+      });
+      await page.screenshot({ path: path.join(fotos, `lancamento-espaco-${largura}.png`) });
+      verificar(medidas.linhas >= 8, `${largura} px: the rows shown at once: ${medidas.linhas}`);
+      verificar(medidas.acoes < 60, `${largura} px: the actions' height: ${medidas.acoes}`);
+      verificar(medidas.largura <= largura, `${largura} px: the page is ${medidas.largura} px wide`);
+      // The last action is reached on the bar.
+      const ultima = tela.locator(':scope > .acoes-tela .acoes-extras > button').last();
+      await ultima.scrollIntoViewIfNeeded();
+      verificar(await ultima.isVisible(), `${largura} px: the bar's last action is reachable`);
+    }
+  });
+
+  teste('the entry grid\'s date filter is typed dd/mm/aaaa and filters by that day', async (page) => {
+    await abrirJanelaPrincipal(page, url, senha, { width: 1366, height: 900 });
+    await abrirPeloMenu(page, 'Movimentos', null, 'actTVornDMLctoCtb');
+    const tela = page.locator('section.vista-tela[data-classe="TVornDMLctoCtb"]');
+    const grade = tela.locator(':scope > .corpo-tela > .grade-tela');
+    // A row shown with its date (the totals row under the rows has none).
+    const comData = await page.waitForFunction(() =>
+      [...document.querySelectorAll('section[data-classe="TVornDMLctoCtb"] > .corpo-tela > .grade-tela .ag-row[row-index] [col-id="DATALCTOCTB"]')]
+        .map((c) => c.textContent.trim())
+        .find((t) => /^\d\d\/\d\d\/\d{4}$/.test(t)),
+    );
+    const dia = (await comData.jsonValue()) ?? '';
+    verificar(/^\d\d\/\d\d\/\d{4}$/.test(dia), `the first row's date: ${dia}`);
+    const filtro = grade.locator('.ag-floating-filter[col-id="DATALCTOCTB"] input:not([disabled])');
+    verificar((await filtro.getAttribute('placeholder')) === 'dd/mm/aaaa', `the filter's placeholder: ${await filtro.getAttribute('placeholder')}`);
+    await filtro.fill(dia);
+    // Every row left is of that day.
+    await page.waitForFunction(
+      (d) => {
+        const linhas = [...document.querySelectorAll('section[data-classe="TVornDMLctoCtb"] > .corpo-tela > .grade-tela .ag-row[row-index] [col-id="DATALCTOCTB"]')].map((c) => c.textContent.trim()).filter((t) => t);
+        return linhas.length > 0 && linhas.every((t) => t === d);
+      },
+      dia,
+      { timeout: 15000 },
+    ).catch(async () => verificar(false, `rows after filtering by ${dia}: ${await grade.locator('.ag-row[row-index] [col-id="DATALCTOCTB"]').allTextContents()}`));
+    verificar((await filtro.inputValue()) === dia, `the filter keeps the day as typed: ${await filtro.inputValue()}`);
+    await filtro.fill('');
+  });
+
+  teste('Ctrl+End in the entry grid selects the last row, and the form shows it', async (page) => {
+    await abrirJanelaPrincipal(page, url, senha, { width: 1366, height: 900 });
+    await abrirPeloMenu(page, 'Movimentos', null, 'actTVornDMLctoCtb');
+    const tela = page.locator('section.vista-tela[data-classe="TVornDMLctoCtb"]');
+    const grade = tela.locator(':scope > .corpo-tela > .grade-tela');
+    await grade.locator('.ag-row[row-index="0"] [col-id="CHAVELCTOCTB"]').first().click();
+    const total = Number((await tela.locator('.linha-aviso').textContent()).match(/([\d.]+) registro\(s\)/)?.[1].replace(/\./g, ''));
+    verificar(total > 100, `the rows: ${total}`);
+    await page.keyboard.press('Control+End');
+    // The last row is read, selected, and the form follows it.
+    const ultima = grade.locator(`.ag-row[row-index="${total - 1}"].ag-row-selected [col-id="CHAVELCTOCTB"]`).first();
+    await ultima.waitFor({ timeout: 15000 });
+    const chave = (await ultima.textContent()).trim();
+    await page.waitForFunction(
+      (c) => document.querySelector('section[data-classe="TVornDMLctoCtb"] .form-tela [data-campo="CHAVELCTOCTB"] input')?.value.replace(/\./g, '') === c.replace(/\./g, ''),
+      chave,
+      { timeout: 10000 },
+    ).catch(async () => verificar(false, `the form after Ctrl+End: ${await tela.locator('.form-tela [data-campo="CHAVELCTOCTB"] input').inputValue()}, the last row ${chave}`));
   });
 }

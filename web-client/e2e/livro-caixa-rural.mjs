@@ -62,6 +62,13 @@ export function registrarTestesLivroCaixaRural({ teste, verificar, url, senha, f
 
     const movimento = vista.locator('[data-resultado="nCdsDadosMovimento"]');
     await movimento.locator('.ag-row[row-index="0"]').waitFor();
+    // Headed by its own name; the selection's key, which only ties the report's parts, shows nowhere.
+    const titulo = (await vista.locator('h2').first().textContent()).trim();
+    verificar(titulo === 'Livro Caixa da Atividade Rural', `the heading: ${titulo}`);
+    verificar((await vista.locator('[data-resultado="nCdsControleMultiSelecao"]').count()) === 0, 'no block of the selection');
+    const cabecalhos = (await vista.locator('.ag-header-cell-text').allTextContents()).map((t) => t.trim());
+    verificar(!cabecalhos.includes('Seleção'), `no selection column: ${cabecalhos}`);
+    verificar(!(await vista.textContent()).includes('00002.00003'), 'no raw selection key');
     await page.screenshot({ path: path.join(fotos, 'livro-caixa-rural.png') });
     const linhas = await linhasDaGrade(movimento);
     let saldo = 0n;

@@ -41,6 +41,9 @@ async function assistentePIAEmValores(page, { cnpj } = {}) {
   await param('pCodigoEmpresa').press('Tab');
   await param('pDataInicial').fill('01/01/2025');
   await param('pDataFinal').fill('31/12/2025');
+  // The situation's caption names no placeholder year, and its list shows only what the item holds.
+  const legenda = await param('pSituacaoCadastral3112').evaluate((e) => e.closest('.campo')?.querySelector('label')?.textContent.trim() ?? '');
+  if (legenda.includes('XXXX')) throw new Error(`the situation's caption: ${legenda}`);
   await param('pSituacaoCadastral3112').selectOption('01');
   await param('pMudancasEstruturais').selectOption(cnpj ? '01' : '00');
   if (cnpj) {

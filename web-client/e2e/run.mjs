@@ -180,7 +180,17 @@ teste('login refuses a wrong password, then enters', async (page) => {
   await page.getByRole('button', { name: 'Entrar' }).click();
   await page.getByRole('menubar').waitFor();
   const topos = await page.getByRole('menubar').getByRole('menuitem').allTextContents();
-  verificar(topos.includes('Cadastros') && topos.includes('Relatórios'), `top menus: ${topos}`);
+  verificar(topos.includes('Cadastros') && topos.includes('Processos'), `top menus: ${topos}`);
+  // No top menu opens empty.
+  for (const topo of topos) {
+    await page.getByRole('menubar').getByRole('menuitem', { name: topo, exact: true }).click();
+    const lista = page.locator('.lista-menu.nivel-0');
+    await lista.waitFor();
+    const itens = (await lista.locator(':scope > li > [role="menuitem"]').allTextContents()).map((t) => t.trim());
+    verificar(itens.length > 0 && !itens.includes('Nenhuma opção disponível'), `the top menu ${topo}: ${itens}`);
+    await page.keyboard.press('Escape');
+    await lista.waitFor({ state: 'detached' });
+  }
   const status = await page.locator('.barra-status .painel-status').allTextContents();
   verificar(status.some((s) => s.startsWith('Período:')), `status bar: ${status}`);
 });

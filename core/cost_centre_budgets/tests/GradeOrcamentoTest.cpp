@@ -164,6 +164,17 @@ TEST_F(GradeOrcamentoTest, SelecaoDeContasEGrupos) {
     EXPECT_EQ(Centros().RecordCount(), 1);
 }
 
+// The panel starts in the national currency (0), which the grid then reads.
+TEST_F(GradeOrcamentoTest, PainelComecaNaMoedaNacional) {
+    dono = fw::CriarDMNovo("TVornDPOrcamentoCtbGer");
+    auto& p = dynamic_cast<TVornDPOrcamentoCtbGer&>(*dono);
+    EXPECT_EQ(p.Param("pMoeda").GetAsString(), "0");
+    p.AplicarTextos(
+        {{"pCodigoEmpresa", "1"}, {"pCodigoEstab", "1"}, {"pCompet", "2026"}, {"pCodigoTipoOrca", "1"}});
+    p.Executar();
+    EXPECT_GT(Contas().RecordCount(), 0);
+}
+
 TEST_F(GradeOrcamentoTest, PainelRecusaFilialMoedaETipoInexistentes) {
     struct Caso {
         std::string estab, moeda, tipo, campo, erro;

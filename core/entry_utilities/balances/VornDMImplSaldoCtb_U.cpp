@@ -44,6 +44,13 @@ constexpr int kOrigemImportado = 3;
 fw::DeclaracaoTela MontarDeclaracaoDMImplSaldoCtb() {
     fw::DeclaracaoTela d{
         .tabela = "IMPLSALDOCTB",
+        // The account's description is the chart's: read beside its code, never written.
+        .sql = "SELECT I.CODIGOEMPRESA, I.CODIGOESTAB, I.CODIGOMOEDA, I.TIPOLANCAMENTO, I.CONTACTB, "
+               "P.DESCRCONTA, I.DATASALDO, I.NATUREZASALDO, I.VALORSALDO, I.ORIGEMDADO, I.CODIGOUSUARIO, "
+               "I.DATAHORAIMPLSALDOCTB FROM IMPLSALDOCTB I LEFT JOIN PLANOESPEC P ON P.CODIGOEMPRESA = "
+               "I.CODIGOEMPRESA AND P.CONTACTB = I.CONTACTB /*SELECAO*/ ORDER BY I.CODIGOEMPRESA, "
+               "I.CODIGOESTAB, I.CODIGOMOEDA, I.TIPOLANCAMENTO, I.CONTACTB",
+        .alias = "I",
         .chave = "CODIGOEMPRESA;CODIGOESTAB;CODIGOMOEDA;TIPOLANCAMENTO;CONTACTB",
         .verificaSelecao = "CodigoEmpresa;CodigoEstab",
         // The balance engine declares the table with the triggers that keep the stored balances.
@@ -57,9 +64,10 @@ fw::DeclaracaoTela MontarDeclaracaoDMImplSaldoCtb() {
                                                .ordem = 70})},
                 .indices = {{.nome = "Data Saldo", .campos = "DATASALDO"}},
                 // Ordered by account within each currency.
-                .sql = "SELECT CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, CONTACTB, DATASALDO, "
-                       "NATUREZASALDO, VALORSALDO, ORIGEMDADO, CODIGOUSUARIO, DATAHORAIMPLSALDOCTB FROM "
-                       "IMPLSALDOCTB /*SELECAO*/ ORDER BY CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, CONTACTB"},
+                .sql =
+                    "SELECT CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, TIPOLANCAMENTO, CONTACTB, DATASALDO, "
+                    "NATUREZASALDO, VALORSALDO, ORIGEMDADO, CODIGOUSUARIO, DATAHORAIMPLSALDOCTB FROM "
+                    "IMPLSALDOCTB I /*SELECAO*/ ORDER BY CODIGOEMPRESA, CODIGOESTAB, CODIGOMOEDA, CONTACTB"},
     };
     d.campos.push_back({.nome = kEmpresaDMImplSaldoCtb, .required = true});
     d.campos.push_back({.nome = "CODIGOESTAB", .required = true, .readOnly = true});
@@ -76,6 +84,13 @@ fw::DeclaracaoTela MontarDeclaracaoDMImplSaldoCtb() {
     d.campos.push_back({.nome = kContaDMImplSaldoCtb,
                         .required = true,
                         .escolhaConsulta = fw::CampoTela::EscolhaConsulta{"TIPOCONTA", Variant(kAnalitica)}});
+    d.campos.push_back({.nome = "DESCRCONTA",
+                        .definicao = fw::TnFieldDefinicao{.caption = "Descrição da Conta",
+                                                          .tipo = fw::TipoCampo::String,
+                                                          .tamanho = 100},
+                        .readOnly = true,
+                        .daTabela = false,
+                        .naConsulta = false});
     d.campos.push_back(
         {.nome = kDataSaldo,
          .definicao = fw::TnFieldDefinicao{

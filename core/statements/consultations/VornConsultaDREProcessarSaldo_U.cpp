@@ -300,7 +300,10 @@ LerPeriodoProcessarSaldoDRE(const std::map<std::string, fw::TnClientDataSet*>& l
             l.classifConta = TextoCampoProcessarSaldoDRE(*ds, "CLASSIFCONTA");
             l.conta = ds->FieldByName("CONTADRE").IsNull() ? 0 : ds->FieldByName("CONTADRE").AsInt64();
             l.tipoConta = InteiroCampoProcessarSaldoDRE(*ds, "TIPOCONTADRE");
-            const auto agrupador = TextoCampoProcessarSaldoDRE(*ds, "DESCRICAOAGRUPADOR");
+            // The agglutination names the statement line; an account under it keeps its own description.
+            const auto agrupador = tipoClassif == kLinhaAnaliticaProcessarSaldoDRE
+                                       ? std::string()
+                                       : TextoCampoProcessarSaldoDRE(*ds, "DESCRICAOAGRUPADOR");
             l.descricao = !agrupador.empty() ? agrupador : TextoCampoProcessarSaldoDRE(*ds, "DESCRCONTADRE");
             l.nivel = TextoCampoProcessarSaldoDRE(*ds, "NIVEL");
             l.nivelSuperior = TextoCampoProcessarSaldoDRE(*ds, "NIVELCONTASUPERIOR");

@@ -132,11 +132,7 @@ void TVornDPConsultaBalancoPatrimonial::DepoisConfigurar() {
     AdicionarAcaoConsultarRazao(*this, Resultado(kResultadoDPConsultaBalancoPatrimonial), "Filtros",
                                 "Filtros", "condIGUAL(TipoConta;A)");
     // The base date starts at the end of the working period, as the income statement's dates start at it.
-    auto& base = Param("pDataBase");
-    const auto fim = GetSessao().Selecao().GetParam("DataLctoCtb_MENORIGUAL");
-    if (!base.Vazio() || fim.IsNull()) return;
-    const auto* data = fim.Get<fw::Data>();
-    base.SetValue(data ? data->ToString() : fim.AsString());
+    fw::IniciarNoFimDoPeriodo(Param("pDataBase"), GetSessao());
 }
 
 void TVornDPConsultaBalancoPatrimonial::ExecutarProcesso() {

@@ -95,7 +95,10 @@ const fw::DeclaracaoProcesso kDeclDPConsultaDRE{
           .campos =
               {{.nome = "CODIGOEMPRESA", .tipo = TipoCampo::Integer, .caption = "Empresa"},
                {.nome = "CODIGODRE", .tipo = TipoCampo::Smallint, .caption = "Demonstração"},
-               {.nome = "TIPOCLASSIFDRE", .tipo = TipoCampo::Smallint, .caption = "Tipo Classificação"},
+               {.nome = "TIPOCLASSIFDRE",
+                .tipo = TipoCampo::Smallint,
+                .caption = "Tipo Classificação",
+                .dicionario = "DICTIPOCLASSIFDRE"},
                {.nome = "TIPOCLASSIFDREAS", .tipo = TipoCampo::String, .tamanho = 1, .caption = "S/A"},
                {.nome = "CLASSIFCONTADRE",
                 .tipo = TipoCampo::String,

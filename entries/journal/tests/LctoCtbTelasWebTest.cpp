@@ -416,6 +416,8 @@ TEST_F(LctoCtbTelasWebTest, LayoutEPaginasDeDetalheDaTelaWeb) {
         "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, "
         "CONTACTB, DATALCTOCTB, VALORLCTOGER, ORIGEMDADO) VALUES (1, 5, 1, 101, 11, '2024-03-10', "
         "6, 1), (1, 5, 1, 102, 11, '2024-03-10', 4, 1), (1, 5, -1, 101, 21, '2024-03-10', 10, 1)");
+    con.ExecuteDirect("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, DESCRCENTROCUSTO) VALUES "
+                      "(1, 101, 'Loja'), (1, 102, 'Fábrica'), (2, 101, 'Outra empresa')");
     auto& dm = Modulo();
 
     using Opcional = std::optional<std::string>;
@@ -492,21 +494,28 @@ TEST_F(LctoCtbTelasWebTest, LayoutEPaginasDeDetalheDaTelaWeb) {
 
     // Each managerial page shows the lines of its side's account; a new line takes the entry and the account.
     ASSERT_TRUE(ds.Locate("CHAVELCTOCTB", {Variant(5)}));
+    // Each centre reads with its company's description, and the page keeps its tab's caption once opened.
     struct CasoLinhas {
         const char* pagina;
-        std::vector<std::int64_t> centros;
+        std::vector<std::string> centros;
         std::int64_t conta;
+        const char* titulo;
     };
-    for (const auto& c : {CasoLinhas{"TVornDMLctoGerDebitoCloud", {101, 102}, 11},
-                          CasoLinhas{"TVornDMLctoGerCreditoCloud", {101}, 21}}) {
+    for (const auto& c :
+         {CasoLinhas{"TVornDMLctoGerDebitoCloud", {"101 Loja", "102 Fábrica"}, 11, "Débitos Gerenciais"},
+          CasoLinhas{"TVornDMLctoGerCreditoCloud", {"101 Loja"}, 21, "Créditos Gerenciais"}}) {
         SCOPED_TRACE(c.pagina);
         auto* pagina = dm.DetalheDaPagina(c.pagina);
         ASSERT_NE(pagina, nullptr);
-        std::vector<std::int64_t> centros;
-        pagina->CDS().ForEach(
-            [&](fw::TnClientDataSet& l) { centros.push_back(l.FieldByName("CODIGOCENTROCUSTO").AsInt64()); });
+        EXPECT_EQ(pagina->Caption(), c.titulo);
+        std::vector<std::string> centros;
+        pagina->CDS().ForEach([&](fw::TnClientDataSet& l) {
+            centros.push_back(l.FieldByName("CODIGOCENTROCUSTO").AsString() + " " +
+                              l.FieldByName("DESCRCENTROCUSTO").AsString());
+        });
         std::sort(centros.begin(), centros.end());
         EXPECT_EQ(centros, c.centros);
+        EXPECT_TRUE(pagina->CDS().FieldByName("DESCRCENTROCUSTO").ReadOnly());
         pagina->CDS().Append();
         EXPECT_EQ(pagina->CDS().FieldByName("CHAVELCTOCTB").AsInt64(), 5);
         EXPECT_EQ(pagina->CDS().FieldByName("CONTACTB").AsInt64(), c.conta);

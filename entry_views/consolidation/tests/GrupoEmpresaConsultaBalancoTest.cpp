@@ -75,6 +75,28 @@ protected:
     fw::PtrDM dm_;
 };
 
+// The panel starts on what the session knows: the base date at the end of the working period, the group when
+// there is only one; what the user typed stays.
+TEST_F(GrupoEmpresaConsultaBalancoTest, PainelIniciaNoFimDoPeriodoENoGrupoUnico) {
+    sessao.Selecao().SetParam("DataLctoCtb_MENORIGUAL", fw::Variant(fw::Data(2024, 3, 31)));
+    struct Caso {
+        const char* nome;
+        bool soUmGrupo;
+        const char* grupo;
+    };
+    for (const auto& c : {Caso{"dois grupos", false, ""}, Caso{"um grupo", true, "1"}}) {
+        SCOPED_TRACE(c.nome);
+        if (c.soUmGrupo)
+            fw::ExecutarSQLDireto(con, "DELETE FROM RELACAOEMPCONSOLIDADAS WHERE CODIGORELACAOEMP = 2");
+        dm_.reset();
+        auto& p = Processo();
+        EXPECT_EQ(p.Param("pDataBalanco").GetAsString(), "31/03/2024");
+        EXPECT_EQ(p.Param("pGrupoEmpresarial").GetAsString(), c.grupo);
+        EXPECT_EQ(p.Param("pDataBalancoAnterior").GetAsString(), "");
+    }
+    EXPECT_EQ(Rodar({{"pDataBalanco", "29/02/2024"}}), "");
+}
+
 TEST_F(GrupoEmpresaConsultaBalancoTest, UmaEDuasDatas) {
     struct Caso {
         const char* nome;

@@ -21,14 +21,16 @@ export class BarraMenu {
   readonly el: HTMLElement;
   private botoes: HTMLButtonElement[] = [];
   private aberto: { indice: number; lista: HTMLElement } | null = null;
+  private readonly menus: MenuTopo[];
 
   constructor(
-    private readonly menus: MenuTopo[],
+    menus: MenuTopo[],
     private readonly aoEscolher: (acao: string) => void,
   ) {
     this.el = h('nav', { class: 'barra-menu', role: 'menubar', 'aria-label': 'Menu principal' });
-    menus.forEach((m, i) => {
-      const vazio = m.itens.length === 0;
+    // A top menu with nothing the user may open is left out: opened, it held only "Nenhuma opção disponível".
+    this.menus = menus.filter((m) => m.itens.length > 0);
+    this.menus.forEach((m, i) => {
       const botao = h(
         'button',
         {
@@ -36,8 +38,6 @@ export class BarraMenu {
           role: 'menuitem',
           'aria-haspopup': 'true',
           'aria-expanded': 'false',
-          'aria-disabled': vazio ? 'true' : undefined,
-          class: vazio ? 'vazio' : '',
           tabindex: i === 0 ? '0' : '-1',
           onclick: () => (this.aberto?.indice === i ? this.fechar() : this.abrir(i, false)),
           onmouseenter: () => this.aberto && this.aberto.indice !== i && this.abrir(i, false),

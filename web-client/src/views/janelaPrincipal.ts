@@ -2,6 +2,7 @@
 // status bar panels.
 
 import { api, ApiError, type AcaoMenu, type EstadoSessao, type RespostaMenu } from '../api';
+import { mostrarAjudaTeclas } from '../components/ajudaTeclas';
 import { BarraMenu } from '../components/barraMenu';
 import { mensagemDeErro, mostrarErro } from '../components/dialogo';
 import { h } from '../dom';
@@ -141,6 +142,11 @@ export class JanelaPrincipal {
   private teclaGlobal = (ev: KeyboardEvent) => {
     if (!this.raiz.isConnected || document.querySelector('.fundo-dialogo')) return;
     if (this.barra?.tratarAlt(ev)) return;
+    if (ev.key === 'F1' && !ev.ctrlKey && !ev.altKey && !ev.shiftKey) {
+      ev.preventDefault();
+      void mostrarAjudaTeclas(this.acoes.values());
+      return;
+    }
     if (!ev.ctrlKey && !ev.altKey && !/^F\d+$/.test(ev.key)) return;
     for (const acao of this.acoes.values()) {
       if (acao.atalho && atalhoConfere(acao.atalho, ev)) {
@@ -165,6 +171,7 @@ export class JanelaPrincipal {
       h('span', { class: 'titulo-app', id: 'titulo-app' }, document.title),
       h('span', { class: 'resumo-selecao', id: 'resumo-selecao' }, resumo),
       h('button', { type: 'button', id: 'botao-selecao', onclick: () => this.trocarSelecao() }, 'Alterar seleção…'),
+      h('button', { type: 'button', id: 'botao-teclas', title: 'Teclas de atalho (F1)', onclick: () => void mostrarAjudaTeclas(this.acoes.values()) }, 'Teclas'),
       h('span', { class: 'usuario' }, this.sessao.usuario.nome),
       h('button', { type: 'button', id: 'botao-sair', onclick: () => this.sair() }, 'Sair'),
     );

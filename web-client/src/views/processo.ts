@@ -19,6 +19,9 @@ import { cartoesIndices, ligarTelaResultado, type PainelTelaResultado, type Tela
 import { atalhoConfere } from '../modeloMenu';
 import type { Vista } from './janelaPrincipal';
 
+// A run's status is asked soon after it starts and then less often: most runs end within a tenth of a second,
+// and a fixed 300 ms wait made their first row come that much later.
+const PRIMEIRO_INTERVALO_MS = 40;
 const INTERVALO_MS = 300;
 const FINAIS = new Set(['concluido', 'falhou', 'cancelado']);
 const ESTADOS: Record<string, string> = {
@@ -70,7 +73,10 @@ function entradaDoItem(item: ItemPainel, enviarArquivo: (f: File) => Promise<str
       break;
     }
     case 'combo': {
-      const e = h('select', comum, item.lista.map((o) => h('option', { value: o.valor, selected: o.valor === item.valor }, o.caption)));
+      // A value the list does not hold (none yet, or one kept from an earlier run) shows as no choice: the
+      // select would otherwise show its first option while the item holds something else.
+      const escolhido = item.lista.some((o) => o.valor === item.valor);
+      const e = h('select', comum, escolhido ? null : h('option', { value: '', selected: true }, ''), item.lista.map((o) => h('option', { value: o.valor, selected: o.valor === item.valor }, o.caption)));
       foco = e;
       ler = () => e.value;
       controle = e;
@@ -396,6 +402,7 @@ export class VistaProcesso implements Vista {
   }
 
   private async acompanhar(job: string): Promise<void> {
+    let intervalo = PRIMEIRO_INTERVALO_MS;
     while (this.job === job) {
       let resumo: ResumoJob;
       try {
@@ -419,7 +426,8 @@ export class VistaProcesso implements Vista {
         this.terminar(resumo);
         return;
       }
-      await new Promise((r) => setTimeout(r, INTERVALO_MS));
+      await new Promise((r) => setTimeout(r, intervalo));
+      intervalo = Math.min(intervalo * 2, INTERVALO_MS);
     }
   }
 

@@ -11,6 +11,7 @@ import { linhaCartoes, proporcoesCartoes } from '../components/cartoes';
 import { EditorCampo, ehData, ehNumerico, formatarNumero, isoParaBr } from '../components/editorCampo';
 import { criarGrade, type GridApi } from '../components/grade';
 import { GradesConteudo } from '../components/conteudoTela';
+import { EntradaDataFiltro } from '../components/filtroData';
 import { DigitacaoLancamento } from '../components/digitacaoLancamento';
 import { valoresMantidos } from '../components/lancamentoContinuo';
 import { dispor } from '../components/layoutCampos';
@@ -116,6 +117,7 @@ function colunaDoCampo(d: DefinicaoCampo): ColDef<Linha> {
   } else if (ehData(d.tipo)) {
     col.filter = 'agDateColumnFilter';
     col.filterParams = { ...filtro, filterOptions: ['equals', 'greaterThanOrEqual', 'lessThanOrEqual', 'inRange'] };
+    col.dateComponent = EntradaDataFiltro;
     col.valueFormatter = (p) => (typeof p.value === 'string' ? isoParaBr(p.value) : '');
   } else if (d.tipo === 'String' || d.tipo === 'Memo') {
     col.filter = 'agTextColumnFilter';
@@ -143,6 +145,8 @@ export class VistaTela implements Vista {
   private rodape!: RodapeTotais;
   private editores = new Map<string, EditorCampo>();
   private selecionada: Linha | null = null;
+  // The focused row of the grid still loading: selected when its page arrives.
+  private focoPendente: number | null = null;
   // The row just saved stays current through the grid's next read even when that read does not reach it.
   private manterGravada = false;
   private fila: Promise<unknown> = Promise.resolve();
@@ -255,14 +259,27 @@ export class VistaTela implements Vista {
       },
       onRowDoubleClicked: () => void this.executar(() => this.alterar()),
       onCellKeyDown: (ev) => {
-        const tecla = (ev.event as KeyboardEvent | undefined)?.key;
-        if (tecla === 'Enter') void this.executar(() => this.alterar());
+        const evento = ev.event as KeyboardEvent | undefined;
+        const tecla = evento?.key;
+        if (evento?.ctrlKey && (tecla === 'End' || tecla === 'Home')) this.irParaPonta(tecla === 'End', 'column' in ev ? ev.column.getColId() : undefined);
+        else if (tecla === 'Enter') void this.executar(() => this.alterar());
         else if (tecla === ' ' && ev.node?.id !== undefined) ev.node.setSelected(true);
       },
       onCellFocused: (ev) => {
-        // A row still loading (the rows read again under the focused cell) cannot be selected yet.
-        const no = ev.rowIndex !== null && ev.rowIndex !== undefined ? this.grade.getDisplayedRowAtIndex(ev.rowIndex) : undefined;
+        // A row still loading (Ctrl+End to a page not read yet, the rows read again under the focused cell)
+        // is selected once its page arrives.
+        this.focoPendente = null;
+        if (ev.rowIndex === null || ev.rowIndex === undefined) return;
+        const no = this.grade.getDisplayedRowAtIndex(ev.rowIndex);
         if (no?.data && no.id !== undefined) no.setSelected(true);
+        else this.focoPendente = ev.rowIndex;
+      },
+      onModelUpdated: () => {
+        if (this.focoPendente === null) return;
+        const no = this.grade.getDisplayedRowAtIndex(this.focoPendente);
+        if (!no?.data || no.id === undefined) return;
+        this.focoPendente = null;
+        no.setSelected(true);
       },
     });
 
@@ -477,6 +494,18 @@ export class VistaTela implements Vista {
     d.vista = new VistaTela(apiDetalhe, def, def.caption, () => this.posicionar());
     d.painel.replaceChildren(d.vista.el);
     if (d.botao) d.botao.textContent = d.vista.titulo;
+  }
+
+  // Ctrl+End / Ctrl+Home: the grid scrolls to the last (first) row by itself but leaves the focus, and so the
+  // current row and the form, where they were; the focus goes there too, and the row is selected once read.
+  private irParaPonta(ultima: boolean, coluna: string | undefined): void {
+    const indice = ultima ? this.grade.getDisplayedRowCount() - 1 : 0;
+    if (indice < 0) return;
+    this.grade.ensureIndexVisible(indice, ultima ? 'bottom' : 'top');
+    if (coluna) this.grade.setFocusedCell(indice, coluna);
+    const no = this.grade.getDisplayedRowAtIndex(indice);
+    if (no?.data && no.id !== undefined) no.setSelected(true);
+    else this.focoPendente = indice;
   }
 
   // Reading the master's rows with its key moves the server's master to the selected row. A read of the
@@ -861,12 +890,21 @@ export class VistaTela implements Vista {
   // On a screen laid out for typing entries: the balances follow the accounts, and the complement follows
   // its history once the history or the complement is left.
   private async aposDigitar(campo: string): Promise<void> {
+    this.mostrarDiferencaDigitada();
     const complemento = await this.digitacao!.aposAlterar(campo, (nome) => this.editores.get(nome.toLowerCase()) ?? null);
     const editor = this.editores.get('complhist');
     if (complemento !== null && editor && this.editando()) {
       editor.definir(complemento);
       await this.alterarCampo(editor, complemento);
     }
+  }
+
+  // The differences under the form count the entry as typed, in place of the row it was when the edit began.
+  private mostrarDiferencaDigitada(): void {
+    if (!this.gradesConteudo) return;
+    const valor = (nome: string) => this.editores.get(nome.toLowerCase())?.valor() ?? null;
+    const agora: Linha = Object.fromEntries(['DATALCTOCTB', 'CODIGOESTAB', 'TRANSCTB', 'CONTACTBDEB', 'CONTACTBCRED', 'VALORLCTOCTB'].map((n) => [n, valor(n)]));
+    this.gradesConteudo.mostrarDigitado(this.estado.estado === 'edit' ? this.selecionada : null, agora);
   }
 
   // A screen may name the field the focus moves to before a save: leaving the field being typed sends its
@@ -915,6 +953,7 @@ export class VistaTela implements Vista {
     this.limparErros();
     this.aplicarEstado(estado);
     this.preencher(this.selecionada);
+    this.gradesConteudo?.mostrarDigitado(null, null);
     this.aviso.textContent = 'Edição cancelada';
   }
 

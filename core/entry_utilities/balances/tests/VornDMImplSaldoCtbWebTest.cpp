@@ -137,6 +137,14 @@ TEST_F(ImplSaldoCtbWebTest, TotaisDeDebitoECreditoDaConsultaInteira) {
         EXPECT_EQ(totais["natureza"]["debito"], c.debito);
         EXPECT_EQ(totais["natureza"]["credito"], c.credito);
         EXPECT_FALSE(totais["somas"].contains("VALORSALDO"));
+        // Each account reads with its own description beside its code.
+        for (const auto& linha : r.json["linhas"]) {
+            const auto conta = linha["CONTACTB"].get<int>();
+            EXPECT_EQ(linha["DESCRCONTA"], conta == 10   ? "Caixa"
+                                           : conta == 11 ? "Bancos"
+                                                         : "Capital")
+                << conta;
+        }
     }
 }
 
