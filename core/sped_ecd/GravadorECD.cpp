@@ -80,6 +80,7 @@ TGravadorECD::TGravadorECD(fw::Sessao& sessao, fw::TnControleMensagem* mensagens
     motor_->SetMsgLista(&mensagensMotor_);
     // One transaction of the file is one transaction of the company; an opening or a month's total is none.
     motor_->SetTransacaoInformada(true);
+    motor_->SetSaldosEmLote(&saldos_);
 }
 
 TGravadorECD::~TGravadorECD() = default;
@@ -130,6 +131,7 @@ void TGravadorECD::Gravar(ListaImportacaoECD& lista) {
 
 void TGravadorECD::Concluir() {
     Contabilizar();
+    saldos_.Concluir();
 }
 
 void TGravadorECD::Escrever(const LctoCtbImportado& l) {

@@ -5,6 +5,7 @@
 
 #include "core/sped_ecd/ImpFabricaECD.h"
 #include "core/sped_ecd/ImportarECDClasses_U.h"
+#include "entries/managerial_balances/LotesSaldoCtbAbertos.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Variant.h"
@@ -71,7 +72,8 @@ public:
 
     // The reader's writer: takes the list in order and empties it. Raises ENError on any refusal.
     void Gravar(ListaImportacaoECD& lista);
-    // Posts the entries still held.
+    // Posts the entries still held and adds the run's entries to the stored balances: a run left without it
+    // keeps none of its entries.
     void Concluir();
     const Contagem& Gravados() const { return contagem_; }
 
@@ -94,6 +96,8 @@ private:
     fw::Sessao& sessao_;
     fw::TnControleMensagem* mensagens_;
     std::size_t lancamentosPorContabilizacao_;
+    // The stored balances of the run's entries, added once at its end (the engine's chunks follow on).
+    LotesSaldoCtbAbertos saldos_;
     std::unique_ptr<TnDMContabilizaContabil> motor_;
     fw::TnControleMensagem mensagensMotor_;
     std::int64_t chaveProvisoria_ = 0;
