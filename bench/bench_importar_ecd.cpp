@@ -268,14 +268,20 @@ std::string DescreverGravadoECD(const std::optional<GravadoECD>& g) {
 
 void ImprimirECD(const bench::Coletor& coletor) {
     const auto n = CtxECD().linhas;
-    fmt::print("\n{:<34} {:>10} {:>10} {:>8} {:>8}  {}\n", fmt::format("ECD import, {} I250 lines", n),
-               "ecd ms", "layout ms", "ratio", "target", "result");
+    fmt::print("\n{:<34} {:>10} {:>10} {:>8} {:>10} {:>10} {:>8} {:>8}  {}\n",
+               fmt::format("ECD import, {} I250 lines", n), "ecd ms", "layout ms", "ratio", "ecd cpu",
+               "layout cpu", "cpu rt", "target", "result");
     for (const auto& b : CtxECD().bancos) {
-        const auto ecd = coletor.Ms(fmt::format("{} ecd {}", b->nome, n));
-        const auto leiaute = coletor.Ms(fmt::format("{} ecd {} [bare]", b->nome, n));
+        const auto nome = fmt::format("{} ecd {}", b->nome, n);
+        const auto ecd = coletor.Ms(nome);
+        const auto leiaute = coletor.Ms(nome + " [bare]");
+        const auto ecdCpu = coletor.CpuMs(nome);
+        const auto leiauteCpu = coletor.CpuMs(nome + " [bare]");
         const auto razao = ecd && leiaute ? std::optional(*ecd / *leiaute) : std::nullopt;
-        fmt::print("{:<34} {:>10} {:>10} {:>8} {:>7.1f}x  {}\n", b->nome, MsECD(ecd), MsECD(leiaute),
-                   razao ? fmt::format("{:.2f}x", *razao) : "", kAlvoECD,
+        fmt::print("{:<34} {:>10} {:>10} {:>8} {:>10} {:>10} {:>8} {:>7.1f}x  {}\n", b->nome, MsECD(ecd),
+                   MsECD(leiaute), razao ? fmt::format("{:.2f}x", *razao) : "", MsECD(ecdCpu),
+                   MsECD(leiauteCpu),
+                   ecdCpu && leiauteCpu ? fmt::format("{:.2f}x", *ecdCpu / *leiauteCpu) : "", kAlvoECD,
                    razao ? (*razao <= kAlvoECD ? "PASS" : "OVER") : "NOT RUN");
     }
     fmt::print("\nrows left ({} entries in the layout file)\n", CtxECD().entradas);
