@@ -90,6 +90,9 @@ private:
     void Escrever(const RelacaoPlanoReferImportada& relacao);
     void Escrever(const PlanoAnteriorImportado& linha);
     void Contabilizar();
+    // The engine's input fields, found once: every entry of the file sets them.
+    struct CamposMotor;
+    const CamposMotor& Campos();
     fw::TnDMClientDataSet& Modulo(fw::PtrDM& modulo, const char* classe);
     void SalvarModulo(fw::TnDMClientDataSet& modulo);
 
@@ -99,6 +102,7 @@ private:
     // The stored balances of the run's entries, added once at its end (the engine's chunks follow on).
     LotesSaldoCtbAbertos saldos_;
     std::unique_ptr<TnDMContabilizaContabil> motor_;
+    std::unique_ptr<CamposMotor> campos_;
     fw::TnControleMensagem mensagensMotor_;
     std::int64_t chaveProvisoria_ = 0;
     std::size_t pendentes_ = 0;
