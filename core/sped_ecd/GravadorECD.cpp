@@ -81,7 +81,6 @@ TGravadorECD::TGravadorECD(fw::Sessao& sessao, fw::TnControleMensagem* mensagens
     motor_->SetMsgLista(&mensagensMotor_);
     // One transaction of the file is one transaction of the company; an opening or a month's total is none.
     motor_->SetTransacaoInformada(true);
-    motor_->SetSaldosEmLote(&saldos_);
 }
 
 TGravadorECD::~TGravadorECD() = default;
@@ -132,7 +131,6 @@ void TGravadorECD::Gravar(ListaImportacaoECD& lista) {
 
 void TGravadorECD::Concluir() {
     Contabilizar();
-    saldos_.Concluir();
 }
 
 struct TGravadorECD::CamposMotor {

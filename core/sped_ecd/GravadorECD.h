@@ -5,7 +5,6 @@
 
 #include "core/sped_ecd/ImpFabricaECD.h"
 #include "core/sped_ecd/ImportarECDClasses_U.h"
-#include "entries/managerial_balances/LotesSaldoCtbAbertos.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Variant.h"
@@ -72,8 +71,7 @@ public:
 
     // The reader's writer: takes the list in order and empties it. Raises ENError on any refusal.
     void Gravar(ListaImportacaoECD& lista);
-    // Posts the entries still held and adds the run's entries to the stored balances: a run left without it
-    // keeps none of its entries.
+    // Posts the entries still held.
     void Concluir();
     const Contagem& Gravados() const { return contagem_; }
 
@@ -99,8 +97,6 @@ private:
     fw::Sessao& sessao_;
     fw::TnControleMensagem* mensagens_;
     std::size_t lancamentosPorContabilizacao_;
-    // The stored balances of the run's entries, added once at its end (the engine's chunks follow on).
-    LotesSaldoCtbAbertos saldos_;
     std::unique_ptr<TnDMContabilizaContabil> motor_;
     std::unique_ptr<CamposMotor> campos_;
     fw::TnControleMensagem mensagensMotor_;

@@ -2,7 +2,6 @@
 
 #include "entries/journal/ChaveLctoCtb.h"
 #include "entries/journal/TotaisDiaImportacaoLctoCtb.h"
-#include "entries/managerial_balances/LotesSaldoCtbAbertos.h"
 #include "entries/managerial_balances/VornDMLctoGer_U.h"
 #include "framework/accounting/ControleTransacao.h"
 #include "framework/base/Decimal.h"
@@ -300,10 +299,8 @@ void TnDMContabilizaContabil::PostarLancamentos(ContextoContabiliza& ctx) {
     for (in.First(); !in.Eof(); in.Next())
         ++quantas[static_cast<int>(InteiroContabiliza(empresaCampo.de))];
     std::map<int, std::vector<std::int64_t>> chaves;
-    for (const auto& [empresa, quantidade] : quantas) {
+    for (const auto& [empresa, quantidade] : quantas)
         chaves[empresa] = ProximasChavesLctoCtb(con, empresa, quantidade);
-        if (saldosEmLote_) AbrirSaldosEmLote(empresa, chaves[empresa]);
-    }
     std::map<int, std::size_t> usadas;
     for (in.First(); !in.Eof(); in.Next()) {
         const int empresa = static_cast<int>(InteiroContabiliza(empresaCampo.de));
@@ -350,24 +347,6 @@ void TnDMContabilizaContabil::PostarLancamentos(ContextoContabiliza& ctx) {
         }
         Avancar();
     }
-}
-
-// The run's keys of the company join its open bulk write when they follow on from it; keys that do not
-// conclude the open writes (they nest, so all of them), and start one of their own when no entry holds them.
-void TnDMContabilizaContabil::AbrirSaldosEmLote(int empresa, const std::vector<std::int64_t>& chaves) {
-    auto& con = GetSessao().GetConexao();
-    if (!FaixaLivreSaldoCtb(con, empresa, chaves)) {
-        saldosEmLote_->Concluir();
-        return;
-    }
-    if (auto* aberto = saldosEmLote_->DaEmpresa(empresa)) {
-        if (aberto->UltimaChave() + 1 == chaves.front()) {
-            aberto->Estender(chaves.back());
-            return;
-        }
-        saldosEmLote_->Concluir();
-    }
-    saldosEmLote_->Abrir(con, empresa, chaves.front(), chaves.back());
 }
 
 void TnDMContabilizaContabil::GravarLancamentos(ContextoContabiliza& ctx) {

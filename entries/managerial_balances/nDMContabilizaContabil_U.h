@@ -16,15 +16,12 @@
 #include <set>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace fw {
 class TnFraProgresso;
 }
 
 namespace vorn {
-
-class LotesSaldoCtbAbertos;
 
 class TnDMContabilizaContabil : public fw::TnDM {
 public:
@@ -79,11 +76,6 @@ public:
     // One-sided entries whose days do not balance are taken, as from statement lines (cash movements whose
     // counterpart the office completes); every other entry rule still holds.
     void SetPermitirUnilaterais(bool valor) { permitirUnilaterais_ = valor; }
-    // A caller that runs the engine chunk after chunk in one transaction keeps the stored balances of the
-    // entries in bulk writes held open over the chunks (one grouped write per table when it concludes them,
-    // before its commit), instead of the per-row triggers: a company's keys of a run take that road while
-    // they follow on from the open write's and no entry holds them. Not owned; unset: the triggers.
-    void SetSaldosEmLote(LotesSaldoCtbAbertos* abertos) { saldosEmLote_ = abertos; }
 
 private:
     // (company, key).
@@ -100,7 +92,6 @@ private:
     void PostarGerenciais(ContextoContabiliza& ctx);
     void GravarGerenciais(ContextoContabiliza& ctx);
     void RegistrarChaveTrocada(int empresa, std::int64_t recusada, std::int64_t nova);
-    void AbrirSaldosEmLote(int empresa, const std::vector<std::int64_t>& chaves);
 
     fw::TnClientDataSet cdsLctoCtb_{"cdsLctoCtb"};
     fw::TnClientDataSet cdsLctoGer_{"cdsLctoGer"};
@@ -109,7 +100,6 @@ private:
     bool transacaoInformada_ = false;
     bool msgExibir_ = false;
     bool permitirUnilaterais_ = false;
-    LotesSaldoCtbAbertos* saldosEmLote_ = nullptr;
     std::function<std::string(std::int64_t)> nomeLinha_;
     fw::TnControleMensagem* msgLista_ = nullptr;
     fw::TnControleMensagem* msgTreeLista_ = nullptr;

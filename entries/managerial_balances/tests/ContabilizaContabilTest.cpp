@@ -3,8 +3,6 @@
 // meanwhile drawn again with the lines following it, and every failure counted, reported and raised.
 
 #include "entries/journal/ChaveLctoCtb.h"
-#include "entries/managerial_balances/LotesSaldoCtbAbertos.h"
-#include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "entries/managerial_balances/nDMContabilizaContabil_U.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
@@ -249,40 +247,6 @@ TEST_F(ContabilizaContabilTest, TransacoesInformadasPeloChamador) {
         << "one transaction of two double entries";
     EXPECT_NE(rs->Valor(2, 0).AsInt64(), rs->Valor(0, 0).AsInt64());
     EXPECT_TRUE(rs->Valor(3, 0).IsNull()) << "an entry of no transaction";
-}
-
-// Runs one after another in one transaction keep their stored balances in one bulk write that each run's
-// keys extend; a run whose keys do not follow on (another writer drew between) concludes it and opens its
-// own. Concluded, the stored balances equal their rebuild.
-TEST_F(ContabilizaContabilTest, SaldosEmLoteEntreExecucoes) {
-    LotesSaldoCtbAbertos abertos;
-    motor.SetSaldosEmLote(&abertos);
-    fw::Transacao t(con);
-    const auto rodar = [&](int dia) {
-        Entrada({1, 1, dia, 21, 11, "10.00", 2});
-        Entrada({2, 1, dia, 11, 21, "4.00", 2});
-        motor.Contabilizar();
-        motor.LimparCDS();
-    };
-    rodar(10);
-    ASSERT_NE(abertos.DaEmpresa(2), nullptr);
-    const auto primeira = abertos.DaEmpresa(2)->PrimeiraChave();
-    EXPECT_EQ(abertos.DaEmpresa(2)->UltimaChave(), primeira + 1);
-    rodar(11);
-    ASSERT_EQ(abertos.Todos().size(), 1u);
-    EXPECT_EQ(abertos.DaEmpresa(2)->PrimeiraChave(), primeira) << "the second run's keys extend it";
-    EXPECT_EQ(abertos.DaEmpresa(2)->UltimaChave(), primeira + 3);
-    ProximaChaveLctoCtb(con, 2); // another writer's draw
-    rodar(12);
-    ASSERT_EQ(abertos.Todos().size(), 1u);
-    EXPECT_EQ(abertos.DaEmpresa(2)->PrimeiraChave(), primeira + 5) << "the earlier one concluded";
-    abertos.Concluir();
-    t.Confirmar();
-    EXPECT_EQ(
-        fw::ExecutarSQL(con, "SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 2")->Valor(0, 0).AsInt64(),
-        6);
-    GarantirSaldosCtbMarcados(con);
-    fw::teste::EsperarSaldosCtbIguaisAoRecalculo(con);
 }
 
 TEST_F(ContabilizaContabilTest, LancamentosELinhasGerenciais) {
