@@ -211,7 +211,7 @@ void TVornDPGerarTransCtbAuto::ExecutarProcesso() {
         return;
     // Two runs on one company would both read the same entries without a number and the second would
     // overwrite the first's: the second is refused, naming the run in progress.
-    TomarEmpresaDaExecucao(FCodigoEmpresa);
+    const auto emExecucao = fw::TomarNumeracaoTransacoes(GetSessao(), FCodigoEmpresa);
     auto& con = GetSessao().GetConexao();
     {
         fw::Transacao transacao(con);

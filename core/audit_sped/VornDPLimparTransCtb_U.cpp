@@ -1,6 +1,7 @@
 #include "core/audit_sped/VornDPLimparTransCtb_U.h"
 
 #include "entries/journal/EscritorLctoCtb.h"
+#include "framework/accounting/ControleTransacao.h"
 #include "framework/base/Texto.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
@@ -88,6 +89,7 @@ void TVornDPLimparTransCtb::ExecutarProcesso() {
         selecao.valores.emplace_back("pTransCtb", fw::Variant(Param("pTransCtb").GetAsInt64()));
     }
     auto& sessao = GetSessao();
+    const auto emExecucao = fw::TomarNumeracaoTransacoes(sessao, FCodigoEmpresa);
     try {
         fw::Transacao transacao(sessao.GetConexao());
         const auto alterados = TnEscritorLctoCtb(sessao).Alterar(OperacaoLctoCtb::NumeroTransacao, selecao,

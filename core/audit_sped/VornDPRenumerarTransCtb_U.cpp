@@ -1,6 +1,7 @@
 #include "core/audit_sped/VornDPRenumerarTransCtb_U.h"
 
 #include "entries/journal/EscritorLctoCtb.h"
+#include "framework/accounting/ControleTransacao.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/db/ErroParaUsuario.h"
@@ -145,6 +146,7 @@ void TVornDPRenumerarTransCtb::ExecutarProcesso() {
     auto& con = GetSessao().GetConexao();
     const fw::Valores periodo{fw::Variant(FCodigoEmpresa), fw::Variant(FDataInicial),
                               fw::Variant(FDataFinal)};
+    const auto emExecucao = fw::TomarNumeracaoTransacoes(GetSessao(), FCodigoEmpresa);
     try {
         fw::Transacao transacao(con);
         const auto antes = con.ExecuteQuery("SELECT MAX(TRANSCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = "

@@ -246,6 +246,7 @@ void TVornDPTransCtbManu::actGravarExecute() {
     fw::Valores valores{fw::Variant(FCodigoEmpresa)};
     if (listada) valores.push_back(fw::Variant(*listada));
     {
+        const auto emExecucao = fw::TomarNumeracaoTransacoes(GetSessao(), FCodigoEmpresa);
         fw::Transacao transacao(con);
         const auto rs = con.ExecuteQuery(
             "SELECT COUNT(*), COUNT(DISTINCT CODIGOORIGLCTOCTB), COUNT(DISTINCT DATALCTOCTB), SUM(CASE WHEN "

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace vorn::ecd {
 
@@ -15,5 +16,10 @@ inline constexpr std::uint64_t kMinDescompactado = 64ull * 1024 * 1024;
 // Throws ENError for a zip of no or several files, or one that unpacks past its limit.
 std::filesystem::path ArquivoECDParaLeitura(const std::filesystem::path& enviado,
                                             const std::filesystem::path& pastaTrabalho);
+
+// Raises EnParam on the file item `item` when the text is not an ECD: its first line is not the ECD's
+// opening register ("|0000|LECD|..."). Another SPED's file, or any other text, stops here, before its counts
+// or its lines are read.
+void ExigirTextoECD(const std::filesystem::path& texto, const std::string& item);
 
 } // namespace vorn::ecd

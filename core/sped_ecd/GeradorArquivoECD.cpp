@@ -58,7 +58,7 @@ public:
         const int historico = static_cast<int>(Entre(0, kHistoricosECD.size() - 1));
         std::vector<LinhaGerada> linhas{{debito, true, centavos, Centro(debito), historico}};
         // One in four transactions splits its credit side in two.
-        if (Entre(0, 3) == 0 && centavos > 100) {
+        if (opcoes_.creditosDivididos && Entre(0, 3) == 0 && centavos > 100) {
             const auto parte = centavos * Entre(10, 90) / 100;
             int outra = Entre(0, opcoes_.contas - 1);
             if (outra == debito) outra = (outra + 1) % opcoes_.contas;

@@ -38,6 +38,9 @@ struct OpcoesArquivoECD {
     int centrosCusto = 4;
     // I250 lines, about: a transaction has two or three.
     std::size_t linhasI250 = 400;
+    // One transaction in four credits two accounts (three lines, three one-sided entries); false: every
+    // transaction is one debit and one credit line, one two-sided entry.
+    bool creditosDivididos = true;
     std::uint64_t semente = 1;
     // The chart's analytic accounts; when given, they take the place of `contas`.
     std::vector<ContaPlanoGeradoECD> plano;

@@ -4,6 +4,7 @@
 #include "entries/managerial_balances/nDMContabilizaContabil_U.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Formato.h"
+#include "framework/data/TnField.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
@@ -132,35 +133,62 @@ void TGravadorECD::Concluir() {
     Contabilizar();
 }
 
+struct TGravadorECD::CamposMotor {
+    fw::TnField &empresa, &chave, &estab, &lote, &data, &origem, &debito, &credito, &historico, &complemento,
+        &valor, &chaveOrigem, &abertura, &transacao;
+    fw::TnField &gerEmpresa, &gerChave, &gerCentro, &gerNatureza, &gerConta, &gerData, &gerValor;
+};
+
+const TGravadorECD::CamposMotor& TGravadorECD::Campos() {
+    if (!campos_) {
+        auto& ds = motor_->cdsLctoCtb();
+        auto& ger = motor_->cdsLctoGer();
+        campos_ = std::make_unique<CamposMotor>(
+            CamposMotor{ds.FieldByName("CodigoEmpresa"),      ds.FieldByName("ChaveLctoCtb"),
+                        ds.FieldByName("CodigoEstab"),        ds.FieldByName("CodigoLoteCtb"),
+                        ds.FieldByName("DataLctoCtb"),        ds.FieldByName("CodigoOrigLctoCtb"),
+                        ds.FieldByName("ContaCtbDeb"),        ds.FieldByName("ContaCtbCred"),
+                        ds.FieldByName("CodigoHistCtb"),      ds.FieldByName("ComplHist"),
+                        ds.FieldByName("ValorLctoCtb"),       ds.FieldByName("ChaveOrigem"),
+                        ds.FieldByName("AberturaExercicio"),  ds.FieldByName("TransCTB"),
+                        ger.FieldByName("CodigoEmpresa"),     ger.FieldByName("ChaveLctoCtb"),
+                        ger.FieldByName("CodigoCentroCusto"), ger.FieldByName("NaturLctoCtb"),
+                        ger.FieldByName("ContaCtb"),          ger.FieldByName("DataLctoCtb"),
+                        ger.FieldByName("ValorLctoGer")});
+    }
+    return *campos_;
+}
+
 void TGravadorECD::Escrever(const LctoCtbImportado& l) {
     const auto chave = ++chaveProvisoria_;
+    const auto& c = Campos();
     auto& ds = motor_->cdsLctoCtb();
     ds.Append();
-    ds.FieldByName("CodigoEmpresa").SetValue(Variant(l.CodigoEmpresa));
-    ds.FieldByName("ChaveLctoCtb").SetValue(Variant(chave));
-    ds.FieldByName("CodigoEstab").SetValue(Variant(l.CodigoEstab));
-    ds.FieldByName("CodigoLoteCtb").SetValue(Variant(0));
-    ds.FieldByName("DataLctoCtb").SetValue(Variant(l.DataLctoCtb));
-    ds.FieldByName("CodigoOrigLctoCtb").SetValue(Variant(l.CodigoOrigLctoCtb));
-    ds.FieldByName("ContaCtbDeb").SetValue(Variant(l.ContaCtbDeb));
-    ds.FieldByName("ContaCtbCred").SetValue(Variant(l.ContaCtbCred));
-    if (l.CodigoHistCtb != 0) ds.FieldByName("CodigoHistCtb").SetValue(Variant(l.CodigoHistCtb));
-    TextoOuNulo(ds.FieldByName("ComplHist"), l.ComplHist);
-    ds.FieldByName("ValorLctoCtb").SetValue(Variant(l.ValorLctoCtb));
-    ds.FieldByName("ChaveOrigem").SetValue(Variant(l.ChaveOrigem));
-    ds.FieldByName("AberturaExercicio").SetValue(Variant(l.AberturaExercicio ? 1 : 0));
-    if (l.TransCtb != 0) ds.FieldByName("TransCTB").SetValue(Variant(l.TransCtb));
+    c.empresa.SetValue(Variant(l.CodigoEmpresa));
+    c.chave.SetValue(Variant(chave));
+    c.estab.SetValue(Variant(l.CodigoEstab));
+    c.lote.SetValue(Variant(0));
+    c.data.SetValue(Variant(l.DataLctoCtb));
+    c.origem.SetValue(Variant(l.CodigoOrigLctoCtb));
+    c.debito.SetValue(Variant(l.ContaCtbDeb));
+    c.credito.SetValue(Variant(l.ContaCtbCred));
+    if (l.CodigoHistCtb != 0) c.historico.SetValue(Variant(l.CodigoHistCtb));
+    TextoOuNulo(c.complemento, l.ComplHist);
+    c.valor.SetValue(Variant(l.ValorLctoCtb));
+    c.chaveOrigem.SetValue(Variant(l.ChaveOrigem));
+    c.abertura.SetValue(Variant(l.AberturaExercicio ? 1 : 0));
+    if (l.TransCtb != 0) c.transacao.SetValue(Variant(l.TransCtb));
     ds.Post();
     auto& ger = motor_->cdsLctoGer();
     for (const auto& g : l.Gerenciais) {
         ger.Append();
-        ger.FieldByName("CodigoEmpresa").SetValue(Variant(l.CodigoEmpresa));
-        ger.FieldByName("ChaveLctoCtb").SetValue(Variant(chave));
-        ger.FieldByName("CodigoCentroCusto").SetValue(Variant(g.CodigoCentroCusto));
-        ger.FieldByName("NaturLctoCtb").SetValue(Variant(g.NaturLctoCtb));
-        ger.FieldByName("ContaCtb").SetValue(Variant(g.ContaCtb));
-        ger.FieldByName("DataLctoCtb").SetValue(Variant(l.DataLctoCtb));
-        ger.FieldByName("ValorLctoGer").SetValue(Variant(g.ValorLctoGer));
+        c.gerEmpresa.SetValue(Variant(l.CodigoEmpresa));
+        c.gerChave.SetValue(Variant(chave));
+        c.gerCentro.SetValue(Variant(g.CodigoCentroCusto));
+        c.gerNatureza.SetValue(Variant(g.NaturLctoCtb));
+        c.gerConta.SetValue(Variant(g.ContaCtb));
+        c.gerData.SetValue(Variant(l.DataLctoCtb));
+        c.gerValor.SetValue(Variant(g.ValorLctoGer));
         ger.Post();
     }
     ++pendentes_;

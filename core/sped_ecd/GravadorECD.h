@@ -88,6 +88,9 @@ private:
     void Escrever(const RelacaoPlanoReferImportada& relacao);
     void Escrever(const PlanoAnteriorImportado& linha);
     void Contabilizar();
+    // The engine's input fields, found once: every entry of the file sets them.
+    struct CamposMotor;
+    const CamposMotor& Campos();
     fw::TnDMClientDataSet& Modulo(fw::PtrDM& modulo, const char* classe);
     void SalvarModulo(fw::TnDMClientDataSet& modulo);
 
@@ -95,6 +98,7 @@ private:
     fw::TnControleMensagem* mensagens_;
     std::size_t lancamentosPorContabilizacao_;
     std::unique_ptr<TnDMContabilizaContabil> motor_;
+    std::unique_ptr<CamposMotor> campos_;
     fw::TnControleMensagem mensagensMotor_;
     std::int64_t chaveProvisoria_ = 0;
     std::size_t pendentes_ = 0;

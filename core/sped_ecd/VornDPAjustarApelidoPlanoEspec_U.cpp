@@ -277,6 +277,10 @@ ParametrosI157 TVornDPAjustarApelidoPlanoEspec::LerParametros() {
     return p;
 }
 
+std::string TVornDPAjustarApelidoPlanoEspec::GetFormClass() const {
+    return "TVornFPAjustarApelidoPlanoEspec";
+}
+
 void TVornDPAjustarApelidoPlanoEspec::DepoisConfigurar() {
     TnDMPowerParamTab::DepoisConfigurar();
     // On screen, the values this user's panel kept (the office's kind of file) over the defaults.

@@ -14,6 +14,7 @@ namespace vorn::ecd {
 
 class TVornDPAjustarApelidoPlanoEspec : public fw::TnDMPowerParamTab {
 public:
+    std::string GetFormClass() const override;
     explicit TVornDPAjustarApelidoPlanoEspec(fw::Sessao& sessao);
     ~TVornDPAjustarApelidoPlanoEspec() override;
 

@@ -13,6 +13,7 @@
 #include "framework/dm/TnDMClientDataSet.h"
 #include "framework/messages/Excecoes.h"
 #include "framework/session/Dialogo.h"
+#include "framework/session/Modos.h"
 #include "framework/session/Sessao.h"
 
 #include <fmt/format.h>
@@ -104,6 +105,13 @@ TVornDPGerarJustificativaRegK915eK935::TVornDPGerarJustificativaRegK915eK935(fw:
     replicar.SetAtalho("Ctrl+R");
     replicar.SetImageIndex(201);
     PublicarAcaoResultado("nActReplicarConfiguracoes");
+}
+
+// The browser draws the declared grid itself.
+std::string TVornDPGerarJustificativaRegK915eK935::GetFormClass() const {
+    const bool navegador =
+        fw::EhHttpExe() || GetSessao().EhCloud() || GetSessao().Modo() == fw::ModoExecucao::Web;
+    return navegador ? std::string() : std::string("TVornFPGerarJustificativaRegK915eK935");
 }
 
 void TVornDPGerarJustificativaRegK915eK935::ValidarDado() {

@@ -15,6 +15,7 @@ enum class TnReg { tnK915, tnK935 };
 
 class TVornDPGerarJustificativaRegK915eK935 : public fw::TnDMPowerParamTab {
 public:
+    std::string GetFormClass() const override;
     explicit TVornDPGerarJustificativaRegK915eK935(fw::Sessao& sessao);
 
     fw::TnClientDataSet& Grade() const { return Resultado("nClientDataSet"); }

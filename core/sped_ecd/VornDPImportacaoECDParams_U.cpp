@@ -139,7 +139,9 @@ std::string TVornDPImportacaoECDParams::ArquivoParaLeitura() {
         FPasta = std::filesystem::temp_directory_path() /
                  fmt::format("vorn-ecd-parametros-{}-{}", ::getpid(), sequencia.fetch_add(1));
     }
-    return ArquivoECDParaLeitura(Param("pCaminhoArquivo").GetAsString(), FPasta).string();
+    const auto texto = ArquivoECDParaLeitura(Param("pCaminhoArquivo").GetAsString(), FPasta);
+    ExigirTextoECD(texto, "pCaminhoArquivo");
+    return texto.string();
 }
 
 void TVornDPImportacaoECDParams::ExecutarProcesso() {

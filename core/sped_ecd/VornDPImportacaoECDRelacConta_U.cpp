@@ -137,6 +137,10 @@ void TVornDPImportacaoECDRelacConta::SetControl(fw::IWizardControl* controle) {
 
 // In the wizard the step works as it is shown and left; run alone it loads, suggests when asked, and moves
 // on as the wizard's next button does.
+std::string TVornDPImportacaoECDRelacConta::GetFormClass() const {
+    return "TVornFPImportacaoECDRelacConta";
+}
+
 void TVornDPImportacaoECDRelacConta::ExecutarProcesso() {
     TnDMPowerParam::ExecutarProcesso();
     if (FWizardControl) return;

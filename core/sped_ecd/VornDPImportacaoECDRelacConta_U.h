@@ -15,6 +15,7 @@ namespace vorn::ecd {
 
 class TVornDPImportacaoECDRelacConta : public fw::TnDMPowerParam, public fw::IWizardItem {
 public:
+    std::string GetFormClass() const override;
     explicit TVornDPImportacaoECDRelacConta(fw::Sessao& s);
 
     void SetControl(fw::IWizardControl* controle) override;

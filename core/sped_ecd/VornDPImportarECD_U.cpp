@@ -322,6 +322,7 @@ void TVornDPImportarECD::CarregarContas() {
     auto config = Configuracao();
     const PastaTrabalhoImportarECD pasta;
     config.Arquivo = ArquivoECDParaLeitura(Param("pArquivo").GetAsString(), pasta.Caminho()).string();
+    ExigirTextoECD(config.Arquivo, "pArquivo");
     fw::TnControleMensagem mensagensPlano;
     config.mensagens = &mensagensPlano;
     std::vector<ContaArquivoECD> contas;
@@ -491,6 +492,7 @@ void TVornDPImportarECD::Importar() {
     config.progresso = &progresso;
     const PastaTrabalhoImportarECD pasta;
     config.Arquivo = ArquivoECDParaLeitura(Param("pArquivo").GetAsString(), pasta.Caminho()).string();
+    ExigirTextoECD(config.Arquivo, "pArquivo");
     fw::TnClientDataSet relacao{"curRelacContas"};
     RelacaoDasContasECD(LerGrade(), relacao);
     config.curRelacContas = &relacao;

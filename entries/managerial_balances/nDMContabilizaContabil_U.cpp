@@ -275,59 +275,68 @@ void TnDMContabilizaContabil::PostarLancamentos(ContextoContabiliza& ctx) {
     auto& in = cdsLctoCtb_;
     auto& out = lcto.CDS();
     if (progresso_) progresso_->ConfigurarProgressoTotal(in, "Processando Lançamentos...");
-    const auto copiar = [&](const char* campo, bool vazio) {
-        auto& destino = out.FieldByName(campo);
+    // The fields found once: the loop runs for every row of every run.
+    struct Par {
+        fw::TnField& de;
+        fw::TnField& para;
+    };
+    const auto par = [&](const char* campo) { return Par{in.FieldByName(campo), out.FieldByName(campo)}; };
+    const auto empresaCampo = par("CODIGOEMPRESA"), chaveCampo = par("CHAVELCTOCTB"),
+               estab = par("CODIGOESTAB"), loteCampo = par("CODIGOLOTECTB"), data = par("DATALCTOCTB"),
+               origem = par("CODIGOORIGLCTOCTB"), debito = par("CONTACTBDEB"), credito = par("CONTACTBCRED"),
+               historico = par("CODIGOHISTCTB"), complemento = par("COMPLHIST"), valor = par("VALORLCTOCTB"),
+               chaveOrigem = par("CHAVEORIGEM"), documento = par("NUMERODCTO"), transacao = par("TRANSCTB");
+    auto& abertura = in.FieldByName("ABERTURAEXERCICIO");
+    const auto copiar = [](const Par& p, bool vazio) {
         if (vazio)
-            destino.Clear();
+            p.para.Clear();
         else
-            destino.SetValue(in.FieldByName(campo).Value());
+            p.para.SetValue(p.de.Value());
     };
     // Each company's keys in one draw: a row that fails to post leaves its key unused, as a single draw
     // would.
     std::map<int, std::int64_t> quantas;
     for (in.First(); !in.Eof(); in.Next())
-        ++quantas[static_cast<int>(InteiroContabiliza(in.FieldByName("CODIGOEMPRESA")))];
+        ++quantas[static_cast<int>(InteiroContabiliza(empresaCampo.de))];
     std::map<int, std::vector<std::int64_t>> chaves;
     for (const auto& [empresa, quantidade] : quantas)
         chaves[empresa] = ProximasChavesLctoCtb(con, empresa, quantidade);
     std::map<int, std::size_t> usadas;
     for (in.First(); !in.Eof(); in.Next()) {
-        const int empresa = static_cast<int>(InteiroContabiliza(in.FieldByName("CODIGOEMPRESA")));
-        const auto provisoria = InteiroContabiliza(in.FieldByName("CHAVELCTOCTB"));
+        const int empresa = static_cast<int>(InteiroContabiliza(empresaCampo.de));
+        const auto provisoria = InteiroContabiliza(chaveCampo.de);
         const auto chave = chaves[empresa][usadas[empresa]++];
-        const auto deb = InteiroContabiliza(in.FieldByName("CONTACTBDEB"));
-        const auto cred = InteiroContabiliza(in.FieldByName("CONTACTBCRED"));
-        const auto& hist = in.FieldByName("CODIGOHISTCTB");
-        const auto compl_ =
-            in.FieldByName("COMPLHIST").IsNull() ? std::string() : in.FieldByName("COMPLHIST").AsString();
+        const auto deb = InteiroContabiliza(debito.de);
+        const auto cred = InteiroContabiliza(credito.de);
+        const auto& hist = historico.de;
+        const auto compl_ = complemento.de.IsNull() ? std::string() : complemento.de.AsString();
         try {
             out.Append();
-            out.FieldByName("CODIGOEMPRESA").SetValue(fw::Variant(empresa));
-            copiar("CODIGOESTAB", false);
-            out.FieldByName("CHAVELCTOCTB").SetValue(fw::Variant(chave));
-            copiar("CODIGOLOTECTB", InteiroContabiliza(in.FieldByName("CODIGOLOTECTB")) == 0);
-            copiar("DATALCTOCTB", false);
-            copiar("CODIGOORIGLCTOCTB", in.FieldByName("CODIGOORIGLCTOCTB").AsString().empty());
-            copiar("CONTACTBDEB", deb == 0);
-            copiar("CONTACTBCRED", cred == 0);
+            empresaCampo.para.SetValue(fw::Variant(empresa));
+            copiar(estab, false);
+            chaveCampo.para.SetValue(fw::Variant(chave));
+            copiar(loteCampo, InteiroContabiliza(loteCampo.de) == 0);
+            copiar(data, false);
+            copiar(origem, origem.de.AsString().empty());
+            copiar(debito, deb == 0);
+            copiar(credito, cred == 0);
             // A complement alone is written under history 0.
             if (!hist.IsNull())
-                out.FieldByName("CODIGOHISTCTB").SetValue(hist.Value());
+                historico.para.SetValue(hist.Value());
             else if (!compl_.empty())
-                out.FieldByName("CODIGOHISTCTB").SetValue(fw::Variant(0));
+                historico.para.SetValue(fw::Variant(0));
             else
-                out.FieldByName("CODIGOHISTCTB").Clear();
-            copiar("COMPLHIST", compl_.empty());
-            copiar("VALORLCTOCTB", false);
-            copiar("CHAVEORIGEM", in.FieldByName("CHAVEORIGEM").AsString().empty());
-            copiar("NUMERODCTO", in.FieldByName("NUMERODCTO").AsString().empty());
+                historico.para.Clear();
+            copiar(complemento, compl_.empty());
+            copiar(valor, false);
+            copiar(chaveOrigem, chaveOrigem.de.AsString().empty());
+            copiar(documento, documento.de.AsString().empty());
             if (conciliarAuto_) {
                 if (deb != 0) out.FieldByName("LCTOCONCILDEB").SetValue(fw::Variant("1"));
                 if (cred != 0) out.FieldByName("LCTOCONCILCRED").SetValue(fw::Variant("1"));
             }
-            copiar("TRANSCTB", InteiroContabiliza(in.FieldByName("TRANSCTB")) == 0);
-            lcto.SetRttiProperty("LctoAberturaExercicio",
-                                 fw::Variant(InteiroContabiliza(in.FieldByName("ABERTURAEXERCICIO")) == 1));
+            copiar(transacao, InteiroContabiliza(transacao.de) == 0);
+            lcto.SetRttiProperty("LctoAberturaExercicio", fw::Variant(InteiroContabiliza(abertura) == 1));
             out.Post();
             ctx.postados.push_back({empresa, provisoria, chave, deb, cred});
         } catch (const std::exception& e) {

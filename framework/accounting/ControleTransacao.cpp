@@ -63,6 +63,13 @@ std::string NomeSequenciaTransacao(int empresa) {
     return NomeSequenciaDinamica("DYN_GENTRANSCTB", empresa);
 }
 
+std::unique_ptr<ExecucaoExclusiva> TomarNumeracaoTransacoes(Sessao& sessao, std::int64_t empresa) {
+    auto execucao =
+        std::make_unique<ExecucaoExclusiva>(sessao, "NUMERACAOTRANSCTB", "Numeração de Transações Contábeis");
+    execucao->Tomar(empresa);
+    return execucao;
+}
+
 std::int64_t PegarProximaTransacao(Conexao& con, int empresa) {
     return SortearTransacao(con, empresa, true);
 }

@@ -4,16 +4,26 @@
 // company already carries (written by an import or the demo with numbers of their own) is never handed
 // out: when the sequence lags behind the company's highest number it is moved past it first.
 
+#include "framework/dm/ExecucaoExclusiva.h"
+
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace fw {
 
 class Conexao;
+class Sessao;
 
 std::string NomeSequenciaTransacao(int empresa);
+
+// The runs that change the transaction numbers of a company's entries (automatic and manual numbering, the
+// split, the clearing, the renumbering, the merge) hold it against each other: two at once would read the
+// same entries and the later write would undo the earlier one's. Takes the company for the caller or raises
+// EExecucaoEmAndamento naming the run in progress; the hold ends with the object answered.
+std::unique_ptr<ExecucaoExclusiva> TomarNumeracaoTransacoes(Sessao& sessao, std::int64_t empresa);
 
 // A new transaction number of the company, used by no entry of it. Raises ENError for a company below 1.
 std::int64_t PegarProximaTransacao(Conexao& con, int empresa);

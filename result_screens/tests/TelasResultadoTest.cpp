@@ -6,12 +6,15 @@
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
+#include "framework/data/TnField.h"
 #include "framework/dm/DeclaracaoProcesso.h"
+#include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/dm/TnGerentecxGrid.h"
 #include "framework/dm/nDMcxStyles.h"
 #include "framework/session/Sessao.h"
 #include "result_screens/screens/TelaAbasEmpresa.h"
+#include "result_screens/screens/TelaGradeUnica.h"
 #include "result_screens/screens/VornFMConsultaBalanceteMovimento_U.h"
 #include "result_screens/screens/VornFPDemonstrativoIndices_U.h"
 #include "result_screens/screens/nFrmLctoCtbAnalitico_U.h"
@@ -359,6 +362,12 @@ TEST_F(TelasResultadoTest, TelasQueSoConfiguramAGrade) {
               {{"customizacaoRapida", true}},
               true,
               "ACTCARREGADADOS"},
+             {"TVornFPImportacaoECDRelacConta", "cdsRelacionamento", {}, true, "ActEndUpdate"},
+             {"TVornFPGerarJustificativaRegK915eK935",
+              "nClientDataSet",
+              {{"customizacaoRapida", true}, {"autoInsert", false}},
+              true,
+              "ActCarregaDados"},
          }) {
         SCOPED_TRACE(c.form);
         processo = std::make_unique<TVornDPTelaTeste>(sessao, "");
@@ -485,6 +494,59 @@ TEST_F(TelasResultadoTest, DMPLSegueALinhaSalvoNoRelatorio) {
             if (c.value("visivel", true)) mostradas.push_back(c["campo"].get<std::string>());
         EXPECT_EQ(mostradas, visiveis);
         EXPECT_FALSE(dados->FieldByName("2").Visible()) << "the field keeps the line's rule";
+    }
+}
+
+// The ECD processes name their result forms, and each form lays its grids out over the process's results:
+// the previous-chart maintenance shows each account's rows as the level under it.
+TEST_F(TelasResultadoTest, FormulariosDosProcessosDaECD) {
+    struct Caso {
+        const char* processo;
+        const char* form;
+        const char* resultado;
+        const char* acao;
+        std::size_t niveis;
+    };
+    for (const auto& c : std::vector<Caso>{
+             {"TVornDPImportacaoECDRelacConta", "TVornFPImportacaoECDRelacConta", "cdsRelacionamento",
+              "ActConfigurarGrid", 0},
+             {"TVornDPGerarJustificativaRegK915eK935", "TVornFPGerarJustificativaRegK915eK935",
+              "nClientDataSet", "ActCarregaDados", 0},
+             {"TVornDPAjustarApelidoPlanoEspec", "TVornFPAjustarApelidoPlanoEspec", "nClientDataSet",
+              "ActConfigurarCxGrid", 1},
+         }) {
+        SCOPED_TRACE(c.processo);
+        auto dm = fw::CriarDMNovo(c.processo);
+        auto& p = dynamic_cast<fw::TnDMPowerParam&>(*dm);
+        EXPECT_EQ(p.GetFormClass(), c.form);
+        auto* tela = fw::PrepararTelaResultado(p);
+        ASSERT_NE(tela, nullptr);
+        EXPECT_NE(p.FindAction(c.acao), nullptr);
+        const auto declaracao = tela->Declaracao();
+        EXPECT_EQ(declaracao["resultado"], c.resultado);
+        EXPECT_EQ(dynamic_cast<TnTelaGradeUnica&>(*tela).Gerente().GetDetalhes().size(), c.niveis);
+        if (c.niveis == 0) continue;
+        EXPECT_EQ(declaracao["opcoes"]["captionAba"], "Dados Contas");
+        auto& contas = p.Resultado("nClientDataSet");
+        // Rows as a load leaves them: the process itself refuses rows typed on the accounts.
+        contas.SetEvento(fw::Evento::BeforeInsert, [](fw::TnClientDataSet&) {});
+        for (const auto& [tipo, alterada] :
+             std::vector<std::pair<const char*, int>>{{"S", 0}, {"A", 1}, {"A", 0}}) {
+            contas.Append();
+            fw::GravarAutomatico(contas.FieldByName("TIPOCONTA"), fw::Variant(tipo));
+            fw::GravarAutomatico(contas.FieldByName("TEMALTERACAO"), fw::Variant(alterada));
+            contas.Post();
+        }
+        const auto* grade = tela->Grade("nClientDataSet");
+        ASSERT_NE(grade, nullptr);
+        const auto linhas = grade->LinhasJson(0, 10);
+        Textos estilos, expandem;
+        for (const auto& linha : linhas["linhas"]) {
+            estilos.push_back(linha.value("estilo", "-"));
+            expandem.push_back(linha.value("expandivel", true) ? "sim" : "não");
+        }
+        EXPECT_EQ(estilos, (Textos{"Destaque", "Alterado", "-"}));
+        EXPECT_EQ(expandem, (Textos{"não", "sim", "sim"})) << "only an analytic account has rows under it";
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/audit_sped/VornDPGerarTransCtbAuto_U.h"
 
+#include "framework/accounting/ControleTransacao.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/db/TravaLinhas.h"
@@ -291,7 +292,7 @@ protected:
             Gerar();
             ADD_FAILURE() << "the second run was not refused";
         } catch (const std::exception& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("O processo \"Gerar Transações Contábeis - Automático\" já "
+            EXPECT_EQ(std::string(e.what()).rfind("O processo \"Numeração de Transações Contábeis\" já "
                                                   "está em execução para a empresa 1, iniciada por ana em ",
                                                   0),
                       0u)
@@ -310,9 +311,7 @@ protected:
 TEST_F(GerarTransCtbAutoDuasSessoesTest, RecusadaEnquantoAOutraTemAEmpresa) {
     LancarMuitos();
     {
-        fw::ExecucaoExclusiva emAndamento{outra, "TVornDPGerarTransCtbAuto",
-                                          "Gerar Transações Contábeis - Automático"};
-        emAndamento.Tomar(1);
+        const auto emAndamento = fw::TomarNumeracaoTransacoes(outra, 1);
         EsperarRecusa();
         EXPECT_EQ(Numeros(), std::vector<std::string>(kLctos, "-"));
     }

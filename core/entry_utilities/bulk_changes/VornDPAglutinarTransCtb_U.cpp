@@ -307,6 +307,7 @@ void TVornDPAglutinarTransCtb::actGravarExecute() {
         auto todas = origens;
         todas.emplace_back(static_cast<long long>(FTransDestino));
         const fw::Valores dia{fw::Variant(FCodigoEmpresa), fw::Variant(FDataTrans)};
+        const auto emExecucao = fw::TomarNumeracaoTransacoes(sessao, FCodigoEmpresa);
         try {
             fw::Transacao transacao(con);
             const auto totais = fw::ExecutarSQL(

@@ -992,6 +992,39 @@ TEST_F(WizardImportacaoECDTest, RegrasDoPainelEParametrosDoAssistente) {
     fw::DestruirDM("TVornDPWizardImportacaoECD", "Teste");
 }
 
+// A file that is not an ECD is refused on the file item, before its counts or its chart are read.
+TEST_F(WizardImportacaoECDTest, ArquivoQueNaoEhECDRecusadoNoCampo) {
+    struct Caso {
+        const char* nome;
+        std::string conteudo;
+    };
+    const std::vector<Caso> casos{
+        {"vazio.txt", ""},
+        {"planilha.txt", "Conta;Valor\r\n1.01;100,00\r\n"},
+        {"efd.txt", "|0000|017|0|01012024|31012024|EMPRESA LTDA|11222333000181||SP|||||A|1|\r\n|9999|2|\r\n"},
+        {"ecf.txt", "|0000|LECF|0009|11222333000181|EMPRESA LTDA|0||||01012024|31122024|N||0||\r\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        arquivo = (pasta.Caminho() / c.nome).string();
+        std::ofstream(arquivo, std::ios::binary) << c.conteudo;
+        auto& w = Wizard();
+        Painel(w, "1");
+        try {
+            w.Avancar();
+            ADD_FAILURE() << "moved on";
+        } catch (const fw::EnParam& e) {
+            EXPECT_EQ(e.Item(), "pCaminhoArquivo");
+            EXPECT_EQ(std::string(e.what()),
+                      "O arquivo informado não é um arquivo da ECD (SPED Contábil): a primeira linha de um "
+                      "arquivo da ECD é o registro 0000 com \"LECD\".");
+        }
+        EXPECT_EQ(w.IndiceAtivo(), 0u) << "the wizard stays on the parameters";
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1"), 0);
+        fw::DestruirDM("TVornDPWizardImportacaoECD", "Teste");
+    }
+}
+
 // Entries outside the period the user selected are refused: the import fails as a whole, the wizard stays.
 TEST_F(WizardImportacaoECDTest, ImportacaoRecusadaNaoGravaNada) {
     sessao.Selecao().SetParam("DataLctoCtb_MAIORIGUAL", Variant(fw::Data(2026, 1, 1)));

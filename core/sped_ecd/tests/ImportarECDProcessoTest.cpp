@@ -14,6 +14,7 @@
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMPowerParam.h"
 #include "framework/messages/Dialogos.h"
+#include "framework/messages/Excecoes.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/LinhaComandoTeste.h"
 #include "tests/support/PastaTemporaria.h"
@@ -294,6 +295,33 @@ TEST_F(ImportarECDProcessoTest, ArquivosMutadosPeloProcesso) {
             !saida.falhou && saida.mensagens.find("Arquivo processado com sucesso!") != std::string::npos;
         if (!importou) ASSERT_EQ(Contar("LCTOCTB"), 0) << saida.mensagens << "\n" << texto;
         Limpar();
+    }
+}
+
+// A file that is not an ECD is refused on the file item; nothing is written.
+TEST_F(ImportarECDProcessoTest, ArquivoQueNaoEhECDRecusadoNoCampo) {
+    for (const char* conteudo :
+         {"", "Conta;Valor\r\n1.01;100,00\r\n", "|0000|LECF|0009|11222333000181|\r\n"}) {
+        SCOPED_TRACE(conteudo);
+        const auto caminho = pasta_.Caminho() / "outro.txt";
+        std::ofstream(caminho, std::ios::binary) << conteudo;
+        fw::Sessao sessao{linha_.Banco().Conectar()};
+        fw::EscopoSessao escopo{sessao};
+        sessao.SetDialogos(std::make_unique<fw::DialogosRoteirizados>());
+        auto& processo = fw::CriarDMComo<fw::TnDMPowerParam>("TVornDPImportarECD", nullptr, "Teste");
+        for (const auto& p : Parametros(caminho.string())) {
+            const auto igual = p.find('=');
+            processo.Param(p.substr(0, igual)).SetValue(p.substr(igual + 1));
+        }
+        try {
+            processo.Executar();
+            ADD_FAILURE() << "imported";
+        } catch (const fw::EnParam& e) {
+            EXPECT_EQ(e.Item(), "pArquivo");
+            EXPECT_NE(std::string(e.what()).find("não é um arquivo da ECD"), std::string::npos) << e.what();
+        }
+        fw::DestruirDM("TVornDPImportarECD", "Teste");
+        EXPECT_EQ(Contar("LCTOCTB"), 0);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/sped_ecd/ContasArquivoECD.h"
 #include "core/sped_ecd/ImpFabricaECD.h"
 #include "core/sped_ecd/ImportadorECD.h"
+#include "core/sped_ecd/VornDCAjustarApelidoPlanoEspec_U.h"
 #include "core/sped_ecd/VornDMAjustarApelidoPlanoEspecDet_U.h"
 #include "core/sped_ecd/VornDPAjustarApelidoPlanoEspec_U.h"
 #include "core/sped_ecd/nUtilImportacaoArquivoSpedContabil_U.h"
@@ -14,6 +15,7 @@
 
 #include "framework/base/Arquivos.h"
 #include "framework/base/Erros.h"
+#include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnField.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
@@ -781,6 +783,48 @@ TEST_F(PlanoAnteriorI157Test, ProcessoPeloRegistroDeClasses) {
     EXPECT_FALSE(p.pTeveAlteracao());
     EXPECT_EQ(Gravadas()[0], "10 1 111 CAIXA GERAL [1.1.1] 31/12/2023 1 1000.00");
     fw::DestruirDM("TVornDPAjustarApelidoPlanoEspec", "Teste");
+}
+
+// The lookup of the file's accounts lists what it is given, numbered in its order, and is empty again when
+// opened.
+TEST_F(PlanoAnteriorI157Test, ConsultaDasContasDoArquivo) {
+    auto& dc =
+        fw::CriarDMComo<TVornDCAjustarApelidoPlanoEspec>("TVornDCAjustarApelidoPlanoEspec", nullptr, "Teste");
+    EXPECT_EQ(dc.PegarTipoObjeto(), 2);
+    EXPECT_EQ(dc.ChavePrimaria(), "ID");
+    EXPECT_EQ(dc.CDS().FieldByName("DESCRICAO").DisplayLabel(), "Descrição");
+    EXPECT_FALSE(dc.CDS().FieldByName("ID").Visible());
+    fw::TnClientDataSet lista{"contas"};
+    for (const char* campo : {"REGISTRO", "DATA", "NATUREZA", "TIPO", "NIVEL", "ORDENACAO", "CLASSIFICACAO",
+                              "CLASSIFICACAOANT", "DESCRICAO"})
+        lista.AddField(campo, fw::TipoCampo::String, 100);
+    lista.CreateDataSet();
+    for (const auto& [tipo, ordem, classif, descr] :
+         std::vector<std::tuple<const char*, const char*, const char*, const char*>>{
+             {"S", "1", "1", "ATIVO"}, {"A", "11001", "1.1.001", "CAIXA GERAL"}}) {
+        lista.Append();
+        lista.FieldByName("REGISTRO").SetValue(Variant("I050"));
+        lista.FieldByName("TIPO").SetValue(Variant(tipo));
+        lista.FieldByName("ORDENACAO").SetValue(Variant(ordem));
+        lista.FieldByName("CLASSIFICACAO").SetValue(Variant(classif));
+        lista.FieldByName("DESCRICAO").SetValue(Variant(descr));
+        lista.Post();
+    }
+    dc.Listar(lista, "CAIXA");
+    auto& ds = dc.CDS();
+    ASSERT_EQ(ds.RecordCount(), 2);
+    EXPECT_EQ(ds.FieldByName("ID").AsInteger(), 1) << "the cursor on the first row";
+    ds.Next();
+    EXPECT_EQ(ds.FieldByName("DESCRICAO").AsString(), "CAIXA GERAL");
+    EXPECT_EQ(ds.FieldByName("CLASSIFORDENACAO").AsFloat(), 11001.0);
+    EXPECT_EQ(ds.FieldByName("TIPO").AsString(), "A");
+    EXPECT_THROW(ds.Append(), fw::ENError) << "a lookup takes no typed row";
+    EXPECT_THROW(ds.FieldByName("DESCRICAO").SetValue(Variant("OUTRA")), fw::ENError);
+    dc.Refresh();
+    EXPECT_EQ(ds.RecordCount(), 2) << "a refresh keeps the list";
+    dc.FetchRegistros();
+    EXPECT_EQ(ds.RecordCount(), 0);
+    fw::DestruirDM("TVornDCAjustarApelidoPlanoEspec", "Teste");
 }
 
 // The next number of an account of any date, and the batch deletion of the fiscal-year competence, whose
