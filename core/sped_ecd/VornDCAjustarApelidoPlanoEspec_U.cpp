@@ -17,8 +17,9 @@ const fw::DeclaracaoTela kDeclDCAjustarApelidoPlanoEspec{
     .tabela = "CONTASARQUIVOECD",
     .caption = "Contas Arquivo ECD",
     .chave = "ID",
-    .campos = {fw::CampoDefinido("ID", {.tipo = fw::TipoCampo::Integer, .visible = false}),
-               TextoDCAjustarApelido("REGISTRO", "Registro "), TextoDCAjustarApelido("DATA", "Data"),
+    .campos = {fw::CampoDefinido("ID",
+                                 {.caption = "Linha", .tipo = fw::TipoCampo::Integer, .visible = false}),
+               TextoDCAjustarApelido("REGISTRO", "Registro"), TextoDCAjustarApelido("DATA", "Data"),
                TextoDCAjustarApelido("NATUREZA", "Natureza"), TextoDCAjustarApelido("TIPO", "Tipo Conta"),
                TextoDCAjustarApelido("NIVEL", "Nível"),
                fw::CampoDefinido(

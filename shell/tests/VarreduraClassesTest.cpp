@@ -49,6 +49,9 @@ const std::map<std::string, std::string> kExcecoesVarredura = {
     {"TVornDPExportaLctoCtb.pCodigoEmpresaDestino",
      "o código que o arquivo exportado leva no lugar da empresa, para o sistema que o lê; nada é lido dela"},
     {"TVornDPGerarDadosPesquisaIBGEResult.pFormaTributEmpresa", "a forma de tributação, não uma empresa"},
+    {"TVornDCAjustarApelidoPlanoEspec",
+     "a consulta em memória das contas do arquivo da ECD lido: não lê tabela alguma, suas linhas são a lista "
+     "que o assistente lhe dá"},
 };
 
 // Captions that are the field's name because users know the field by that acronym.
