@@ -126,7 +126,8 @@ const fw::DeclaracaoProcesso kDeclDPConsultaBalanceteMovimento{
                fw::CampoValorResultado("MOVIMENTO", "Movimento"),
                fw::CampoValorResultado("SaldoAtual", "Saldo Atual")},
           // "S" marks a title account here; balances and movements are signed by each account's nature.
-          .sinteticas = fw::LinhasSinteticas{.campo = "TipoConta", .valor = "S"},
+          .sinteticas =
+              fw::LinhasSinteticas{.campo = "TipoConta", .valor = "S", .classificacao = "ClassifConta"},
           .semTotal = {"SaldoAnterior", "Movimento", "SaldoAtual"}}},
     .menus = {{.categoria = "30 Consultas", .caption = "Balancete Débito Crédito Movimento", .ordem = 110}},
 };

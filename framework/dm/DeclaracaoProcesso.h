@@ -122,6 +122,10 @@ struct CartoesFiltro {
 struct LinhasSinteticas {
     std::string campo;
     std::string valor;
+    // The classification field, where the result may leave accounts out (a trial balance shows the client
+    // accounts through their title only): the totals row then adds the top rows, those below no title row of
+    // the result, which carry the amounts of every account below them.
+    std::string classificacao;
 };
 
 // The charts' own convention: TIPOCONTA 1 is a title account, 2 a posting one.

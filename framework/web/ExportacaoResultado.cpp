@@ -1,5 +1,6 @@
 #include "framework/web/ExportacaoResultado.h"
 
+#include "framework/accounting/Classificacao.h"
 #include "framework/base/Aleatorio.h"
 #include "framework/base/Arquivos.h"
 #include "framework/base/CelulaCsv.h"
@@ -20,6 +21,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -239,9 +241,25 @@ nlohmann::json TotaisResultado(TnClientDataSet& ds, const std::optional<LinhasSi
     if (campos.empty()) return nullptr;
     // A result without the field has no title rows to leave out.
     const auto* tipo = sinteticas ? ds.FindField(sinteticas->campo) : nullptr;
+    const auto* classif =
+        tipo && !sinteticas->classificacao.empty() ? ds.FindField(sinteticas->classificacao) : nullptr;
+    const auto deTitulo = [&] { return tipo && tipo->AsString() == sinteticas->valor; };
+    std::set<std::string> titulos;
+    if (classif)
+        ds.ForEach([&](TnClientDataSet&) {
+            if (deTitulo()) titulos.insert(Trim(classif->AsString()));
+        });
+    // Below a title row of the result: its amounts are in that row already.
+    const auto somadaNoTitulo = [&] {
+        auto c = Trim(classif->AsString());
+        if (!deTitulo() && titulos.contains(c)) return true;
+        for (c = RetirarUltimoNivelClassificacao(c); !c.empty(); c = RetirarUltimoNivelClassificacao(c))
+            if (titulos.contains(c)) return true;
+        return false;
+    };
     std::vector<Decimal> somas(campos.size());
     ds.ForEach([&](TnClientDataSet&) {
-        if (tipo && tipo->AsString() == sinteticas->valor) return;
+        if (classif ? somadaNoTitulo() : deTitulo()) return;
         for (std::size_t i = 0; i < campos.size(); ++i)
             if (const auto v = campos[i]->Value(); !v.IsNull())
                 // A natured balance is positive in its row's own nature: the sum is taken as debit less

@@ -192,19 +192,16 @@ export function registrarTestesRazaoBalancete({ teste, verificar, url, senha, fo
     const [d, c] = [somar(debito), somar(credito)];
     verificar(d > 0n && d === c, `debits ${d}, credits ${c} (cents)`);
 
-    // The totals row under the grid: debits and credits of the posting accounts (the title rows repeat
-    // them); balances and movements, each signed by its own account's nature, are
+    // The totals row under the grid: debits and credits of the top-level groups, which hold every posting
+    // account (the client and supplier accounts the trial balance shows through their title only
+    // included), so it balances; balances and movements, each signed by its own account's nature, are
     // not added into a figure that means nothing.
-    const tipo = cabecalho.indexOf('S/A');
-    const analiticas = csv.slice(1).filter((l) => l[tipo] === 'A');
-    const somarAnaliticas = (coluna) => analiticas.reduce((s, l) => s + (centavosComNatureza(l[coluna] || '0,00') ?? NaN), 0n);
     const rodape = bloco.locator('.rodape-totais .linha-total').first();
     await rodape.waitFor();
     const celulasTotal = await rodape.locator('.celula-total').evaluateAll((cs) => cs.map((c) => [c.dataset.colId.toLowerCase(), c.textContent.trim()]));
     const celulaTotal = async (colId) => celulasTotal.find(([id]) => id === colId.toLowerCase())?.[1] ?? '';
     const [totalDebito, totalCredito] = [await celulaTotal('DEBITO'), await celulaTotal('CREDITO')];
-    verificar(centavosComNatureza(totalDebito) === somarAnaliticas(debito), `total debits ${totalDebito}, rows ${somarAnaliticas(debito)}`);
-    verificar(centavosComNatureza(totalCredito) === somarAnaliticas(credito), `total credits ${totalCredito}, rows ${somarAnaliticas(credito)}`);
+    verificar(centavosComNatureza(totalDebito) === d && centavosComNatureza(totalCredito) === c, `totals ${totalDebito} / ${totalCredito}, groups ${d} / ${c} (cents)`);
     for (const colId of ['SaldoAnterior', 'MOVIMENTO', 'SaldoAtual'])
       verificar((await celulaTotal(colId)) === '', `no total under ${colId}: ${await celulaTotal(colId)}`);
   });

@@ -768,6 +768,61 @@ TEST(TotaisResultadoNatureza, SaldoPelaNaturezaDaLinhaDebitosECreditosSomados) {
     EXPECT_EQ(somas["DEBITO"], "10.00");
 }
 
+// A trial balance that shows some accounts through their title only (the clients' accounts without their
+// detail): with the classification field declared, the totals row adds the result's top rows, so it still
+// holds every account's debits and credits; a posting row split by cost centre, shown at its title's
+// classification, is in that title already.
+TEST(TotaisResultadoNatureza, ComClassificacaoSomaAsLinhasDoTopo) {
+    fw::TnClientDataSet ds;
+    ds.AddField("TipoConta", fw::TipoCampo::String, 1);
+    ds.AddField("ClassifConta", fw::TipoCampo::String, 20);
+    ds.AddField("DEBITO", fw::TipoCampo::FMTBcd, 18, 2);
+    ds.AddField("CREDITO", fw::TipoCampo::FMTBcd, 18, 2);
+    ds.CreateDataSet();
+    struct Linha {
+        const char *tipo, *classif, *debito, *credito;
+    };
+    struct Caso {
+        const char* nome;
+        std::vector<Linha> linhas;
+        const char *debito, *credito;
+    };
+    const std::vector<Caso> casos{
+        {"contas de clientes só no título",
+         {{"S", "1", "700.00", "200.00"},
+          {"S", "1.1", "700.00", "200.00"},
+          {"A", "1.1.01", "100.00", "0.00"},
+          {"S", "2", "200.00", "700.00"},
+          {"A", "2.1", "200.00", "700.00"}},
+         "900.00",
+         "900.00"},
+        {"analítica por centro de custo na classificação do título",
+         {{"S", "3", "50.00", "0.00"}, {"A", "3", "30.00", "0.00"}, {"A", "3", "20.00", "0.00"}},
+         "50.00",
+         "0.00"},
+        {"analíticas sem título acima",
+         {{"A", "1", "10.00", "0.00"}, {"A", "2", "0.00", "10.00"}},
+         "10.00",
+         "10.00"},
+    };
+    const fw::LinhasSinteticas topo{.campo = "TipoConta", .valor = "S", .classificacao = "ClassifConta"};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ds.EmptyDataSet();
+        for (const auto& l : c.linhas) {
+            ds.Append();
+            ds.FieldByName("TipoConta").SetValue(l.tipo);
+            ds.FieldByName("ClassifConta").SetValue(l.classif);
+            ds.FieldByName("DEBITO").SetValue(fw::Variant(fw::Decimal::Parse(l.debito)));
+            ds.FieldByName("CREDITO").SetValue(fw::Variant(fw::Decimal::Parse(l.credito)));
+            ds.Post();
+        }
+        const auto somas = TotaisResultado(ds, topo)["somas"];
+        EXPECT_EQ(somas["DEBITO"], c.debito);
+        EXPECT_EQ(somas["CREDITO"], c.credito);
+    }
+}
+
 // A result declared with a total line of its own gets no totals row; another result of the same run is
 // still summed, and the names are matched whatever their case.
 TEST_F(ApiProcessosTest, ResultadoComLinhaDeTotalSemTotaisDaGrade) {
