@@ -23,6 +23,7 @@ import { registrarTestesDemonstracoes } from './demonstracoes.mjs';
 import { registrarTestesDemonstracoesAnuais } from './demonstracoes-anuais.mjs';
 import { registrarTestesExportacao } from './exportacao.mjs';
 import { registrarTestesGrades } from './grades.mjs';
+import { registrarTestesVarreduraTelas } from './varredura-telas.mjs';
 import { registrarTestesImportacaoExtrato } from './importacao-extrato.mjs';
 import { registrarTestesIdiomasAvisos } from './idiomas-avisos.mjs';
 import { registrarTestesOpenFinance } from './open-finance.mjs';
@@ -617,6 +618,7 @@ registrarTesteValores({
 });
 
 registrarTestesGrades({ teste: testeIndependente, verificar, url, senha, fotos });
+registrarTestesVarreduraTelas({ teste: testeIndependente, verificar, url, senha });
 registrarTestesPaineis({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesLegendas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesDiaADia({ teste: testeIndependente, verificar, url, senha, abrirPeloMenu });
