@@ -57,6 +57,8 @@ const DeclaracaoProcesso& DeclaracaoSelecaoWeb() {
                    .requerido = true},
                   {.alias = "pDataFinal", .caption = "Data Final", .tipo = TipoItemParam::Data},
                   {.alias = "pDataBase", .caption = "Data Base", .tipo = TipoItemParam::Data},
+                  {.alias = "pDataIni", .caption = "Mês Inicial", .tipo = TipoItemParam::Data},
+                  {.alias = "pDataFim", .caption = "Mês Final", .tipo = TipoItemParam::Data},
                   {.alias = "pDescricao", .caption = "Descrição", .requerido = true},
                   {.alias = "pObservacao", .caption = "Observação"}},
         .menus = {{.categoria = "99 Testes", .caption = "Processo da Seleção"}},
@@ -1169,6 +1171,8 @@ TEST_F(ApiProcessosTest, PainelVemComASelecaoNosItensVazios) {
                                                   {"pDataInicial", "01/03/2026"},
                                                   {"pDataFinal", "31/03/2026"},
                                                   {"pDataBase", ""},
+                                                  {"pDataIni", "01/03/2026"},
+                                                  {"pDataFim", "31/03/2026"},
                                                   {"pDescricao", ""},
                                                   {"pObservacao", ""}}));
 
