@@ -29,6 +29,9 @@ namespace {
 
 constexpr const char* kVerificaSelecaoLctoCtb = "CodigoEmpresa;DataLctoCtb_MAIORIGUAL;DataLctoCtb_MENORIGUAL";
 constexpr const char* kChaveLctoCtb = "CODIGOEMPRESA;CHAVELCTOCTB";
+// Keys an import drawn outside a transaction takes at once: one draw for this many entries, at most this
+// many less one left unused when the run ends.
+constexpr std::int64_t kBlocoChavesImportacaoLctoCtb = 100;
 
 // Captions of the columns the dictionary does not name.
 const std::map<std::string, std::string, std::less<>>& CaptionsDMLctoCtb() {
@@ -800,6 +803,11 @@ void TVornDMLctoCtb::AtualizarFiltroLctoGer(const std::vector<std::string>& camp
 void TVornDMLctoCtb::ValidarDado() {
     ConfigurarAutoValorLctoCtb(false);
     ValidarLctoCtb();
+}
+
+void TVornDMLctoCtb::SetImportacao(bool valor) {
+    TnDMClientDataSet::SetImportacao(valor);
+    SetBlocoSequenciaForaTransacao(valor ? kBlocoChavesImportacaoLctoCtb : 1);
 }
 
 void TVornDMLctoCtb::ValidarImportacao() {

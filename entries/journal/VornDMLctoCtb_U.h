@@ -44,6 +44,8 @@ public:
     // An import opened without a filter reads no entry of the period: it only appends.
     void FetchRegistros(const std::string& filtro = {}, std::string_view ordem = {},
                         const std::vector<fw::Variant>& valores = {}) override;
+    // An import posting outside a transaction draws its entries' keys a block at a time.
+    void SetImportacao(bool valor) override;
 
     // ---- The company's entry configuration ----
     TVornConfigEmpresaLctoCtb& ConfigEmpresaLctoCtb() { return *FConfigEmpresaLctoCtb; }

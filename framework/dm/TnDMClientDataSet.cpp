@@ -517,7 +517,9 @@ Variant TnDMClientDataSet::ValorSequencia(const PadraoSequencia& sequencia, cons
     // "PREFIXO(CAMPO)": one sequence per value of the field, e.g. per company.
     const auto abre = sequencia.nome.find('(');
     const auto proximo = [this, &con](const std::string& nome) {
-        return reserva_ ? reserva_->Proximo(con, nome) : con.PegarProximaSequence(nome);
+        if (reserva_) return reserva_->Proximo(con, nome);
+        if (reservaForaTransacao_ && !con.InTransaction()) return reservaForaTransacao_->Proximo(con, nome);
+        return con.PegarProximaSequence(nome);
     };
     if (abre == std::string::npos) return Variant(proximo(sequencia.nome));
     const auto fecha = sequencia.nome.find(')', abre);
@@ -534,6 +536,13 @@ void TnDMClientDataSet::SetBlocoSequencia(std::int64_t bloco) {
         reserva_.emplace(bloco);
     else
         reserva_.reset();
+}
+
+void TnDMClientDataSet::SetBlocoSequenciaForaTransacao(std::int64_t bloco) {
+    if (bloco > 1)
+        reservaForaTransacao_.emplace(bloco);
+    else
+        reservaForaTransacao_.reset();
 }
 
 void TnDMClientDataSet::EsvaziarSalvos() {

@@ -93,6 +93,10 @@ public:
     void SetBlocoSequencia(std::int64_t bloco);
     // The block draws while the block is over 1; nullptr otherwise.
     const ReservaSequencia* Reserva() const { return reserva_ ? &*reserva_ : nullptr; }
+    // Posts outside any transaction draw the sequence keys of new rows `bloco` at a time (1: one draw a
+    // row): a draw there is final. Inside a transaction a row draws its own, since a rollback would give a
+    // block back to the sequence while its values are still in hand.
+    void SetBlocoSequenciaForaTransacao(std::int64_t bloco);
     // Drops the rows already saved, here and in the details, keeping the module open: a bulk writer holds
     // one chunk at a time. Rows with changes not saved stay.
     void EsvaziarSalvos();
@@ -298,6 +302,7 @@ private:
     std::map<LinhaId, CodigosPropostos> codigosPropostos_;
     std::vector<std::string> sequencias_;
     std::optional<ReservaSequencia> reserva_;
+    std::optional<ReservaSequencia> reservaForaTransacao_;
     std::vector<Detalhe> detalhes_;
     std::vector<PaginaDetalhe> paginas_;
     std::vector<std::pair<std::string, LayoutCampo>> layouts_;

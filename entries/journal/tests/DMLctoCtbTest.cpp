@@ -432,6 +432,54 @@ TEST_F(DMLctoCtbGravacaoTest, ImportacaoNaoReleNaTransacaoOQueJaAchou) {
     fw::DestruirDMDefinitivo(dm);
 }
 
+// An import posting outside a transaction takes its keys a block at a time, and no key twice: beside a
+// screen drawing from the same sequence, nor after a save of it that a transaction undid (whose rows, drawn
+// there, go with the next save).
+TEST_F(DMLctoCtbGravacaoTest, ImportacaoForaDaTransacaoSorteiaChavesEmBloco) {
+    auto dm = fw::CriarDMNovo(fw::PegarNomeClasseLctoCtb());
+    auto& importacao = dynamic_cast<TVornDMLctoCtb&>(*dm);
+    importacao.SetImportacao(true);
+    importacao.Abrir();
+    auto& tela = fw::CriarDMComo<TVornDMLctoCtb>(fw::PegarNomeClasseLctoCtb());
+    tela.Abrir();
+    const auto postar = [&](int quantos) {
+        auto& ds = importacao.CDS();
+        for (int i = 0; i < quantos; ++i) {
+            ds.Append();
+            ds.FieldByName("DATALCTOCTB").SetValue(Variant(Data(2024, 3, 1 + i % 28)));
+            ds.FieldByName("CODIGOESTAB").SetValue(Variant(1));
+            ds.FieldByName("CONTACTBDEB").SetValue(Variant(11));
+            ds.FieldByName("CONTACTBCRED").SetValue(Variant(12));
+            ds.FieldByName("CODIGOHISTCTB").SetValue(Variant(1));
+            ds.FieldByName("VALORLCTOCTB").SetValue(Variant(fw::Decimal(100 + i)));
+            ds.Post();
+        }
+        importacao.Salvar();
+    };
+    {
+        RastroSQLite rastro(con);
+        postar(20);
+        if (rastro.Ativo()) EXPECT_EQ(rastro.Vezes("VORN_SEQUENCIA"), 1u) << rastro.Resumo();
+    }
+    Lancar(tela, "7.00");
+    {
+        fw::Transacao desfeita(con);
+        postar(3);
+    }
+    for (int i = 0; i < 5; ++i)
+        Lancar(tela, "8.00");
+    postar(5);
+    EXPECT_EQ(Lancamentos(), 34);
+    const auto linhas = fw::ExecutarSQL(
+        con,
+        "SELECT COUNT(*) FROM LCTOGER G WHERE G.CODIGOEMPRESA = 1 AND NOT EXISTS (SELECT 1 FROM LCTOCTB L "
+        "WHERE L.CODIGOEMPRESA = G.CODIGOEMPRESA AND L.CHAVELCTOCTB = G.CHAVELCTOCTB)",
+        {});
+    EXPECT_EQ(linhas->Valor(0, 0).AsInt64(), 0) << "every cost-centre line under its own entry";
+    EXPECT_EQ(sessao.SQL().PegarQtdRegistro("LCTOGER", "CODIGOEMPRESA = :e", {Variant(1)}), 68);
+    fw::DestruirDMDefinitivo(dm);
+}
+
 // The entry grid's default order is the key: its page walks the key's index and stops at the page, where
 // SQLite took the period's range for a narrow one and sorted every entry in it for each page.
 TEST_F(DMLctoCtbGravacaoTest, PaginaNaOrdemDaChaveLidaPeloIndiceDaChave) {
