@@ -355,7 +355,32 @@ void TVornDMLctoCtb::ValidarImportacaoLctoCtb() {
     FProviderTotaisDia = &provider;
 }
 
+// A bulk run checks its days once its last chunk is written; a single save checks its own rows.
 void TVornDMLctoCtb::ConferirTotaisDiaImportacao(fw::TnClientDataSet& ds) {
+    if (FTotaisDiaLotes) return SomarTotaisDiaImportacao(ds, *FTotaisDiaLotes);
+    TnTotaisDiaImportacaoLctoCtb totais;
+    SomarTotaisDiaImportacao(ds, totais);
+    totais.Conferir();
+}
+
+void TVornDMLctoCtb::IniciarGravacaoEmLotes() {
+    TnDMClientDataSet::IniciarGravacaoEmLotes();
+    FTotaisDiaLotes = std::make_shared<TnTotaisDiaImportacaoLctoCtb>();
+}
+
+void TVornDMLctoCtb::ConcluirGravacaoEmLotes() {
+    TnDMClientDataSet::ConcluirGravacaoEmLotes();
+    if (!FTotaisDiaLotes) return;
+    const auto totais = std::move(FTotaisDiaLotes);
+    totais->Conferir();
+}
+
+void TVornDMLctoCtb::EncerrarGravacaoEmLotes() noexcept {
+    FTotaisDiaLotes.reset();
+    TnDMClientDataSet::EncerrarGravacaoEmLotes();
+}
+
+void TVornDMLctoCtb::SomarTotaisDiaImportacao(fw::TnClientDataSet& ds, TnTotaisDiaImportacaoLctoCtb& totais) {
     const auto indice = [&ds](std::string_view nome) {
         const auto& campos = ds.Fields();
         for (std::size_t i = 0; i < campos.size(); ++i)
@@ -369,7 +394,6 @@ void TVornDMLctoCtb::ConferirTotaisDiaImportacao(fw::TnClientDataSet& ds) {
     const auto iCred = indice("CONTACTBCRED");
     const auto iValor = indice("VALORLCTOCTB");
     const auto temConta = [](const fw::Variant& v) { return !v.IsNull() && v.AsInt64() != 0; };
-    TnTotaisDiaImportacaoLctoCtb totais;
     fw::Alteracao alteracao;
     ds.LerAlteracoes(
         fw::AlteracoesLidas::SemExclusoes, {iEmpresa, iEstab, iData, iDeb, iCred, iValor}, alteracao, [&] {
@@ -381,7 +405,6 @@ void TVornDMLctoCtb::ConferirTotaisDiaImportacao(fw::TnClientDataSet& ds) {
                          temConta(v[iCred]), v[iValor].IsNull() ? fw::Decimal() : v[iValor].AsDecimal());
             return true;
         });
-    totais.Conferir();
 }
 
 } // namespace vorn

@@ -250,9 +250,18 @@ private:
     std::shared_ptr<class TnChecagemLctoCtb> FChecagemLctoCtb;
     // The provider whose apply checks an import's day totals.
     const fw::TnDataSetProvider* FProviderTotaisDia = nullptr;
+    // A bulk run's day totals, summed over its chunks: a day's one-sided entries may fall in two chunks.
+    std::shared_ptr<class TnTotaisDiaImportacaoLctoCtb> FTotaisDiaLotes;
     void ValidarRegrasLctoCtb();
     void ConferirTotaisDiaImportacao(fw::TnClientDataSet& ds);
+    void SomarTotaisDiaImportacao(fw::TnClientDataSet& ds, TnTotaisDiaImportacaoLctoCtb& totais);
 
+public:
+    void IniciarGravacaoEmLotes() override;
+    void ConcluirGravacaoEmLotes() override;
+    void EncerrarGravacaoEmLotes() noexcept override;
+
+private:
 public:
     // The checks of the row being posted, which the delete chain and the managerial split call too.
     TnChecagemLctoCtb& ChecagemLctoCtb();

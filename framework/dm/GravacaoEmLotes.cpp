@@ -28,9 +28,11 @@ GravacaoEmLotes::GravacaoEmLotes(TnDMClientDataSet& modulo, Salvar salvar, std::
     if (!modulo_.GetSessao().GetConexao().InTransaction())
         throw ENError("A gravação em lotes precisa de uma transação aberta.");
     modulo_.SetBlocoSequencia(static_cast<std::int64_t>(linhasPorLote_));
+    modulo_.IniciarGravacaoEmLotes();
 }
 
 GravacaoEmLotes::~GravacaoEmLotes() {
+    modulo_.EncerrarGravacaoEmLotes();
     modulo_.SetBlocoSequencia(1);
 }
 
@@ -45,6 +47,7 @@ void GravacaoEmLotes::LinhaPostada() {
 void GravacaoEmLotes::Concluir() {
     if (postadas_ > 0) GravarLote();
     ComParticipantes([this] {
+        modulo_.ConcluirGravacaoEmLotes();
         for (std::size_t i = participantes_.size(); i-- > 0;)
             participantes_[i]->Concluir(modulo_);
     });

@@ -100,6 +100,12 @@ public:
     // Drops the rows already saved, here and in the details, keeping the module open: a bulk writer holds
     // one chunk at a time. Rows with changes not saved stay.
     void EsvaziarSalvos();
+    // A bulk writer's run over chunks (GravacaoEmLotes): begins, has written its last chunk (still in its
+    // transaction: a check of the whole run raises here), and ends, written or not. For a module whose
+    // rules hold over the whole run rather than one chunk.
+    virtual void IniciarGravacaoEmLotes() {}
+    virtual void ConcluirGravacaoEmLotes() {}
+    virtual void EncerrarGravacaoEmLotes() noexcept {}
 
     // Replaces the declared selection this screen needs ("CodigoEmpresa;CodigoEstab"; "" for none).
     void SetVerificaSelecaoManual(std::string selecao) { verificaSelecaoManual_ = std::move(selecao); }

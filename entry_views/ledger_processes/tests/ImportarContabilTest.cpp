@@ -317,6 +317,35 @@ TEST_F(ImportarContabilTest, LancamentosComESemErrosPermitidos) {
         << r.mensagens[1];
 }
 
+// A day's one-sided entries balance over the whole import, wherever its chunks cut the day.
+TEST_F(ImportarContabilTest, DiaDeLancamentosUnilateraisEmDoisLotes) {
+    struct Caso {
+        const char* nome;
+        const char* dados;
+        std::string erro;
+        std::size_t gravados;
+    };
+    const Caso casos[] = {
+        {"the day balances over two chunks",
+         "L;1;10/03/2024;11;;100,00;1;A\nL;1;11/03/2024;13;11;5,00;1;B\nL;1;10/03/2024;;12;100,00;1;C\n", "",
+         3},
+        {"the day does not balance", "L;1;10/03/2024;11;;100,00;1;A\nL;1;10/03/2024;;12;90,00;1;B\n",
+         "Diferença", 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        con.ExecuteDirect("DELETE FROM LCTOCTB");
+        const auto r = Importar(c.dados, false, false, "lcto.nli", std::string("1"), 1);
+        const auto todas = r.erro + (r.mensagens.empty() ? "" : " " + r.mensagens.front());
+        if (c.erro.empty())
+            EXPECT_EQ(todas, "");
+        else
+            EXPECT_NE(todas.find(c.erro), std::string::npos) << todas;
+        EXPECT_EQ(Lancamentos().size(), c.gravados);
+        EXPECT_FALSE(con.InTransaction());
+    }
+}
+
 TEST_F(ImportarContabilTest, LancamentosComLinhasGerenciais) {
     // The second entry's line for centre 101 comes twice: the second one replaces the first.
     const std::string dados = "L;1;10/03/2024;11;12;100,00;1;Venda\n"
