@@ -36,7 +36,7 @@ public:
 
     void Configurar() override {
         if (!Processo().FindAction("ActConfigurarCxGrid"))
-            Processo().AddAction("ActConfigurarCxGrid", "ActConfigurarCxGrid", [](fw::TnAction&) {});
+            Processo().AddAction("ActConfigurarCxGrid", "Configurar Grade", [](fw::TnAction&) {});
     }
 
 protected:
