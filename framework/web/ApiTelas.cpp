@@ -148,11 +148,14 @@ TnDMClientDataSet& Detalhe(TnDMClientDataSet& mestre, std::string_view classe) {
     throw EWeb(404, fmt::format("{} não é um detalhe de {}", classe, mestre.NomeClasse()));
 }
 
-Alvo ResolverAlvo(ContextoWeb& ctx, bool detalhe) {
+// The screen of the path: the master, or its detail `niveis` down (a detail's own detail is the second).
+Alvo ResolverAlvo(ContextoWeb& ctx, std::size_t niveis) {
     const auto& partes = ctx.pedido.partes;
     auto& aberta = AbertaOuAbrir(ctx, partes.at(0));
-    auto& tela = detalhe ? Detalhe(*aberta.tela, partes.at(1)) : *aberta.tela;
-    return {aberta, tela, {partes.begin() + (detalhe ? 2 : 1), partes.end()}};
+    auto* tela = aberta.tela;
+    for (std::size_t i = 1; i <= niveis; ++i)
+        tela = &Detalhe(*tela, partes.at(i));
+    return {aberta, *tela, {partes.begin() + static_cast<std::ptrdiff_t>(niveis + 1), partes.end()}};
 }
 
 // ---- JSON of values, states and definitions ----
@@ -434,13 +437,8 @@ void LocalizarChave(Sessao& sessao, TnDMClientDataSet& tela, const nlohmann::jso
 
 using OperacaoTela = RespostaWeb (*)(ContextoWeb&, Alvo&);
 
-template <OperacaoTela Op> RespostaWeb NaTela(ContextoWeb& ctx) {
-    auto alvo = ResolverAlvo(ctx, false);
-    return Op(ctx, alvo);
-}
-
-template <OperacaoTela Op> RespostaWeb NoDetalhe(ContextoWeb& ctx) {
-    auto alvo = ResolverAlvo(ctx, true);
+template <OperacaoTela Op, std::size_t Niveis> RespostaWeb NoNivel(ContextoWeb& ctx) {
+    auto alvo = ResolverAlvo(ctx, Niveis);
     return Op(ctx, alvo);
 }
 
@@ -1086,15 +1084,19 @@ RespostaWeb Fechar(ContextoWeb& ctx) {
         {{"fechada", FecharTelaWeb(ctx.GetSessao(), ctx.pedido.partes.at(0), TagPedida(ctx))}});
 }
 
-// Each call on a screen also serves its details at .../details/{detalhe}/... .
+// Each call on a screen also serves its details at .../details/{detalhe}/... and their own details at
+// .../details/{detalhe}/details/{subdetalhe}/... .
 struct RotasTela {
     RegistrarRota tela;
     RegistrarRota detalhe;
+    RegistrarRota subdetalhe;
 };
 
 template <OperacaoTela Op> RotasTela Rotas(const char* metodo, const std::string& sufixo) {
-    return {RegistrarRota{{metodo, "/api/screens/{classe}" + sufixo, &NaTela<Op>}},
-            RegistrarRota{{metodo, "/api/screens/{classe}/details/{detalhe}" + sufixo, &NoDetalhe<Op>}}};
+    return {RegistrarRota{{metodo, "/api/screens/{classe}" + sufixo, &NoNivel<Op, 0>}},
+            RegistrarRota{{metodo, "/api/screens/{classe}/details/{detalhe}" + sufixo, &NoNivel<Op, 1>}},
+            RegistrarRota{{metodo, "/api/screens/{classe}/details/{detalhe}/details/{subdetalhe}" + sufixo,
+                           &NoNivel<Op, 2>}}};
 }
 
 const RegistrarRota rotaAbrirPorAcao{{"GET", "/api/screens", &AbrirPorAcao}};

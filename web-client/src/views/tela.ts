@@ -187,6 +187,8 @@ export class VistaTela implements Vista {
     titulo?: string,
     // A detail's rows belong to its master's current row: the master moves to its selected row first.
     private readonly posicionarMestre: (() => Promise<void>) | null = null,
+    // 0: a screen; 1: its detail; 2: a detail's own detail.
+    private readonly nivel = 0,
   ) {
     this.def = def;
     this.estado = def;
@@ -326,7 +328,8 @@ export class VistaTela implements Vista {
     const form = this.montarForm();
     const linhaAviso = h('div', { class: 'linha-aviso' }, ...this.opcoesFiltro(), this.contagem, this.filtroAtivo, this.aviso);
     const partes: Node[] = [this.barraAcoes, linhaAviso, h('div', { class: 'corpo-tela' }, gradeEl, form), this.cartoesEl];
-    if (this.def.detalhes.length && !this.posicionarMestre) partes.push(this.montarDetalhes());
+    // A detail's own details are tabs under it too; deeper ones are not offered (the server serves two levels).
+    if (this.def.detalhes.length && this.nivel < 2) partes.push(this.montarDetalhes());
     if (this.def.camposDefinicao.some((d) => d.layout) && !this.posicionarMestre) {
       this.gradesConteudo = new GradesConteudo(this.api);
       this.digitacao = DigitacaoLancamento.para(this.api, this.def.camposDefinicao);
@@ -491,7 +494,12 @@ export class VistaTela implements Vista {
     const apiDetalhe = this.api.detalhe(d.classe);
     await this.posicionar();
     const def = await apiDetalhe.definicao();
-    d.vista = new VistaTela(apiDetalhe, def, def.caption, () => this.posicionar());
+    // A detail's detail first puts this detail's master on its row, then this detail on its own.
+    const posicionar = async () => {
+      await this.posicionarMestre?.();
+      await this.posicionar();
+    };
+    d.vista = new VistaTela(apiDetalhe, def, def.caption, posicionar, this.nivel + 1);
     d.painel.replaceChildren(d.vista.el);
     if (d.botao) d.botao.textContent = d.vista.titulo;
   }
