@@ -4,10 +4,14 @@
 // adds over it what its roads need (batches, cost centres, currencies, entries).
 
 #include "framework/db/Conexao.h"
+#include "framework/db/RowSet.h"
 #include "framework/session/Sessao.h"
 #include "tests/support/UsuarioTeste.h"
 
 #include <fmt/format.h>
+
+#include <initializer_list>
+#include <string>
 
 namespace fw::teste {
 
@@ -48,6 +52,22 @@ inline void LimitarUsuarioAbrilRegrasLcto(Sessao& sessao) {
                                       "DATAFINALLCTOUSU = '2024-04-30' WHERE CODIGOEMPRESA = 1");
     sessao.Direitos().SetControlaDireitos(true);
     sessao.Direitos().Revogar("DireitoLctoCtb");
+}
+
+// Every value the queries answer, a row a line and "|" after each query ("-" for a null): what a refused run
+// must leave as it found it.
+inline std::string ValoresDasConsultas(Conexao& con, std::initializer_list<const char*> consultas) {
+    std::string texto;
+    for (const char* sql : consultas) {
+        const auto rs = con.ExecuteQuery(sql);
+        for (const auto& l : rs->Linhas()) {
+            for (const auto& v : l)
+                texto += (v.IsNull() ? std::string("-") : v.AsString()) + ";";
+            texto += "\n";
+        }
+        texto += "|";
+    }
+    return texto;
 }
 
 } // namespace fw::teste

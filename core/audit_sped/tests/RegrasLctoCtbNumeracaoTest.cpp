@@ -99,22 +99,14 @@ struct AmbienteNumeracao {
 
     // Every stored value the roads write, to tell that a refusal wrote nothing.
     std::string Estado() {
-        std::string texto;
-        for (const char* sql :
-             {"SELECT CHAVELCTOCTB, DATALCTOCTB, CODIGOESTAB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, "
-              "TRANSCTB, "
-              "CODIGOMOEDA, COTACAOMOEDA, VALORLCTOMOEDA FROM LCTOCTB WHERE CODIGOEMPRESA = 1 ORDER BY "
-              "CHAVELCTOCTB",
-              "SELECT CHAVELCTOCTB, VALORLCTOGERMOEDA FROM LCTOGER WHERE CODIGOEMPRESA = 1 ORDER BY "
-              "CHAVELCTOCTB",
-              "SELECT COUNT(*) FROM LCTOCTBRELACLCDPR WHERE CODIGOEMPRESA = 1"}) {
-            const auto rs = con.ExecuteQuery(sql);
-            for (const auto& l : rs->Linhas())
-                for (const auto& v : l)
-                    texto += (v.IsNull() ? std::string("-") : v.AsString()) + ";";
-            texto += "|";
-        }
-        return texto;
+        return fw::teste::ValoresDasConsultas(
+            con, {"SELECT CHAVELCTOCTB, DATALCTOCTB, CODIGOESTAB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, "
+                  "TRANSCTB, "
+                  "CODIGOMOEDA, COTACAOMOEDA, VALORLCTOMOEDA FROM LCTOCTB WHERE CODIGOEMPRESA = 1 ORDER BY "
+                  "CHAVELCTOCTB",
+                  "SELECT CHAVELCTOCTB, VALORLCTOGERMOEDA FROM LCTOGER WHERE CODIGOEMPRESA = 1 ORDER BY "
+                  "CHAVELCTOCTB",
+                  "SELECT COUNT(*) FROM LCTOCTBRELACLCDPR WHERE CODIGOEMPRESA = 1"});
     }
 
     // The process's refusal, or "" when it ran without an error.

@@ -80,19 +80,12 @@ struct AmbienteRegrasPlano {
 
     // The entries and the chart: what a refusal must leave as it was.
     std::string Estado() {
-        std::string texto;
-        for (const char* sql :
-             {"SELECT CHAVELCTOCTB, CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB WHERE CODIGOEMPRESA "
-              "= "
-              "1 ORDER BY 1",
-              "SELECT CONTACTB, TIPOCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 ORDER BY 1"}) {
-            const auto rs = con.ExecuteQuery(sql);
-            for (const auto& l : rs->Linhas())
-                for (const auto& v : l)
-                    texto += (v.IsNull() ? std::string("-") : v.AsString()) + ";";
-            texto += "|";
-        }
-        return texto;
+        return fw::teste::ValoresDasConsultas(
+            con,
+            {"SELECT CHAVELCTOCTB, CODIGOESTAB, CONTACTBDEB, CONTACTBCRED FROM LCTOCTB WHERE CODIGOEMPRESA "
+             "= "
+             "1 ORDER BY 1",
+             "SELECT CONTACTB, TIPOCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 ORDER BY 1"});
     }
 
     fw::teste::BancoTeste banco{fw::teste::comEsquema};

@@ -78,20 +78,12 @@ struct AmbienteRegrasAlteracoes {
 
     // Every stored value the processes change, to tell that a refusal wrote nothing.
     std::string Estado() {
-        std::string texto;
-        for (const char* sql :
-             {"SELECT CHAVELCTOCTB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOESTAB, CODIGOHISTCTB, "
-              "COMPLHIST, TRANSCTB, TIPOLANCAMENTO FROM LCTOCTB ORDER BY CHAVELCTOCTB",
-              "SELECT CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, CONTACTB, DATALCTOCTB, VALORLCTOGER, "
-              "ORIGEMDADO FROM LCTOGER ORDER BY 1, 2, 3"}) {
-            const auto rs = con.ExecuteQuery(sql);
-            for (const auto& l : rs->Linhas()) {
-                for (const auto& v : l)
-                    texto += (v.IsNull() ? std::string("-") : v.AsString()) + ";";
-                texto += "\n";
-            }
-        }
-        return texto;
+        return fw::teste::ValoresDasConsultas(
+            con,
+            {"SELECT CHAVELCTOCTB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOESTAB, CODIGOHISTCTB, "
+             "COMPLHIST, TRANSCTB, TIPOLANCAMENTO FROM LCTOCTB ORDER BY CHAVELCTOCTB",
+             "SELECT CHAVELCTOCTB, NATURLCTOCTB, CODIGOCENTROCUSTO, CONTACTB, DATALCTOCTB, VALORLCTOGER, "
+             "ORIGEMDADO FROM LCTOGER ORDER BY 1, 2, 3"});
     }
 
     // A process run from its panel: "" when it ran without an error, else "item: text" of the refusal (item

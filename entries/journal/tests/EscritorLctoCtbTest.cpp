@@ -55,15 +55,10 @@ struct AmbienteEscritorLcto {
 
     // Every stored value of the entries, to tell that a refusal wrote nothing.
     std::string Estado() {
-        const auto rs =
-            con.ExecuteQuery("SELECT CHAVELCTOCTB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOESTAB, "
-                             "CODIGOHISTCTB, TRANSCTB, CODIGOLOTECTB, LCTOCONCILDEB "
-                             "FROM LCTOCTB WHERE CODIGOEMPRESA = 1 ORDER BY CHAVELCTOCTB");
-        std::string texto;
-        for (const auto& l : rs->Linhas())
-            for (const auto& v : l)
-                texto += (v.IsNull() ? std::string("-") : v.AsString()) + ";";
-        return texto;
+        return fw::teste::ValoresDasConsultas(
+            con, {"SELECT CHAVELCTOCTB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOESTAB, "
+                  "CODIGOHISTCTB, TRANSCTB, CODIGOLOTECTB, LCTOCONCILDEB "
+                  "FROM LCTOCTB WHERE CODIGOEMPRESA = 1 ORDER BY CHAVELCTOCTB"});
     }
 
     fw::teste::BancoTeste banco{fw::teste::comEsquema, fw::teste::PreparoDemoIrmaos()};
