@@ -7,6 +7,7 @@
 #include "entries/journal/EscritorLctoCtb.h"
 #include "entries/managerial_balances/VornDMLctoGer_U.h"
 #include "entries/managerial_balances/nDMContabilizaContabil_U.h"
+#include "framework/accounting/ContasNovasPlanoEspec.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Log.h"
 #include "framework/base/Texto.h"
@@ -90,25 +91,10 @@ constexpr std::array<const char*, 7> kColunasLctoGerOlvarnCTB{
 void PreencherPadroesContaOlvarnCTB(fw::TnClientDataSet& ds) {
     const auto& tipo = ds.FieldByName("TIPOCONTA");
     const bool sintetica = !tipo.IsNull() && tipo.AsInt64() == 1;
-    const auto& natureza = ds.FieldByName("NATURSALDO");
+    auto& natureza = ds.FieldByName("NATURSALDO");
     const int naturSaldo = !natureza.IsNull() && natureza.AsInt64() < 0 ? -1 : 1;
-    for (const auto& [campo, valor] :
-         std::vector<std::pair<const char*, Variant>>{{"NATURSALDO", Variant(naturSaldo)},
-                                                      {"TIPOCONTACALC", Variant(1)},
-                                                      {"EMITIRBALANCO", Variant(sintetica ? 1 : 2)},
-                                                      {"CTRLSALDO", Variant(2)},
-                                                      {"TIPOCOTACAO", Variant(1)},
-                                                      {"COTACAO", Variant(1)},
-                                                      {"CONTAIMOB", Variant("0")},
-                                                      {"NATURIMOB", Variant(naturSaldo)},
-                                                      {"TIPOENCARGO", Variant(1)},
-                                                      {"TAXAENCARGO", Variant(0)},
-                                                      {"LIMITEENCARGO", Variant(0)},
-                                                      {"TIPOCONTROLECONTABIL", Variant("LN")},
-                                                      {"AJUSTEVALORPRESENTE", Variant("0")},
-                                                      {"AJUSTEPATRIMONIAL", Variant("0")},
-                                                      {"IMPAIRMENT", Variant("0")}})
-        if (auto* f = ds.FindField(campo); f && f->IsNull()) f->SetValue(valor);
+    if (natureza.IsNull()) natureza.SetValue(Variant(naturSaldo));
+    fw::CompletarContaImportada(ds, sintetica, naturSaldo);
 }
 
 std::string NomeLinhaOlvarnCTB(int empresa, std::int64_t chaveOrigem) {

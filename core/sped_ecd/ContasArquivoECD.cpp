@@ -3,6 +3,7 @@
 #include "core/sped_ecd/GravadorECD.h"
 #include "core/sped_ecd/ImportadorECD.h"
 #include "core/sped_ecd/VornECDRegIFactory.h"
+#include "framework/accounting/ContasNovasPlanoEspec.h"
 #include "framework/base/Decimal.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
@@ -346,23 +347,7 @@ ContasGravadasECD GravarContasArquivoECD(fw::Sessao& sessao, int empresa, int es
             ds.FieldByName("NATURSALDO").SetValue(Variant(c.natureza < 0 ? -1 : 1));
             ds.FieldByName("APELIDOCONTA").SetValue(ApelidoDaContaECD(c));
             // What the older import gave every account it created, for the register's required fields.
-            const int natureza = c.natureza < 0 ? -1 : 1;
-            for (const auto& [campo, valor] :
-                 std::vector<std::pair<const char*, Variant>>{{"TIPOCONTACALC", Variant(1)},
-                                                              {"EMITIRBALANCO", Variant(c.sintetica ? 1 : 2)},
-                                                              {"CTRLSALDO", Variant(2)},
-                                                              {"TIPOCOTACAO", Variant(1)},
-                                                              {"COTACAO", Variant(1)},
-                                                              {"CONTAIMOB", Variant("0")},
-                                                              {"NATURIMOB", Variant(natureza)},
-                                                              {"TIPOENCARGO", Variant(1)},
-                                                              {"TAXAENCARGO", Variant(0)},
-                                                              {"LIMITEENCARGO", Variant(0)},
-                                                              {"TIPOCONTROLECONTABIL", Variant("LN")},
-                                                              {"AJUSTEVALORPRESENTE", Variant("0")},
-                                                              {"AJUSTEPATRIMONIAL", Variant("0")},
-                                                              {"IMPAIRMENT", Variant("0")}})
-                if (auto* f = ds.FindField(campo); f && f->IsNull()) f->SetValue(valor);
+            fw::CompletarContaImportada(ds, c.sintetica, c.natureza < 0 ? -1 : 1);
             ds.Post();
             plano.Salvar();
             plano.EsvaziarSalvos();

@@ -99,4 +99,22 @@ void ContasNovasPlanoEspec::Incluir(std::string_view registro, const CamposValor
     }
 }
 
+void CompletarContaImportada(TnClientDataSet& ds, bool sintetica, int natureza) {
+    for (const auto& [campo, valor] : CamposValores{{"TIPOCONTACALC", Variant(1)},
+                                                    {"EMITIRBALANCO", Variant(sintetica ? 1 : 2)},
+                                                    {"CTRLSALDO", Variant(2)},
+                                                    {"TIPOCOTACAO", Variant(1)},
+                                                    {"COTACAO", Variant(1)},
+                                                    {"CONTAIMOB", Variant("0")},
+                                                    {"NATURIMOB", Variant(natureza)},
+                                                    {"TIPOENCARGO", Variant(1)},
+                                                    {"TAXAENCARGO", Variant(0)},
+                                                    {"LIMITEENCARGO", Variant(0)},
+                                                    {"TIPOCONTROLECONTABIL", Variant("LN")},
+                                                    {"AJUSTEVALORPRESENTE", Variant("0")},
+                                                    {"AJUSTEPATRIMONIAL", Variant("0")},
+                                                    {"IMPAIRMENT", Variant("0")}})
+        if (auto* f = ds.FindField(campo); f && f->IsNull()) f->SetValue(valor);
+}
+
 } // namespace fw

@@ -18,7 +18,14 @@
 namespace fw {
 
 class Sessao;
+class TnClientDataSet;
 class TnDMClientDataSet;
+
+// The values an account an import creates takes in the register's fields the file does not give (calculation,
+// balance control, quotation, fixed assets, charges, control kind, adjustments), each only while the field is
+// empty: `sintetica` decides where the balance sheet shows it, `natureza` (the balance's nature, -1 or 1) the
+// fixed-asset nature.
+void CompletarContaImportada(TnClientDataSet& ds, bool sintetica, int natureza);
 
 class ContasNovasPlanoEspec {
 public:
