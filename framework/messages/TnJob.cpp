@@ -121,6 +121,12 @@ bool TnJob::AguardarEvento(std::int64_t n, std::chrono::milliseconds limite) con
     return ultimoEvento_ > n;
 }
 
+bool TnJob::AguardarFimOuPergunta(std::chrono::milliseconds limite) const {
+    std::unique_lock lock(mutex_);
+    return mudou_.wait_for(
+        lock, limite, [&] { return EhEstadoFinal(estado_) || estado_ == EstadoJob::AguardandoResposta; });
+}
+
 bool TnJob::Iniciar() {
     std::lock_guard lock(mutex_);
     if (estado_ != EstadoJob::Aguardando) return false;

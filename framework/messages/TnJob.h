@@ -117,6 +117,9 @@ public:
     // Waits until there is an event above n (at once when the job has ended) or the time runs out; true
     // when there is one.
     bool AguardarEvento(std::int64_t n, std::chrono::milliseconds limite) const;
+    // Waits until the job has ended or waits for an answer, or the time runs out; true when it has. Progress
+    // does not end the wait: a client waiting for the end is not woken by every step.
+    bool AguardarFimOuPergunta(std::chrono::milliseconds limite) const;
 
     // The job's thread. Aguardando -> Executando; false (nothing changes) when it was cancelled before.
     bool Iniciar();

@@ -1,5 +1,8 @@
 // The job calls of the web API: a run's state and events, its question, its cancel, and its results.
-//   GET    /api/jobs/{id}?apos=N    the summary with "eventos" after N (0 when missing); once the job ended,
+//   GET    /api/jobs/{id}?apos=N&aguardar=MS    the summary with "eventos" after N (0 when missing); with
+//          aguardar, a run going on without a question is first waited for until it ends or asks, MS at most
+//          (and no longer than the server's bound; past the session's number of waiting calls, not at all:
+//          the answer then comes at once as without it); once the job ended,
 //          "resultadosPublicados": [{"id", "caption", "linhas", "acoesDe"}], the results the process
 //          published beside its declared ones (ResultadosPublicados.h), those of companies the user may not
 //          see left out; "acoesDe" names the declared result whose row actions their rows take ("" for none);
@@ -33,9 +36,14 @@
 #include "framework/web/GradeEditavelWeb.h"
 #include "framework/web/JobsWeb.h"
 #include "framework/web/RotasWeb.h"
+#include "framework/web/ServidorWeb.h"
+#include "framework/web/SessoesWeb.h"
 #include "framework/web/TelasResultadoWeb.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fmt/format.h>
+#include <mutex>
 #include <optional>
 
 namespace fw::web {
@@ -107,7 +115,48 @@ nlohmann::json Resumo(ContextoWeb& ctx, TnJob& job) {
     return json;
 }
 
+std::size_t LerNaoNegativo(ContextoWeb& ctx, std::string_view nome, std::int64_t padrao) {
+    const auto valor = ctx.pedido.ConsultaInteiro(nome).value_or(padrao);
+    if (valor < 0) throw EWeb(400, fmt::format("O parâmetro \"{}\" não pode ser negativo", nome));
+    return static_cast<std::size_t>(valor);
+}
+
+// One of the session's places for a waiting status call, held with the session's lock let go, so that the
+// session's other calls (the cancel of this run, another screen) go on meanwhile. The lock is taken back
+// before the place is.
+class EsperaForaDaSessaoApiJobs {
+public:
+    EsperaForaDaSessaoApiJobs(JobsWeb& jobs, std::mutex& travaSessao) : jobs_(jobs), trava_(travaSessao) {
+        trava_.unlock();
+    }
+    ~EsperaForaDaSessaoApiJobs() {
+        trava_.lock();
+        jobs_.LiberarEspera();
+    }
+    EsperaForaDaSessaoApiJobs(const EsperaForaDaSessaoApiJobs&) = delete;
+    EsperaForaDaSessaoApiJobs& operator=(const EsperaForaDaSessaoApiJobs&) = delete;
+
+private:
+    JobsWeb& jobs_;
+    std::mutex& trava_;
+};
+
+// The wait of "aguardar": on the job's own handle, which a forget or the session's end meanwhile leaves
+// alive; the job is found again by its id afterwards.
+void AguardarFimOuPerguntaDaRota(ContextoWeb& ctx) {
+    const auto pedido = std::chrono::milliseconds(LerNaoNegativo(ctx, "aguardar", 0));
+    const auto limite = std::min(pedido, ctx.servidor.esperaMaximaJob);
+    if (limite.count() <= 0) return;
+    auto& jobs = ctx.GetSessao().Servico<JobsWeb>();
+    const auto job = JobDaRota(ctx).JobCompartilhado();
+    if (job->AguardarFimOuPergunta(std::chrono::milliseconds(0))) return;
+    if (!jobs.ReservarEspera(ctx.servidor.esperasJobPorSessao)) return;
+    EsperaForaDaSessaoApiJobs espera(jobs, ctx.GetSessaoWeb().Mutex());
+    job->AguardarFimOuPergunta(limite);
+}
+
 RespostaWeb LerJob(ContextoWeb& ctx) {
+    AguardarFimOuPerguntaDaRota(ctx);
     auto& jobWeb = JobDaRota(ctx);
     auto& job = jobWeb.Job();
     const auto apos = ctx.pedido.ConsultaInteiro("apos").value_or(0);
@@ -157,12 +206,6 @@ RespostaWeb Esquecer(ContextoWeb& ctx) {
 
 TnClientDataSet& ResultadoDaRota(ContextoWeb& ctx) {
     return ResultadoDoJob(ctx.GetSessao(), ctx.pedido.partes.at(0), ctx.pedido.partes.at(1));
-}
-
-std::size_t LerNaoNegativo(ContextoWeb& ctx, std::string_view nome, std::int64_t padrao) {
-    const auto valor = ctx.pedido.ConsultaInteiro(nome).value_or(padrao);
-    if (valor < 0) throw EWeb(400, fmt::format("O parâmetro \"{}\" não pode ser negativo", nome));
-    return static_cast<std::size_t>(valor);
 }
 
 // How the grid sums the result's rows (see ResultadoProcesso::totaisGrade and sinteticas); a dataset the

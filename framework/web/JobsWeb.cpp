@@ -47,7 +47,7 @@ void ExecutarProcesso(TnDMPowerParam& processo, Sessao& sessao, std::vector<Pedi
 
 } // namespace
 
-JobWeb::JobWeb(std::unique_ptr<TnJob> job, std::unique_ptr<Sessao> sessao, PtrDM processo)
+JobWeb::JobWeb(std::shared_ptr<TnJob> job, std::unique_ptr<Sessao> sessao, PtrDM processo)
     : job_(std::move(job)), sessao_(std::move(sessao)), processo_(std::move(processo)) {}
 
 JobWeb::~JobWeb() {
@@ -137,6 +137,16 @@ JobWeb& JobsWeb::Achar(std::string_view id) {
     const auto it = jobs_.find(id);
     if (it == jobs_.end()) throw EWeb(404, "Job não encontrado");
     return *it->second;
+}
+
+bool JobsWeb::ReservarEspera(int limite) {
+    if (esperas_ >= limite) return false;
+    ++esperas_;
+    return true;
+}
+
+void JobsWeb::LiberarEspera() {
+    --esperas_;
 }
 
 void JobsWeb::Esquecer(std::string_view id) {

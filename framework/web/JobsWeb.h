@@ -28,13 +28,15 @@ namespace fw::web {
 
 class JobWeb {
 public:
-    JobWeb(std::unique_ptr<TnJob> job, std::unique_ptr<Sessao> sessao, PtrDM processo);
+    JobWeb(std::shared_ptr<TnJob> job, std::unique_ptr<Sessao> sessao, PtrDM processo);
     // Cancels the run and waits for its thread, then frees the process on its own session.
     ~JobWeb();
     JobWeb(const JobWeb&) = delete;
     JobWeb& operator=(const JobWeb&) = delete;
 
     TnJob& Job() { return *job_; }
+    // The job for a wait outside the session's lock: it outlives a forget or the session's end meanwhile.
+    std::shared_ptr<const TnJob> JobCompartilhado() const { return job_; }
     bool Terminou() const { return EhEstadoFinal(job_->Estado()); }
     // The process, for reading its results; raises EWeb 409 while the job runs (its thread owns it).
     TnDMPowerParam& ProcessoTerminado();
@@ -51,7 +53,7 @@ public:
     void PedirParada();
 
 private:
-    std::unique_ptr<TnJob> job_;
+    std::shared_ptr<TnJob> job_;
     std::unique_ptr<Sessao> sessao_;
     PtrDM processo_;
     // Written by the run's thread before the job ends, read only after.
@@ -82,9 +84,14 @@ public:
     JobWeb& Achar(std::string_view id);
     // Forgets an ended job; EWeb 409 while it runs, 404 when unknown.
     void Esquecer(std::string_view id);
+    // The session's status calls waiting for a run's end (ApiJobs.cpp), under the session's lock: a place
+    // while fewer than `limite` wait; each place taken is given back once.
+    bool ReservarEspera(int limite);
+    void LiberarEspera();
 
 private:
     Sessao& sessao_;
+    int esperas_ = 0;
     std::map<std::string, std::unique_ptr<JobWeb>, std::less<>> jobs_;
 };
 

@@ -51,6 +51,11 @@ struct OpcoesServidorWeb {
     int trabalhadores = 64;
     // Connections the system queues before they are accepted.
     int filaConexoes = 256;
+    // A run's status call may wait for the run to end or ask (GET /api/jobs/{id}?aguardar=ms), so that the
+    // browser hears of it at once: at most this long, and at most this many such calls of one session at a
+    // time (a further one answers at once). A waiting call holds a worker, but not its session.
+    std::chrono::milliseconds esperaMaximaJob = std::chrono::seconds(1);
+    int esperasJobPorSessao = 4;
     // What one user may hold (sessions, uploads, globals) and the back-off of failed logins.
     LimitesWeb limites;
     // The main menu form as JSON for GET /api/menu (status bar, toolbar, top menus), made on the session.

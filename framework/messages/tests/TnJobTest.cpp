@@ -221,6 +221,28 @@ TEST(TnJobTest, PerguntasRespondidasDeOutraThread) {
     }
 }
 
+TEST(TnJobTest, EsperaDoFimOuDaPerguntaNaoAcabaNoProgresso) {
+    TnJob job("X", 1);
+    job.Iniciar();
+    job.AdicionarEvento(EventoProgresso{1, 10, "Lendo"});
+    EXPECT_FALSE(job.AguardarFimOuPergunta(1ms)) << "progress alone";
+
+    DialogosJob dialogos(job);
+    auto trabalho = std::async(std::launch::async, [&] {
+        const auto botao = dialogos.Perguntar({"Continuar", "Continuar?", TipoDialogo::Confirmacao, {"Sim"}});
+        job.AdicionarEvento(EventoProgresso{2, 10, "Gravando"});
+        job.Finalizar(EstadoJob::Concluido, json{});
+        return botao;
+    });
+    ASSERT_TRUE(job.AguardarFimOuPergunta(60s));
+    ASSERT_TRUE(job.PerguntaAtual()) << "the question ends the wait";
+    EXPECT_TRUE(job.AguardarFimOuPergunta(0ms)) << "while it is pending";
+    job.Responder(job.PerguntaAtual()->numero, 0);
+    ASSERT_TRUE(job.AguardarFimOuPergunta(60s));
+    EXPECT_EQ(job.Estado(), EstadoJob::Concluido);
+    EXPECT_EQ(trabalho.get(), 0);
+}
+
 TEST(TnJobTest, ArquivoForaDaPastaDeDadosERecusado) {
     teste::PastaTemporaria pasta;
     PastaDados dados(pasta.Caminho());

@@ -24,8 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <thread>
 #include <tuple>
@@ -1280,6 +1282,140 @@ TEST_F(ApiProcessosTest, ExportacaoDoDocumentoEmPdfEXlsx) {
     EXPECT_EQ(exportar("Cds9", "pdf").status, 404);
     EXPECT_EQ(exportar("cdsNaoExiste", "pdf").status, 404);
     EXPECT_EQ(exportar("cdsDoc", "doc").status, 400);
+}
+
+// A run's status call that waits for the run's end or question (GET /api/jobs/{id}?aguardar=ms): it answers
+// as soon as the run asks or ends, not at its progress; it leaves the session's other calls free meanwhile;
+// past the session's places it answers at once; and it never waits past the server's bound.
+using namespace std::chrono_literals;
+
+const DeclaracaoProcesso& DeclaracaoAteCancelarWeb() {
+    static const DeclaracaoProcesso declaracao{
+        .caption = "Processo até Cancelar",
+        .menus = {{.categoria = "99 Testes", .caption = "Processo até Cancelar"}},
+    };
+    return declaracao;
+}
+
+// Reports progress until it is cancelled.
+class TTesteDPAteCancelarWeb : public TnDMPowerParam {
+public:
+    explicit TTesteDPAteCancelarWeb(Sessao& sessao) : TnDMPowerParam(sessao, DeclaracaoAteCancelarWeb()) {}
+
+protected:
+    void ExecutarProcesso() override {
+        Progresso().Iniciar(1000000, "Trabalhando");
+        for (;;) {
+            VerificarCancelamento();
+            Progresso().Avancar();
+            std::this_thread::sleep_for(2ms);
+        }
+    }
+};
+
+const RegistrarClasse<TTesteDPAteCancelarWeb> regAteCancelarWeb{
+    "TTesteDPAteCancelarWeb", "TnDMPowerParam",
+    AcoesDoProcesso(DeclaracaoAteCancelarWeb(), "TTesteDPAteCancelarWeb")};
+
+std::string IniciarClasse(ClienteWeb& cliente, const std::string& classe, const nlohmann::json& params) {
+    const auto r = cliente.Post("/api/processes/" + classe + "/run", {{"params", params}});
+    EXPECT_EQ(r.status, 202) << r.corpo;
+    return r.json.value("job", "");
+}
+
+std::future<RespostaWebTeste> PedirAguardando(ClienteWeb cliente, const std::string& id, int ms) {
+    return std::async(std::launch::async, [cliente, id, ms]() mutable {
+        return cliente.Get(fmt::format("/api/jobs/{}?aguardar={}", id, ms));
+    });
+}
+
+bool Pronta(const std::future<RespostaWebTeste>& f) {
+    return f.wait_for(0s) == std::future_status::ready;
+}
+
+OpcoesServidorWeb ComEspera(std::chrono::milliseconds maxima, int porSessao) {
+    OpcoesServidorWeb opcoes;
+    opcoes.esperaMaximaJob = maxima;
+    opcoes.esperasJobPorSessao = porSessao;
+    return opcoes;
+}
+
+TEST(ApiJobsEsperaTest, RespondeNaPerguntaENoFim) {
+    PastaDadosTeste dados;
+    // A bound far beyond any run here: only the question and the end can answer these calls.
+    ServidorWebTeste servidor(ComEspera(10min, 4));
+    auto cliente = servidor.ClienteAdministrador();
+    const auto id = IniciarClasse(cliente, "TTesteDPProcessoWeb", {{"pQuantidade", "3"}});
+    const auto pergunta = cliente.Get("/api/jobs/" + id + "?aguardar=600000");
+    ASSERT_EQ(pergunta.status, 200) << pergunta.corpo;
+    EXPECT_EQ(pergunta.json["estado"], "aguardandoResposta");
+    const auto numero = pergunta.json["pergunta"]["numero"].get<std::int64_t>();
+    // The progress that led to the question came with it.
+    bool comProgresso = false;
+    for (const auto& e : pergunta.json["eventos"])
+        comProgresso = comProgresso || e["tipo"] == "progresso";
+    EXPECT_TRUE(comProgresso) << pergunta.corpo;
+
+    ASSERT_EQ(cliente.Post("/api/jobs/" + id + "/answer", {{"pergunta", numero}, {"resposta", 0}}).status,
+              200);
+    const auto fim = cliente.Get(fmt::format("/api/jobs/{}?apos={}&aguardar=600000", id, numero));
+    ASSERT_EQ(fim.status, 200) << fim.corpo;
+    EXPECT_EQ(fim.json["estado"], "concluido");
+    EXPECT_TRUE(fim.json.contains("resultadosPublicados")) << "the summary of an ended job";
+    EXPECT_EQ(cliente.Get("/api/jobs/" + id + "/results/cdsResultado?limit=10").json["total"], 4);
+    // An ended job answers at once.
+    EXPECT_EQ(cliente.Get("/api/jobs/" + id + "?aguardar=600000").json["estado"], "concluido");
+
+    for (const char* errado : {"-1", "muito"})
+        EXPECT_EQ(cliente.Get(fmt::format("/api/jobs/{}?aguardar={}", id, errado)).status, 400) << errado;
+}
+
+TEST(ApiJobsEsperaTest, EsperaDeixaASessaoLivreEComLugaresContados) {
+    PastaDadosTeste dados;
+    ServidorWebTeste servidor(ComEspera(10min, 2));
+    auto cliente = servidor.ClienteAdministrador();
+    const auto id = IniciarClasse(cliente, "TTesteDPAteCancelarWeb", nlohmann::json::object());
+
+    // Three calls wait on a run that never ends by itself: the session has two places, so one of them is
+    // answered while the run goes on, and the two others wait.
+    std::vector<std::future<RespostaWebTeste>> chamadas;
+    for (int i = 0; i < 3; ++i)
+        chamadas.push_back(PedirAguardando(cliente, id, 600000));
+    const auto inicio = std::chrono::steady_clock::now();
+    auto respondidas = [&] { return std::count_if(chamadas.begin(), chamadas.end(), Pronta); };
+    while (respondidas() == 0 && std::chrono::steady_clock::now() - inicio < 2min)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(respondidas(), 1);
+    for (auto& c : chamadas)
+        if (Pronta(c)) {
+            const auto r = c.get();
+            EXPECT_EQ(r.status, 200) << r.corpo;
+            EXPECT_EQ(r.json["estado"], "executando");
+        }
+
+    // The session's other calls go on while two of its calls wait: its screens and this run's cancel.
+    EXPECT_EQ(cliente.Get("/api/session").status, 200);
+    EXPECT_EQ(cliente.Get("/api/jobs/" + id).json["estado"], "executando");
+    ASSERT_EQ(cliente.Post("/api/jobs/" + id + "/cancel").status, 200);
+    for (auto& c : chamadas) {
+        if (!c.valid()) continue;
+        const auto r = c.get();
+        EXPECT_EQ(r.status, 200) << r.corpo;
+        EXPECT_EQ(r.json["estado"], "cancelado");
+    }
+    // Their places are given back.
+    const auto seguinte = IniciarClasse(cliente, "TTesteDPProcessoWeb", {{"pQuantidade", "1"}});
+    EXPECT_EQ(cliente.Get("/api/jobs/" + seguinte + "?aguardar=600000").json["estado"], "aguardandoResposta");
+}
+
+TEST(ApiJobsEsperaTest, NaoEsperaAlemDoLimiteDoServidor) {
+    PastaDadosTeste dados;
+    ServidorWebTeste servidor(ComEspera(20ms, 4));
+    auto cliente = servidor.ClienteAdministrador();
+    const auto id = IniciarClasse(cliente, "TTesteDPAteCancelarWeb", nlohmann::json::object());
+    // The run never ends by itself: the call comes back, the run still going.
+    EXPECT_EQ(cliente.Get("/api/jobs/" + id + "?aguardar=600000").json["estado"], "executando");
+    ASSERT_EQ(cliente.Post("/api/jobs/" + id + "/cancel").status, 200);
 }
 
 } // namespace
