@@ -12,6 +12,8 @@
 #include <charconv>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -282,6 +284,10 @@ void PorteiroWeb::Receber(int sock) {
         return;
     }
     ::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK);
+    // An answer goes out as its headers and then its body: without this the body waited for the client's
+    // delayed acknowledgement of the headers, some 40 ms on every call.
+    int sim = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &sim, sizeof(sim));
     int porta = 0;
     auto endereco = EnderecoRemoto(sock, porta);
     auto conexao = std::make_shared<Conexao>(sock, std::move(endereco), porta);

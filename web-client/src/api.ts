@@ -535,7 +535,8 @@ export const api = {
     chamar<RespostaSalvarResultado>('POST', `/api/processes/${q(classe)}/grid/save`, { linhas, respostas }),
   executar: (classe: string, params: Record<string, string>) =>
     chamar<{ job: string }>('POST', `/api/processes/${q(classe)}/run`, { params }),
-  job: (id: string, apos: number) => chamar<ResumoJob>('GET', `/api/jobs/${q(id)}${consulta({ apos })}`),
+  // With `aguardar` (ms) the server answers once the run ends or asks, or that time has passed.
+  job: (id: string, apos: number, aguardar?: number) => chamar<ResumoJob>('GET', `/api/jobs/${q(id)}${consulta({ apos, aguardar })}`),
   responder: (id: string, pergunta: number, resposta: number | string | null) =>
     chamar<ResumoJob>('POST', `/api/jobs/${q(id)}/answer`, { pergunta, resposta }),
   cancelarJob: (id: string) => chamar<ResumoJob>('POST', `/api/jobs/${q(id)}/cancel`, {}),

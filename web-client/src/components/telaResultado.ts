@@ -74,6 +74,18 @@ export function ligarTelaResultado(
     grade.setGridOption('getRowClass', (p) => (p.data ? classeEstilo(estilos[dados.indexOf(p.data)]) : undefined));
     grade.redrawRows();
   }
+  ligarDuploCliqueTela(grade, dados, tela, resultado, acoes, executar);
+}
+
+// The screen's double click on a row, unless the row actions already give it to their Ctrl+Enter action.
+export function ligarDuploCliqueTela(
+  grade: GridApi<Record<string, Valor>>,
+  dados: Record<string, Valor>[],
+  tela: TelaResultado | undefined,
+  resultado: string,
+  acoes: AcaoResultado[],
+  executar: (acao: string, linha: number) => Promise<void>,
+): void {
   const nome = acaoDuploCliqueTela(tela, resultado);
   const acao = acoes.find((a) => a.nome.toLowerCase() === nome.toLowerCase() && a.habilitado);
   const duploDasAcoes = acoes.some((a) => a.habilitado && a.atalho.toLowerCase().replace(/\s/g, '') === 'ctrl+enter');
@@ -83,6 +95,30 @@ export function ligarTelaResultado(
     ev.node.setSelected(true);
     void executar(acao.nome, dados.indexOf(ev.data));
   });
+}
+
+// The styles of a result's rows and cells, given to the grid as it is made and added to as later pages come:
+// a row takes its page's style when it is drawn, so rows added after the first page need no redraw.
+export class EstilosTelaResultado {
+  private readonly posicoes = new WeakMap<object, number>();
+  private readonly linhas: (string | null)[] = [];
+  private readonly celulas: (Record<string, string> | null)[] = [];
+
+  // `dados`: the page's rows as the grid holds them, in the page's order.
+  acrescentar(dados: Record<string, Valor>[], pagina: PaginaResultado): void {
+    const { estilos, estilosCelula } = pagina as PaginaComEstilos;
+    dados.forEach((d, i) => {
+      this.posicoes.set(d, this.linhas.length);
+      this.linhas.push(estilos?.[i] ?? null);
+      this.celulas.push(estilosCelula?.[i] ?? null);
+    });
+  }
+
+  readonly classeLinha = (p: { data?: Record<string, Valor> }): string | undefined => (p.data ? classeEstilo(this.linhas[this.posicoes.get(p.data) ?? -1]) : undefined);
+
+  classeCelula(campo: string): (p: { data?: Record<string, Valor> }) => string | undefined {
+    return (p) => (p.data ? classeEstilo(this.celulas[this.posicoes.get(p.data) ?? -1]?.[campo]) : undefined);
+  }
 }
 
 // The indices as cards ("Simplificado"): one card per index with its description and, row by row, each

@@ -15,14 +15,19 @@ import { formatarContagem, formatarDecimalTexto, linhasDeTotais, mostrarCartoesR
 import { h, novoId } from '../dom';
 import { isoParaBr } from '../components/editorCampo';
 import { executarAcaoResultado, ligarAcoesResultado } from './abertura';
-import { cartoesIndices, ligarTelaResultado, type PainelTelaResultado, type TelaResultado } from '../components/telaResultado';
+import { cartoesIndices, EstilosTelaResultado, ligarDuploCliqueTela, type PainelTelaResultado, type TelaResultado } from '../components/telaResultado';
 import { atalhoConfere } from '../modeloMenu';
 import type { Vista } from './janelaPrincipal';
 
-// A run's status is asked soon after it starts and then less often: most runs end within a tenth of a second,
-// and a fixed 300 ms wait made their first row come that much later.
+// A run's status call waits on the server for the run's end or question, so both show at once; the progress
+// shows each time the wait runs out. When the server did not wait (the session's other runs hold its places),
+// the status is asked again soon and then less often.
+const ESPERA_MS = 300;
 const PRIMEIRO_INTERVALO_MS = 40;
 const INTERVALO_MS = 300;
+// A result's first page is painted before the rest is read; the grid holds this many rows at most.
+const PRIMEIRA_PAGINA = 100;
+const LINHAS_MOSTRADAS = 1000;
 const FINAIS = new Set(['concluido', 'falhou', 'cancelado']);
 const ESTADOS: Record<string, string> = {
   aguardando: 'Aguardando início',
@@ -405,8 +410,9 @@ export class VistaProcesso implements Vista {
     let intervalo = PRIMEIRO_INTERVALO_MS;
     while (this.job === job) {
       let resumo: ResumoJob;
+      const pedido = performance.now();
       try {
-        resumo = await api.job(job, this.apos);
+        resumo = await api.job(job, this.apos, ESPERA_MS);
       } catch (e) {
         this.textoProgresso.textContent = mensagemDeErro(e);
         break;
@@ -426,6 +432,8 @@ export class VistaProcesso implements Vista {
         this.terminar(resumo);
         return;
       }
+      // An answer well before the wait ran out, the run going on: the server did not wait.
+      if (performance.now() - pedido >= ESPERA_MS / 2) continue;
       await new Promise((r) => setTimeout(r, intervalo));
       intervalo = Math.min(intervalo * 2, INTERVALO_MS);
     }
@@ -596,14 +604,22 @@ export class VistaProcesso implements Vista {
     void this.preencherResultado(bloco, job, nome, caption, acoesDe);
   }
 
+  // A page read whole: what a screen keeps per row for the whole result (filter cards, edits, index cards)
+  // goes with it.
+  private lidoInteiro(pagina: PaginaResultado): boolean {
+    return !!pagina.edicao || !!pagina.cartoesFiltro || this.tela?.tipo === 'indices';
+  }
+
   private async preencherResultado(bloco: HTMLElement, job: string, nome: string, caption?: string, acoesDe?: string): Promise<void> {
     let pagina;
     try {
-      pagina = await api.resultado(job, nome, 0, 1000);
+      pagina = await api.resultado(job, nome, 0, PRIMEIRA_PAGINA);
+      if (pagina.total > pagina.linhas.length && this.lidoInteiro(pagina)) pagina = await api.resultado(job, nome, 0, LINHAS_MOSTRADAS);
     } catch (e) {
       bloco.append(h('p', { class: 'erro-campo' }, mensagemDeErro(e)));
       return;
     }
+    const mostradas = Math.min(pagina.total, LINHAS_MOSTRADAS);
     const gradeEl = h('div', { class: 'grade-resultado', 'aria-label': caption ?? `Resultado ${nome}` });
     const titulo = this.tituloExportacao(caption);
     bloco.append(
@@ -611,7 +627,7 @@ export class VistaProcesso implements Vista {
         'div',
         { class: 'cabecalho-resultado' },
         h('h3', {}, `${caption ?? 'Resultado'} (${formatarContagem(pagina.total)} linha(s))`),
-        pagina.total > pagina.linhas.length ? h('span', { class: 'aviso-tela' }, `Mostrando as primeiras ${pagina.linhas.length}; a exportação traz todas.`) : null,
+        pagina.total > mostradas ? h('span', { class: 'aviso-tela' }, `Mostrando as primeiras ${formatarContagem(mostradas)}; a exportação traz todas.`) : null,
         botaoExportar(job, nome, 'csv', titulo, 'Exportar CSV'),
         // With a document the XLSX is the statement's laid-out workbook.
         botaoExportar(job, nome, 'xlsx', titulo, pagina.documento ? 'Documento XLSX' : 'Exportar XLSX'),
@@ -635,7 +651,10 @@ export class VistaProcesso implements Vista {
       gradeEl.before(cartoes);
     }
     const campos = pagina.campos;
-    const linhas = pagina.linhas.map((l) => Object.fromEntries(campos.map((c, i) => [c.nome, l[i]])));
+    const linhaDe = (l: Valor[]) => Object.fromEntries(campos.map((c, i) => [c.nome, l[i]]));
+    const linhas = pagina.linhas.map(linhaDe);
+    const estilos = new EstilosTelaResultado();
+    estilos.acrescentar(linhas, pagina);
     this.grades.push(
       criarGrade<Record<string, Valor>>(gradeEl, {
         columnDefs: campos.map((c) => ({
@@ -644,6 +663,7 @@ export class VistaProcesso implements Vista {
           ...(NUMERICOS_RESULTADO.has(c.tipo) ? { width: 130 } : c.tipo.startsWith('data') ? { width: 140 } : { flex: 1, minWidth: 160 }),
           headerName: c.caption || c.nome,
           sortable: true,
+          cellClass: estilos.classeCelula(c.nome),
           type: NUMERICOS_RESULTADO.has(c.tipo) ? 'rightAligned' : undefined,
           filter: NUMERICOS_RESULTADO.has(c.tipo) ? 'agNumberColumnFilter' : 'agTextColumnFilter',
           // Exact decimals may come as text ("1234.50"): numbers for sorting and filtering.
@@ -663,6 +683,8 @@ export class VistaProcesso implements Vista {
           },
         })),
         rowData: linhas,
+        // The styles go in as the grid is made: set afterwards they cost a second drawing of the rows.
+        getRowClass: estilos.classeLinha,
         pagination: pagina.total > 100,
         paginationPageSize: 100,
       }),
@@ -675,9 +697,38 @@ export class VistaProcesso implements Vista {
       executarAcaoResultado((r) => apiAberturas.acaoJob(job, acao, nome, linha, r)).then(() => undefined);
     const barra = ligarAcoesResultado(grade, linhas, acoes, executarNaLinha);
     if (barra) gradeEl.before(barra);
-    ligarTelaResultado(grade, linhas, pagina, this.tela, nome, acoes, executarNaLinha);
+    ligarDuploCliqueTela(grade, linhas, this.tela, nome, acoes, executarNaLinha);
     const somas = pagina.totais?.somas ?? {};
     new RodapeTotais(grade, gradeEl, (_, valor) => formatarDecimalTexto(valor, 0)).mostrar(linhasDeTotais(pagina.totais, campos.find((c) => !(c.nome in somas))?.nome));
+    if (linhas.length < mostradas) void this.acrescentarLinhas(grade, gradeEl, job, nome, linhas, linhaDe, estilos, mostradas);
+  }
+
+  // The rows after the first page, added once they came: the grid keeps its order, filter, selection and
+  // page, and what reads a row's position (the row actions) finds it in the same list. The totals came whole
+  // with the first page; the styles of the rows added are known before they are drawn.
+  private async acrescentarLinhas(
+    grade: GridApi<Record<string, Valor>>,
+    gradeEl: HTMLElement,
+    job: string,
+    nome: string,
+    linhas: Record<string, Valor>[],
+    linhaDe: (l: Valor[]) => Record<string, Valor>,
+    estilos: EstilosTelaResultado,
+    mostradas: number,
+  ): Promise<void> {
+    gradeEl.setAttribute('aria-busy', 'true');
+    try {
+      const seguinte = await api.resultado(job, nome, linhas.length, mostradas - linhas.length);
+      if (grade.isDestroyed()) return;
+      const novas = seguinte.linhas.map(linhaDe);
+      linhas.push(...novas);
+      estilos.acrescentar(novas, seguinte);
+      grade.applyTransaction({ add: novas });
+    } catch (e) {
+      if (!grade.isDestroyed()) gradeEl.after(h('p', { class: 'erro-campo' }, mensagemDeErro(e)));
+    } finally {
+      gradeEl.removeAttribute('aria-busy');
+    }
   }
 
   // The rows the user edits, saved by the process; a save that changed the panel (a new transaction's
