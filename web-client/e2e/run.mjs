@@ -33,6 +33,7 @@ import { fecharPlataformaCartoes } from './plataforma-cartoes.mjs';
 import { registrarTestesPaineis } from './paineis.mjs';
 import { registrarTestesPesquisaIBGE } from './pesquisa-ibge.mjs';
 import { registrarTestesRazaoBalancete } from './razao-balancete.mjs';
+import { registrarTestesResultadoEmPartes } from './resultado-em-partes.mjs';
 import { registrarTestesLancamentoProgramado } from './lancamento-programado.mjs';
 import { registrarTestesLivroCaixaRural } from './livro-caixa-rural.mjs';
 import { registrarTestesQ100Rural } from './q100-rural.mjs';
@@ -631,6 +632,7 @@ registrarTestesRateioGerencial({ teste: testeIndependente, verificar, url, senha
 registrarTestesLotesAtividades({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesPlanoContas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });
 registrarTestesRazaoBalancete({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
+registrarTestesResultadoEmPartes({ teste: testeIndependente, verificar, url, senha });
 registrarTestesConsultas({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesDemonstracoes({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
 registrarTestesDemonstracoesAnuais({ teste: testeIndependente, verificar, url, senha, fotos, downloads });
