@@ -77,6 +77,8 @@ function marcarTempos() {
         marcas.fim = performance.now();
         return;
       }
+      // A server that does not wait (an earlier commit's) is asked every 5 ms.
+      await new Promise((r) => setTimeout(r, 5));
     }
   };
   window.fetch = async (...args) => {
