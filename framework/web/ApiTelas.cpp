@@ -18,6 +18,7 @@
 #include "framework/session/Sessao.h"
 #include "framework/web/AberturasWeb.h"
 #include "framework/web/ArquivosWeb.h"
+#include "framework/web/DescricoesLigacaoWeb.h"
 #include "framework/web/DireitosWeb.h"
 #include "framework/web/ExportacaoResultado.h"
 #include "framework/web/PerguntasWeb.h"
@@ -618,6 +619,14 @@ RespostaWeb Linhas(ContextoWeb& ctx, Alvo& alvo) {
     return ComPerguntas(ctx.GetSessao(), RespostasDaConsulta(ctx), [&] { return LerLinhas(ctx, alvo); });
 }
 
+// The link fields' descriptions of the page's rows, when any field has them.
+void AcrescentarDescricoes(ContextoWeb& ctx, TnDMClientDataSet& tela, std::int64_t offset,
+                           std::int64_t limite, nlohmann::json& pagina) {
+    auto descricoes = DescricoesLigacao(ctx.GetSessao(), tela, static_cast<std::size_t>(offset),
+                                        static_cast<std::size_t>(limite));
+    if (!descricoes.empty()) pagina["descricoes"] = std::move(descricoes);
+}
+
 RespostaWeb LerLinhas(ContextoWeb& ctx, Alvo& alvo) {
     static const std::set<std::string> kReservados{"offset", "limit", "order", "tag", "respostas"};
     auto& tela = alvo.tela;
@@ -634,6 +643,7 @@ RespostaWeb LerLinhas(ContextoWeb& ctx, Alvo& alvo) {
         OrdenarEmMemoria(tela.CDS(), ordem);
         auto pagina = Pagina(tela.CDS(), offset, limite);
         pagina["totais"] = TotaisTelaJson(tela, TotaisEmMemoria(tela));
+        AcrescentarDescricoes(ctx, tela, offset, limite, pagina);
         return RespostaWeb::Json(std::move(pagina));
     }
     std::int64_t total = 0;
@@ -649,6 +659,7 @@ RespostaWeb LerLinhas(ContextoWeb& ctx, Alvo& alvo) {
     pagina["total"] = total;
     pagina["offset"] = offset;
     if (const auto* totais = tela.TotaisDaPagina()) pagina["totais"] = TotaisTelaJson(tela, *totais);
+    AcrescentarDescricoes(ctx, tela, 0, limite, pagina);
     return RespostaWeb::Json(std::move(pagina));
 }
 

@@ -95,6 +95,15 @@ nlohmann::json OpcoesDoCampoGradeEditavel(const CampoResultado& campo) {
     return OpcoesCampoJson(*def);
 }
 
+// The register a field of a dictionary type takes its codes from, when that register has a description:
+// {"classe", "campoResultado"}; null otherwise. A field whose type the result writes itself names none.
+nlohmann::json LigacaoDoCampoGradeEditavel(const CampoResultado& campo) {
+    if (campo.tipo != TipoCampo::Desconhecido) return nullptr;
+    const auto def = ResolverDefinicao(CampoTela{.nome = campo.nome, .dicionario = campo.dicionario});
+    if (def.classeConsulta.empty() || def.campoResultado.empty()) return nullptr;
+    return {{"classe", def.classeConsulta}, {"campoResultado", def.campoResultado}};
+}
+
 // "EXCLUIDO=1;STYLE=3" as pairs.
 std::vector<std::pair<std::string, std::string>> MarcaExclusaoGradeEditavel(const std::string& texto) {
     std::vector<std::pair<std::string, std::string>> marcas;
@@ -699,9 +708,12 @@ void AcrescentarOpcoesResultado(const TnDMPowerParam& processo, std::string_view
     if (!declaracao) return;
     for (auto& json : pagina["campos"])
         for (const auto& c : declaracao->campos)
-            if (MesmoTexto(c.nome, json.value("nome", std::string())))
+            if (MesmoTexto(c.nome, json.value("nome", std::string()))) {
                 if (auto opcoes = OpcoesDoCampoGradeEditavel(c); !opcoes.empty())
                     json["opcoes"] = std::move(opcoes);
+                if (auto ligacao = LigacaoDoCampoGradeEditavel(c); !ligacao.is_null())
+                    json["consulta"] = std::move(ligacao);
+            }
 }
 
 void AcrescentarEdicaoResultado(const TnDMPowerParam& processo, std::string_view nome, TnClientDataSet& ds,

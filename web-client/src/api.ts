@@ -226,6 +226,9 @@ export interface PaginaLinhas {
   offset: number;
   linhas: Linha[];
   totais?: Totais | null;
+  // A screen's link fields' descriptions of the page's codes, by field and the JSON array of the row's link
+  // fields' values ({"CONTACTB": {"[1,5]": "Caixa"}}).
+  descricoes?: Record<string, Record<string, string>>;
 }
 export interface PaginaConsulta extends PaginaLinhas {
   classe: string;

@@ -102,7 +102,10 @@ const nivelDaClassificacao = (c: string) => c.split(/[^\p{L}\p{N}]+/u).filter(Bo
 const estaAbaixoDe = (c: string, pai: string) => c.length > pai.length && c.startsWith(pai) && /[^\p{L}\p{N}]/u.test(c[pai.length]);
 const TAMANHO_LEITURA_ARVORE = 1000;
 
-function colunaDoCampo(d: DefinicaoCampo): ColDef<Linha> {
+// The description the server gave for the row's code of a link field; undefined when none.
+type Descrever = (d: DefinicaoCampo, linha: Linha | undefined) => string | undefined;
+
+function colunaDoCampo(d: DefinicaoCampo, descrever?: Descrever): ColDef<Linha> {
   const col: ColDef<Linha> = { field: d.nome, colId: d.nome, headerName: d.caption || d.nome, headerTooltip: d.hint || undefined, sortable: true };
   const filtro = { maxNumConditions: 1, debounceMs: 400 };
   if (d.opcoes.length) {
@@ -124,6 +127,16 @@ function colunaDoCampo(d: DefinicaoCampo): ColDef<Linha> {
     col.filterParams = { ...filtro, filterOptions: ['contains', 'equals'] };
   }
   col.width = Math.min(Math.max((d.largura || d.tamanho || 10) * 8, 90), 320);
+  // A link field's code reads with its register's description: "5 - Caixa".
+  if (descrever && d.consulta?.campoResultado) {
+    const formatar = col.valueFormatter as ((p: { value: Valor; data?: Linha }) => string) | undefined;
+    col.valueFormatter = (p) => {
+      const codigo = formatar ? formatar(p) : String(p.value ?? '');
+      const descricao = p.value === null || p.value === undefined ? undefined : descrever(d, p.data);
+      return descricao ? `${codigo} - ${descricao}` : codigo;
+    };
+    col.width = Math.max(col.width, 220);
+  }
   return col;
 }
 
@@ -172,6 +185,8 @@ export class VistaTela implements Vista {
   private redesenhar = false;
   // The grid's reads under way: reading the rows moves the server's current row, which reloads the details.
   private readonly leiturasGrade = new Set<Promise<unknown>>();
+  // The link fields' descriptions the pages read brought, by field and the row's link values.
+  private readonly descricoes = new Map<string, string>();
   // A grid read asked while a row is being typed here or in a detail waits for the edit's end: the server
   // reads the detail's rows again under a read of the master's, which would drop that row.
   private lerAposEdicao = false;
@@ -226,7 +241,7 @@ export class VistaTela implements Vista {
   private montar(): void {
     const gradeEl = h('div', { class: 'grade-tela', 'aria-label': `Registros de ${this.titulo}` });
     // A calculated value neither orders nor filters in the database: the form shows it.
-    const colunas = this.def.camposDefinicao.filter((d) => d.visivel && !d.calculado && d.tipo !== 'Blob').map(colunaDoCampo);
+    const colunas = this.def.camposDefinicao.filter((d) => d.visivel && !d.calculado && d.tipo !== 'Blob').map((d) => colunaDoCampo(d, this.descrever));
     const arvore = this.def.arvore;
     const colunaArvore = arvore && colunas.find((c) => c.field?.toLowerCase() === arvore.campoClassificacao.toLowerCase());
     if (colunaArvore) colunaArvore.cellRenderer = (p: { data?: Linha; value?: Valor }) => this.celulaArvore(p.data, p.value ?? null);
@@ -813,8 +828,17 @@ export class VistaTela implements Vista {
   private async lerLinhas(parametros: Record<string, string | number | undefined>): Promise<PaginaLinhas> {
     const pagina = await comPerguntas((r) => this.api.linhas(parametros, r), perguntarTela);
     if (!pagina) throw new Error('Leitura cancelada');
+    for (const [campo, porChave] of Object.entries(pagina.descricoes ?? {}))
+      for (const [chave, texto] of Object.entries(porChave)) this.descricoes.set(`${campo.toLowerCase()}\u0000${chave}`, texto);
     return pagina;
   }
+
+  private readonly descrever: Descrever = (d, linha) => {
+    if (!linha || !d.consulta) return undefined;
+    // The code is the field's own, whatever its type's link names last (CODIGOHISTCTBDEB is a CODIGOHISTCTB).
+    const ligacao = [...d.consulta.camposLigacao.slice(0, -1), d.nome];
+    return this.descricoes.get(`${d.nome.toLowerCase()}\u0000${JSON.stringify(ligacao.map((c) => valorDe(linha, c)))}`);
+  };
 
   // Questions go to the user; the messages the operation showed come after it, in one dialog.
   private async comPerguntas<T extends EstadoTela>(chamada: (r?: Respostas) => Promise<T>): Promise<T | null> {
