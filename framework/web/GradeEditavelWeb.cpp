@@ -95,13 +95,13 @@ nlohmann::json OpcoesDoCampoGradeEditavel(const CampoResultado& campo) {
     return OpcoesCampoJson(*def);
 }
 
-// The register a field of a dictionary type takes its codes from, when that register has a description:
-// {"classe", "campoResultado"}; null otherwise. A field whose type the result writes itself names none.
+// The register a field takes its codes from, when that register has a description: {"classe",
+// "campoResultado"}; null otherwise. The field's dictionary type is the one it names, else the one named
+// like it (a result's CODIGOHISTCTB is a history's code, whether the result wrote its type or not).
 nlohmann::json LigacaoDoCampoGradeEditavel(const CampoResultado& campo) {
-    if (campo.tipo != TipoCampo::Desconhecido) return nullptr;
-    const auto def = ResolverDefinicao(CampoTela{.nome = campo.nome, .dicionario = campo.dicionario});
-    if (def.classeConsulta.empty() || def.campoResultado.empty()) return nullptr;
-    return {{"classe", def.classeConsulta}, {"campoResultado", def.campoResultado}};
+    const auto def = AcharDefinicao(campo.dicionario.empty() ? campo.nome : campo.dicionario);
+    if (!def || def->classeConsulta.empty() || def->campoResultado.empty()) return nullptr;
+    return {{"classe", def->classeConsulta}, {"campoResultado", def->campoResultado}};
 }
 
 // "EXCLUIDO=1;STYLE=3" as pairs.
