@@ -1236,8 +1236,13 @@ nlohmann::json DefinicaoTelaJson(Sessao& sessao, TnDMClientDataSet& tela, std::s
     auto campos = nlohmann::json::array();
     auto paginas = nlohmann::json::array();
     const auto calculados = CamposCalculadosWeb(tela);
+    const auto descritos = CamposDescritos(tela);
     for (const auto* declarado : OrdemCamposWeb(tela, calculados)) {
         campos.push_back(DefinicaoCampoJson(tela, *declarado, chave));
+        // The grid shows the description of its codes in a column beside it.
+        if (std::any_of(descritos.begin(), descritos.end(),
+                        [&](const std::string& d) { return MesmoTexto(d, declarado->nome); }))
+            campos.back()["comDescricao"] = true;
         const auto& grupo = campos.back()["grupo"];
         if (!grupo.get<std::string>().empty() &&
             std::find(paginas.begin(), paginas.end(), grupo) == paginas.end())

@@ -49,12 +49,12 @@ std::vector<LigacaoDescrita> LigacoesDescritas(TnDMClientDataSet& tela) {
                         [&](const std::string& r) { return TemCampoVisivelDescricoes(tela.CDS(), r); }))
             continue;
         auto chaves = SepararCampos(def.camposChave);
-        auto ligacao = def.camposLigacao.empty() ? std::vector<std::string>{declarado.nome}
-                                                 : SepararCampos(def.camposLigacao);
-        if (chaves.empty() || chaves.size() != ligacao.size()) continue;
-        // The code is the field's own, whatever its type's link names last (CODIGOHISTCTBDEB is a
-        // CODIGOHISTCTB).
-        ligacao.back() = declarado.nome;
+        auto ligacao = SepararCampos(def.camposLigacao);
+        if (chaves.empty() || ligacao.size() + 1 < chaves.size()) continue;
+        // The link fields feed the lookup's leading keys; the code is the field's own, whatever its type's
+        // link names last (CODIGOHISTCTBDEB is a CODIGOHISTCTB).
+        ligacao.resize(chaves.size() - 1);
+        ligacao.push_back(declarado.nome);
         if (std::any_of(ligacao.begin(), ligacao.end(),
                         [&](const std::string& c) { return !tela.CDS().FindField(c); }))
             continue;
@@ -125,6 +125,13 @@ nlohmann::json DescreverCodigos(Sessao& sessao, const LigacaoDescrita& ligacao,
 }
 
 } // namespace
+
+std::vector<std::string> CamposDescritos(TnDMClientDataSet& tela) {
+    std::vector<std::string> campos;
+    for (const auto& ligacao : LigacoesDescritas(tela))
+        campos.push_back(ligacao.campo);
+    return campos;
+}
 
 nlohmann::json DescricoesLigacao(Sessao& sessao, TnDMClientDataSet& tela, std::size_t inicio,
                                  std::size_t limite) {

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 namespace fw {
 class Sessao;
@@ -19,5 +21,9 @@ namespace fw::web {
 // the window names them. A lookup the user may not open, or that cannot read the codes, gives none.
 nlohmann::json DescricoesLigacao(Sessao& sessao, TnDMClientDataSet& tela, std::size_t inicio,
                                  std::size_t limite);
+
+// The fields DescricoesLigacao describes, as the screen names them: the grid shows a description column
+// beside each.
+std::vector<std::string> CamposDescritos(TnDMClientDataSet& tela);
 
 } // namespace fw::web

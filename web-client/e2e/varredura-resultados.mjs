@@ -33,6 +33,7 @@ export function registrarTestesVarreduraResultados({ teste, verificar, url, senh
     const faltas = [];
     const naoRodados = [];
     let rodados = 0;
+    const tempos = [];
     for (const acao of processos) {
       const abas = await abrirPorEndereco(page, acao.nome);
       if (abas === null) {
@@ -46,23 +47,39 @@ export function registrarTestesVarreduraResultados({ teste, verificar, url, senh
         await fecharUltimaAba(page, abas);
         continue;
       }
-      // The result pages as the client reads them, by result name.
+      // The result pages as the client reads them, by result name, and the runs' last states, by job: both
+      // taken as they come, since a short run may end before its start's answer is read.
       const paginas = new Map();
+      const estados = new Map();
       const aoResponder = async (r) => {
+        if (r.request().method() !== 'GET' || !r.ok()) return;
         const m = /\/api\/jobs\/[^/]+\/results\/([^/?]+)\?/.exec(r.url());
-        if (m && r.request().method() === 'GET' && r.ok()) paginas.set(decodeURIComponent(m[1]), await respostaJson(r));
+        if (m) paginas.set(decodeURIComponent(m[1]), await respostaJson(r));
+        const j = /\/api\/jobs\/([^/?]+)\?/.exec(r.url());
+        if (j) {
+          const resumo = await respostaJson(r);
+          if (FINAIS.has(resumo?.estado)) estados.set(decodeURIComponent(j[1]), resumo);
+        }
       };
       page.on('response', aoResponder);
+      const inicio = Date.now();
       const partida = page.waitForResponse((r) => r.request().method() === 'POST' && /\/run$/.test(r.url()), { timeout: 10000 }).catch(() => null);
       await vista.locator('form.painel-parametros:not([aria-busy])').waitFor({ timeout: 5000 }).catch(() => {});
       await executar.click();
-      const resposta = await partida;
+      // A panel may answer with a dialog instead of a run (an error, a question before it starts).
+      const dialogo = page.locator('#dialogos [role="dialog"], #dialogos [role="alertdialog"]').first();
+      const resposta = await Promise.race([partida, dialogo.waitFor({ timeout: 10000 }).then(() => null, () => null)]);
+      const aviso = resposta ? null : await dialogo.textContent({ timeout: 500 }).catch(() => null);
+      if (aviso !== null) {
+        await page.keyboard.press('Escape');
+        await dialogo.waitFor({ state: 'detached', timeout: 3000 }).catch(() => {});
+      }
       const job = resposta?.status() === 202 ? (await respostaJson(resposta))?.job : null;
       let fim = null;
-      if (job)
-        fim = await page
-          .waitForResponse(async (r) => r.url().includes(`/api/jobs/${job}?`) && FINAIS.has((await respostaJson(r))?.estado), { timeout: 60000 })
-          .then(respostaJson, () => null);
+      for (const limite = Date.now() + 60000; job && !fim && Date.now() < limite; ) {
+        fim = estados.get(job) ?? null;
+        if (!fim) await page.waitForTimeout(50);
+      }
       if (fim?.estado === 'concluido') {
         rodados += 1;
         await resultadosDesenhados(vista);
@@ -82,7 +99,7 @@ export function registrarTestesVarreduraResultados({ teste, verificar, url, senh
         }
       } else {
         const recusa = resposta && resposta.status() !== 202 ? (await respostaJson(resposta))?.message : undefined;
-        const motivo = fim?.pergunta?.pergunta?.texto ?? fim?.mensagens?.nos?.map((n) => n.texto).join(' ') ?? recusa ?? 'no run';
+        const motivo = fim?.pergunta?.pergunta?.texto ?? fim?.mensagens?.nos?.map((n) => n.texto).join(' ') ?? recusa ?? aviso?.replace(/\s+/g, ' ') ?? 'no run';
         naoRodados.push(`${acao.nome}: ${fim?.estado ?? 'refused'}: ${motivo}`.slice(0, 200));
         // The question dismissed: the run goes on to its end without the sweep.
         if (fim?.estado === 'aguardandoResposta') {
@@ -94,9 +111,12 @@ export function registrarTestesVarreduraResultados({ teste, verificar, url, senh
       }
       page.off('response', aoResponder);
       await fecharUltimaAba(page, abas);
+      tempos.push([Date.now() - inicio, acao.nome]);
     }
     console.log(`     result screens run: ${rodados} of ${processos.length}; not run:\n       ${naoRodados.join('\n       ')}`);
+    const lentos = tempos.sort((a, b) => b[0] - a[0]).slice(0, 5).map(([ms, nome]) => `${nome} ${ms} ms`);
+    console.log(`     the slowest: ${lentos.join(', ')}`);
     verificar(!faltas.length, `${faltas.length} finding(s):\n${[...new Set(faltas)].join('\n')}`);
-    verificar(rodados >= 12, `result screens run: ${rodados} of ${processos.length}`);
+    verificar(rodados >= 15, `result screens run: ${rodados} of ${processos.length}`);
   });
 }

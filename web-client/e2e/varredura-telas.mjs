@@ -6,7 +6,7 @@
 import { abrirJanelaPrincipal } from './seguranca.mjs';
 
 // Acronyms written in capitals are words of the trade.
-const SIGLAS = new Set(['CNPJ', 'CPF', 'CEP', 'CFOP', 'CNAE', 'NIRE', 'SPED', 'DRE', 'DRA', 'DOAR', 'DVA', 'DFC', 'DLPA', 'DMPL', 'IRRF', 'COSIF', 'LCDPR', 'CNO', 'CAEPF', 'SUFRAMA', 'BACEN', 'IFRS', 'ECD', 'ECF', 'IBGE', 'NCM', 'ISBN', 'IBAN', 'CNAB', 'OFX', 'PIX', 'ITR', 'CAR', 'CCIR', 'NIRF', 'IOF', 'SAC']);
+export const SIGLAS = new Set(['CNPJ', 'CPF', 'CEP', 'CFOP', 'CNAE', 'NIRE', 'SPED', 'DRE', 'DRA', 'DOAR', 'DVA', 'DFC', 'DFCD', 'DFCI', 'DLPA', 'DMPL', 'IRRF', 'COSIF', 'LCDPR', 'CNO', 'CAEPF', 'SUFRAMA', 'BACEN', 'IFRS', 'ECD', 'ECF', 'IBGE', 'NCM', 'ISBN', 'IBAN', 'CNAB', 'OFX', 'PIX', 'ITR', 'CAR', 'CCIR', 'NIRF', 'IOF', 'SAC']);
 const TEXTOS = new Set(['String', 'WideString', 'Memo', 'FixedChar', 'texto']);
 
 // The grid's visible columns (field, caption, type) and the text of its first rows' cells.
@@ -32,8 +32,9 @@ export function faltasDaGrade(onde, { colunas, celulas }, campos, selecao = []) 
 }
 
 // A column of a link field's codes whose register has a description passes when the grid shows that
-// description: in the cell ("5 - Caixa"), in the register's description column, or in a text column beside
-// it that is no code itself. Codes of a register without a description are the register's own names.
+// description: in the cell ("5 - Caixa"), in the register's description column, in the description column
+// the screen adds beside it, or in a text column beside it that is no code itself. Codes of a register
+// without a description are the register's own names.
 function codigosSemDescricao(onde, colunas, celulas, campos, selecao) {
   const iguais = (a, b) => a.toLowerCase() === b.toLowerCase();
   const doCampo = (nome) => campos.find((c) => iguais(c.nome, nome));
@@ -43,7 +44,7 @@ function codigosSemDescricao(onde, colunas, celulas, campos, selecao) {
     if (!descricao || selecao.some((s) => iguais(s, campo))) return;
     const valores = celulas.filter(([c, t]) => c === campo && t !== '').map(([, t]) => t);
     if (!valores.length || valores.every((t) => / - \S/.test(t))) return;
-    if (colunas.some((c) => iguais(c.campo, descricao))) return;
+    if (colunas.some((c) => iguais(c.campo, descricao) || c.campo === `${campo}:descricao`)) return;
     const vizinhas = [colunas[i - 1], colunas[i + 1]].filter(Boolean).map((c) => doCampo(c.campo));
     if (vizinhas.some((v) => v && TEXTOS.has(v.tipo) && !v.consulta)) return;
     faltas.push(`${onde}: column "${caption}" shows codes without their description (${valores[0]})`);

@@ -105,7 +105,20 @@ const TAMANHO_LEITURA_ARVORE = 1000;
 // The description the server gave for the row's code of a link field; undefined when none.
 type Descrever = (d: DefinicaoCampo, linha: Linha | undefined) => string | undefined;
 
-function colunaDoCampo(d: DefinicaoCampo, descrever?: Descrever): ColDef<Linha> {
+// The column of a link field's descriptions, beside the field's codes; read only from the rows' answer, so
+// neither sorted nor filtered.
+function colunaDescricao(d: DefinicaoCampo, descrever: Descrever): ColDef<Linha> {
+  return {
+    colId: `${d.nome}:descricao`,
+    headerName: `Descrição (${d.caption || d.nome})`,
+    valueGetter: (p) => descrever(d, p.data) ?? '',
+    sortable: false,
+    filter: false,
+    width: 200,
+  };
+}
+
+function colunaDoCampo(d: DefinicaoCampo): ColDef<Linha> {
   const col: ColDef<Linha> = { field: d.nome, colId: d.nome, headerName: d.caption || d.nome, headerTooltip: d.hint || undefined, sortable: true };
   const filtro = { maxNumConditions: 1, debounceMs: 400 };
   if (d.opcoes.length) {
@@ -127,16 +140,6 @@ function colunaDoCampo(d: DefinicaoCampo, descrever?: Descrever): ColDef<Linha> 
     col.filterParams = { ...filtro, filterOptions: ['contains', 'equals'] };
   }
   col.width = Math.min(Math.max((d.largura || d.tamanho || 10) * 8, 90), 320);
-  // A link field's code reads with its register's description: "5 - Caixa".
-  if (descrever && d.consulta?.campoResultado) {
-    const formatar = col.valueFormatter as ((p: { value: Valor; data?: Linha }) => string) | undefined;
-    col.valueFormatter = (p) => {
-      const codigo = formatar ? formatar(p) : String(p.value ?? '');
-      const descricao = p.value === null || p.value === undefined ? undefined : descrever(d, p.data);
-      return descricao ? `${codigo} - ${descricao}` : codigo;
-    };
-    col.width = Math.max(col.width, 220);
-  }
   return col;
 }
 
@@ -241,7 +244,9 @@ export class VistaTela implements Vista {
   private montar(): void {
     const gradeEl = h('div', { class: 'grade-tela', 'aria-label': `Registros de ${this.titulo}` });
     // A calculated value neither orders nor filters in the database: the form shows it.
-    const colunas = this.def.camposDefinicao.filter((d) => d.visivel && !d.calculado && d.tipo !== 'Blob').map((d) => colunaDoCampo(d, this.descrever));
+    const colunas = this.def.camposDefinicao
+      .filter((d) => d.visivel && !d.calculado && d.tipo !== 'Blob')
+      .flatMap((d) => (d.comDescricao ? [colunaDoCampo(d), colunaDescricao(d, this.descrever)] : [colunaDoCampo(d)]));
     const arvore = this.def.arvore;
     const colunaArvore = arvore && colunas.find((c) => c.field?.toLowerCase() === arvore.campoClassificacao.toLowerCase());
     if (colunaArvore) colunaArvore.cellRenderer = (p: { data?: Linha; value?: Valor }) => this.celulaArvore(p.data, p.value ?? null);
@@ -249,6 +254,9 @@ export class VistaTela implements Vista {
       columnDefs: colunas,
       defaultColDef: { floatingFilter: true, resizable: true },
       rowClassRules: { 'linha-sintetica': (p) => this.emArvore && !!p.data && this.ehSintetica(p.data) },
+      // Every column is drawn: the description columns beside codes widen a grid past its window, and a
+      // column drawn only once scrolled to is missing from what assistive technologies and tests read.
+      suppressColumnVirtualisation: true,
       rowModelType: 'infinite',
       cacheBlockSize: TAMANHO_PAGINA,
       datasource: this.fonteDeDados(gradeEl),
@@ -835,8 +843,9 @@ export class VistaTela implements Vista {
 
   private readonly descrever: Descrever = (d, linha) => {
     if (!linha || !d.consulta) return undefined;
-    // The code is the field's own, whatever its type's link names last (CODIGOHISTCTBDEB is a CODIGOHISTCTB).
-    const ligacao = [...d.consulta.camposLigacao.slice(0, -1), d.nome];
+    // The link fields feed the lookup's leading keys; the code is the field's own, whatever its type's link
+    // names last (CODIGOHISTCTBDEB is a CODIGOHISTCTB).
+    const ligacao = [...d.consulta.camposLigacao.slice(0, Math.max(d.consulta.camposChave.length - 1, 0)), d.nome];
     return this.descricoes.get(`${d.nome.toLowerCase()}\u0000${JSON.stringify(ligacao.map((c) => valorDe(linha, c)))}`);
   };
 
