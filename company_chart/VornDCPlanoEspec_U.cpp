@@ -405,6 +405,7 @@ TVornDCPlanoEspec::TVornDCPlanoEspec(fw::Sessao& sessao)
     : TnDCClientDataSet(sessao, DeclaracaoDaSessao(sessao)) {}
 
 std::string TVornDCPlanoEspec::PegarVerificaSelecao() const {
+    if (const auto& manual = VerificaSelecaoManual()) return *manual;
     return ModulosDoEscritorio(GetSessao().GetPersonalizacao().Modulos()) ? std::string() : "CodigoEmpresa";
 }
 

@@ -144,6 +144,19 @@ TEST_F(VornDCPlanoEspecTest, SemFiltrarEmpresaListaTodasAsEmpresas) {
     EXPECT_EQ(Buscar(dm, "DESCRCONTAAUX", "caixa"), (Textos{"1", "1.1", "1.1.1", "1.1.1.01", "1.1.1.01"}));
 }
 
+// A caller that names the rows' company itself (a grid describing another company's codes) sets its own
+// selection, which the lookup keeps over the session's.
+TEST_F(VornDCPlanoEspecTest, SelecaoDoChamadorValeSobreADaSessao) {
+    auto& dm = CriarDMComo<TVornDCPlanoEspec>("TVornDCPlanoEspec");
+    dm.SetVerificaSelecaoManual("");
+    EXPECT_EQ(dm.PegarVerificaSelecao(), "");
+    FiltroTela filtro;
+    AdicionarCondicao(sessao, dm, filtro, dm.CDS().FieldByName("CODIGOEMPRESA"), OperadorFiltro::Igual,
+                      Variant(2));
+    dm.LerPagina(filtro.texto, filtro.valores, {}, 0, 10);
+    EXPECT_EQ(Coluna(dm.CDS(), "CONTACTB"), Textos{"4"});
+}
+
 TEST_F(VornDCPlanoEspecTest, ModulosDoEscritorioListamAsEmpresasDoEscritorioSemSelecao) {
     sessao.GetPersonalizacao().SetModulos({1, 7});
     Sql("INSERT INTO ESCRITORIO (CODIGOESCRIT, CODIGOEMPRESA) VALUES (1, 2)");

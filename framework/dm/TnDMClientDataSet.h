@@ -109,6 +109,9 @@ public:
 
     // Replaces the declared selection this screen needs ("CodigoEmpresa;CodigoEstab"; "" for none).
     void SetVerificaSelecaoManual(std::string selecao) { verificaSelecaoManual_ = std::move(selecao); }
+    // What SetVerificaSelecaoManual set; empty when nothing was: a screen that works its selection out
+    // itself still takes a caller's.
+    const std::optional<std::string>& VerificaSelecaoManual() const { return verificaSelecaoManual_; }
     // Every later read of this instance keeps only the rows with these column values (a screen opened on
     // one record by another screen). Raises ENError for a name that is not a plain column name.
     void SetRegistroFixo(std::vector<std::pair<std::string, Variant>> campos);

@@ -18,6 +18,7 @@
 #include "framework/session/Sessao.h"
 #include "framework/web/AberturasWeb.h"
 #include "framework/web/ArquivosWeb.h"
+#include "framework/web/DescricoesLigacaoWeb.h"
 #include "framework/web/DireitosWeb.h"
 #include "framework/web/ExportacaoResultado.h"
 #include "framework/web/PerguntasWeb.h"
@@ -618,6 +619,14 @@ RespostaWeb Linhas(ContextoWeb& ctx, Alvo& alvo) {
     return ComPerguntas(ctx.GetSessao(), RespostasDaConsulta(ctx), [&] { return LerLinhas(ctx, alvo); });
 }
 
+// The link fields' descriptions of the page's rows, when any field has them.
+void AcrescentarDescricoes(ContextoWeb& ctx, TnDMClientDataSet& tela, std::int64_t offset,
+                           std::int64_t limite, nlohmann::json& pagina) {
+    auto descricoes = DescricoesLigacao(ctx.GetSessao(), tela, static_cast<std::size_t>(offset),
+                                        static_cast<std::size_t>(limite));
+    if (!descricoes.empty()) pagina["descricoes"] = std::move(descricoes);
+}
+
 RespostaWeb LerLinhas(ContextoWeb& ctx, Alvo& alvo) {
     static const std::set<std::string> kReservados{"offset", "limit", "order", "tag", "respostas"};
     auto& tela = alvo.tela;
@@ -634,6 +643,7 @@ RespostaWeb LerLinhas(ContextoWeb& ctx, Alvo& alvo) {
         OrdenarEmMemoria(tela.CDS(), ordem);
         auto pagina = Pagina(tela.CDS(), offset, limite);
         pagina["totais"] = TotaisTelaJson(tela, TotaisEmMemoria(tela));
+        AcrescentarDescricoes(ctx, tela, offset, limite, pagina);
         return RespostaWeb::Json(std::move(pagina));
     }
     std::int64_t total = 0;
@@ -649,6 +659,7 @@ RespostaWeb LerLinhas(ContextoWeb& ctx, Alvo& alvo) {
     pagina["total"] = total;
     pagina["offset"] = offset;
     if (const auto* totais = tela.TotaisDaPagina()) pagina["totais"] = TotaisTelaJson(tela, *totais);
+    AcrescentarDescricoes(ctx, tela, 0, limite, pagina);
     return RespostaWeb::Json(std::move(pagina));
 }
 
@@ -1225,8 +1236,13 @@ nlohmann::json DefinicaoTelaJson(Sessao& sessao, TnDMClientDataSet& tela, std::s
     auto campos = nlohmann::json::array();
     auto paginas = nlohmann::json::array();
     const auto calculados = CamposCalculadosWeb(tela);
+    const auto descritos = CamposDescritos(tela);
     for (const auto* declarado : OrdemCamposWeb(tela, calculados)) {
         campos.push_back(DefinicaoCampoJson(tela, *declarado, chave));
+        // The grid shows the description of its codes in a column beside it.
+        if (std::any_of(descritos.begin(), descritos.end(),
+                        [&](const std::string& d) { return MesmoTexto(d, declarado->nome); }))
+            campos.back()["comDescricao"] = true;
         const auto& grupo = campos.back()["grupo"];
         if (!grupo.get<std::string>().empty() &&
             std::find(paginas.begin(), paginas.end(), grupo) == paginas.end())

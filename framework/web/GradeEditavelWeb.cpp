@@ -95,6 +95,15 @@ nlohmann::json OpcoesDoCampoGradeEditavel(const CampoResultado& campo) {
     return OpcoesCampoJson(*def);
 }
 
+// The register a field takes its codes from, when that register has a description: {"classe",
+// "campoResultado"}; null otherwise. The field's dictionary type is the one it names, else the one named
+// like it (a result's CODIGOHISTCTB is a history's code, whether the result wrote its type or not).
+nlohmann::json LigacaoDoCampoGradeEditavel(const CampoResultado& campo) {
+    const auto def = AcharDefinicao(campo.dicionario.empty() ? campo.nome : campo.dicionario);
+    if (!def || def->classeConsulta.empty() || def->campoResultado.empty()) return nullptr;
+    return {{"classe", def->classeConsulta}, {"campoResultado", def->campoResultado}};
+}
+
 // "EXCLUIDO=1;STYLE=3" as pairs.
 std::vector<std::pair<std::string, std::string>> MarcaExclusaoGradeEditavel(const std::string& texto) {
     std::vector<std::pair<std::string, std::string>> marcas;
@@ -699,9 +708,12 @@ void AcrescentarOpcoesResultado(const TnDMPowerParam& processo, std::string_view
     if (!declaracao) return;
     for (auto& json : pagina["campos"])
         for (const auto& c : declaracao->campos)
-            if (MesmoTexto(c.nome, json.value("nome", std::string())))
+            if (MesmoTexto(c.nome, json.value("nome", std::string()))) {
                 if (auto opcoes = OpcoesDoCampoGradeEditavel(c); !opcoes.empty())
                     json["opcoes"] = std::move(opcoes);
+                if (auto ligacao = LigacaoDoCampoGradeEditavel(c); !ligacao.is_null())
+                    json["consulta"] = std::move(ligacao);
+            }
 }
 
 void AcrescentarEdicaoResultado(const TnDMPowerParam& processo, std::string_view nome, TnClientDataSet& ds,

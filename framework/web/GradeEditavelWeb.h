@@ -48,7 +48,8 @@ namespace fw::web {
 
 struct ContextoWeb;
 
-// Adds the "opcoes" of the declared result's coded fields to its page: a coded field shows its captions.
+// Adds the "opcoes" of the declared result's coded fields to its page (a coded field shows its captions) and
+// the "consulta" of its link fields whose register has a description ({"classe", "campoResultado"}).
 void AcrescentarOpcoesResultado(const TnDMPowerParam& processo, std::string_view nome,
                                 nlohmann::json& pagina);
 

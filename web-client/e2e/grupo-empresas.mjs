@@ -9,6 +9,7 @@
 // monthly slots, its trial balance, balance sheet, consolidated DRE and statements over two periods. Each test
 // puts back what it changed.
 
+import { SIGLAS } from './varredura-telas.mjs';
 import path from 'node:path';
 import { celulaGrade, digitarNaCelula, textoCelula, titulosDosBlocos } from './grades.mjs';
 import { ferramentasDemonstracoes } from './demonstracoes.mjs';
@@ -195,7 +196,7 @@ export function registrarTestesGrupoEmpresas({ teste, verificar, url, senha, fot
       if (await passo.evaluate((el) => el.classList.contains('vista-tela'))) {
         await passo.locator('.grade-tela .ag-row[row-index="0"]').first().waitFor();
         const cabecalhos = (await passo.locator('.grade-tela .ag-header-cell-text').allTextContents()).map((c) => c.trim());
-        verificar(cabecalhos.length > 0 && !cabecalhos.some((c) => /^[A-Z_]+$/.test(c)), `step ${i + 1} captions: ${cabecalhos}`);
+        verificar(cabecalhos.length > 0 && !cabecalhos.some((c) => /^[A-Z_]+$/.test(c) && !SIGLAS.has(c)), `step ${i + 1} captions: ${cabecalhos}`);
       } else {
         await passo.locator('.painel-parametros label').first().waitFor();
       }

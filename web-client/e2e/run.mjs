@@ -24,6 +24,7 @@ import { registrarTestesDemonstracoesAnuais } from './demonstracoes-anuais.mjs';
 import { registrarTestesExportacao } from './exportacao.mjs';
 import { registrarTestesGrades } from './grades.mjs';
 import { registrarTestesVarreduraTelas } from './varredura-telas.mjs';
+import { registrarTestesVarreduraResultados } from './varredura-resultados.mjs';
 import { registrarTestesDetalhesAninhados } from './detalhes-aninhados.mjs';
 import { registrarTestesImportacaoExtrato } from './importacao-extrato.mjs';
 import { registrarTestesIdiomasAvisos } from './idiomas-avisos.mjs';
@@ -621,6 +622,7 @@ registrarTesteValores({
 
 registrarTestesGrades({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesVarreduraTelas({ teste: testeIndependente, verificar, url, senha });
+registrarTestesVarreduraResultados({ teste: testeIndependente, verificar, url, senha });
 registrarTestesDetalhesAninhados({ teste: testeIndependente, verificar, url, senha });
 registrarTestesPaineis({ teste: testeIndependente, verificar, url, senha, fotos });
 registrarTestesLegendas({ teste: testeIndependente, verificar, url, senha, fotos, abrirPeloMenu });

@@ -151,6 +151,8 @@ export interface DefinicaoCampo {
   opcoes: { caption: string; valor: Valor }[];
   // multiSelecao: on a new row, several lookup rows may be chosen at once, one row each.
   consulta: { classe: string; camposChave: string[]; camposLigacao: string[]; campoResultado: string; multiSelecao?: boolean } | null;
+  // The rows' answer describes the field's codes ("descricoes"): the grid shows them in a column beside it.
+  comDescricao?: boolean;
   estado: EstadoCampo | null;
   // The field shows a badge its rules give for the current row.
   comInformacao?: boolean;
@@ -226,6 +228,9 @@ export interface PaginaLinhas {
   offset: number;
   linhas: Linha[];
   totais?: Totais | null;
+  // A screen's link fields' descriptions of the page's codes, by field and the JSON array of the row's link
+  // fields' values ({"CONTACTB": {"[1,5]": "Caixa"}}).
+  descricoes?: Record<string, Record<string, string>>;
 }
 export interface PaginaConsulta extends PaginaLinhas {
   classe: string;

@@ -146,6 +146,38 @@ TEST_F(ApiTelasPaginaTest, ExportacaoDaGradeComFiltroEOrdem) {
     }
 }
 
+// A link field's codes come with their register's descriptions, for the page's rows only, keyed by the
+// row's link values; a code the register lacks has none, and the selected company's column none at all
+// (the window names it).
+TEST_F(ApiTelasPaginaTest, CodigosDeLigacaoComADescricaoDoCadastro) {
+    InserirLote(3);
+    {
+        auto con = servidor_.Banco().Conectar();
+        for (const int pessoa : {50001, 50002, 59999})
+            con->ExecuteDirect("INSERT INTO PESSOACONTACTB (CODIGOEMPRESA, CODIGOPESSOA) VALUES (1, :pP)",
+                               {pessoa});
+    }
+    ASSERT_EQ(cliente_.Put("/api/selection", {{"empresa", 1}}).status, 200);
+    const std::string linhas = "/api/screens/TNurexDMPessoaContaCtb/rows?order=CODIGOPESSOA&";
+    struct Caso {
+        std::string pedido;
+        nlohmann::json esperado;
+    };
+    const Caso casos[] = {
+        {"limit=10", {{"[50001]", "Lote 0001"}, {"[50002]", "Lote 0002"}}},
+        {"offset=1&limit=1", {{"[50002]", "Lote 0002"}}},
+        {"offset=2&limit=1", nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.pedido);
+        const auto r = cliente_.Get(linhas + c.pedido);
+        ASSERT_EQ(r.status, 200) << r.corpo;
+        const auto descricoes = r.json.value("descricoes", nlohmann::json::object());
+        EXPECT_FALSE(descricoes.contains("CODIGOEMPRESA")) << r.corpo;
+        EXPECT_EQ(descricoes.value("CODIGOPESSOA", nlohmann::json()), c.esperado) << r.corpo;
+    }
+}
+
 // The person lookup of a screen: more matching rows than a page, each page read in the database with the
 // count of every match.
 TEST_F(ApiTelasPaginaTest, ConsultaPaginadaNoBancoComAContagemDeTudo) {

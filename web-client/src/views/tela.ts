@@ -102,6 +102,22 @@ const nivelDaClassificacao = (c: string) => c.split(/[^\p{L}\p{N}]+/u).filter(Bo
 const estaAbaixoDe = (c: string, pai: string) => c.length > pai.length && c.startsWith(pai) && /[^\p{L}\p{N}]/u.test(c[pai.length]);
 const TAMANHO_LEITURA_ARVORE = 1000;
 
+// The description the server gave for the row's code of a link field; undefined when none.
+type Descrever = (d: DefinicaoCampo, linha: Linha | undefined) => string | undefined;
+
+// The column of a link field's descriptions, beside the field's codes; read only from the rows' answer, so
+// neither sorted nor filtered.
+function colunaDescricao(d: DefinicaoCampo, descrever: Descrever): ColDef<Linha> {
+  return {
+    colId: `${d.nome}:descricao`,
+    headerName: `Descrição (${d.caption || d.nome})`,
+    valueGetter: (p) => descrever(d, p.data) ?? '',
+    sortable: false,
+    filter: false,
+    width: 200,
+  };
+}
+
 function colunaDoCampo(d: DefinicaoCampo): ColDef<Linha> {
   const col: ColDef<Linha> = { field: d.nome, colId: d.nome, headerName: d.caption || d.nome, headerTooltip: d.hint || undefined, sortable: true };
   const filtro = { maxNumConditions: 1, debounceMs: 400 };
@@ -172,6 +188,8 @@ export class VistaTela implements Vista {
   private redesenhar = false;
   // The grid's reads under way: reading the rows moves the server's current row, which reloads the details.
   private readonly leiturasGrade = new Set<Promise<unknown>>();
+  // The link fields' descriptions the pages read brought, by field and the row's link values.
+  private readonly descricoes = new Map<string, string>();
   // A grid read asked while a row is being typed here or in a detail waits for the edit's end: the server
   // reads the detail's rows again under a read of the master's, which would drop that row.
   private lerAposEdicao = false;
@@ -226,7 +244,9 @@ export class VistaTela implements Vista {
   private montar(): void {
     const gradeEl = h('div', { class: 'grade-tela', 'aria-label': `Registros de ${this.titulo}` });
     // A calculated value neither orders nor filters in the database: the form shows it.
-    const colunas = this.def.camposDefinicao.filter((d) => d.visivel && !d.calculado && d.tipo !== 'Blob').map(colunaDoCampo);
+    const colunas = this.def.camposDefinicao
+      .filter((d) => d.visivel && !d.calculado && d.tipo !== 'Blob')
+      .flatMap((d) => (d.comDescricao ? [colunaDoCampo(d), colunaDescricao(d, this.descrever)] : [colunaDoCampo(d)]));
     const arvore = this.def.arvore;
     const colunaArvore = arvore && colunas.find((c) => c.field?.toLowerCase() === arvore.campoClassificacao.toLowerCase());
     if (colunaArvore) colunaArvore.cellRenderer = (p: { data?: Linha; value?: Valor }) => this.celulaArvore(p.data, p.value ?? null);
@@ -234,6 +254,9 @@ export class VistaTela implements Vista {
       columnDefs: colunas,
       defaultColDef: { floatingFilter: true, resizable: true },
       rowClassRules: { 'linha-sintetica': (p) => this.emArvore && !!p.data && this.ehSintetica(p.data) },
+      // Every column is drawn: the description columns beside codes widen a grid past its window, and a
+      // column drawn only once scrolled to is missing from what assistive technologies and tests read.
+      suppressColumnVirtualisation: true,
       rowModelType: 'infinite',
       cacheBlockSize: TAMANHO_PAGINA,
       datasource: this.fonteDeDados(gradeEl),
@@ -813,8 +836,18 @@ export class VistaTela implements Vista {
   private async lerLinhas(parametros: Record<string, string | number | undefined>): Promise<PaginaLinhas> {
     const pagina = await comPerguntas((r) => this.api.linhas(parametros, r), perguntarTela);
     if (!pagina) throw new Error('Leitura cancelada');
+    for (const [campo, porChave] of Object.entries(pagina.descricoes ?? {}))
+      for (const [chave, texto] of Object.entries(porChave)) this.descricoes.set(`${campo.toLowerCase()}\u0000${chave}`, texto);
     return pagina;
   }
+
+  private readonly descrever: Descrever = (d, linha) => {
+    if (!linha || !d.consulta) return undefined;
+    // The link fields feed the lookup's leading keys; the code is the field's own, whatever its type's link
+    // names last (CODIGOHISTCTBDEB is a CODIGOHISTCTB).
+    const ligacao = [...d.consulta.camposLigacao.slice(0, Math.max(d.consulta.camposChave.length - 1, 0)), d.nome];
+    return this.descricoes.get(`${d.nome.toLowerCase()}\u0000${JSON.stringify(ligacao.map((c) => valorDe(linha, c)))}`);
+  };
 
   // Questions go to the user; the messages the operation showed come after it, in one dialog.
   private async comPerguntas<T extends EstadoTela>(chamada: (r?: Respostas) => Promise<T>): Promise<T | null> {
