@@ -5,7 +5,8 @@
 //
 // - module: TVornDMLctoCtb created by name, SetImportacao(true) and SetAutomatico(true), rows appended and
 //   posted, Salvar per batch of 1,000;
-// - bare: one transaction, the entry and its two cost-centre lines through prepared INSERTs.
+// - bare: one transaction, the entry and its two cost-centre lines through prepared INSERTs;
+// - bare per batch: the same, committed every 1,000 entries as the module's saves commit.
 // Each side starts from a fresh database with the same chart; the program prints the rows each wrote and,
 // on SQLite, the statements per entry (counted by SQLite's trace hook, trigger programs apart).
 
@@ -32,7 +33,7 @@ using namespace bench;
 
 constexpr int kLctoModuloContas = 200;
 constexpr std::size_t kLctoModuloLote = 1'000;
-constexpr double kLctoModuloAlvo = 3.0;
+constexpr double kLctoModuloAlvo = 2.5;
 
 struct LinhaLctoModulo {
     fw::Data data;
@@ -204,10 +205,11 @@ void PostarPeloModulo(BancoLctoModulo& b) {
     fw::DestruirDMDefinitivo(dm);
 }
 
-// The rows the module writes for the same entries: keys from 1, the split of the debit account.
-void InserirDireto(BancoLctoModulo& b) {
+// The rows the module writes for the same entries: keys from 1, the split of the debit account. `lote`:
+// entries a transaction holds (0: all of them).
+void InserirDireto(BancoLctoModulo& b, std::size_t lote) {
     auto& con = b.sessao->GetConexao();
-    fw::Transacao t(con);
+    std::optional<fw::Transacao> t(std::in_place, con);
     const auto agora = fw::DataHora::Agora();
     const auto lcto = con.Preparar(
         "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, TIPOLANCAMENTO, "
@@ -230,8 +232,12 @@ void InserirDireto(BancoLctoModulo& b) {
             ger->BindTodos({chave, centro, l.deb, l.data, v});
             ger->Executar();
         }
+        if (lote && static_cast<std::size_t>(chave) % lote == 0) {
+            t->Confirmar();
+            t.emplace(con);
+        }
     }
-    t.Confirmar();
+    t->Confirmar();
 }
 
 std::string Ms(const std::optional<double>& ms) {
@@ -242,15 +248,17 @@ void Imprimir(const Coletor& coletor) {
     for (auto& b : Ctx().bancos)
         ConferirPendente(*b);
     const auto n = Ctx().linhas.size();
-    fmt::print("\n{:<44} {:>11} {:>10} {:>8} {:>7}  {}\n",
+    fmt::print("\n{:<44} {:>11} {:>10} {:>8} {:>7}  {:<7} {:>14} {:>8}\n",
                fmt::format("import {} entries with cost centres", n), "module ms", "bare ms", "ratio",
-               "target", "result");
+               "target", "result", "per batch ms", "ratio");
     for (const auto& b : Ctx().bancos) {
         const auto m = coletor.Ms(b->nome + " post [module]");
         const auto d = coletor.Ms(b->nome + " post [bare]");
-        fmt::print("{:<44} {:>11} {:>10} {:>8} {:>6.1f}x  {}\n", b->nome, Ms(m), Ms(d),
+        const auto l = coletor.Ms(b->nome + " post [bare per batch]");
+        fmt::print("{:<44} {:>11} {:>10} {:>8} {:>6.1f}x  {:<7} {:>14} {:>8}\n", b->nome, Ms(m), Ms(d),
                    m && d ? fmt::format("{:.2f}x", *m / *d) : "", kLctoModuloAlvo,
-                   m && d ? (*m / *d <= kLctoModuloAlvo ? "PASS" : "OVER") : "NOT RUN");
+                   m && d ? (*m / *d <= kLctoModuloAlvo ? "PASS" : "OVER") : "NOT RUN", Ms(l),
+                   m && l ? fmt::format("{:.2f}x", *m / *l) : "");
     }
     for (const auto& b : Ctx().bancos)
         for (const auto& [lado, r] : b->resultados) {
@@ -274,8 +282,14 @@ void RegistrarBanco(BancoLctoModulo& b) {
     Registrar(
         b.nome + " post [bare]", [&b] { NovoBanco(b); },
         [&b] {
-            InserirDireto(b);
+            InserirDireto(b, 0);
             b.aConferir = "bare";
+        });
+    Registrar(
+        b.nome + " post [bare per batch]", [&b] { NovoBanco(b); },
+        [&b] {
+            InserirDireto(b, kLctoModuloLote);
+            b.aConferir = "bare per batch";
         });
 }
 

@@ -35,6 +35,16 @@ struct HistoricosAtivosChecagemLctoCtb {
     fw::LeiturasTransacao<bool> ativos;
 };
 
+// The accounts' types read in the open writing transaction: a run of entries names the same accounts again
+// and again.
+struct TiposContaChecagemLctoCtb {
+    explicit TiposContaChecagemLctoCtb(fw::Sessao&) {}
+    fw::LeiturasTransacao<fw::Variant> tipos;
+};
+
+// Analytic accounts (PLANOESPEC.TIPOCONTA 2) take entries; synthetic ones (1) only group them.
+constexpr int kContaSinteticaChecagemLctoCtb = 1;
+
 constexpr const char* kDireitoAlterarLctoOutroModulo = "DireitoAlterarLctoOutroModulo";
 // The asset control's entries name no document of their own.
 constexpr const char* kOrigemPatrimonioChecagemLctoCtb = "IM";
@@ -238,6 +248,53 @@ bool TnChecagemLctoCtb::HistoricoAtivo() {
         return false;
     ativos.Guardar(con, std::move(chave), true);
     return true;
+}
+
+fw::Variant TnChecagemLctoCtb::TipoConta(int empresa, std::int64_t conta, bool postagem) {
+    auto& lidos = sessao_.Servico<TiposContaChecagemLctoCtb>().tipos;
+    const auto& con = sessao_.GetConexao();
+    auto chave = std::to_string(empresa) + '|' + std::to_string(conta);
+    if (const auto* tipo = lidos.Achar(con, chave)) return *tipo;
+    // Outside a transaction nothing read holds: an import's posts keep it until the save decides.
+    const bool lembrar = postagem && importacao_ && !con.InTransaction();
+    if (lembrar)
+        if (const auto it = tiposPostados_.find({empresa, conta}); it != tiposPostados_.end())
+            return it->second;
+    auto tipo = sessao_.SQL().PegarValorCampo("PLANOESPEC", "TIPOCONTA",
+                                              "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
+                                              {fw::Variant(empresa), fw::Variant(conta)});
+    if (tipo.IsNull()) return tipo;
+    lidos.Guardar(con, std::move(chave), tipo);
+    // Only an account that takes entries: a refused one is read again, and may be corrected meanwhile.
+    if (lembrar && tipo.AsInt() != kContaSinteticaChecagemLctoCtb)
+        tiposPostados_.insert_or_assign({empresa, conta}, tipo);
+    return tipo;
+}
+
+namespace {
+
+// The refusal of a side whose account is not in the chart or groups other accounts.
+void ExigirTipoAnaliticoChecagemLctoCtb(std::string_view campo, const fw::Variant& tipo) {
+    const bool debito = campo == "CONTACTBDEB";
+    if (tipo.IsNull())
+        throw fw::EnField(std::string(campo), std::string(debito ? fw::msg::VornSContaNaoExisteDeb
+                                                                 : fw::msg::VornSContaNaoExisteCred));
+    if (tipo.AsInt() == kContaSinteticaChecagemLctoCtb)
+        throw fw::EnField(std::string(campo), std::string(debito ? fw::msg::VornSTipoContaInvalidaDeb
+                                                                 : fw::msg::VornSTipoContaInvalidaCred));
+}
+
+} // namespace
+
+void TnChecagemLctoCtb::ExigirContaAnalitica(std::string_view campo, int empresa, std::int64_t conta) {
+    ExigirTipoAnaliticoChecagemLctoCtb(campo, TipoConta(empresa, conta, true));
+}
+
+void TnChecagemLctoCtb::ConferirContasGravadas(int empresa, std::int64_t contaDeb, std::int64_t contaCred) {
+    tiposPostados_.clear();
+    for (const auto& [campo, conta] :
+         {std::pair{"CONTACTBDEB", contaDeb}, std::pair{"CONTACTBCRED", contaCred}})
+        if (conta != 0) ExigirTipoAnaliticoChecagemLctoCtb(campo, TipoConta(empresa, conta, false));
 }
 
 bool TnChecagemLctoCtb::VerificarContaRateio(int empresa, std::int64_t conta, fw::Data data) {

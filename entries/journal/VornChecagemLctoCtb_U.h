@@ -7,6 +7,7 @@
 #include "entries/journal/RegrasDataLctoCtb.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/base/Variant.h"
 
 #include <cstdint>
 #include <map>
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -76,6 +78,13 @@ public:
     bool ValidarContaVinculadaGrupoHisLcto();
     // An unchanged history is accepted; another must exist and be active.
     bool HistoricoAtivo();
+    // Raises EnField on the side's field (CONTACTBDEB or CONTACTBCRED) unless the account is an analytic
+    // account of the company's chart. Read once in the open writing transaction; an import posting outside
+    // one keeps what it read until its next save, whose own check (ConferirContasGravadas) decides.
+    void ExigirContaAnalitica(std::string_view campo, int empresa, std::int64_t conta);
+    // An import's save, for each row it writes, inside its transaction: the same check of the row's sides
+    // (0: none), with nothing kept from the posts, which read afresh after it.
+    void ConferirContasGravadas(int empresa, std::int64_t contaDeb, std::int64_t contaCred);
     // Whether the account needs a cost-centre split on the date.
     bool VerificarContaRateio(int empresa, std::int64_t conta, fw::Data data);
     // The distributed percentage of the account, summed in decimal on every call.
@@ -94,12 +103,17 @@ public:
 
 private:
     bool ProcurarClassifRateio(int empresa, const std::string& classificacao);
+    // TIPOCONTA of the account, Null when the chart has none; `postagem`: an import's post may answer from
+    // what the posts since the last save read.
+    fw::Variant TipoConta(int empresa, std::int64_t conta, bool postagem);
 
     fw::Sessao& sessao_;
     TVornConfigEmpresaLctoCtb& config_;
     fw::TnClientDataSet& ds_;
     bool importacao_ = false;
     bool telaConfiguravel_ = true;
+    // The accounts' types an import's posts read outside a transaction, until its next save.
+    std::map<std::pair<int, std::int64_t>, fw::Variant> tiposPostados_;
 };
 
 // The day totals of an import: each posted row adds its value to its day's debit and credit; a day whose

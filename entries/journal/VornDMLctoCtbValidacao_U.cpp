@@ -15,7 +15,6 @@
 #include "framework/base/Texto.h"
 #include "framework/data/TnClientDataSet.h"
 #include "framework/data/TnDataSetProvider.h"
-#include "framework/db/LeiturasTransacao.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/ReferenciasTela.h"
 #include "framework/dm/TnControleFieldsManutencaoTela.h"
@@ -33,13 +32,6 @@ namespace vorn {
 namespace {
 
 constexpr const char* kDireitoLctoIgual = "DireitoLctoIgual";
-
-// The accounts' types read in the open writing transaction: a run of entries names the same accounts again
-// and again.
-struct TiposContaValidacaoLctoCtb {
-    explicit TiposContaValidacaoLctoCtb(fw::Sessao&) {}
-    fw::LeiturasTransacao<fw::Variant> tipos;
-};
 
 bool VazioValidacaoLctoCtb(const fw::TnField& campo) {
     return campo.IsNull() || fw::Trim(campo.AsString()).empty();
@@ -179,30 +171,10 @@ void TVornDMLctoCtb::ValidarRegrasLctoCtb() {
     regrasData.ValidarSelecao(dataExercicio);
 
     // 12-13. Each side names an analytic account of the chart.
-    const auto tipoConta = [&](std::int64_t conta) {
-        auto& lidos = sessao.Servico<TiposContaValidacaoLctoCtb>().tipos;
-        auto& con = sessao.GetConexao();
-        auto chave = std::to_string(empresa) + '|' + std::to_string(conta);
-        if (const auto* tipo = lidos.Achar(con, chave)) return *tipo;
-        auto tipo = sessao.SQL().PegarValorCampo("PLANOESPEC", "TIPOCONTA",
-                                                 "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
-                                                 {fw::Variant(empresa), fw::Variant(conta)});
-        if (!tipo.IsNull()) lidos.Guardar(con, std::move(chave), tipo);
-        return tipo;
-    };
-    struct Lado {
-        const char* campo;
-        std::string_view naoExiste;
-        std::string_view sintetica;
-    };
-    for (const auto& lado :
-         {Lado{"CONTACTBDEB", fw::msg::VornSContaNaoExisteDeb, fw::msg::VornSTipoContaInvalidaDeb},
-          Lado{"CONTACTBCRED", fw::msg::VornSContaNaoExisteCred, fw::msg::VornSTipoContaInvalidaCred}}) {
-        if (VazioValidacaoLctoCtb(campo(lado.campo))) continue;
-        const auto tipo = tipoConta(InteiroValidacaoLctoCtb(campo(lado.campo)));
-        if (tipo.IsNull()) throw fw::EnField(lado.campo, std::string(lado.naoExiste));
-        if (tipo.AsInt() == 1) throw fw::EnField(lado.campo, std::string(lado.sintetica));
-        fw::LigacaoConferidaNaTela(*this, lado.campo);
+    for (const char* lado : {"CONTACTBDEB", "CONTACTBCRED"}) {
+        if (VazioValidacaoLctoCtb(campo(lado))) continue;
+        checagem.ExigirContaAnalitica(lado, empresa, InteiroValidacaoLctoCtb(campo(lado)));
+        fw::LigacaoConferidaNaTela(*this, lado);
     }
 
     // 14-16. At least one account, not the same on both sides, and a positive value.

@@ -619,14 +619,28 @@ TVornDMLctoCtb::LinhaGravadaLctoCtb TVornDMLctoCtb::LerLinhaGravada(const std::v
 void TVornDMLctoCtb::SincroCopiarDados(const fw::Alteracao& alteracao) {
     TnDMClientDataSet::SincroCopiarDados(alteracao);
     if (alteracao.tipo == fw::Alteracao::Tipo::Excluido) return;
+    // An import's posts may have answered the accounts from what earlier posts read: the save decides.
+    const bool importacao = EhImportacao();
     // Most companies use neither: their rows are not read back field by field.
     const bool rateio = GravaRateioGerencial();
     const bool atividades = GravaAtividades();
-    if (!rateio && !atividades) return;
+    if (!rateio && !atividades && !importacao) return;
     const auto nova = LerLinhaGravada(alteracao.novos);
+    if (importacao) ChecagemLctoCtb().ConferirContasGravadas(nova.empresa, nova.contaDeb, nova.contaCred);
+    if (!rateio && !atividades) return;
     std::optional<LinhaGravadaLctoCtb> antiga;
     if (alteracao.tipo == fw::Alteracao::Tipo::Alterado) antiga = LerLinhaGravada(alteracao.antigos);
-    if (rateio) GravarRateioGerencial(nova, antiga);
+    if (rateio) {
+        auto& ger = GetDMLctoGer();
+        ger.SetNaLinhaDaEntrada(true);
+        try {
+            GravarRateioGerencial(nova, antiga);
+        } catch (...) {
+            ger.SetNaLinhaDaEntrada(false);
+            throw;
+        }
+        ger.SetNaLinhaDaEntrada(false);
+    }
     if (atividades) GravarAtividades(nova, antiga);
 }
 
@@ -680,7 +694,7 @@ void TVornDMLctoCtb::GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
         // A side saved with its own lines keeps them as they come: automatic lines beside them would split
         // the value twice.
         if ((excluir || !EhImportacao() || ger.TemRateioAuto()) && !LadoComLinhasProprias(nova, natureza)) {
-            if (!std::exchange(lidas, true)) AtualizarFiltroLctoGer({"CHAVELCTOCTB"});
+            if (!std::exchange(lidas, true)) LerLinhasGerenciaisGravadas(!antiga);
             if (excluir) ger.ExcluirLctoGerAuto();
             ger.InserirLctoGerAuto();
         }
@@ -690,6 +704,13 @@ void TVornDMLctoCtb::GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
             MostrarGerencialDepoisDeGravarLctoCtb(*this, nova.empresa, nova.chave, nova.data, nova.valor,
                                                   natureza, conta);
     }
+}
+
+void TVornDMLctoCtb::LerLinhasGerenciaisGravadas(bool novaEntrada) {
+    // An imported entry's key nearly never has lines yet: they are read only when the database holds some.
+    if (novaEntrada && EhImportacao() && !FModoAnalitico && GetDMLctoGer().EsvaziarSemLinhasGravadas())
+        return;
+    AtualizarFiltroLctoGer({"CHAVELCTOCTB"});
 }
 
 bool TVornDMLctoCtb::LadoComLinhasProprias(const LinhaGravadaLctoCtb& nova, int natureza) {

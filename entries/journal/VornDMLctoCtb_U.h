@@ -195,6 +195,8 @@ private:
     bool GravaAtividades();
     void GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
                                const std::optional<LinhaGravadaLctoCtb>& antiga);
+    // The entry's managerial lines into the managerial module, before the split works on them.
+    void LerLinhasGerenciaisGravadas(bool novaEntrada);
     // The side's managerial lines wait on this module's screens to be saved with the entry.
     bool LadoComLinhasProprias(const LinhaGravadaLctoCtb& nova, int natureza);
     void GravarAtividades(const LinhaGravadaLctoCtb& nova, const std::optional<LinhaGravadaLctoCtb>& antiga);

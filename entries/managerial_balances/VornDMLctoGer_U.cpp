@@ -12,6 +12,7 @@
 #include "framework/base/Texto.h"
 #include "framework/data/Dicionario.h"
 #include "framework/db/Filtros.h"
+#include "framework/db/LeiturasTransacao.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/RegistrarCadastro.h"
@@ -47,6 +48,18 @@ constexpr const char* kValorMoedaLctoGer = "VALORLCTOGERMOEDA";
 constexpr const char* kOrigemLctoGer = "ORIGEMDADO";
 constexpr const char* kCaptionLctoGer = "Lançamentos Gerenciais";
 constexpr int kCentroAnalitico = 2;
+
+// What the lines' checks found in the open writing transaction: a run of entries splits the same accounts
+// over the same cost centres again and again.
+struct LeiturasValidacaoLctoGer {
+    explicit LeiturasValidacaoLctoGer(fw::Sessao&) {}
+    fw::LeiturasTransacao<bool> contas;
+    fw::LeiturasTransacao<Variant> tiposCentro;
+};
+
+std::string ChaveLeituraLctoGer(std::int64_t empresa, std::int64_t codigo) {
+    return std::to_string(empresa) + '|' + std::to_string(codigo);
+}
 
 // The entry's key is the entry's: a line never draws one of its own.
 fw::TnFieldDefinicao DefinicaoChaveLctoGer() {
@@ -536,13 +549,19 @@ void TVornDMLctoGer::ValidarDado() {
     auto& sessao = GetSessao();
     sessao.ExigirEmpresa(empresa);
     auto& sql = sessao.SQL();
+    auto& lidas = sessao.Servico<LeiturasValidacaoLctoGer>();
+    const auto& con = sessao.GetConexao();
     // The split's lines share one account: it is read once for all of them.
     if (!linhasAutomaticas_ || !contaConferida_ || contaConferida_->empresa != empresa ||
         contaConferida_->conta != conta) {
-        if (!sql.PegarTemRegistro("PLANOESPEC", "CONTACTB",
-                                  "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
-                                  {Variant(empresa), Variant(conta)}))
-            throw fw::EnField(kContaLctoGer, std::string(fw::msg::VornSRatContaCtbInvalida));
+        auto chaveConta = ChaveLeituraLctoGer(empresa, conta);
+        if (!lidas.contas.Achar(con, chaveConta)) {
+            if (!sql.PegarTemRegistro("PLANOESPEC", "CONTACTB",
+                                      "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
+                                      {Variant(empresa), Variant(conta)}))
+                throw fw::EnField(kContaLctoGer, std::string(fw::msg::VornSRatContaCtbInvalida));
+            lidas.contas.Guardar(con, std::move(chaveConta), true);
+        }
         ContaConferida conferida{.empresa = empresa, .conta = conta};
         if (!EhImportacao())
             conferida.condicaoCentros =
@@ -567,9 +586,16 @@ void TVornDMLctoGer::ValidarDado() {
         throw fw::EnField(kCentroLctoGer, std::string(fw::msg::VornSDataCentroCustoInicial));
     if (ValorDe(*linha_.valor).Sign() <= 0)
         throw fw::EnField(kValorLctoGer, std::string(fw::msg::VornSLctoDebCredZerado));
-    const auto tipo = sql.PegarValorCampo("CENTROCUSTO", "TIPOCENTROCUSTO",
-                                          "CODIGOEMPRESA = :pEmpresa AND CODIGOCENTROCUSTO = :pCentro",
-                                          {Variant(empresa), Variant(centro)});
+    const auto tipoCentro = [&] {
+        auto chaveCentro = ChaveLeituraLctoGer(empresa, centro);
+        if (const auto* lido = lidas.tiposCentro.Achar(con, chaveCentro)) return *lido;
+        auto lido = sql.PegarValorCampo("CENTROCUSTO", "TIPOCENTROCUSTO",
+                                        "CODIGOEMPRESA = :pEmpresa AND CODIGOCENTROCUSTO = :pCentro",
+                                        {Variant(empresa), Variant(centro)});
+        if (!lido.IsNull()) lidas.tiposCentro.Guardar(con, std::move(chaveCentro), lido);
+        return lido;
+    };
+    const auto tipo = tipoCentro();
     if (tipo.IsNull() || tipo.AsInt64() != kCentroAnalitico) {
         auto mensagem = std::string(fw::msg::VornSTipoCentroCustoSintetico);
         if (EhImportacao()) mensagem += " Centro de Custo = " + std::to_string(centro);
@@ -735,8 +761,28 @@ void TVornDMLctoGer::TrocarDataLctoCtb(fw::Data data) {
 void TVornDMLctoGer::AplicarAtualizacoesGerenciais() {
     auto& ds = CDS();
     if (ApplyUpdatesManual() || ds.ChangeCount() == 0) return;
+    auto& provider = Provider();
+    // Inside an entry row's save a failure undoes the row with its lines (the row's savepoint or the save's
+    // transaction): a savepoint of the lines' own would only cost two statements an entry.
+    if (naLinhaDaEntrada_ && provider.GetConexao().InTransaction()) {
+        const auto resultado =
+            provider.Aplicar(ds, 0, fw::FaseAplicacao::Todas, fw::TransacaoAplicacao::DoChamador);
+        fw::TnDataSetProvider::MarcarAplicados(ds, resultado);
+        return;
+    }
     // All rows or none, in a savepoint of the caller's transaction; a failure raises with its text.
-    Provider().ApplyUpdates(ds, 0);
+    provider.ApplyUpdates(ds, 0);
+}
+
+bool TVornDMLctoGer::EsvaziarSemLinhasGravadas() {
+    auto& ds = CDS();
+    if (!ds.Active() || ds.EmEdicao() || ds.ChangeCount() > 0) return false;
+    if (GetSessao().SQL().PegarTemRegistro("LCTOGER", "CODIGOEMPRESA",
+                                           "CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB = :pChave",
+                                           {Variant(empresa_), Variant(chave_)}))
+        return false;
+    if (!ds.IsEmpty()) ds.EmptyDataSet();
+    return true;
 }
 
 void TVornDMLctoGer::AtualizarFiltroChaveLctoCtb() {

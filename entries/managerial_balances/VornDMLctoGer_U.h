@@ -90,6 +90,12 @@ public:
     void TrocarDataLctoCtb(fw::Data data);
     // Writes the change log unless ApplyUpdatesManual; a failing row raises and nothing is written.
     void AplicarAtualizacoesGerenciais();
+    // On while an entry module writes the lines inside the apply of the entry's row, whose failure undoes
+    // the row with them: the lines take no savepoint of their own there.
+    void SetNaLinhaDaEntrada(bool valor) { naLinhaDaEntrada_ = valor; }
+    // The current entry (company and key) has no line in the database and none waits here: the lines
+    // are emptied without reading them, and true is answered. Otherwise nothing changes.
+    bool EsvaziarSemLinhasGravadas();
     // Shows only the lines of the current side.
     void AtualizarFiltroChaveLctoCtb();
     void MostrarParams();
@@ -191,6 +197,7 @@ private:
     // On while the automatic split writes its lines: the currency value is the split's to write, and the
     // side's account is checked once for all of them.
     bool linhasAutomaticas_ = false;
+    bool naLinhaDaEntrada_ = false;
     std::optional<ContaConferida> contaConferida_;
     std::optional<std::string> chaveConfig_;
     ConfigEmpresa config_;

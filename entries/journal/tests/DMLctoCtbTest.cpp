@@ -2,6 +2,7 @@
 
 #include "entries/journal/VornDMLctoCtb_U.h"
 #include "entries/journal/VornLctoCtbDesktop_U.h"
+#include "framework/accounting/MensagensLctoCtb.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/db/ConexaoSQLite.h"
@@ -478,6 +479,136 @@ TEST_F(DMLctoCtbGravacaoTest, ImportacaoForaDaTransacaoSorteiaChavesEmBloco) {
     EXPECT_EQ(linhas->Valor(0, 0).AsInt64(), 0) << "every cost-centre line under its own entry";
     EXPECT_EQ(sessao.SQL().PegarQtdRegistro("LCTOGER", "CODIGOEMPRESA = :e", {Variant(1)}), 68);
     fw::DestruirDMDefinitivo(dm);
+}
+
+// An import module, open, and its posts of entries 11 -> 12 (one a day of March) followed by a save.
+class DMLctoCtbImportacaoTest : public DMLctoCtbGravacaoTest {
+protected:
+    void SetUp() override {
+        DMLctoCtbGravacaoTest::SetUp();
+        dm = fw::CriarDMNovo(fw::PegarNomeClasseLctoCtb());
+        lcto().SetImportacao(true);
+        lcto().Abrir();
+    }
+    void TearDown() override { fw::DestruirDMDefinitivo(dm); }
+
+    TVornDMLctoCtb& lcto() { return dynamic_cast<TVornDMLctoCtb&>(*dm); }
+
+    void Postar(int quantos, std::optional<std::int64_t> chave = {}) {
+        auto& ds = lcto().CDS();
+        for (int i = 0; i < quantos; ++i) {
+            ds.Append();
+            if (chave) ds.FieldByName("CHAVELCTOCTB").SetValue(Variant(*chave));
+            ds.FieldByName("DATALCTOCTB").SetValue(Variant(Data(2024, 3, 1 + i % 28)));
+            ds.FieldByName("CODIGOESTAB").SetValue(Variant(1));
+            ds.FieldByName("CONTACTBDEB").SetValue(Variant(11));
+            ds.FieldByName("CONTACTBCRED").SetValue(Variant(12));
+            ds.FieldByName("CODIGOHISTCTB").SetValue(Variant(1));
+            ds.FieldByName("VALORLCTOCTB").SetValue(Variant(fw::Decimal(100)));
+            ds.Post();
+        }
+    }
+
+    fw::PtrDM dm;
+};
+
+// The split is written inside the entry row's save, with no savepoint of its own: a line refused after the
+// entry's other line was written leaves neither the entry nor any line, outside a transaction as well as in
+// a caller's transaction that goes on and commits.
+TEST_F(DMLctoCtbImportacaoTest, RateioRecusadoNaoDeixaLinhas) {
+    con.ExecuteDirect("ALTER TABLE LCTOGER ADD COLUMN FALHACENTRO INTEGER CHECK (FALHACENTRO IS NOT NULL OR "
+                      "CODIGOCENTROCUSTO <> 102)");
+    for (const bool naTransacao : {false, true}) {
+        SCOPED_TRACE(naTransacao ? "in the caller's transaction" : "outside a transaction");
+        std::optional<fw::Transacao> transacao;
+        if (naTransacao) transacao.emplace(con);
+        Postar(2);
+        EXPECT_ANY_THROW(lcto().Salvar());
+        lcto().CDS().CancelUpdates();
+        if (transacao) transacao->Confirmar();
+        EXPECT_EQ(Lancamentos(), 0);
+        EXPECT_TRUE(LinhasGerenciais().empty());
+    }
+}
+
+// Outside a transaction the posts answer an account's type from what the posts since the last save read;
+// the save checks the types again in its transaction. An account made synthetic in between refuses the save,
+// which writes nothing, and the next post reads it afresh.
+TEST_F(DMLctoCtbImportacaoTest, ForaDaTransacaoOSalvarConfereAsContas) {
+    struct Caso {
+        const char* nome;
+        int conta;
+        std::string_view mensagem;
+    };
+    const Caso casos[] = {{"debit account made synthetic", 11, fw::msg::VornSTipoContaInvalidaDeb},
+                          {"credit account made synthetic", 12, fw::msg::VornSTipoContaInvalidaCred}};
+    const auto tipo = [&](int conta, int valor) {
+        fw::ExecutarSQLDireto(
+            con, "UPDATE PLANOESPEC SET TIPOCONTA = :t WHERE CODIGOEMPRESA = 1 AND CONTACTB = :c",
+            {valor, conta});
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Postar(1);
+        tipo(caso.conta, 1);
+        EXPECT_NO_THROW(Postar(1)) << "answered from the first post";
+        try {
+            lcto().Salvar();
+            ADD_FAILURE() << "saved";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(caso.mensagem), std::string::npos) << e.what();
+        }
+        lcto().CDS().CancelUpdates();
+        EXPECT_EQ(Lancamentos(), 0);
+        EXPECT_TRUE(LinhasGerenciais().empty());
+        EXPECT_THROW(Postar(1), fw::EnField) << "read again after the save";
+        lcto().CDS().Cancel();
+        tipo(caso.conta, 2);
+    }
+    Postar(2);
+    lcto().Salvar();
+    EXPECT_EQ(Lancamentos(), 2);
+}
+
+// A new entry's key whose lines the database already holds (an earlier writer's) has them read as before:
+// the split keeps the cost centre's line there and writes the other's.
+TEST_F(DMLctoCtbImportacaoTest, ChaveComLinhasJaGravadas) {
+    con.ExecuteDirect("INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOCENTROCUSTO, NATURLCTOCTB, "
+                      "CONTACTB, DATALCTOCTB, VALORLCTOGER, ORIGEMDADO) VALUES (1, 500, 101, 1, 11, "
+                      "'2024-03-01', 25.00, 1)");
+    Postar(1, 500);
+    lcto().Salvar();
+    const std::map<std::pair<int, int>, std::string> esperadas = {{{1, 101}, "25.00"}, {{1, 102}, "75.00"}};
+    EXPECT_EQ(LinhasGerenciais(), esperadas);
+}
+
+// In one transaction the split's lines take no savepoint each, and their account and cost centres are
+// read once; outside one, each save reads the accounts' types once for its posts and once for itself.
+TEST_F(DMLctoCtbImportacaoTest, RateioSemSavepointNemReleituraPorLancamento) {
+    {
+        fw::Transacao importacao(con);
+        Postar(4);
+        lcto().Salvar();
+        RastroSQLite rastro(con);
+        Postar(20);
+        lcto().Salvar();
+        if (rastro.Ativo()) {
+            // The save's own savepoint: opened and released once.
+            const std::pair<const char*, std::size_t> leituras[] = {{"SAVEPOINT", 2},
+                                                                    {"FROM CENTROCUSTO ", 0},
+                                                                    {"SELECT CONTACTB FROM PLANOESPEC ", 0},
+                                                                    {"FROM LCTOGER ", 20}};
+            for (const auto& [leitura, maximo] : leituras)
+                EXPECT_LE(rastro.Vezes(leitura), maximo) << leitura << "\n" << rastro.Resumo();
+        }
+        importacao.Confirmar();
+    }
+    RastroSQLite rastro(con);
+    Postar(20);
+    lcto().Salvar();
+    if (rastro.Ativo()) EXPECT_EQ(rastro.Vezes("SELECT TIPOCONTA FROM PLANOESPEC "), 4u) << rastro.Resumo();
+    EXPECT_EQ(Lancamentos(), 44);
+    EXPECT_EQ(sessao.SQL().PegarQtdRegistro("LCTOGER", "CODIGOEMPRESA = :e", {Variant(1)}), 88);
 }
 
 // The entry grid's default order is the key: its page walks the key's index and stops at the page, where
