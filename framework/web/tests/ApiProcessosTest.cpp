@@ -1329,6 +1329,11 @@ std::future<RespostaWebTeste> PedirAguardando(ClienteWeb cliente, const std::str
     });
 }
 
+// A run going on: under load its thread may not have started it yet.
+bool EmCurso(const nlohmann::json& estado) {
+    return estado == "executando" || estado == "aguardando";
+}
+
 bool Pronta(const std::future<RespostaWebTeste>& f) {
     return f.wait_for(0s) == std::future_status::ready;
 }
@@ -1390,12 +1395,12 @@ TEST(ApiJobsEsperaTest, EsperaDeixaASessaoLivreEComLugaresContados) {
         if (Pronta(c)) {
             const auto r = c.get();
             EXPECT_EQ(r.status, 200) << r.corpo;
-            EXPECT_EQ(r.json["estado"], "executando");
+            EXPECT_TRUE(EmCurso(r.json["estado"])) << r.corpo;
         }
 
     // The session's other calls go on while two of its calls wait: its screens and this run's cancel.
     EXPECT_EQ(cliente.Get("/api/session").status, 200);
-    EXPECT_EQ(cliente.Get("/api/jobs/" + id).json["estado"], "executando");
+    EXPECT_TRUE(EmCurso(cliente.Get("/api/jobs/" + id).json["estado"]));
     ASSERT_EQ(cliente.Post("/api/jobs/" + id + "/cancel").status, 200);
     for (auto& c : chamadas) {
         if (!c.valid()) continue;
@@ -1414,7 +1419,7 @@ TEST(ApiJobsEsperaTest, NaoEsperaAlemDoLimiteDoServidor) {
     auto cliente = servidor.ClienteAdministrador();
     const auto id = IniciarClasse(cliente, "TTesteDPAteCancelarWeb", nlohmann::json::object());
     // The run never ends by itself: the call comes back, the run still going.
-    EXPECT_EQ(cliente.Get("/api/jobs/" + id + "?aguardar=600000").json["estado"], "executando");
+    EXPECT_TRUE(EmCurso(cliente.Get("/api/jobs/" + id + "?aguardar=600000").json["estado"]));
     ASSERT_EQ(cliente.Post("/api/jobs/" + id + "/cancel").status, 200);
 }
 
