@@ -3,6 +3,7 @@
 #include "entries/managerial_balances/SaldoCtbMensalHist.h"
 
 #include "framework/base/Variant.h"
+#include "framework/db/Comando.h"
 #include "framework/db/RowSet.h"
 
 #include <fmt/format.h>
@@ -40,14 +41,25 @@ void RefazerSaldoCtbMarcado(fw::Conexao& con, int codigoEmpresa, const std::stri
 
 void GarantirSaldoCtbMensal(fw::Conexao& con, int codigoEmpresa) {
     const auto d = con.GetDialeto();
-    RefazerSaldoCtbMarcado(con, codigoEmpresa, kMesesMarcados, ComandosRefazerSaldoCtbMensal(d));
-}
-
-std::string SomarAoConflitoSQLite(const std::string& tabela, const std::string& chave) {
-    return fmt::format(
-        " ON CONFLICT ({1}) DO UPDATE SET VALORDEB = round({0}.VALORDEB + excluded.VALORDEB, 2), "
-        "VALORCRED = round({0}.VALORCRED + excluded.VALORCRED, 2)",
-        tabela, chave);
+    const auto comandos = ComandosRefazerSaldoCtbMensal(d);
+    if (d == fw::Dialeto::PostgreSQL) {
+        RefazerSaldoCtbMarcado(con, codigoEmpresa, kMesesMarcados, comandos);
+        return;
+    }
+    if (!MarcadaSaldoCtb(con, kMesesMarcados, codigoEmpresa)) return;
+    fw::Transacao t(con);
+    con.ExecuteDirect(comandos.at(0), {codigoEmpresa});
+    const auto meses = con.ExecuteQuery(
+        "SELECT DATASALDO FROM SALDOCTBMESDEFASADO WHERE CODIGOEMPRESA = :pEmpresa ORDER BY DATASALDO",
+        {codigoEmpresa});
+    const auto agrupar = con.Preparar(comandos.at(1));
+    for (std::size_t i = 0; i < meses->RecordCount(); ++i) {
+        agrupar->Bind("pEmpresa", codigoEmpresa);
+        agrupar->Bind("pMes", meses->Valor(i, 0));
+        agrupar->Executar();
+    }
+    con.ExecuteDirect(comandos.at(2), {codigoEmpresa});
+    t.Confirmar();
 }
 
 std::vector<std::string> ComandosRefazerSaldoCtbMensal(fw::Dialeto d) {
@@ -58,19 +70,17 @@ std::vector<std::string> ComandosRefazerSaldoCtbMensal(fw::Dialeto d) {
     constexpr const char* kInserir =
         "INSERT INTO SALDOCTBMENSAL (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
         "VALORDEB, VALORCRED) ";
-    constexpr const char* kChave = "CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO";
     if (d == fw::Dialeto::SQLite) {
-        // Each daily row added to its month through the conflict clause, as the triggers add: sorting every
-        // day of the months to group them first cost more than the upserts it saved. A month that comes to
-        // zero leaves it to the table's zero trigger. The marks first (CROSS JOIN keeps the order written),
-        // then each month's range of the daily key.
+        // One month's range of the daily key, which leads with the date: a month's days sort in a fraction of
+        // the memory all the marked months' days took, and its groups come out in the monthly key's order.
+        // SQLite keeps decimals as doubles: the sums are rounded back to cents.
         r.push_back(fmt::format(
-            "{0}SELECT S.CODIGOEMPRESA, S.CODIGOESTAB, S.CONTACTB, M.DATASALDO, S.TIPOLANCAMENTO, "
-            "S.VALORDEB, "
-            "S.VALORCRED FROM SALDOCTBMESDEFASADO M CROSS JOIN SALDOCTB S ON S.CODIGOEMPRESA = "
-            "M.CODIGOEMPRESA "
-            "AND S.DATASALDO >= M.DATASALDO AND S.DATASALDO < {1} WHERE M.CODIGOEMPRESA = :pEmpresa{2}",
-            kInserir, MesSeguinte("M.DATASALDO", d), SomarAoConflitoSQLite("SALDOCTBMENSAL", kChave)));
+            "{}SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, :pMes, TIPOLANCAMENTO, round(sum(VALORDEB), 2), "
+            "round(sum(VALORCRED), 2) FROM SALDOCTB WHERE CODIGOEMPRESA = :pEmpresa AND DATASALDO >= :pMes "
+            "AND "
+            "DATASALDO < {} GROUP BY CODIGOEMPRESA, CODIGOESTAB, CONTACTB, TIPOLANCAMENTO HAVING "
+            "round(sum(VALORDEB), 2) <> 0 OR round(sum(VALORCRED), 2) <> 0",
+            kInserir, MesSeguinte(":pMes", d)));
     } else {
         // The daily rows of a marked month found by their month among the few marks (a join by the month's
         // range made the planner test every daily row against every mark), and the groups written in the

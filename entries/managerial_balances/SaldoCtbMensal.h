@@ -25,14 +25,10 @@ namespace vorn {
 void GarantirSaldoCtbMensal(fw::Conexao& con, int codigoEmpresa);
 
 // The statements of that regrouping, for :pEmpresa: the lock (PostgreSQL, without parameters), the marked
-// months' rows deleted, the daily rows of those months added again (SQLite: each month one range of the
-// daily key, which leads with the date, each row added to its month; PostgreSQL: grouped), the marks
-// cleared.
+// months' rows deleted, the daily rows of those months grouped (SQLite: of one month, :pMes, the range of
+// the daily key, which leads with the date, run for each marked month; PostgreSQL: every marked month at
+// once), the marks cleared.
 std::vector<std::string> ComandosRefazerSaldoCtbMensal(fw::Dialeto dialeto);
-
-// SQLite: the conflict clause of an insert into a stored table keyed by `chave` that adds the row's amounts
-// to the row already there, rounded back to cents as the triggers add them.
-std::string SomarAoConflitoSQLite(const std::string& tabela, const std::string& chave);
 
 // Both tables the per-row path leaves behind (the monthly and the per-history balances), for one company:
 // what a reader of the stored balances calls first.

@@ -55,27 +55,16 @@ std::vector<std::string> ComandosRefazerSaldoCtbMensalHist(fw::Dialeto d) {
     if (d == fw::Dialeto::PostgreSQL)
         r.emplace_back("LOCK TABLE SALDOCTBMENSALHIST IN SHARE ROW EXCLUSIVE MODE");
     r.emplace_back("DELETE FROM SALDOCTBMENSALHIST WHERE CODIGOEMPRESA = :pEmpresa");
-    constexpr const char* kInserir =
-        "INSERT INTO SALDOCTBMENSALHIST (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
-        "CODIGOHISTCTB, VALORDEB, VALORCRED) SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, MES, "
-        "TIPOLANCAMENTO, "
-        "CODIGOHISTCTB, ";
+    // Grouped in the table's key order (PostgreSQL's hashed grouping does not keep it without the ORDER BY),
+    // so that the rows reach the key in that order.
     constexpr const char* kChave = "CODIGOEMPRESA, CODIGOESTAB, CONTACTB, MES, TIPOLANCAMENTO, CODIGOHISTCTB";
-    if (d == fw::Dialeto::SQLite) {
-        // Each side added to its row through the conflict clause, as the monthly regrouping does: grouping
-        // first sorted every side. A row that comes to zero leaves it to the table's zero trigger.
-        r.push_back(fmt::format(
-            "{0}DEB, CRED FROM ({1}) X WHERE X.CONTACTB IS NOT NULL{2}", kInserir, LadosSaldoCtbMensalHist(d),
-            SomarAoConflitoSQLite("SALDOCTBMENSALHIST", "CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, "
-                                                        "TIPOLANCAMENTO, CODIGOHISTCTB")));
-    } else {
-        // Grouped in the table's key order, so that the rows reach its key index in that order.
-        r.push_back(
-            fmt::format("{0}cast(sum(DEB) as numeric(18,2)), cast(sum(CRED) as numeric(18,2)) FROM ({1}) "
-                        "X WHERE X.CONTACTB IS NOT NULL GROUP BY {2} HAVING sum(DEB) <> 0 OR sum(CRED) "
-                        "<> 0 ORDER BY {2}",
-                        kInserir, LadosSaldoCtbMensalHist(d), kChave));
-    }
+    r.push_back(fmt::format(
+        "INSERT INTO SALDOCTBMENSALHIST (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
+        "CODIGOHISTCTB, VALORDEB, VALORCRED) SELECT {0}, cast(sum(DEB) as numeric(18,2)), cast(sum(CRED) as "
+        "numeric(18,2)) FROM ({1}) X WHERE X.CONTACTB IS NOT NULL GROUP BY {0} HAVING sum(DEB) <> 0 OR "
+        "sum(CRED) <> 0{2}",
+        kChave, LadosSaldoCtbMensalHist(d),
+        d == fw::Dialeto::PostgreSQL ? fmt::format(" ORDER BY {}", kChave) : ""));
     r.emplace_back("DELETE FROM SALDOCTBHISTDEFASADO WHERE CODIGOEMPRESA = :pEmpresa");
     return r;
 }

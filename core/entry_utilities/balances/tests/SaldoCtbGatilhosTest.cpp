@@ -436,8 +436,7 @@ TEST_F(SaldoCtbGatilhosTest, ReagrupamentoPorDataOuVarrendoAEmpresaIgualam) {
     ASSERT_NE(esperado, exato);
 
     con->StartTransaction();
-    RefazerSaldoCtbMarcado(*con, 1, "SELECT 1 FROM SALDOCTBMESDEFASADO WHERE CODIGOEMPRESA = :pEmpresa",
-                           ComandosRefazerSaldoCtbMensal(con->GetDialeto()));
+    GarantirSaldoCtbMensal(*con, 1);
     EXPECT_EQ(EstadoGravado("SALDOCTBMENSAL"), esperado);
     EXPECT_EQ(MesesMarcados(), Linhas{"2 2024-06-01"});
     con->RollBack();
