@@ -464,9 +464,12 @@ GatilhoDef GatilhoPorComandoPg(const std::string& nome, const std::string& event
     const std::string todasNoLote =
         fmt::format("  IF NOT EXISTS (SELECT 1 FROM {} WHERE {}) THEN\n    RETURN NULL;\n  END IF;\n", linhas,
                     ForaDoLoteAbertoPg("R"));
-    const std::string corpo = todasNoLote + "  " +
-                              SomarAgrupado("SALDOCTB", false, false, Banco::Postgres, linhas, fora, sinal) +
-                              ";\n" + marcaMes + marcaHist;
+    // The groups in the daily key's order: a statement of many rows (an INSERT ... SELECT) then reaches the
+    // key in its order instead of the hashed grouping's.
+    const std::string somar =
+        InserirAgrupado("SALDOCTB", false, false, Banco::Postgres, linhas, fora, sinal) + " ORDER BY " +
+        Juntar(ChaveLcto("SALDOCTB", false), ", ") + AoConflitoSomar("SALDOCTB", false, Banco::Postgres);
+    const std::string corpo = todasNoLote + "  " + somar + ";\n" + marcaMes + marcaHist;
     return {.nome = nome,
             .sqlite = "",
             .postgres =
