@@ -33,8 +33,9 @@ void GarantirSaldoCtbMensalHist(fw::Conexao& con, int codigoEmpresa) {
 }
 
 // Both sides of the company's entries that count for a history, each entry read once. On SQLite along the
-// primary key (its range of keys is what makes the key the planner's match), in the order the rows were
-// written, where an index of the company led to every entry's row in another order.
+// primary key (its range over every key, the least bigint included, is what makes the key the planner's
+// match), in the order the rows were written, where an index of the company led to every entry's row in
+// another order.
 std::string LadosSaldoCtbMensalHist(fw::Dialeto d) {
     return fmt::format(
         "SELECT L.CODIGOEMPRESA, L.CODIGOESTAB, CASE WHEN S.LADO = 1 THEN L.CONTACTBDEB ELSE L.CONTACTBCRED "
@@ -47,7 +48,7 @@ std::string LadosSaldoCtbMensalHist(fw::Dialeto d) {
         "L.CODIGOESTAB IS NOT NULL AND L.DATALCTOCTB IS NOT NULL AND L.TIPOLANCAMENTO IS NOT NULL AND "
         "L.VALORLCTOCTB <> 0",
         MesSaldoCtbMensalHist("L.DATALCTOCTB", d),
-        d == fw::Dialeto::SQLite ? " AND L.CHAVELCTOCTB >= -9223372036854775807" : "");
+        d == fw::Dialeto::SQLite ? " AND L.CHAVELCTOCTB >= -9223372036854775808" : "");
 }
 
 std::vector<std::string> ComandosRefazerSaldoCtbMensalHist(fw::Dialeto d) {
