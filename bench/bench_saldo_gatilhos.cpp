@@ -7,7 +7,8 @@
 //   triggers, then one grouped upsert per stored table; target: 2x) and through the per-row triggers, as
 //   every typed entry goes (they keep the daily table and mark the months and the per-history balances they
 //   leave to the readers); "+ read" adds the first read's regrouping of what was marked, after which the
-//   stored tables hold what the bulk path leaves (its per-history balances rebuilt on reading too);
+//   stored tables hold what the bulk path leaves (its per-history balances rebuilt on reading too); "+ months
+//   read" only the months, as the balance engine's read without a history filter;
 // - SQL copy: the same three ways with one plain INSERT-SELECT from a file of generated entries, which leaves
 //   only the database's own work in the baseline; and the copy followed by the bare grouped inserts of the
 //   same daily and monthly rows into empty tables without triggers: the least that leaves what the bulk path
@@ -193,10 +194,17 @@ void InserirEmLotesDe200(Banco& b, bool emLote) {
 }
 
 // The per-row path followed by the first read of the stored balances, which regroups what the triggers
-// marked.
+// marked: the months and the per-history balances.
 void InserirPorLinhaELer(Banco& b) {
     InserirEmLotesDe200(b, false);
     vorn::GarantirSaldosCtb(*b.con, kEmpresa);
+}
+
+// The same with the months only, as the balance engine's first read without a history filter regroups
+// them; the per-history balances stay marked, as the bulk path leaves them.
+void InserirPorLinhaELerMeses(Banco& b) {
+    InserirEmLotesDe200(b, false);
+    vorn::GarantirSaldoCtbMensal(*b.con, kEmpresa);
 }
 
 // The entries the copies read, generated once per database into a file or a schema of their own.
@@ -376,6 +384,8 @@ void Imprimir(const Coletor& coletor) {
         linha("insert, per-row triggers vs none", "insert [per-row triggers]", "insert [no triggers]", 2.0);
         linha("insert, per-row + read vs none", "insert [per-row triggers + read]", "insert [no triggers]",
               0);
+        linha("insert, per-row + months read vs none", "insert [per-row triggers + months read]",
+              "insert [no triggers]", 0);
         linha("SQL copy, bulk path vs no triggers", "copy [bulk]", "copy [no triggers]", 2.0);
         linha("SQL copy, per-row triggers vs none", "copy [per-row triggers]", "copy [no triggers]", 2.0);
         linha("SQL copy + bare grouped inserts vs none", "copy [+ bare grouped]", "copy [no triggers]", 0);
@@ -423,6 +433,9 @@ void RegistrarBanco(Banco& b) {
         "insert [per-row triggers]", [p] { NovoBanco(*p, true); }, [p] { InserirEmLotesDe200(*p, false); });
     registrar(
         "insert [per-row triggers + read]", [p] { NovoBanco(*p, true); }, [p] { InserirPorLinhaELer(*p); });
+    registrar(
+        "insert [per-row triggers + months read]", [p] { NovoBanco(*p, true); },
+        [p] { InserirPorLinhaELerMeses(*p); });
     registrar(
         "copy [no triggers]", [p] { PrepararCopia(*p, false); }, [p] { CopiarLancamentos(*p); });
     registrar(

@@ -3,6 +3,7 @@
 #include "entries/managerial_balances/SaldoCtbMensalHist.h"
 
 #include "framework/base/Variant.h"
+#include "framework/db/Comando.h"
 #include "framework/db/RowSet.h"
 
 #include <fmt/format.h>
@@ -17,12 +18,6 @@ constexpr const char* kMesesMarcados =
 
 bool MarcadaSaldoCtb(fw::Conexao& con, const std::string& sql, int empresa) {
     return con.ExecuteQuery(sql, {empresa})->RecordCount() > 0;
-}
-
-// SQLite keeps decimals as doubles: the sum is rounded back to cents before it is kept or compared.
-std::string SomaCentavos(const std::string& coluna, fw::Dialeto d) {
-    return d == fw::Dialeto::PostgreSQL ? fmt::format("sum({})", coluna)
-                                        : fmt::format("round(sum({}), 2)", coluna);
 }
 
 std::string MesSeguinte(const std::string& coluna, fw::Dialeto d) {
@@ -46,7 +41,25 @@ void RefazerSaldoCtbMarcado(fw::Conexao& con, int codigoEmpresa, const std::stri
 
 void GarantirSaldoCtbMensal(fw::Conexao& con, int codigoEmpresa) {
     const auto d = con.GetDialeto();
-    RefazerSaldoCtbMarcado(con, codigoEmpresa, kMesesMarcados, ComandosRefazerSaldoCtbMensal(d));
+    const auto comandos = ComandosRefazerSaldoCtbMensal(d);
+    if (d == fw::Dialeto::PostgreSQL) {
+        RefazerSaldoCtbMarcado(con, codigoEmpresa, kMesesMarcados, comandos);
+        return;
+    }
+    if (!MarcadaSaldoCtb(con, kMesesMarcados, codigoEmpresa)) return;
+    fw::Transacao t(con);
+    con.ExecuteDirect(comandos.at(0), {codigoEmpresa});
+    const auto meses = con.ExecuteQuery(
+        "SELECT DATASALDO FROM SALDOCTBMESDEFASADO WHERE CODIGOEMPRESA = :pEmpresa ORDER BY DATASALDO",
+        {codigoEmpresa});
+    const auto agrupar = con.Preparar(comandos.at(1));
+    for (std::size_t i = 0; i < meses->RecordCount(); ++i) {
+        agrupar->Bind("pEmpresa", codigoEmpresa);
+        agrupar->Bind("pMes", meses->Valor(i, 0));
+        agrupar->Executar();
+    }
+    con.ExecuteDirect(comandos.at(2), {codigoEmpresa});
+    t.Confirmar();
 }
 
 std::vector<std::string> ComandosRefazerSaldoCtbMensal(fw::Dialeto d) {
@@ -54,20 +67,35 @@ std::vector<std::string> ComandosRefazerSaldoCtbMensal(fw::Dialeto d) {
     if (d == fw::Dialeto::PostgreSQL) r.emplace_back("LOCK TABLE SALDOCTB IN SHARE ROW EXCLUSIVE MODE");
     r.emplace_back("DELETE FROM SALDOCTBMENSAL WHERE (CODIGOEMPRESA, DATASALDO) IN (SELECT CODIGOEMPRESA, "
                    "DATASALDO FROM SALDOCTBMESDEFASADO WHERE CODIGOEMPRESA = :pEmpresa)");
-    const auto deb = SomaCentavos("S.VALORDEB", d), cred = SomaCentavos("S.VALORCRED", d);
     constexpr const char* kInserir =
         "INSERT INTO SALDOCTBMENSAL (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
         "VALORDEB, VALORCRED) ";
-    // SQLite joins in the order written with CROSS JOIN: the marks first, then each month's range of the
-    // daily key.
-    r.push_back(fmt::format(
-        "{0}SELECT S.CODIGOEMPRESA, S.CODIGOESTAB, S.CONTACTB, M.DATASALDO, S.TIPOLANCAMENTO, {1}, {2} "
-        "FROM SALDOCTBMESDEFASADO M {3} SALDOCTB S ON S.CODIGOEMPRESA = M.CODIGOEMPRESA AND S.DATASALDO "
-        ">= "
-        "M.DATASALDO AND S.DATASALDO < {4} WHERE M.CODIGOEMPRESA = :pEmpresa GROUP BY S.CODIGOEMPRESA, "
-        "S.CODIGOESTAB, S.CONTACTB, M.DATASALDO, S.TIPOLANCAMENTO HAVING {1} <> 0 OR {2} <> 0",
-        kInserir, deb, cred, d == fw::Dialeto::SQLite ? "CROSS JOIN" : "JOIN",
-        MesSeguinte("M.DATASALDO", d)));
+    if (d == fw::Dialeto::SQLite) {
+        // One month's range of the daily key, which leads with the date: a month's days sort in a fraction of
+        // the memory all the marked months' days took, and its groups come out in the monthly key's order.
+        // SQLite keeps decimals as doubles: the sums are rounded back to cents.
+        r.push_back(fmt::format(
+            "{}SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, :pMes, TIPOLANCAMENTO, round(sum(VALORDEB), 2), "
+            "round(sum(VALORCRED), 2) FROM SALDOCTB WHERE CODIGOEMPRESA = :pEmpresa AND DATASALDO >= :pMes "
+            "AND "
+            "DATASALDO < {} GROUP BY CODIGOEMPRESA, CODIGOESTAB, CONTACTB, TIPOLANCAMENTO HAVING "
+            "round(sum(VALORDEB), 2) <> 0 OR round(sum(VALORCRED), 2) <> 0",
+            kInserir, MesSeguinte(":pMes", d)));
+    } else {
+        // The daily rows of a marked month found by their month among the few marks (a join by the month's
+        // range made the planner test every daily row against every mark), and the groups written in the
+        // monthly key's order, which spares the key index the scattered inserts of a hashed grouping.
+        const std::string mes = "cast(date_trunc('month', S.DATASALDO) as date)";
+        r.push_back(fmt::format(
+            "{0}SELECT S.CODIGOEMPRESA, S.CODIGOESTAB, S.CONTACTB, {1}, S.TIPOLANCAMENTO, sum(S.VALORDEB), "
+            "sum(S.VALORCRED) FROM SALDOCTB S WHERE S.CODIGOEMPRESA = :pEmpresa AND {1} IN (SELECT "
+            "M.DATASALDO "
+            "FROM SALDOCTBMESDEFASADO M WHERE M.CODIGOEMPRESA = :pEmpresa) GROUP BY S.CODIGOEMPRESA, "
+            "S.CODIGOESTAB, S.CONTACTB, {1}, S.TIPOLANCAMENTO HAVING sum(S.VALORDEB) <> 0 OR "
+            "sum(S.VALORCRED) "
+            "<> 0 ORDER BY S.CODIGOEMPRESA, S.CODIGOESTAB, S.CONTACTB, {1}, S.TIPOLANCAMENTO",
+            kInserir, mes));
+    }
     r.emplace_back("DELETE FROM SALDOCTBMESDEFASADO WHERE CODIGOEMPRESA = :pEmpresa");
     return r;
 }

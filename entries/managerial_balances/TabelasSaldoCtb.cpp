@@ -209,7 +209,7 @@ std::vector<Parcela> ParcelasLcto(const std::string& tabela, bool mensal, bool h
 }
 
 // An entry's per-row path keeps only the daily national table exact; the monthly and per-history tables are
-// marked for their readers instead (MarcasLcto).
+// marked for their readers instead (MarcasLctoPg, MarcasLctoSQLite).
 std::vector<Parcela> ParcelasLctoNacional(Banco b) {
     return ParcelasLcto("SALDOCTB", false, false, false, b);
 }
@@ -223,23 +223,58 @@ std::string CondicaoMarcaHist() {
     return CondicaoLcto(true, false) + " AND (R.CONTACTBDEB IS NOT NULL OR R.CONTACTBCRED IS NOT NULL)";
 }
 
-// What an entry's per-row path leaves to the readers: its month of the monthly table and its company's
-// per-history balances, marked for regrouping (SaldoCtbMensal.h, SaldoCtbMensalHist.h). On PostgreSQL the
-// per-history mark first takes that table as a bulk write does, so a rebuild running meanwhile waits for it.
-std::string MarcasLcto(const std::string& linha, Banco b) {
+// What an entry's per-row path leaves to the readers on PostgreSQL (an update's row; inserts and deletes mark
+// once per statement): its month of the monthly table and its company's per-history balances, marked for
+// regrouping (SaldoCtbMensal.h, SaldoCtbMensalHist.h). The per-history mark first takes that table as a bulk
+// write does, so a rebuild running meanwhile waits for it.
+std::string MarcasLctoPg(const std::string& linha) {
     const std::string historico = CondicaoMarcaHist();
     const std::string mes = fmt::format(
         "  INSERT INTO SALDOCTBMESDEFASADO (CODIGOEMPRESA, DATASALDO) SELECT R.CODIGOEMPRESA, {} WHERE {} ON "
         "CONFLICT (CODIGOEMPRESA, DATASALDO) DO NOTHING;\n",
-        PrimeiroDiaMes("R.DATALCTOCTB", b), CondicaoMarcaMes());
+        PrimeiroDiaMes("R.DATALCTOCTB", Banco::Postgres), CondicaoMarcaMes());
     const std::string marcaHist =
         "INSERT INTO SALDOCTBHISTDEFASADO (CODIGOEMPRESA) SELECT R.CODIGOEMPRESA WHERE " + historico +
         " ON CONFLICT (CODIGOEMPRESA) DO NOTHING;\n";
-    if (b == Banco::SQLite) return TrocarLinha(mes + "  " + marcaHist, linha);
     return TrocarLinha(mes + fmt::format("  IF {} THEN\n    LOCK TABLE SALDOCTBMENSALHIST IN ROW EXCLUSIVE "
                                          "MODE;\n    {}  END IF;\n",
                                          historico, marcaHist),
                        linha);
+}
+
+// SQLite: the same marks as triggers of their own whose WHEN first looks for the mark, so that an entry of a
+// month already marked (nearly every one) runs no statement for it; `quando` is the event's own condition
+// (the bulk write's range left out), `linha` the row the mark is for (NEW or OLD).
+std::vector<GatilhoDef> MarcasLctoSQLite(const std::string& sufixo, const std::string& evento,
+                                         const std::string& quando, const std::string& linha) {
+    struct Marca {
+        std::string nome, existe, condicao, inserir;
+    };
+    const Marca marcas[] = {
+        {"MES",
+         "SELECT 1 FROM SALDOCTBMESDEFASADO M WHERE M.CODIGOEMPRESA = R.CODIGOEMPRESA AND M.DATASALDO = " +
+             PrimeiroDiaMes("R.DATALCTOCTB", Banco::SQLite),
+         CondicaoMarcaMes(),
+         "INSERT INTO SALDOCTBMESDEFASADO (CODIGOEMPRESA, DATASALDO) VALUES (R.CODIGOEMPRESA, " +
+             PrimeiroDiaMes("R.DATALCTOCTB", Banco::SQLite) +
+             ") ON CONFLICT (CODIGOEMPRESA, DATASALDO) DO NOTHING"},
+        {"HIST", "SELECT 1 FROM SALDOCTBHISTDEFASADO H WHERE H.CODIGOEMPRESA = R.CODIGOEMPRESA",
+         CondicaoMarcaHist(),
+         "INSERT INTO SALDOCTBHISTDEFASADO (CODIGOEMPRESA) VALUES (R.CODIGOEMPRESA) ON CONFLICT "
+         "(CODIGOEMPRESA) DO NOTHING"},
+    };
+    std::vector<GatilhoDef> r;
+    for (const auto& m : marcas) {
+        const std::string nome = "TG_LCTOCTB_MARCA" + m.nome + "_" + sufixo;
+        r.push_back(
+            {.nome = nome,
+             .sqlite = fmt::format("CREATE TRIGGER {} AFTER {} ON LCTOCTB WHEN NOT EXISTS ({}) AND {} "
+                                   "AND {}\nBEGIN\n  {};\nEND",
+                                   nome, evento, TrocarLinha(m.existe, linha), TrocarLinha(m.condicao, linha),
+                                   quando, TrocarLinha(m.inserir, linha)),
+             .postgres = ""});
+    }
+    return r;
 }
 
 // What a set of entries adds to one table (sinal -1 takes it away), grouped, as one insert of the grouped
@@ -429,9 +464,12 @@ GatilhoDef GatilhoPorComandoPg(const std::string& nome, const std::string& event
     const std::string todasNoLote =
         fmt::format("  IF NOT EXISTS (SELECT 1 FROM {} WHERE {}) THEN\n    RETURN NULL;\n  END IF;\n", linhas,
                     ForaDoLoteAbertoPg("R"));
-    const std::string corpo = todasNoLote + "  " +
-                              SomarAgrupado("SALDOCTB", false, false, Banco::Postgres, linhas, fora, sinal) +
-                              ";\n" + marcaMes + marcaHist;
+    // The groups in the daily key's order: a statement of many rows (an INSERT ... SELECT) then reaches the
+    // key in its order instead of the hashed grouping's.
+    const std::string somar =
+        InserirAgrupado("SALDOCTB", false, false, Banco::Postgres, linhas, fora, sinal) + " ORDER BY " +
+        Juntar(ChaveLcto("SALDOCTB", false), ", ") + AoConflitoSomar("SALDOCTB", false, Banco::Postgres);
+    const std::string corpo = todasNoLote + "  " + somar + ";\n" + marcaMes + marcaHist;
     return {.nome = nome,
             .sqlite = "",
             .postgres =
@@ -458,7 +496,7 @@ std::vector<GatilhoDef> GatilhosLctoCtb(const std::string& colunasLidas) {
     };
     const auto corpo = [](const Grupo& g, const std::string& linha, int sinal, Banco b) {
         return Corpo(b == Banco::SQLite ? g.lite : g.pg, linha, sinal, b) +
-               (g.marca ? MarcasLcto(linha, b) : "");
+               (g.marca && b == Banco::Postgres ? MarcasLctoPg(linha) : "");
     };
     const Grupo grupos[] = {
         {"SALDO", ParcelasLctoNacional(Banco::SQLite), ParcelasLctoNacional(Banco::Postgres), "", "", "",
@@ -504,6 +542,15 @@ std::vector<GatilhoDef> GatilhosLctoCtb(const std::string& colunasLidas) {
             const std::string sqlite =
                 fmt::format("CREATE TRIGGER {} AFTER {} ON LCTOCTB WHEN {}\nBEGIN\n{}END", nome, e.evento,
                             e.quandoLite, e.corpo);
+            if (g.marca) {
+                const bool atualizacao = e.sufixo == "UPD";
+                for (const std::string linha : {"OLD", "NEW"}) {
+                    if (!atualizacao && (linha == "NEW") != (e.sufixo == "INS")) continue;
+                    auto marcas = MarcasLctoSQLite(atualizacao ? e.sufixo + "_" + linha : e.sufixo, e.evento,
+                                                   e.quandoLite, linha);
+                    r.insert(r.end(), marcas.begin(), marcas.end());
+                }
+            }
             if (g.marca && e.sufixo != "UPD") {
                 auto porComando = GatilhoPorComandoPg(nome, e.evento, e.sufixo == "INS" ? "NOVAS" : "ANTIGAS",
                                                       e.sufixo == "INS" ? 1 : -1);

@@ -368,6 +368,36 @@ TEST_F(SaldoCtbGatilhosTest, PorLinhaMarcaOMesQueALeituraReagrupa) {
     EXPECT_EQ(Todas(), lido);
 }
 
+// A month whose days cancel out, and a history whose sides cancel out, leave no row once regrouped, as the
+// rebuild leaves none; a bulk write's own entries mark no month (it adds its months itself), those typed
+// beside it do.
+TEST_F(SaldoCtbGatilhosTest, MesQueSeAnulaNaoDeixaLinhaELoteNaoMarcaMes) {
+    Inserir({.chave = 1, .data = Data(2024, 3, 2), .deb = 10, .cred = 20, .hist = 4, .valor = "12.34"});
+    Inserir({.chave = 2, .data = Data(2024, 3, 20), .deb = 10, .cred = 20, .hist = 4, .valor = "-12.34"});
+    Inserir({.chave = 3, .data = Data(2024, 3, 20), .deb = 10, .cred = 30, .hist = 4, .valor = "1"});
+    EXPECT_EQ(MesesMarcados(), Linhas{"1 2024-03-01"});
+    EXPECT_EQ(Marcadas(), std::vector<int>{1});
+    GarantirSaldosCtb(*con, 1);
+    EXPECT_EQ(EstadoGravado("SALDOCTBMENSAL"),
+              (Linhas{"1 1 10 2024-03-01 LN D 1.00 C 0.00", "1 1 30 2024-03-01 LN D 0.00 C 1.00"}));
+    EXPECT_EQ(EstadoGravado("SALDOCTBMENSALHIST"),
+              (Linhas{"1 1 10 2024-03-01 LN 4 D 1.00 C 0.00", "1 1 30 2024-03-01 LN 4 D 0.00 C 1.00"}));
+    EXPECT_EQ(MesesMarcados(), Linhas{});
+    EXPECT_EQ(Marcadas(), std::vector<int>{});
+    {
+        fw::Transacao t(*con);
+        LoteSaldoCtb lote(*con, 1, 100, 199);
+        Inserir({.chave = 100, .data = Data(2024, 5, 10), .deb = 10, .cred = 20, .valor = "1"});
+        Inserir({.chave = 4, .data = Data(2024, 6, 10), .deb = 10, .cred = 20, .valor = "2"});
+        EXPECT_EQ(MesesMarcados(), Linhas{"1 2024-06-01"});
+        lote.Concluir();
+        t.Confirmar();
+    }
+    const auto gravado = Todas();
+    Recalcular(1);
+    EXPECT_EQ(Todas(), gravado);
+}
+
 // Both ways of reading the marked months' daily rows (month by month through the date index, or one scan of
 // the company's rows along the daily key) regroup exactly the reader's company's marked months: an
 // unmarked month, another company's marked month and a marked month's opening balance are kept right.
@@ -406,8 +436,7 @@ TEST_F(SaldoCtbGatilhosTest, ReagrupamentoPorDataOuVarrendoAEmpresaIgualam) {
     ASSERT_NE(esperado, exato);
 
     con->StartTransaction();
-    RefazerSaldoCtbMarcado(*con, 1, "SELECT 1 FROM SALDOCTBMESDEFASADO WHERE CODIGOEMPRESA = :pEmpresa",
-                           ComandosRefazerSaldoCtbMensal(con->GetDialeto()));
+    GarantirSaldoCtbMensal(*con, 1);
     EXPECT_EQ(EstadoGravado("SALDOCTBMENSAL"), esperado);
     EXPECT_EQ(MesesMarcados(), Linhas{"2 2024-06-01"});
     con->RollBack();
