@@ -148,15 +148,29 @@ nlohmann::json DescreverCodigos(Sessao& sessao, const LigacaoDescrita& ligacao,
     if (!consulta) return nullptr;
     // The row's own company names the register's rows, whichever company the session has selected.
     consulta->SetVerificaSelecaoManual("");
+    // The codes grouped by their leading keys (the page's company, most often one): each group's keys once,
+    // its codes OR-ed, which keeps the query short.
+    std::map<std::vector<std::string>, std::vector<std::string>> porChaves;
+    for (const auto& [textos, chave] : codigos)
+        porChaves[{textos.begin(), textos.end() - 1}].push_back(textos.back());
+    const auto& campoCodigo = CampoDeclarado(*consulta, ligacao.chaves.back());
     FiltroTela filtro;
     std::string alternativas;
-    for (const auto& [textos, chave] : codigos) {
-        FiltroTela uma{.texto = {}, .valores = filtro.valores};
-        for (std::size_t i = 0; i < ligacao.chaves.size(); ++i)
-            AdicionarCondicao(sessao, *consulta, uma, CampoDeclarado(*consulta, ligacao.chaves[i]),
-                              OperadorFiltro::Igual, Variant(textos[i]));
-        alternativas += (alternativas.empty() ? "(" : " OR (") + uma.texto + ")";
-        filtro.valores = std::move(uma.valores);
+    for (const auto& [lideres, codigosDoGrupo] : porChaves) {
+        FiltroTela grupo{.texto = {}, .valores = std::move(filtro.valores)};
+        for (std::size_t i = 0; i < lideres.size(); ++i)
+            AdicionarCondicao(sessao, *consulta, grupo, CampoDeclarado(*consulta, ligacao.chaves[i]),
+                              OperadorFiltro::Igual, Variant(lideres[i]));
+        std::string codigosOu;
+        for (const auto& codigo : codigosDoGrupo) {
+            FiltroTela um{.texto = {}, .valores = std::move(grupo.valores)};
+            AdicionarCondicao(sessao, *consulta, um, campoCodigo, OperadorFiltro::Igual, Variant(codigo));
+            codigosOu += (codigosOu.empty() ? "" : " OR ") + um.texto;
+            grupo.valores = std::move(um.valores);
+        }
+        grupo.texto += (grupo.texto.empty() ? "(" : " AND (") + codigosOu + ")";
+        alternativas += (alternativas.empty() ? "(" : " OR (") + grupo.texto + ")";
+        filtro.valores = std::move(grupo.valores);
     }
     filtro.texto = "(" + alternativas + ")";
     consulta->LerPagina(filtro.texto, filtro.valores, {}, 0, static_cast<std::int64_t>(codigos.size()));
