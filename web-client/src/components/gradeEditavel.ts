@@ -201,6 +201,8 @@ export class GradeEditavel {
         }),
       ],
       rowData: [],
+      // Every column is drawn, as in the other result grids: the description columns widen it past its window.
+      suppressColumnVirtualisation: true,
       rowSelection: { mode: 'singleRow', checkboxes: false, enableClickSelection: true },
       rowClassRules: {
         'linha-alterada': (p) => p.data?.estilo === 1,

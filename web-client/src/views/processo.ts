@@ -688,6 +688,9 @@ export class VistaProcesso implements Vista {
         // A link field's codes read with their register's descriptions, in a column beside them.
         columnDefs: campos.flatMap((c) => (c.comDescricao ? [colunaCodigo(c), colunaDescricaoResultado<Record<string, Valor>>(c, (l) => l, descricoes)] : [colunaCodigo(c)])),
         rowData: linhas,
+        // Every column is drawn: the description columns beside codes widen a grid past its window, and a
+        // column drawn only once scrolled to is missing from what assistive technologies and tests read.
+        suppressColumnVirtualisation: true,
         // The styles go in as the grid is made: set afterwards they cost a second drawing of the rows.
         getRowClass: estilos.classeLinha,
         pagination: pagina.total > 100,
