@@ -12,7 +12,8 @@
 //   POST   /api/jobs/{id}/cancel    -> the summary
 //   DELETE /api/jobs/{id}           forgets an ended job (409 while it runs)
 //   GET    /api/jobs/{id}/results/{componente}?offset=&limit=         a page of rows (PaginaResultado, the
-//          totals on the first page only); the componente is a declared result or a published one (403 for
+//          totals on the first page only), with the descriptions of its link fields' codes
+//          (AcrescentarDescricoesResultado); the componente is a declared result or a published one (403 for
 //          a company the user may not see)
 //   GET    /api/jobs/{id}/results/{componente}/export?formato=csv|xlsx|pdf&titulo=T the dataset as a file;
 //          a process that published statement documents gives them as xlsx and pdf ("Cds" + company: that
@@ -31,6 +32,7 @@
 #include "framework/session/Sessao.h"
 #include "framework/siblings/AcessoUsuario.h"
 #include "framework/web/ArquivosWeb.h"
+#include "framework/web/DescricoesLigacaoWeb.h"
 #include "framework/web/DocumentosWeb.h"
 #include "framework/web/ExportacaoResultado.h"
 #include "framework/web/GradeEditavelWeb.h"
@@ -208,16 +210,36 @@ TnClientDataSet& ResultadoDaRota(ContextoWeb& ctx) {
     return ResultadoDoJob(ctx.GetSessao(), ctx.pedido.partes.at(0), ctx.pedido.partes.at(1));
 }
 
-// How the grid sums the result's rows (see ResultadoProcesso::totaisGrade and sinteticas); a dataset the
-// process made on its own is summed as a declared one, a published copy of a declared result as that one.
-ResultadoProcesso TotaisNaGradeDoJob(ContextoWeb& ctx) {
+// The declared result of the route's componente: a published copy of a declared result is that one; null
+// for a dataset the process made on its own.
+const ResultadoProcesso* DeclaracaoDoResultadoDaRota(ContextoWeb& ctx) {
     const auto& processo = ProcessoDoJobDaRota(ctx);
     const auto* publicado = AcharResultadoPublicado(processo, ctx.pedido.partes.at(1));
     const std::string nome = publicado ? publicado->declarado : ctx.pedido.partes.at(1);
     for (const auto& r : processo.Declaracao().resultados)
-        if (MesmoTexto(r.nome, nome))
-            return {.totaisGrade = r.totaisGrade, .sinteticas = r.sinteticas, .semTotal = r.semTotal};
+        if (MesmoTexto(r.nome, nome)) return &r;
+    return nullptr;
+}
+
+// How the grid sums the result's rows (see ResultadoProcesso::totaisGrade and sinteticas); a dataset the
+// process made on its own is summed as a declared one.
+ResultadoProcesso TotaisNaGradeDoJob(ContextoWeb& ctx) {
+    if (const auto* r = DeclaracaoDoResultadoDaRota(ctx))
+        return {.totaisGrade = r->totaisGrade, .sinteticas = r->sinteticas, .semTotal = r->semTotal};
     return {};
+}
+
+// The descriptions of the page's link codes, for the fields the result declares; the run's selected company
+// names the register's rows of a result without a company column.
+void AcrescentarDescricoesDaRota(ContextoWeb& ctx, TnClientDataSet& ds, std::size_t offset,
+                                 nlohmann::json& pagina) {
+    const auto* declarado = DeclaracaoDoResultadoDaRota(ctx);
+    if (!declarado) return;
+    auto& processo = ProcessoDoJobDaRota(ctx);
+    SelecaoResultado selecao;
+    for (const auto& nome : SepararCampos(processo.PegarVerificaSelecao()))
+        selecao.emplace_back(nome, processo.GetSessao().Selecao().GetParam(nome));
+    AcrescentarDescricoesResultado(ctx.GetSessao(), ds, declarado->campos, selecao, offset, pagina);
 }
 
 RespostaWeb LerResultado(ContextoWeb& ctx) {
@@ -229,6 +251,7 @@ RespostaWeb LerResultado(ContextoWeb& ctx) {
     auto pagina = PaginaResultado(ds, offset, limite, totais.totaisGrade, totais.sinteticas, totais.semTotal);
     auto& processo = ProcessoDoJobDaRota(ctx);
     AcrescentarEstilosTela(processo, ctx.pedido.partes.at(1), offset, pagina);
+    AcrescentarDescricoesDaRota(ctx, ds, offset, pagina);
     if (const auto* publicado = AcharResultadoPublicado(processo, ctx.pedido.partes.at(1))) {
         // A result of no company (a business group's) carries the document of no company, when there is one.
         AcrescentarDocumentoPagina(processo, pagina, publicado->empresa.value_or(0));

@@ -147,7 +147,7 @@ export function registrarTestesConciliacaoRazao({ teste, verificar, url, senha, 
     await extrato.locator('.ag-row[row-index="0"]').first().waitFor();
     await page.screenshot({ path: path.join(fotos, 'conciliacao-clientes.png') });
     const captions = await cabecalhos(extrato);
-    verificar(JSON.stringify(captions) === JSON.stringify(['Conta', 'Data', 'Sequência', 'Histórico', 'Débito', 'Crédito', 'Saldo']), `statement columns: ${captions}`);
+    verificar(JSON.stringify(captions) === JSON.stringify(['Conta', 'Descrição (Conta)', 'Data', 'Sequência', 'Histórico', 'Débito', 'Crédito', 'Saldo']), `statement columns: ${captions}`);
     const historicos = await coluna(extrato, 'HISTORICO');
     verificar(!historicos.some((h) => h.includes('4711')), `4711 closed: ${historicos}`);
     const aberta = historicos.findIndex((h) => h.includes('4712'));

@@ -54,7 +54,14 @@ export function registrarTestesVarreduraResultados({ teste, verificar, url, senh
       const aoResponder = async (r) => {
         if (r.request().method() !== 'GET' || !r.ok()) return;
         const m = /\/api\/jobs\/[^/]+\/results\/([^/?]+)\?/.exec(r.url());
-        if (m) paginas.set(decodeURIComponent(m[1]), await respostaJson(r));
+        if (m) {
+          // Each result's fields, and the descriptions of every page's codes.
+          const nome = decodeURIComponent(m[1]);
+          const pagina = await respostaJson(r);
+          const lida = paginas.get(nome) ?? { campos: pagina?.campos ?? [], descricoes: {} };
+          for (const [campo, porChave] of Object.entries(pagina?.descricoes ?? {})) Object.assign((lida.descricoes[campo] ??= {}), porChave);
+          paginas.set(nome, lida);
+        }
         const j = /\/api\/jobs\/([^/?]+)\?/.exec(r.url());
         if (j) {
           const resumo = await respostaJson(r);
@@ -95,7 +102,7 @@ export function registrarTestesVarreduraResultados({ teste, verificar, url, senh
           // the status line names.
           const unicos = (campo) => new Set(lida.celulas.filter(([c]) => c === campo).map(([, t]) => t)).size <= 1;
           const selecao = ['CODIGOEMPRESA', 'CODIGOESTAB'].filter(unicos);
-          faltas.push(...faltasDaGrade(`${acao.nome} ${nome}`, lida, campos, selecao));
+          faltas.push(...faltasDaGrade(`${acao.nome} ${nome}`, lida, campos, selecao, paginas.get(nome)?.descricoes));
         }
       } else {
         const recusa = resposta && resposta.status() !== 202 ? (await respostaJson(resposta))?.message : undefined;

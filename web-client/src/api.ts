@@ -269,6 +269,12 @@ export interface CampoResultado {
   visivel?: boolean;
   // A coded field's values and their captions, shown instead of the codes.
   opcoes?: { caption: string; valor: string }[];
+  // The register the field's codes come from, when it has a description.
+  consulta?: { classe: string; campoResultado: string };
+  // The page describes the field's codes ("descricoes", keyed by the values of `ligacao`, the code last):
+  // the grid shows them in a column beside it.
+  comDescricao?: boolean;
+  ligacao?: string[];
 }
 export interface Painel {
   caption: string;
@@ -388,6 +394,8 @@ export interface PaginaResultado {
   regrasLinha?: (RegrasLinha | null)[];
   // Per row of the page, the shared row style its result screen names ("Alerta", say); null: none.
   estilos?: (string | null)[];
+  // The link fields' descriptions of the page's codes, as a screen's rows carry them.
+  descricoes?: Record<string, Record<string, string>>;
 }
 export interface RegrasLinha {
   editavel?: boolean;

@@ -147,6 +147,70 @@ const RegistrarClasse<TTesteDPLinhaTotalWeb> regLinhaTotalWeb{
     "TTesteDPLinhaTotalWeb", "TnDMPowerParam",
     AcoesDoProcesso(DeclaracaoLinhaTotalWeb(), "TTesteDPLinhaTotalWeb")};
 
+// A result of people's codes: named like their type, typed by another name, and beside their own names
+// (which the result then shows); the company is the run's, and so is the company of the establishments of
+// a result without a company column.
+const DeclaracaoProcesso& DeclaracaoLigacoesWeb() {
+    static const DeclaracaoProcesso declaracao{
+        .caption = "Processo com Códigos de Ligação",
+        .resultados =
+            {{.nome = "cdsCodigos",
+              .campos = {{.nome = "CODIGOEMPRESA", .tipo = TipoCampo::Smallint, .caption = "Empresa"},
+                         {.nome = "CODIGOPESSOA", .tipo = TipoCampo::Integer, .caption = "Pessoa"},
+                         {.nome = "PESSOADESTINO",
+                          .tipo = TipoCampo::Integer,
+                          .caption = "Destino",
+                          .dicionario = "CODIGOPESSOA"},
+                         {.nome = "QUANTIDADE", .tipo = TipoCampo::Integer, .caption = "Quantidade"}}},
+             {.nome = "cdsComNome",
+              .campos = {{.nome = "CODIGOPESSOA", .tipo = TipoCampo::Integer, .caption = "Pessoa"},
+                         {.nome = "NOMEPESSOA", .tipo = TipoCampo::String, .tamanho = 60}}},
+             {.nome = "cdsEstabs",
+              .campos = {{.nome = "CODIGOESTAB", .tipo = TipoCampo::Smallint, .caption = "Filial"}}}},
+        .verificaSelecao = "CodigoEmpresa",
+        .menus = {{.categoria = "99 Testes", .caption = "Processo com Códigos de Ligação"}},
+    };
+    return declaracao;
+}
+
+class TTesteDPLigacoesWeb : public TnDMPowerParam {
+public:
+    explicit TTesteDPLigacoesWeb(Sessao& sessao) : TnDMPowerParam(sessao, DeclaracaoLigacoesWeb()) {}
+
+protected:
+    void ExecutarProcesso() override {
+        auto& codigos = Resultado("cdsCodigos");
+        codigos.EmptyDataSet();
+        // 59999 is nobody; the last row has no person.
+        const std::vector<std::pair<Variant, Variant>> linhas{{Variant(50001), Variant(50002)},
+                                                              {Variant(50002), Variant(50001)},
+                                                              {Variant(59999), Variant(50001)},
+                                                              {Variant(), Variant(50003)}};
+        for (const auto& [pessoa, destino] : linhas) {
+            codigos.Append();
+            codigos.FieldByName("CODIGOEMPRESA").SetValue(Variant(1));
+            codigos.FieldByName("CODIGOPESSOA").SetValue(pessoa);
+            codigos.FieldByName("PESSOADESTINO").SetValue(destino);
+            codigos.FieldByName("QUANTIDADE").SetValue(Variant(7));
+            codigos.Post();
+        }
+        auto& comNome = Resultado("cdsComNome");
+        comNome.EmptyDataSet();
+        comNome.Append();
+        comNome.FieldByName("CODIGOPESSOA").SetValue(Variant(50001));
+        comNome.FieldByName("NOMEPESSOA").SetValue(Variant(std::string("Lote 0001")));
+        comNome.Post();
+        auto& estabs = Resultado("cdsEstabs");
+        estabs.EmptyDataSet();
+        estabs.Append();
+        estabs.FieldByName("CODIGOESTAB").SetValue(Variant(1));
+        estabs.Post();
+    }
+};
+
+const RegistrarClasse<TTesteDPLigacoesWeb> regLigacoesWeb{
+    "TTesteDPLigacoesWeb", "TnDMPowerParam", AcoesDoProcesso(DeclaracaoLigacoesWeb(), "TTesteDPLigacoesWeb")};
+
 // A statement process: one document per company beside its result.
 const DeclaracaoProcesso& DeclaracaoDocumentoWeb() {
     static const DeclaracaoProcesso declaracao{
@@ -847,6 +911,70 @@ TEST_F(ApiProcessosTest, ResultadoComLinhaDeTotalSemTotaisDaGrade) {
         EXPECT_EQ(pagina.json["linhas"].size(), 3u) << nome;
         EXPECT_EQ(pagina.json["totais"], totais) << nome;
     }
+}
+
+// A result's link codes come with their register's descriptions, for the page's rows only, keyed by the
+// row's link values, each described field marked with the fields of its key; a code the register lacks has
+// none, the run's company none at all, and a result that shows the names itself none either. A result
+// without a company column is described by the run's company.
+TEST_F(ApiProcessosTest, CodigosDeLigacaoDoResultadoComADescricaoDoCadastro) {
+    {
+        auto con = servidor_.Banco().Conectar();
+        for (const int pessoa : {50001, 50002, 50003})
+            con->ExecuteDirect("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA) VALUES (:pC, :pN)",
+                               {pessoa, fmt::format("Lote {:04}", pessoa - 50000)});
+    }
+    auto cliente = servidor_.ClienteAdministrador();
+    ASSERT_EQ(cliente.Put("/api/selection", {{"empresa", 1}}).status, 200);
+    const auto r =
+        cliente.Post("/api/processes/TTesteDPLigacoesWeb/run", {{"params", nlohmann::json::object()}});
+    ASSERT_EQ(r.status, 202) << r.corpo;
+    const auto id = r.json.value("job", "");
+    ASSERT_EQ(Aguardar(cliente, id, Terminou)["estado"], "concluido");
+    struct Caso {
+        std::string pedido;
+        nlohmann::json pessoas;
+        nlohmann::json destinos;
+    };
+    const Caso casos[] = {
+        {"offset=0&limit=10",
+         {{"[50001]", "Lote 0001"}, {"[50002]", "Lote 0002"}},
+         {{"[50001]", "Lote 0001"}, {"[50002]", "Lote 0002"}, {"[50003]", "Lote 0003"}}},
+        {"offset=1&limit=1", {{"[50002]", "Lote 0002"}}, {{"[50001]", "Lote 0001"}}},
+        {"offset=2&limit=1", nullptr, {{"[50001]", "Lote 0001"}}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.pedido);
+        const auto pagina = cliente.Get("/api/jobs/" + id + "/results/cdsCodigos?" + c.pedido);
+        ASSERT_EQ(pagina.status, 200) << pagina.corpo;
+        const auto descricoes = pagina.json.value("descricoes", nlohmann::json::object());
+        EXPECT_FALSE(descricoes.contains("CODIGOEMPRESA")) << pagina.corpo;
+        EXPECT_EQ(descricoes.value("CODIGOPESSOA", nlohmann::json()), c.pessoas) << pagina.corpo;
+        EXPECT_EQ(descricoes.value("PESSOADESTINO", nlohmann::json()), c.destinos) << pagina.corpo;
+        std::map<std::string, nlohmann::json> ligacoes;
+        for (const auto& campo : pagina.json["campos"])
+            if (campo.value("comDescricao", false)) ligacoes[campo["nome"]] = campo["ligacao"];
+        EXPECT_EQ(ligacoes, (std::map<std::string, nlohmann::json>{{"CODIGOPESSOA", {"CODIGOPESSOA"}},
+                                                                   {"PESSOADESTINO", {"PESSOADESTINO"}}}));
+    }
+    const auto comNome = cliente.Get("/api/jobs/" + id + "/results/cdsComNome?offset=0&limit=10");
+    ASSERT_EQ(comNome.status, 200) << comNome.corpo;
+    EXPECT_FALSE(comNome.json.contains("descricoes")) << comNome.corpo;
+    for (const auto& campo : comNome.json["campos"])
+        EXPECT_FALSE(campo.contains("comDescricao")) << campo.dump();
+    std::string nomeEstab;
+    {
+        auto con = servidor_.Banco().Conectar();
+        nomeEstab =
+            con->ExecuteQuery("SELECT NOMEESTAB FROM ESTAB WHERE CODIGOEMPRESA = 1 AND CODIGOESTAB = 1")
+                ->Valor(0, 0)
+                .AsString();
+    }
+    const auto estabs = cliente.Get("/api/jobs/" + id + "/results/cdsEstabs?offset=0&limit=10");
+    ASSERT_EQ(estabs.status, 200) << estabs.corpo;
+    EXPECT_EQ(estabs.json["descricoes"], (nlohmann::json{{"CODIGOESTAB", {{"[1]", nomeEstab}}}}))
+        << estabs.corpo;
+    EXPECT_EQ(estabs.json["campos"][0]["ligacao"], nlohmann::json::array({"CODIGOESTAB"}));
 }
 
 TEST_F(ApiProcessosTest, ExportacaoSaiEmPartes) {

@@ -15,6 +15,7 @@ import type { ColDef } from 'ag-grid-community';
 import { criarGrade, type GridApi } from './grade';
 import './telaResultado.css';
 import { mostrarCartoesResultado } from './totais';
+import { colunaDescricaoResultado, DescricoesResultado } from './telaResultado';
 
 const NUMERICOS_EDITAVEL = new Set(['inteiro', 'numero']);
 // 4: a row a check marked for the user to act on (red, as the desktop grid paints it).
@@ -86,6 +87,8 @@ export class GradeEditavel {
   readonly el: HTMLElement;
   private grade!: GridApi<LinhaGrade>;
   private linhas: LinhaGrade[] = [];
+  // The descriptions of the link codes of the pages loaded, shown beside the codes.
+  private readonly descricoes = new DescricoesResultado();
   private edicao: EdicaoResultado;
   private readonly gradeEl = h('div', { class: 'grade-resultado grade-editavel' });
   private readonly cartoesEl = h('div', { class: 'cartoes-resultado', role: 'group', 'aria-label': 'Totais' });
@@ -174,7 +177,8 @@ export class GradeEditavel {
           width: 110,
           valueGetter: (p) => (p.data ? (NOMES_ESTILO[p.data.estilo] ?? '') : ''),
         },
-        ...this.campos.map((c): ColDef<LinhaGrade> => ({
+        ...this.campos.flatMap((c): ColDef<LinhaGrade>[] => {
+          const codigo: ColDef<LinhaGrade> = {
           colId: c.nome,
           headerName: c.caption || c.nome,
           hide: c.visivel === false,
@@ -191,9 +195,14 @@ export class GradeEditavel {
             'celula-editavel': (p) => editavel(c.nome) && !!p.data && this.aberta(p.data),
             'celula-erro': (p) => p.data?.erroCampo?.toUpperCase() === c.nome.toUpperCase(),
           },
-        })),
+          };
+          // A link field's codes read with their register's descriptions, in a column beside them.
+          return c.comDescricao ? [codigo, colunaDescricaoResultado<LinhaGrade>(c, (l) => l?.valores, this.descricoes)] : [codigo];
+        }),
       ],
       rowData: [],
+      // Every column is drawn, as in the other result grids: the description columns widen it past its window.
+      suppressColumnVirtualisation: true,
       rowSelection: { mode: 'singleRow', checkboxes: false, enableClickSelection: true },
       rowClassRules: {
         'linha-alterada': (p) => p.data?.estilo === 1,
@@ -236,6 +245,7 @@ export class GradeEditavel {
       fixa: pagina.regrasLinha?.[i]?.editavel === false,
       estiloTela: pagina.estilos?.[i] ?? null,
     }));
+    this.descricoes.acrescentar(pagina);
     this.totalizadoras = new Set(this.linhas.map((l) => l.pai).filter((v) => v !== null && v !== undefined && v !== '').map(String));
     this.grade.setGridOption('rowData', this.linhas);
     this.mostrarCartoes(pagina.cartoes ?? []);

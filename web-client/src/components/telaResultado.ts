@@ -1,7 +1,8 @@
 // What a process's result screen declares beside the rows ("tela" of a run's summary, "estilos" of a page):
 // the style of each row and cell, and the process action a double click on a row runs.
-import type { AcaoResultado, PaginaResultado, Valor } from '../api';
+import type { AcaoResultado, CampoResultado, PaginaResultado, Valor } from '../api';
 import { h } from '../dom';
+import type { ColDef } from 'ag-grid-community';
 import type { GridApi } from './grade';
 import './telaResultado.css';
 
@@ -146,4 +147,36 @@ export function cartoesIndices(tela: TelaResultado | undefined, pagina: PaginaRe
       ),
     ),
   );
+}
+
+// The descriptions of a result's link codes, gathered from each page read; a row's are found by the values
+// of the field's link fields, the code last, as the server keyed them.
+export class DescricoesResultado {
+  private readonly textos = new Map<string, string>();
+
+  acrescentar(pagina: PaginaResultado): void {
+    for (const [campo, porChave] of Object.entries(pagina.descricoes ?? {}))
+      for (const [chave, texto] of Object.entries(porChave)) this.textos.set(`${campo.toLowerCase()}\u0000${chave}`, texto);
+  }
+
+  descrever(c: CampoResultado, valores: Record<string, Valor> | undefined): string {
+    if (!valores || !c.ligacao?.length) return '';
+    const chave = JSON.stringify(c.ligacao.map((l) => valores[l] ?? null));
+    return this.textos.get(`${c.nome.toLowerCase()}\u0000${chave}`) ?? '';
+  }
+}
+
+// The column of a link field's descriptions, beside its codes ("Descrição (Débito)"). The code's column keeps
+// the code, which is what is filtered and sorted.
+export function colunaDescricaoResultado<T>(c: CampoResultado, valores: (linha: T | undefined) => Record<string, Valor> | undefined, descricoes: DescricoesResultado): ColDef<T> {
+  return {
+    colId: `${c.nome}:descricao`,
+    headerName: `Descrição (${c.caption || c.nome})`,
+    hide: c.visivel === false,
+    flex: 1,
+    minWidth: 180,
+    sortable: true,
+    filter: 'agTextColumnFilter',
+    valueGetter: (p) => descricoes.descrever(c, valores(p.data)),
+  };
 }

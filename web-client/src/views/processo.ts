@@ -1,11 +1,12 @@
 // The generic process screen: the parameter panel by item kind, the run with its progress bar and cancel,
 // the questions of the run, the message tree and the result grids with CSV and XLSX export.
 
-import { acoesDoResultado, api, valorDe, apiAberturas, ApiError, comPerguntas, rotasDaClasse, type ItemPainel, type RotasPainel, type Painel, type PaginaResultado, type PerguntaJob, type PerguntaTela, type ResumoJob, type Valor } from '../api';
+import { acoesDoResultado, api, valorDe, apiAberturas, ApiError, comPerguntas, rotasDaClasse, type ItemPainel, type RotasPainel, type Painel, type CampoResultado, type PaginaResultado, type PerguntaJob, type PerguntaTela, type ResumoJob, type Valor } from '../api';
 import { arvoreMensagens } from '../components/arvoreMensagens';
 import { cartoesFiltroGrade } from '../components/cartoes';
 import { dialogoConsulta } from '../components/dialogoConsulta';
 import { abrirDialogo, confirmar, mensagemDeErro, mostrarErro, mostrarMensagem, perguntar, perguntarTexto } from '../components/dialogo';
+import type { ColDef } from 'ag-grid-community';
 import { criarGrade, type GridApi } from '../components/grade';
 import { GradeEditavel } from '../components/gradeEditavel';
 import { pedirAberturas } from '../components/pedidosAbertura';
@@ -15,7 +16,7 @@ import { formatarContagem, formatarDecimalTexto, linhasDeTotais, mostrarCartoesR
 import { h, novoId } from '../dom';
 import { isoParaBr } from '../components/editorCampo';
 import { executarAcaoResultado, ligarAcoesResultado } from './abertura';
-import { cartoesIndices, EstilosTelaResultado, ligarDuploCliqueTela, type PainelTelaResultado, type TelaResultado } from '../components/telaResultado';
+import { cartoesIndices, colunaDescricaoResultado, DescricoesResultado, EstilosTelaResultado, ligarDuploCliqueTela, type PainelTelaResultado, type TelaResultado } from '../components/telaResultado';
 import { atalhoConfere } from '../modeloMenu';
 import type { Vista } from './janelaPrincipal';
 
@@ -655,9 +656,9 @@ export class VistaProcesso implements Vista {
     const linhas = pagina.linhas.map(linhaDe);
     const estilos = new EstilosTelaResultado();
     estilos.acrescentar(linhas, pagina);
-    this.grades.push(
-      criarGrade<Record<string, Valor>>(gradeEl, {
-        columnDefs: campos.map((c) => ({
+    const descricoes = new DescricoesResultado();
+    descricoes.acrescentar(pagina);
+    const colunaCodigo = (c: CampoResultado): ColDef<Record<string, Valor>> => ({
           field: c.nome,
           hide: c.visivel === false,
           ...(NUMERICOS_RESULTADO.has(c.tipo) ? { width: 130 } : c.tipo.startsWith('data') ? { width: 140 } : { flex: 1, minWidth: 160 }),
@@ -681,8 +682,15 @@ export class VistaProcesso implements Vista {
               return formatarComFormato(bruto, c.formato, c.campoNatureza ? ehNaturezaCredito(p.data?.[c.campoNatureza]) : false);
             return formatarCelula(p.value ?? null, c.tipo);
           },
-        })),
+        });
+    this.grades.push(
+      criarGrade<Record<string, Valor>>(gradeEl, {
+        // A link field's codes read with their register's descriptions, in a column beside them.
+        columnDefs: campos.flatMap((c) => (c.comDescricao ? [colunaCodigo(c), colunaDescricaoResultado<Record<string, Valor>>(c, (l) => l, descricoes)] : [colunaCodigo(c)])),
         rowData: linhas,
+        // Every column is drawn: the description columns beside codes widen a grid past its window, and a
+        // column drawn only once scrolled to is missing from what assistive technologies and tests read.
+        suppressColumnVirtualisation: true,
         // The styles go in as the grid is made: set afterwards they cost a second drawing of the rows.
         getRowClass: estilos.classeLinha,
         pagination: pagina.total > 100,
@@ -700,7 +708,7 @@ export class VistaProcesso implements Vista {
     ligarDuploCliqueTela(grade, linhas, this.tela, nome, acoes, executarNaLinha);
     const somas = pagina.totais?.somas ?? {};
     new RodapeTotais(grade, gradeEl, (_, valor) => formatarDecimalTexto(valor, 0)).mostrar(linhasDeTotais(pagina.totais, campos.find((c) => !(c.nome in somas))?.nome));
-    if (linhas.length < mostradas) void this.acrescentarLinhas(grade, gradeEl, job, nome, linhas, linhaDe, estilos, mostradas);
+    if (linhas.length < mostradas) void this.acrescentarLinhas(grade, gradeEl, job, nome, linhas, linhaDe, estilos, descricoes, mostradas);
   }
 
   // The rows after the first page, added once they came: the grid keeps its order, filter, selection and
@@ -714,6 +722,7 @@ export class VistaProcesso implements Vista {
     linhas: Record<string, Valor>[],
     linhaDe: (l: Valor[]) => Record<string, Valor>,
     estilos: EstilosTelaResultado,
+    descricoes: DescricoesResultado,
     mostradas: number,
   ): Promise<void> {
     gradeEl.setAttribute('aria-busy', 'true');
@@ -723,6 +732,7 @@ export class VistaProcesso implements Vista {
       const novas = seguinte.linhas.map(linhaDe);
       linhas.push(...novas);
       estilos.acrescentar(novas, seguinte);
+      descricoes.acrescentar(seguinte);
       grade.applyTransaction({ add: novas });
     } catch (e) {
       if (!grade.isDestroyed()) gradeEl.after(h('p', { class: 'erro-campo' }, mensagemDeErro(e)));
