@@ -424,7 +424,6 @@ void TnDataSetProvider::AplicarEmLote(TnClientDataSet& ds, AlteracoesLidas quais
         TnDataSetProvider& p;
         ~Soltar() {
             p.insercaoMantida_.reset();
-            p.blocoMantido_.reset();
             p.pendentesBloco_.clear();
         }
     } soltar{*this};
@@ -490,7 +489,15 @@ void TnDataSetProvider::GravarLinhaEmLote(TnClientDataSet& ds, Alteracao& a, boo
     }
 }
 
-// Rows per insert of a bulk apply, well under either database's limit of bound values.
+void TnDataSetProvider::SetGravacaoEmLote(bool emLote) {
+    emLote_ = emLote;
+    if (emLote) return;
+    blocoMantido_.reset();
+    textoBlocoMantido_.clear();
+}
+
+// Rows per insert of a bulk apply, well under either database's limit of bound values. Larger blocks were
+// slower: a statement of a thousand rows journals hardly fewer pages a row.
 std::size_t TnDataSetProvider::LinhasPorBloco() const {
     constexpr std::size_t kValoresPorInsertProvider = 30'000;
     return std::clamp<std::size_t>(kValoresPorInsertProvider / std::max<std::size_t>(colunas_.size(), 1), 1,
@@ -521,12 +528,16 @@ void TnDataSetProvider::GravarBlocoEmLote(TnClientDataSet& ds, ResultadoAplicaca
 bool TnDataSetProvider::InserirBloco() {
     const auto linhas = pendentesBloco_.size();
     const bool cheio = linhas == LinhasPorBloco();
+    // A block's text takes as long to prepare as its values squared: the whole block's is kept over the
+    // applies of the bulk mode while its columns stay the same.
+    if (cheio && textoBlocoMantido_ != TextoInsercao()) blocoMantido_.reset();
     std::unique_ptr<Comando> resto;
     if (!cheio || !blocoMantido_) {
         std::vector<std::string_view> nomes;
         for (const auto& c : colunas_)
             nomes.push_back(c.nome);
         (cheio ? blocoMantido_ : resto) = con_.Preparar(SqlInsertEmBlocos(tabela_, nomes, linhas));
+        if (cheio) textoBlocoMantido_ = TextoInsercao();
     }
     Comando* cmd = cheio ? blocoMantido_.get() : resto.get();
     std::size_t n = 0;

@@ -100,7 +100,7 @@ public:
     // change of a row writes the new rows read before it first, then itself. A refused block goes again a
     // row at a time, so the first refused row raises as on the per-row path. Any other apply takes the
     // per-row path.
-    void SetGravacaoEmLote(bool emLote) { emLote_ = emLote; }
+    void SetGravacaoEmLote(bool emLote);
     bool GravacaoEmLote() const { return emLote_; }
 
     const std::vector<std::string>& Chave() const { return chave_; }
@@ -158,8 +158,9 @@ private:
     std::unique_ptr<Comando> insercaoMantida_;
     // The checked new rows of a bulk apply not yet written.
     std::vector<Alteracao> pendentesBloco_;
-    // The insert of a whole block, prepared on the first full block and kept until the apply ends.
+    // The insert of a whole block and the single row's text it was made for, kept while the bulk mode lasts.
     std::unique_ptr<Comando> blocoMantido_;
+    std::string textoBlocoMantido_;
 };
 
 } // namespace fw
