@@ -3,7 +3,8 @@
 # program (Debian's package, installed with apt-get when missing) parsing the same entries as a journal and
 # printing their balance. Both come from bench_importacao's generator: one run writes the import's file and,
 # beside it, the journal (VORN_BENCH_LEDGER). Prints, for each size, the medians of the rounds: wall time and
-# peak memory of each side, the ratio, and whether both loaded the same entries (count and total).
+# peak memory of each side, the ratio, and whether both loaded the same entries (count and total); each round's
+# times and ratio go to the standard error as they are taken.
 #
 #   bench/peers.sh                      # 100,000 and 1,000,000 entries, 3,000 accounts, 3 rounds
 #   VORN_PEERS_SIZES="100000 1000000 10000000" VORN_PEERS_ROUNDS=1 bench/peers.sh
@@ -54,6 +55,8 @@ for n in $tamanhos; do
     awk '{ print $2 / 1024 }' "$pasta/ledger.time" >>"$pasta/ledger.mb"
     postagens=$(ledger -f "$diario" stats | sed -n 's/^ *Number of postings: *\([0-9]*\).*/\1/p')
     debitos=$(ledger -f "$diario" balance '^D:' -n --no-total | awk '{ print $1; exit }')
+    echo "  round $r at $n: import $(tail -n1 "$pasta/import.ms") ms, ledger $(tail -n1 "$pasta/ledger.ms") ms" \
+      "($(awk -v a="$(tail -n1 "$pasta/import.ms")" -v b="$(tail -n1 "$pasta/ledger.ms")" 'BEGIN { printf "%.2fx", a / b }'))" >&2
     read -r linhas soma <<<"$gravadas"
     [[ $postagens == $((2 * n)) && $linhas == "$n" && $(printf '%.2f' "$soma") == $(printf '%.2f' "$debitos") ]] ||
       mesmas="NO (import $linhas entries, total $soma; ledger $postagens postings, debits $debitos)"

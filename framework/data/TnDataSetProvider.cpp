@@ -6,6 +6,7 @@
 #include "framework/base/Texto.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/db/Esquema.h"
+#include "framework/db/InsercaoEmBlocos.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/messages/Excecoes.h"
@@ -415,14 +416,17 @@ bool TnDataSetProvider::AplicaEmLote(int maxErros, TransacaoAplicacao propria) c
            con_.InTransaction() && (!AoChaveDuplicada || con_.LinhasEscritas().has_value());
 }
 
-// Any failure ends the apply and the caller's transaction undoes it all, so each change is checked and
-// written as it is read, with no copy of the log.
+// Any failure ends the apply and the caller's transaction undoes it all, so each change is checked as it is
+// read, with no copy of the log; new rows are written a block at a time (GravarBlocoEmLote).
 void TnDataSetProvider::AplicarEmLote(TnClientDataSet& ds, AlteracoesLidas quais,
                                       ResultadoAplicacao& resultado) {
     struct Soltar {
-        std::unique_ptr<Comando>& cmd;
-        ~Soltar() { cmd.reset(); }
-    } soltar{insercaoMantida_};
+        TnDataSetProvider& p;
+        ~Soltar() {
+            p.insercaoMantida_.reset();
+            p.pendentesBloco_.clear();
+        }
+    } soltar{*this};
     bool preparado = false;
     Alteracao a;
     ds.LerAlteracoes(quais, a, [&] {
@@ -431,28 +435,129 @@ void TnDataSetProvider::AplicarEmLote(TnClientDataSet& ds, AlteracoesLidas quais
             if (quais != AlteracoesLidas::SoExclusoes) insercaoMantida_ = con_.Preparar(TextoInsercao());
             preparado = true;
         }
-        if (ConferirAlteracao) ConferirAlteracao(TipoDe(a), a);
-        for (bool chaveTrocada = false;;) {
-            const auto inicioLinha = con_.LinhasEscritas();
-            try {
-                AplicarLinha(a);
-                break;
-            } catch (const EAbort&) {
-                throw;
-            } catch (const std::exception& e) {
-                ultimoErro_ = fmt::format("{} ({}): {}", tabela_, DescreverChave(a), TraduzirErroBD(e));
-                // Only when the row had written nothing that stays.
-                if (!chaveTrocada && con_.LinhasEscritas() == inicioLinha && ChaveDuplicadaNaInsercao(a, e)) {
-                    chaveTrocada = true;
-                    if (OutraChave(ds, a)) continue;
-                }
-                LevantarParaUsuario(ds, a, e);
-            }
+        const auto tipo = TipoDe(a);
+        if (ConferirAlteracao) ConferirAlteracao(tipo, a);
+        if (tipo != TipoAtualizacao::Inserir) {
+            // A change of a row waits for the new rows read before it, as it would on the per-row path.
+            GravarBlocoEmLote(ds, resultado);
+            GravarLinhaEmLote(ds, a, false);
+            resultado.aplicados.push_back(a.bookmark);
+            return true;
         }
-        resultado.aplicados.push_back(a.bookmark);
+        bool aplicado = false;
+        if (BeforeUpdateRecord) BeforeUpdateRecord(tipo, a, aplicado);
+        if (aplicado) {
+            if (AfterUpdateRecord) AfterUpdateRecord(tipo, a);
+            resultado.aplicados.push_back(a.bookmark);
+            return true;
+        }
+        pendentesBloco_.push_back(a);
+        if (pendentesBloco_.size() >= LinhasPorBloco()) GravarBlocoEmLote(ds, resultado);
         return true;
     });
+    GravarBlocoEmLote(ds, resultado);
     if (preparado && AfterApplyUpdates) AfterApplyUpdates(ds);
+}
+
+// Writes one change of a bulk apply; a key another writer took is drawn again once (when the row had
+// written nothing that stays), any other failure raises in the words of the row's fields. `conferida`: the
+// row's hook before its write already ran, only its statement and the hook after it are left.
+void TnDataSetProvider::GravarLinhaEmLote(TnClientDataSet& ds, Alteracao& a, bool conferida) {
+    for (bool chaveTrocada = false;;) {
+        const auto inicioLinha = con_.LinhasEscritas();
+        try {
+            if (conferida) {
+                Inserir(a);
+                if (AfterUpdateRecord) AfterUpdateRecord(TipoAtualizacao::Inserir, a);
+            } else {
+                AplicarLinha(a);
+            }
+            return;
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            ultimoErro_ = fmt::format("{} ({}): {}", tabela_, DescreverChave(a), TraduzirErroBD(e));
+            if (!chaveTrocada && con_.LinhasEscritas() == inicioLinha && ChaveDuplicadaNaInsercao(a, e)) {
+                chaveTrocada = true;
+                if (OutraChave(ds, a)) {
+                    conferida = false;
+                    continue;
+                }
+            }
+            LevantarParaUsuario(ds, a, e);
+        }
+    }
+}
+
+void TnDataSetProvider::SetGravacaoEmLote(bool emLote) {
+    emLote_ = emLote;
+    if (emLote) return;
+    blocoMantido_.reset();
+    textoBlocoMantido_.clear();
+}
+
+// Rows per insert of a bulk apply, well under either database's limit of bound values. Larger blocks were
+// slower: a statement of a thousand rows journals hardly fewer pages a row.
+std::size_t TnDataSetProvider::LinhasPorBloco() const {
+    constexpr std::size_t kValoresPorInsertProvider = 30'000;
+    return std::clamp<std::size_t>(kValoresPorInsertProvider / std::max<std::size_t>(colunas_.size(), 1), 1,
+                                   kLinhasPorInsertEmBlocos);
+}
+
+// The checked new rows of a bulk apply in one statement: SQLite journals the pages a statement changes once
+// per statement (its triggers' too), so a row at a time pays that for every row. A refused block is undone
+// alone (a savepoint where the database would fail the whole transaction) and its rows go again one at a
+// time, so the first row refused raises as it would on the per-row path and the ones before it are written.
+void TnDataSetProvider::GravarBlocoEmLote(TnClientDataSet& ds, ResultadoAplicacao& resultado) {
+    if (pendentesBloco_.empty()) return;
+    if (pendentesBloco_.size() < 2 || !InserirBloco()) {
+        for (auto& a : pendentesBloco_) {
+            GravarLinhaEmLote(ds, a, true);
+            resultado.aplicados.push_back(a.bookmark);
+        }
+    } else {
+        for (const auto& a : pendentesBloco_) {
+            if (AfterUpdateRecord) AfterUpdateRecord(TipoAtualizacao::Inserir, a);
+            resultado.aplicados.push_back(a.bookmark);
+        }
+    }
+    pendentesBloco_.clear();
+}
+
+// False when the database refused the block and nothing of it stays; anything else raises.
+bool TnDataSetProvider::InserirBloco() {
+    const auto linhas = pendentesBloco_.size();
+    const bool cheio = linhas == LinhasPorBloco();
+    // A block's text takes as long to prepare as its values squared: the whole block's is kept over the
+    // applies of the bulk mode while its columns stay the same.
+    if (cheio && textoBlocoMantido_ != TextoInsercao()) blocoMantido_.reset();
+    std::unique_ptr<Comando> resto;
+    if (!cheio || !blocoMantido_) {
+        std::vector<std::string_view> nomes;
+        for (const auto& c : colunas_)
+            nomes.push_back(c.nome);
+        (cheio ? blocoMantido_ : resto) = con_.Preparar(SqlInsertEmBlocos(tabela_, nomes, linhas));
+        if (cheio) textoBlocoMantido_ = TextoInsercao();
+    }
+    Comando* cmd = cheio ? blocoMantido_.get() : resto.get();
+    std::size_t n = 0;
+    for (const auto& a : pendentesBloco_)
+        for (const auto& c : colunas_)
+            cmd->Bind(n++, a.novos.at(c.indice));
+    const bool desfazSozinho = con_.LinhasEscritas().has_value();
+    std::optional<Transacao> bloco;
+    if (!desfazSozinho) bloco.emplace(con_);
+    try {
+        cmd->Executar();
+        if (bloco) bloco->Confirmar();
+        return true;
+    } catch (const EBancoDados& e) {
+        if (!RecusaDeRestricao(e.Tipo())) throw;
+        // A refused constraint undoes the statement, never SQLite's transaction (and a command run after a
+        // transaction the database undid raises).
+        if (bloco) bloco->Desfazer();
+        return false;
+    }
 }
 
 ResultadoAplicacao TnDataSetProvider::Aplicar(TnClientDataSet& ds, int maxErros, FaseAplicacao fase,

@@ -95,9 +95,12 @@ public:
 
     // For a bulk writer's module, whose chunks fail whole inside the run's one transaction: an apply with no
     // failure allowed, in the caller's transaction and with no handler of failed rows, reads the log's
-    // changes one at a time and writes each as it is read (each row's checks just before its write), with
-    // the insert prepared once per apply. Any other apply takes the per-row path.
-    void SetGravacaoEmLote(bool emLote) { emLote_ = emLote; }
+    // changes one at a time and checks each as it is read. Its new rows are written a block per statement
+    // once each is checked (hooks before the write as they are read, after it once the block is written); a
+    // change of a row writes the new rows read before it first, then itself. A refused block goes again a
+    // row at a time, so the first refused row raises as on the per-row path. Any other apply takes the
+    // per-row path.
+    void SetGravacaoEmLote(bool emLote);
     bool GravacaoEmLote() const { return emLote_; }
 
     const std::vector<std::string>& Chave() const { return chave_; }
@@ -114,6 +117,10 @@ private:
     void PrepararColunas(TnClientDataSet& ds);
     bool AplicaEmLote(int maxErros, TransacaoAplicacao propria) const;
     void AplicarEmLote(TnClientDataSet& ds, AlteracoesLidas quais, ResultadoAplicacao& resultado);
+    void GravarLinhaEmLote(TnClientDataSet& ds, Alteracao& a, bool conferida);
+    std::size_t LinhasPorBloco() const;
+    void GravarBlocoEmLote(TnClientDataSet& ds, ResultadoAplicacao& resultado);
+    bool InserirBloco();
     bool ChaveDuplicadaNaInsercao(const Alteracao& a, const std::exception& e) const;
     // True when the hook gave the row another key and it goes again (`a` read anew and checked).
     bool OutraChave(TnClientDataSet& ds, Alteracao& a);
@@ -149,6 +156,11 @@ private:
     bool emLote_ = false;
     // The insert of a bulk apply, prepared on its first row and kept until the apply ends.
     std::unique_ptr<Comando> insercaoMantida_;
+    // The checked new rows of a bulk apply not yet written.
+    std::vector<Alteracao> pendentesBloco_;
+    // The insert of a whole block and the single row's text it was made for, kept while the bulk mode lasts.
+    std::unique_ptr<Comando> blocoMantido_;
+    std::string textoBlocoMantido_;
 };
 
 } // namespace fw

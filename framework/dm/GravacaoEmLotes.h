@@ -38,7 +38,8 @@ public:
 // while this lives: for a writer that never undoes a posted row on screen and whose chunks fail whole. The
 // row's rules and events run per row as ever; its links are checked at the post in the run's transaction and
 // what was found there answers the later checks of the same values (IniciarLigacoesEmLote); its provider
-// writes each change of a chunk as it reads it from the log (TnDataSetProvider::SetGravacaoEmLote).
+// checks each change of a chunk as it reads it from the log and writes the new rows a block per statement
+// (TnDataSetProvider::SetGravacaoEmLote).
 class ModoGravacaoEmLote {
 public:
     explicit ModoGravacaoEmLote(TnDMClientDataSet& modulo);

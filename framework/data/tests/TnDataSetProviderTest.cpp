@@ -445,14 +445,19 @@ TEST_F(TnDataSetProviderTest, DentroDaTransacaoDoChamadorMarcaSoDepoisDoCommit) 
     EXPECT_EQ(ds.ChangeCount(), 0);
 }
 
-// A bulk writer's apply reads each change of the log and writes it before reading the next: the same rows,
-// checks, hooks and refusals as the per-row path, each phase taking only its own changes, and a key taken
-// by another writer drawn again once.
+// A bulk writer's apply checks each change of the log as it reads it and writes its new rows a block per
+// statement: the same rows, checks, hooks and refusals as the per-row path, each phase taking only its own
+// changes, and a key taken by another writer drawn again once, also inside a block.
 TEST_F(TnDataSetProviderTest, GravacaoEmLoteComoAGravacaoPorLinha) {
     struct Caso {
         const char* nome;
         std::function<void()> alterar;
         bool chaveTrocada = false;
+    };
+    // More new rows than one block takes; `recusada` gets no name, `repetida` the key of a row already there.
+    const auto muitas = [&](int recusada, int repetida) {
+        for (int i = 100; i < 550; ++i)
+            Inserir(i == repetida ? 1 : i, i == recusada ? Variant() : Variant(fmt::format("Item {}", i)));
     };
     const auto inserirEditarExcluir = [&] {
         Inserir(4, "Régua", Decimal::Parse("3.25"));
@@ -478,6 +483,9 @@ TEST_F(TnDataSetProviderTest, GravacaoEmLoteComoAGravacaoPorLinha) {
              Inserir(8, "Seguinte");
          },
          true},
+        {"mais inclusões que um bloco", [&] { muitas(0, 0); }},
+        {"nome nulo recusado no meio do segundo bloco", [&] { muitas(320, 0); }},
+        {"chave tomada no meio de um bloco", [&] { muitas(0, 250); }, true},
     };
     struct Gravado {
         std::map<int, std::string> tabela;
@@ -553,6 +561,16 @@ TEST_F(TnDataSetProviderTest, GravacaoEmLoteComoAGravacaoPorLinha) {
     const auto trocada = gravar(casos[2], true);
     EXPECT_EQ(trocada.tabela.at(60), "Repetida");
     EXPECT_EQ(trocada.tabela.at(8), "Seguinte");
+    const auto muitasGravadas = gravar(casos[3], true);
+    EXPECT_EQ(muitasGravadas.tabela.size(), 453u);
+    EXPECT_EQ(muitasGravadas.gravadas.size(), 450u);
+    EXPECT_EQ(muitasGravadas.gravadas.back(), "1 549 Item 549");
+    const auto recusadaNoBloco = gravar(casos[4], true);
+    EXPECT_EQ(recusadaNoBloco.erro, "NOME: campo obrigatório sem valor.");
+    EXPECT_EQ(recusadaNoBloco.gravadas.size(), 220u) << "the rows before the refused one, then nothing";
+    const auto trocadaNoBloco = gravar(casos[5], true);
+    EXPECT_EQ(trocadaNoBloco.tabela.at(60), "Item 250");
+    EXPECT_EQ(trocadaNoBloco.tabela.size(), 453u);
 }
 
 // Two users, each with a connection of its own, editing the same rows.
