@@ -10,12 +10,12 @@ namespace fw {
 
 namespace {
 
-struct Comparacao {
+struct ComparacaoSufixoTnSelecao {
     std::string_view sufixo;
     std::string_view operador;
 };
 
-constexpr Comparacao kComparacoes[] = {{"_MAIORIGUAL", ">="}, {"_MENORIGUAL", "<="}};
+constexpr ComparacaoSufixoTnSelecao kComparacoes[] = {{"_MAIORIGUAL", ">="}, {"_MENORIGUAL", "<="}};
 
 bool TerminaCom(std::string_view texto, std::string_view sufixo) {
     return texto.size() > sufixo.size() && MesmoTexto(texto.substr(texto.size() - sufixo.size()), sufixo);
