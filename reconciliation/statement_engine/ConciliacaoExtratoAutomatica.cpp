@@ -8,6 +8,7 @@
 #include "framework/db/ArrayPostgres.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/ConexaoSQLite.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/session/AcessoEmpresas.h"
@@ -194,6 +195,10 @@ void OrdenarEmpatesAutomatica(std::vector<Posicao>& posicoes, NoBanco noBanco) {
 // The items in the order of their positions.
 template <class Item, class Posicao>
 void ReordenarAutomatica(std::vector<Item>& itens, const std::vector<Posicao>& posicoes) {
+    // Read in that order already (entries keyed in the order they were posted): nothing to move.
+    if (std::is_sorted(posicoes.begin(), posicoes.end(),
+                       [](const Posicao& a, const Posicao& b) { return a.item < b.item; }))
+        return;
     std::vector<Item> ordenados;
     ordenados.reserve(itens.size());
     for (const auto& p : posicoes)
@@ -214,20 +219,38 @@ struct PosicaoLctoAutomatica {
     }
 };
 
+// The entries' keys as one bound value: a PostgreSQL array's text, or on SQLite a JSON array its json_each
+// reads. Numbers only, written by us.
+std::string ChavesEmpatadasAutomatica(fw::Dialeto dialeto,
+                                      const std::vector<const PosicaoLctoAutomatica*>& empatadas) {
+    if (dialeto == fw::Dialeto::PostgreSQL) {
+        fw::ArrayPostgres chaves;
+        for (const auto* p : empatadas)
+            chaves.Adicionar(p->chave);
+        return chaves.Texto();
+    }
+    std::string chaves = "[";
+    for (const auto* p : empatadas) {
+        if (chaves.size() > 1) chaves += ',';
+        chaves += std::to_string(p->chave);
+    }
+    return chaves + "]";
+}
+
 // The list's order of the given entries of one company, by the database, which alone orders their
 // histories as the list does (under its collation): each key's place in that order.
 std::unordered_map<std::int64_t, std::size_t>
 OrdemDoBancoAutomatica(fw::Conexao& con, int empresa,
                        const std::vector<const PosicaoLctoAutomatica*>& empatadas) {
-    fw::ArrayPostgres chaves;
-    for (const auto* p : empatadas)
-        chaves.Adicionar(p->chave);
+    const auto dialeto = con.GetDialeto();
     const auto cmd = fw::ExecutarSQLInteiro(
         con,
         fmt::format("select L.CHAVELCTOCTB from LCTOCTB L where L.CODIGOEMPRESA = :empresa and "
-                    "L.CHAVELCTOCTB = any(cast(:chaves as bigint[])) order by {}",
+                    "L.CHAVELCTOCTB {} order by {}",
+                    dialeto == fw::Dialeto::PostgreSQL ? "= any(cast(:chaves as bigint[]))"
+                                                       : "in (select value from json_each(:chaves))",
                     kOrdemListaLctosContabeis),
-        {fw::Variant(empresa), fw::Variant(chaves.Texto())});
+        {fw::Variant(empresa), fw::Variant(ChavesEmpatadasAutomatica(dialeto, empatadas))});
     std::unordered_map<std::int64_t, std::size_t> ordem;
     ordem.reserve(empatadas.size());
     while (cmd->Proximo())
@@ -378,6 +401,9 @@ std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& c
     // As the entries: only lines of one amount compete for one entry, so on PostgreSQL the database sorts
     // (descriptions under its collation) only those that tie.
     const bool semOrdem = porValor && con.GetDialeto() == fw::Dialeto::PostgreSQL;
+    // The list comes by date, each line fetched from wherever the table keeps it: past the page cache its
+    // pages are read in place, not copied in again.
+    const fw::EscopoMapaArquivoSQLite mapa(con);
     const auto consulta = semOrdem ? lista.Selecao(colunas, params) : lista.Consulta(colunas, params);
     // The run keeps every row it reads: one result, one round trip.
     const auto cmd = fw::ExecutarSQLInteiro(con, consulta.sql, consulta.valores);
@@ -408,13 +434,17 @@ std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(
         "L.CHAVELCTOCTB, L.DATALCTOCTB, L.VALORLCTOCTB, B.CONTACTB, L.CONTACTBDEB, case when B.CONTACTB = "
         "L.CONTACTBDEB then L.LCTOCONCILDEB else L.LCTOCONCILCRED end" +
         std::string(comDescricao ? ", L.COMPLHIST" : "");
-    if (porValor && con.GetDialeto() == fw::Dialeto::PostgreSQL) {
+    // Past the page cache the entries' pages (and the indexes' read for their row numbers) are read in place,
+    // not copied in.
+    const fw::EscopoMapaArquivoSQLite mapa(con);
+    if (porValor) {
         // Only entries of one amount can meet one line: sorting them all, histories under the database's
-        // collation, would order mostly entries no key holds together. Read in no order, then ordered where
-        // they tie.
-        auto consulta =
-            lista.Selecao(colunas, params, con.GetDialeto(), false, kFiltroValoresDasLinhasAutomatica);
-        consulta.valores.emplace_back(ValoresDasLinhasAutomatica(linhas));
+        // collation, would order mostly entries no key holds together (and on SQLite, past its cache, spill
+        // the sort to a file). Read in no order, then ordered where they tie.
+        const bool pg = con.GetDialeto() == fw::Dialeto::PostgreSQL;
+        auto consulta = lista.Selecao(colunas, params, con.GetDialeto(), false,
+                                      pg ? kFiltroValoresDasLinhasAutomatica : "");
+        if (pg) consulta.valores.emplace_back(ValoresDasLinhasAutomatica(linhas));
         auto lctos = LerLctosAutomatica(con, consulta, params.CodigoEmpresa, comDescricao);
         OrdenarLctosAutomatica(con, params.CodigoEmpresa, lctos);
         return lctos;
