@@ -452,8 +452,7 @@ std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& c
     const bool semOrdem = porValor;
     // Past the page cache the lines' pages are read in place, not copied in.
     const fw::EscopoMapaArquivoSQLite mapa(con);
-    const auto consulta =
-        semOrdem ? lista.Selecao(colunas, params, con.GetDialeto()) : lista.Consulta(colunas, params);
+    const auto consulta = semOrdem ? lista.Selecao(colunas, params) : lista.Consulta(colunas, params);
     // The run keeps every row it reads: one result, one round trip.
     const auto cmd = fw::ExecutarSQLInteiro(con, consulta.sql, consulta.valores);
     std::vector<LinhaPareamentoAutomatico> linhas;

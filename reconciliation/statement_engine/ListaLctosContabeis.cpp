@@ -28,7 +28,8 @@ std::string NaOrdemDaTabelaListaLctosContabeis(const VarianteConciliacaoExtrato&
             "= :conta) and L.DATALCTOCTB between :inicio and :fim",
             conta, v.contasDaConta);
     };
-    return fmt::format("with K (R) as materialized ({} union {} order by 1) ", lado("CONTACTBDEB"),
+    // The union's own ordered B-tree yields them sorted, streamed to the fetch without a copy.
+    return fmt::format("with K (R) as not materialized ({} union {} order by 1) ", lado("CONTACTBDEB"),
                        lado("CONTACTBCRED"));
 }
 

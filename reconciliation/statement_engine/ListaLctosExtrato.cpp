@@ -125,31 +125,10 @@ private:
     std::bitset<256> inicios_;
 };
 
-// On SQLite the lines of the bank account's accounts found first through the table's key (company,
-// establishment, account, date), their row numbers sorted: through the key alone the lines come by date,
-// each fetched from wherever the table keeps it, and once the table outgrows the cache its pages are read in
-// again and again. Fetched by row number in order, each page is read once. A superset of the list's rows
-// (any flag): the list's own conditions still apply.
-std::string NaOrdemDaTabelaListaLctosExtrato(const VarianteConciliacaoExtrato& v) {
-    return fmt::format("with K (R) as materialized (select C.rowid from {linha} C where C.CODIGOEMPRESA = "
-                       ":empresa and C.{dt} between :inicio and :fim and (C.CODIGOESTAB, C.CONTACTB) in "
-                       "(select A.CODIGOESTAB, A.CONTACTB from ({contas}) A where A.CODIGOEMPRESA = :empresa "
-                       "and A.CODIGOCONTABANCARIA = :conta) order by 1) ",
-                       fmt::arg("linha", v.tabelaLinha), fmt::arg("dt", v.colunaData),
-                       fmt::arg("contas", v.contasDaConta));
-}
-
 } // namespace
 
 ConsultaListaConferencia ListaLctosExtrato::Selecao(std::string_view colunas,
-                                                    const TConciliacaoBancariaParams& params,
-                                                    fw::Dialeto dialeto) const {
-    return Filtrada(colunas, params, dialeto == fw::Dialeto::SQLite && params.CodigoContaBancaria > 0);
-}
-
-ConsultaListaConferencia ListaLctosExtrato::Filtrada(std::string_view colunas,
-                                                     const TConciliacaoBancariaParams& params,
-                                                     bool naOrdemDaTabela) const {
+                                                    const TConciliacaoBancariaParams& params) const {
     const auto& v = variante_;
     ConsultaListaConferencia consulta{.valores = {fw::Variant(params.CodigoEmpresa),
                                                   fw::Variant(params.DataInicial),
@@ -164,15 +143,11 @@ ConsultaListaConferencia ListaLctosExtrato::Filtrada(std::string_view colunas,
         filtros += " and C.TIPOINVESTIMENTO = :tipo";
         consulta.valores.emplace_back(params.CodigoInvestimento);
     }
-    // The row numbers bind the list's names in the order the list does (:empresa, :inicio, :fim, :conta).
     consulta.sql = fmt::format(
-        "{antes}select {colunas} from {linhas} join ({contas}) B on B.CODIGOEMPRESA = C.CODIGOEMPRESA and "
+        "select {colunas} from {linha} C join ({contas}) B on B.CODIGOEMPRESA = C.CODIGOEMPRESA and "
         "B.CODIGOESTAB = C.CODIGOESTAB and B.CONTACTB = C.CONTACTB{tipo} where C.CODIGOEMPRESA = :empresa "
         "and C.{dt} between :inicio and :fim{filtros}",
-        fmt::arg("antes", naOrdemDaTabela ? NaOrdemDaTabelaListaLctosExtrato(v) : std::string()),
-        fmt::arg("colunas", colunas), fmt::arg("dt", v.colunaData),
-        fmt::arg("linhas", naOrdemDaTabela ? fmt::format("K cross join {} C on C.rowid = K.R", v.tabelaLinha)
-                                           : fmt::format("{} C", v.tabelaLinha)),
+        fmt::arg("colunas", colunas), fmt::arg("dt", v.colunaData), fmt::arg("linha", v.tabelaLinha),
         fmt::arg("contas", v.contasDaConta),
         fmt::arg("tipo", v.porTipoInvestimento ? " and B.TIPOINVESTIMENTO = C.TIPOINVESTIMENTO" : ""),
         fmt::arg("filtros", filtros));
@@ -181,7 +156,7 @@ ConsultaListaConferencia ListaLctosExtrato::Filtrada(std::string_view colunas,
 
 ConsultaListaConferencia ListaLctosExtrato::Consulta(std::string_view colunas,
                                                      const TConciliacaoBancariaParams& params) const {
-    auto consulta = Filtrada(colunas, params, false);
+    auto consulta = Selecao(colunas, params);
     consulta.sql += " order by " + Ordem();
     return consulta;
 }

@@ -26,10 +26,9 @@ public:
                                       const TConciliacaoBancariaParams& params) const;
     // The list's order of the lines (C), as an `order by` takes it.
     std::string Ordem() const;
-    // The same rows in no order, for a query that only tests what they hold: on SQLite, for one bank
-    // account, in the order the table keeps them.
-    ConsultaListaConferencia Selecao(std::string_view colunas, const TConciliacaoBancariaParams& params,
-                                     fw::Dialeto dialeto) const;
+    // The same rows in no order, for a query that only tests what they hold.
+    ConsultaListaConferencia Selecao(std::string_view colunas,
+                                     const TConciliacaoBancariaParams& params) const;
     // The list holds every line of the account's period that the statement panel sums: it filters
     // nothing of its own.
     bool ListaOPeriodoInteiro(const TConciliacaoBancariaParams& params) const;
@@ -38,9 +37,6 @@ public:
                               const std::optional<fw::Decimal>& saldoAnterior);
 
 private:
-    ConsultaListaConferencia Filtrada(std::string_view colunas, const TConciliacaoBancariaParams& params,
-                                      bool naOrdemDaTabela) const;
-
     const VarianteConciliacaoExtrato& variante_;
 };
 
