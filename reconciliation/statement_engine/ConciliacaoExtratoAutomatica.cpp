@@ -8,6 +8,7 @@
 #include "framework/db/ArrayPostgres.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/ConexaoSQLite.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/session/AcessoEmpresas.h"
@@ -194,6 +195,10 @@ void OrdenarEmpatesAutomatica(std::vector<Posicao>& posicoes, NoBanco noBanco) {
 // The items in the order of their positions.
 template <class Item, class Posicao>
 void ReordenarAutomatica(std::vector<Item>& itens, const std::vector<Posicao>& posicoes) {
+    // Read in that order already (entries keyed in the order they were posted): nothing to move.
+    if (std::is_sorted(posicoes.begin(), posicoes.end(),
+                       [](const Posicao& a, const Posicao& b) { return a.item < b.item; }))
+        return;
     std::vector<Item> ordenados;
     ordenados.reserve(itens.size());
     for (const auto& p : posicoes)
@@ -214,20 +219,38 @@ struct PosicaoLctoAutomatica {
     }
 };
 
+// The entries' keys as one bound value: a PostgreSQL array's text, or on SQLite a JSON array its json_each
+// reads. Numbers only, written by us.
+std::string ChavesEmpatadasAutomatica(fw::Dialeto dialeto,
+                                      const std::vector<const PosicaoLctoAutomatica*>& empatadas) {
+    if (dialeto == fw::Dialeto::PostgreSQL) {
+        fw::ArrayPostgres chaves;
+        for (const auto* p : empatadas)
+            chaves.Adicionar(p->chave);
+        return chaves.Texto();
+    }
+    std::string chaves = "[";
+    for (const auto* p : empatadas) {
+        if (chaves.size() > 1) chaves += ',';
+        chaves += std::to_string(p->chave);
+    }
+    return chaves + "]";
+}
+
 // The list's order of the given entries of one company, by the database, which alone orders their
 // histories as the list does (under its collation): each key's place in that order.
 std::unordered_map<std::int64_t, std::size_t>
 OrdemDoBancoAutomatica(fw::Conexao& con, int empresa,
                        const std::vector<const PosicaoLctoAutomatica*>& empatadas) {
-    fw::ArrayPostgres chaves;
-    for (const auto* p : empatadas)
-        chaves.Adicionar(p->chave);
+    const auto dialeto = con.GetDialeto();
     const auto cmd = fw::ExecutarSQLInteiro(
         con,
         fmt::format("select L.CHAVELCTOCTB from LCTOCTB L where L.CODIGOEMPRESA = :empresa and "
-                    "L.CHAVELCTOCTB = any(cast(:chaves as bigint[])) order by {}",
+                    "L.CHAVELCTOCTB {} order by {}",
+                    dialeto == fw::Dialeto::PostgreSQL ? "= any(cast(:chaves as bigint[]))"
+                                                       : "in (select value from json_each(:chaves))",
                     kOrdemListaLctosContabeis),
-        {fw::Variant(empresa), fw::Variant(chaves.Texto())});
+        {fw::Variant(empresa), fw::Variant(ChavesEmpatadasAutomatica(dialeto, empatadas))});
     std::unordered_map<std::int64_t, std::size_t> ordem;
     ordem.reserve(empatadas.size());
     while (cmd->Proximo())
@@ -280,30 +303,51 @@ struct PosicaoLinhaAutomatica {
     auto Chave() const { return std::tuple(estab, conta, data, sequencia); }
 };
 
+// The lines' keys as bound values: on PostgreSQL an array's text per column, on SQLite one JSON array of
+// [establishment, account, date, sequence] its json_each reads. Numbers and ISO dates only, written by us.
+std::vector<fw::Variant>
+LinhasEmpatadasAutomatica(fw::Dialeto dialeto, const std::vector<const PosicaoLinhaAutomatica*>& empatadas) {
+    if (dialeto == fw::Dialeto::PostgreSQL) {
+        fw::ArrayPostgres estabs, contas, datas, sequencias;
+        for (const auto* p : empatadas) {
+            estabs.Adicionar(p->estab);
+            contas.Adicionar(p->conta);
+            datas.Adicionar(fw::Data::FromSerial(p->data).ToISO());
+            sequencias.Adicionar(p->sequencia);
+        }
+        return {fw::Variant(estabs.Texto()), fw::Variant(contas.Texto()), fw::Variant(datas.Texto()),
+                fw::Variant(sequencias.Texto())};
+    }
+    std::string linhas = "[";
+    for (const auto* p : empatadas)
+        linhas += fmt::format("{}[{},{},\"{}\",{}]", linhas.size() > 1 ? "," : "", p->estab, p->conta,
+                              fw::Data::FromSerial(p->data).ToISO(), p->sequencia);
+    return {fw::Variant(linhas + "]")};
+}
+
 // The list's order of the given lines of one company, by the database (their descriptions under the
 // column's collation): each line's place in that order.
 std::map<std::tuple<int, std::int64_t, std::int32_t, std::int64_t>, std::size_t>
 OrdemDasLinhasNoBancoAutomatica(fw::Conexao& con, const VarianteConciliacaoExtrato& variante, int empresa,
                                 const std::vector<const PosicaoLinhaAutomatica*>& empatadas) {
-    fw::ArrayPostgres estabs, contas, datas, sequencias;
-    for (const auto* p : empatadas) {
-        estabs.Adicionar(p->estab);
-        contas.Adicionar(p->conta);
-        datas.Adicionar(fw::Data::FromSerial(p->data).ToISO());
-        sequencias.Adicionar(p->sequencia);
-    }
     const auto& v = variante;
+    const bool pg = con.GetDialeto() == fw::Dialeto::PostgreSQL;
+    auto valores = LinhasEmpatadasAutomatica(con.GetDialeto(), empatadas);
+    valores.insert(valores.begin(), fw::Variant(empresa));
     const auto cmd = fw::ExecutarSQLInteiro(
         con,
         fmt::format(
             "select C.CODIGOESTAB, C.CONTACTB, C.{dt}, C.{sq} from {tabela} C where C.CODIGOEMPRESA = "
-            ":empresa and (C.CODIGOESTAB, C.CONTACTB, C.{dt}, C.{sq}) in (select * from "
-            "unnest(cast(:estabs as integer[]), cast(:contas as bigint[]), cast(:datas as date[]), "
-            "cast(:sequencias as bigint[]))) order by {ordem}",
+            ":empresa and (C.CODIGOESTAB, C.CONTACTB, C.{dt}, C.{sq}) in ({chaves}) order by {ordem}",
             fmt::arg("dt", v.colunaData), fmt::arg("sq", v.colunaSequencia),
-            fmt::arg("tabela", v.tabelaLinha), fmt::arg("ordem", ListaLctosExtrato(v).Ordem())),
-        {fw::Variant(empresa), fw::Variant(estabs.Texto()), fw::Variant(contas.Texto()),
-         fw::Variant(datas.Texto()), fw::Variant(sequencias.Texto())});
+            fmt::arg("tabela", v.tabelaLinha),
+            fmt::arg(
+                "chaves",
+                pg ? "select * from unnest(cast(:estabs as integer[]), cast(:contas as bigint[]), "
+                     "cast(:datas as date[]), cast(:sequencias as bigint[]))"
+                   : "select value ->> 0, value ->> 1, value ->> 2, value ->> 3 from json_each(:linhas)"),
+            fmt::arg("ordem", ListaLctosExtrato(v).Ordem())),
+        valores);
     std::map<std::tuple<int, std::int64_t, std::int32_t, std::int64_t>, std::size_t> ordem;
     while (cmd->Proximo())
         ordem.emplace(std::tuple(static_cast<int>(cmd->GetInt64(0)), cmd->GetInt64(1),
@@ -363,6 +407,34 @@ std::vector<TRecLctoExtrato> SobrasConciliacaoAutomatica(const std::vector<Linha
     return sobras;
 }
 
+// A line's key and its place in the lines' list.
+struct ChaveLinhaAutomatica {
+    ChaveCandidatoAutomatica chave;
+    std::size_t linha = 0;
+    friend auto operator<=>(const ChaveLinhaAutomatica&, const ChaveLinhaAutomatica&) = default;
+};
+
+// Where each line's key starts among the candidates (sorted by key): the lines' keys sorted once and walked
+// beside the candidates, rather than one search per line over every entry, which past the processor's cache
+// costs a miss at nearly every step.
+std::vector<std::size_t> InicioDasLinhasAutomatica(const CriteriosAutomatica& criterios,
+                                                   const std::vector<LinhaPareamentoAutomatico>& linhas,
+                                                   const std::vector<CandidatoAutomatica>& candidatos) {
+    std::vector<ChaveLinhaAutomatica> chaves;
+    chaves.reserve(linhas.size());
+    for (std::size_t l = 0; l < linhas.size(); ++l)
+        chaves.push_back({criterios.Chave(linhas[l].chave.conta, linhas[l].chave.data, linhas[l].valor), l});
+    if (!std::is_sorted(chaves.begin(), chaves.end())) std::sort(chaves.begin(), chaves.end());
+    std::vector<std::size_t> inicios(linhas.size());
+    std::size_t c = 0;
+    for (const auto& k : chaves) {
+        while (c < candidatos.size() && candidatos[c].chave < k.chave)
+            ++c;
+        inicios[k.linha] = c;
+    }
+    return inicios;
+}
+
 } // namespace
 
 std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& con,
@@ -375,9 +447,11 @@ std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& c
         fmt::format("C.CODIGOESTAB, C.CONTACTB, C.{}, C.{}, C.VALORLCTO, C.NATURLCTO{}", variante.colunaData,
                     variante.colunaSequencia,
                     comDescricao ? fmt::format(", C.{}", variante.colunaDescricao) : std::string());
-    // As the entries: only lines of one amount compete for one entry, so on PostgreSQL the database sorts
-    // (descriptions under its collation) only those that tie.
-    const bool semOrdem = porValor && con.GetDialeto() == fw::Dialeto::PostgreSQL;
+    // As the entries: only lines of one amount compete for one entry, so the database sorts (descriptions
+    // under its collation) only those that tie.
+    const bool semOrdem = porValor;
+    // Past the page cache the lines' pages are read in place, not copied in.
+    const fw::EscopoMapaArquivoSQLite mapa(con);
     const auto consulta = semOrdem ? lista.Selecao(colunas, params) : lista.Consulta(colunas, params);
     // The run keeps every row it reads: one result, one round trip.
     const auto cmd = fw::ExecutarSQLInteiro(con, consulta.sql, consulta.valores);
@@ -408,13 +482,17 @@ std::vector<LctoPareamentoAutomatico> LctosPareamentoAutomatico(
         "L.CHAVELCTOCTB, L.DATALCTOCTB, L.VALORLCTOCTB, B.CONTACTB, L.CONTACTBDEB, case when B.CONTACTB = "
         "L.CONTACTBDEB then L.LCTOCONCILDEB else L.LCTOCONCILCRED end" +
         std::string(comDescricao ? ", L.COMPLHIST" : "");
-    if (porValor && con.GetDialeto() == fw::Dialeto::PostgreSQL) {
+    // Past the page cache the entries' pages (and the indexes' read for their row numbers) are read in place,
+    // not copied in.
+    const fw::EscopoMapaArquivoSQLite mapa(con);
+    if (porValor) {
         // Only entries of one amount can meet one line: sorting them all, histories under the database's
-        // collation, would order mostly entries no key holds together. Read in no order, then ordered where
-        // they tie.
-        auto consulta =
-            lista.Selecao(colunas, params, con.GetDialeto(), false, kFiltroValoresDasLinhasAutomatica);
-        consulta.valores.emplace_back(ValoresDasLinhasAutomatica(linhas));
+        // collation, would order mostly entries no key holds together (and on SQLite, past its cache, spill
+        // the sort to a file). Read in no order, then ordered where they tie.
+        const bool pg = con.GetDialeto() == fw::Dialeto::PostgreSQL;
+        auto consulta = lista.Selecao(colunas, params, con.GetDialeto(), false,
+                                      pg ? kFiltroValoresDasLinhasAutomatica : "");
+        if (pg) consulta.valores.emplace_back(ValoresDasLinhasAutomatica(linhas));
         auto lctos = LerLctosAutomatica(con, consulta, params.CodigoEmpresa, comDescricao);
         OrdenarLctosAutomatica(con, params.CodigoEmpresa, lctos);
         return lctos;
@@ -460,15 +538,15 @@ ParesConciliacaoAutomatica(const CfgConciliacaoAutomatica& cfg,
     if (!std::is_sorted(candidatos.begin(), candidatos.end()))
         std::sort(candidatos.begin(), candidatos.end());
 
+    const auto inicios = InicioDasLinhasAutomatica(criterios, linhas, candidatos);
     std::vector<bool> usado(lctos.size(), false);
-    for (const auto& linha : linhas) {
-        // The key's first candidate: the entry index never precedes 0.
-        const CandidatoAutomatica procurado{criterios.Chave(linha.chave.conta, linha.chave.data, linha.valor),
-                                            0};
-        auto proximo = std::lower_bound(candidatos.begin(), candidatos.end(), procurado);
+    for (std::size_t l = 0; l < linhas.size(); ++l) {
+        const auto& linha = linhas[l];
+        const auto chave = criterios.Chave(linha.chave.conta, linha.chave.data, linha.valor);
         std::optional<std::size_t> outroLado;
         std::optional<std::size_t> escolhido;
-        for (; proximo != candidatos.end() && proximo->chave == procurado.chave; ++proximo) {
+        for (auto proximo = candidatos.begin() + static_cast<std::ptrdiff_t>(inicios[l]);
+             proximo != candidatos.end() && proximo->chave == chave; ++proximo) {
             const auto i = proximo->lcto;
             if (usado[i] || !DescricaoConfereAutomatica(cfg.descricao, linha, lctos[i])) continue;
             if (MesmoLadoAutomatica(linha, lctos[i])) {

@@ -59,10 +59,9 @@ struct LctoPareamentoAutomatico {
 };
 
 // The open lines and the entries of the run, read in the conference lists' order with only the columns
-// the matching compares; the texts only `comDescricao`. With `porValor` the entries come by amount without
-// sign first (on PostgreSQL the lines and the entries by account, amount and date): only lines and entries
-// of one amount can meet, and among them the list's order holds; on PostgreSQL only entries of an amount
-// one of `linhas` has are read.
+// the matching compares; the texts only `comDescricao`. With `porValor` the lines and the entries come by
+// account, amount without sign and date: only lines and entries of one amount can meet, and among them the
+// list's order holds; on PostgreSQL only entries of an amount one of `linhas` has are read.
 std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& con,
                                                                   const VarianteConciliacaoExtrato& variante,
                                                                   const TConciliacaoBancariaParams& params,

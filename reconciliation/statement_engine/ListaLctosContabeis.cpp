@@ -13,11 +13,39 @@
 #include <map>
 
 namespace vorn {
+namespace {
+
+// The entries of the list's accounts found first through each side's index (company, account, date), their
+// row numbers sorted: read through the date index, a month's entries come in date order, each fetched from
+// wherever the table keeps it, and once the table outgrows the cache its pages are read in again and again.
+// Fetched by row number in order, each page is read once. A superset of the list's rows (any establishment,
+// any flag): the list's own conditions still apply.
+std::string NaOrdemDaTabelaListaLctosContabeis(const VarianteConciliacaoExtrato& v) {
+    const auto lado = [&v](std::string_view conta) {
+        return fmt::format(
+            "select L.rowid from LCTOCTB L where L.CODIGOEMPRESA = :empresa and L.{} in (select "
+            "A.CONTACTB from ({}) A where A.CODIGOEMPRESA = :empresa and A.CODIGOCONTABANCARIA "
+            "= :conta) and L.DATALCTOCTB between :inicio and :fim",
+            conta, v.contasDaConta);
+    };
+    // The union's own ordered B-tree yields them sorted, streamed to the fetch without a copy.
+    return fmt::format("with K (R) as not materialized ({} union {} order by 1) ", lado("CONTACTBDEB"),
+                       lado("CONTACTBCRED"));
+}
+
+} // namespace
 
 ConsultaListaConferencia ListaLctosContabeis::Selecao(std::string_view colunas,
                                                       const TConciliacaoBancariaParams& params,
                                                       fw::Dialeto dialeto, bool comRelacao,
                                                       std::string_view filtro) const {
+    return Filtrada(colunas, params, dialeto, comRelacao, filtro, dialeto == fw::Dialeto::SQLite);
+}
+
+ConsultaListaConferencia ListaLctosContabeis::Filtrada(std::string_view colunas,
+                                                       const TConciliacaoBancariaParams& params,
+                                                       fw::Dialeto dialeto, bool comRelacao,
+                                                       std::string_view filtro, bool naOrdemDaTabela) const {
     const auto& v = variante_;
     ConsultaListaConferencia consulta{
         .valores = {fw::Variant(params.CodigoEmpresa),
@@ -39,13 +67,16 @@ ConsultaListaConferencia ListaLctosContabeis::Selecao(std::string_view colunas,
                                            "R.CHAVELCTOCTB = L.CHAVELCTOCTB and R.CONTACTB = B.CONTACTB",
                                            v.tabelaRelacao, IndiceLctoSQLite(dialeto, v.tabelaRelacao))
                              : std::string();
+    // The row numbers bind the list's names in the order the list does (:empresa, :conta, :inicio, :fim).
     consulta.sql = fmt::format(
-        "select {colunas} from LCTOCTB L join ({contas}) B on B.CODIGOEMPRESA = L.CODIGOEMPRESA and "
+        "{antes}select {colunas} from {lctos} join ({contas}) B on B.CODIGOEMPRESA = L.CODIGOEMPRESA and "
         "B.CODIGOESTAB = L.CODIGOESTAB and (B.CONTACTB = L.CONTACTBDEB or B.CONTACTB = L.CONTACTBCRED)"
         "{relacao} where L.CODIGOEMPRESA = :empresa and B.CODIGOCONTABANCARIA = :conta and L.DATALCTOCTB "
         "between :inicio and :fim{filtros}",
-        fmt::arg("colunas", colunas), fmt::arg("contas", v.contasDaConta), fmt::arg("relacao", relacao),
-        fmt::arg("filtros", filtros));
+        fmt::arg("antes", naOrdemDaTabela ? NaOrdemDaTabelaListaLctosContabeis(v) : std::string()),
+        fmt::arg("colunas", colunas),
+        fmt::arg("lctos", naOrdemDaTabela ? "K cross join LCTOCTB L on L.rowid = K.R" : "LCTOCTB L"),
+        fmt::arg("contas", v.contasDaConta), fmt::arg("relacao", relacao), fmt::arg("filtros", filtros));
     return consulta;
 }
 
@@ -54,7 +85,7 @@ ConsultaListaConferencia ListaLctosContabeis::Consulta(std::string_view colunas,
                                                        fw::Dialeto dialeto, bool comRelacao,
                                                        std::string_view chaveAntes,
                                                        std::string_view filtro) const {
-    auto consulta = Selecao(colunas, params, dialeto, comRelacao, filtro);
+    auto consulta = Filtrada(colunas, params, dialeto, comRelacao, filtro, false);
     consulta.sql +=
         fmt::format(" order by {}{}", chaveAntes.empty() ? std::string() : fmt::format("{}, ", chaveAntes),
                     kOrdemListaLctosContabeis);

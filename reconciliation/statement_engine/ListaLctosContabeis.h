@@ -33,7 +33,7 @@ public:
     ConsultaListaConferencia Consulta(std::string_view colunas, const TConciliacaoBancariaParams& params,
                                       fw::Dialeto dialeto, bool comRelacao, std::string_view chaveAntes = {},
                                       std::string_view filtro = {}) const;
-    // The same rows in no order.
+    // The same rows in no order: on SQLite in the order the table keeps them.
     ConsultaListaConferencia Selecao(std::string_view colunas, const TConciliacaoBancariaParams& params,
                                      fw::Dialeto dialeto, bool comRelacao,
                                      std::string_view filtro = {}) const;
@@ -43,6 +43,10 @@ public:
                               const fw::Decimal& saldoAnterior);
 
 private:
+    ConsultaListaConferencia Filtrada(std::string_view colunas, const TConciliacaoBancariaParams& params,
+                                      fw::Dialeto dialeto, bool comRelacao, std::string_view filtro,
+                                      bool naOrdemDaTabela) const;
+
     const VarianteConciliacaoExtrato& variante_;
 };
 

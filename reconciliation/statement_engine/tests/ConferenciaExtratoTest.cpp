@@ -1567,6 +1567,43 @@ TEST_F(ConciliacaoAutomaticaTest, EmpatesNaOrdemDoBanco) {
     EXPECT_EQ(Desacordos(), "0");
 }
 
+// Card and investment lines pair with the entries of their own ledger account (each kind names the bank
+// account's accounts its own way); an entry of the bank's account of the same date and amount is no
+// candidate for them.
+TEST_F(ConciliacaoAutomaticaTest, CartaoEInvestimentoPelasSuasContas) {
+    struct Caso {
+        TnTipoMovimento tipo;
+        const char* linha;
+        std::int64_t conta;
+    };
+    const std::vector<Caso> casos{
+        {TnTipoMovimento::CartaoCredito,
+         "INSERT INTO OPENFINANCECONCCARTAOLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTO, SEQLCTO, "
+         "VALORLCTO, NATURLCTO, DESCRBANCO, CONCILLCTOCTB) VALUES (1, 1, 50, '2024-03-05', 1, 70, -1, "
+         "'COMPRA', '0')",
+         50},
+        {TnTipoMovimento::Investimento,
+         "INSERT INTO OPENFINANCEINVESTIMENTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTO, SEQLCTO, "
+         "VALORLCTO, NATURLCTO, DESCRICAO, CONCILLCTOCTB, TIPOINVESTIMENTO, MOVIMENTOINVESTIMENTO) VALUES "
+         "(1, "
+         "1, 60, '2024-03-05', 1, 70, 1, 'RENDIMENTO', '0', 1, 2)",
+         60},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(static_cast<int>(c.tipo));
+        Exec("DELETE FROM LCTOCTB");
+        Exec(c.linha);
+        Lcto({.chave = 1, .deb = 10, .cred = 20, .valor = "70.00"});
+        Lcto({.chave = 2, .deb = 30, .cred = c.conta, .valor = "70.00"});
+        auto automatica = ConciliacaoExtratoFactory(c.tipo).Automatica(sessao);
+        const auto pares =
+            automatica.CodigoEmpresa(1).CodigoContaBancaria(100).DataInicial(kInicio).DataFinal(kFim).Pares();
+        ASSERT_EQ(pares.size(), 1U);
+        EXPECT_EQ(pares[0].lcto.chave, 2);
+        EXPECT_EQ(pares[0].linha.conta, c.conta);
+    }
+}
+
 TEST_F(ConciliacaoAutomaticaTest, LadoDoLctoRecebeOFlag) {
     Linha({.seq = 1});
     Linha({.seq = 2, .natureza = -1});
