@@ -34,9 +34,10 @@ std::string_view ParametroDaSelecao(const TnpqParamItem& item) {
     if (MesmoTexto(item.Dicionario(), "CODIGOESTAB") || MesmoTexto(item.Alias(), "pCodigoEstab"))
         return kEstabProcessosWeb;
     if (item.Tipo() != TipoItemParam::Data) return {};
-    // "pDataInicial"/"pDataFinal" and the short forms "pDataIni", "pDataFin", "pDataFim".
+    // "pDataInicial"/"pDataFinal", "pDataInicio" and the short forms "pDataIni", "pDataFin", "pDataFim".
     const auto alias = DobrarNome(item.Alias());
-    if (alias.ends_with("inicial") || alias.ends_with("ini")) return kInicioProcessosWeb;
+    if (alias.ends_with("inicial") || alias.ends_with("inicio") || alias.ends_with("ini"))
+        return kInicioProcessosWeb;
     if (alias.ends_with("final") || alias.ends_with("fin") || alias.ends_with("fim")) return kFimProcessosWeb;
     return {};
 }

@@ -61,6 +61,7 @@ const DeclaracaoProcesso& DeclaracaoSelecaoWeb() {
                   {.alias = "pDataBase", .caption = "Data Base", .tipo = TipoItemParam::Data},
                   {.alias = "pDataIni", .caption = "Mês Inicial", .tipo = TipoItemParam::Data},
                   {.alias = "pDataFim", .caption = "Mês Final", .tipo = TipoItemParam::Data},
+                  {.alias = "pDataInicio", .caption = "Data Inicial", .tipo = TipoItemParam::Data},
                   {.alias = "pDescricao", .caption = "Descrição", .requerido = true},
                   {.alias = "pObservacao", .caption = "Observação"}},
         .menus = {{.categoria = "99 Testes", .caption = "Processo da Seleção"}},
@@ -1303,6 +1304,7 @@ TEST_F(ApiProcessosTest, PainelVemComASelecaoNosItensVazios) {
                                                   {"pDataBase", ""},
                                                   {"pDataIni", "01/03/2026"},
                                                   {"pDataFim", "31/03/2026"},
+                                                  {"pDataInicio", "01/03/2026"},
                                                   {"pDescricao", ""},
                                                   {"pObservacao", ""}}));
 
