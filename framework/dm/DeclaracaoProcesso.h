@@ -62,6 +62,14 @@ inline CampoResultado CampoValorResultado(std::string nome, std::string caption)
             .caption = std::move(caption)};
 }
 
+// A chart account of a result: its code, which the grid describes by the chart's register.
+inline CampoResultado CampoContaResultado(std::string nome, std::string caption) {
+    return {.nome = std::move(nome),
+            .tipo = TipoCampo::Largeint,
+            .caption = std::move(caption),
+            .dicionario = "CONTACTB"};
+}
+
 // A result dataset, published as a component under its name ("cdsDRE", "nClientDataSet").
 // A result the browser edits: the rows the user changed are written into the dataset (only its visible
 // fields that are not read-only) and the save action runs over all rows.
