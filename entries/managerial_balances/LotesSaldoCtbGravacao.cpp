@@ -7,9 +7,12 @@
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -46,7 +49,66 @@ std::map<int, std::pair<std::int64_t, std::int64_t>> FaixasLotesSaldoCtb(fw::TnD
     return faixas;
 }
 
+// The probe every insert trigger of the entries holds, as the triggers' generator writes it
+// (TabelasSaldoCtb.cpp): a row whose key lies in an open bulk write's range is left alone.
+constexpr std::string_view kForaDoLoteLotesSaldoCtb =
+    "NOT EXISTS (SELECT 1 FROM SALDOCTBLOTE B WHERE B.CODIGOEMPRESA = NEW.CODIGOEMPRESA AND NEW.CHAVELCTOCTB "
+    "BETWEEN B.CHAVEINICIAL AND B.CHAVEFINAL)";
+
+// The conditions of a WHEN joined by AND outside parentheses and quotes; none when an OR joins them there.
+std::vector<std::string_view> CondicoesLotesSaldoCtb(std::string_view quando) {
+    std::vector<std::string_view> partes;
+    int nivel = 0;
+    bool aspas = false;
+    std::size_t inicio = 0;
+    for (std::size_t i = 0; i < quando.size(); ++i) {
+        const char c = quando[i];
+        if (c == '\'') aspas = !aspas;
+        if (aspas) continue;
+        nivel += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (nivel != 0) continue;
+        if (quando.substr(i, 4) == " OR ") return {};
+        if (quando.substr(i, 5) == " AND ") {
+            partes.push_back(quando.substr(inicio, i - inicio));
+            inicio = i + 5;
+        }
+    }
+    partes.push_back(quando.substr(inicio));
+    return partes;
+}
+
+// Whether the insert trigger's WHEN has the bulk write's probe as one of the conditions it requires.
+bool DeixaOLoteLotesSaldoCtb(const std::string& sql) {
+    const auto quando = sql.find(" WHEN ");
+    const auto corpo = sql.rfind("BEGIN");
+    if (quando == std::string::npos || corpo == std::string::npos || corpo < quando) return false;
+    auto texto = std::string_view(sql).substr(quando + 6, corpo - quando - 6);
+    while (!texto.empty() && std::isspace(static_cast<unsigned char>(texto.back())))
+        texto.remove_suffix(1);
+    const auto condicoes = CondicoesLotesSaldoCtb(texto);
+    return std::ranges::find(condicoes, kForaDoLoteLotesSaldoCtb) != condicoes.end();
+}
+
 } // namespace
+
+bool InsercoesDeixamOLoteSaldoCtb(fw::Conexao& con) {
+    if (con.GetDialeto() != fw::Dialeto::SQLite) return false;
+    auto rs =
+        con.ExecuteQuery("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND upper(tbl_name) = "
+                         "'LCTOCTB' UNION ALL SELECT sql FROM sqlite_temp_master WHERE type = 'trigger' "
+                         "AND upper(tbl_name) = 'LCTOCTB'");
+    for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+        auto sql = rs->Valor(i, 0).AsString();
+        std::ranges::transform(sql, sql.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        // The events come before the table's name: "... AFTER INSERT ON LCTOCTB ...".
+        const auto tabela = sql.find(" ON ");
+        if (tabela == std::string::npos) return false;
+        if (sql.substr(0, tabela).find("INSERT") != std::string::npos && !DeixaOLoteLotesSaldoCtb(sql))
+            return false;
+    }
+    return true;
+}
 
 void LotesSaldoCtbGravacao::AntesSalvar(fw::TnDMClientDataSet& modulo) {
     const auto* reserva = modulo.Reserva();
@@ -61,6 +123,31 @@ void LotesSaldoCtbGravacao::AntesSalvar(fw::TnDMClientDataSet& modulo) {
             continue;
         abertos_.Abrir(con, empresa, de, ate);
     }
+    DispensarGatilhos(modulo);
+}
+
+// Every insert trigger of the entries leaves out a row whose key lies in an open bulk write's range (its
+// SALDOCTBLOTE row): the provider writes such rows with the triggers off, which is the same and spares SQLite
+// the trigger program. Asked of the open writes as they stand when the row is written.
+void LotesSaldoCtbGravacao::DispensarGatilhos(fw::TnDMClientDataSet& modulo) {
+    auto& ds = modulo.CDS();
+    const auto empresa = PosicaoCampoLotesSaldoCtb(ds, "CODIGOEMPRESA");
+    const auto chave = PosicaoCampoLotesSaldoCtb(ds, "CHAVELCTOCTB");
+    auto& provider = modulo.Provider();
+    if (!empresa || !chave || abertos_.Vazio() ||
+        !InsercoesDeixamOLoteSaldoCtb(modulo.GetSessao().GetConexao())) {
+        provider.InsercaoSemGatilhos = nullptr;
+        return;
+    }
+    provider.InsercaoSemGatilhos = [this, empresa = *empresa, chave = *chave](const fw::Alteracao& a) {
+        if (a.novos.size() <= std::max(empresa, chave)) return false;
+        const auto& e = a.novos[empresa];
+        const auto& k = a.novos[chave];
+        if (e.IsNull() || k.IsNull()) return false;
+        const auto* lote = abertos_.DaEmpresa(static_cast<int>(e.AsInt64()));
+        const auto valor = k.AsInt64();
+        return lote && lote->PrimeiraChave() <= valor && valor <= lote->UltimaChave();
+    };
 }
 
 // The chunk's keys of each company with an open bulk write must follow that write's keys, all drawn by the
@@ -88,7 +175,8 @@ bool LotesSaldoCtbGravacao::EstenderAbertos(
 // The open bulk writes take the next chunks whose keys follow on (EstenderAbertos).
 void LotesSaldoCtbGravacao::DepoisSalvar(fw::TnDMClientDataSet&) {}
 
-void LotesSaldoCtbGravacao::Concluir(fw::TnDMClientDataSet&) {
+void LotesSaldoCtbGravacao::Concluir(fw::TnDMClientDataSet& modulo) {
+    modulo.Provider().InsercaoSemGatilhos = nullptr;
     abertos_.Concluir();
 }
 

@@ -21,6 +21,11 @@
 
 namespace vorn {
 
+// SQLite: whether every insert trigger of the entries leaves out a row in an open bulk write's range, a
+// condition its WHEN requires; only then may such rows be written with the triggers off. A trigger without it
+// (one another tool added, say) keeps them on.
+bool InsercoesDeixamOLoteSaldoCtb(fw::Conexao& con);
+
 class LotesSaldoCtbGravacao : public fw::ParticipanteLote {
 public:
     void AntesSalvar(fw::TnDMClientDataSet& modulo) override;
@@ -31,6 +36,7 @@ public:
 private:
     bool EstenderAbertos(fw::TnDMClientDataSet& modulo,
                          const std::map<int, std::pair<std::int64_t, std::int64_t>>& faixas);
+    void DispensarGatilhos(fw::TnDMClientDataSet& modulo);
 
     LotesSaldoCtbAbertos abertos_;
 };

@@ -4,6 +4,7 @@
 
 #include "framework/base/Log.h"
 #include "framework/base/Texto.h"
+#include "framework/db/ConexaoSQLite.h"
 #include "framework/db/ErroBanco.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/InsercaoEmBlocos.h"
@@ -425,6 +426,7 @@ void TnDataSetProvider::AplicarEmLote(TnClientDataSet& ds, AlteracoesLidas quais
         ~Soltar() {
             p.insercaoMantida_.reset();
             p.pendentesBloco_.clear();
+            p.blocoSemGatilhos_ = false;
         }
     } soltar{*this};
     bool preparado = false;
@@ -451,6 +453,10 @@ void TnDataSetProvider::AplicarEmLote(TnClientDataSet& ds, AlteracoesLidas quais
             resultado.aplicados.push_back(a.bookmark);
             return true;
         }
+        // A block's rows all go with the triggers or all without them, in the order read.
+        const bool semGatilhos = InsereSemGatilhos(a);
+        if (semGatilhos != blocoSemGatilhos_) GravarBlocoEmLote(ds, resultado);
+        blocoSemGatilhos_ = semGatilhos;
         pendentesBloco_.push_back(a);
         if (pendentesBloco_.size() >= LinhasPorBloco()) GravarBlocoEmLote(ds, resultado);
         return true;
@@ -492,13 +498,22 @@ void TnDataSetProvider::GravarLinhaEmLote(TnClientDataSet& ds, Alteracao& a, boo
 void TnDataSetProvider::SetGravacaoEmLote(bool emLote) {
     emLote_ = emLote;
     if (emLote) return;
+    InsercaoSemGatilhos = nullptr;
     blocoMantido_.reset();
     textoBlocoMantido_.clear();
 }
 
+bool TnDataSetProvider::InsereSemGatilhos(const Alteracao& a) const {
+    // Elsewhere the block insert stays: the server's statement triggers already leave such rows alone.
+    return InsercaoSemGatilhos && con_.GetDialeto() == Dialeto::SQLite && InsercaoSemGatilhos(a);
+}
+
 // Rows per insert of a bulk apply, well under either database's limit of bound values. Larger blocks were
-// slower: a statement of a thousand rows journals hardly fewer pages a row.
+// slower: a statement of a thousand rows journals hardly fewer pages a row. Rows without triggers go a
+// statement each, and every switch of the triggers makes the connection's statements compile again.
 std::size_t TnDataSetProvider::LinhasPorBloco() const {
+    constexpr std::size_t kLinhasSemGatilhosProvider = 1000;
+    if (blocoSemGatilhos_) return kLinhasSemGatilhosProvider;
     constexpr std::size_t kValoresPorInsertProvider = 30'000;
     return std::clamp<std::size_t>(kValoresPorInsertProvider / std::max<std::size_t>(colunas_.size(), 1), 1,
                                    kLinhasPorInsertEmBlocos);
@@ -510,18 +525,39 @@ std::size_t TnDataSetProvider::LinhasPorBloco() const {
 // time, so the first row refused raises as it would on the per-row path and the ones before it are written.
 void TnDataSetProvider::GravarBlocoEmLote(TnClientDataSet& ds, ResultadoAplicacao& resultado) {
     if (pendentesBloco_.empty()) return;
-    if (pendentesBloco_.size() < 2 || !InserirBloco()) {
-        for (auto& a : pendentesBloco_) {
-            GravarLinhaEmLote(ds, a, true);
-            resultado.aplicados.push_back(a.bookmark);
-        }
-    } else {
-        for (const auto& a : pendentesBloco_) {
+    std::size_t escritas = 0;
+    if (blocoSemGatilhos_)
+        escritas = InserirSemGatilhos();
+    else if (pendentesBloco_.size() >= 2 && InserirBloco())
+        escritas = pendentesBloco_.size();
+    for (std::size_t i = 0; i < pendentesBloco_.size(); ++i) {
+        auto& a = pendentesBloco_[i];
+        if (i < escritas) {
             if (AfterUpdateRecord) AfterUpdateRecord(TipoAtualizacao::Inserir, a);
-            resultado.aplicados.push_back(a.bookmark);
+        } else {
+            GravarLinhaEmLote(ds, a, true);
         }
+        resultado.aplicados.push_back(a.bookmark);
     }
     pendentesBloco_.clear();
+}
+
+// The block's rows with the triggers off, a one-row statement each: with no trigger program and a single row
+// SQLite keeps no statement journal, and a refused row writes nothing of itself. Answers how many rows were
+// written before the first refused one. A multi-row statement would have to compile again after every switch
+// of the triggers, which costs more than its rows.
+std::size_t TnDataSetProvider::InserirSemGatilhos() {
+    EscopoSemGatilhosSQLite semGatilhos(con_);
+    std::size_t escritas = 0;
+    try {
+        for (const auto& a : pendentesBloco_) {
+            Inserir(a);
+            ++escritas;
+        }
+    } catch (const EBancoDados& e) {
+        if (!RecusaDeRestricao(e.Tipo())) throw;
+    }
+    return escritas;
 }
 
 // False when the database refused the block and nothing of it stays; anything else raises.

@@ -102,6 +102,12 @@ public:
     // per-row path.
     void SetGravacaoEmLote(bool emLote);
     bool GravacaoEmLote() const { return emLote_; }
+    // For a bulk apply on SQLite: true for a new row that every insert trigger of the table would leave alone
+    // (its writer keeps what they would do, say a bulk write of stored balances over the row's key). Such
+    // rows read one after another are written with the connection's triggers off (EscopoSemGatilhosSQLite),
+    // each its own statement, which then keeps no statement journal; the row refused, if any, and the block's
+    // rows after it go again row by row with the triggers on. Unset when the bulk mode ends.
+    std::function<bool(const Alteracao&)> InsercaoSemGatilhos;
 
     const std::vector<std::string>& Chave() const { return chave_; }
     Conexao& GetConexao() const { return con_; }
@@ -121,6 +127,8 @@ private:
     std::size_t LinhasPorBloco() const;
     void GravarBlocoEmLote(TnClientDataSet& ds, ResultadoAplicacao& resultado);
     bool InserirBloco();
+    std::size_t InserirSemGatilhos();
+    bool InsereSemGatilhos(const Alteracao& a) const;
     bool ChaveDuplicadaNaInsercao(const Alteracao& a, const std::exception& e) const;
     // True when the hook gave the row another key and it goes again (`a` read anew and checked).
     bool OutraChave(TnClientDataSet& ds, Alteracao& a);
@@ -158,6 +166,8 @@ private:
     std::unique_ptr<Comando> insercaoMantida_;
     // The checked new rows of a bulk apply not yet written.
     std::vector<Alteracao> pendentesBloco_;
+    // Whether they go with the triggers off (InsercaoSemGatilhos).
+    bool blocoSemGatilhos_ = false;
     // The insert of a whole block and the single row's text it was made for, kept while the bulk mode lasts.
     std::unique_ptr<Comando> blocoMantido_;
     std::string textoBlocoMantido_;

@@ -622,4 +622,19 @@ EscopoMapaArquivoSQLite::~EscopoMapaArquivoSQLite() {
     }
 }
 
+EscopoSemGatilhosSQLite::EscopoSemGatilhosSQLite(Conexao& con) {
+    auto* lite = dynamic_cast<ConexaoSQLite*>(&con);
+    if (!lite) return;
+    // -1 reads the setting as it was; a call fails only on an option the library does not know.
+    auto* db = lite->Handle();
+    if (const int rc = sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &antes_); rc != SQLITE_OK)
+        ErroSQLite(nullptr, rc, "SQLITE_DBCONFIG_ENABLE_TRIGGER");
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    db_ = db;
+}
+
+EscopoSemGatilhosSQLite::~EscopoSemGatilhosSQLite() {
+    if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, antes_, nullptr);
+}
+
 } // namespace fw

@@ -94,4 +94,22 @@ private:
     Conexao* con_;
 };
 
+// While it lives, what this connection compiles leaves out the tables' triggers (SQLite's per-connection
+// switch; other connections keep theirs). For a bulk writer's insert of rows that every insert trigger of
+// their table would leave alone: the trigger program is then neither compiled into the statement nor
+// evaluated per row, and a one-row insert keeps no statement journal. Switching expires the connection's
+// compiled statements, which compile again on their next run, so it suits a block of rows, not one row.
+// Nothing on the server databases.
+class EscopoSemGatilhosSQLite {
+public:
+    explicit EscopoSemGatilhosSQLite(Conexao& con);
+    ~EscopoSemGatilhosSQLite();
+    EscopoSemGatilhosSQLite(const EscopoSemGatilhosSQLite&) = delete;
+    EscopoSemGatilhosSQLite& operator=(const EscopoSemGatilhosSQLite&) = delete;
+
+private:
+    sqlite3* db_ = nullptr;
+    int antes_ = 1;
+};
+
 } // namespace fw

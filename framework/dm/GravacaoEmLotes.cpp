@@ -32,6 +32,8 @@ GravacaoEmLotes::GravacaoEmLotes(TnDMClientDataSet& modulo, Salvar salvar, std::
 }
 
 GravacaoEmLotes::~GravacaoEmLotes() {
+    // A participant may have told the provider which rows go without triggers; it goes with this.
+    modulo_.Provider().InsercaoSemGatilhos = nullptr;
     modulo_.EncerrarGravacaoEmLotes();
     modulo_.SetBlocoSequencia(1);
 }

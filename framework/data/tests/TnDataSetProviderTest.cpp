@@ -486,16 +486,34 @@ TEST_F(TnDataSetProviderTest, GravacaoEmLoteComoAGravacaoPorLinha) {
         {"mais inclusões que um bloco", [&] { muitas(0, 0); }},
         {"nome nulo recusado no meio do segundo bloco", [&] { muitas(320, 0); }},
         {"chave tomada no meio de um bloco", [&] { muitas(0, 250); }, true},
+        {"nome nulo recusado entre as gravadas sem gatilhos", [&] { muitas(250, 0); }},
     };
+    // SQLite: rows under 300 go with the triggers off, which the trigger below leaves alone anyway; the
+    // others keep it, so the log shows any row that went wrongly without it.
+    const bool sqlite = con->GetDialeto() == Dialeto::SQLite;
+    if (sqlite) {
+        con->ExecuteDirect("CREATE TABLE ITEMPROVLOG (CODIGO INTEGER, NOME VARCHAR(40))");
+        con->ExecuteDirect("CREATE TRIGGER TG_ITEMPROV_LOG AFTER INSERT ON ITEMPROV WHEN NEW.CODIGO >= 300 "
+                           "BEGIN INSERT INTO ITEMPROVLOG (CODIGO, NOME) VALUES (NEW.CODIGO, NEW.NOME); END");
+    }
+    const auto registrados = [&] {
+        std::map<int, std::string> r;
+        if (!sqlite) return r;
+        auto rs = con->ExecuteQuery("SELECT CODIGO, NOME FROM ITEMPROVLOG");
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            r[rs->Valor(i, 0).AsInt()] = rs->Valor(i, 1).AsString();
+        return r;
+    };
+    enum class Modo { PorLinha, EmLote, SemGatilhos };
     struct Gravado {
-        std::map<int, std::string> tabela;
+        std::map<int, std::string> tabela, registro;
         std::vector<std::string> conferidas;
         std::vector<std::string> gravadas;
         std::size_t aplicados = 0;
         std::string erro;
         bool operator==(const Gravado&) const = default;
     };
-    const auto gravar = [&](const Caso& caso, bool emLote) {
+    const auto gravar = [&](const Caso& caso, Modo modo) {
         Gravado g;
         const auto nome = [&](TipoAtualizacao tipo, const Alteracao& a) {
             const bool antigo = tipo == TipoAtualizacao::Excluir;
@@ -515,7 +533,12 @@ TEST_F(TnDataSetProviderTest, GravacaoEmLoteComoAGravacaoPorLinha) {
                 d.FieldByName("CODIGO").SetValue(60);
                 return true;
             };
-        provider.SetGravacaoEmLote(emLote);
+        provider.SetGravacaoEmLote(modo != Modo::PorLinha);
+        provider.InsercaoSemGatilhos = nullptr;
+        if (modo == Modo::SemGatilhos)
+            provider.InsercaoSemGatilhos = [&](const Alteracao& a) {
+                return provider.PegarValorDelta(a, "CODIGO", false).AsInt() < 300;
+            };
         caso.alterar();
         {
             Transacao externa(*con);
@@ -524,6 +547,7 @@ TEST_F(TnDataSetProviderTest, GravacaoEmLoteComoAGravacaoPorLinha) {
                     g.aplicados +=
                         provider.Aplicar(ds, 0, fase, TransacaoAplicacao::DoChamador).aplicados.size();
                 g.tabela = NaTabela();
+                g.registro = registrados();
             } catch (const std::exception& e) {
                 g.erro = e.what();
             }
@@ -534,41 +558,59 @@ TEST_F(TnDataSetProviderTest, GravacaoEmLoteComoAGravacaoPorLinha) {
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
-        const auto porLinha = gravar(caso, false);
-        const auto emLote = gravar(caso, true);
-        EXPECT_EQ(emLote.tabela, porLinha.tabela);
-        EXPECT_EQ(emLote.gravadas, porLinha.gravadas);
-        EXPECT_EQ(emLote.aplicados, porLinha.aplicados);
-        EXPECT_EQ(emLote.erro, porLinha.erro);
-        // Each row is checked just before its write, not every row before the first write.
-        auto conferidas = emLote.conferidas;
-        auto conferidasPorLinha = porLinha.conferidas;
-        std::ranges::sort(conferidas);
-        std::ranges::sort(conferidasPorLinha);
-        if (porLinha.erro.empty()) EXPECT_EQ(conferidas, conferidasPorLinha);
+        const auto porLinha = gravar(caso, Modo::PorLinha);
+        for (const auto modo : {Modo::EmLote, Modo::SemGatilhos}) {
+            SCOPED_TRACE(modo == Modo::EmLote ? "em lote" : "em lote, sem gatilhos");
+            const auto emLote = gravar(caso, modo);
+            EXPECT_EQ(emLote.tabela, porLinha.tabela);
+            EXPECT_EQ(emLote.registro, porLinha.registro);
+            EXPECT_EQ(emLote.gravadas, porLinha.gravadas);
+            EXPECT_EQ(emLote.aplicados, porLinha.aplicados);
+            EXPECT_EQ(emLote.erro, porLinha.erro);
+            // Each row is checked just before its write, not every row before the first write.
+            auto conferidas = emLote.conferidas;
+            auto conferidasPorLinha = porLinha.conferidas;
+            std::ranges::sort(conferidas);
+            std::ranges::sort(conferidasPorLinha);
+            if (porLinha.erro.empty()) EXPECT_EQ(conferidas, conferidasPorLinha);
+        }
     }
+    if (sqlite) {
+        // The trigger ran for the rows it does not leave alone, on every path; the rows named went without
+        // it.
+        EXPECT_EQ(gravar(casos[3], Modo::SemGatilhos).registro.size(), 250u);
+        con->ExecuteDirect("DROP TRIGGER TG_ITEMPROV_LOG");
+        con->ExecuteDirect("CREATE TRIGGER TG_ITEMPROV_LOG AFTER INSERT ON ITEMPROV BEGIN INSERT INTO "
+                           "ITEMPROVLOG (CODIGO, NOME) VALUES (NEW.CODIGO, NEW.NOME); END");
+        EXPECT_EQ(gravar(casos[3], Modo::EmLote).registro.size(), 450u);
+        EXPECT_EQ(gravar(casos[3], Modo::SemGatilhos).registro.size(), 250u);
+        con->ExecuteDirect("DROP TRIGGER TG_ITEMPROV_LOG");
+    }
+    const auto recusadaSemGatilhos = gravar(casos[6], Modo::SemGatilhos);
+    EXPECT_EQ(recusadaSemGatilhos.erro, "NOME: campo obrigatório sem valor.");
+    EXPECT_EQ(recusadaSemGatilhos.gravadas.size(), 150u) << "the rows before the refused one, then nothing";
     EXPECT_EQ(NaTabela(), (std::map<int, std::string>{{1, "Caneta"}, {2, "Lápis"}, {3, "Borracha"}}));
     // What each case wrote, on either path.
-    const auto primeiro = gravar(casos[0], true);
+    const auto primeiro = gravar(casos[0], Modo::EmLote);
     EXPECT_EQ(primeiro.tabela,
               (std::map<int, std::string>{{1, "Caneta"}, {2, "Lápis HB"}, {4, "Régua"}, {5, "Cola"}}));
     EXPECT_EQ(primeiro.gravadas,
               (std::vector<std::string>{"1 4 Régua", "0 2 Lápis HB", "1 5 Cola", "2 3 Borracha"}));
-    const auto recusado = gravar(casos[1], true);
+    const auto recusado = gravar(casos[1], Modo::EmLote);
     EXPECT_TRUE(recusado.tabela.empty());
     EXPECT_EQ(recusado.erro, "NOME: campo obrigatório sem valor.");
     EXPECT_EQ(recusado.gravadas.size(), 3u) << "the rows before the refused one, then nothing";
-    const auto trocada = gravar(casos[2], true);
+    const auto trocada = gravar(casos[2], Modo::EmLote);
     EXPECT_EQ(trocada.tabela.at(60), "Repetida");
     EXPECT_EQ(trocada.tabela.at(8), "Seguinte");
-    const auto muitasGravadas = gravar(casos[3], true);
+    const auto muitasGravadas = gravar(casos[3], Modo::EmLote);
     EXPECT_EQ(muitasGravadas.tabela.size(), 453u);
     EXPECT_EQ(muitasGravadas.gravadas.size(), 450u);
     EXPECT_EQ(muitasGravadas.gravadas.back(), "1 549 Item 549");
-    const auto recusadaNoBloco = gravar(casos[4], true);
+    const auto recusadaNoBloco = gravar(casos[4], Modo::EmLote);
     EXPECT_EQ(recusadaNoBloco.erro, "NOME: campo obrigatório sem valor.");
     EXPECT_EQ(recusadaNoBloco.gravadas.size(), 220u) << "the rows before the refused one, then nothing";
-    const auto trocadaNoBloco = gravar(casos[5], true);
+    const auto trocadaNoBloco = gravar(casos[5], Modo::EmLote);
     EXPECT_EQ(trocadaNoBloco.tabela.at(60), "Item 250");
     EXPECT_EQ(trocadaNoBloco.tabela.size(), 453u);
 }

@@ -477,6 +477,46 @@ TEST_F(ConexaoTest, CacheDePaginasDoSQLiteSegueAConfiguracao) {
 // While the scope lives the connection reads through the file's map, then through its cache again; mapped
 // while the file was small, it still reads every page the other connection wrote and checkpointed past it,
 // and its own writes and undos are seen by the other. On the server databases the scope does nothing.
+// While the scope lives its connection's inserts leave the triggers out, a statement compiled before it
+// included; other connections keep theirs, and the triggers are back once it ends (on an error too).
+TEST_F(ConexaoTest, EscopoSemGatilhosDeixaOsGatilhosSoNaSuaConexao) {
+    if (banco.EhPostgres()) GTEST_SKIP() << "SQLite's per-connection switch; nothing on the server";
+    con->ExecuteDirect("CREATE TABLE LCTOLOG (CHAVE BIGINT)");
+    con->ExecuteDirect("CREATE TRIGGER TG_LCTO_LOG AFTER INSERT ON LCTO BEGIN INSERT INTO LCTOLOG (CHAVE) "
+                       "VALUES (NEW.CHAVE); END");
+    const auto registradas = [&] {
+        std::vector<std::int64_t> r;
+        auto rs = con->ExecuteQuery("SELECT CHAVE FROM LCTOLOG ORDER BY CHAVE");
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            r.push_back(rs->Valor(i, 0).AsInt64());
+        return r;
+    };
+    auto outra = banco.Conectar();
+    auto mantida = con->Preparar("INSERT INTO LCTO (CHAVE) VALUES (:pChave)");
+    const auto inserir = [&](std::int64_t chave) {
+        mantida->Bind(0, Variant(static_cast<long long>(chave)));
+        mantida->Executar();
+    };
+    inserir(1);
+    {
+        const EscopoSemGatilhosSQLite semGatilhos(*con);
+        inserir(2);
+        con->ExecuteDirect("INSERT INTO LCTO (CHAVE) VALUES (3)");
+        outra->ExecuteDirect("INSERT INTO LCTO (CHAVE) VALUES (4)");
+        EXPECT_THROW(inserir(2), EBancoDados);
+    }
+    inserir(5);
+    EXPECT_EQ(Contar(), 5);
+    EXPECT_EQ(registradas(), (std::vector<std::int64_t>{1, 4, 5}));
+    // Nested, the inner scope leaves the switch as the outer one set it.
+    {
+        const EscopoSemGatilhosSQLite fora(*con);
+        { const EscopoSemGatilhosSQLite dentro(*con); }
+        inserir(6);
+    }
+    EXPECT_EQ(registradas(), (std::vector<std::int64_t>{1, 4, 5}));
+}
+
 TEST_F(ConexaoTest, LeituraPeloMapaDoArquivoVeOQueOutraConexaoGravou) {
     Inserir(1);
     auto leitor = banco.Conectar();
