@@ -19,68 +19,73 @@ namespace {
 
 using DiasLoteSaldoCtb = std::optional<std::pair<fw::Data, fw::Data>>;
 
-bool SemDiariosNosDiasLoteSaldoCtb(fw::Conexao& con, const ComandosLoteSaldoCtb& comandos,
-                                   const fw::Variant& empresa, const DiasLoteSaldoCtb& dias) {
-    return dias &&
-           con.ExecuteQuery(comandos.temDias, {empresa, dias->first, dias->second})->RecordCount() == 0;
+bool TemLinhasNosDiasLoteSaldoCtb(fw::Conexao& con, const ComandoLoteSaldoCtb& comando,
+                                  const fw::Variant& empresa, const fw::Data& de, const fw::Data& ate) {
+    return con.ExecuteQuery(comando.temLinhas, {empresa, comando.mensal ? de.PrimeiroDiaMes() : de, ate})
+               ->RecordCount() > 0;
 }
 
-// The range's daily and monthly rows by one statement (PostgreSQL). Another session may add a daily row on
-// the range's days meanwhile: the insert then fails on the key, inside its savepoint, and the caller's
-// upserts add to what is there.
-bool InserirDiarioEMensalLoteSaldoCtb(fw::Conexao& con, const ComandosLoteSaldoCtb& comandos,
-                                      const std::vector<fw::Variant>& valores) {
-    try {
-        fw::Transacao insercao(con);
-        con.ExecuteDirect(comandos.inserirDiarioEMensal, valores);
-        insercao.Confirmar();
-        return true;
-    } catch (const fw::EBancoDados& e) {
-        if (e.Tipo() != fw::TipoErroBanco::ChaveDuplicada) throw;
-    }
-    return false;
-}
-
-// SQLite: each month of the range's days from the daily rows the range alone wrote.
-void SomarMesesDosDiasLoteSaldoCtb(fw::Conexao& con, const ComandosLoteSaldoCtb& comandos,
-                                   const fw::Variant& empresa, const std::pair<fw::Data, fw::Data>& dias) {
-    for (auto mes = dias.first.PrimeiroDiaMes(); mes <= dias.second; mes = mes.UltimoDiaMes().AddDias(1))
-        con.ExecuteDirect(comandos.somarMesDosDias, {mes, empresa, std::max(mes, dias.first),
-                                                     std::min(mes.UltimoDiaMes(), dias.second)});
-}
-
-// The daily upsert, over blocks of keys where the dialect's sort of a whole range would take too much
-// memory.
-void SomarDiarioLoteSaldoCtb(fw::Conexao& con, const ComandosLoteSaldoCtb& comandos,
-                             const std::vector<fw::Variant>& valores) {
-    const auto passo = comandos.chavesPorDiario;
+// The upsert, over blocks of keys where the dialect's sort of a whole range would take too much memory.
+void SomarLoteSaldoCtb(fw::Conexao& con, const ComandoLoteSaldoCtb& comando,
+                       const std::vector<fw::Variant>& valores) {
+    const auto passo = comando.chavesPorComando;
     if (passo <= 0) {
-        con.ExecuteDirect(comandos.somarDiario, valores);
+        con.ExecuteDirect(comando.somar, valores);
         return;
     }
     const auto fim = valores[2].AsInt64();
     for (auto de = valores[1].AsInt64(); de <= fim;) {
         const auto ate = std::min(fim, de + passo - 1);
-        con.ExecuteDirect(comandos.somarDiario,
+        con.ExecuteDirect(comando.somar,
                           {valores[0], static_cast<long long>(de), static_cast<long long>(ate)});
         de = ate + 1;
     }
 }
 
-// The national tables. Into a daily table with none of the range's days, the monthly totals come from the
-// range's daily rows instead of a second read of the entries.
+// Into a table with no row on the range's days (months) the grouped rows go in by a plain insert. Another
+// session may add such a row meanwhile: the insert then fails on the key, inside its savepoint, and the
+// upsert adds to what is there. A dialect without the plain insert goes straight to the upsert.
+void AgruparLoteSaldoCtb(fw::Conexao& con, const ComandoLoteSaldoCtb& comando,
+                         const std::vector<fw::Variant>& valores, const DiasLoteSaldoCtb& dias) {
+    if (!comando.inserir.empty() && dias &&
+        !TemLinhasNosDiasLoteSaldoCtb(con, comando, valores.front(), dias->first, dias->second)) {
+        try {
+            fw::Transacao insercao(con);
+            con.ExecuteDirect(comando.inserir, valores);
+            insercao.Confirmar();
+            return;
+        } catch (const fw::EBancoDados& e) {
+            if (e.Tipo() != fw::TipoErroBanco::ChaveDuplicada) throw;
+        }
+    }
+    SomarLoteSaldoCtb(con, comando, valores);
+}
+
+// SQLite: each month of the range's days from the daily rows, which the range alone wrote.
+void SomarMesesDosDiasLoteSaldoCtb(fw::Conexao& con, const ComandoLoteSaldoCtb& comando,
+                                   const fw::Variant& empresa, const std::pair<fw::Data, fw::Data>& dias) {
+    for (auto mes = dias.first.PrimeiroDiaMes(); mes <= dias.second; mes = mes.UltimoDiaMes().AddDias(1))
+        con.ExecuteDirect(comando.mesDosDias, {mes, empresa, std::max(mes, dias.first),
+                                               std::min(mes.UltimoDiaMes(), dias.second)});
+}
+
+// The daily table, then the monthly one. A daily table with no row on the range's days before the write
+// holds after it exactly the range's rows there: a dialect that can takes the monthly totals from them
+// instead of reading the entries again (one writer on SQLite: no other session adds to those days
+// meanwhile).
 void SomarNacionalLoteSaldoCtb(fw::Conexao& con, const std::vector<fw::Variant>& valores,
                                const DiasLoteSaldoCtb& dias) {
-    const auto comandos = ComandosLoteSaldoCtbNacional(con.GetDialeto());
-    const bool semDiarios = SemDiariosNosDiasLoteSaldoCtb(con, comandos, valores.front(), dias);
-    if (semDiarios && !comandos.inserirDiarioEMensal.empty() &&
-        InserirDiarioEMensalLoteSaldoCtb(con, comandos, valores))
-        return;
-    SomarDiarioLoteSaldoCtb(con, comandos, valores);
-    if (semDiarios && !comandos.somarMesDosDias.empty())
-        SomarMesesDosDiasLoteSaldoCtb(con, comandos, valores.front(), *dias);
+    const auto comandos = ComandosLoteSaldoCtb(con.GetDialeto());
+    const auto& diario = comandos.front();
+    const auto& mensal = comandos.back();
+    const bool dosDias =
+        !mensal.mesDosDias.empty() && dias &&
+        !TemLinhasNosDiasLoteSaldoCtb(con, diario, valores.front(), dias->first, dias->second);
+    AgruparLoteSaldoCtb(con, diario, valores, dias);
+    if (dosDias)
+        SomarMesesDosDiasLoteSaldoCtb(con, mensal, valores.front(), *dias);
     else
-        con.ExecuteDirect(comandos.somarMensal, valores);
+        AgruparLoteSaldoCtb(con, mensal, valores, dias);
 }
 
 } // namespace

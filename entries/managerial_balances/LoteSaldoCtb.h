@@ -14,15 +14,17 @@
 
 namespace vorn {
 
-// The bulk write's statements for the national tables, over the entries of :pEmpresa with keys
-// :pInicio..:pFim: the probe for daily rows of the company between :pDe and :pAte; the upserts into the daily
-// and the monthly table; and, for a daily table with none of the range's days, what saves the monthly
-// upsert's read of the entries: on PostgreSQL one statement writing both tables (empty on SQLite), on SQLite
-// the upsert of one month :pMes grouped from the daily rows :pDe..:pAte (empty on PostgreSQL). The daily
-// upsert runs over chavesPorDiario keys at a time when that is not 0.
-struct ComandosLoteSaldoCtb {
-    std::string temDias, somarDiario, somarMensal, inserirDiarioEMensal, somarMesDosDias;
-    std::int64_t chavesPorDiario = 0;
+// The upsert over the entries of :pEmpresa with keys :pInicio..:pFim into one national table (daily or
+// monthly), the plain insert of the same rows grouped (PostgreSQL only: empty on SQLite), and the probe for
+// rows of the company between :pDe and :pAte (for the monthly table, from the first day of :pDe's month),
+// which tells whether the insert will do. SQLite: for the monthly table, the upsert of one month :pMes
+// grouped from the daily rows :pDe..:pAte, which takes the place of `somar` when the daily table had no row
+// on the range's days; for the daily table, the keys each upsert covers (0: the whole range at once).
+struct ComandoLoteSaldoCtb {
+    std::string somar, inserir, temLinhas;
+    bool mensal = false;
+    std::string mesDosDias;
+    std::int64_t chavesPorComando = 0;
 };
 
 class LoteSaldoCtb {
@@ -67,8 +69,9 @@ bool FaixaLivreSaldoCtb(fw::Conexao& con, int codigoEmpresa, const std::vector<s
 // to the triggers' WHEN conditions.
 inline constexpr const char* kConfigLoteSaldoCtb = "vorn.saldoctb_lote";
 
-// The national tables; the currency tables run only when SqlLoteSaldoCtbTemMoeda finds a row.
-ComandosLoteSaldoCtb ComandosLoteSaldoCtbNacional(fw::Dialeto dialeto);
+// The daily and the monthly national tables; the currency tables run only when SqlLoteSaldoCtbTemMoeda finds
+// a row.
+std::vector<ComandoLoteSaldoCtb> ComandosLoteSaldoCtb(fw::Dialeto dialeto);
 std::vector<std::string> ComandosLoteSaldoCtbMoeda(fw::Dialeto dialeto);
 std::string SqlLoteSaldoCtbTemMoeda(fw::Dialeto dialeto);
 

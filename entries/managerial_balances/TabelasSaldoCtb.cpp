@@ -321,27 +321,27 @@ std::string InserirAgrupado(const std::string& tabela, bool mensal, bool moeda, 
         tabela, Juntar(ChaveLcto(tabela, moeda), ", "), LadosLcto(mensal, moeda, b, origem, filtro, sinal));
 }
 
-// The groups go in the table's key order, so the upsert walks the key in order instead of the hashed
-// grouping's.
 std::string SomarAgrupado(const std::string& tabela, bool mensal, bool moeda, Banco b,
                           const std::string& origem, const std::string& filtro, int sinal) {
-    return InserirAgrupado(tabela, mensal, moeda, b, origem, filtro, sinal) + " ORDER BY " +
-           Juntar(ChaveLcto(tabela, moeda), ", ") + AoConflitoSomar(tabela, moeda, b);
+    return InserirAgrupado(tabela, mensal, moeda, b, origem, filtro, sinal) +
+           AoConflitoSomar(tabela, moeda, b);
 }
 
 // The same sum on SQLite, one side at a time: the conflict clause adds each side to its row as the per-row
 // triggers do (the same rounding), where grouping first sorted every side of the set, which cost more than
 // the upserts it saved. A side that takes its row to zero leaves it to the table's zero trigger, as the
 // grouped sum's HAVING does. PostgreSQL cannot update one row twice in a statement: it keeps the grouping.
-// A daily table's sides go in its key's order: a large set reached its rows all over the table, which no
-// longer stays in the processor's caches, and the sort costs less than that (the monthly tables are small).
+// The national daily table's sides go in its key's order: a large set reached its rows all over the table,
+// which no longer stays in the processor's caches, and the sort costs less than that (the monthly tables are
+// small, the currency ones hold few entries).
 std::string SomarPorLado(const std::string& tabela, bool mensal, bool moeda, const std::string& origem,
                          const std::string& filtro) {
     const std::string chave = Juntar(ChaveLcto(tabela, moeda), ", ");
     return fmt::format("INSERT INTO {0} ({1}, VALORDEB, VALORCRED) SELECT {1}, DEB, CRED FROM ({2}) G WHERE "
                        "CONTACTB IS NOT NULL{3}{4}",
                        tabela, chave, LadosLcto(mensal, moeda, Banco::SQLite, origem, filtro, 1),
-                       mensal ? "" : " ORDER BY " + chave, AoConflitoSomar(tabela, moeda, Banco::SQLite));
+                       mensal || moeda ? "" : " ORDER BY " + chave,
+                       AoConflitoSomar(tabela, moeda, Banco::SQLite));
 }
 
 std::vector<Parcela> ParcelasLctoMoeda(Banco b) {
@@ -676,21 +676,6 @@ std::string SomarLote(const std::string& tabela, bool mensal, bool moeda, Banco 
     return SomarAgrupado(tabela, mensal, moeda, b, "LCTOCTB R", kFaixaDoLote, 1);
 }
 
-// PostgreSQL, into a daily table with none of the range's days: the daily rows by a plain insert (no search
-// for a row to add to) and the monthly totals grouped from the rows it returns, so the entries are read once
-// for both tables. The returned rows are exactly the range's, whatever another session wrote meanwhile.
-std::string InserirDiarioEMensalLote() {
-    const std::string chaveMensal = Juntar(ChaveLcto("SALDOCTBMENSAL", false), ", ");
-    return fmt::format(
-        "WITH D AS ({0} ORDER BY {1} RETURNING {2}, VALORDEB, VALORCRED) INSERT INTO SALDOCTBMENSAL ({2}, "
-        "VALORDEB, VALORCRED) SELECT {2}, sum(VALORDEB), sum(VALORCRED) FROM (SELECT CODIGOEMPRESA, "
-        "CODIGOESTAB, CONTACTB, {3} DATASALDO, TIPOLANCAMENTO, VALORDEB, VALORCRED FROM D) M GROUP BY {2} "
-        "HAVING sum(VALORDEB) <> 0 OR sum(VALORCRED) <> 0 ORDER BY {2}{4}",
-        InserirAgrupado("SALDOCTB", false, false, Banco::Postgres, "LCTOCTB R", kFaixaDoLote, 1),
-        Juntar(ChaveLcto("SALDOCTB", false), ", "), chaveMensal, PrimeiroDiaMes("DATASALDO", Banco::Postgres),
-        AoConflitoSomar("SALDOCTBMENSAL", false, Banco::Postgres));
-}
-
 // SQLite, after the daily write into a table that had none of the range's days: the month :pMes's totals
 // grouped from the daily rows of :pDe..:pAte (days of that month), which are then exactly the range's.
 // Fewer rows than the entries' sides, read in the key's order, and no second read of the entries.
@@ -705,17 +690,22 @@ std::string SomarMesDosDiasLote() {
         chave, AoConflitoSomar("SALDOCTBMENSAL", false, Banco::SQLite));
 }
 
-vorn::ComandosLoteSaldoCtb ComandosLote(Banco b) {
+// The same as the rows of a table that has none of the range's days (or months): a plain insert, which
+// skips the upsert's search for a row to add to.
+vorn::ComandoLoteSaldoCtb ComandoLote(const std::string& tabela, bool mensal, Banco b) {
     const bool lite = b == Banco::SQLite;
     return {
-        .temDias = "SELECT 1 FROM SALDOCTB WHERE CODIGOEMPRESA = :pEmpresa AND DATASALDO BETWEEN :pDe AND "
-                   ":pAte LIMIT 1",
-        .somarDiario = SomarLote("SALDOCTB", false, false, b),
-        .somarMensal = SomarLote("SALDOCTBMENSAL", true, false, b),
-        .inserirDiarioEMensal = lite ? std::string() : InserirDiarioEMensalLote(),
-        .somarMesDosDias = lite ? SomarMesDosDiasLote() : std::string(),
+        .somar = SomarLote(tabela, mensal, false, b),
+        // SQLite's sum by side costs less than the grouped insert even into an empty range.
+        .inserir =
+            lite ? std::string() : InserirAgrupado(tabela, mensal, false, b, "LCTOCTB R", kFaixaDoLote, 1),
+        .temLinhas = fmt::format("SELECT 1 FROM {} WHERE CODIGOEMPRESA = :pEmpresa AND DATASALDO BETWEEN "
+                                 ":pDe AND :pAte LIMIT 1",
+                                 tabela),
+        .mensal = mensal,
+        .mesDosDias = lite && mensal ? SomarMesDosDiasLote() : std::string(),
         // SQLite's sort of the sides holds up to the page cache's size in memory: a block of keys bounds it.
-        .chavesPorDiario = lite ? 50'000 : 0};
+        .chavesPorComando = lite && !mensal ? 50'000 : 0};
 }
 
 } // namespace
@@ -772,8 +762,9 @@ fw::Banco BancoLoteSaldoCtb(fw::Dialeto dialeto) {
 }
 } // namespace
 
-ComandosLoteSaldoCtb ComandosLoteSaldoCtbNacional(fw::Dialeto dialeto) {
-    return fw::ComandosLote(BancoLoteSaldoCtb(dialeto));
+std::vector<ComandoLoteSaldoCtb> ComandosLoteSaldoCtb(fw::Dialeto dialeto) {
+    const auto b = BancoLoteSaldoCtb(dialeto);
+    return {fw::ComandoLote("SALDOCTB", false, b), fw::ComandoLote("SALDOCTBMENSAL", true, b)};
 }
 
 std::vector<std::string> ComandosLoteSaldoCtbMoeda(fw::Dialeto dialeto) {
