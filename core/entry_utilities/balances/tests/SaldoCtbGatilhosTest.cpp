@@ -587,10 +587,10 @@ TEST_F(SaldoCtbGatilhosTest, ComandoComLinhasDentroEForaDoLoteContaCadaUmaUmaVez
     EXPECT_EQ(Todas(), gravado);
 }
 
-// A bulk write whose days hold no daily row yet takes its monthly totals from the daily rows it wrote (on
-// PostgreSQL it also writes them without the upsert); the totals are the same wherever the company already
-// has balances, an earlier bulk write's on other days of the same months included. Within the write, two
-// sides may add to one new row, and sides that cancel out leave no row at all.
+// A bulk write whose days hold no daily row yet writes its grouped rows without the upsert (PostgreSQL) or
+// takes its monthly totals from the daily rows it wrote (SQLite); the totals are the same wherever the
+// company already has balances, an earlier bulk write's on other days of the same months included. Within
+// the write, two sides may add to one new row, and sides that cancel out leave no row at all.
 TEST_F(SaldoCtbGatilhosTest, LoteEmDiasSemSaldosIgualaORecalculo) {
     const Data junho5{2024, 6, 5}, junho10{2024, 6, 10}, junho20{2024, 6, 20};
     struct Caso {
