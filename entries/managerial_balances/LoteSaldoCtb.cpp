@@ -25,6 +25,23 @@ bool TemLinhasNosDiasLoteSaldoCtb(fw::Conexao& con, const ComandoLoteSaldoCtb& c
                ->RecordCount() > 0;
 }
 
+// The upsert, over blocks of keys where the dialect's sort of a whole range would take too much memory.
+void SomarLoteSaldoCtb(fw::Conexao& con, const ComandoLoteSaldoCtb& comando,
+                       const std::vector<fw::Variant>& valores) {
+    const auto passo = comando.chavesPorComando;
+    if (passo <= 0) {
+        con.ExecuteDirect(comando.somar, valores);
+        return;
+    }
+    const auto fim = valores[2].AsInt64();
+    for (auto de = valores[1].AsInt64(); de <= fim;) {
+        const auto ate = std::min(fim, de + passo - 1);
+        con.ExecuteDirect(comando.somar,
+                          {valores[0], static_cast<long long>(de), static_cast<long long>(ate)});
+        de = ate + 1;
+    }
+}
+
 // Into a table with no row on the range's days (months) the grouped rows go in by a plain insert. Another
 // session may add such a row meanwhile: the insert then fails on the key, inside its savepoint, and the
 // upsert adds to what is there. A dialect without the plain insert goes straight to the upsert.
@@ -41,7 +58,34 @@ void AgruparLoteSaldoCtb(fw::Conexao& con, const ComandoLoteSaldoCtb& comando,
             if (e.Tipo() != fw::TipoErroBanco::ChaveDuplicada) throw;
         }
     }
-    con.ExecuteDirect(comando.somar, valores);
+    SomarLoteSaldoCtb(con, comando, valores);
+}
+
+// SQLite: each month of the range's days from the daily rows, which the range alone wrote.
+void SomarMesesDosDiasLoteSaldoCtb(fw::Conexao& con, const ComandoLoteSaldoCtb& comando,
+                                   const fw::Variant& empresa, const std::pair<fw::Data, fw::Data>& dias) {
+    for (auto mes = dias.first.PrimeiroDiaMes(); mes <= dias.second; mes = mes.UltimoDiaMes().AddDias(1))
+        con.ExecuteDirect(comando.mesDosDias, {mes, empresa, std::max(mes, dias.first),
+                                               std::min(mes.UltimoDiaMes(), dias.second)});
+}
+
+// The daily table, then the monthly one. A daily table with no row on the range's days before the write
+// holds after it exactly the range's rows there: a dialect that can takes the monthly totals from them
+// instead of reading the entries again (one writer on SQLite: no other session adds to those days
+// meanwhile).
+void SomarNacionalLoteSaldoCtb(fw::Conexao& con, const std::vector<fw::Variant>& valores,
+                               const DiasLoteSaldoCtb& dias) {
+    const auto comandos = ComandosLoteSaldoCtb(con.GetDialeto());
+    const auto& diario = comandos.front();
+    const auto& mensal = comandos.back();
+    const bool dosDias =
+        !mensal.mesDosDias.empty() && dias &&
+        !TemLinhasNosDiasLoteSaldoCtb(con, diario, valores.front(), dias->first, dias->second);
+    AgruparLoteSaldoCtb(con, diario, valores, dias);
+    if (dosDias)
+        SomarMesesDosDiasLoteSaldoCtb(con, mensal, valores.front(), *dias);
+    else
+        AgruparLoteSaldoCtb(con, mensal, valores, dias);
 }
 
 } // namespace
@@ -105,8 +149,7 @@ void LoteSaldoCtb::Concluir() {
                           valores);
     DiasLoteSaldoCtb dias;
     if (!datas->Valor(0, 0).IsNull()) dias.emplace(datas->Valor(0, 0).AsData(), datas->Valor(0, 1).AsData());
-    for (const auto& comando : ComandosLoteSaldoCtb(dialeto))
-        AgruparLoteSaldoCtb(con_, comando, valores, dias);
+    SomarNacionalLoteSaldoCtb(con_, valores, dias);
     if (con_.ExecuteQuery(SqlLoteSaldoCtbTemMoeda(dialeto), valores)->RecordCount() > 0)
         for (const auto& sql : ComandosLoteSaldoCtbMoeda(dialeto))
             con_.ExecuteDirect(sql, valores);

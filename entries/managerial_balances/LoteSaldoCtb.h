@@ -17,10 +17,14 @@ namespace vorn {
 // The upsert over the entries of :pEmpresa with keys :pInicio..:pFim into one national table (daily or
 // monthly), the plain insert of the same rows grouped (PostgreSQL only: empty on SQLite), and the probe for
 // rows of the company between :pDe and :pAte (for the monthly table, from the first day of :pDe's month),
-// which tells whether the insert will do.
+// which tells whether the insert will do. SQLite: for the monthly table, the upsert of one month :pMes
+// grouped from the daily rows :pDe..:pAte, which takes the place of `somar` when the daily table had no row
+// on the range's days; for the daily table, the keys each upsert covers (0: the whole range at once).
 struct ComandoLoteSaldoCtb {
     std::string somar, inserir, temLinhas;
     bool mensal = false;
+    std::string mesDosDias;
+    std::int64_t chavesPorComando = 0;
 };
 
 class LoteSaldoCtb {

@@ -331,12 +331,16 @@ std::string SomarAgrupado(const std::string& tabela, bool mensal, bool moeda, Ba
 // triggers do (the same rounding), where grouping first sorted every side of the set, which cost more than
 // the upserts it saved. A side that takes its row to zero leaves it to the table's zero trigger, as the
 // grouped sum's HAVING does. PostgreSQL cannot update one row twice in a statement: it keeps the grouping.
+// The national daily table's sides go in its key's order: a large set reached its rows all over the table,
+// which no longer stays in the processor's caches, and the sort costs less than that (the monthly tables are
+// small, the currency ones hold few entries).
 std::string SomarPorLado(const std::string& tabela, bool mensal, bool moeda, const std::string& origem,
                          const std::string& filtro) {
+    const std::string chave = Juntar(ChaveLcto(tabela, moeda), ", ");
     return fmt::format("INSERT INTO {0} ({1}, VALORDEB, VALORCRED) SELECT {1}, DEB, CRED FROM ({2}) G WHERE "
-                       "CONTACTB IS NOT NULL{3}",
-                       tabela, Juntar(ChaveLcto(tabela, moeda), ", "),
-                       LadosLcto(mensal, moeda, Banco::SQLite, origem, filtro, 1),
+                       "CONTACTB IS NOT NULL{3}{4}",
+                       tabela, chave, LadosLcto(mensal, moeda, Banco::SQLite, origem, filtro, 1),
+                       mensal || moeda ? "" : " ORDER BY " + chave,
                        AoConflitoSomar(tabela, moeda, Banco::SQLite));
 }
 
@@ -672,18 +676,36 @@ std::string SomarLote(const std::string& tabela, bool mensal, bool moeda, Banco 
     return SomarAgrupado(tabela, mensal, moeda, b, "LCTOCTB R", kFaixaDoLote, 1);
 }
 
+// SQLite, after the daily write into a table that had none of the range's days: the month :pMes's totals
+// grouped from the daily rows of :pDe..:pAte (days of that month), which are then exactly the range's.
+// Fewer rows than the entries' sides, read in the key's order, and no second read of the entries.
+std::string SomarMesDosDiasLote() {
+    const std::string chave = Juntar(ChaveLcto("SALDOCTBMENSAL", false), ", ");
+    // SQLite keeps decimals as doubles: the sums are rounded back to cents.
+    return fmt::format(
+        "INSERT INTO SALDOCTBMENSAL ({0}, VALORDEB, VALORCRED) SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, "
+        ":pMes, TIPOLANCAMENTO, round(sum(VALORDEB), 2), round(sum(VALORCRED), 2) FROM SALDOCTB WHERE "
+        "CODIGOEMPRESA = :pEmpresa AND DATASALDO BETWEEN :pDe AND :pAte GROUP BY CODIGOEMPRESA, CODIGOESTAB, "
+        "CONTACTB, TIPOLANCAMENTO HAVING round(sum(VALORDEB), 2) <> 0 OR round(sum(VALORCRED), 2) <> 0{1}",
+        chave, AoConflitoSomar("SALDOCTBMENSAL", false, Banco::SQLite));
+}
+
 // The same as the rows of a table that has none of the range's days (or months): a plain insert, which
 // skips the upsert's search for a row to add to.
 vorn::ComandoLoteSaldoCtb ComandoLote(const std::string& tabela, bool mensal, Banco b) {
-    return {.somar = SomarLote(tabela, mensal, false, b),
-            // SQLite's sum by side costs less than the grouped insert even into an empty range.
-            .inserir = b == Banco::SQLite
-                           ? std::string()
-                           : InserirAgrupado(tabela, mensal, false, b, "LCTOCTB R", kFaixaDoLote, 1),
-            .temLinhas = fmt::format("SELECT 1 FROM {} WHERE CODIGOEMPRESA = :pEmpresa AND DATASALDO BETWEEN "
-                                     ":pDe AND :pAte LIMIT 1",
-                                     tabela),
-            .mensal = mensal};
+    const bool lite = b == Banco::SQLite;
+    return {
+        .somar = SomarLote(tabela, mensal, false, b),
+        // SQLite's sum by side costs less than the grouped insert even into an empty range.
+        .inserir =
+            lite ? std::string() : InserirAgrupado(tabela, mensal, false, b, "LCTOCTB R", kFaixaDoLote, 1),
+        .temLinhas = fmt::format("SELECT 1 FROM {} WHERE CODIGOEMPRESA = :pEmpresa AND DATASALDO BETWEEN "
+                                 ":pDe AND :pAte LIMIT 1",
+                                 tabela),
+        .mensal = mensal,
+        .mesDosDias = lite && mensal ? SomarMesDosDiasLote() : std::string(),
+        // SQLite's sort of the sides holds up to the page cache's size in memory: a block of keys bounds it.
+        .chavesPorComando = lite && !mensal ? 50'000 : 0};
 }
 
 } // namespace

@@ -587,25 +587,45 @@ TEST_F(SaldoCtbGatilhosTest, ComandoComLinhasDentroEForaDoLoteContaCadaUmaUmaVez
     EXPECT_EQ(Todas(), gravado);
 }
 
-// A bulk write whose days (or months) hold no stored row yet writes its grouped rows without the upsert; the
-// totals are the same wherever the company already has balances. Within the write, two sides may add to one
-// new row, and sides that cancel out leave no row at all.
+// A bulk write whose days hold no daily row yet writes its grouped rows without the upsert (PostgreSQL) or
+// takes its monthly totals from the daily rows it wrote (SQLite); the totals are the same wherever the
+// company already has balances, an earlier bulk write's on other days of the same months included. Within
+// the write, two sides may add to one new row, and sides that cancel out leave no row at all.
 TEST_F(SaldoCtbGatilhosTest, LoteEmDiasSemSaldosIgualaORecalculo) {
     const Data junho5{2024, 6, 5}, junho10{2024, 6, 10}, junho20{2024, 6, 20};
     struct Caso {
         const char* nome;
         int empresa;
-        std::optional<Data> antes;
+        std::vector<Data> antes;
+        // Whether the earlier entries came by a bulk write too, which adds to the monthly table itself
+        // instead of marking the month for its reader.
+        bool antesEmLote = false;
     };
-    const Caso casos[] = {{"a company without balances", 1, std::nullopt},
-                          {"balances in other months only", 2, Data{2024, 1, 10}},
-                          {"balances on other days of the same month", 3, Data{2024, 6, 1}},
-                          {"balances on the bulk write's days", 4, junho10}};
+    const Caso casos[] = {{"a company without balances", 1, {}},
+                          {"balances in other months only", 2, {Data{2024, 1, 10}}},
+                          {"balances on other days of the same month", 3, {Data{2024, 6, 1}}},
+                          {"balances on the bulk write's days", 4, {junho10}},
+                          {"an earlier bulk write's balances in the same months, around the days",
+                           5,
+                           {Data{2024, 6, 1}, Data{2024, 7, 20}},
+                           true},
+                          {"an earlier bulk write's balances on the bulk write's days", 6, {junho20}, true}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        if (c.antes)
-            Inserir(
-                {.empresa = c.empresa, .chave = 1, .data = *c.antes, .deb = 10, .cred = 20, .valor = "5"});
+        {
+            fw::Transacao t(*con);
+            std::optional<LoteSaldoCtb> antes;
+            if (c.antesEmLote) antes.emplace(*con, c.empresa, 1, 99);
+            for (std::size_t i = 0; i < c.antes.size(); ++i)
+                Inserir({.empresa = c.empresa,
+                         .chave = static_cast<int>(i) + 1,
+                         .data = c.antes[i],
+                         .deb = 10,
+                         .cred = 20,
+                         .valor = "5"});
+            if (antes) antes->Concluir();
+            t.Confirmar();
+        }
         fw::Transacao t(*con);
         LoteSaldoCtb lote(*con, c.empresa, 100, 199);
         Inserir({.empresa = c.empresa, .chave = 100, .data = junho5, .deb = 20, .cred = 30, .valor = "3"});
@@ -616,6 +636,13 @@ TEST_F(SaldoCtbGatilhosTest, LoteEmDiasSemSaldosIgualaORecalculo) {
             {.empresa = c.empresa, .chave = 104, .data = junho20, .deb = 40, .cred = 50, .valor = "4.20"});
         Inserir(
             {.empresa = c.empresa, .chave = 105, .data = junho20, .deb = 40, .cred = 50, .valor = "-4.20"});
+        // The next month too, its first days left out.
+        Inserir({.empresa = c.empresa,
+                 .chave = 106,
+                 .data = {2024, 7, 3},
+                 .deb = 10,
+                 .cred = 60,
+                 .valor = "2.50"});
         lote.Concluir();
         t.Confirmar();
     }
