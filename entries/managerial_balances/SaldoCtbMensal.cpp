@@ -84,17 +84,17 @@ std::vector<std::string> ComandosRefazerSaldoCtbMensal(fw::Dialeto d) {
     } else {
         // Each marked month grouped over its own range of the daily key, which leads with the date, one
         // statement for all of them: a month's days sort in memory, no month is computed per daily row, and
-        // each month's groups reach the monthly key in its order. A join of the daily rows by their month
-        // (date_trunc) sorted every marked day at once, on disk at the default work_mem.
+        // each month's groups reach the monthly key in its order. Inside LATERAL the range is the index
+        // scan's condition; a plain join by it made the planner test every daily row against every mark, and
+        // a join by the month (date_trunc) sorted every marked day at once, on disk at the default work_mem.
         r.push_back(fmt::format(
             "{0}SELECT M.CODIGOEMPRESA, X.CODIGOESTAB, X.CONTACTB, M.DATASALDO, X.TIPOLANCAMENTO, "
-            "X.VALORDEB, "
-            "X.VALORCRED FROM SALDOCTBMESDEFASADO M CROSS JOIN LATERAL (SELECT S.CODIGOESTAB, S.CONTACTB, "
-            "S.TIPOLANCAMENTO, sum(S.VALORDEB) VALORDEB, sum(S.VALORCRED) VALORCRED FROM SALDOCTB S WHERE "
-            "S.CODIGOEMPRESA = M.CODIGOEMPRESA AND S.DATASALDO >= M.DATASALDO AND S.DATASALDO < {1} GROUP BY "
-            "S.CODIGOESTAB, S.CONTACTB, S.TIPOLANCAMENTO HAVING sum(S.VALORDEB) <> 0 OR sum(S.VALORCRED) <> "
-            "0 "
-            "ORDER BY S.CODIGOESTAB, S.CONTACTB, S.TIPOLANCAMENTO) X WHERE M.CODIGOEMPRESA = :pEmpresa",
+            "X.VALORDEB, X.VALORCRED FROM SALDOCTBMESDEFASADO M CROSS JOIN LATERAL (SELECT S.CODIGOESTAB, "
+            "S.CONTACTB, S.TIPOLANCAMENTO, sum(S.VALORDEB) VALORDEB, sum(S.VALORCRED) VALORCRED FROM "
+            "SALDOCTB S WHERE S.CODIGOEMPRESA = M.CODIGOEMPRESA AND S.DATASALDO >= M.DATASALDO AND "
+            "S.DATASALDO < {1} GROUP BY S.CODIGOESTAB, S.CONTACTB, S.TIPOLANCAMENTO HAVING "
+            "sum(S.VALORDEB) <> 0 OR sum(S.VALORCRED) <> 0 ORDER BY S.CODIGOESTAB, S.CONTACTB, "
+            "S.TIPOLANCAMENTO) X WHERE M.CODIGOEMPRESA = :pEmpresa",
             kInserir, MesSeguinte("M.DATASALDO", d)));
     }
     r.emplace_back("DELETE FROM SALDOCTBMESDEFASADO WHERE CODIGOEMPRESA = :pEmpresa");
