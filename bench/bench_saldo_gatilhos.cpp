@@ -6,9 +6,10 @@
 //   a database without the triggers (the baseline), through the bulk path (appended past the per-row
 //   triggers, then one grouped upsert per stored table; target: 2x) and through the per-row triggers, as
 //   every typed entry goes (they keep the daily table and mark the months and the per-history balances they
-//   leave to the readers); "+ read" adds the first read's regrouping of what was marked, after which the
-//   stored tables hold what the bulk path leaves (its per-history balances rebuilt on reading too); "+ months
-//   read" only the months, as the balance engine's read without a history filter;
+//   leave to the readers); "+ read" adds what the balance engine's first read regroups (the marked months,
+//   after which the monthly table holds what the bulk path leaves; the per-history balances stay marked, as
+//   the bulk path leaves them); "+ history read" adds the per-history rebuild a first read with a history
+//   filter runs, after either path;
 // - SQL copy: the same three ways with one plain INSERT-SELECT from a file of generated entries, which leaves
 //   only the database's own work in the baseline; and the copy followed by the bare grouped inserts of the
 //   same daily and monthly rows into empty tables without triggers: the least that leaves what the bulk path
@@ -193,18 +194,18 @@ void InserirEmLotesDe200(Banco& b, bool emLote) {
     t.Confirmar();
 }
 
-// The per-row path followed by the first read of the stored balances, which regroups what the triggers
-// marked: the months and the per-history balances.
+// The per-row path followed by what the balance engine's first read regroups (TVornRepositorioSaldoCtb
+// calls it before both of its stored-balance reads): the months the triggers marked.
 void InserirPorLinhaELer(Banco& b) {
     InserirEmLotesDe200(b, false);
-    vorn::GarantirSaldosCtb(*b.con, kEmpresa);
+    vorn::GarantirSaldoCtbMensal(*b.con, kEmpresa);
 }
 
-// The same with the months only, as the balance engine's first read without a history filter regroups
-// them; the per-history balances stay marked, as the bulk path leaves them.
-void InserirPorLinhaELerMeses(Banco& b) {
-    InserirEmLotesDe200(b, false);
-    vorn::GarantirSaldoCtbMensal(*b.con, kEmpresa);
+// A first read with a history filter: the months and the per-history balances, which either path leaves
+// marked.
+void InserirELerComHistorico(Banco& b, bool emLote) {
+    InserirEmLotesDe200(b, emLote);
+    vorn::GarantirSaldosCtb(*b.con, kEmpresa);
 }
 
 // The entries the copies read, generated once per database into a file or a schema of their own.
@@ -383,9 +384,11 @@ void Imprimir(const Coletor& coletor) {
         linha("insert, bulk path vs no triggers", "insert [bulk]", "insert [no triggers]", 2.0);
         linha("insert, per-row triggers vs none", "insert [per-row triggers]", "insert [no triggers]", 2.0);
         linha("insert, per-row + read vs none", "insert [per-row triggers + read]", "insert [no triggers]",
-              0);
-        linha("insert, per-row + months read vs none", "insert [per-row triggers + months read]",
+              2.0);
+        linha("insert, per-row + history read vs none", "insert [per-row triggers + history read]",
               "insert [no triggers]", 0);
+        linha("insert, bulk + history read vs none", "insert [bulk + history read]", "insert [no triggers]",
+              0);
         linha("SQL copy, bulk path vs no triggers", "copy [bulk]", "copy [no triggers]", 2.0);
         linha("SQL copy, per-row triggers vs none", "copy [per-row triggers]", "copy [no triggers]", 2.0);
         linha("SQL copy + bare grouped inserts vs none", "copy [+ bare grouped]", "copy [no triggers]", 0);
@@ -434,8 +437,11 @@ void RegistrarBanco(Banco& b) {
     registrar(
         "insert [per-row triggers + read]", [p] { NovoBanco(*p, true); }, [p] { InserirPorLinhaELer(*p); });
     registrar(
-        "insert [per-row triggers + months read]", [p] { NovoBanco(*p, true); },
-        [p] { InserirPorLinhaELerMeses(*p); });
+        "insert [per-row triggers + history read]", [p] { NovoBanco(*p, true); },
+        [p] { InserirELerComHistorico(*p, false); });
+    registrar(
+        "insert [bulk + history read]", [p] { NovoBanco(*p, true); },
+        [p] { InserirELerComHistorico(*p, true); });
     registrar(
         "copy [no triggers]", [p] { PrepararCopia(*p, false); }, [p] { CopiarLancamentos(*p); });
     registrar(

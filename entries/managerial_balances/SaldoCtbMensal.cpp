@@ -82,19 +82,20 @@ std::vector<std::string> ComandosRefazerSaldoCtbMensal(fw::Dialeto d) {
             "round(sum(VALORDEB), 2) <> 0 OR round(sum(VALORCRED), 2) <> 0",
             kInserir, MesSeguinte(":pMes", d)));
     } else {
-        // The daily rows of a marked month found by their month among the few marks (a join by the month's
-        // range made the planner test every daily row against every mark), and the groups written in the
-        // monthly key's order, which spares the key index the scattered inserts of a hashed grouping.
-        const std::string mes = "cast(date_trunc('month', S.DATASALDO) as date)";
+        // Each marked month grouped over its own range of the daily key, which leads with the date, one
+        // statement for all of them: a month's days sort in memory, no month is computed per daily row, and
+        // each month's groups reach the monthly key in its order. Inside LATERAL the range is the index
+        // scan's condition; a plain join by it made the planner test every daily row against every mark, and
+        // a join by the month (date_trunc) sorted every marked day at once, on disk at the default work_mem.
         r.push_back(fmt::format(
-            "{0}SELECT S.CODIGOEMPRESA, S.CODIGOESTAB, S.CONTACTB, {1}, S.TIPOLANCAMENTO, sum(S.VALORDEB), "
-            "sum(S.VALORCRED) FROM SALDOCTB S WHERE S.CODIGOEMPRESA = :pEmpresa AND {1} IN (SELECT "
-            "M.DATASALDO "
-            "FROM SALDOCTBMESDEFASADO M WHERE M.CODIGOEMPRESA = :pEmpresa) GROUP BY S.CODIGOEMPRESA, "
-            "S.CODIGOESTAB, S.CONTACTB, {1}, S.TIPOLANCAMENTO HAVING sum(S.VALORDEB) <> 0 OR "
-            "sum(S.VALORCRED) "
-            "<> 0 ORDER BY S.CODIGOEMPRESA, S.CODIGOESTAB, S.CONTACTB, {1}, S.TIPOLANCAMENTO",
-            kInserir, mes));
+            "{0}SELECT M.CODIGOEMPRESA, X.CODIGOESTAB, X.CONTACTB, M.DATASALDO, X.TIPOLANCAMENTO, "
+            "X.VALORDEB, X.VALORCRED FROM SALDOCTBMESDEFASADO M CROSS JOIN LATERAL (SELECT S.CODIGOESTAB, "
+            "S.CONTACTB, S.TIPOLANCAMENTO, sum(S.VALORDEB) VALORDEB, sum(S.VALORCRED) VALORCRED FROM "
+            "SALDOCTB S WHERE S.CODIGOEMPRESA = M.CODIGOEMPRESA AND S.DATASALDO >= M.DATASALDO AND "
+            "S.DATASALDO < {1} GROUP BY S.CODIGOESTAB, S.CONTACTB, S.TIPOLANCAMENTO HAVING "
+            "sum(S.VALORDEB) <> 0 OR sum(S.VALORCRED) <> 0 ORDER BY S.CODIGOESTAB, S.CONTACTB, "
+            "S.TIPOLANCAMENTO) X WHERE M.CODIGOEMPRESA = :pEmpresa",
+            kInserir, MesSeguinte("M.DATASALDO", d)));
     }
     r.emplace_back("DELETE FROM SALDOCTBMESDEFASADO WHERE CODIGOEMPRESA = :pEmpresa");
     return r;
