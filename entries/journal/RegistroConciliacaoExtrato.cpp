@@ -1,6 +1,7 @@
 #include "entries/journal/RegistroConciliacaoExtrato.h"
 
 #include "framework/base/Texto.h"
+#include "framework/db/ArrayPostgres.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
@@ -84,32 +85,58 @@ ValoresFlagRegistroConciliacao(FlagConciliacao flag, const FlagLidaConciliacao& 
     return valores;
 }
 
-// A column of a block's pairs, its parameter's letter (numbered per pair) and its type on PostgreSQL.
-struct ColunaParRegistroConciliacao {
-    std::string coluna;
+// A column of a block's pairs: its parameter's name, its type on PostgreSQL and each pair's value.
+struct ColunaParesRegistroConciliacao {
     char parametro;
     const char* tipo;
+    std::vector<fw::Variant> valores;
 };
 
-// The rows of a block's pairs as a list of row values (a long "or" costs PostgreSQL's planner far more than
-// the statement), typed by its first row on PostgreSQL.
-std::string FiltroParesRegistroConciliacao(fw::Dialeto dialeto,
-                                           const std::vector<ColunaParRegistroConciliacao>& colunas,
-                                           std::size_t n) {
-    std::string texto;
-    for (const auto& c : colunas)
-        texto += fmt::format("{}{}", texto.empty() ? "(" : ", ", c.coluna);
-    texto += ") in (values ";
+// A block's pairs as rows a statement reads ("in (...)", "insert ... <rows>") and their values in the order
+// the text names them. On PostgreSQL one array per column, unnested: one short statement whatever the
+// block's size, which the planner joins by the key (a long list of row values is planned and scanned per
+// row far slower). On SQLite a list of row values.
+struct LinhasParesRegistroConciliacao {
+    std::string linhas;
+    std::vector<std::pair<std::string, fw::Variant>> valores;
+};
+
+LinhasParesRegistroConciliacao
+ParesComoLinhasRegistroConciliacao(fw::Dialeto dialeto,
+                                   const std::vector<ColunaParesRegistroConciliacao>& colunas) {
+    LinhasParesRegistroConciliacao r;
+    if (dialeto == fw::Dialeto::PostgreSQL) {
+        for (const auto& c : colunas) {
+            fw::ArrayPostgres array;
+            for (const auto& v : c.valores)
+                array.Adicionar(v.AsString());
+            const auto nome = std::string(1, c.parametro);
+            r.linhas += fmt::format("{}cast(:{} as {}[])", r.linhas.empty() ? "select * from unnest(" : ", ",
+                                    nome, c.tipo);
+            r.valores.emplace_back(nome, fw::Variant(array.Texto()));
+        }
+        r.linhas += ")";
+        return r;
+    }
+    const auto n = colunas.empty() ? 0 : colunas.front().valores.size();
+    r.linhas = "values ";
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t c = 0; c < colunas.size(); ++c) {
-            const auto parametro = fmt::format(":{}{}", colunas[c].parametro, i);
-            texto += fmt::format("{}{}{}", c == 0 ? (i == 0 ? "(" : "), (") : ", ",
-                                 i == 0 && dialeto == fw::Dialeto::PostgreSQL
-                                     ? fmt::format("cast({} as {})", parametro, colunas[c].tipo)
-                                     : parametro,
-                                 i + 1 == n && c + 1 == colunas.size() ? "))" : "");
+            const auto nome = fmt::format("{}{}", colunas[c].parametro, i);
+            r.linhas += fmt::format("{}:{}{}", c == 0 ? (i == 0 ? "(" : "), (") : ", ", nome,
+                                    i + 1 == n && c + 1 == colunas.size() ? ")" : "");
+            r.valores.emplace_back(nome, colunas[c].valores[i]);
         }
-    return texto;
+    return r;
+}
+
+std::vector<fw::Variant>
+SoValoresRegistroConciliacao(std::vector<std::pair<std::string, fw::Variant>> nomeados) {
+    std::vector<fw::Variant> valores;
+    valores.reserve(nomeados.size());
+    for (auto& v : nomeados)
+        valores.push_back(std::move(v.second));
+    return valores;
 }
 
 } // namespace
@@ -233,25 +260,24 @@ RegistroConciliacaoExtrato::TomarLctosDosPares(const std::vector<ParRegistroConc
     std::map<int, std::vector<const ParRegistroConciliacao*>> porEmpresa;
     for (const auto& p : pares)
         porEmpresa[p.lcto.empresa].push_back(&p);
-    const auto dialeto = con_.GetDialeto();
     std::int64_t tomados = 0;
     for (const auto& grupo : porEmpresa) {
         const int empresa = grupo.first;
         const auto& daEmpresa = grupo.second;
-        std::vector<std::pair<std::string, fw::Variant>> valores;
-        for (std::size_t i = 0; i < daEmpresa.size(); ++i) {
-            valores.emplace_back(fmt::format("k{}", i), fw::Variant(daEmpresa[i]->lcto.chave));
-            valores.emplace_back(fmt::format("c{}", i), fw::Variant(daEmpresa[i]->linha.conta));
+        ColunaParesRegistroConciliacao chaves{'k', "bigint", {}};
+        ColunaParesRegistroConciliacao contas{'c', "bigint", {}};
+        for (const auto* p : daEmpresa) {
+            chaves.valores.emplace_back(p->lcto.chave);
+            contas.valores.emplace_back(p->linha.conta);
         }
+        const auto conjunto = ParesComoLinhasRegistroConciliacao(con_.GetDialeto(), {chaves, contas});
         // By the account, as TomarLcto takes it: the debit side where the account is, else the credit side.
         const auto lado = [&](const char* flag, const char* contaLado, const char* outro) {
-            return AlterarFlags(
-                empresa,
-                fmt::format("{}{} and {}", CondicaoFlagAbertaConciliacao(flag), outro,
-                            FiltroParesRegistroConciliacao(
-                                dialeto, {{"CHAVELCTOCTB", 'k', "bigint"}, {contaLado, 'c', "bigint"}},
-                                daEmpresa.size())),
-                valores, AtribuirFlagRegistroConciliacao(flag, "'2'"));
+            return AlterarFlags(empresa,
+                                fmt::format("{}{} and (CHAVELCTOCTB, {}) in ({})",
+                                            CondicaoFlagAbertaConciliacao(flag), outro, contaLado,
+                                            conjunto.linhas),
+                                conjunto.valores, AtribuirFlagRegistroConciliacao(flag, "'2'"));
         };
         tomados += lado("LCTOCONCILDEB", "CONTACTBDEB", "") +
                    lado("LCTOCONCILCRED", "CONTACTBCRED", " and coalesce(CONTACTBDEB, 0) <> CONTACTBCRED");
@@ -265,38 +291,35 @@ bool RegistroConciliacaoExtrato::TomarPares(const std::vector<ParRegistroConcili
         sessao_.ExigirEmpresa(p.linha.empresa);
         sessao_.ExigirEmpresa(p.lcto.empresa);
     }
-    const auto n = pares.size();
+    const auto n = static_cast<std::int64_t>(pares.size());
     const auto& t = tabelas_;
-    std::vector<fw::Variant> linhas;
-    std::vector<fw::Variant> relacoes;
+    std::vector<ColunaParesRegistroConciliacao> colunas{{'e', "bigint", {}},
+                                                        {'b', "bigint", {}},
+                                                        {'c', "bigint", {}},
+                                                        {'d', "date", {}},
+                                                        {'s', "bigint", {}}};
     for (const auto& p : pares) {
-        for (auto& v : ValoresLinhaRegistroConciliacao(p.linha)) {
-            linhas.push_back(v);
-            relacoes.push_back(std::move(v));
-        }
-        relacoes.emplace_back(p.lcto.chave);
+        auto valores = ValoresLinhaRegistroConciliacao(p.linha);
+        for (std::size_t c = 0; c < colunas.size(); ++c)
+            colunas[c].valores.push_back(std::move(valores[c]));
     }
+    const auto colunasLinha =
+        fmt::format("CODIGOEMPRESA, CODIGOESTAB, CONTACTB, {}, {}", t.colunaData, t.colunaSequencia);
+    const auto linhas = ParesComoLinhasRegistroConciliacao(con_.GetDialeto(), colunas);
     const auto linhaTomada = con_.ExecuteDirect(
-        fmt::format("update {} set CONCILLCTOCTB = '1' where coalesce(CONCILLCTOCTB, '0') <> '1' and {}",
-                    t.tabelaLinha,
-                    FiltroParesRegistroConciliacao(con_.GetDialeto(),
-                                                   {{"CODIGOEMPRESA", 'e', "bigint"},
-                                                    {"CODIGOESTAB", 'b', "bigint"},
-                                                    {"CONTACTB", 'c', "bigint"},
-                                                    {t.colunaData, 'd', "date"},
-                                                    {t.colunaSequencia, 's', "bigint"}},
-                                                   n)),
-        linhas);
-    if (linhaTomada != static_cast<std::int64_t>(n)) return false;
-    if (TomarLctosDosPares(pares) != static_cast<std::int64_t>(n)) return false;
-    std::string valores;
-    for (std::size_t i = 0; i < n; ++i)
-        valores += fmt::format("{0}(:e{1}, :b{1}, :c{1}, :d{1}, :s{1}, :k{1})", i == 0 ? "" : ", ", i);
+        fmt::format("update {} set CONCILLCTOCTB = '1' where coalesce(CONCILLCTOCTB, '0') <> '1' and ({}) in "
+                    "({})",
+                    t.tabelaLinha, colunasLinha, linhas.linhas),
+        SoValoresRegistroConciliacao(linhas.valores));
+    if (linhaTomada != n) return false;
+    if (TomarLctosDosPares(pares) != n) return false;
+    colunas.push_back({'k', "bigint", {}});
+    for (const auto& p : pares)
+        colunas.back().valores.emplace_back(p.lcto.chave);
+    const auto relacoes = ParesComoLinhasRegistroConciliacao(con_.GetDialeto(), colunas);
     con_.ExecuteDirect(
-        fmt::format("insert into {} (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, {}, {}, CHAVELCTOCTB) "
-                    "values {}",
-                    t.tabelaRelacao, t.colunaData, t.colunaSequencia, valores),
-        relacoes);
+        fmt::format("insert into {} ({}, CHAVELCTOCTB) {}", t.tabelaRelacao, colunasLinha, relacoes.linhas),
+        SoValoresRegistroConciliacao(relacoes.valores));
     return true;
 }
 

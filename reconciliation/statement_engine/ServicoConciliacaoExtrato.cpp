@@ -82,8 +82,9 @@ template <class F> auto GravarServicoConciliacao(const char* operacao, F&& grava
     }
 }
 
-// Pairs written by one statement per table on PostgreSQL; each block inside its own savepoint.
-constexpr std::size_t kParesPorBlocoServicoConciliacao = 500;
+// Pairs written by one statement per table on PostgreSQL, whatever the block's size (their values go as
+// arrays); each block inside its own savepoint, so that only a refused one is taken again pair by pair.
+constexpr std::size_t kParesPorBlocoServicoConciliacao = 10'000;
 
 void TomarParServicoConciliacao(vorn::RegistroConciliacaoExtrato& registro, const ParConciliacaoExtrato& p,
                                 bool chaveNaLinha) {

@@ -353,18 +353,21 @@ TEST_F(RegistroConciliacaoExtratoTest, TomarLinhaELctoSoAbertos) {
     }
 }
 
-// A block of pairs: every line, side and relation row, or false when one of them was no longer open.
+// A block of pairs: every line, side and relation row, or false when one of them was no longer open. An
+// entry of another company under the same key is that company's alone.
 TEST_F(RegistroConciliacaoExtratoTest, TomarParesEmBloco) {
     Lancar({{.chave = 1, .deb = 10, .cred = 20},
             {.chave = 2, .deb = 20, .cred = 10},
-            {.chave = 3, .deb = 10, .cred = 20}});
-    for (const int seq : {1, 2, 3})
+            {.chave = 3, .deb = 10, .cred = 20},
+            {.chave = 1, .deb = 10, .cred = 20, .empresa = 2}});
+    for (const int seq : {1, 2, 3, 4})
         Linha(10, seq);
     RegistroConciliacaoExtrato registro(sessao);
-    EXPECT_TRUE(registro.TomarPares({{ChaveLinha(10, 1), {1, 1}}, {ChaveLinha(10, 2), {1, 2}}}));
-    EXPECT_EQ(Flags(), "1:2/0 2:0/2 3:0/0");
-    EXPECT_EQ(Linhas(), "1:1:- 2:1:- 3:0:-");
-    EXPECT_EQ(Relacoes(), 2);
+    EXPECT_TRUE(registro.TomarPares(
+        {{ChaveLinha(10, 1), {1, 1}}, {ChaveLinha(10, 2), {1, 2}}, {ChaveLinha(10, 4), {2, 1}}}));
+    EXPECT_EQ(Flags(), "1:2/0 2:0/2 3:0/0 1:2/0");
+    EXPECT_EQ(Linhas(), "1:1:- 2:1:- 3:0:- 4:1:-");
+    EXPECT_EQ(Relacoes(), 3);
     EXPECT_FALSE(registro.TomarPares({{ChaveLinha(10, 3), {1, 1}}}));
 }
 
