@@ -162,4 +162,10 @@ void LoteSaldoCtb::Concluir() {
     concluido_ = true;
 }
 
+std::string NoLoteAbertoSaldoCtb(const std::string& linha) {
+    return fmt::format("EXISTS (SELECT 1 FROM SALDOCTBLOTE B WHERE B.CODIGOEMPRESA = {0}.CODIGOEMPRESA AND "
+                       "{0}.CHAVELCTOCTB BETWEEN B.CHAVEINICIAL AND B.CHAVEFINAL)",
+                       linha);
+}
+
 } // namespace vorn

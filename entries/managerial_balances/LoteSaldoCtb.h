@@ -65,6 +65,10 @@ bool SemLctoNaFaixaSaldoCtb(fw::Conexao& con, int codigoEmpresa, std::int64_t de
 // already sit in it; the grouped write would then miss or count twice).
 bool FaixaLivreSaldoCtb(fw::Conexao& con, int codigoEmpresa, const std::vector<std::int64_t>& chaves);
 
+// The condition that an entry row (named by `linha`: "NEW", "OLD", an alias) lies in an open bulk write's
+// range, its SALDOCTBLOTE row: the balance triggers leave such rows to the bulk write.
+std::string NoLoteAbertoSaldoCtb(const std::string& linha);
+
 // PostgreSQL: the transaction-local setting that names the open bulk write's range ("company,first,last")
 // to the triggers' WHEN conditions.
 inline constexpr const char* kConfigLoteSaldoCtb = "vorn.saldoctb_lote";

@@ -49,12 +49,6 @@ std::map<int, std::pair<std::int64_t, std::int64_t>> FaixasLotesSaldoCtb(fw::TnD
     return faixas;
 }
 
-// The probe every insert trigger of the entries holds, as the triggers' generator writes it
-// (TabelasSaldoCtb.cpp): a row whose key lies in an open bulk write's range is left alone.
-constexpr std::string_view kForaDoLoteLotesSaldoCtb =
-    "NOT EXISTS (SELECT 1 FROM SALDOCTBLOTE B WHERE B.CODIGOEMPRESA = NEW.CODIGOEMPRESA AND NEW.CHAVELCTOCTB "
-    "BETWEEN B.CHAVEINICIAL AND B.CHAVEFINAL)";
-
 // The conditions of a WHEN joined by AND outside parentheses and quotes; none when an OR joins them there.
 std::vector<std::string_view> CondicoesLotesSaldoCtb(std::string_view quando) {
     std::vector<std::string_view> partes;
@@ -86,7 +80,9 @@ bool DeixaOLoteLotesSaldoCtb(const std::string& sql) {
     while (!texto.empty() && std::isspace(static_cast<unsigned char>(texto.back())))
         texto.remove_suffix(1);
     const auto condicoes = CondicoesLotesSaldoCtb(texto);
-    return std::ranges::find(condicoes, kForaDoLoteLotesSaldoCtb) != condicoes.end();
+    // The triggers' probe as their generator writes it, upper-cased as the schema's text is read.
+    const auto sonda = fw::MaiusculaASCII("NOT " + NoLoteAbertoSaldoCtb("NEW"));
+    return std::ranges::find(condicoes, sonda) != condicoes.end();
 }
 
 } // namespace

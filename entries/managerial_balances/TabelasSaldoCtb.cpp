@@ -420,9 +420,7 @@ std::vector<GatilhoDef> GatilhosFonte(const std::string& tabela, const std::stri
 // An entry appended by an open bulk write (a SALDOCTBLOTE row holding its company and key) skips the per-row
 // path: the bulk write adds all of its entries at the end with one grouped statement per table.
 std::string Adiado(const std::string& linha) {
-    return TrocarLinha("EXISTS (SELECT 1 FROM SALDOCTBLOTE B WHERE B.CODIGOEMPRESA = R.CODIGOEMPRESA AND "
-                       "R.CHAVELCTOCTB BETWEEN B.CHAVEINICIAL AND B.CHAVEFINAL)",
-                       linha);
+    return vorn::NoLoteAbertoSaldoCtb(linha);
 }
 
 // PostgreSQL: the bulk write also names its range in a transaction-local setting (LoteSaldoCtb), so that a
