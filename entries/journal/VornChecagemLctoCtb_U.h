@@ -86,7 +86,7 @@ public:
     // statement, the accounts its posts named.
     void ExigirContaAnalitica(std::string_view campo, int empresa, std::int64_t conta);
     // An import's save, for each row it writes, inside its transaction: the same check of the row's sides
-    // (0: none), with nothing kept from the posts, which read afresh after it.
+    // (0: none), with nothing kept from the posts (those outside a transaction read afresh after it).
     void ConferirContasGravadas(int empresa, std::int64_t contaDeb, std::int64_t contaCred);
     // Whether the account needs a cost-centre split on the date.
     bool VerificarContaRateio(int empresa, std::int64_t conta, fw::Data data);
