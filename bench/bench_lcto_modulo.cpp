@@ -4,7 +4,9 @@
 // PostgreSQL schema of its own.
 //
 // - module: TVornDMLctoCtb created by name, SetImportacao(true) and SetAutomatico(true), rows appended and
-//   posted, Salvar per batch of 1,000;
+//   posted, Salvar per batch of 1,000, each save its own transaction;
+// - module in one transaction: the same inside the caller's transaction, as a process posting many entries
+//   of its own does;
 // - bare: one transaction, the entry and its two cost-centre lines through prepared INSERTs;
 // - bare per batch: the same, committed every 1,000 entries as the module's saves commit.
 // Each side starts from a fresh database with the same chart; the program prints the rows each wrote and,
@@ -172,8 +174,11 @@ void NovoBanco(BancoLctoModulo& b) {
         sqlite3_trace_v2(lite->Handle(), SQLITE_TRACE_STMT, RastroLctoModulo, nullptr);
 }
 
-void PostarPeloModulo(BancoLctoModulo& b) {
+// `umaTransacao`: the saves run inside one transaction of the caller's, committed at the end.
+void PostarPeloModulo(BancoLctoModulo& b, bool umaTransacao) {
     fw::EscopoSessao escopo(*b.sessao);
+    std::optional<fw::Transacao> t;
+    if (umaTransacao) t.emplace(b.sessao->GetConexao());
     auto dm = fw::CriarDMNovo(fw::PegarNomeClasseLctoCtb());
     auto& lcto = dynamic_cast<vorn::TVornDMLctoCtb&>(*dm);
     lcto.SetImportacao(true);
@@ -202,6 +207,7 @@ void PostarPeloModulo(BancoLctoModulo& b) {
         }
     }
     if (pendentes) lcto.Salvar();
+    if (t) t->Confirmar();
     fw::DestruirDMDefinitivo(dm);
 }
 
@@ -248,17 +254,25 @@ void Imprimir(const Coletor& coletor) {
     for (auto& b : Ctx().bancos)
         ConferirPendente(*b);
     const auto n = Ctx().linhas.size();
-    fmt::print("\n{:<44} {:>11} {:>10} {:>8} {:>7}  {:<7} {:>14} {:>8}\n",
+    const auto razao = [](const std::optional<double>& a, const std::optional<double>& b) {
+        return a && b ? fmt::format("{:.2f}x", *a / *b) : std::string();
+    };
+    const auto resultado = [](const std::optional<double>& a, const std::optional<double>& b) {
+        return a && b ? (*a / *b <= kLctoModuloAlvo ? "PASS" : "OVER") : "NOT RUN";
+    };
+    // The module's saves each commit, as the bare per batch side does; in one transaction it meets the bare
+    // side in one transaction.
+    fmt::print("\n{:<44} {:>11} {:>10} {:>8} {:>7}  {:<7} {:>14} {:>8} {:>12} {:>8}  {:<7}\n",
                fmt::format("import {} entries with cost centres", n), "module ms", "bare ms", "ratio",
-               "target", "result", "per batch ms", "ratio");
+               "target", "result", "per batch ms", "ratio", "module 1 tx", "ratio", "result");
     for (const auto& b : Ctx().bancos) {
         const auto m = coletor.Ms(b->nome + " post [module]");
         const auto d = coletor.Ms(b->nome + " post [bare]");
         const auto l = coletor.Ms(b->nome + " post [bare per batch]");
-        fmt::print("{:<44} {:>11} {:>10} {:>8} {:>6.1f}x  {:<7} {:>14} {:>8}\n", b->nome, Ms(m), Ms(d),
-                   m && d ? fmt::format("{:.2f}x", *m / *d) : "", kLctoModuloAlvo,
-                   m && d ? (*m / *d <= kLctoModuloAlvo ? "PASS" : "OVER") : "NOT RUN", Ms(l),
-                   m && l ? fmt::format("{:.2f}x", *m / *l) : "");
+        const auto u = coletor.Ms(b->nome + " post [module in one transaction]");
+        fmt::print("{:<44} {:>11} {:>10} {:>8} {:>6.1f}x  {:<7} {:>14} {:>8} {:>12} {:>8}  {:<7}\n", b->nome,
+                   Ms(m), Ms(d), razao(m, d), kLctoModuloAlvo, resultado(m, d), Ms(l), razao(m, l), Ms(u),
+                   razao(u, d), resultado(u, d));
     }
     for (const auto& b : Ctx().bancos)
         for (const auto& [lado, r] : b->resultados) {
@@ -276,8 +290,14 @@ void RegistrarBanco(BancoLctoModulo& b) {
     Registrar(
         b.nome + " post [module]", [&b] { NovoBanco(b); },
         [&b] {
-            PostarPeloModulo(b);
+            PostarPeloModulo(b, false);
             b.aConferir = "module";
+        });
+    Registrar(
+        b.nome + " post [module in one transaction]", [&b] { NovoBanco(b); },
+        [&b] {
+            PostarPeloModulo(b, true);
+            b.aConferir = "module in one transaction";
         });
     Registrar(
         b.nome + " post [bare]", [&b] { NovoBanco(b); },

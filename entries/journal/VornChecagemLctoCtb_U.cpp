@@ -44,6 +44,10 @@ struct TiposContaChecagemLctoCtb {
 
 // Analytic accounts (PLANOESPEC.TIPOCONTA 2) take entries; synthetic ones (1) only group them.
 constexpr int kContaSinteticaChecagemLctoCtb = 1;
+// Accounts' types an import keeps from its posts, at most.
+constexpr std::size_t kMaximoTiposChecagemLctoCtb = 8192;
+// Accounts one statement of a save's check reads.
+constexpr std::size_t kContasPorLeituraChecagemLctoCtb = 400;
 
 constexpr const char* kDireitoAlterarLctoOutroModulo = "DireitoAlterarLctoOutroModulo";
 // The asset control's entries name no document of their own.
@@ -250,25 +254,72 @@ bool TnChecagemLctoCtb::HistoricoAtivo() {
     return true;
 }
 
+namespace {
+
+std::string ChaveTipoContaChecagemLctoCtb(int empresa, std::int64_t conta) {
+    return std::to_string(empresa) + '|' + std::to_string(conta);
+}
+
+} // namespace
+
 fw::Variant TnChecagemLctoCtb::TipoConta(int empresa, std::int64_t conta, bool postagem) {
     auto& lidos = sessao_.Servico<TiposContaChecagemLctoCtb>().tipos;
     const auto& con = sessao_.GetConexao();
-    auto chave = std::to_string(empresa) + '|' + std::to_string(conta);
+    const bool emTransacao = con.InTransaction();
+    // An import's post inside a caller's transaction: what its writes since the read may have changed is
+    // decided by the save, which reads the account again.
+    const bool rodada = postagem && importacao_ && emTransacao;
+    auto& postados = rodada ? tiposRodada_ : tiposPostados_;
+    if (rodada) {
+        contasAConferir_.insert({empresa, conta});
+        if (const auto it = postados.find({empresa, conta}); it != postados.end()) return it->second;
+    }
+    auto chave = ChaveTipoContaChecagemLctoCtb(empresa, conta);
     if (const auto* tipo = lidos.Achar(con, chave)) return *tipo;
     // Outside a transaction nothing read holds: an import's posts keep it until the save decides.
-    const bool lembrar = postagem && importacao_ && !con.InTransaction();
+    const bool lembrar = postagem && importacao_ && !emTransacao;
     if (lembrar)
-        if (const auto it = tiposPostados_.find({empresa, conta}); it != tiposPostados_.end())
-            return it->second;
+        if (const auto it = postados.find({empresa, conta}); it != postados.end()) return it->second;
     auto tipo = sessao_.SQL().PegarValorCampo("PLANOESPEC", "TIPOCONTA",
                                               "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
                                               {fw::Variant(empresa), fw::Variant(conta)});
     if (tipo.IsNull()) return tipo;
     lidos.Guardar(con, std::move(chave), tipo);
     // Only an account that takes entries: a refused one is read again, and may be corrected meanwhile.
-    if (lembrar && tipo.AsInt() != kContaSinteticaChecagemLctoCtb)
-        tiposPostados_.insert_or_assign({empresa, conta}, tipo);
+    if ((lembrar || rodada) && tipo.AsInt() != kContaSinteticaChecagemLctoCtb) {
+        // Bounded: a run naming ever new accounts reads them again rather than growing without end.
+        if (postados.size() >= kMaximoTiposChecagemLctoCtb) postados.clear();
+        postados.insert_or_assign({empresa, conta}, tipo);
+    }
     return tipo;
+}
+
+void TnChecagemLctoCtb::LerTiposAConferir() {
+    auto& lidos = sessao_.Servico<TiposContaChecagemLctoCtb>().tipos;
+    auto& con = sessao_.GetConexao();
+    const auto contas = std::move(contasAConferir_);
+    contasAConferir_.clear();
+    auto it = contas.begin();
+    while (it != contas.end()) {
+        const int empresa = it->first;
+        std::string sql = "SELECT CONTACTB, TIPOCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa AND "
+                          "CONTACTB IN (";
+        std::vector<fw::Variant> valores{fw::Variant(empresa)};
+        for (;
+             it != contas.end() && it->first == empresa && valores.size() <= kContasPorLeituraChecagemLctoCtb;
+             ++it) {
+            // Only the placeholders are written into the text: every account is a bound value.
+            sql += fmt::format("{}:pConta{}", valores.size() > 1 ? ", " : "", valores.size());
+            valores.emplace_back(it->second);
+        }
+        sql += ")";
+        const auto rs = con.ExecuteQuery(sql, valores);
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
+            const auto tipo = rs->Valor(i, 1);
+            if (!tipo.IsNull())
+                lidos.Guardar(con, ChaveTipoContaChecagemLctoCtb(empresa, rs->Valor(i, 0).AsInt64()), tipo);
+        }
+    }
 }
 
 namespace {
@@ -292,6 +343,8 @@ void TnChecagemLctoCtb::ExigirContaAnalitica(std::string_view campo, int empresa
 
 void TnChecagemLctoCtb::ConferirContasGravadas(int empresa, std::int64_t contaDeb, std::int64_t contaCred) {
     tiposPostados_.clear();
+    // The save's first row: the accounts the posts named, read at once for every row of the save.
+    if (!contasAConferir_.empty()) LerTiposAConferir();
     for (const auto& [campo, conta] :
          {std::pair{"CONTACTBDEB", contaDeb}, std::pair{"CONTACTBCRED", contaCred}})
         if (conta != 0) ExigirTipoAnaliticoChecagemLctoCtb(campo, TipoConta(empresa, conta, false));

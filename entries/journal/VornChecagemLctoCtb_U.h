@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -80,10 +81,12 @@ public:
     bool HistoricoAtivo();
     // Raises EnField on the side's field (CONTACTBDEB or CONTACTBCRED) unless the account is an analytic
     // account of the company's chart. Read once in the open writing transaction; an import posting outside
-    // one keeps what it read until its next save, whose own check (ConferirContasGravadas) decides.
+    // one keeps what it read until its next save, whose own check (ConferirContasGravadas) decides; one
+    // posting inside a caller's transaction keeps it for the run, and each save reads again, in one
+    // statement, the accounts its posts named.
     void ExigirContaAnalitica(std::string_view campo, int empresa, std::int64_t conta);
     // An import's save, for each row it writes, inside its transaction: the same check of the row's sides
-    // (0: none), with nothing kept from the posts, which read afresh after it.
+    // (0: none), with nothing kept from the posts (those outside a transaction read afresh after it).
     void ConferirContasGravadas(int empresa, std::int64_t contaDeb, std::int64_t contaCred);
     // Whether the account needs a cost-centre split on the date.
     bool VerificarContaRateio(int empresa, std::int64_t conta, fw::Data data);
@@ -106,6 +109,9 @@ private:
     // TIPOCONTA of the account, Null when the chart has none; `postagem`: an import's post may answer from
     // what the posts since the last save read.
     fw::Variant TipoConta(int empresa, std::int64_t conta, bool postagem);
+    // The types of the accounts the posts named since the last save, read in one statement per company
+    // (a few hundred accounts at a time) into the transaction's readings.
+    void LerTiposAConferir();
 
     fw::Sessao& sessao_;
     TVornConfigEmpresaLctoCtb& config_;
@@ -114,6 +120,10 @@ private:
     bool telaConfiguravel_ = true;
     // The accounts' types an import's posts read outside a transaction, until its next save.
     std::map<std::pair<int, std::int64_t>, fw::Variant> tiposPostados_;
+    // Inside a caller's transaction: the analytic accounts' types the run's posts read, and the accounts
+    // the posts named since the last save, which that save reads again.
+    std::map<std::pair<int, std::int64_t>, fw::Variant> tiposRodada_;
+    std::set<std::pair<int, std::int64_t>> contasAConferir_;
 };
 
 // The day totals of an import: each posted row adds its value to its day's debit and credit; a day whose

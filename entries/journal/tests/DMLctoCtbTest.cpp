@@ -18,6 +18,7 @@
 #include "tests/support/DemoTeste.h"
 
 #include <dlfcn.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -430,6 +431,56 @@ TEST_F(DMLctoCtbGravacaoTest, ImportacaoNaoReleNaTransacaoOQueJaAchou) {
         EXPECT_GT(rastro.Vezes("FROM HISTORICOCTB "), 1u);
         EXPECT_GT(rastro.Vezes("SELECT TIPOCONTA FROM PLANOESPEC "), 2u);
     }
+    fw::DestruirDMDefinitivo(dm);
+}
+
+// An import posting in a caller's transaction keeps its accounts' types for the run, whatever its saves
+// and writes in between; each save reads the accounts its posts named again, in one statement, and refuses
+// a row whose account no longer takes entries, writing nothing of that save.
+TEST_F(DMLctoCtbGravacaoTest, ImportacaoNaTransacaoConfereContasNaGravacao) {
+    for (int conta = 21; conta <= 30; ++conta)
+        fw::ExecutarSQLDireto(con,
+                              "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, "
+                              "DESCRCONTA) VALUES (1, :c, 2, :cl, 'Conta')",
+                              {conta, fmt::format("2.{:02}", conta)});
+    auto dm = fw::CriarDMNovo(fw::PegarNomeClasseLctoCtb());
+    auto& lcto = dynamic_cast<TVornDMLctoCtb&>(*dm);
+    lcto.SetImportacao(true);
+    lcto.Abrir();
+    auto& ds = lcto.CDS();
+    const auto postar = [&](int quantos) {
+        for (int i = 0; i < quantos; ++i) {
+            ds.Append();
+            ds.FieldByName("DATALCTOCTB").SetValue(Variant(Data(2024, 3, 1 + i % 28)));
+            ds.FieldByName("CODIGOESTAB").SetValue(Variant(1));
+            ds.FieldByName("CONTACTBDEB").SetValue(Variant(21 + i % 5));
+            ds.FieldByName("CONTACTBCRED").SetValue(Variant(26 + i % 5));
+            ds.FieldByName("CODIGOHISTCTB").SetValue(Variant(1));
+            ds.FieldByName("VALORLCTOCTB").SetValue(Variant(fw::Decimal(100 + i)));
+            ds.Post();
+        }
+    };
+    fw::Transacao importacao(con);
+    {
+        RastroSQLite rastro(con);
+        for (int salvar = 0; salvar < 3; ++salvar) {
+            postar(10);
+            lcto.Salvar();
+            // A write of the caller's between two saves: what was read in the transaction no longer holds.
+            con.ExecuteDirect("UPDATE CFGEMPRESACTB SET UTILCENTROCUSTO = '1' WHERE CODIGOEMPRESA = 1");
+        }
+        if (rastro.Ativo()) {
+            EXPECT_LE(rastro.Vezes("SELECT TIPOCONTA FROM PLANOESPEC "), 10u) << rastro.Resumo();
+            EXPECT_EQ(rastro.Vezes("SELECT CONTACTB, TIPOCONTA FROM PLANOESPEC "), 3u) << rastro.Resumo();
+        }
+    }
+    EXPECT_EQ(Lancamentos(), 30);
+    // The posts still take account 30 as the run read it; the save reads it again and refuses.
+    con.ExecuteDirect("UPDATE PLANOESPEC SET TIPOCONTA = 1 WHERE CODIGOEMPRESA = 1 AND CONTACTB = 30");
+    postar(5);
+    EXPECT_THROW(lcto.Salvar(), std::exception);
+    EXPECT_EQ(Lancamentos(), 30) << "nothing of the refused save";
+    importacao.Confirmar();
     fw::DestruirDMDefinitivo(dm);
 }
 
