@@ -727,6 +727,15 @@ template <class P> void ExcluirDeTras(fw::TnClientDataSet& ds, P&& pega) {
     }
 }
 
+// Whether the line's cost centre comes strictly after the previous line's (none before any), moving it on.
+bool CentroDepoisLctoGer(const fw::TnField& campo, std::optional<std::int64_t>& anterior) {
+    if (campo.IsNull()) return false;
+    const auto centro = campo.AsInt64();
+    const bool depois = !anterior || centro > *anterior;
+    anterior = centro;
+    return depois;
+}
+
 } // namespace
 
 void TVornDMLctoGer::ExcluirLctoGerDebCred() {
@@ -785,8 +794,25 @@ bool TVornDMLctoGer::EsvaziarSemLinhasGravadas() {
     return true;
 }
 
+bool TVornDMLctoGer::NoLadoFiltrado(fw::TnClientDataSet& ds) const {
+    const auto igual = [&ds](const char* campo, std::int64_t valor) {
+        const auto& f = ds.FieldByName(campo);
+        return !f.IsNull() && f.AsInt64() == valor;
+    };
+    return ladoFiltrado_ && igual(kChaveLctoGer, ladoFiltrado_->chave) &&
+           igual(kNaturLctoGer, ladoFiltrado_->natureza) && igual(kContaLctoGer, ladoFiltrado_->conta);
+}
+
 void TVornDMLctoGer::AtualizarFiltroChaveLctoCtb() {
     auto& ds = CDS();
+    if (EhImportacao()) {
+        FiltrarLadoImportacao();
+        return;
+    }
+    if (std::exchange(filtroDoLado_, false)) {
+        ladoFiltrado_.reset();
+        ds.SetOnFilterRecord(nullptr);
+    }
     std::string filtro;
     if (chave_ != 0 && conta_ != 0)
         filtro = fmt::format("CHAVELCTOCTB = {} and NATURLCTOCTB = {} and CONTACTB = {}", chave_,
@@ -796,6 +822,26 @@ void TVornDMLctoGer::AtualizarFiltroChaveLctoCtb() {
     ds.SetFiltered(false);
     ds.SetFilter(filtro);
     ds.SetFiltered(!filtro.empty());
+    ds.EnableControls();
+}
+
+// An import filters a side per entry: the side's values are bound to a test set once, and each side's view
+// is made once, instead of a filter text compiled for every side.
+void TVornDMLctoGer::FiltrarLadoImportacao() {
+    auto& ds = CDS();
+    std::optional<LadoFiltrado> lado;
+    if (chave_ != 0 && conta_ != 0) lado = LadoFiltrado{chave_, NaturezaValida(natureza_), conta_};
+    if (filtroDoLado_ && lado == ladoFiltrado_ && ds.Filtered() == lado.has_value()) return;
+    ds.DisableControls();
+    if (!ds.Filter().empty()) {
+        ds.SetFiltered(false);
+        ds.SetFilter({});
+    }
+    ladoFiltrado_ = lado;
+    // Each of the two re-runs the view only when the other does not.
+    ds.SetOnFilterRecord([this](fw::TnClientDataSet& d) { return NoLadoFiltrado(d); });
+    filtroDoLado_ = true;
+    ds.SetFiltered(lado.has_value());
     ds.EnableControls();
 }
 
@@ -986,12 +1032,11 @@ void TVornDMLctoGer::InserirLctoGerAuto() {
         linhasAutomaticas_ = false;
         contaConferida_.reset();
         origemDigitada_ = true;
-        ds.SetIndexFieldNames(indiceAnterior);
+        if (ds.IndexFieldNames() != indiceAnterior) ds.SetIndexFieldNames(indiceAnterior);
         ds.EnableControls();
         if (regras) regras->Retomar();
     };
     try {
-        ds.SetIndexFieldNames(kCentroLctoGer);
         const auto calculo = CalcularValoresRateio(valorLctoCtb_, parcelas);
         for (const auto& linha : calculo.linhas) {
             // A cost centre the side already has keeps its line.
@@ -1010,11 +1055,18 @@ void TVornDMLctoGer::InserirLctoGerAuto() {
         }
         if (calculo.fechaCem) {
             Decimal soma;
-            for (ds.First(); !ds.Eof(); ds.Next())
+            bool emOrdem = true;
+            std::optional<std::int64_t> centroAnterior;
+            for (ds.First(); !ds.Eof(); ds.Next()) {
                 if (EhAutomaticaOuImportada(*linha_.origem))
                     soma += fw::RoundValor(ValorDe(*linha_.valor), 2);
+                emOrdem = emOrdem && CentroDepoisLctoGer(*linha_.centro, centroAnterior);
+            }
             const auto resto = fw::RoundValor(valorLctoCtb_ - soma, 2);
             if (!resto.IsZero()) {
+                // The remainder goes to the highest cost centre's line: the side's lines in that order,
+                // sorted only when they did not come so.
+                if (!emOrdem) ds.SetIndexFieldNames(kCentroLctoGer);
                 for (ds.Last(); !ds.Bof(); ds.Prior()) {
                     if (!EhAutomaticaOuImportada(*linha_.origem)) {
                         if (ds.RecNo() <= 1) break;

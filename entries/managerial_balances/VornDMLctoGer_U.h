@@ -181,6 +181,15 @@ private:
         std::string condicaoCentros;
     };
     void GuardarCamposLinha();
+    // The side an import's lines are filtered on: its values, bound to the test the dataset runs.
+    struct LadoFiltrado {
+        std::int64_t chave = 0;
+        int natureza = 0;
+        std::int64_t conta = 0;
+        bool operator==(const LadoFiltrado&) const = default;
+    };
+    void FiltrarLadoImportacao();
+    bool NoLadoFiltrado(fw::TnClientDataSet& ds) const;
 
     CamposLinha linha_;
     int empresa_ = 0;
@@ -199,6 +208,9 @@ private:
     bool linhasAutomaticas_ = false;
     bool naLinhaDaEntrada_ = false;
     std::optional<ContaConferida> contaConferida_;
+    std::optional<LadoFiltrado> ladoFiltrado_;
+    // On while the dataset filters with the bound side rather than a filter text.
+    bool filtroDoLado_ = false;
     std::optional<std::string> chaveConfig_;
     ConfigEmpresa config_;
     std::optional<int> naturezaFixa_;

@@ -473,6 +473,13 @@ TEST_F(LctoGerTest, RateioAutomaticoDoLado) {
          {{101, {"3.33", OrigemAutomatico}},
           {102, {"3.33", OrigemAutomatico}},
           {103, {"3.34", OrigemAutomatico}}}},
+        // The largest share is split first: the remainder still goes to the highest cost centre.
+        {"terços de 10,00, o maior centro primeiro",
+         "10.00",
+         {{101, "33.33"}, {102, "33.33"}, {103, "33.34"}},
+         {{101, {"3.33", OrigemAutomatico}},
+          {102, {"3.33", OrigemAutomatico}},
+          {103, {"3.34", OrigemAutomatico}}}},
         {"99,99 % de 100,00",
          "100.00",
          {{101, "33.33"}, {102, "33.33"}, {103, "33.33"}},
