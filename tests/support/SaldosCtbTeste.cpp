@@ -57,4 +57,26 @@ void EsperarSaldosCtbIguaisAoRecalculo(Conexao& con) {
     EXPECT_EQ(GuardadosSaldosCtbTeste(con, "SALDOCTBMENSAL"), mensais) << "SALDOCTBMENSAL";
 }
 
+std::vector<std::string> LinhasSaldoCtbTeste(Conexao& con, const std::string& tabela,
+                                             std::optional<int> empresa) {
+    const bool extra = tabela == "SALDOCTBMENSALHIST" || tabela.rfind("SALDOCTBMOEDA", 0) == 0;
+    const std::string colExtra = tabela == "SALDOCTBMENSALHIST" ? "CODIGOHISTCTB" : "CODIGOMOEDA";
+    const auto rs = ExecutarSQL(
+        con,
+        fmt::format(
+            "SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, {}, VALORDEB, "
+            "VALORCRED FROM {}{} ORDER BY CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO{}",
+            extra ? colExtra : "0", tabela, empresa ? " WHERE CODIGOEMPRESA = :pEmpresa" : "",
+            extra ? ", " + colExtra : ""),
+        empresa ? Valores{Variant(*empresa)} : Valores{});
+    std::vector<std::string> r;
+    for (const auto& v : rs->Linhas())
+        r.push_back(
+            fmt::format("{}{} {} {} {}{} D {} C {}", empresa ? "" : std::to_string(v[0].AsInt64()) + " ",
+                        v[1].AsInt64(), v[2].AsInt64(), v[3].AsData().ToISO(), v[4].AsString(),
+                        extra ? " " + std::to_string(v[5].AsInt64()) : "",
+                        v[6].AsDecimal().Rescale(2).ToString(), v[7].AsDecimal().Rescale(2).ToString()));
+    return r;
+}
+
 } // namespace fw::teste

@@ -10,6 +10,7 @@
 #include "framework/data/TnDataSetProvider.h"
 #include "framework/db/RowSet.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SaldosCtbTeste.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -79,29 +80,11 @@ protected:
         ds.Post();
     }
 
-    // Every row of a stored table but the company, as "estab account date type extra D debit C credit", of
-    // each company; the monthly and per-history ones regrouped first, as their readers have them.
+    // Every row of a stored table of the company, without it; the monthly and per-history ones regrouped
+    // first, as their readers have them.
     std::vector<std::string> Estado(const std::string& tabela, int empresa) {
         GarantirSaldosCtbMarcados(*con);
-        const std::string extra = tabela == "SALDOCTBMENSALHIST"          ? "CODIGOHISTCTB"
-                                  : tabela.rfind("SALDOCTBMOEDA", 0) == 0 ? "CODIGOMOEDA"
-                                                                          : "0";
-        auto rs = con->ExecuteQuery(
-            fmt::format(
-                "SELECT CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, {0}, VALORDEB, VALORCRED FROM "
-                "{1} WHERE CODIGOEMPRESA = :pEmpresa ORDER BY CODIGOESTAB, CONTACTB, DATASALDO, "
-                "TIPOLANCAMENTO, 5",
-                extra, tabela),
-            {empresa});
-        std::vector<std::string> r;
-        for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
-            const auto& v = [&](std::size_t c) -> const Variant& { return rs->Valor(i, c); };
-            r.push_back(fmt::format("{} {} {} {} {} D {} C {}", v(0).AsInt64(), v(1).AsInt64(),
-                                    v(2).AsData().ToISO(), v(3).AsString(), v(4).AsInt64(),
-                                    v(5).AsDecimal().Rescale(2).ToString(),
-                                    v(6).AsDecimal().Rescale(2).ToString()));
-        }
-        return r;
+        return fw::teste::LinhasSaldoCtbTeste(*con, tabela, empresa);
     }
 
     fw::teste::BancoTeste banco{fw::teste::comEsquema};
@@ -186,9 +169,7 @@ TEST_F(LotesSaldoCtbGravacaoTest, SoGatilhosQueDeixamOLoteDispensamOsGatilhos) {
         const char* quando;
         bool dispensa;
     };
-    const std::string fora =
-        "NOT EXISTS (SELECT 1 FROM SALDOCTBLOTE B WHERE B.CODIGOEMPRESA = NEW.CODIGOEMPRESA "
-        "AND NEW.CHAVELCTOCTB BETWEEN B.CHAVEINICIAL AND B.CHAVEFINAL)";
+    const std::string fora = "NOT " + NoLoteAbertoSaldoCtb("NEW");
     for (const auto& [quando, dispensa] :
          {Caso{"", false}, Caso{"WHEN NEW.COMPLHIST = 'X'", false},
           Caso{"WHEN NEW.COMPLHIST = 'X' AND {}", true}, Caso{"WHEN NEW.COMPLHIST = 'X' OR {}", false},

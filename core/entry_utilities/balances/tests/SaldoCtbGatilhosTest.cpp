@@ -14,6 +14,7 @@
 #include "framework/db/Esquema.h"
 #include "framework/db/RowSet.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/SaldosCtbTeste.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -69,23 +70,7 @@ protected:
     }
 
     // The rows as stored, without a rebuild.
-    Linhas EstadoGravado(const std::string& tabela) {
-        const bool extra = tabela == "SALDOCTBMENSALHIST" || tabela.rfind("SALDOCTBMOEDA", 0) == 0;
-        const std::string colExtra = tabela == "SALDOCTBMENSALHIST" ? "CODIGOHISTCTB" : "CODIGOMOEDA";
-        auto rs = con->ExecuteQuery(fmt::format(
-            "SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, {}, VALORDEB, VALORCRED "
-            "FROM {} ORDER BY CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO{}",
-            extra ? colExtra : "0", tabela, extra ? ", " + colExtra : ""));
-        Linhas r;
-        for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
-            const auto& v = [&](std::size_t c) -> const fw::Variant& { return rs->Valor(i, c); };
-            r.push_back(fmt::format(
-                "{} {} {} {} {}{} D {} C {}", v(0).AsInt64(), v(1).AsInt64(), v(2).AsInt64(),
-                v(3).AsData().ToISO(), v(4).AsString(), extra ? " " + std::to_string(v(5).AsInt64()) : "",
-                v(6).AsDecimal().Rescale(2).ToString(), v(7).AsDecimal().Rescale(2).ToString()));
-        }
-        return r;
-    }
+    Linhas EstadoGravado(const std::string& tabela) { return fw::teste::LinhasSaldoCtbTeste(*con, tabela); }
 
     std::map<std::string, Linhas> Todas() {
         std::map<std::string, Linhas> r;
