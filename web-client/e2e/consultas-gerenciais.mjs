@@ -4,7 +4,7 @@
 // open nodes and leaves beneath them). What they read is found by the captions the user sees.
 
 import path from 'node:path';
-import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
+import { abrirJanelaPrincipal, selecionarEmpresa, preencherPeriodo } from './seguranca.mjs';
 
 const EMPRESA = 2;
 const CENTRO = '1'; // Administrativo, a synthetic cost centre of the demo
@@ -50,13 +50,7 @@ export function registrarTestesConsultasGerenciais({ teste, verificar, url, senh
     await abrirPeloMenu(page, 'Consultas', null, `act${classe}`);
     const vista = page.locator(`section.vista-processo[data-classe="${classe}"]`);
     await vista.waitFor();
-    for (const [rotulo, data] of [
-      ['Data Inicial', `01/01/${ano}`],
-      ['Data Final', `31/12/${ano}`],
-    ]) {
-      await vista.getByLabel(rotulo, { exact: true }).fill(data);
-      await vista.getByLabel(rotulo, { exact: true }).press('Tab');
-    }
+    await preencherPeriodo(vista, `01/01/${ano}`, `31/12/${ano}`);
     await preencher(vista);
     await vista.getByRole('button', { name: 'Executar' }).click();
     const tituloBloco = /^Resultado \(([\d.]+) linha\(s\)\)$/;

@@ -5,7 +5,7 @@
 // with no screen open.
 
 import path from 'node:path';
-import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
+import { abrirJanelaPrincipal, selecionarEmpresa, preencherPeriodo } from './seguranca.mjs';
 
 const EMPRESA = 1;
 
@@ -114,13 +114,7 @@ export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }
     // F6 stays the browser's (the client binds no key the browser keeps): the button shows it and clears.
     for (const limpar of ['a primeira vez', 'de novo']) {
       const vista = await abrir(page, 'Utilitários', 'Filtro de Lançamentos Contábeis', 'TVornDPFiltroLctoCtb');
-      for (const [rotulo, data] of [
-        ['Data Inicial', `01/01/${ano}`],
-        ['Data Final', `31/01/${ano}`],
-      ]) {
-        await vista.getByLabel(rotulo, { exact: true }).fill(data);
-        await vista.getByLabel(rotulo, { exact: true }).press('Tab');
-      }
+      await preencherPeriodo(vista, `01/01/${ano}`, `31/01/${ano}`);
       await vista.getByLabel('Folha de pagamento (01)').check();
       await vista.getByRole('button', { name: 'Executar' }).click();
       await page.locator('.barra-status .painel-status', { hasText: `Filtro: 01/01/${ano} a 31/01/${ano} (01)` }).waitFor({ timeout: 30000 });
@@ -137,13 +131,7 @@ export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }
   teste('the entry consultation lists the company entries with their count', async (page) => {
     const ano = await entrar(page);
     const vista = await abrir(page, 'Consultas', 'Lançamentos Contábeis', 'TVornDPConsultaLcto');
-    for (const [rotulo, data] of [
-      ['Data Inicial', `01/01/${ano}`],
-      ['Data Final', `31/03/${ano}`],
-    ]) {
-      await vista.getByLabel(rotulo, { exact: true }).fill(data);
-      await vista.getByLabel(rotulo, { exact: true }).press('Tab');
-    }
+    await preencherPeriodo(vista, `01/01/${ano}`, `31/03/${ano}`);
     await vista.getByRole('button', { name: 'Executar' }).click();
     const titulo = vista.getByRole('heading', { name: /^Resultado \(\d+ linha\(s\)\)$/ });
     await titulo.waitFor({ timeout: 60000 });
@@ -163,13 +151,7 @@ export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }
   teste('the balance tree of a month opens whole, and the day difference list opens a day of entries', async (page) => {
     const ano = await entrar(page);
     const vista = await abrir(page, 'Consultas', 'Saldos Contábeis', 'TVornDPConsultaSaldoCtb');
-    for (const [rotulo, data] of [
-      ['Data Inicial', `01/01/${ano}`],
-      ['Data Final', `31/01/${ano}`],
-    ]) {
-      await vista.getByLabel(rotulo, { exact: true }).fill(data);
-      await vista.getByLabel(rotulo, { exact: true }).press('Tab');
-    }
+    await preencherPeriodo(vista, `01/01/${ano}`, `31/01/${ano}`);
     await vista.locator('[data-param="pContaCtb"]').fill('1');
     await vista.locator('[data-param="pContaCtb"]').press('Tab');
     await vista.getByRole('button', { name: 'Executar' }).click();

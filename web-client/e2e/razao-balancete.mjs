@@ -5,7 +5,7 @@
 
 import { mkdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, selecionarEmpresa } from './seguranca.mjs';
+import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, selecionarEmpresa, preencherPeriodo } from './seguranca.mjs';
 
 // Company 4 of the demo keeps no cost centres: every entry debits one account and credits another.
 const EMPRESA = 4;
@@ -59,13 +59,7 @@ export function registrarTestesRazaoBalancete({ teste, verificar, url, senha, fo
     await page.locator('.lista-menu.nivel-0 .item-menu', { hasText: caption }).first().click();
     const vista = page.locator(`section.vista-processo[aria-label="${caption}"]`);
     await vista.waitFor();
-    for (const [rotulo, data] of [
-      ['Data Inicial', `01/01/${ano}`],
-      ['Data Final', `31/12/${ano}`],
-    ]) {
-      await vista.getByLabel(rotulo, { exact: true }).fill(data);
-      await vista.getByLabel(rotulo, { exact: true }).press('Tab');
-    }
+    await preencherPeriodo(vista, `01/01/${ano}`, `31/12/${ano}`);
     await preencher(vista);
     await vista.getByRole('button', { name: 'Executar' }).click();
     // A per-company consultation (the trial balance) shows its company's block instead ("Empresa 1 - ...").

@@ -3,7 +3,7 @@
 // once the rest came, every row is there once and in the server's order, the totals row equals the rows, and a
 // sort asked while the rest was on its way, like one asked after, holds for every row.
 
-import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
+import { abrirJanelaPrincipal, selecionarEmpresa, preencherPeriodo } from './seguranca.mjs';
 
 const EMPRESA = 1;
 
@@ -78,13 +78,7 @@ export function registrarTestesResultadoEmPartes({ teste, verificar, url, senha 
       await page.locator('.lista-menu.nivel-0 .item-menu', { hasText: 'Lançamentos Contábeis' }).first().click();
       const vista = page.locator('section.vista-processo[aria-label="Lançamentos Contábeis"]');
       await vista.waitFor();
-      for (const [rotulo, data] of [
-        ['Data Inicial', `01/01/${ano}`],
-        ['Data Final', `31/12/${ano}`],
-      ]) {
-        await vista.getByLabel(rotulo, { exact: true }).fill(data);
-        await vista.getByLabel(rotulo, { exact: true }).press('Tab');
-      }
+      await preencherPeriodo(vista, `01/01/${ano}`, `31/12/${ano}`);
       await vista.locator('form.painel-parametros:not([aria-busy])').waitFor();
       await vista.getByRole('button', { name: 'Executar' }).click();
       const titulo = vista.getByRole('heading', { name: /^Resultado \([\d.]+ linha\(s\)\)$/ });

@@ -160,6 +160,17 @@ export async function selecionarEmpresa(page, empresa) {
 
 // Searches a lookup dialog for a text and waits for that search's answer: the rows shown before it (the first
 // page, sent as the dialog opens) are replaced when it comes, so a row taken earlier may be another by then.
+// A panel's period: the start and end dates typed and left by Tab, as a user fills them.
+export async function preencherPeriodo(vista, inicio, fim) {
+  for (const [rotulo, data] of [
+    ['Data Inicial', inicio],
+    ['Data Final', fim],
+  ]) {
+    await vista.getByLabel(rotulo, { exact: true }).fill(data);
+    await vista.getByLabel(rotulo, { exact: true }).press('Tab');
+  }
+}
+
 export async function pesquisarNaConsulta(dialogo, texto) {
   const campo = dialogo.getByLabel('Texto a pesquisar');
   await campo.fill(texto);
