@@ -23,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
@@ -249,6 +250,23 @@ protected:
                                   {centro, fw::Decimal::Parse(percentual)});
     }
 
+    // Appends `quantos` entries of March to an import's data set, the debit and credit accounts of the i-th
+    // chosen by `contas`.
+    static void PostarImportados(fw::TnClientDataSet& ds, int quantos,
+                                 const std::function<std::pair<int, int>(int)>& contas) {
+        for (int i = 0; i < quantos; ++i) {
+            const auto [deb, cred] = contas(i);
+            ds.Append();
+            ds.FieldByName("DATALCTOCTB").SetValue(Variant(Data(2024, 3, 1 + i % 28)));
+            ds.FieldByName("CODIGOESTAB").SetValue(Variant(1));
+            ds.FieldByName("CONTACTBDEB").SetValue(Variant(deb));
+            ds.FieldByName("CONTACTBCRED").SetValue(Variant(cred));
+            ds.FieldByName("CODIGOHISTCTB").SetValue(Variant(1));
+            ds.FieldByName("VALORLCTOCTB").SetValue(Variant(fw::Decimal(100 + i)));
+            ds.Post();
+        }
+    }
+
     void Lancar(TVornDMLctoCtb& dm, const char* valor) {
         auto& ds = dm.CDS();
         ds.Append();
@@ -394,16 +412,7 @@ TEST_F(DMLctoCtbGravacaoTest, ImportacaoNaoReleNaTransacaoOQueJaAchou) {
     lcto.Abrir();
     auto& ds = lcto.CDS();
     const auto lancar = [&](int quantos) {
-        for (int i = 0; i < quantos; ++i) {
-            ds.Append();
-            ds.FieldByName("DATALCTOCTB").SetValue(Variant(Data(2024, 3, 1 + i % 28)));
-            ds.FieldByName("CODIGOESTAB").SetValue(Variant(1));
-            ds.FieldByName("CONTACTBDEB").SetValue(Variant(i % 2 ? 11 : 12));
-            ds.FieldByName("CONTACTBCRED").SetValue(Variant(i % 2 ? 12 : 11));
-            ds.FieldByName("CODIGOHISTCTB").SetValue(Variant(1));
-            ds.FieldByName("VALORLCTOCTB").SetValue(Variant(fw::Decimal(100 + i)));
-            ds.Post();
-        }
+        PostarImportados(ds, quantos, [](int i) { return std::pair{i % 2 ? 11 : 12, i % 2 ? 12 : 11}; });
         lcto.Salvar();
     };
     {
@@ -449,16 +458,7 @@ TEST_F(DMLctoCtbGravacaoTest, ImportacaoNaTransacaoConfereContasNaGravacao) {
     lcto.Abrir();
     auto& ds = lcto.CDS();
     const auto postar = [&](int quantos) {
-        for (int i = 0; i < quantos; ++i) {
-            ds.Append();
-            ds.FieldByName("DATALCTOCTB").SetValue(Variant(Data(2024, 3, 1 + i % 28)));
-            ds.FieldByName("CODIGOESTAB").SetValue(Variant(1));
-            ds.FieldByName("CONTACTBDEB").SetValue(Variant(21 + i % 5));
-            ds.FieldByName("CONTACTBCRED").SetValue(Variant(26 + i % 5));
-            ds.FieldByName("CODIGOHISTCTB").SetValue(Variant(1));
-            ds.FieldByName("VALORLCTOCTB").SetValue(Variant(fw::Decimal(100 + i)));
-            ds.Post();
-        }
+        PostarImportados(ds, quantos, [](int i) { return std::pair{21 + i % 5, 26 + i % 5}; });
     };
     fw::Transacao importacao(con);
     {
@@ -496,16 +496,7 @@ TEST_F(DMLctoCtbGravacaoTest, ImportacaoForaDaTransacaoSorteiaChavesEmBloco) {
     tela.Abrir();
     const auto postar = [&](int quantos) {
         auto& ds = importacao.CDS();
-        for (int i = 0; i < quantos; ++i) {
-            ds.Append();
-            ds.FieldByName("DATALCTOCTB").SetValue(Variant(Data(2024, 3, 1 + i % 28)));
-            ds.FieldByName("CODIGOESTAB").SetValue(Variant(1));
-            ds.FieldByName("CONTACTBDEB").SetValue(Variant(11));
-            ds.FieldByName("CONTACTBCRED").SetValue(Variant(12));
-            ds.FieldByName("CODIGOHISTCTB").SetValue(Variant(1));
-            ds.FieldByName("VALORLCTOCTB").SetValue(Variant(fw::Decimal(100 + i)));
-            ds.Post();
-        }
+        PostarImportados(ds, quantos, [](int) { return std::pair{11, 12}; });
         importacao.Salvar();
     };
     {
