@@ -441,18 +441,17 @@ std::string ForaDoLoteAbertoPg(const std::string& linha) {
 
 // PostgreSQL, an insert of more rows than kLinhasInsercaoSimplesPg whose companies have no daily row on any
 // of its days: the grouped rows go in by a plain insert, which skips the upsert's search for a row to add
-// to (a copy of a year's entries into empty days took 40 % less). Another session may add such a row
-// meanwhile: the insert then fails on the key, inside its block, and the upsert adds to what is there. A
-// smaller insert (a typed entry, a screen's save) keeps the upsert alone: after its first statements it
-// finds rows on its days nearly always. The probe reads each company's range of the daily key.
+// to (the daily write of a year's entries copied into empty days took 40 % less). Another session may add
+// such a row meanwhile: the insert then fails on the key, inside its block, and the upsert adds to what is
+// there. A smaller insert (a typed entry, a screen's save) keeps the upsert alone: after its first statements
+// it finds rows on its days nearly always. The probe reads each company's range of the daily key.
 constexpr int kLinhasInsercaoSimplesPg = 1'000;
 
 std::string InserirDiasLivresPg(const std::string& linhas, const std::string& fora,
                                 const std::string& inserir, const std::string& somar) {
     const std::string diasOcupados = fmt::format(
         "EXISTS (SELECT 1 FROM (SELECT R.CODIGOEMPRESA, min(R.DATALCTOCTB) DE, max(R.DATALCTOCTB) ATE FROM "
-        "{0} "
-        "WHERE {1} GROUP BY R.CODIGOEMPRESA) F CROSS JOIN LATERAL (SELECT 1 FROM SALDOCTB S WHERE "
+        "{0} WHERE {1} GROUP BY R.CODIGOEMPRESA) F CROSS JOIN LATERAL (SELECT 1 FROM SALDOCTB S WHERE "
         "S.CODIGOEMPRESA = F.CODIGOEMPRESA AND S.DATASALDO BETWEEN F.DE AND F.ATE LIMIT 1) X)",
         linhas, fora);
     return fmt::format(
