@@ -40,25 +40,29 @@ void RefazerSaldoCtbMarcado(fw::Conexao& con, int codigoEmpresa, const std::stri
 }
 
 void GarantirSaldoCtbMensal(fw::Conexao& con, int codigoEmpresa) {
-    const auto d = con.GetDialeto();
-    const auto comandos = ComandosRefazerSaldoCtbMensal(d);
-    if (d == fw::Dialeto::PostgreSQL) {
-        RefazerSaldoCtbMarcado(con, codigoEmpresa, kMesesMarcados, comandos);
-        return;
-    }
     if (!MarcadaSaldoCtb(con, kMesesMarcados, codigoEmpresa)) return;
+    const auto comandos = ComandosRefazerSaldoCtbMensal(con.GetDialeto());
     fw::Transacao t(con);
-    con.ExecuteDirect(comandos.at(0), {codigoEmpresa});
+    std::size_t i = 0;
+    // PostgreSQL: the lock first, then the marks again (another reader may have regrouped them meanwhile).
+    if (con.GetDialeto() == fw::Dialeto::PostgreSQL) {
+        con.ExecuteDirect(comandos.at(i++));
+        if (!MarcadaSaldoCtb(con, kMesesMarcados, codigoEmpresa)) {
+            t.Confirmar();
+            return;
+        }
+    }
+    con.ExecuteDirect(comandos.at(i++), {codigoEmpresa});
     const auto meses = con.ExecuteQuery(
         "SELECT DATASALDO FROM SALDOCTBMESDEFASADO WHERE CODIGOEMPRESA = :pEmpresa ORDER BY DATASALDO",
         {codigoEmpresa});
-    const auto agrupar = con.Preparar(comandos.at(1));
-    for (std::size_t i = 0; i < meses->RecordCount(); ++i) {
+    const auto agrupar = con.Preparar(comandos.at(i++));
+    for (std::size_t m = 0; m < meses->RecordCount(); ++m) {
         agrupar->Bind("pEmpresa", codigoEmpresa);
-        agrupar->Bind("pMes", meses->Valor(i, 0));
+        agrupar->Bind("pMes", meses->Valor(m, 0));
         agrupar->Executar();
     }
-    con.ExecuteDirect(comandos.at(2), {codigoEmpresa});
+    con.ExecuteDirect(comandos.at(i), {codigoEmpresa});
     t.Confirmar();
 }
 
@@ -70,33 +74,23 @@ std::vector<std::string> ComandosRefazerSaldoCtbMensal(fw::Dialeto d) {
     constexpr const char* kInserir =
         "INSERT INTO SALDOCTBMENSAL (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATASALDO, TIPOLANCAMENTO, "
         "VALORDEB, VALORCRED) ";
-    if (d == fw::Dialeto::SQLite) {
-        // One month's range of the daily key, which leads with the date: a month's days sort in a fraction of
-        // the memory all the marked months' days took, and its groups come out in the monthly key's order.
-        // SQLite keeps decimals as doubles: the sums are rounded back to cents.
-        r.push_back(fmt::format(
-            "{}SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, :pMes, TIPOLANCAMENTO, round(sum(VALORDEB), 2), "
-            "round(sum(VALORCRED), 2) FROM SALDOCTB WHERE CODIGOEMPRESA = :pEmpresa AND DATASALDO >= :pMes "
-            "AND "
-            "DATASALDO < {} GROUP BY CODIGOEMPRESA, CODIGOESTAB, CONTACTB, TIPOLANCAMENTO HAVING "
-            "round(sum(VALORDEB), 2) <> 0 OR round(sum(VALORCRED), 2) <> 0",
-            kInserir, MesSeguinte(":pMes", d)));
-    } else {
-        // Each marked month grouped over its own range of the daily key, which leads with the date, one
-        // statement for all of them: a month's days sort in memory, no month is computed per daily row, and
-        // each month's groups reach the monthly key in its order. Inside LATERAL the range is the index
-        // scan's condition; a plain join by it made the planner test every daily row against every mark, and
-        // a join by the month (date_trunc) sorted every marked day at once, on disk at the default work_mem.
-        r.push_back(fmt::format(
-            "{0}SELECT M.CODIGOEMPRESA, X.CODIGOESTAB, X.CONTACTB, M.DATASALDO, X.TIPOLANCAMENTO, "
-            "X.VALORDEB, X.VALORCRED FROM SALDOCTBMESDEFASADO M CROSS JOIN LATERAL (SELECT S.CODIGOESTAB, "
-            "S.CONTACTB, S.TIPOLANCAMENTO, sum(S.VALORDEB) VALORDEB, sum(S.VALORCRED) VALORCRED FROM "
-            "SALDOCTB S WHERE S.CODIGOEMPRESA = M.CODIGOEMPRESA AND S.DATASALDO >= M.DATASALDO AND "
-            "S.DATASALDO < {1} GROUP BY S.CODIGOESTAB, S.CONTACTB, S.TIPOLANCAMENTO HAVING "
-            "sum(S.VALORDEB) <> 0 OR sum(S.VALORCRED) <> 0 ORDER BY S.CODIGOESTAB, S.CONTACTB, "
-            "S.TIPOLANCAMENTO) X WHERE M.CODIGOEMPRESA = :pEmpresa",
-            kInserir, MesSeguinte("M.DATASALDO", d)));
-    }
+    // One month's range of the daily key, which leads with the date, a statement per marked month: a month's
+    // days sort in a fraction of the memory all the marked months' days took (on PostgreSQL in memory at the
+    // default work_mem), and its groups reach the monthly key in its order. On PostgreSQL one statement over
+    // every mark, each month joined LATERAL, was planned from the marks' table without statistics: its cost
+    // estimate was hundreds of times the real one and the server compiled it (JIT) for about 0.2 s first.
+    const std::string mes = d == fw::Dialeto::PostgreSQL ? "cast(:pMes as date)" : ":pMes";
+    // SQLite keeps decimals as doubles: the sums are rounded back to cents.
+    const auto soma = [d](const std::string& coluna) {
+        return d == fw::Dialeto::SQLite ? "round(sum(" + coluna + "), 2)" : "sum(" + coluna + ")";
+    };
+    r.push_back(fmt::format(
+        "{0}SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB, {1}, TIPOLANCAMENTO, {2}, {3} FROM SALDOCTB WHERE "
+        "CODIGOEMPRESA = :pEmpresa AND DATASALDO >= {1} AND DATASALDO < {4} GROUP BY CODIGOEMPRESA, "
+        "CODIGOESTAB, CONTACTB, TIPOLANCAMENTO HAVING {2} <> 0 OR {3} <> 0{5}",
+        kInserir, mes, soma("VALORDEB"), soma("VALORCRED"), MesSeguinte(mes, d),
+        // PostgreSQL's grouping may be hashed: the groups in the key's order.
+        d == fw::Dialeto::PostgreSQL ? " ORDER BY CODIGOESTAB, CONTACTB, TIPOLANCAMENTO" : ""));
     r.emplace_back("DELETE FROM SALDOCTBMESDEFASADO WHERE CODIGOEMPRESA = :pEmpresa");
     return r;
 }

@@ -25,9 +25,8 @@ namespace vorn {
 void GarantirSaldoCtbMensal(fw::Conexao& con, int codigoEmpresa);
 
 // The statements of that regrouping, for :pEmpresa: the lock (PostgreSQL, without parameters), the marked
-// months' rows deleted, the daily rows of those months grouped (SQLite: of one month, :pMes, the range of
-// the daily key, which leads with the date, run for each marked month; PostgreSQL: every marked month in one
-// statement, each over its own range of that key), the marks cleared.
+// months' rows deleted, the daily rows of one month grouped (:pMes, the range of the daily key, which leads
+// with the date, run for each marked month), the marks cleared.
 std::vector<std::string> ComandosRefazerSaldoCtbMensal(fw::Dialeto dialeto);
 
 // Both tables the per-row path leaves behind (the monthly and the per-history balances), for one company:

@@ -439,6 +439,28 @@ std::string ForaDoLoteAbertoPg(const std::string& linha) {
                        linha);
 }
 
+// PostgreSQL, an insert of more rows than kLinhasInsercaoSimplesPg whose companies have no daily row on any
+// of its days: the grouped rows go in by a plain insert, which skips the upsert's search for a row to add
+// to (the daily write of a year's entries copied into empty days took 40 % less). Another session may add
+// such a row meanwhile: the insert then fails on the key, inside its block, and the upsert adds to what is
+// there. A smaller insert (a typed entry, a screen's save) keeps the upsert alone: after its first statements
+// it finds rows on its days nearly always. The probe reads each company's range of the daily key.
+constexpr int kLinhasInsercaoSimplesPg = 1'000;
+
+std::string InserirDiasLivresPg(const std::string& linhas, const std::string& fora,
+                                const std::string& inserir, const std::string& somar) {
+    const std::string diasOcupados = fmt::format(
+        "EXISTS (SELECT 1 FROM (SELECT R.CODIGOEMPRESA, min(R.DATALCTOCTB) DE, max(R.DATALCTOCTB) ATE FROM "
+        "{0} WHERE {1} GROUP BY R.CODIGOEMPRESA) F CROSS JOIN LATERAL (SELECT 1 FROM SALDOCTB S WHERE "
+        "S.CODIGOEMPRESA = F.CODIGOEMPRESA AND S.DATASALDO BETWEEN F.DE AND F.ATE LIMIT 1) X)",
+        linhas, fora);
+    return fmt::format(
+        "  IF EXISTS (SELECT 1 FROM {0} OFFSET {1}) AND NOT {2} THEN\n"
+        "    BEGIN\n      {3};\n    EXCEPTION WHEN unique_violation THEN\n      {4};\n    END;\n"
+        "  ELSE\n    {4};\n  END IF;\n",
+        linhas, kLinhasInsercaoSimplesPg, diasOcupados, inserir, somar);
+}
+
 // PostgreSQL: an insert or a delete of entries keeps the daily table and marks the readers' share once per
 // statement, over the statement's rows (its transition table), with the same rules and in the same order as
 // the per-row path: one grouped upsert and two marks instead of a function call and four statements per
@@ -468,10 +490,13 @@ GatilhoDef GatilhoPorComandoPg(const std::string& nome, const std::string& event
                     ForaDoLoteAbertoPg("R"));
     // The groups in the daily key's order: a statement of many rows (an INSERT ... SELECT) then reaches the
     // key in its order instead of the hashed grouping's.
-    const std::string somar =
+    const std::string inserir =
         InserirAgrupado("SALDOCTB", false, false, Banco::Postgres, linhas, fora, sinal) + " ORDER BY " +
-        Juntar(ChaveLcto("SALDOCTB", false), ", ") + AoConflitoSomar("SALDOCTB", false, Banco::Postgres);
-    const std::string corpo = todasNoLote + "  " + somar + ";\n" + marcaMes + marcaHist;
+        Juntar(ChaveLcto("SALDOCTB", false), ", ");
+    const std::string somar = inserir + AoConflitoSomar("SALDOCTB", false, Banco::Postgres);
+    const std::string diario =
+        sinal > 0 ? InserirDiasLivresPg(linhas, fora, inserir, somar) : "  " + somar + ";\n";
+    const std::string corpo = todasNoLote + diario + marcaMes + marcaHist;
     return {.nome = nome,
             .sqlite = "",
             .postgres =

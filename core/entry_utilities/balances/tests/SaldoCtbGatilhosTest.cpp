@@ -118,6 +118,22 @@ protected:
              {empresa, estab, moeda, tipo, conta, data, natureza, Decimal::Parse(valor)});
     }
 
+    // One INSERT of `linhas` entries of June 2024 for the company, keys from `primeira`: the days, the
+    // accounts (debit 10-12, credit 20-24) and the values cycle, so that rows share days and accounts and
+    // some of them cancel out.
+    void InserirMuitas(int empresa, int primeira, int linhas) {
+        std::string sql = "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+                          "CONTACTBDEB, CONTACTBCRED, TIPOLANCAMENTO, VALORLCTOCTB) VALUES ";
+        std::vector<fw::Variant> valores;
+        for (int i = 0; i < linhas; ++i) {
+            sql +=
+                fmt::format("{0}(:e{1}, :k{1}, 1, :d{1}, :a{1}, :b{1}, 'LN', :v{1})", i == 0 ? "" : ", ", i);
+            valores.insert(valores.end(), {empresa, primeira + i, Data{2024, 6, 1 + i % 28}, 10 + i % 3,
+                                           20 + i % 5, Decimal(static_cast<long long>(i % 97 - 40))});
+        }
+        Exec(sql, valores);
+    }
+
     fw::teste::BancoTeste banco{fw::teste::comEsquema};
     std::unique_ptr<fw::Conexao> con = banco.Conectar();
 };
@@ -688,6 +704,66 @@ TEST_F(SaldoCtbGatilhosTest, LoteSomaAoDiaQueOutraSessaoGravou) {
     }
     EXPECT_EQ(EstadoGravado("SALDOCTB"),
               (Linhas{"1 1 10 2024-06-10 LN D 12.00 C 0.00", "1 1 20 2024-06-10 LN D 0.00 C 12.00"}));
+    const auto gravado = Todas();
+    Recalcular(1);
+    EXPECT_EQ(Todas(), gravado);
+}
+
+// One statement of many entries (PostgreSQL: more than it writes with the upsert alone) into days with no
+// daily row yet, into days among which one has a row, beside the company's rows of other days, and partly
+// in an open bulk write: the stored totals are the rebuild's in every case.
+TEST_F(SaldoCtbGatilhosTest, ComandoDeMuitasLinhasIgualaORecalculo) {
+    struct Caso {
+        const char* nome;
+        int empresa;
+        std::optional<Data> antes;
+        bool emLote = false;
+    };
+    const Caso casos[] = {{"a company without balances", 1, std::nullopt},
+                          {"a balance on one of its days", 2, Data{2024, 6, 14}},
+                          {"a balance on another day only", 3, Data{2024, 7, 2}},
+                          {"half of it in an open bulk write", 4, std::nullopt, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.antes)
+            Inserir(
+                {.empresa = c.empresa, .chave = 1, .data = *c.antes, .deb = 10, .cred = 20, .valor = "5"});
+        fw::Transacao t(*con);
+        std::optional<LoteSaldoCtb> lote;
+        if (c.emLote) lote.emplace(*con, c.empresa, 100, 699);
+        InserirMuitas(c.empresa, 100, 1'200);
+        if (lote) lote->Concluir();
+        t.Confirmar();
+    }
+    const auto gravado = Todas();
+    EXPECT_FALSE(gravado.at("SALDOCTB").empty());
+    for (const auto& c : casos)
+        Recalcular(c.empresa);
+    EXPECT_EQ(Todas(), gravado);
+}
+
+// Another session's entry on one of the days of a many-row statement, committed while the statement writes:
+// the statement adds to the row that entry made instead of failing on its key.
+TEST_F(SaldoCtbGatilhosTest, ComandoDeMuitasLinhasSomaAoDiaQueOutraSessaoGravou) {
+    const Data dia{2024, 6, 10};
+    auto outra = banco.Conectar();
+    {
+        fw::Transacao t(*outra);
+        outra->ExecuteDirect(
+            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+            "CONTACTBDEB, CONTACTBCRED, TIPOLANCAMENTO, VALORLCTOCTB) VALUES (1, 1, 1, :d, 10, "
+            "20, 'LN', 5)",
+            {dia});
+        auto muitas = std::async(std::launch::async, [&] {
+            fw::Transacao comando(*con);
+            InserirMuitas(1, 100, 1'200);
+            comando.Confirmar();
+        });
+        // Time for the statement to reach the other session's rows before it commits.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        t.Confirmar();
+        muitas.get();
+    }
     const auto gravado = Todas();
     Recalcular(1);
     EXPECT_EQ(Todas(), gravado);
