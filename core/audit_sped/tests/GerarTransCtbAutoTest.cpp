@@ -243,6 +243,9 @@ TEST_F(GerarTransCtbAutoTest, MaisLancamentosQueUmBlocoDeGravacao) {
     EXPECT_EQ(numerados->Valor(0, 0).AsInt64(), kLctos);
     EXPECT_EQ(numerados->Valor(0, 1).AsInt64(), kLctos);
     EXPECT_EQ(numerados->Valor(0, 2).AsInt64(), kLctos - 1);
+    // The self-join below planned without statistics of the table just filled can take a nested loop over
+    // all of it on PostgreSQL (minutes at this size).
+    con.ExecuteDirect("ANALYZE LCTOCTB");
     const auto foraDeOrdem = con.ExecuteQuery(
         "SELECT COUNT(*) FROM LCTOCTB A JOIN LCTOCTB B ON B.CODIGOEMPRESA = 1 AND B.CHAVELCTOCTB = "
         "A.CHAVELCTOCTB + 1 WHERE A.CODIGOEMPRESA = 1 AND B.TRANSCTB <> A.TRANSCTB + 1");
