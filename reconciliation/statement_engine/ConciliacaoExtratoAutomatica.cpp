@@ -62,10 +62,8 @@ struct CriteriosAutomatica {
                   cfg.descricao <= 2) {}
 
     // Amounts are compared without sign: files with unreliable signs rely on it.
-    ChaveCandidatoAutomatica Chave(std::int64_t conta, const fw::Data& data, const fw::Decimal& valor) const {
-        return {.conta = conta,
-                .centavos = porValor ? CentavosAutomatica(valor) : 0,
-                .data = porData ? data.Serial() : 0};
+    ChaveCandidatoAutomatica Chave(std::int64_t conta, const fw::Data& data, std::int64_t centavos) const {
+        return {.conta = conta, .centavos = porValor ? centavos : 0, .data = porData ? data.Serial() : 0};
     }
 };
 
@@ -89,18 +87,16 @@ bool DescricaoConfereAutomatica(int modo, const LinhaPareamentoAutomatico& linha
     }
 }
 
-// An entry whose side is reconciled in any way (with a line, or by another reconciliation) is no candidate.
-bool LctoAbertoAutomatica(const LctoPareamentoAutomatico& lcto) {
-    return vorn::FlagAbertaConciliacao(lcto.flag);
-}
-
 bool MesmoLadoAutomatica(const LinhaPareamentoAutomatico& linha, const LctoPareamentoAutomatico& lcto) {
     return linha.credito == lcto.credito;
 }
 
 // A line of the conference's list as the matching compares it.
 LinhaPareamentoAutomatico LinhaPareamentoDe(const LinhaExtratoConferencia& l) {
-    return {.chave = l.chave, .valor = l.valor, .credito = l.natureza == -1, .descricao = l.descricaoBanco};
+    return {.chave = l.chave,
+            .centavos = CentavosAutomatica(l.valor),
+            .credito = l.natureza == -1,
+            .descricao = l.descricaoBanco};
 }
 
 // A text column ("" when null), read without a value in between.
@@ -108,8 +104,9 @@ std::string TextoAutomatica(const fw::Comando& cmd, std::size_t coluna) {
     return cmd.GetTexto(coluna);
 }
 
-fw::Decimal ValorAutomatica(const fw::Comando& cmd, std::size_t coluna) {
-    return cmd.IsNull(coluna) ? fw::Decimal() : cmd.Valor(coluna).AsDecimal();
+// A null amount reads 0.
+std::int64_t CentavosAutomatica(const fw::Comando& cmd, std::size_t coluna) {
+    return CentavosAutomatica(cmd.GetDecimal(coluna));
 }
 
 // Only entries of an amount some open line has can meet one: the others are not read. On PostgreSQL only,
@@ -125,7 +122,7 @@ std::string ValoresDasLinhasAutomatica(const std::vector<LinhaPareamentoAutomati
     std::vector<std::int64_t> centavos;
     centavos.reserve(linhas.size());
     for (const auto& l : linhas)
-        centavos.push_back(CentavosAutomatica(l.valor));
+        centavos.push_back(l.centavos);
     // Lines of one account come by amount already.
     if (!std::is_sorted(centavos.begin(), centavos.end())) std::sort(centavos.begin(), centavos.end());
     centavos.erase(std::unique(centavos.begin(), centavos.end()), centavos.end());
@@ -155,10 +152,12 @@ std::vector<LctoPareamentoAutomatico> LerLctosAutomatica(fw::Conexao& con,
         // A missing debit account reads 0: the account then stands on the credit side.
         lctos.push_back({.chave = {.empresa = empresa, .chave = cmd->GetInt64(0)},
                          .conta = conta,
+                         .centavos = CentavosAutomatica(*cmd, 2),
                          .data = cmd->Valor(1).AsData(),
-                         .valor = ValorAutomatica(*cmd, 2),
                          .credito = cmd->GetInt64(4) != conta,
-                         .flag = TextoAutomatica(*cmd, 5),
+                         // A side reconciled in any way (with a line, or by another reconciliation) is
+                         // no candidate.
+                         .aberto = FlagAbertaConciliacao(TextoAutomatica(*cmd, 5)),
                          .historico = comDescricao ? TextoAutomatica(*cmd, 6) : std::string()});
     }
     cmd->Fechar();
@@ -268,7 +267,7 @@ void OrdenarLctosAutomatica(fw::Conexao& con, int empresa, std::vector<LctoParea
     posicoes.reserve(lctos.size());
     for (std::size_t i = 0; i < lctos.size(); ++i)
         posicoes.push_back({.conta = lctos[i].conta,
-                            .centavos = CentavosAutomatica(lctos[i].valor),
+                            .centavos = lctos[i].centavos,
                             .data = lctos[i].data.Serial(),
                             .chave = lctos[i].chave.chave,
                             .item = i});
@@ -366,7 +365,7 @@ void OrdenarLinhasAutomatica(fw::Conexao& con, const VarianteConciliacaoExtrato&
     posicoes.reserve(linhas.size());
     for (std::size_t i = 0; i < linhas.size(); ++i)
         posicoes.push_back({.conta = linhas[i].chave.conta,
-                            .centavos = CentavosAutomatica(linhas[i].valor),
+                            .centavos = linhas[i].centavos,
                             .data = linhas[i].chave.data.Serial(),
                             .estab = linhas[i].chave.estab,
                             .sequencia = linhas[i].chave.sequencia,
@@ -423,7 +422,8 @@ std::vector<std::size_t> InicioDasLinhasAutomatica(const CriteriosAutomatica& cr
     std::vector<ChaveLinhaAutomatica> chaves;
     chaves.reserve(linhas.size());
     for (std::size_t l = 0; l < linhas.size(); ++l)
-        chaves.push_back({criterios.Chave(linhas[l].chave.conta, linhas[l].chave.data, linhas[l].valor), l});
+        chaves.push_back(
+            {criterios.Chave(linhas[l].chave.conta, linhas[l].chave.data, linhas[l].centavos), l});
     if (!std::is_sorted(chaves.begin(), chaves.end())) std::sort(chaves.begin(), chaves.end());
     std::vector<std::size_t> inicios(linhas.size());
     std::size_t c = 0;
@@ -463,7 +463,7 @@ std::vector<LinhaPareamentoAutomatico> LinhasPareamentoAutomatico(fw::Conexao& c
                                     .conta = cmd->GetInt64(1),
                                     .data = cmd->Valor(2).AsData(),
                                     .sequencia = cmd->GetInt64(3)},
-                          .valor = ValorAutomatica(*cmd, 4),
+                          .centavos = CentavosAutomatica(*cmd, 4),
                           .credito = !cmd->IsNull(5) && cmd->GetInt64(5) == -1,
                           .descricao = comDescricao ? TextoAutomatica(*cmd, 6) : std::string()});
     }
@@ -533,8 +533,8 @@ ParesConciliacaoAutomatica(const CfgConciliacaoAutomatica& cfg,
     std::vector<CandidatoAutomatica> candidatos;
     candidatos.reserve(lctos.size());
     for (std::size_t i = 0; i < lctos.size(); ++i)
-        if (LctoAbertoAutomatica(lctos[i]))
-            candidatos.push_back({criterios.Chave(lctos[i].conta, lctos[i].data, lctos[i].valor), i});
+        if (lctos[i].aberto)
+            candidatos.push_back({criterios.Chave(lctos[i].conta, lctos[i].data, lctos[i].centavos), i});
     if (!std::is_sorted(candidatos.begin(), candidatos.end()))
         std::sort(candidatos.begin(), candidatos.end());
 
@@ -542,7 +542,7 @@ ParesConciliacaoAutomatica(const CfgConciliacaoAutomatica& cfg,
     std::vector<bool> usado(lctos.size(), false);
     for (std::size_t l = 0; l < linhas.size(); ++l) {
         const auto& linha = linhas[l];
-        const auto chave = criterios.Chave(linha.chave.conta, linha.chave.data, linha.valor);
+        const auto chave = criterios.Chave(linha.chave.conta, linha.chave.data, linha.centavos);
         std::optional<std::size_t> outroLado;
         std::optional<std::size_t> escolhido;
         for (auto proximo = candidatos.begin() + static_cast<std::ptrdiff_t>(inicios[l]);

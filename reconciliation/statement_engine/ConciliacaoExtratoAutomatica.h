@@ -6,10 +6,10 @@
 // transaction, so the relation rows, the line flags and the entry flags agree as after a manual reconcile.
 
 #include "framework/base/Data.h"
-#include "framework/base/Decimal.h"
 #include "reconciliation/statement_engine/ServicoConciliacaoExtrato.h"
 #include "reconciliation/statement_engine/VarianteConciliacaoExtrato.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,23 +38,26 @@ struct CfgConciliacaoAutomatica {
 // What the matching compares of one open statement line (its list's row).
 struct LinhaPareamentoAutomatico {
     ChaveLinhaExtrato chave;
-    // As stored, without sign: `credito` tells the line's side.
-    fw::Decimal valor;
+    // The amount without sign, rounded to whole cents (as the matching compares it): `credito` tells the
+    // line's side.
+    std::int64_t centavos = 0;
     bool credito = false;
     // As stored, without the name some companies append.
     std::string descricao;
 };
 
 // What the matching compares of one entry on the statement's account (its list's row).
+// Kept small: a run holds every open entry of the period (millions on a large account).
 struct LctoPareamentoAutomatico {
     ChaveLctoConferencia chave;
     std::int64_t conta = 0;
+    // The amount without sign, rounded to whole cents.
+    std::int64_t centavos = 0;
     fw::Data data;
-    fw::Decimal valor;
     // The account stands on the entry's credit side.
     bool credito = false;
-    // That side's reconciliation flag as stored ("" when none).
-    std::string flag;
+    // That side is not reconciled in any way (its flag as stored is open).
+    bool aberto = true;
     std::string historico;
 };
 

@@ -28,9 +28,11 @@ std::string NaOrdemDaTabelaListaLctosContabeis(const VarianteConciliacaoExtrato&
             "= :conta) and L.DATALCTOCTB between :inicio and :fim",
             conta, v.contasDaConta);
     };
-    // The union's own ordered B-tree yields them sorted, streamed to the fetch without a copy.
-    return fmt::format("with K (R) as not materialized ({} union {} order by 1) ", lado("CONTACTBDEB"),
-                       lado("CONTACTBCRED"));
+    // Each side's row numbers sorted in memory, then merged (an entry on both sides once), streamed to the
+    // fetch. The limit keeps the order: without one SQLite drops the order of a subquery of a join and unites
+    // the sides in a temporary B-tree, whose small cache past some 500,000 entries spills to a file.
+    return fmt::format("with K (R) as not materialized ({} union {} order by 1 limit -1) ",
+                       lado("CONTACTBDEB"), lado("CONTACTBCRED"));
 }
 
 } // namespace

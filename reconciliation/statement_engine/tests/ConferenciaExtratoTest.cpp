@@ -1484,6 +1484,16 @@ TEST_F(ConciliacaoAutomaticaTest, CasosDasConfiguracoes) {
          {{.chave = 1, .concDeb = "1"}, {.chave = 2}},
          "1|2",
          0},
+        // An entry with the account on both sides is read once: of two lines of its date and value one
+        // takes it.
+        {"conta nos dois lados",
+         "1",
+         "1",
+         0,
+         {{.seq = 1}, {.seq = 2}},
+         {{.chave = 1, .deb = 10, .cred = 10}},
+         "1|1",
+         1},
         // Amounts without sign: a debit line takes a credit-side entry when it is the only candidate...
         {"sem sinal", "1", "1", 0, {{.seq = 1}}, {{.chave = 1, .deb = 30, .cred = 10}}, "1|1", 0},
         // ...but among several the one on the line's side wins, for credit and debit lines alike.
