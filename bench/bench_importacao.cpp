@@ -123,8 +123,8 @@ template <typename Cada> void GerarLinhasImportacao(Cada cada) {
         const auto dia = sorteio(0, 365);
         const auto deb = sorteio(1, c.contas / 2);
         const auto cred = sorteio(c.contas / 2 + 1, c.contas);
-        return SorteioImportacao{static_cast<std::uint32_t>(i), static_cast<std::uint16_t>(dia),
-                                 deb, cred, centavos};
+        return SorteioImportacao{static_cast<std::uint32_t>(i), static_cast<std::uint16_t>(dia), deb, cred,
+                                 centavos};
     };
     const auto entregar = [&](const SorteioImportacao& s) {
         cada(s.indice, inicio.AddDias(s.dia), s.deb, s.cred, s.centavos);
@@ -138,7 +138,8 @@ template <typename Cada> void GerarLinhasImportacao(Cada cada) {
     sorteios.reserve(c.linhas);
     for (std::size_t i = 0; i < c.linhas; ++i)
         sorteios.push_back(sortear(i));
-    std::stable_sort(sorteios.begin(), sorteios.end(), [](const auto& a, const auto& b) { return a.dia < b.dia; });
+    std::stable_sort(sorteios.begin(), sorteios.end(),
+                     [](const auto& a, const auto& b) { return a.dia < b.dia; });
     for (const auto& s : sorteios)
         entregar(s);
 }
@@ -186,8 +187,8 @@ void ConferirPendenteImportacao(BancoImportacao& b) {
     // The stored balances every side keeps, its own way: the same rows and totals.
     std::string saldos;
     for (const char* tabela : {"SALDOCTB", "SALDOCTBMENSAL"}) {
-        const auto s = b.sessao->GetConexao().ExecuteQuery(
-            fmt::format("SELECT COUNT(*), SUM(VALORDEB), SUM(VALORCRED) FROM {} WHERE CODIGOEMPRESA = 1", tabela));
+        const auto s = b.sessao->GetConexao().ExecuteQuery(fmt::format(
+            "SELECT COUNT(*), SUM(VALORDEB), SUM(VALORCRED) FROM {} WHERE CODIGOEMPRESA = 1", tabela));
         saldos += fmt::format("{}{} {}, debits {}, credits {}", saldos.empty() ? "" : "; ", tabela,
                               s->Valor(0, 0).AsInt64(), soma(*s, 1), soma(*s, 2));
     }
