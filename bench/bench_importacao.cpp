@@ -7,16 +7,22 @@
 //   journal-entry module in import mode, written in chunks inside one transaction);
 // - bare: the layout engine reads and converts every line, and one transaction inserts them with a
 //   prepared INSERT;
+// - floor: the same read and prepared INSERT with the connection's triggers off (SQLite) inside a bulk write
+//   of the stored balances, whose grouped write adds them at the end: what the database itself costs the
+//   import;
 // - blocks: the same rows, generated in memory beside the file (not timed), written by one transaction of
 //   fw::InserirEmBlocos into LCTOCTB: the floor of any road that posts entries.
 // Each side starts from a fresh database with the same chart (VORN_BENCH_ACCOUNTS accounts, 200 by default).
 // With VORN_BENCH_LEDGER the same entries are also written, untimed, as a journal of the `ledger` program to
-// that path (bench/peers.sh compares the two loads).
+// that path (bench/peers.sh compares the two loads). VORN_BENCH_ORDER=date writes the same entries in date
+// order (as other systems export them); by default they fall on random days through the file.
 
 #include "bench/ApoioBench.h"
 #include "bench/EsquemaBench.h"
+#include "entries/managerial_balances/LoteSaldoCtb.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
+#include "framework/db/ConexaoSQLite.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/InsercaoEmBlocos.h"
 #include "framework/db/RotinasSQL.h"
@@ -51,6 +57,7 @@ struct BancoImportacao {
     std::unique_ptr<fw::Sessao> sessao;
     std::string aConferir;
     std::map<std::string, std::string> gravados;
+    std::map<std::string, std::string> saldos;
 };
 
 // A line of the file as the block insert writes it.
@@ -87,20 +94,54 @@ int ContasImportacao() {
     return texto && *texto ? std::max(2, std::atoi(texto)) : kImportacaoContasPadrao;
 }
 
+// Whether the file comes in date order (VORN_BENCH_ORDER=date), as other systems export a journal or a
+// layout file; by default the entries fall on random days in the file.
+bool EmOrdemDeDataImportacao() {
+    const char* texto = std::getenv("VORN_BENCH_ORDER");
+    return texto && std::string_view(texto) == "date";
+}
+
+// An entry drawn by the generator, kept only to give the same entries in date order.
+struct SorteioImportacao {
+    std::uint32_t indice;
+    std::uint16_t dia;
+    std::int32_t deb;
+    std::int32_t cred;
+    std::int32_t centavos;
+};
+
 // One entry a line, debit and credit accounts apart; every day of 2024 balances within its own rows. The same
-// seed gives the same entries to every caller.
+// seed gives the same entries to every caller, in the order the file takes (the entry's number stays its
+// draw's in both orders).
 template <typename Cada> void GerarLinhasImportacao(Cada cada) {
     const auto& c = CtxImportacao();
     std::mt19937_64 rng(1);
     const auto sorteio = [&](int de, int ate) { return std::uniform_int_distribution<int>(de, ate)(rng); };
     const fw::Data inicio(2024, 1, 1);
-    for (std::size_t i = 0; i < c.linhas; ++i) {
+    const auto sortear = [&](std::size_t i) {
         const auto centavos = sorteio(100, 5'000'000);
-        const auto data = inicio.AddDias(sorteio(0, 365));
+        const auto dia = sorteio(0, 365);
         const auto deb = sorteio(1, c.contas / 2);
         const auto cred = sorteio(c.contas / 2 + 1, c.contas);
-        cada(i, data, deb, cred, centavos);
+        return SorteioImportacao{static_cast<std::uint32_t>(i), static_cast<std::uint16_t>(dia), deb, cred,
+                                 centavos};
+    };
+    const auto entregar = [&](const SorteioImportacao& s) {
+        cada(s.indice, inicio.AddDias(s.dia), s.deb, s.cred, s.centavos);
+    };
+    if (!EmOrdemDeDataImportacao()) {
+        for (std::size_t i = 0; i < c.linhas; ++i)
+            entregar(sortear(i));
+        return;
     }
+    std::vector<SorteioImportacao> sorteios;
+    sorteios.reserve(c.linhas);
+    for (std::size_t i = 0; i < c.linhas; ++i)
+        sorteios.push_back(sortear(i));
+    std::stable_sort(sorteios.begin(), sorteios.end(),
+                     [](const auto& a, const auto& b) { return a.dia < b.dia; });
+    for (const auto& s : sorteios)
+        entregar(s);
 }
 
 void GerarArquivo() {
@@ -138,10 +179,20 @@ void ConferirPendenteImportacao(BancoImportacao& b) {
     if (b.aConferir.empty() || !b.sessao) return;
     const auto rs = b.sessao->GetConexao().ExecuteQuery(
         "SELECT COUNT(*), SUM(VALORLCTOCTB) FROM LCTOCTB WHERE CODIGOEMPRESA = 1");
-    b.gravados[b.aConferir] =
-        fmt::format("{}, sum {}", rs->Valor(0, 0).AsInt64(),
-                    rs->Valor(0, 1).IsNull() ? std::string("-")
-                                             : fw::RoundValor(rs->Valor(0, 1).AsDecimal(), 2).ToString());
+    const auto soma = [](const fw::RowSet& r, int coluna) {
+        return r.Valor(0, coluna).IsNull() ? std::string("-")
+                                           : fw::RoundValor(r.Valor(0, coluna).AsDecimal(), 2).ToString();
+    };
+    b.gravados[b.aConferir] = fmt::format("{}, sum {}", rs->Valor(0, 0).AsInt64(), soma(*rs, 1));
+    // The stored balances every side keeps, its own way: the same rows and totals.
+    std::string saldos;
+    for (const char* tabela : {"SALDOCTB", "SALDOCTBMENSAL"}) {
+        const auto s = b.sessao->GetConexao().ExecuteQuery(fmt::format(
+            "SELECT COUNT(*), SUM(VALORDEB), SUM(VALORCRED) FROM {} WHERE CODIGOEMPRESA = 1", tabela));
+        saldos += fmt::format("{}{} {}, debits {}, credits {}", saldos.empty() ? "" : "; ", tabela,
+                              s->Valor(0, 0).AsInt64(), soma(*s, 1), soma(*s, 2));
+    }
+    b.saldos[b.aConferir] = std::move(saldos);
     b.aConferir.clear();
     CtxImportacao().linhasGeradas = {};
 }
@@ -196,14 +247,24 @@ void ImportarPeloLeiaute(BancoImportacao& b) {
     fw::DestruirDMDefinitivo(dm);
 }
 
+// How the bare side keeps the stored balances: the per-row triggers, or (the floor of the import) the rows
+// written with the triggers off inside a bulk write of the balances, added by its grouped write at the end.
+enum class SaldosBareImportacao { Gatilhos, Lote };
+
 // The file read by the engine alone, then the rows it gave written with one prepared INSERT.
-void LerEInserir(BancoImportacao& b) {
+void LerEInserir(BancoImportacao& b, SaldosBareImportacao saldos) {
     fw::EscopoSessao escopo(*b.sessao);
     fw::TnGerenteImportacao gerente(*b.sessao);
     auto& item = gerente.AddNew();
     item.LoadLayoutFromFile(CtxImportacao().leiaute);
     auto& con = b.sessao->GetConexao();
     fw::Transacao t(con);
+    std::optional<vorn::LoteSaldoCtb> lote;
+    std::optional<fw::EscopoSemGatilhosSQLite> semGatilhos;
+    if (saldos == SaldosBareImportacao::Lote) {
+        lote.emplace(con, 1, 1, static_cast<std::int64_t>(CtxImportacao().linhas));
+        semGatilhos.emplace(con);
+    }
     const auto agora = fw::DataHora::Agora();
     const auto insert = con.Preparar(
         "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, TIPOLANCAMENTO, "
@@ -224,6 +285,10 @@ void LerEInserir(BancoImportacao& b) {
         insert->Executar();
     }
     gerente.FecharArquivo();
+    if (lote) {
+        semGatilhos.reset();
+        lote->Concluir();
+    }
     t.Confirmar();
 }
 
@@ -282,6 +347,15 @@ void ImprimirImportacao(const Coletor& coletor) {
                    MsImportacao(dc), mc && dc ? fmt::format("{:.2f}x", *mc / *dc) : "", kImportacaoAlvo,
                    razao ? (*razao <= kImportacaoAlvo ? "PASS" : "OVER") : "NOT RUN");
     }
+    fmt::print("\n{:<32} {:>10} {:>10} {:>8}  (floor: the file read, a bare insert without triggers, the "
+               "grouped balance write)\n",
+               "layout against the floor", "layout ms", "floor ms", "ratio");
+    for (const auto& b : CtxImportacao().bancos) {
+        const auto m = coletor.Ms(b->nome + " import [layout]");
+        const auto f = coletor.Ms(b->nome + " import [floor]");
+        fmt::print("{:<32} {:>10} {:>10} {:>8}\n", b->nome, MsImportacao(m), MsImportacao(f),
+                   m && f ? fmt::format("{:.2f}x", *m / *f) : "");
+    }
     const auto linhas = static_cast<double>(CtxImportacao().linhas);
     fmt::print("\n{:<32} {:>10} {:>10} {:>12} {:>12} {:>8}\n", "layout against block insert", "layout ms",
                "blocks ms", "layout us/row", "blocks us/row", "ratio");
@@ -298,12 +372,15 @@ void ImprimirImportacao(const Coletor& coletor) {
         for (const auto& [lado, n] : b->gravados)
             fmt::print("{} {} rows: LCTOCTB {}\n", b->nome, lado, n);
     for (const auto& b : CtxImportacao().bancos)
+        for (const auto& [lado, n] : b->saldos)
+            fmt::print("{} {} balances: {}\n", b->nome, lado, n);
+    const auto todosIguais = [](const std::map<std::string, std::string>& m) {
+        return std::all_of(m.begin(), m.end(), [&](const auto& g) { return g.second == m.begin()->second; });
+    };
+    for (const auto& b : CtxImportacao().bancos)
         if (b->gravados.size() > 1)
-            fmt::print("{} every side wrote the same rows: {}\n", b->nome,
-                       std::all_of(b->gravados.begin(), b->gravados.end(),
-                                   [&](const auto& g) { return g.second == b->gravados.begin()->second; })
-                           ? "yes"
-                           : "NO");
+            fmt::print("{} every side wrote the same rows and balances: {}\n", b->nome,
+                       todosIguais(b->gravados) && todosIguais(b->saldos) ? "yes" : "NO");
     fmt::print("\n{:<40} {:>12} {:>12} {:>10}\n", "memory per pass", "peak RSS MB", "RSS rise MB",
                "SQLite MB");
     for (const auto& [nome, m] : MemoriasMedidas())
@@ -322,8 +399,15 @@ void RegistrarBancoImportacao(BancoImportacao& b) {
     Registrar(
         b.nome + " import [parse + bare]", [&b] { NovoBancoImportacao(b); },
         [&b] {
-            LerEInserir(b);
+            LerEInserir(b, SaldosBareImportacao::Gatilhos);
             b.aConferir = "bare";
+        },
+        true);
+    Registrar(
+        b.nome + " import [floor]", [&b] { NovoBancoImportacao(b); },
+        [&b] {
+            LerEInserir(b, SaldosBareImportacao::Lote);
+            b.aConferir = "floor";
         },
         true);
     Registrar(

@@ -8,6 +8,7 @@
 #
 #   bench/peers.sh                      # 100,000 and 1,000,000 entries, 3,000 accounts, 3 rounds
 #   VORN_PEERS_SIZES="100000 1000000 10000000" VORN_PEERS_ROUNDS=1 bench/peers.sh
+#   VORN_PEERS_ORDER=date bench/peers.sh  # the same entries, the file and the journal in date order
 #
 # VORN_PEERS_BIN: the folder of the optimised benchmarks (default build-otimizado/bin; build them with
 # VORN_PERFIL=otimizado scripts/build.sh). VORN_PEERS_ACCOUNTS: accounts of the chart (default 3000).
@@ -18,6 +19,10 @@ bin=${VORN_PEERS_BIN:-build-otimizado/bin}
 tamanhos=${VORN_PEERS_SIZES:-100000 1000000}
 rodadas=${VORN_PEERS_ROUNDS:-3}
 contas=${VORN_PEERS_ACCOUNTS:-3000}
+# random: the entries on random days through the file (the judged figure); date: in date order, as other
+# systems export them.
+ordem=${VORN_PEERS_ORDER:-random}
+[[ $ordem == random || $ordem == date ]] || { echo "VORN_PEERS_ORDER must be random or date" >&2; exit 2; }
 importacao=$bin/bench_importacao
 
 if [[ ! -x $importacao ]]; then
@@ -34,6 +39,7 @@ trap 'rm -rf "$pasta"' EXIT
 
 mediana() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+echo "entries in $ordem order"
 printf '%-11s %12s %12s %8s %14s %14s %8s  %s\n' entries "import ms" "ledger ms" ratio "import peak MB" \
   "ledger peak MB" "mem rt" "same entries"
 for n in $tamanhos; do
@@ -42,7 +48,7 @@ for n in $tamanhos; do
   mesmas=yes
   for ((r = 1; r <= rodadas; r++)); do
     # The layout pass alone: its time and peak as the benchmark prints them, the rows it wrote.
-    VORN_BENCH_ROWS=$n VORN_BENCH_ACCOUNTS=$contas VORN_BENCH_LEDGER=$diario TMPDIR=$pasta \
+    VORN_BENCH_ROWS=$n VORN_BENCH_ACCOUNTS=$contas VORN_BENCH_LEDGER=$diario VORN_BENCH_ORDER=$ordem TMPDIR=$pasta \
       "$importacao" --benchmark_filter='^sqlite import .layout./' >"$pasta/import.out" 2>"$pasta/import.err" ||
       { cat "$pasta/import.err" >&2; exit 1; }
     awk '$1 == "sqlite" && $2 ~ /^[0-9.]+$/ { print $2; exit }' "$pasta/import.out" >>"$pasta/import.ms"

@@ -425,7 +425,7 @@ void TnDataSetProvider::AplicarEmLote(TnClientDataSet& ds, AlteracoesLidas quais
         TnDataSetProvider& p;
         ~Soltar() {
             p.insercaoMantida_.reset();
-            p.pendentesBloco_.clear();
+            p.EsvaziarBloco();
             p.blocoSemGatilhos_ = false;
         }
     } soltar{*this};
@@ -457,7 +457,7 @@ void TnDataSetProvider::AplicarEmLote(TnClientDataSet& ds, AlteracoesLidas quais
         const bool semGatilhos = InsereSemGatilhos(a);
         if (semGatilhos != blocoSemGatilhos_) GravarBlocoEmLote(ds, resultado);
         blocoSemGatilhos_ = semGatilhos;
-        pendentesBloco_.push_back(a);
+        AcrescentarAoBloco(a);
         if (pendentesBloco_.size() >= LinhasPorBloco()) GravarBlocoEmLote(ds, resultado);
         return true;
     });
@@ -501,6 +501,7 @@ void TnDataSetProvider::SetGravacaoEmLote(bool emLote) {
     InsercaoSemGatilhos = nullptr;
     blocoMantido_.reset();
     textoBlocoMantido_.clear();
+    reservaBloco_ = {};
 }
 
 bool TnDataSetProvider::InsereSemGatilhos(const Alteracao& a) const {
@@ -539,6 +540,24 @@ void TnDataSetProvider::GravarBlocoEmLote(TnClientDataSet& ds, ResultadoAplicaca
         }
         resultado.aplicados.push_back(a.bookmark);
     }
+    EsvaziarBloco();
+}
+
+// `a` is the reader's buffer: it leaves with a spare change's room (or none), which its next read overwrites
+// whole.
+void TnDataSetProvider::AcrescentarAoBloco(Alteracao& a) {
+    if (reservaBloco_.empty()) {
+        pendentesBloco_.emplace_back();
+    } else {
+        pendentesBloco_.push_back(std::move(reservaBloco_.back()));
+        reservaBloco_.pop_back();
+    }
+    std::swap(pendentesBloco_.back(), a);
+}
+
+void TnDataSetProvider::EsvaziarBloco() {
+    for (auto& a : pendentesBloco_)
+        reservaBloco_.push_back(std::move(a));
     pendentesBloco_.clear();
 }
 

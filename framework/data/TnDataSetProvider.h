@@ -166,6 +166,12 @@ private:
     std::unique_ptr<Comando> insercaoMantida_;
     // The checked new rows of a bulk apply not yet written.
     std::vector<Alteracao> pendentesBloco_;
+    // Changes written by earlier blocks, kept while the bulk mode lasts: a row read joins the block by
+    // exchange with one of them, so the next read fills their vectors and values in place instead of the
+    // block copying every row.
+    std::vector<Alteracao> reservaBloco_;
+    void AcrescentarAoBloco(Alteracao& a);
+    void EsvaziarBloco();
     // Whether they go with the triggers off (InsercaoSemGatilhos).
     bool blocoSemGatilhos_ = false;
     // The insert of a whole block and the single row's text it was made for, kept while the bulk mode lasts.

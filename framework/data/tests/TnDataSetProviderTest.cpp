@@ -487,6 +487,13 @@ TEST_F(TnDataSetProviderTest, GravacaoEmLoteComoAGravacaoPorLinha) {
         {"nome nulo recusado no meio do segundo bloco", [&] { muitas(320, 0); }},
         {"chave tomada no meio de um bloco", [&] { muitas(0, 250); }, true},
         {"nome nulo recusado entre as gravadas sem gatilhos", [&] { muitas(250, 0); }},
+        // A row read into the room of a row written before keeps none of its values.
+        {"valores e nulos alternados em mais de um bloco",
+         [&] {
+             for (int i = 100; i < 550; ++i)
+                 Inserir(i, i % 3 ? Variant(fmt::format("Item {}", i)) : Variant(""),
+                         i % 2 ? Variant() : Variant(Decimal::Parse(fmt::format("{}.25", i))));
+         }},
     };
     // SQLite: rows under 300 go with the triggers off, which the trigger below leaves alone anyway; the
     // others keep it, so the log shows any row that went wrongly without it.
@@ -506,7 +513,7 @@ TEST_F(TnDataSetProviderTest, GravacaoEmLoteComoAGravacaoPorLinha) {
     };
     enum class Modo { PorLinha, EmLote, SemGatilhos };
     struct Gravado {
-        std::map<int, std::string> tabela, registro;
+        std::map<int, std::string> tabela, registro, valores;
         std::vector<std::string> conferidas;
         std::vector<std::string> gravadas;
         std::size_t aplicados = 0;
@@ -548,6 +555,10 @@ TEST_F(TnDataSetProviderTest, GravacaoEmLoteComoAGravacaoPorLinha) {
                         provider.Aplicar(ds, 0, fase, TransacaoAplicacao::DoChamador).aplicados.size();
                 g.tabela = NaTabela();
                 g.registro = registrados();
+                auto rs = con->ExecuteQuery("SELECT CODIGO, VALOR FROM ITEMPROV");
+                for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+                    g.valores[rs->Valor(i, 0).AsInt()] =
+                        rs->Valor(i, 1).IsNull() ? "-" : rs->Valor(i, 1).AsDecimal().ToString();
             } catch (const std::exception& e) {
                 g.erro = e.what();
             }
@@ -563,6 +574,7 @@ TEST_F(TnDataSetProviderTest, GravacaoEmLoteComoAGravacaoPorLinha) {
             SCOPED_TRACE(modo == Modo::EmLote ? "em lote" : "em lote, sem gatilhos");
             const auto emLote = gravar(caso, modo);
             EXPECT_EQ(emLote.tabela, porLinha.tabela);
+            EXPECT_EQ(emLote.valores, porLinha.valores);
             EXPECT_EQ(emLote.registro, porLinha.registro);
             EXPECT_EQ(emLote.gravadas, porLinha.gravadas);
             EXPECT_EQ(emLote.aplicados, porLinha.aplicados);
@@ -610,6 +622,15 @@ TEST_F(TnDataSetProviderTest, GravacaoEmLoteComoAGravacaoPorLinha) {
     const auto recusadaNoBloco = gravar(casos[4], Modo::EmLote);
     EXPECT_EQ(recusadaNoBloco.erro, "NOME: campo obrigatório sem valor.");
     EXPECT_EQ(recusadaNoBloco.gravadas.size(), 220u) << "the rows before the refused one, then nothing";
+    for (const auto modo : {Modo::EmLote, Modo::SemGatilhos}) {
+        const auto alternados = gravar(casos[7], modo);
+        EXPECT_EQ(alternados.gravadas.size(), 450u);
+        EXPECT_EQ(alternados.tabela.at(102), "");
+        EXPECT_EQ(alternados.tabela.at(548), "Item 548");
+        EXPECT_EQ(alternados.valores.at(548), "548.25");
+        EXPECT_EQ(alternados.valores.at(549), "-");
+        EXPECT_EQ(alternados.valores.at(1), "1.50");
+    }
     const auto trocadaNoBloco = gravar(casos[5], Modo::EmLote);
     EXPECT_EQ(trocadaNoBloco.tabela.at(60), "Item 250");
     EXPECT_EQ(trocadaNoBloco.tabela.size(), 453u);
