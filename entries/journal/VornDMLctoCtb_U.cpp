@@ -275,6 +275,8 @@ void TVornDMLctoCtb::Refresh() {
     // every save cost as much as all the entries of the period.
     if (!EhImportacao()) TnDMClientDataSet::Refresh();
     FControleEventosLctoCtb->Refresh();
+    FChavesNovasImportacao.clear();
+    FLinhasGravadasImportacao.clear();
 }
 
 void TVornDMLctoCtb::FetchRegistros(const std::string& filtro, std::string_view ordem,
@@ -590,6 +592,12 @@ void TVornDMLctoCtb::DepoisDePostarLctoCtb() {
     // with nothing left to save refreshes here.
     if (FAtualizarDMTrans && !fw::EhHttpExe() && CDS().ChangeCount() == 0) Refresh();
     if (!FAcessoMenu) FControleEventosLctoCtb->VerificarClose();
+    if (EhImportacao() && FClientOperantion == fw::EstadoDataSet::Insert) {
+        FChavesNovasImportacao.emplace(
+            static_cast<int>(InteiroDMLctoCtb(ds.FieldByName("CODIGOEMPRESA").Value())),
+            InteiroDMLctoCtb(ds.FieldByName("CHAVELCTOCTB").Value()));
+        FLinhasGravadasImportacao.clear();
+    }
     ProgramadoDepoisDePostarLctoCtb();
 }
 
@@ -708,9 +716,39 @@ void TVornDMLctoCtb::GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
 
 void TVornDMLctoCtb::LerLinhasGerenciaisGravadas(bool novaEntrada) {
     // An imported entry's key nearly never has lines yet: they are read only when the database holds some.
-    if (novaEntrada && EhImportacao() && !FModoAnalitico && GetDMLctoGer().EsvaziarSemLinhasGravadas())
-        return;
+    if (novaEntrada && EhImportacao() && !FModoAnalitico) {
+        auto& ger = GetDMLctoGer();
+        if (ger.EsvaziarSemLinhasGravadas(LinhasGravadasImportacao(ger.CodigoEmpresa(), ger.ChaveLctoCtb())))
+            return;
+    }
     AtualizarFiltroLctoGer({"CHAVELCTOCTB"});
+}
+
+std::optional<bool> TVornDMLctoCtb::LinhasGravadasImportacao(int empresa, std::int64_t chave) {
+    auto& ger = GetDMLctoGer();
+    // A rollback moves the mark: what it undid may have been read.
+    const auto marca = GetSessao().GetConexao().MarcaColunasGuardadas();
+    if (marca != FMarcaLinhasGravadasImportacao) FLinhasGravadasImportacao.clear();
+    const std::pair chaveLinhas{empresa, chave};
+    if (!FLinhasGravadasImportacao.contains(chaveLinhas)) {
+        // The first of the save's new entries to ask probes them all. While the entries are written, lines
+        // are written only by this split, under the key of the entry being written, after its answer, and
+        // the managerial module holds nothing else waiting: every other answer holds for the save.
+        if (!FChavesNovasImportacao.contains(chaveLinhas) || !ger.SemLinhasPendentes()) return std::nullopt;
+        FLinhasGravadasImportacao.clear();
+        for (auto it = FChavesNovasImportacao.begin(); it != FChavesNovasImportacao.end();) {
+            const int daEmpresa = it->first;
+            std::vector<std::int64_t> chaves;
+            for (; it != FChavesNovasImportacao.end() && it->first == daEmpresa; ++it)
+                chaves.push_back(it->second);
+            const auto gravadas = ger.ChavesComLinhasGravadas(daEmpresa, chaves);
+            for (const auto c : chaves)
+                FLinhasGravadasImportacao.emplace(std::pair{daEmpresa, c}, gravadas.contains(c));
+        }
+        FMarcaLinhasGravadasImportacao = marca;
+    }
+    const auto resposta = FLinhasGravadasImportacao.extract(chaveLinhas);
+    return resposta.mapped();
 }
 
 bool TVornDMLctoCtb::LadoComLinhasProprias(const LinhaGravadaLctoCtb& nova, int natureza) {

@@ -14,6 +14,7 @@
 #include "framework/db/Filtros.h"
 #include "framework/db/LeiturasTransacao.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/dm/TnActionList.h"
@@ -37,6 +38,8 @@ namespace {
 using fw::Decimal;
 using fw::Variant;
 
+// Keys one probe of stored lines binds.
+constexpr std::size_t kChavesPorLeituraLctoGer = 400;
 constexpr const char* kEmpresaLctoGer = "CODIGOEMPRESA";
 constexpr const char* kChaveLctoGer = "CHAVELCTOCTB";
 constexpr const char* kCentroLctoGer = "CODIGOCENTROCUSTO";
@@ -783,15 +786,43 @@ void TVornDMLctoGer::AplicarAtualizacoesGerenciais() {
     provider.ApplyUpdates(ds, 0);
 }
 
-bool TVornDMLctoGer::EsvaziarSemLinhasGravadas() {
+bool TVornDMLctoGer::SemLinhasPendentes() {
     auto& ds = CDS();
-    if (!ds.Active() || ds.EmEdicao() || ds.ChangeCount() > 0) return false;
-    if (GetSessao().SQL().PegarTemRegistro("LCTOGER", "CODIGOEMPRESA",
-                                           "CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB = :pChave",
-                                           {Variant(empresa_), Variant(chave_)}))
-        return false;
+    return ds.Active() && !ds.EmEdicao() && ds.ChangeCount() == 0;
+}
+
+bool TVornDMLctoGer::EsvaziarSemLinhasGravadas(std::optional<bool> gravadas) {
+    if (!SemLinhasPendentes()) return false;
+    if (!gravadas)
+        gravadas = GetSessao().SQL().PegarTemRegistro("LCTOGER", "CODIGOEMPRESA",
+                                                      "CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB = :pChave",
+                                                      {Variant(empresa_), Variant(chave_)});
+    if (*gravadas) return false;
+    auto& ds = CDS();
     if (!ds.IsEmpty()) ds.EmptyDataSet();
     return true;
+}
+
+std::set<std::int64_t> TVornDMLctoGer::ChavesComLinhasGravadas(int empresa,
+                                                               const std::vector<std::int64_t>& chaves) {
+    std::set<std::int64_t> gravadas;
+    auto& con = GetSessao().GetConexao();
+    for (std::size_t de = 0; de < chaves.size(); de += kChavesPorLeituraLctoGer) {
+        const auto ate = std::min(chaves.size(), de + kChavesPorLeituraLctoGer);
+        std::string sql =
+            "SELECT DISTINCT CHAVELCTOCTB FROM LCTOGER WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB IN (";
+        std::vector<Variant> valores{Variant(empresa)};
+        for (std::size_t i = de; i < ate; ++i) {
+            // Only the placeholders are written into the text: every key is a bound value.
+            sql += fmt::format("{}:pChave{}", i > de ? ", " : "", i - de);
+            valores.emplace_back(chaves[i]);
+        }
+        sql += ")";
+        const auto rs = con.ExecuteQuery(sql, valores);
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            gravadas.insert(rs->Valor(i, 0).AsInt64());
+    }
+    return gravadas;
 }
 
 bool TVornDMLctoGer::NoLadoFiltrado(fw::TnClientDataSet& ds) const {

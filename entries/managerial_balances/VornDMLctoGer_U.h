@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace vorn {
 
@@ -94,8 +96,14 @@ public:
     // the row with them: the lines take no savepoint of their own there.
     void SetNaLinhaDaEntrada(bool valor) { naLinhaDaEntrada_ = valor; }
     // The current entry (company and key) has no line in the database and none waits here: the lines
-    // are emptied without reading them, and true is answered. Otherwise nothing changes.
-    bool EsvaziarSemLinhasGravadas();
+    // are emptied without reading them, and true is answered. Otherwise nothing changes. `gravadas`:
+    // whether the database holds lines under the key, when the caller already asked (no statement then).
+    bool EsvaziarSemLinhasGravadas(std::optional<bool> gravadas = std::nullopt);
+    // Nothing waits here to be written: what the database holds under a key is all there is.
+    bool SemLinhasPendentes();
+    // The keys among `chaves` (entries of `empresa`) under which the database holds lines: one statement
+    // per few hundred keys, each a bound value.
+    std::set<std::int64_t> ChavesComLinhasGravadas(int empresa, const std::vector<std::int64_t>& chaves);
     // Shows only the lines of the current side.
     void AtualizarFiltroChaveLctoCtb();
     void MostrarParams();
