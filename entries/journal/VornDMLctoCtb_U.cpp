@@ -607,7 +607,8 @@ TVornDMLctoCtb::LinhaGravadaLctoCtb TVornDMLctoCtb::LerLinhaGravada(const std::v
     for (const auto& campo : CDS().Fields()) {
         if (i >= valores.size()) break;
         const auto& v = valores[i++];
-        const auto& nome = campo.Nome();
+        // Runs for every row saved over every field: the lengths tell most names apart before the text.
+        const std::string_view nome = campo.Nome();
         if (nome == "CODIGOEMPRESA")
             linha.empresa = static_cast<int>(InteiroDMLctoCtb(v));
         else if (nome == "CHAVELCTOCTB")
@@ -699,12 +700,19 @@ void TVornDMLctoCtb::GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
         if (conta == 0) continue;
         entrada(natureza, conta);
         const bool excluir = antiga && antiga->valor != nova.valor;
+        // An import's side without a distribution has nothing to split; one with it is split by what was
+        // just taken.
+        std::optional<std::vector<ParcelaRateio>> parcelas;
+        if (!excluir && EhImportacao()) parcelas = ger.ParcelasRateioAuto();
         // A side saved with its own lines keeps them as they come: automatic lines beside them would split
         // the value twice.
-        if ((excluir || !EhImportacao() || ger.TemRateioAuto()) && !LadoComLinhasProprias(nova, natureza)) {
+        if ((!parcelas || !parcelas->empty()) && !LadoComLinhasProprias(nova, natureza)) {
             if (!std::exchange(lidas, true)) LerLinhasGerenciaisGravadas(!antiga);
             if (excluir) ger.ExcluirLctoGerAuto();
-            ger.InserirLctoGerAuto();
+            if (parcelas)
+                ger.InserirLctoGerAuto(*parcelas);
+            else
+                ger.InserirLctoGerAuto();
         }
         // A browser asks after the save which side's page to open; only the bank reconciliation's entries
         // open the screen from here there.

@@ -1011,9 +1011,9 @@ void DescartarLinhas(fw::TnClientDataSet& ds, const std::vector<fw::Bookmark>& l
 
 } // namespace
 
-bool TVornDMLctoGer::TemRateioAuto() {
+std::vector<ParcelaRateio> TVornDMLctoGer::ParcelasRateioAuto() {
     PegarConfigEmpresa();
-    return !ParcelasVisiveis(cdsGerecialAuto_, conta_).empty();
+    return ParcelasVisiveis(cdsGerecialAuto_, conta_);
 }
 
 bool TVornDMLctoGer::TemLinhasPropriasPendentes(int empresa, std::int64_t chave, int natureza) {
@@ -1044,9 +1044,12 @@ bool TVornDMLctoGer::TemLinhasPropriasPendentes(int empresa, std::int64_t chave,
 }
 
 void TVornDMLctoGer::InserirLctoGerAuto() {
+    InserirLctoGerAuto(ParcelasRateioAuto());
+}
+
+void TVornDMLctoGer::InserirLctoGerAuto(const std::vector<ParcelaRateio>& parcelas) {
     AtualizarFiltroChaveLctoCtb();
     PegarConfigEmpresa();
-    const auto parcelas = ParcelasVisiveis(cdsGerecialAuto_, conta_);
     if (parcelas.empty()) return;
     auto& ds = CDS();
     const auto indiceAnterior = ds.IndexFieldNames();

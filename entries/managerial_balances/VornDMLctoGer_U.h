@@ -8,6 +8,7 @@
 // Nothing here opens a transaction of its own: what it writes joins the caller's (a savepoint inside it),
 // and a failure raises with nothing of the operation left written.
 
+#include "entries/managerial_balances/RateioGerencial.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
@@ -121,8 +122,10 @@ public:
     // Writes the automatic lines of the current side by its account's distribution and applies; lines
     // already there for a cost centre stay as they are.
     void InserirLctoGerAuto();
-    // Whether the current side's account has a distribution the automatic split writes.
-    bool TemRateioAuto();
+    // The same with the distribution the caller has just taken (ParcelasRateioAuto) for the side.
+    void InserirLctoGerAuto(const std::vector<ParcelaRateio>& parcelas);
+    // The current side's account's distribution the automatic split writes (none: no split).
+    std::vector<ParcelaRateio> ParcelasRateioAuto();
     // Whether lines of an entry side wait here to be written that the automatic split did not make (typed on
     // this screen or brought by a file): the side arrives with its own split.
     bool TemLinhasPropriasPendentes(int empresa, std::int64_t chave, int natureza);
