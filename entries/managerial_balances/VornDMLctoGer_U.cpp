@@ -38,8 +38,9 @@ namespace {
 using fw::Decimal;
 using fw::Variant;
 
-// Keys one probe of stored lines binds.
+// Keys one probe of stored lines binds, and the widest range of keys it reads.
 constexpr std::size_t kChavesPorLeituraLctoGer = 400;
+constexpr std::int64_t kFaixaChavesPorLeituraLctoGer = 4'000;
 constexpr const char* kEmpresaLctoGer = "CODIGOEMPRESA";
 constexpr const char* kChaveLctoGer = "CHAVELCTOCTB";
 constexpr const char* kCentroLctoGer = "CODIGOCENTROCUSTO";
@@ -804,14 +805,21 @@ bool TVornDMLctoGer::EsvaziarSemLinhasGravadas(std::optional<bool> gravadas) {
 }
 
 std::set<std::int64_t> TVornDMLctoGer::ChavesComLinhasGravadas(int empresa,
-                                                               const std::vector<std::int64_t>& chaves) {
+                                                               std::vector<std::int64_t> chaves) {
+    std::sort(chaves.begin(), chaves.end());
+    chaves.erase(std::unique(chaves.begin(), chaves.end()), chaves.end());
     std::set<std::int64_t> gravadas;
     auto& con = GetSessao().GetConexao();
-    for (std::size_t de = 0; de < chaves.size(); de += kChavesPorLeituraLctoGer) {
-        const auto ate = std::min(chaves.size(), de + kChavesPorLeituraLctoGer);
-        std::string sql =
-            "SELECT DISTINCT CHAVELCTOCTB FROM LCTOGER WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB IN (";
-        std::vector<Variant> valores{Variant(empresa)};
+    for (std::size_t de = 0; de < chaves.size();) {
+        // Each statement reads one narrow range of the key: a list alone made PostgreSQL, without statistics
+        // of the lines written in the same transaction, read every line of the company for each statement.
+        std::size_t ate = de + 1;
+        while (ate < chaves.size() && ate - de < kChavesPorLeituraLctoGer &&
+               chaves[ate] - chaves[de] < kFaixaChavesPorLeituraLctoGer)
+            ++ate;
+        std::string sql = "SELECT DISTINCT CHAVELCTOCTB FROM LCTOGER WHERE CODIGOEMPRESA = :pEmpresa AND "
+                          "CHAVELCTOCTB >= :pDe AND CHAVELCTOCTB <= :pAte AND CHAVELCTOCTB IN (";
+        std::vector<Variant> valores{Variant(empresa), Variant(chaves[de]), Variant(chaves[ate - 1])};
         for (std::size_t i = de; i < ate; ++i) {
             // Only the placeholders are written into the text: every key is a bound value.
             sql += fmt::format("{}:pChave{}", i > de ? ", " : "", i - de);
@@ -821,6 +829,7 @@ std::set<std::int64_t> TVornDMLctoGer::ChavesComLinhasGravadas(int empresa,
         const auto rs = con.ExecuteQuery(sql, valores);
         for (std::size_t i = 0; i < rs->RecordCount(); ++i)
             gravadas.insert(rs->Valor(i, 0).AsInt64());
+        de = ate;
     }
     return gravadas;
 }

@@ -103,8 +103,8 @@ public:
     // Nothing waits here to be written: what the database holds under a key is all there is.
     bool SemLinhasPendentes();
     // The keys among `chaves` (entries of `empresa`) under which the database holds lines: one statement
-    // per few hundred keys, each a bound value.
-    std::set<std::int64_t> ChavesComLinhasGravadas(int empresa, const std::vector<std::int64_t>& chaves);
+    // per few hundred keys close to one another, each a bound value.
+    std::set<std::int64_t> ChavesComLinhasGravadas(int empresa, std::vector<std::int64_t> chaves);
     // Shows only the lines of the current side.
     void AtualizarFiltroChaveLctoCtb();
     void MostrarParams();

@@ -676,18 +676,24 @@ TEST_F(DMLctoCtbImportacaoTest, ChavesComLinhasPerguntadasUmaVezPorSalvar) {
         const std::int64_t base = naTransacao ? 700 : 500;
         std::optional<fw::Transacao> transacao;
         if (naTransacao) transacao.emplace(con);
+        // A key far from the others is asked about in a statement of its own.
+        const std::int64_t longe = base + 90'000;
         linhaAnterior(base + 1);
+        linhaAnterior(longe);
         for (std::int64_t k = base; k < base + 20; ++k)
             postar(k, 12);
+        postar(longe, 12);
         {
             RastroSQLite rastro(con);
             lcto().Salvar();
-            // One question for the save's keys, and the read of the key that has lines.
-            if (rastro.Ativo()) EXPECT_LE(rastro.Vezes("FROM LCTOGER "), 2u) << rastro.Resumo();
+            // One question for the close keys and one for the far one, and the reads of the two keys that
+            // have lines.
+            if (rastro.Ativo()) EXPECT_LE(rastro.Vezes("FROM LCTOGER "), 4u) << rastro.Resumo();
         }
         EXPECT_EQ(linhas(base), inteiro);
         EXPECT_EQ(linhas(base + 1), aoLadoDaAnterior);
         EXPECT_EQ(linhas(base + 19), inteiro);
+        EXPECT_EQ(linhas(longe), aoLadoDaAnterior);
         // The first entry asks for both and is written; the second is refused (its credit account was
         // made synthetic after the posts), and the save with it. The first is dropped before the next
         // attempt, in which the second asks first.
@@ -706,7 +712,7 @@ TEST_F(DMLctoCtbImportacaoTest, ChavesComLinhasPerguntadasUmaVezPorSalvar) {
         EXPECT_EQ(linhas(base + 51), aoLadoDaAnterior);
         if (transacao) transacao->Confirmar();
     }
-    EXPECT_EQ(Lancamentos(), 42);
+    EXPECT_EQ(Lancamentos(), 44);
 }
 
 // In one transaction the split's lines take no savepoint each, and their account and cost centres are
