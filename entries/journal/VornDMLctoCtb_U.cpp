@@ -275,6 +275,8 @@ void TVornDMLctoCtb::Refresh() {
     // every save cost as much as all the entries of the period.
     if (!EhImportacao()) TnDMClientDataSet::Refresh();
     FControleEventosLctoCtb->Refresh();
+    FChavesNovasImportacao.clear();
+    FLinhasGravadasImportacao.clear();
 }
 
 void TVornDMLctoCtb::FetchRegistros(const std::string& filtro, std::string_view ordem,
@@ -590,6 +592,12 @@ void TVornDMLctoCtb::DepoisDePostarLctoCtb() {
     // with nothing left to save refreshes here.
     if (FAtualizarDMTrans && !fw::EhHttpExe() && CDS().ChangeCount() == 0) Refresh();
     if (!FAcessoMenu) FControleEventosLctoCtb->VerificarClose();
+    if (EhImportacao() && FClientOperantion == fw::EstadoDataSet::Insert) {
+        FChavesNovasImportacao.emplace(
+            static_cast<int>(InteiroDMLctoCtb(ds.FieldByName("CODIGOEMPRESA").Value())),
+            InteiroDMLctoCtb(ds.FieldByName("CHAVELCTOCTB").Value()));
+        FLinhasGravadasImportacao.clear();
+    }
     ProgramadoDepoisDePostarLctoCtb();
 }
 
@@ -599,7 +607,8 @@ TVornDMLctoCtb::LinhaGravadaLctoCtb TVornDMLctoCtb::LerLinhaGravada(const std::v
     for (const auto& campo : CDS().Fields()) {
         if (i >= valores.size()) break;
         const auto& v = valores[i++];
-        const auto& nome = campo.Nome();
+        // Runs for every row saved over every field: the lengths tell most names apart before the text.
+        const std::string_view nome = campo.Nome();
         if (nome == "CODIGOEMPRESA")
             linha.empresa = static_cast<int>(InteiroDMLctoCtb(v));
         else if (nome == "CHAVELCTOCTB")
@@ -691,12 +700,19 @@ void TVornDMLctoCtb::GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
         if (conta == 0) continue;
         entrada(natureza, conta);
         const bool excluir = antiga && antiga->valor != nova.valor;
+        // An import's side without a distribution has nothing to split; one with it is split by what was
+        // just taken.
+        std::optional<std::vector<ParcelaRateio>> parcelas;
+        if (!excluir && EhImportacao()) parcelas = ger.ParcelasRateioAuto();
         // A side saved with its own lines keeps them as they come: automatic lines beside them would split
         // the value twice.
-        if ((excluir || !EhImportacao() || ger.TemRateioAuto()) && !LadoComLinhasProprias(nova, natureza)) {
+        if ((!parcelas || !parcelas->empty()) && !LadoComLinhasProprias(nova, natureza)) {
             if (!std::exchange(lidas, true)) LerLinhasGerenciaisGravadas(!antiga);
             if (excluir) ger.ExcluirLctoGerAuto();
-            ger.InserirLctoGerAuto();
+            if (parcelas)
+                ger.InserirLctoGerAuto(*parcelas);
+            else
+                ger.InserirLctoGerAuto();
         }
         // A browser asks after the save which side's page to open; only the bank reconciliation's entries
         // open the screen from here there.
@@ -708,9 +724,39 @@ void TVornDMLctoCtb::GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
 
 void TVornDMLctoCtb::LerLinhasGerenciaisGravadas(bool novaEntrada) {
     // An imported entry's key nearly never has lines yet: they are read only when the database holds some.
-    if (novaEntrada && EhImportacao() && !FModoAnalitico && GetDMLctoGer().EsvaziarSemLinhasGravadas())
-        return;
+    if (novaEntrada && EhImportacao() && !FModoAnalitico) {
+        auto& ger = GetDMLctoGer();
+        if (ger.EsvaziarSemLinhasGravadas(LinhasGravadasImportacao(ger.CodigoEmpresa(), ger.ChaveLctoCtb())))
+            return;
+    }
     AtualizarFiltroLctoGer({"CHAVELCTOCTB"});
+}
+
+std::optional<bool> TVornDMLctoCtb::LinhasGravadasImportacao(int empresa, std::int64_t chave) {
+    auto& ger = GetDMLctoGer();
+    // A rollback moves the mark: what it undid may have been read.
+    const auto marca = GetSessao().GetConexao().MarcaColunasGuardadas();
+    if (marca != FMarcaLinhasGravadasImportacao) FLinhasGravadasImportacao.clear();
+    const std::pair chaveLinhas{empresa, chave};
+    if (!FLinhasGravadasImportacao.contains(chaveLinhas)) {
+        // The first of the save's new entries to ask probes them all. While the entries are written, lines
+        // are written only by this split, under the key of the entry being written, after its answer, and
+        // the managerial module holds nothing else waiting: every other answer holds for the save.
+        if (!FChavesNovasImportacao.contains(chaveLinhas) || !ger.SemLinhasPendentes()) return std::nullopt;
+        FLinhasGravadasImportacao.clear();
+        for (auto it = FChavesNovasImportacao.begin(); it != FChavesNovasImportacao.end();) {
+            const int daEmpresa = it->first;
+            std::vector<std::int64_t> chaves;
+            for (; it != FChavesNovasImportacao.end() && it->first == daEmpresa; ++it)
+                chaves.push_back(it->second);
+            const auto gravadas = ger.ChavesComLinhasGravadas(daEmpresa, chaves);
+            for (const auto c : chaves)
+                FLinhasGravadasImportacao.emplace(std::pair{daEmpresa, c}, gravadas.contains(c));
+        }
+        FMarcaLinhasGravadasImportacao = marca;
+    }
+    const auto resposta = FLinhasGravadasImportacao.extract(chaveLinhas);
+    return resposta.mapped();
 }
 
 bool TVornDMLctoCtb::LadoComLinhasProprias(const LinhaGravadaLctoCtb& nova, int natureza) {

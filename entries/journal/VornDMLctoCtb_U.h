@@ -22,8 +22,10 @@
 #include "framework/dm/TnDMClientDataSet.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -197,6 +199,9 @@ private:
                                const std::optional<LinhaGravadaLctoCtb>& antiga);
     // The entry's managerial lines into the managerial module, before the split works on them.
     void LerLinhasGerenciaisGravadas(bool novaEntrada);
+    // Whether the database holds managerial lines under a new imported entry's key, as one probe of the
+    // save's new keys found; none when the key was not probed or the answer may no longer hold.
+    std::optional<bool> LinhasGravadasImportacao(int empresa, std::int64_t chave);
     // The side's managerial lines wait on this module's screens to be saved with the entry.
     bool LadoComLinhasProprias(const LinhaGravadaLctoCtb& nova, int natureza);
     void GravarAtividades(const LinhaGravadaLctoCtb& nova, const std::optional<LinhaGravadaLctoCtb>& antiga);
@@ -214,6 +219,11 @@ private:
     // The managerial module when this module owns it; FDMLctoGer points at it or at a shared one.
     fw::PtrDM FDMLctoGerProprio;
     TVornDMLctoGer* FDMLctoGer = nullptr;
+    // An import's new entries posted since its last save, and what one probe found of their keys' managerial
+    // lines (true: the database holds some), each answer used once, while the connection's mark stays.
+    std::set<std::pair<int, std::int64_t>> FChavesNovasImportacao;
+    std::map<std::pair<int, std::int64_t>, bool> FLinhasGravadasImportacao;
+    std::uint64_t FMarcaLinhasGravadasImportacao = 0;
     bool FAcessoMenu = true;
     bool FAtualizarDMTrans = false;
     bool FModoAnalitico = false;

@@ -14,6 +14,7 @@
 #include "framework/db/Filtros.h"
 #include "framework/db/LeiturasTransacao.h"
 #include "framework/db/RotinasSQL.h"
+#include "framework/db/RowSet.h"
 #include "framework/dm/FormulariosAbertos.h"
 #include "framework/dm/RegistrarCadastro.h"
 #include "framework/dm/TnActionList.h"
@@ -37,6 +38,9 @@ namespace {
 using fw::Decimal;
 using fw::Variant;
 
+// Keys one probe of stored lines binds, and the widest range of keys it reads.
+constexpr std::size_t kChavesPorLeituraLctoGer = 400;
+constexpr std::int64_t kFaixaChavesPorLeituraLctoGer = 4'000;
 constexpr const char* kEmpresaLctoGer = "CODIGOEMPRESA";
 constexpr const char* kChaveLctoGer = "CHAVELCTOCTB";
 constexpr const char* kCentroLctoGer = "CODIGOCENTROCUSTO";
@@ -783,15 +787,51 @@ void TVornDMLctoGer::AplicarAtualizacoesGerenciais() {
     provider.ApplyUpdates(ds, 0);
 }
 
-bool TVornDMLctoGer::EsvaziarSemLinhasGravadas() {
+bool TVornDMLctoGer::SemLinhasPendentes() {
     auto& ds = CDS();
-    if (!ds.Active() || ds.EmEdicao() || ds.ChangeCount() > 0) return false;
-    if (GetSessao().SQL().PegarTemRegistro("LCTOGER", "CODIGOEMPRESA",
-                                           "CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB = :pChave",
-                                           {Variant(empresa_), Variant(chave_)}))
-        return false;
+    return ds.Active() && !ds.EmEdicao() && ds.ChangeCount() == 0;
+}
+
+bool TVornDMLctoGer::EsvaziarSemLinhasGravadas(std::optional<bool> gravadas) {
+    if (!SemLinhasPendentes()) return false;
+    if (!gravadas)
+        gravadas = GetSessao().SQL().PegarTemRegistro("LCTOGER", "CODIGOEMPRESA",
+                                                      "CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB = :pChave",
+                                                      {Variant(empresa_), Variant(chave_)});
+    if (*gravadas) return false;
+    auto& ds = CDS();
     if (!ds.IsEmpty()) ds.EmptyDataSet();
     return true;
+}
+
+std::set<std::int64_t> TVornDMLctoGer::ChavesComLinhasGravadas(int empresa,
+                                                               std::vector<std::int64_t> chaves) {
+    std::sort(chaves.begin(), chaves.end());
+    chaves.erase(std::unique(chaves.begin(), chaves.end()), chaves.end());
+    std::set<std::int64_t> gravadas;
+    auto& con = GetSessao().GetConexao();
+    for (std::size_t de = 0; de < chaves.size();) {
+        // Each statement reads one narrow range of the key: a list alone made PostgreSQL, without statistics
+        // of the lines written in the same transaction, read every line of the company for each statement.
+        std::size_t ate = de + 1;
+        while (ate < chaves.size() && ate - de < kChavesPorLeituraLctoGer &&
+               chaves[ate] - chaves[de] < kFaixaChavesPorLeituraLctoGer)
+            ++ate;
+        std::string sql = "SELECT DISTINCT CHAVELCTOCTB FROM LCTOGER WHERE CODIGOEMPRESA = :pEmpresa AND "
+                          "CHAVELCTOCTB >= :pDe AND CHAVELCTOCTB <= :pAte AND CHAVELCTOCTB IN (";
+        std::vector<Variant> valores{Variant(empresa), Variant(chaves[de]), Variant(chaves[ate - 1])};
+        for (std::size_t i = de; i < ate; ++i) {
+            // Only the placeholders are written into the text: every key is a bound value.
+            sql += fmt::format("{}:pChave{}", i > de ? ", " : "", i - de);
+            valores.emplace_back(chaves[i]);
+        }
+        sql += ")";
+        const auto rs = con.ExecuteQuery(sql, valores);
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            gravadas.insert(rs->Valor(i, 0).AsInt64());
+        de = ate;
+    }
+    return gravadas;
 }
 
 bool TVornDMLctoGer::NoLadoFiltrado(fw::TnClientDataSet& ds) const {
@@ -980,9 +1020,9 @@ void DescartarLinhas(fw::TnClientDataSet& ds, const std::vector<fw::Bookmark>& l
 
 } // namespace
 
-bool TVornDMLctoGer::TemRateioAuto() {
+std::vector<ParcelaRateio> TVornDMLctoGer::ParcelasRateioAuto() {
     PegarConfigEmpresa();
-    return !ParcelasVisiveis(cdsGerecialAuto_, conta_).empty();
+    return ParcelasVisiveis(cdsGerecialAuto_, conta_);
 }
 
 bool TVornDMLctoGer::TemLinhasPropriasPendentes(int empresa, std::int64_t chave, int natureza) {
@@ -1013,9 +1053,12 @@ bool TVornDMLctoGer::TemLinhasPropriasPendentes(int empresa, std::int64_t chave,
 }
 
 void TVornDMLctoGer::InserirLctoGerAuto() {
+    InserirLctoGerAuto(ParcelasRateioAuto());
+}
+
+void TVornDMLctoGer::InserirLctoGerAuto(const std::vector<ParcelaRateio>& parcelas) {
     AtualizarFiltroChaveLctoCtb();
     PegarConfigEmpresa();
-    const auto parcelas = ParcelasVisiveis(cdsGerecialAuto_, conta_);
     if (parcelas.empty()) return;
     auto& ds = CDS();
     const auto indiceAnterior = ds.IndexFieldNames();

@@ -8,6 +8,7 @@
 // Nothing here opens a transaction of its own: what it writes joins the caller's (a savepoint inside it),
 // and a failure raises with nothing of the operation left written.
 
+#include "entries/managerial_balances/RateioGerencial.h"
 #include "framework/base/Data.h"
 #include "framework/base/Decimal.h"
 #include "framework/data/TnClientDataSet.h"
@@ -17,7 +18,9 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace vorn {
 
@@ -94,8 +97,14 @@ public:
     // the row with them: the lines take no savepoint of their own there.
     void SetNaLinhaDaEntrada(bool valor) { naLinhaDaEntrada_ = valor; }
     // The current entry (company and key) has no line in the database and none waits here: the lines
-    // are emptied without reading them, and true is answered. Otherwise nothing changes.
-    bool EsvaziarSemLinhasGravadas();
+    // are emptied without reading them, and true is answered. Otherwise nothing changes. `gravadas`:
+    // whether the database holds lines under the key, when the caller already asked (no statement then).
+    bool EsvaziarSemLinhasGravadas(std::optional<bool> gravadas = std::nullopt);
+    // Nothing waits here to be written: what the database holds under a key is all there is.
+    bool SemLinhasPendentes();
+    // The keys among `chaves` (entries of `empresa`) under which the database holds lines: one statement
+    // per few hundred keys close to one another, each a bound value.
+    std::set<std::int64_t> ChavesComLinhasGravadas(int empresa, std::vector<std::int64_t> chaves);
     // Shows only the lines of the current side.
     void AtualizarFiltroChaveLctoCtb();
     void MostrarParams();
@@ -113,8 +122,10 @@ public:
     // Writes the automatic lines of the current side by its account's distribution and applies; lines
     // already there for a cost centre stay as they are.
     void InserirLctoGerAuto();
-    // Whether the current side's account has a distribution the automatic split writes.
-    bool TemRateioAuto();
+    // The same with the distribution the caller has just taken (ParcelasRateioAuto) for the side.
+    void InserirLctoGerAuto(const std::vector<ParcelaRateio>& parcelas);
+    // The current side's account's distribution the automatic split writes (none: no split).
+    std::vector<ParcelaRateio> ParcelasRateioAuto();
     // Whether lines of an entry side wait here to be written that the automatic split did not make (typed on
     // this screen or brought by a file): the side arrives with its own split.
     bool TemLinhasPropriasPendentes(int empresa, std::int64_t chave, int natureza);

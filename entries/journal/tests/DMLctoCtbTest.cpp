@@ -624,6 +624,97 @@ TEST_F(DMLctoCtbImportacaoTest, ChaveComLinhasJaGravadas) {
     EXPECT_EQ(LinhasGerenciais(), esperadas);
 }
 
+// A save asks once which of its new entries' keys already have lines: an earlier writer's lines under one
+// of them are read and kept beside the split's, the other keys get the whole split. A refused save leaves
+// no answer behind for its next attempt: lines written under a key in between are read then.
+TEST_F(DMLctoCtbImportacaoTest, ChavesComLinhasPerguntadasUmaVezPorSalvar) {
+    fw::ExecutarSQLDireto(
+        con,
+        "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA) "
+        "VALUES (1, 13, 2, '1.03', 'Conta')",
+        {});
+    const auto postar = [&](std::int64_t chave, int credito) {
+        auto& ds = lcto().CDS();
+        ds.Append();
+        ds.FieldByName("CHAVELCTOCTB").SetValue(Variant(chave));
+        ds.FieldByName("DATALCTOCTB").SetValue(Variant(Data(2024, 3, 1)));
+        ds.FieldByName("CODIGOESTAB").SetValue(Variant(1));
+        ds.FieldByName("CONTACTBDEB").SetValue(Variant(11));
+        ds.FieldByName("CONTACTBCRED").SetValue(Variant(credito));
+        ds.FieldByName("CODIGOHISTCTB").SetValue(Variant(1));
+        ds.FieldByName("VALORLCTOCTB").SetValue(Variant(fw::Decimal(100)));
+        ds.Post();
+    };
+    const auto linhaAnterior = [&](std::int64_t chave) {
+        fw::ExecutarSQLDireto(
+            con,
+            "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOCENTROCUSTO, NATURLCTOCTB, "
+            "CONTACTB, DATALCTOCTB, VALORLCTOGER, ORIGEMDADO) VALUES (1, :k, 101, 1, 11, "
+            "'2024-03-01', 25.00, 1)",
+            {chave});
+    };
+    // Per key: cost centre -> value.
+    const auto linhas = [&](std::int64_t chave) {
+        std::map<int, std::string> porCentro;
+        const auto rs = fw::ExecutarSQL(con,
+                                        "SELECT CODIGOCENTROCUSTO, VALORLCTOGER FROM LCTOGER WHERE "
+                                        "CODIGOEMPRESA = 1 AND CHAVELCTOCTB = :k",
+                                        {chave});
+        for (std::size_t i = 0; i < rs->RecordCount(); ++i)
+            porCentro[rs->Valor(i, 0).AsInt()] = fw::RoundValor(rs->Valor(i, 1).AsDecimal()).ToString();
+        return porCentro;
+    };
+    const std::map<int, std::string> inteiro = {{101, "60.00"}, {102, "40.00"}};
+    const std::map<int, std::string> aoLadoDaAnterior = {{101, "25.00"}, {102, "75.00"}};
+    const auto tipo = [&](int conta, int valor) {
+        fw::ExecutarSQLDireto(
+            con, "UPDATE PLANOESPEC SET TIPOCONTA = :t WHERE CODIGOEMPRESA = 1 AND CONTACTB = :c",
+            {valor, conta});
+    };
+    for (const bool naTransacao : {false, true}) {
+        SCOPED_TRACE(naTransacao ? "in the caller's transaction" : "outside a transaction");
+        const std::int64_t base = naTransacao ? 700 : 500;
+        std::optional<fw::Transacao> transacao;
+        if (naTransacao) transacao.emplace(con);
+        // A key far from the others is asked about in a statement of its own.
+        const std::int64_t longe = base + 90'000;
+        linhaAnterior(base + 1);
+        linhaAnterior(longe);
+        for (std::int64_t k = base; k < base + 20; ++k)
+            postar(k, 12);
+        postar(longe, 12);
+        {
+            RastroSQLite rastro(con);
+            lcto().Salvar();
+            // One question for the close keys and one for the far one, and the reads of the two keys that
+            // have lines.
+            if (rastro.Ativo()) EXPECT_LE(rastro.Vezes("FROM LCTOGER "), 4u) << rastro.Resumo();
+        }
+        EXPECT_EQ(linhas(base), inteiro);
+        EXPECT_EQ(linhas(base + 1), aoLadoDaAnterior);
+        EXPECT_EQ(linhas(base + 19), inteiro);
+        EXPECT_EQ(linhas(longe), aoLadoDaAnterior);
+        // The first entry asks for both and is written; the second is refused (its credit account was
+        // made synthetic after the posts), and the save with it. The first is dropped before the next
+        // attempt, in which the second asks first.
+        postar(base + 50, 12);
+        postar(base + 51, 13);
+        tipo(13, 1);
+        EXPECT_ANY_THROW(lcto().Salvar());
+        EXPECT_TRUE(linhas(base + 50).empty());
+        auto& ds = lcto().CDS();
+        ASSERT_TRUE(ds.Locate("CHAVELCTOCTB", {Variant(base + 50)}));
+        ds.Delete();
+        tipo(13, 2);
+        linhaAnterior(base + 51);
+        lcto().Salvar();
+        EXPECT_TRUE(linhas(base + 50).empty());
+        EXPECT_EQ(linhas(base + 51), aoLadoDaAnterior);
+        if (transacao) transacao->Confirmar();
+    }
+    EXPECT_EQ(Lancamentos(), 44);
+}
+
 // In one transaction the split's lines take no savepoint each, and their account and cost centres are
 // read once; outside one, each save reads the accounts' types once for its posts and once for itself.
 TEST_F(DMLctoCtbImportacaoTest, RateioSemSavepointNemReleituraPorLancamento) {
