@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <map>
 #include <optional>
@@ -86,6 +87,27 @@ protected:
         for (const auto& c : ComandosRecalculoSaldoCtbHistorico(empresa, con->GetDialeto()))
             con->ExecuteDirect(c.sql, c.valores);
         t.Confirmar();
+    }
+
+    // Another session's entry of company 1 on `dia`, committed while `escrita` runs in this session's
+    // transaction on a thread of its own.
+    void OutraSessaoConfirmaDurante(const Data& dia, const std::function<void()>& escrita) {
+        auto outra = banco.Conectar();
+        fw::Transacao t(*outra);
+        outra->ExecuteDirect(
+            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
+            "CONTACTBDEB, CONTACTBCRED, TIPOLANCAMENTO, VALORLCTOCTB) VALUES (1, 1, 1, :d, 10, "
+            "20, 'LN', 5)",
+            {dia});
+        auto escrevendo = std::async(std::launch::async, [&] {
+            fw::Transacao propria(*con);
+            escrita();
+            propria.Confirmar();
+        });
+        // Time for the write to reach the other session's row before it commits.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        t.Confirmar();
+        escrevendo.get();
     }
 
     struct Lcto {
@@ -682,26 +704,11 @@ TEST_F(SaldoCtbGatilhosTest, LoteEmDiasSemSaldosIgualaORecalculo) {
 // adds to the row that entry made instead of failing on its key.
 TEST_F(SaldoCtbGatilhosTest, LoteSomaAoDiaQueOutraSessaoGravou) {
     const Data dia{2024, 6, 10};
-    auto outra = banco.Conectar();
-    {
-        fw::Transacao t(*outra);
-        outra->ExecuteDirect(
-            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
-            "CONTACTBDEB, CONTACTBCRED, TIPOLANCAMENTO, VALORLCTOCTB) VALUES (1, 1, 1, :d, 10, "
-            "20, 'LN', 5)",
-            {dia});
-        auto lote = std::async(std::launch::async, [&] {
-            fw::Transacao emLote(*con);
-            LoteSaldoCtb l(*con, 1, 100, 199);
-            Inserir({.chave = 100, .data = dia, .deb = 10, .cred = 20, .valor = "7"});
-            l.Concluir();
-            emLote.Confirmar();
-        });
-        // Time for the bulk write to reach the other session's row before it commits.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        t.Confirmar();
-        lote.get();
-    }
+    OutraSessaoConfirmaDurante(dia, [&] {
+        LoteSaldoCtb l(*con, 1, 100, 199);
+        Inserir({.chave = 100, .data = dia, .deb = 10, .cred = 20, .valor = "7"});
+        l.Concluir();
+    });
     EXPECT_EQ(EstadoGravado("SALDOCTB"),
               (Linhas{"1 1 10 2024-06-10 LN D 12.00 C 0.00", "1 1 20 2024-06-10 LN D 0.00 C 12.00"}));
     const auto gravado = Todas();
@@ -745,25 +752,7 @@ TEST_F(SaldoCtbGatilhosTest, ComandoDeMuitasLinhasIgualaORecalculo) {
 // Another session's entry on one of the days of a many-row statement, committed while the statement writes:
 // the statement adds to the row that entry made instead of failing on its key.
 TEST_F(SaldoCtbGatilhosTest, ComandoDeMuitasLinhasSomaAoDiaQueOutraSessaoGravou) {
-    const Data dia{2024, 6, 10};
-    auto outra = banco.Conectar();
-    {
-        fw::Transacao t(*outra);
-        outra->ExecuteDirect(
-            "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, "
-            "CONTACTBDEB, CONTACTBCRED, TIPOLANCAMENTO, VALORLCTOCTB) VALUES (1, 1, 1, :d, 10, "
-            "20, 'LN', 5)",
-            {dia});
-        auto muitas = std::async(std::launch::async, [&] {
-            fw::Transacao comando(*con);
-            InserirMuitas(1, 100, 1'200);
-            comando.Confirmar();
-        });
-        // Time for the statement to reach the other session's rows before it commits.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        t.Confirmar();
-        muitas.get();
-    }
+    OutraSessaoConfirmaDurante(Data{2024, 6, 10}, [&] { InserirMuitas(1, 100, 1'200); });
     const auto gravado = Todas();
     Recalcular(1);
     EXPECT_EQ(Todas(), gravado);
