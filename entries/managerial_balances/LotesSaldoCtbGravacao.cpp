@@ -94,9 +94,7 @@ bool InsercoesDeixamOLoteSaldoCtb(fw::Conexao& con) {
                          "'LCTOCTB' UNION ALL SELECT sql FROM sqlite_temp_master WHERE type = 'trigger' "
                          "AND upper(tbl_name) = 'LCTOCTB'");
     for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
-        auto sql = rs->Valor(i, 0).AsString();
-        std::ranges::transform(sql, sql.begin(),
-                               [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        const auto sql = fw::MaiusculaASCII(rs->Valor(i, 0).AsString());
         // The events come before the table's name: "... AFTER INSERT ON LCTOCTB ...".
         const auto tabela = sql.find(" ON ");
         if (tabela == std::string::npos) return false;

@@ -79,4 +79,19 @@ std::vector<std::string> LinhasSaldoCtbTeste(Conexao& con, const std::string& ta
     return r;
 }
 
+std::vector<std::pair<const char*, Variant>> ColunasLctoSaldoCtbTeste(const LctoSaldoCtbTeste& l) {
+    const auto opcional = [](const std::optional<int>& v) { return v ? Variant(*v) : Variant(); };
+    return {{"CODIGOEMPRESA", Variant(l.empresa)},
+            {"CHAVELCTOCTB", Variant(l.chave)},
+            {"CODIGOESTAB", Variant(l.estab)},
+            {"DATALCTOCTB", l.data.IsNull() ? Variant() : Variant(l.data)},
+            {"CONTACTBDEB", opcional(l.deb)},
+            {"CONTACTBCRED", opcional(l.cred)},
+            {"TIPOLANCAMENTO", Variant(l.tipo)},
+            {"CODIGOHISTCTB", opcional(l.hist)},
+            {"CODIGOMOEDA", opcional(l.moeda)},
+            {"VALORLCTOCTB", Variant(Decimal::Parse(l.valor))},
+            {"VALORLCTOMOEDA", l.valorMoeda ? Variant(Decimal::Parse(l.valorMoeda)) : Variant()}};
+}
+
 } // namespace fw::teste

@@ -6,7 +6,6 @@
 #include "entries/managerial_balances/LoteSaldoCtb.h"
 #include "entries/managerial_balances/SaldoCtbMensal.h"
 #include "framework/base/Data.h"
-#include "framework/base/Decimal.h"
 #include "framework/data/TnDataSetProvider.h"
 #include "framework/db/RowSet.h"
 #include "tests/support/BancoTeste.h"
@@ -15,7 +14,6 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,20 +21,11 @@ namespace vorn {
 namespace {
 
 using fw::Data;
-using fw::Decimal;
-using fw::Variant;
 
 const char* const kTabelasLotesGravacaoTeste[] = {"SALDOCTB", "SALDOCTBMENSAL", "SALDOCTBMENSALHIST",
                                                   "SALDOCTBMOEDA", "SALDOCTBMOEDAMENSAL"};
 
-struct LctoLotesGravacaoTeste {
-    int chave = 0, estab = 1;
-    Data data;
-    std::optional<int> deb, cred, hist, moeda;
-    const char* tipo = "LN";
-    const char* valor = "0";
-    const char* valorMoeda = nullptr;
-};
+using LctoLotesGravacaoTeste = fw::teste::LctoSaldoCtbTeste;
 
 class LotesSaldoCtbGravacaoTest : public ::testing::Test {
 protected:
@@ -61,22 +50,11 @@ protected:
                  "WHERE 1 = 0");
     }
 
-    static Variant Opcional(const std::optional<int>& v) { return v ? Variant(*v) : Variant(); }
-
-    void Postar(int empresa, const LctoLotesGravacaoTeste& l) {
+    void Postar(int empresa, LctoLotesGravacaoTeste l) {
+        l.empresa = empresa;
         ds.Append();
-        const auto valor = [&](const char* campo, const Variant& v) { ds.FieldByName(campo).SetValue(v); };
-        valor("CODIGOEMPRESA", empresa);
-        valor("CHAVELCTOCTB", l.chave);
-        valor("CODIGOESTAB", l.estab);
-        valor("DATALCTOCTB", l.data.IsNull() ? Variant() : Variant(l.data));
-        valor("CONTACTBDEB", Opcional(l.deb));
-        valor("CONTACTBCRED", Opcional(l.cred));
-        valor("CODIGOHISTCTB", Opcional(l.hist));
-        valor("CODIGOMOEDA", Opcional(l.moeda));
-        valor("TIPOLANCAMENTO", l.tipo);
-        valor("VALORLCTOCTB", Decimal::Parse(l.valor));
-        valor("VALORLCTOMOEDA", l.valorMoeda ? Variant(Decimal::Parse(l.valorMoeda)) : Variant());
+        for (const auto& [coluna, valor] : fw::teste::ColunasLctoSaldoCtbTeste(l))
+            ds.FieldByName(coluna).SetValue(valor);
         ds.Post();
     }
 

@@ -110,27 +110,17 @@ protected:
         escrevendo.get();
     }
 
-    struct Lcto {
-        int empresa = 1, chave = 0, estab = 1;
-        Data data;
-        std::optional<int> deb, cred, hist, moeda;
-        const char* tipo = "LN";
-        const char* valor = "0";
-        const char* valorMoeda = nullptr;
-    };
-
-    static fw::Variant Opcional(const std::optional<int>& v) { return v ? fw::Variant(*v) : fw::Variant(); }
+    using Lcto = fw::teste::LctoSaldoCtbTeste;
 
     void Inserir(const Lcto& l) {
-        Exec("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, "
-             "CONTACTBCRED, "
-             "TIPOLANCAMENTO, CODIGOHISTCTB, CODIGOMOEDA, VALORLCTOCTB, VALORLCTOMOEDA) VALUES (:a, :b, :c, "
-             ":d, :e, "
-             ":f, :g, :h, :i, :j, :k)",
-             {l.empresa, l.chave, l.estab, l.data.IsNull() ? fw::Variant() : fw::Variant(l.data),
-              Opcional(l.deb), Opcional(l.cred), l.tipo, Opcional(l.hist), Opcional(l.moeda),
-              Decimal::Parse(l.valor),
-              l.valorMoeda ? fw::Variant(Decimal::Parse(l.valorMoeda)) : fw::Variant()});
+        std::string colunas, marcadores;
+        std::vector<fw::Variant> valores;
+        for (const auto& [coluna, valor] : fw::teste::ColunasLctoSaldoCtbTeste(l)) {
+            colunas += fmt::format("{}{}", colunas.empty() ? "" : ", ", coluna);
+            marcadores += fmt::format("{}:p{}", marcadores.empty() ? "" : ", ", valores.size());
+            valores.push_back(valor);
+        }
+        Exec(fmt::format("INSERT INTO LCTOCTB ({}) VALUES ({})", colunas, marcadores), valores);
     }
 
     void Implantar(int empresa, int estab, int moeda, const char* tipo, int conta, Data data, int natureza,
