@@ -91,8 +91,8 @@ export function registrarTestesAnalitico({ teste, verificar, url, senha, fotos }
 export function registrarTestesParticipantes({ teste, verificar, url, senha }) {
   teste('the current entry\'s participants open in a tab of their own', async (page) => {
     await abrirJanelaPrincipal(page, url, senha);
-    await page.getByRole('menubar').getByRole('menuitem', { name: 'Movimentos', exact: true }).click();
-    await page.locator('.item-menu[data-acao="actTVornDMLctoCtb"]').click();
+    // The main window may read its menu again as it opens, which closes a menu open on the old bar.
+    await abrirPeloCaminhoDoMenu(page, 'Movimentos', [], 'actTVornDMLctoCtb');
     const tela = page.locator('section.vista-tela[data-classe="TVornDMLctoCtb"]');
     await tela.waitFor();
     await tela.locator('.ag-row[row-index="0"]').first().click();
