@@ -5,7 +5,7 @@
 // with no screen open.
 
 import path from 'node:path';
-import { abrirJanelaPrincipal, selecionarEmpresa, preencherPeriodo } from './seguranca.mjs';
+import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, selecionarEmpresa, preencherPeriodo } from './seguranca.mjs';
 
 const EMPRESA = 1;
 
@@ -17,9 +17,8 @@ export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }
     return ano;
   }
 
-  async function abrir(page, topo, caption, classe) {
-    await page.getByRole('menubar').getByRole('menuitem', { name: topo, exact: true }).click();
-    await page.locator('.lista-menu.nivel-0 .item-menu', { hasText: caption }).first().click();
+  async function abrir(page, topo, classe) {
+    await abrirPeloCaminhoDoMenu(page, topo, [], `act${classe}`);
     const vista = page.locator(`section.vista-processo[data-classe="${classe}"]`);
     await vista.waitFor();
     return vista;
@@ -70,7 +69,7 @@ export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }
 
   teste('the review of what contador typed today shows both sides of its entries and their totals', async (page) => {
     await entrar(page, 2);
-    const vista = await abrir(page, 'Movimentos', 'Conferência Lançamentos Contábeis Digitação', 'TVornDPConferirLctoCtbDigitacao');
+    const vista = await abrir(page, 'Movimentos', 'TVornDPConferirLctoCtbDigitacao');
     const dia = (d) => `${String(d.getDate()).padStart(2, '0')}/${String(d.getMonth() + 1).padStart(2, '0')}/${d.getFullYear()}`;
     const hoje = new Date();
     await preencher(vista, [
@@ -113,7 +112,7 @@ export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }
     const ano = await entrar(page);
     // F6 stays the browser's (the client binds no key the browser keeps): the button shows it and clears.
     for (const limpar of ['a primeira vez', 'de novo']) {
-      const vista = await abrir(page, 'Utilitários', 'Filtro de Lançamentos Contábeis', 'TVornDPFiltroLctoCtb');
+      const vista = await abrir(page, 'Utilitários', 'TVornDPFiltroLctoCtb');
       await preencherPeriodo(vista, `01/01/${ano}`, `31/01/${ano}`);
       await vista.getByLabel('Folha de pagamento (01)').check();
       await vista.getByRole('button', { name: 'Executar' }).click();
@@ -130,7 +129,7 @@ export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }
 
   teste('the entry consultation lists the company entries with their count', async (page) => {
     const ano = await entrar(page);
-    const vista = await abrir(page, 'Consultas', 'Lançamentos Contábeis', 'TVornDPConsultaLcto');
+    const vista = await abrir(page, 'Consultas', 'TVornDPConsultaLcto');
     await preencherPeriodo(vista, `01/01/${ano}`, `31/03/${ano}`);
     await vista.getByRole('button', { name: 'Executar' }).click();
     const titulo = vista.getByRole('heading', { name: /^Resultado \(\d+ linha\(s\)\)$/ });
@@ -150,7 +149,7 @@ export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }
 
   teste('the balance tree of a month opens whole, and the day difference list opens a day of entries', async (page) => {
     const ano = await entrar(page);
-    const vista = await abrir(page, 'Consultas', 'Saldos Contábeis', 'TVornDPConsultaSaldoCtb');
+    const vista = await abrir(page, 'Consultas', 'TVornDPConsultaSaldoCtb');
     await preencherPeriodo(vista, `01/01/${ano}`, `31/01/${ano}`);
     await vista.locator('[data-param="pContaCtb"]').fill('1');
     await vista.locator('[data-param="pContaCtb"]').press('Tab');
@@ -167,7 +166,7 @@ export function registrarTestesConsultas({ teste, verificar, url, senha, fotos }
     verificar(textos.some((t) => /^1 {3}/.test(t.trim()) || t.trim().startsWith('1   ')), `the root account: ${textos.slice(0, 3)}`);
     await page.screenshot({ path: path.join(fotos, 'consulta-saldos.png') });
 
-    const dif = await abrir(page, 'Movimentos', 'Diferenças por Saldo no Período', 'TVornDPDiferencaLctoCtb');
+    const dif = await abrir(page, 'Movimentos', 'TVornDPDiferencaLctoCtb');
     await dif.getByRole('button', { name: 'Executar' }).click();
     const tituloDif = dif.getByRole('heading', { name: /^Resultado \(\d+ linha\(s\)\)$/ });
     await tituloDif.waitFor({ timeout: 60000 });

@@ -5,7 +5,7 @@
 
 import path from 'node:path';
 import { comSelecaoDevolvida } from './analitico.mjs';
-import { abrirJanelaPrincipal, selecionarEmpresa } from './seguranca.mjs';
+import { abrirJanelaPrincipal, abrirPeloCaminhoDoMenu, selecionarEmpresa } from './seguranca.mjs';
 
 // The demo company whose template 5001, the electricity bill, is split 60/40 over two cost centres.
 const EMPRESA_RATEIO = 2;
@@ -14,8 +14,7 @@ const MODELO_RATEIO = 'Energia elétrica rateada por centro de custo';
 export function registrarTestesLancamentoProgramado({ teste, verificar, url, senha, fotos, abrirPeloMenu }) {
   teste('programmed entries: the replication switch and the demo tariff posted from the browser', async (page) => {
     await abrirJanelaPrincipal(page, url, senha, { width: 1600, height: 1000 });
-    await page.getByRole('menubar').getByRole('menuitem', { name: 'Movimentos', exact: true }).click();
-    await page.locator('.item-menu[data-acao="actTVornDPLancamentoProgramado"]').click();
+    await abrirPeloCaminhoDoMenu(page, 'Movimentos', [], 'actTVornDPLancamentoProgramado');
     const vista = page.locator('section.vista-processo[data-classe="TVornDPLancamentoProgramado"]');
     await vista.waitFor();
     const hoje = new Date();

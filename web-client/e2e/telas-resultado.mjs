@@ -8,6 +8,7 @@
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { ferramentasDemonstracoes } from './demonstracoes.mjs';
+import { abrirPeloCaminhoDoMenu } from './seguranca.mjs';
 
 export function registrarTestesTelasResultado({ teste, verificar, url, senha, fotos, downloads }) {
   const { abrir, preencher, executar, baixar, naEmpresa } = ferramentasDemonstracoes({ verificar, url, senha, downloads });
@@ -76,8 +77,7 @@ export function registrarTestesTelasResultado({ teste, verificar, url, senha, fo
       return (j.linhas ?? []).map((l) => (Array.isArray(l) ? l[i] : l.CONTACTB));
     });
     verificar(contas.length === 2, `two analytic accounts: ${JSON.stringify(contas)}`);
-    await page.getByRole('menubar').getByRole('menuitem', { name: 'Movimentos', exact: true }).click();
-    await page.locator('.item-menu[data-acao="actTVornDPLctoCtbAnalitico"]').click();
+    await abrirPeloCaminhoDoMenu(page, 'Movimentos', [], 'actTVornDPLctoCtbAnalitico');
     const vista = page.locator('section.vista-processo[data-classe="TVornDPLctoCtbAnalitico"]').last();
     await vista.waitFor();
     const grade = vista.locator('[data-grade-painel] .resultado-editavel');
