@@ -8,6 +8,7 @@
 #include "framework/db/ErroBanco.h"
 #include "framework/db/ErroParaUsuario.h"
 #include "framework/db/Filtros.h"
+#include "framework/db/ListaParametros.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/messages/Excecoes.h"
@@ -279,16 +280,7 @@ TVornDPConsultaLctoExcluido::Filtro TVornDPConsultaLctoExcluido::MontarFiltro() 
     std::set<std::string> tipos;
     for (const auto& t : fw::StrToStrArray(texto("pTipoLancamento"), ";"))
         if (const auto c = fw::Trim(t); c == "LN" || c == "LS" || c == "LF") tipos.insert(c);
-    if (!tipos.empty()) {
-        cond += " and L.TIPOLANCAMENTO in (";
-        bool primeiro = true;
-        for (const auto& t : tipos) {
-            cond += fmt::format("{}:pV{}", primeiro ? "" : ", ", f.valores.size());
-            f.valores.emplace_back(t);
-            primeiro = false;
-        }
-        cond += ")";
-    }
+    if (!tipos.empty()) cond += " and " + fw::CondicaoNaLista("L.TIPOLANCAMENTO", "pV", tipos, f.valores);
     std::vector<std::int64_t> contas;
     if (const auto selecao = texto("pContaCtb"); !selecao.empty()) {
         contas = fw::MontarListaContasParaFiltro(con, empresa, selecao);

@@ -13,6 +13,7 @@
 #include "framework/data/Dicionario.h"
 #include "framework/db/Filtros.h"
 #include "framework/db/LeiturasTransacao.h"
+#include "framework/db/ListaParametros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/FormulariosAbertos.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <span>
 #include <utility>
 
 namespace vorn {
@@ -817,15 +819,11 @@ std::set<std::int64_t> TVornDMLctoGer::ChavesComLinhasGravadas(int empresa,
         while (ate < chaves.size() && ate - de < kChavesPorLeituraLctoGer &&
                chaves[ate] - chaves[de] < kFaixaChavesPorLeituraLctoGer)
             ++ate;
-        std::string sql = "SELECT DISTINCT CHAVELCTOCTB FROM LCTOGER WHERE CODIGOEMPRESA = :pEmpresa AND "
-                          "CHAVELCTOCTB >= :pDe AND CHAVELCTOCTB <= :pAte AND CHAVELCTOCTB IN (";
         std::vector<Variant> valores{Variant(empresa), Variant(chaves[de]), Variant(chaves[ate - 1])};
-        for (std::size_t i = de; i < ate; ++i) {
-            // Only the placeholders are written into the text: every key is a bound value.
-            sql += fmt::format("{}:pChave{}", i > de ? ", " : "", i - de);
-            valores.emplace_back(chaves[i]);
-        }
-        sql += ")";
+        const auto sql =
+            "SELECT DISTINCT CHAVELCTOCTB FROM LCTOGER WHERE CODIGOEMPRESA = :pEmpresa AND "
+            "CHAVELCTOCTB >= :pDe AND CHAVELCTOCTB <= :pAte AND " +
+            fw::CondicaoNaLista("CHAVELCTOCTB", "pChave", std::span(chaves).subspan(de, ate - de), valores);
         const auto rs = con.ExecuteQuery(sql, valores);
         for (std::size_t i = 0; i < rs->RecordCount(); ++i)
             gravadas.insert(rs->Valor(i, 0).AsInt64());

@@ -1,5 +1,6 @@
 #include "framework/siblings/TitularesContaBancaria.h"
 
+#include "framework/db/ListaParametros.h"
 #include "framework/db/RowSet.h"
 #include "framework/session/AcessoEmpresas.h"
 #include "framework/session/Sessao.h"
@@ -30,18 +31,6 @@ std::vector<std::string> TabelasTitulares() {
     return tabelas;
 }
 
-// "coluna IN (:pVornTitular0, ...)", the codes added to `valores`; "1 = 0" for a user without companies.
-std::string EmpresasDoUsuarioTitulares(std::string_view coluna, const std::set<std::int64_t>& empresas,
-                                       std::vector<Variant>& valores) {
-    if (empresas.empty()) return "1 = 0";
-    std::string lista;
-    for (const auto codigo : empresas) {
-        lista += fmt::format("{}:pVornTitular{}", lista.empty() ? "" : ", ", valores.size());
-        valores.push_back(Variant(codigo));
-    }
-    return fmt::format("{} IN ({})", coluna, lista);
-}
-
 } // namespace
 
 RegistrarTitularesContaBancaria::RegistrarTitularesContaBancaria(std::string tabela)
@@ -70,8 +59,9 @@ std::string FiltroContasBancariasDoUsuario(const Sessao& sessao, const std::stri
     for (const auto& tabela : tabelas) {
         const auto ligacao = fmt::format(
             "SELECT 1 FROM {} VORNTITULAR WHERE VORNTITULAR.CODIGOCONTABANCARIA = {}", tabela, coluna);
-        deAlguma += fmt::format("{}EXISTS ({} AND {})", deAlguma.empty() ? "" : " OR ", ligacao,
-                                EmpresasDoUsuarioTitulares("VORNTITULAR.CODIGOEMPRESA", *empresas, valores));
+        deAlguma +=
+            fmt::format("{}EXISTS ({} AND {})", deAlguma.empty() ? "" : " OR ", ligacao,
+                        CondicaoNaLista("VORNTITULAR.CODIGOEMPRESA", "pVornTitular", *empresas, valores));
         semTitular += fmt::format("{}NOT EXISTS ({})", semTitular.empty() ? "" : " AND ", ligacao);
     }
     const auto condicao = fmt::format("({} OR ({}))", deAlguma, semTitular);
