@@ -475,6 +475,42 @@ TEST(LeitorCnab, Cnab240InteiroOuRecusado) {
     EXPECT_EQ(e.linhas[1].categoria, 208);
 }
 
+// A file's lines go to the account of its header: a lot of another agency or account is refused, a lot
+// that writes the same one otherwise (without its leading zeros, or not at all) is read.
+TEST(LeitorCnab, Cnab240DeUmaConta) {
+    const auto arquivo =
+        teste::Cnab240Extrato(237, {{"05032026", 1234, 'D', "105", "TARIFA PACOTE", "DOC1"}});
+    // The lot header (line 2) with `texto` at `coluna`.
+    const auto lote = [&](int coluna, std::string_view texto) {
+        auto t = arquivo;
+        t.replace(t.find('\n') + static_cast<std::size_t>(coluna), texto.size(), texto);
+        return t;
+    };
+    const std::string recusa = "Extrato inválido: linha 2: o lote é da agência ";
+    const struct {
+        const char* nome;
+        std::string texto;
+        std::string esperado; // the refusal's start, or the lines read
+    } casos[] = {
+        {"outra conta", lote(59, "000000099999"),
+         recusa + "01234 conta 000000099999, e o header de arquivo da agência 01234 conta 000000012345: o "
+                  "arquivo traz mais de uma conta bancária; importe um extrato por conta."},
+        {"outra agência", lote(53, "05678"), recusa + "05678 conta 000000012345"},
+        {"mesma conta sem zeros", lote(53, "1234 "), "1"},
+        {"conta em branco", lote(53, std::string(20, ' ')), "1"},
+        {"conta em zeros", lote(59, "000000000000"), "1"},
+    };
+    for (const auto& c : casos) {
+        try {
+            EXPECT_EQ(std::to_string(LerExtratoCnab(c.texto, TipoArquivoExtrato::Bradesco240).linhas.size()),
+                      c.esperado)
+                << c.nome;
+        } catch (const fw::ENError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.esperado, 0), 0u) << c.nome << ": " << e.what();
+        }
+    }
+}
+
 // Descriptions end at their last letter; a file valid as UTF-8 is read as UTF-8, column by character.
 TEST(LeitorCnab, DescricaoAparadaEUtf8) {
     const std::vector<teste::DetalheCnab240> detalhes{
