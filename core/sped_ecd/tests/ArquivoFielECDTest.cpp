@@ -262,6 +262,15 @@ TEST_F(ArquivoFielECDTest, ArquivoErradoRecusadoPelaLinha) {
          CompletarArquivoECD(kBloco0ArquivoFiel +
                              trocar(kLancamentosArquivoFiel, "|2.01||10,00|C|", "|2.01||9,00|C|")),
          {"Lançamento 4 de 20/05/2024", "linhas 15 a 17"}},
+        {"valor do I200 diferente das partidas",
+         CompletarArquivoECD(kBloco0ArquivoFiel + trocar(kLancamentosArquivoFiel, "|I200|2|10032024|30,00|",
+                                                         "|I200|2|10032024|35,00|")),
+         {"Lançamento 2 de 10/03/2024", "linhas 8 a 10", "o valor do lançamento é 35,00",
+          "somam 30,00 a débito e a crédito"}},
+        {"I200 fora do seu lugar",
+         CompletarArquivoECD(kBloco0ArquivoFiel + "|I200|4|20052024|10,00|N|\n" +
+                             trocar(kLancamentosArquivoFiel, "|I200|4|20052024|10,00|N|\n", "")),
+         {"Lançamento 3 de 15/04/2024", "o valor do lançamento é 100,00", "somam 110,00"}},
         {"linha de lançamento sem o seu I200",
          CompletarArquivoECD(kBloco0ArquivoFiel + "|I250|1.01||10,00|D|||||\n" + kLancamentosArquivoFiel),
          {"Registro I250, linha 3: não pertence a um registro I200"}},
