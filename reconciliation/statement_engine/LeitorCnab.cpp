@@ -32,7 +32,7 @@ struct LeiauteCnab240 {
     std::optional<PosicaoCnab> categoria;
     bool valorEm18Digitos; // 151-168 as a whole number of cents; otherwise 151-166 and 167-168
     bool exigeDpv;         // only details with "DPV" at 109-111
-    bool saldoDoPrimeiroLote;
+    bool saldoZeroPassado; // a lot opening at zero leaves the statement's opening balance to the next one
 };
 
 constexpr std::size_t kLarguraCnab240 = 240;
@@ -314,7 +314,8 @@ void ExigirContaDoArquivo240(const std::string& l, std::size_t n, const ExtratoB
 void LerHeaderLote240(const std::string& l, std::size_t n, const LeiauteCnab240& lt, ExtratoBancario& e) {
     ExigirLoteExtrato240(l, n);
     ExigirContaDoArquivo240(l, n, e);
-    if (lt.saldoDoPrimeiroLote && e.saldoInicial && !e.saldoInicial->IsZero()) return;
+    // Later lots are later days of the account: the statement opens with the first one's balance and date.
+    if (e.saldoInicial && (!lt.saldoZeroPassado || !e.saldoInicial->IsZero())) return;
     const auto saldo = ValorEmCnab(l, 151, 168, 169);
     if (!saldo) RecusarCnab(n, "saldo inicial inválido (colunas 151 a 168).");
     e.saldoInicial = saldo;

@@ -569,7 +569,7 @@ TEST_F(ImportacaoExtratoTest, ValidacaoDosSaldos) {
 
 TEST_F(ImportacaoExtratoTest, SaldoInicialDeCnabDifere) {
     Exec("UPDATE CFGCONCILIACAOBANCARIA SET VALIDARSALDO = '1'");
-    // A CNAB statement brings its opening balance (50.00 D); the account holds 0.00 since 01/03.
+    // A CNAB statement brings its opening balance (1,000.00 C on 01/03); the account holds 0.00 since 01/03.
     Exec("INSERT INTO BANCOCONTASALDO (CODIGOCONTABANCARIA, DATASALDO, VALOR) VALUES (103, '2026-03-01', 0)");
     Exec("INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC, "
          "NATURLCTO, VALORLCTO, CONCILLCTOCTB, ORIGEMDADO) VALUES (1, 1, 12, '2026-03-20', 1, 1, 5.00, '0', "
@@ -583,6 +583,30 @@ TEST_F(ImportacaoExtratoTest, SaldoInicialDeCnabDifere) {
     EXPECT_EQ(Linhas("SELECT DATASALDO, VALOR FROM BANCOCONTASALDO"),
               (std::vector<std::string>{"2026-03-01|0.00"}));
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 1);
+}
+
+// A CNAB file of a lot per day is checked and stored with its first day's opening balance: without a stored
+// balance that one is stored; with the account's own balance the file agrees.
+TEST_F(ImportacaoExtratoTest, SaldoDeCnabDeUmLotePorDia) {
+    Exec("UPDATE CFGCONCILIACAOBANCARIA SET VALIDARSALDO = '1'");
+    const auto arquivo = Arquivo(
+        "dias.ret", teste::Cnab240EmLotes(
+                        237, {{"05032026", 100000, 'C', {{"05032026", 1234, 'D', "105", "TARIFA", "DOC1"}}},
+                              {"06032026", 98766, 'C', {{"06032026", 50000, 'C', "201", "DEP", "DOC2"}}}}));
+    for (const bool saldoGravado : {false, true}) {
+        SCOPED_TRACE(saldoGravado);
+        Exec("DELETE FROM CONCBANCLCTO");
+        Exec("DELETE FROM BANCOCONTASALDO");
+        if (saldoGravado)
+            Exec("INSERT INTO BANCOCONTASALDO (CODIGOCONTABANCARIA, DATASALDO, VALOR) VALUES (103, "
+                 "'2026-03-01', "
+                 "1000)");
+        EXPECT_EQ(Recusa(arquivo), "aceito");
+        EXPECT_EQ(
+            Linhas("SELECT CODIGOCONTABANCARIA, DATASALDO, VALOR FROM BANCOCONTASALDO"),
+            (std::vector<std::string>{saldoGravado ? "103|2026-03-01|1000.00" : "103|2026-03-05|1000.00"}));
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 2);
+    }
 }
 
 // The import screen: paths only inside the data folder, a failed file fails the run, and the conference

@@ -254,9 +254,9 @@ TEST(LeitorCnab, Cnab240PorBanco) {
         EXPECT_EQ(e.conta, "000000012345");
         EXPECT_EQ(e.digitoConta, "6");
         EXPECT_EQ(e.agencia, "01234");
-        // The last batch header gives the opening balance (Itaú: the first non-zero one).
-        EXPECT_EQ(e.saldoInicial->ToString(), c.banco == 341 ? "1000.00" : "-50.00") << c.banco;
-        EXPECT_EQ(e.inicio.ToString(), c.banco == 341 ? "01/03/2026" : "15/03/2026") << c.banco;
+        // The first batch header gives the opening balance and its day.
+        EXPECT_EQ(e.saldoInicial->ToString(), "1000.00") << c.banco;
+        EXPECT_EQ(e.inicio.ToString(), "01/03/2026") << c.banco;
         EXPECT_EQ(e.fim.ToString(), "14/03/2026") << c.banco;
         const std::size_t esperadas = c.banco == 341 ? 2 : 3;
         ASSERT_EQ(e.linhas.size(), esperadas) << c.banco;
@@ -508,6 +508,34 @@ TEST(LeitorCnab, Cnab240DeUmaConta) {
         } catch (const fw::ENError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.esperado, 0), 0u) << c.nome << ": " << e.what();
         }
+    }
+}
+
+// A file of a lot per day opens with its first lot's balance and day; Itaú passes over a first lot that
+// opens at zero.
+TEST(LeitorCnab, Cnab240DeUmLotePorDia) {
+    const std::vector<teste::LoteCnab240> dias{
+        {"05032026", 0, 'C', {{"05032026", 1234, 'D', "105", "TARIFA", "DOC1"}}},
+        {"06032026", 98766, 'C', {{"06032026", 50000, 'C', "201", "DEPOSITO", "DOC2"}}},
+        {"07032026", 148766, 'D', {}},
+    };
+    auto abertura = dias;
+    abertura[0].saldoCentavos = 100000;
+    const struct {
+        int banco;
+        std::vector<teste::LoteCnab240> lotes;
+        const char* esperado; // opening balance and day
+    } casos[] = {
+        {237, abertura, "1000.00 05/03/2026"}, {748, abertura, "1000.00 05/03/2026"},
+        {341, abertura, "1000.00 05/03/2026"}, {237, dias, "0.00 05/03/2026"},
+        {341, dias, "987.66 06/03/2026"},
+    };
+    for (const auto& c : casos) {
+        const auto arquivo = teste::Cnab240EmLotes(c.banco, c.lotes);
+        const auto e = LerExtratoCnab(arquivo, IdentificarLeiauteCnab(arquivo));
+        EXPECT_EQ(fmt::format("{} {}", e.saldoInicial->ToString(), e.inicio.ToString()), c.esperado)
+            << c.banco;
+        EXPECT_EQ(e.linhas.size(), 2u) << c.banco;
     }
 }
 
