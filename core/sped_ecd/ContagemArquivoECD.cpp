@@ -112,6 +112,8 @@ LeituraContagemECD LerContagensECD(const std::filesystem::path& arquivo) {
     std::ifstream entrada(arquivo, std::ios::binary);
     std::string linha;
     while (std::getline(entrada, linha)) {
+        // A UTF-8 file may open with its byte-order mark, which the reader leaves out too.
+        if (l.linhas == 0 && linha.starts_with("\xEF\xBB\xBF")) linha.erase(0, 3);
         if (!linha.empty() && linha.back() == '\r') linha.pop_back();
         if (!linha.empty()) ContarLinhaECD(l, linha);
     }

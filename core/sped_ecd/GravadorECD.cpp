@@ -106,13 +106,20 @@ void ConferirTransacoesGravadorECD(const ListaImportacaoECD& lista) {
         if (l->ContaCtbCred != 0) t.creditos += l->ValorLctoCtb;
     }
     for (const auto& [numero, t] : transacoes) {
-        if (fw::RoundValor(t.debitos - t.creditos).IsZero()) continue;
         const auto& l = *t.primeiro;
-        throw fw::ENError(fmt::format("Lançamento {} de {} (registro I200 da linha {}, linhas {} a {}) não "
-                                      "fecha: débitos {}, créditos {}.",
-                                      l.NumeroLcto, l.DataLctoCtb.ToString(), l.LinhaI200, l.LinhaI200,
-                                      t.ultimaLinha, fw::FormatFloat("#,##0.00", t.debitos),
-                                      fw::FormatFloat("#,##0.00", t.creditos)));
+        const auto onde =
+            fmt::format("Lançamento {} de {} (registro I200 da linha {}, linhas {} a {})", l.NumeroLcto,
+                        l.DataLctoCtb.ToString(), l.LinhaI200, l.LinhaI200, t.ultimaLinha);
+        if (!fw::RoundValor(t.debitos - t.creditos).IsZero())
+            throw fw::ENError(fmt::format("{} não fecha: débitos {}, créditos {}.", onde,
+                                          fw::FormatFloat("#,##0.00", t.debitos),
+                                          fw::FormatFloat("#,##0.00", t.creditos)));
+        // Lines that belong to another I200 (a line out of place) would be imported on this one's day.
+        if (!fw::RoundValor(t.debitos - l.ValorI200).IsZero())
+            throw fw::ENError(fmt::format("{}: o valor do lançamento é {}, e as suas partidas somam {} a "
+                                          "débito e a crédito.",
+                                          onde, fw::FormatFloat("#,##0.00", l.ValorI200),
+                                          fw::FormatFloat("#,##0.00", t.debitos)));
     }
 }
 

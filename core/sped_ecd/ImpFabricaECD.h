@@ -46,6 +46,8 @@ struct LctoCtbImportado {
     std::string NumeroLcto;
     std::int64_t LinhaI200 = 0;
     std::int64_t UltimaLinha = 0;
+    // The I200's own value, which its debits and its credits each add up to.
+    fw::Decimal ValorI200;
     // An opening-balance entry, dated the day before the fiscal year's first month.
     bool AberturaExercicio = false;
     std::vector<LctoGerImportado> Gerenciais;

@@ -36,6 +36,7 @@ void TVornImpECDRegI200::ProcessarI200() {
         FImpECDRegI250->FTransacaoCtb = ProximaTransacao();
         FImpECDRegI250->FNumeroLcto = FRegistro->NUM_LCTO.AsString();
         FImpECDRegI250->FLinhaI200 = ImporterFile.NumeroLinha();
+        FImpECDRegI250->FValorI200 = FRegistro->VL_LCTO.AsDecimal();
         FImpECDRegI250->FDataLctoCtb = FRegistro->DT_LCTO.AsDateTime();
         FImpECDRegI250->FTipoLancamento = FRegistro->IND_LCTO.AsString();
     } catch (const fw::ENError& e) {
@@ -102,6 +103,7 @@ void TVornImpECDRegI250::ProcessarI250() {
         lcto.TransCtb = FTransacaoCtb;
         lcto.NumeroLcto = FNumeroLcto;
         lcto.LinhaI200 = FLinhaI200;
+        lcto.ValorI200 = FValorI200;
         lcto.UltimaLinha = ImporterFile.NumeroLinha();
         lcto.CodigoEmpresa = FConfigImpECD.CodigoEmpresa;
         lcto.CodigoEstab = FConfigImpECD.CodigoEstab;

@@ -21,6 +21,7 @@ public:
     std::int64_t FTransacaoCtb = 0;
     std::string FNumeroLcto;
     std::int64_t FLinhaI200 = 0;
+    fw::Decimal FValorI200;
     std::string FTipoLancamento;
     fw::Data FDataLctoCtb;
 

@@ -54,7 +54,8 @@ std::uint64_t HashDuplicidadeExtrato(std::int32_t data, int natureza, fw::Int128
 // The keys of the account's stored lines over the statement's days. The keys sit in one array and their
 // texts one after another in one buffer, found through an open-addressed table of positions: a look-up
 // reads a slot, then the key whose hash matches and its texts, with no division, list node or text of its
-// own to free.
+// own to free. Each stored line answers for one line of the file: a day with two equal fees of which one
+// is stored takes the other.
 class LinhasGravadasExtrato {
 public:
     void Acrescentar(std::int32_t data, int natureza, const fw::Decimal& valor, std::string_view documento,
@@ -87,8 +88,9 @@ public:
         }
     }
 
-    // An account without stored lines of those days answers without a key made.
-    bool Contem(const LinhaExtrato& l) const {
+    // Whether a stored line not taken yet is the file's line, which then takes it. An account without
+    // stored lines of those days answers without a key made.
+    bool Tomar(const LinhaExtrato& l) {
         if (posicoes_.empty()) return false;
         const auto data = l.data.Serial();
         const int natureza = l.valor.Sign() < 0 ? -1 : 1;
@@ -96,12 +98,14 @@ public:
         const auto h =
             HashDuplicidadeExtrato(data, natureza, centavos, l.documento, l.identificador, l.descricao);
         for (auto p = Posicao(h); posicoes_[p] != kVazia; p = (p + 1) & Mascara()) {
-            const auto& c = chaves_[posicoes_[p]];
-            if (c.hash == h && c.data == data && c.natureza == natureza && c.centavos == centavos &&
-                Texto(c.inicio, c.documento) == l.documento &&
+            auto& c = chaves_[posicoes_[p]];
+            if (!c.tomada && c.hash == h && c.data == data && c.natureza == natureza &&
+                c.centavos == centavos && Texto(c.inicio, c.documento) == l.documento &&
                 Texto(c.inicio + c.documento, c.identificador) == l.identificador &&
-                Texto(c.inicio + c.documento + c.identificador, c.descricao) == l.descricao)
+                Texto(c.inicio + c.documento + c.identificador, c.descricao) == l.descricao) {
+                c.tomada = true;
                 return true;
+            }
         }
         return false;
     }
@@ -118,6 +122,7 @@ private:
         int natureza;
         std::size_t inicio; // of the document in the text buffer; the identifier and description follow
         std::uint32_t documento, identificador, descricao;
+        bool tomada = false;
     };
 
     std::size_t Mascara() const { return posicoes_.size() - 1; }
@@ -254,7 +259,7 @@ ResultadoImportacaoExtrato TVornImportExtratoConciliacao::Gravar(const ExtratoBa
     fw::GravacaoEmLotes lotes(modulo, SalvarLoteExtrato, linhasPorLote_);
     const fw::ModoGravacaoEmLote emLote(modulo);
     for (const auto& l : extrato.linhas) {
-        if (gravadas.Contem(l)) {
+        if (gravadas.Tomar(l)) {
             ++r.existentes;
             continue;
         }

@@ -1,9 +1,10 @@
 #pragma once
 // Stores one read statement as imported statement lines (CONCBANCLCTO, origin 3) through the statement-line
 // register, so that its rules hold: in one transaction, the balance check first, then the lines that are
-// not stored yet (same account, date, document, identifier, nature, amount and description), numbered
-// after the account's last sequence of their day, written in chunks. Nothing is stored when anything fails;
-// a sequence taken by another session meanwhile makes the file start again.
+// not stored yet (same account, date, document, identifier, nature, amount and description; each stored
+// line answers for one line of the file), numbered after the account's last sequence of their day, written
+// in chunks. Nothing is stored when anything fails; a sequence taken by another session meanwhile makes the
+// file start again.
 
 #include "framework/base/Data.h"
 #include "reconciliation/statement_engine/ExtratoBancario.h"

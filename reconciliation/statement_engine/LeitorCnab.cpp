@@ -32,7 +32,7 @@ struct LeiauteCnab240 {
     std::optional<PosicaoCnab> categoria;
     bool valorEm18Digitos; // 151-168 as a whole number of cents; otherwise 151-166 and 167-168
     bool exigeDpv;         // only details with "DPV" at 109-111
-    bool saldoDoPrimeiroLote;
+    bool saldoZeroPassado; // a lot opening at zero leaves the statement's opening balance to the next one
 };
 
 constexpr std::size_t kLarguraCnab240 = 240;
@@ -243,16 +243,18 @@ void ConferirQuantidade240(const std::string& l, std::size_t n, int inicio, int 
                     fmt::format("o trailer informa {} {}, mas o arquivo traz {}.", *quantidade, oque, lidos));
 }
 
+// The digits of an agency or account number, an "X" check digit read as 0.
+std::string DigitosContaCnab(std::string t) {
+    std::replace(t.begin(), t.end(), 'X', '0');
+    std::erase_if(t, [](unsigned char c) { return !std::isdigit(c); });
+    return t;
+}
+
 void LerCabecalho240(const std::string& l, ExtratoBancario& e) {
-    const auto digitos = [](std::string t) {
-        std::replace(t.begin(), t.end(), 'X', '0');
-        std::erase_if(t, [](unsigned char c) { return !std::isdigit(c); });
-        return t;
-    };
     e.banco = std::to_string(std::atoi(PedacoCnab(l, {1, 3}).c_str()));
     e.cnpj = PedacoCnab(l, {19, 32});
-    e.agencia = digitos(PedacoCnab(l, {53, 57}));
-    e.conta = digitos(PedacoCnab(l, {59, 70}));
+    e.agencia = DigitosContaCnab(PedacoCnab(l, {53, 57}));
+    e.conta = DigitosContaCnab(PedacoCnab(l, {59, 70}));
     e.digitoConta = PedacoCnab(l, {71, 71});
     if (e.digitoConta.empty()) e.digitoConta = "0";
 }
@@ -288,9 +290,32 @@ void LerDetalhe240(const std::string& l, std::size_t n, const LeiauteCnab240& lt
     e.linhas.push_back(std::move(linha));
 }
 
+// Both written (not blank nor zeros) and different, leading zeros aside.
+bool NumerosDiferemCnab(const std::string& a, const std::string& b) {
+    const auto semZeros = [](const std::string& t) {
+        return t.substr(std::min(t.find_first_not_of('0'), t.size()));
+    };
+    const auto x = semZeros(a), y = semZeros(b);
+    return !x.empty() && !y.empty() && x != y;
+}
+
+// The file's lines all go to the header's account: a lot of another agency or account is refused, as an OFX
+// of two accounts is.
+void ExigirContaDoArquivo240(const std::string& l, std::size_t n, const ExtratoBancario& e) {
+    const auto agencia = DigitosContaCnab(PedacoCnab(l, {53, 57}));
+    const auto conta = DigitosContaCnab(PedacoCnab(l, {59, 70}));
+    if (NumerosDiferemCnab(agencia, e.agencia) || NumerosDiferemCnab(conta, e.conta))
+        RecusarCnab(
+            n, fmt::format("o lote é da agência {} conta {}, e o header de arquivo da agência {} conta "
+                           "{}: o arquivo traz mais de uma conta bancária; importe um extrato por conta.",
+                           agencia, conta, e.agencia, e.conta));
+}
+
 void LerHeaderLote240(const std::string& l, std::size_t n, const LeiauteCnab240& lt, ExtratoBancario& e) {
     ExigirLoteExtrato240(l, n);
-    if (lt.saldoDoPrimeiroLote && e.saldoInicial && !e.saldoInicial->IsZero()) return;
+    ExigirContaDoArquivo240(l, n, e);
+    // Later lots are later days of the account: the statement opens with the first one's balance and date.
+    if (e.saldoInicial && (!lt.saldoZeroPassado || !e.saldoInicial->IsZero())) return;
     const auto saldo = ValorEmCnab(l, 151, 168, 169);
     if (!saldo) RecusarCnab(n, "saldo inicial inválido (colunas 151 a 168).");
     e.saldoInicial = saldo;

@@ -5,8 +5,10 @@
 // amount is no transaction and is passed over. A 240-column file must be whole: every record 240 columns,
 // its lots of statement (operation "E", service "04") each closed by a lot trailer and the file by its
 // trailer, their counts agreeing with the records read; a 200-column file must have every record of 200
-// columns, its header first and its trailer last; anything else is refused naming the line. Itaú's details
-// of another nature than "DPV" are left out and counted by nature.
+// columns, its header first and its trailer last; anything else is refused naming the line. A 240-column
+// file is one account's: its lots, later days of it, and the first lot opens the statement (Itaú: the first
+// whose balance is not zero). Itaú's details of another nature than "DPV" are left out and counted by
+// nature.
 
 #include "reconciliation/statement_engine/ExtratoBancario.h"
 

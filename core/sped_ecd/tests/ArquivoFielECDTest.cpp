@@ -195,6 +195,38 @@ TEST_F(ArquivoFielECDTest, MesmoPeriodoUmaVez) {
     EXPECT_EQ(Lancamentos(), copia);
 }
 
+// The file as other programs write it: line ends CRLF or LF, text in Windows-1252 or in UTF-8 with or
+// without its byte-order mark. Each is the same company's four transactions, their texts as written.
+TEST_F(ArquivoFielECDTest, ArquivoComoOutrosProgramasEscrevem) {
+    const auto trocar = [](std::string texto, std::string_view de, std::string_view para) {
+        for (auto p = texto.find(de); p != std::string::npos; p = texto.find(de, p + para.size()))
+            texto.replace(p, de.size(), para);
+        return texto;
+    };
+    const auto utf8 = trocar(kArquivoFiel, "Parte A", "Parte Ação");
+    const auto crlf = trocar(utf8, "\n", "\r\n");
+    const struct {
+        const char* nome;
+        std::string conteudo;
+    } casos[] = {
+        {"LF em UTF-8", utf8},
+        {"CRLF em UTF-8", crlf},
+        {"UTF-8 com marca", "\xEF\xBB\xBF" + utf8},
+        {"CRLF em UTF-8 com marca", "\xEF\xBB\xBF" + crlf},
+        {"CRLF em Windows-1252", trocar(crlf, "Ação", "A\xE7\xE3o")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        std::string mensagens;
+        ASSERT_EQ(Importar(caso.conteudo, &mensagens), "") << mensagens;
+        EXPECT_EQ(Lancamentos(), 7);
+        EXPECT_EQ(
+            Contar("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOEMPRESA = 1 AND TRIM(COMPLHIST) = 'Parte Ação'"),
+            1);
+        con.ExecuteDirect("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = 1");
+    }
+}
+
 // The cut, altered and malformed files: refused by the register and line at fault, nothing written.
 TEST_F(ArquivoFielECDTest, ArquivoErradoRecusadoPelaLinha) {
     const auto trocar = [](std::string texto, const std::string& de, const std::string& para) {
@@ -230,6 +262,15 @@ TEST_F(ArquivoFielECDTest, ArquivoErradoRecusadoPelaLinha) {
          CompletarArquivoECD(kBloco0ArquivoFiel +
                              trocar(kLancamentosArquivoFiel, "|2.01||10,00|C|", "|2.01||9,00|C|")),
          {"Lançamento 4 de 20/05/2024", "linhas 15 a 17"}},
+        {"valor do I200 diferente das partidas",
+         CompletarArquivoECD(kBloco0ArquivoFiel + trocar(kLancamentosArquivoFiel, "|I200|2|10032024|30,00|",
+                                                         "|I200|2|10032024|35,00|")),
+         {"Lançamento 2 de 10/03/2024", "linhas 8 a 10", "o valor do lançamento é 35,00",
+          "somam 30,00 a débito e a crédito"}},
+        {"I200 fora do seu lugar",
+         CompletarArquivoECD(kBloco0ArquivoFiel + "|I200|4|20052024|10,00|N|\n" +
+                             trocar(kLancamentosArquivoFiel, "|I200|4|20052024|10,00|N|\n", "")),
+         {"Lançamento 3 de 15/04/2024", "o valor do lançamento é 100,00", "somam 110,00"}},
         {"linha de lançamento sem o seu I200",
          CompletarArquivoECD(kBloco0ArquivoFiel + "|I250|1.01||10,00|D|||||\n" + kLancamentosArquivoFiel),
          {"Registro I250, linha 3: não pertence a um registro I200"}},

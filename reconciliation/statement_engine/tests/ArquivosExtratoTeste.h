@@ -207,6 +207,39 @@ inline std::string Cnab240Extrato(int banco, const std::vector<DetalheCnab240>& 
                       {24, fmt::format("{:06}", registrosArquivo < 0 ? noLote + 2 : registrosArquivo)}});
 }
 
+// A lot of a statement: its opening balance's day (ddmmyyyy), amount in cents and "C" or "D", and details.
+struct LoteCnab240 {
+    std::string data;
+    long long saldoCentavos;
+    char natureza;
+    std::vector<DetalheCnab240> detalhes;
+};
+
+// One account's statement of several lots, one after another, as Cnab240Extrato writes one.
+inline std::string Cnab240EmLotes(int banco, const std::vector<LoteCnab240>& lotes) {
+    std::string texto;
+    std::size_t registros = 2;
+    for (std::size_t n = 0; n < lotes.size(); ++n) {
+        const auto um = Cnab240Extrato(banco, lotes[n].detalhes);
+        std::vector<std::string> linhas;
+        for (std::size_t i = 0; i < um.size(); i = um.find('\n', i) + 1)
+            linhas.push_back(um.substr(i, um.find('\n', i) + 1 - i));
+        if (n == 0) texto = linhas.front();
+        linhas[1].replace(142, 8, lotes[n].data);
+        linhas[1].replace(150, 19, fmt::format("{:018}{}", lotes[n].saldoCentavos, lotes[n].natureza));
+        for (std::size_t i = 1; i + 1 < linhas.size(); ++i) {
+            linhas[i].replace(3, 4, fmt::format("{:04}", n + 1));
+            texto += linhas[i];
+            ++registros;
+        }
+    }
+    return texto + Cnab(240, {{1, fmt::format("{:03}", banco)},
+                              {4, "9999"},
+                              {8, "9"},
+                              {18, fmt::format("{:06}", lotes.size())},
+                              {24, fmt::format("{:06}", registros)}});
+}
+
 // A statement of 200 columns: the file header (bank at 77-79), the balance record (2,000.00 C), details of
 // 150.00 D, a zero amount and 300.00 C (record "1" at column 1, kind at 42), and the file trailer.
 struct DetalheCnab200 {

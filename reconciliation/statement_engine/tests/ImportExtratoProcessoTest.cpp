@@ -196,6 +196,12 @@ TEST_F(ImportExtratoProcessoTest, RegrasEmTodasAsVias) {
     const auto ofx = Escrever(dados_ / "extrato.ofx", teste::Ofx1Sgml("123456"));
     const auto quebrado = Escrever(dados_ / "quebrado.ofx", "<OFX><BANKMSGSRSV1><STMTTRN><TRNAMT>1");
     const auto fora = Escrever(linha_.Pasta().Caminho() / "fora.ofx", teste::Ofx1Sgml("123456"));
+    const auto pdf =
+        Escrever(dados_ / "extrato.pdf",
+                 std::string("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<< /Length 8 >>\nstream\n\x00\x01"
+                             "\xff\xfe<OFX>\nendstream\nendobj\n%%EOF\n",
+                             79));
+    const auto vazio = Escrever(dados_ / "vazio.ofx", "");
     const Parametros base{{"pCodigoEmpresa", "1"},
                           {"pCodigoEstab", "1"},
                           {"pContaCtb", "9301"},
@@ -229,6 +235,9 @@ TEST_F(ImportExtratoProcessoTest, RegrasEmTodasAsVias) {
         {"tipo fora da lista", com({{"pTipoArquivo", "12"}}), "pTipoArquivo", 0, "Tipo Arquivo"},
         {"arquivo quebrado", com({{"pConteudoArquivo", quebrado}}), "pConteudoArquivo", 0, ""},
         {"arquivo fora da pasta de dados", com({{"pConteudoArquivo", fora}}), "pConteudoArquivo", 0, ""},
+        {"PDF como OFX", com({{"pConteudoArquivo", pdf}}), "pConteudoArquivo", 0, ""},
+        {"arquivo vazio", com({{"pConteudoArquivo", vazio}}), "pConteudoArquivo", 0, ""},
+        {"OFX como CNAB", com({{"pTipoArquivo", "9"}}), "pConteudoArquivo", 0, ""},
     };
     for (const auto& c : casos) {
         for (const auto via : {Via::Processo, Via::LinhaDeComando, Via::Web}) {

@@ -195,6 +195,28 @@ TEST_F(ImportacaoExtratoTest, DuplicadaSoComAChaveInteira) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), std::ssize(casos) + 3);
 }
 
+// Equal lines of one day (two fees of the same amount, text and document) are two lines: a later file of
+// the day that brings both, after one was stored from an earlier file, stores the other; the same file
+// again stores nothing.
+TEST_F(ImportacaoExtratoTest, LinhasIguaisDoDiaUmaPorUma) {
+    const teste::DetalheCnab240 tarifa{"05032026", 50, 'D', "105", "TARIFA PIX", "DOC1"};
+    const auto manha = Arquivo("manha.ret", teste::Cnab240Extrato(237, {tarifa}));
+    const auto dia = Arquivo("dia.ret", teste::Cnab240Extrato(237, {tarifa, tarifa}));
+    const struct {
+        std::filesystem::path arquivo;
+        std::size_t importadas, existentes;
+        std::int64_t gravadas;
+    } passos[] = {{manha, 1, 0, 1}, {dia, 1, 1, 2}, {dia, 0, 2, 2}, {manha, 0, 1, 2}};
+    for (const auto& p : passos) {
+        SCOPED_TRACE(p.arquivo.filename().string() + " " + std::to_string(p.gravadas));
+        const auto r = Importar(p.arquivo);
+        EXPECT_EQ(r[0].resultado.importadas, p.importadas);
+        EXPECT_EQ(r[0].resultado.existentes, p.existentes);
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO WHERE CONTACTB = 12 AND VALORLCTO = 0.5"),
+                  p.gravadas);
+    }
+}
+
 TEST_F(ImportacaoExtratoTest, SequenciasDepoisDasGravadasEContaNaChave) {
     // A typed line of 05/03 on the same account, and a line equal to the file's first on another account.
     Exec("INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC, "
@@ -547,7 +569,7 @@ TEST_F(ImportacaoExtratoTest, ValidacaoDosSaldos) {
 
 TEST_F(ImportacaoExtratoTest, SaldoInicialDeCnabDifere) {
     Exec("UPDATE CFGCONCILIACAOBANCARIA SET VALIDARSALDO = '1'");
-    // A CNAB statement brings its opening balance (50.00 D); the account holds 0.00 since 01/03.
+    // A CNAB statement brings its opening balance (1,000.00 C on 01/03); the account holds 0.00 since 01/03.
     Exec("INSERT INTO BANCOCONTASALDO (CODIGOCONTABANCARIA, DATASALDO, VALOR) VALUES (103, '2026-03-01', 0)");
     Exec("INSERT INTO CONCBANCLCTO (CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC, "
          "NATURLCTO, VALORLCTO, CONCILLCTOCTB, ORIGEMDADO) VALUES (1, 1, 12, '2026-03-20', 1, 1, 5.00, '0', "
@@ -561,6 +583,30 @@ TEST_F(ImportacaoExtratoTest, SaldoInicialDeCnabDifere) {
     EXPECT_EQ(Linhas("SELECT DATASALDO, VALOR FROM BANCOCONTASALDO"),
               (std::vector<std::string>{"2026-03-01|0.00"}));
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 1);
+}
+
+// A CNAB file of a lot per day is checked and stored with its first day's opening balance: without a stored
+// balance that one is stored; with the account's own balance the file agrees.
+TEST_F(ImportacaoExtratoTest, SaldoDeCnabDeUmLotePorDia) {
+    Exec("UPDATE CFGCONCILIACAOBANCARIA SET VALIDARSALDO = '1'");
+    const auto arquivo = Arquivo(
+        "dias.ret", teste::Cnab240EmLotes(
+                        237, {{"05032026", 100000, 'C', {{"05032026", 1234, 'D', "105", "TARIFA", "DOC1"}}},
+                              {"06032026", 98766, 'C', {{"06032026", 50000, 'C', "201", "DEP", "DOC2"}}}}));
+    for (const bool saldoGravado : {false, true}) {
+        SCOPED_TRACE(saldoGravado);
+        Exec("DELETE FROM CONCBANCLCTO");
+        Exec("DELETE FROM BANCOCONTASALDO");
+        if (saldoGravado)
+            Exec("INSERT INTO BANCOCONTASALDO (CODIGOCONTABANCARIA, DATASALDO, VALOR) VALUES (103, "
+                 "'2026-03-01', "
+                 "1000)");
+        EXPECT_EQ(Recusa(arquivo), "aceito");
+        EXPECT_EQ(
+            Linhas("SELECT CODIGOCONTABANCARIA, DATASALDO, VALOR FROM BANCOCONTASALDO"),
+            (std::vector<std::string>{saldoGravado ? "103|2026-03-01|1000.00" : "103|2026-03-05|1000.00"}));
+        EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONCBANCLCTO"), 2);
+    }
 }
 
 // The import screen: paths only inside the data folder, a failed file fails the run, and the conference
@@ -880,6 +926,9 @@ TEST_F(ImportacaoExtratoTest, ArquivosIncompletosOuForaDoExercicioNadaGravam) {
                            "<MEMO>{}\r\n</STMTTRN>\r\n",
                            data, memo);
     };
+    // The lot of another account than the file header's.
+    auto duasContas = cnab;
+    duasContas.replace(linha(2) + 58, 12, "000000098765");
     const std::string kExercicio =
         "O período definido encontra-se fora do exercício social de 01/01/2026 a 31/12/2026 da empresa!";
     const std::vector<std::tuple<const char*, std::string, std::string>> casos{
@@ -894,6 +943,9 @@ TEST_F(ImportacaoExtratoTest, ArquivosIncompletosOuForaDoExercicioNadaGravam) {
         {"retorno-pagamentos.ret", teste::Cnab240Extrato(237, detalhes, "C", "20"),
          "Extrato inválido: linha 2: o lote é de um arquivo de retorno de cobrança ou de pagamentos"},
         {"fora-do-exercicio.ret", foraDoExercicio, kExercicio},
+        {"duas-contas.ret", duasContas,
+         "Extrato inválido: linha 2: o lote é da agência 01234 conta 000000098765, e o header de arquivo da "
+         "agência 01234 conta 000000012345: o arquivo traz mais de uma conta bancária"},
         {"aninhado.ofx", OfxDoBanco(ofxTrn("20260205", "A") + ofxTrn("20260206", "<MEMO>PIX")),
          "Extrato inválido: linha 32: marca <MEMO> aberta dentro de outra <MEMO>."},
         {"fora-do-exercicio.ofx", OfxDoBanco(ofxTrn("20260205", "A") + ofxTrn("20270102", "B")), kExercicio},

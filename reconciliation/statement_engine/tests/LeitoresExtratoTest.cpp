@@ -254,9 +254,9 @@ TEST(LeitorCnab, Cnab240PorBanco) {
         EXPECT_EQ(e.conta, "000000012345");
         EXPECT_EQ(e.digitoConta, "6");
         EXPECT_EQ(e.agencia, "01234");
-        // The last batch header gives the opening balance (Itaú: the first non-zero one).
-        EXPECT_EQ(e.saldoInicial->ToString(), c.banco == 341 ? "1000.00" : "-50.00") << c.banco;
-        EXPECT_EQ(e.inicio.ToString(), c.banco == 341 ? "01/03/2026" : "15/03/2026") << c.banco;
+        // The first batch header gives the opening balance and its day.
+        EXPECT_EQ(e.saldoInicial->ToString(), "1000.00") << c.banco;
+        EXPECT_EQ(e.inicio.ToString(), "01/03/2026") << c.banco;
         EXPECT_EQ(e.fim.ToString(), "14/03/2026") << c.banco;
         const std::size_t esperadas = c.banco == 341 ? 2 : 3;
         ASSERT_EQ(e.linhas.size(), esperadas) << c.banco;
@@ -473,6 +473,70 @@ TEST(LeitorCnab, Cnab240InteiroOuRecusado) {
     const auto e = LerExtratoCnab(arquivo, TipoArquivoExtrato::Bradesco240);
     ASSERT_EQ(e.linhas.size(), 2u);
     EXPECT_EQ(e.linhas[1].categoria, 208);
+}
+
+// A file's lines go to the account of its header: a lot of another agency or account is refused, a lot
+// that writes the same one otherwise (without its leading zeros, or not at all) is read.
+TEST(LeitorCnab, Cnab240DeUmaConta) {
+    const auto arquivo =
+        teste::Cnab240Extrato(237, {{"05032026", 1234, 'D', "105", "TARIFA PACOTE", "DOC1"}});
+    // The lot header (line 2) with `texto` at `coluna`.
+    const auto lote = [&](int coluna, std::string_view texto) {
+        auto t = arquivo;
+        t.replace(t.find('\n') + static_cast<std::size_t>(coluna), texto.size(), texto);
+        return t;
+    };
+    const std::string recusa = "Extrato inválido: linha 2: o lote é da agência ";
+    const struct {
+        const char* nome;
+        std::string texto;
+        std::string esperado; // the refusal's start, or the lines read
+    } casos[] = {
+        {"outra conta", lote(59, "000000099999"),
+         recusa + "01234 conta 000000099999, e o header de arquivo da agência 01234 conta 000000012345: o "
+                  "arquivo traz mais de uma conta bancária; importe um extrato por conta."},
+        {"outra agência", lote(53, "05678"), recusa + "05678 conta 000000012345"},
+        {"mesma conta sem zeros", lote(53, "1234 "), "1"},
+        {"conta em branco", lote(53, std::string(20, ' ')), "1"},
+        {"conta em zeros", lote(59, "000000000000"), "1"},
+    };
+    for (const auto& c : casos) {
+        try {
+            EXPECT_EQ(std::to_string(LerExtratoCnab(c.texto, TipoArquivoExtrato::Bradesco240).linhas.size()),
+                      c.esperado)
+                << c.nome;
+        } catch (const fw::ENError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.esperado, 0), 0u) << c.nome << ": " << e.what();
+        }
+    }
+}
+
+// A file of a lot per day opens with its first lot's balance and day; Itaú passes over a first lot that
+// opens at zero.
+TEST(LeitorCnab, Cnab240DeUmLotePorDia) {
+    const std::vector<teste::LoteCnab240> dias{
+        {"05032026", 0, 'C', {{"05032026", 1234, 'D', "105", "TARIFA", "DOC1"}}},
+        {"06032026", 98766, 'C', {{"06032026", 50000, 'C', "201", "DEPOSITO", "DOC2"}}},
+        {"07032026", 148766, 'D', {}},
+    };
+    auto abertura = dias;
+    abertura[0].saldoCentavos = 100000;
+    const struct {
+        int banco;
+        std::vector<teste::LoteCnab240> lotes;
+        const char* esperado; // opening balance and day
+    } casos[] = {
+        {237, abertura, "1000.00 05/03/2026"}, {748, abertura, "1000.00 05/03/2026"},
+        {341, abertura, "1000.00 05/03/2026"}, {237, dias, "0.00 05/03/2026"},
+        {341, dias, "987.66 06/03/2026"},
+    };
+    for (const auto& c : casos) {
+        const auto arquivo = teste::Cnab240EmLotes(c.banco, c.lotes);
+        const auto e = LerExtratoCnab(arquivo, IdentificarLeiauteCnab(arquivo));
+        EXPECT_EQ(fmt::format("{} {}", e.saldoInicial->ToString(), e.inicio.ToString()), c.esperado)
+            << c.banco;
+        EXPECT_EQ(e.linhas.size(), 2u) << c.banco;
+    }
 }
 
 // Descriptions end at their last letter; a file valid as UTF-8 is read as UTF-8, column by character.
