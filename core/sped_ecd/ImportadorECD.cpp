@@ -7,6 +7,7 @@
 #include "core/sped_ecd/VornImpECDRegI100.h"
 #include "core/sped_ecd/VornImpECDRegI150.h"
 #include "core/sped_ecd/VornImpECDRegI200.h"
+#include "framework/base/Arquivos.h"
 #include "framework/base/Codificacao.h"
 #include "framework/base/Erros.h"
 #include "framework/dm/TImporterFile.h"
@@ -97,12 +98,13 @@ void TImportadorECD::Importar() {
     }
     if (FConfigImpECD.mensagens && FConfigImpECD.mensagens->Quantidade(fw::TipoMensagem::Erro) > errosAntes) {
         FConfigImpECD.mensagens->AddInformacao("Ocorreram erros e alguns registros foram cancelados. " +
-                                               FConfigImpECD.Arquivo);
+                                               fw::CaminhoParaUsuario(FConfigImpECD.Arquivo));
         throw fw::ENError("Ocorreram erros e alguns registros foram cancelados.");
     }
     if (FConfigImpECD.progresso) FConfigImpECD.progresso->MostrarTexto("Finalizando gravação, aguarde...");
     if (FConfigImpECD.mensagens)
-        FConfigImpECD.mensagens->AddConfirmacao("Arquivo processado com sucesso! " + FConfigImpECD.Arquivo);
+        FConfigImpECD.mensagens->AddConfirmacao("Arquivo processado com sucesso! " +
+                                                fw::CaminhoParaUsuario(FConfigImpECD.Arquivo));
 }
 
 // A line's error ends the run: what the processors could not take stays out, and the run says so.
@@ -113,9 +115,10 @@ void TImportadorECD::TratarErro(fw::TImporterFile&) {
         throw;
     } catch (const std::exception& e) {
         if (FConfigImpECD.mensagens) {
-            FConfigImpECD.mensagens->AddErro(std::string(e.what()) + " - " + FConfigImpECD.Arquivo);
+            FConfigImpECD.mensagens->AddErro(std::string(e.what()) + " - " +
+                                             fw::CaminhoParaUsuario(FConfigImpECD.Arquivo));
             FConfigImpECD.mensagens->AddInformacao("Ocorreram erros e alguns registros foram cancelados. " +
-                                                   FConfigImpECD.Arquivo);
+                                                   fw::CaminhoParaUsuario(FConfigImpECD.Arquivo));
         }
         throw fw::ENError(e.what());
     }

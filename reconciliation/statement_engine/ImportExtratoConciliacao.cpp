@@ -1,5 +1,6 @@
 #include "reconciliation/statement_engine/ImportExtratoConciliacao.h"
 
+#include "framework/base/Arquivos.h"
 #include "framework/base/Texto.h"
 #include "framework/data/AplicacaoSemSavepointPorLinha.h"
 #include "framework/db/Conexao.h"
@@ -301,7 +302,8 @@ void TVornImportExtratoConciliacao::Mensagens(const DestinoExtrato& destino,
     if (!m.AcharNo(empresa)) m.AddConfirmacao(empresa, kRaiz, empresa);
     const auto barra = destino.arquivo.find_last_of("/\\");
     const auto noArquivo = barra == std::string::npos ? destino.arquivo : destino.arquivo.substr(barra + 1);
-    m.AddConfirmacao(destino.arquivo, empresa, noArquivo);
+    // The file as the user knows it: never a folder of the server.
+    m.AddConfirmacao(fw::CaminhoParaUsuario(destino.arquivo), empresa, noArquivo);
     m.AddInformacao(fmt::format("Quantidade de lançamentos no extrato entre {} a {}: {}", r.inicio.ToString(),
                                 r.fim.ToString(), r.lidas),
                     noArquivo);

@@ -239,6 +239,9 @@ TEST_F(ImportarECDProcessoTest, PeloProcessoEPelaLinhaDeComando) {
                 EXPECT_NE(saida.mensagens.find(texto), std::string::npos) << texto << "\n" << saida.mensagens;
             for (const auto& texto : c.ausentes)
                 EXPECT_EQ(saida.mensagens.find(texto), std::string::npos) << texto << "\n" << saida.mensagens;
+            EXPECT_EQ(saida.mensagens.find(pasta_.Caminho().string()), std::string::npos)
+                << "the file named as the user knows it, not by the server's folder\n"
+                << saida.mensagens;
             const auto lctos = Contar("LCTOCTB");
             if (c.importa) {
                 EXPECT_GT(lctos, 0);

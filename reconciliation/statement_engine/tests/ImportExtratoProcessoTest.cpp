@@ -267,7 +267,14 @@ TEST_F(ImportExtratoProcessoTest, ReimportacaoNaoDuplica) {
     for (const auto via : {Via::Processo, Via::LinhaDeComando, Via::Web}) {
         SCOPED_TRACE(static_cast<int>(via));
         Limpar();
-        ASSERT_FALSE(Rodar(via, p).falhou);
+        const auto primeira = Rodar(via, p);
+        ASSERT_FALSE(primeira.falhou) << primeira.mensagens;
+        // The file named as the user knows it: no folder of the server, the web's upload store included.
+        EXPECT_EQ(primeira.mensagens.find(std::filesystem::temp_directory_path().string()), std::string::npos)
+            << primeira.mensagens;
+        if (via != Via::Web) {
+            EXPECT_NE(primeira.mensagens.find("extrato.ofx"), std::string::npos) << primeira.mensagens;
+        }
         const auto segunda = Rodar(via, p);
         EXPECT_FALSE(segunda.falhou) << segunda.mensagens;
         EXPECT_NE(segunda.mensagens.find("Quantidade de lançamentos bancários ignorados, existentes: 3"),
