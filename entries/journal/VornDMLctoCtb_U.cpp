@@ -19,7 +19,9 @@
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -593,35 +595,65 @@ void TVornDMLctoCtb::DepoisDePostarLctoCtb() {
     if (FAtualizarDMTrans && !fw::EhHttpExe() && CDS().ChangeCount() == 0) Refresh();
     if (!FAcessoMenu) FControleEventosLctoCtb->VerificarClose();
     if (EhImportacao() && FClientOperantion == fw::EstadoDataSet::Insert) {
-        FChavesNovasImportacao.emplace(
-            static_cast<int>(InteiroDMLctoCtb(ds.FieldByName("CODIGOEMPRESA").Value())),
-            InteiroDMLctoCtb(ds.FieldByName("CHAVELCTOCTB").Value()));
+        // Only the split asks about them; a key left out is read there as any other.
+        if (GravaRateioGerencial())
+            FChavesNovasImportacao.emplace(
+                static_cast<int>(InteiroDMLctoCtb(ds.FieldByName("CODIGOEMPRESA").Value())),
+                InteiroDMLctoCtb(ds.FieldByName("CHAVELCTOCTB").Value()));
         FLinhasGravadasImportacao.clear();
     }
     ProgramadoDepoisDePostarLctoCtb();
 }
 
-TVornDMLctoCtb::LinhaGravadaLctoCtb TVornDMLctoCtb::LerLinhaGravada(const std::vector<fw::Variant>& valores) {
-    LinhaGravadaLctoCtb linha;
-    std::size_t i = 0;
-    for (const auto& campo : CDS().Fields()) {
-        if (i >= valores.size()) break;
-        const auto& v = valores[i++];
-        // Runs for every row saved over every field: the lengths tell most names apart before the text.
-        const std::string_view nome = campo.Nome();
-        if (nome == "CODIGOEMPRESA")
-            linha.empresa = static_cast<int>(InteiroDMLctoCtb(v));
-        else if (nome == "CHAVELCTOCTB")
-            linha.chave = InteiroDMLctoCtb(v);
-        else if (nome == "DATALCTOCTB" && !v.IsNull())
-            linha.data = v.AsData();
-        else if (nome == "CONTACTBDEB")
-            linha.contaDeb = InteiroDMLctoCtb(v);
-        else if (nome == "CONTACTBCRED")
-            linha.contaCred = InteiroDMLctoCtb(v);
-        else if (nome == "VALORLCTOCTB" && !v.IsNull())
-            linha.valor = v.AsDecimal();
+namespace {
+
+// The fields of a saved row the split and the checks read, in the order of PosicoesLinhaGravadaLctoCtb.
+constexpr std::array<std::string_view, 6> kCamposLinhaGravadaDMLctoCtb = {
+    "CODIGOEMPRESA", "CHAVELCTOCTB", "DATALCTOCTB", "CONTACTBDEB", "CONTACTBCRED", "VALORLCTOCTB"};
+
+} // namespace
+
+bool TVornDMLctoCtb::PosicoesLinhaGravadaValem(std::size_t quantos) {
+    if (!FPosLinhaGravada) return false;
+    const auto& campos = CDS().Fields();
+    for (std::size_t k = 0; k < kCamposLinhaGravadaDMLctoCtb.size(); ++k) {
+        const auto p = (*FPosLinhaGravada)[k];
+        if (p >= quantos || p >= campos.size() || campos[p].Nome() != kCamposLinhaGravadaDMLctoCtb[k])
+            return false;
     }
+    return true;
+}
+
+TVornDMLctoCtb::LinhaGravadaLctoCtb TVornDMLctoCtb::LerLinhaGravada(const std::vector<fw::Variant>& valores) {
+    // Runs for every row saved: the fields' places are found once and kept while the names there hold.
+    if (!PosicoesLinhaGravadaValem(valores.size())) {
+        FPosLinhaGravada.reset();
+        PosicoesLinhaGravadaLctoCtb achadas;
+        achadas.fill(SIZE_MAX);
+        const auto& campos = CDS().Fields();
+        for (std::size_t i = 0; i < campos.size() && i < valores.size(); ++i)
+            for (std::size_t k = 0; k < kCamposLinhaGravadaDMLctoCtb.size(); ++k)
+                if (campos[i].Nome() == kCamposLinhaGravadaDMLctoCtb[k]) achadas[k] = i;
+        // A row without one of them reads the others where they are, each time.
+        if (std::find(achadas.begin(), achadas.end(), SIZE_MAX) == achadas.end()) FPosLinhaGravada = achadas;
+        return LinhaGravadaDasPosicoes(valores, achadas);
+    }
+    return LinhaGravadaDasPosicoes(valores, *FPosLinhaGravada);
+}
+
+TVornDMLctoCtb::LinhaGravadaLctoCtb
+TVornDMLctoCtb::LinhaGravadaDasPosicoes(const std::vector<fw::Variant>& valores,
+                                        const PosicoesLinhaGravadaLctoCtb& posicoes) {
+    const auto valor = [&](std::size_t k) -> const fw::Variant* {
+        return posicoes[k] < valores.size() ? &valores[posicoes[k]] : nullptr;
+    };
+    LinhaGravadaLctoCtb linha;
+    if (const auto* v = valor(0)) linha.empresa = static_cast<int>(InteiroDMLctoCtb(*v));
+    if (const auto* v = valor(1)) linha.chave = InteiroDMLctoCtb(*v);
+    if (const auto* v = valor(2); v && !v->IsNull()) linha.data = v->AsData();
+    if (const auto* v = valor(3)) linha.contaDeb = InteiroDMLctoCtb(*v);
+    if (const auto* v = valor(4)) linha.contaCred = InteiroDMLctoCtb(*v);
+    if (const auto* v = valor(5); v && !v->IsNull()) linha.valor = v->AsDecimal();
     return linha;
 }
 
