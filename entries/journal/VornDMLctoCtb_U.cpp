@@ -422,8 +422,13 @@ void TVornDMLctoCtb::ConfigurarAutoValorLctoCtb(bool novaLinha) {
         escrever("DATALCTOCTB", fw::Variant(inicial.GetData()));
     if (vazio("LCTOCONCILDEB")) escrever("LCTOCONCILDEB", fw::Variant("0"));
     if (vazio("LCTOCONCILCRED")) escrever("LCTOCONCILCRED", fw::Variant("0"));
+    // One reading of the company's configuration for both of its answers: the writes in between leave the
+    // row's company as it is.
     auto& config = *FConfigEmpresaLctoCtb;
-    if (!config.GetUsaLote()) LimparNaLinhaNovaDMLctoCtb(ds.FieldByName("CODIGOLOTECTB"));
+    config.PegarConfigEmpresa(false);
+    const bool usaLote = config.Config().UsaLote;
+    const bool usaNumeroDcto = config.Config().UsaNumeroDcto;
+    if (!usaLote) LimparNaLinhaNovaDMLctoCtb(ds.FieldByName("CODIGOLOTECTB"));
     if (novaLinha) AplicarLoteLctoCtb();
     FControleEventosLctoCtb->ConfigurarAutoValorInterno(ds);
     auto& origem = ds.FieldByName("ORIGEMDADO");
@@ -431,7 +436,7 @@ void TVornDMLctoCtb::ConfigurarAutoValorLctoCtb(bool novaLinha) {
     const bool analista = !origem.IsNull() && origem.AsInt64() == 8;
     const auto nova = [this] { return Automatico() ? 1 : EhImportacao() ? 3 : FModoAnalitico ? 5 : 2; };
     if (!analista) origem.SetValue(fw::Variant(nova()));
-    if (!config.GetUsaNumeroDcto()) LimparNaLinhaNovaDMLctoCtb(ds.FieldByName("NUMERODCTO"));
+    if (!usaNumeroDcto) LimparNaLinhaNovaDMLctoCtb(ds.FieldByName("NUMERODCTO"));
     if (FControleEventosLctoCtb->EhClientDataSetInsert() && vazio("TIPOLANCAMENTO"))
         escrever("TIPOLANCAMENTO", fw::Variant("LN"));
     LimparCamposMoedaFuncional();
