@@ -268,11 +268,17 @@ fw::Variant TnChecagemLctoCtb::TipoConta(int empresa, std::int64_t conta, bool p
     // An import's post inside a caller's transaction: what its writes since the read may have changed is
     // decided by the save, which reads the account again.
     const bool rodada = postagem && importacao_ && emTransacao;
-    auto& postados = rodada ? tiposRodada_ : tiposPostados_;
     const ContaEmpresa chaveConta{empresa, conta};
     if (rodada) {
-        contasAConferir_.insert(chaveConta);
-        if (const auto it = postados.find(chaveConta); it != postados.end()) return it->second;
+        if (const auto it = tiposRodada_.find(chaveConta); it != tiposRodada_.end()) {
+            // Named once for the next save, however many of its rows name it.
+            if (it->second.gravacao != gravacaoAtual_) {
+                it->second.gravacao = gravacaoAtual_;
+                contasAConferir_.push_back(chaveConta);
+            }
+            return it->second.tipo;
+        }
+        contasAConferir_.push_back(chaveConta);
     }
     auto& lidos = sessao_.Servico<TiposContaChecagemLctoCtb>().tipos;
     auto chave = ChaveTipoContaChecagemLctoCtb(empresa, conta);
@@ -280,17 +286,21 @@ fw::Variant TnChecagemLctoCtb::TipoConta(int empresa, std::int64_t conta, bool p
     // Outside a transaction nothing read holds: an import's posts keep it until the save decides.
     const bool lembrar = postagem && importacao_ && !emTransacao;
     if (lembrar)
-        if (const auto it = postados.find(chaveConta); it != postados.end()) return it->second;
+        if (const auto it = tiposPostados_.find(chaveConta); it != tiposPostados_.end()) return it->second;
     auto tipo = sessao_.SQL().PegarValorCampo("PLANOESPEC", "TIPOCONTA",
                                               "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
                                               {fw::Variant(empresa), fw::Variant(conta)});
     if (tipo.IsNull()) return tipo;
     lidos.Guardar(con, std::move(chave), tipo);
     // Only an account that takes entries: a refused one is read again, and may be corrected meanwhile.
-    if ((lembrar || rodada) && tipo.AsInt() != kContaSinteticaChecagemLctoCtb) {
-        // Bounded: a run naming ever new accounts reads them again rather than growing without end.
-        if (postados.size() >= kMaximoTiposChecagemLctoCtb) postados.clear();
-        postados.insert_or_assign(chaveConta, tipo);
+    // Bounded: a run naming ever new accounts reads them again rather than growing without end.
+    if (tipo.AsInt() == kContaSinteticaChecagemLctoCtb) return tipo;
+    if (rodada) {
+        if (tiposRodada_.size() >= kMaximoTiposChecagemLctoCtb) tiposRodada_.clear();
+        tiposRodada_.insert_or_assign(chaveConta, TipoRodada{tipo, gravacaoAtual_});
+    } else if (lembrar) {
+        if (tiposPostados_.size() >= kMaximoTiposChecagemLctoCtb) tiposPostados_.clear();
+        tiposPostados_.insert_or_assign(chaveConta, tipo);
     }
     return tipo;
 }
@@ -307,12 +317,12 @@ void TnChecagemLctoCtb::LerTiposAConferir() {
     if (!valemLidas) tiposGravadas_.clear();
     marcaGravadas_ = marca;
     // By company, then account: one statement reads accounts of one company.
-    std::vector<ContaEmpresa> contas;
-    contas.reserve(contasAConferir_.size());
-    for (const auto& c : contasAConferir_)
-        if (!tiposGravadas_.contains(c)) contas.push_back(c);
-    contasAConferir_.clear();
+    // The accounts the posts named since the last save, each once; those named again are named anew.
+    ++gravacaoAtual_;
+    auto contas = std::exchange(contasAConferir_, {});
     std::sort(contas.begin(), contas.end());
+    contas.erase(std::unique(contas.begin(), contas.end()), contas.end());
+    std::erase_if(contas, [this](const ContaEmpresa& c) { return tiposGravadas_.contains(c); });
     auto it = contas.begin();
     while (it != contas.end()) {
         const int empresa = it->first;

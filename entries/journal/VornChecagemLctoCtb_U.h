@@ -17,7 +17,6 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -137,8 +136,14 @@ private:
     PorContaEmpresa<fw::Variant> tiposPostados_;
     // Inside a caller's transaction: the analytic accounts' types the run's posts read, and the accounts
     // the posts named since the last save, which that save reads again.
-    PorContaEmpresa<fw::Variant> tiposRodada_;
-    std::unordered_set<ContaEmpresa, HashContaEmpresa> contasAConferir_;
+    struct TipoRodada {
+        fw::Variant tipo;
+        // The save (gravacaoAtual_) the account was last named for.
+        std::uint64_t gravacao = 0;
+    };
+    PorContaEmpresa<TipoRodada> tiposRodada_;
+    std::vector<ContaEmpresa> contasAConferir_;
+    std::uint64_t gravacaoAtual_ = 1;
     // What the saves' readings found of those accounts (Null: not in the chart), while the connection's
     // mark of its reads stays `marcaGravadas_` (on SQLite across saves, elsewhere for one save).
     PorContaEmpresa<fw::Variant> tiposGravadas_;

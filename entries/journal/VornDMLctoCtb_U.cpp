@@ -192,7 +192,11 @@ fw::DeclaracaoTela DeclaracaoDMLctoCtb() {
 
 // Blank as its text: a number never is, so only a text is trimmed to tell.
 bool VazioDMLctoCtb(const fw::Variant& valor) {
-    return valor.IsNull() || (!valor.IsNumero() && fw::Trim(valor.AsString()).empty());
+    if (valor.IsNull()) return true;
+    if (valor.IsNumero()) return false;
+    // Asked several times for every row posted: a text is looked at where it is.
+    if (const auto* texto = valor.Get<std::string>()) return fw::TrimView(*texto).empty();
+    return fw::Trim(valor.AsString()).empty();
 }
 
 // A new row's empty field stays as it is: clearing it again would only run its handlers anew. An edit's
