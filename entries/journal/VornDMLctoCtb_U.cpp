@@ -416,8 +416,13 @@ void TVornDMLctoCtb::ConfigurarAutoValorLctoCtb(bool novaLinha) {
     const auto escrever = [&ds](const char* nome, fw::Variant valor) {
         ds.FieldByName(nome).SetValue(valor);
     };
+    // On a row already changed, the value it holds is not written again: that would only run the field's
+    // handlers and rules anew (twice a row on every post).
+    const auto manter = [&ds](fw::TnField& campo, const fw::Variant& valor) {
+        if (!ds.Modified() || !(campo.Value() == valor)) campo.SetValue(valor);
+    };
     if (ds.State() == fw::EstadoDataSet::Insert || ds.Modified()) {
-        escrever("CODIGOUSUARIO", fw::Variant(GetSessao().GetUsuario().codigo));
+        manter(ds.FieldByName("CODIGOUSUARIO"), fw::Variant(GetSessao().GetUsuario().codigo));
         escrever("DATAHORALCTOCTB", fw::Variant(fw::DataHora::Agora()));
     }
     // A one-day period is the day of every new entry.
@@ -439,7 +444,7 @@ void TVornDMLctoCtb::ConfigurarAutoValorLctoCtb(bool novaLinha) {
     // 8 marks an entry of the accountant's assistant: it keeps its mark, so its origin is still known.
     const bool analista = !origem.IsNull() && origem.AsInt64() == 8;
     const auto nova = [this] { return Automatico() ? 1 : EhImportacao() ? 3 : FModoAnalitico ? 5 : 2; };
-    if (!analista) origem.SetValue(fw::Variant(nova()));
+    if (!analista) manter(origem, fw::Variant(nova()));
     if (!usaNumeroDcto) LimparNaLinhaNovaDMLctoCtb(ds.FieldByName("NUMERODCTO"));
     if (FControleEventosLctoCtb->EhClientDataSetInsert() && vazio("TIPOLANCAMENTO"))
         escrever("TIPOLANCAMENTO", fw::Variant("LN"));
