@@ -316,8 +316,8 @@ void TnChecagemLctoCtb::LerTiposAConferir() {
                             tiposGravadas_.size() < kMaximoTiposChecagemLctoCtb;
     if (!valemLidas) tiposGravadas_.clear();
     marcaGravadas_ = marca;
-    // By company, then account: one statement reads accounts of one company.
-    // The accounts the posts named since the last save, each once; those named again are named anew.
+    // The accounts the posts named since the last save, each once, by company and then account: one statement
+    // reads accounts of one company. The posts after this name theirs for the next save.
     ++gravacaoAtual_;
     auto contas = std::exchange(contasAConferir_, {});
     std::sort(contas.begin(), contas.end());

@@ -122,7 +122,7 @@ private:
     // what the posts since the last save read.
     fw::Variant TipoConta(int empresa, std::int64_t conta, bool postagem);
     // The types of the accounts the posts named since the last save, read in one statement per company
-    // (a few hundred accounts at a time) into the transaction's readings and the save's own answers.
+    // (a few hundred accounts at a time) into the save's own answers.
     void LerTiposAConferir();
     // The type a save's row checks: the save's reading while the connection's reads hold, else read again.
     fw::Variant TipoContaGravada(int empresa, std::int64_t conta);
