@@ -263,48 +263,73 @@ std::string ChaveTipoContaChecagemLctoCtb(int empresa, std::int64_t conta) {
 } // namespace
 
 fw::Variant TnChecagemLctoCtb::TipoConta(int empresa, std::int64_t conta, bool postagem) {
-    auto& lidos = sessao_.Servico<TiposContaChecagemLctoCtb>().tipos;
     const auto& con = sessao_.GetConexao();
     const bool emTransacao = con.InTransaction();
     // An import's post inside a caller's transaction: what its writes since the read may have changed is
     // decided by the save, which reads the account again.
     const bool rodada = postagem && importacao_ && emTransacao;
-    auto& postados = rodada ? tiposRodada_ : tiposPostados_;
+    const ContaEmpresa chaveConta{empresa, conta};
     if (rodada) {
-        contasAConferir_.insert({empresa, conta});
-        if (const auto it = postados.find({empresa, conta}); it != postados.end()) return it->second;
+        if (const auto it = tiposRodada_.find(chaveConta); it != tiposRodada_.end()) {
+            // Named once for the next save, however many of its rows name it.
+            if (it->second.gravacao != gravacaoAtual_) {
+                it->second.gravacao = gravacaoAtual_;
+                contasAConferir_.push_back(chaveConta);
+            }
+            return it->second.tipo;
+        }
+        contasAConferir_.push_back(chaveConta);
     }
+    auto& lidos = sessao_.Servico<TiposContaChecagemLctoCtb>().tipos;
     auto chave = ChaveTipoContaChecagemLctoCtb(empresa, conta);
     if (const auto* tipo = lidos.Achar(con, chave)) return *tipo;
     // Outside a transaction nothing read holds: an import's posts keep it until the save decides.
     const bool lembrar = postagem && importacao_ && !emTransacao;
     if (lembrar)
-        if (const auto it = postados.find({empresa, conta}); it != postados.end()) return it->second;
+        if (const auto it = tiposPostados_.find(chaveConta); it != tiposPostados_.end()) return it->second;
     auto tipo = sessao_.SQL().PegarValorCampo("PLANOESPEC", "TIPOCONTA",
                                               "CODIGOEMPRESA = :pEmpresa AND CONTACTB = :pConta",
                                               {fw::Variant(empresa), fw::Variant(conta)});
     if (tipo.IsNull()) return tipo;
     lidos.Guardar(con, std::move(chave), tipo);
     // Only an account that takes entries: a refused one is read again, and may be corrected meanwhile.
-    if ((lembrar || rodada) && tipo.AsInt() != kContaSinteticaChecagemLctoCtb) {
-        // Bounded: a run naming ever new accounts reads them again rather than growing without end.
-        if (postados.size() >= kMaximoTiposChecagemLctoCtb) postados.clear();
-        postados.insert_or_assign({empresa, conta}, tipo);
+    // Bounded: a run naming ever new accounts reads them again rather than growing without end.
+    if (tipo.AsInt() == kContaSinteticaChecagemLctoCtb) return tipo;
+    if (rodada) {
+        if (tiposRodada_.size() >= kMaximoTiposChecagemLctoCtb) tiposRodada_.clear();
+        tiposRodada_.insert_or_assign(chaveConta, TipoRodada{tipo, gravacaoAtual_});
+    } else if (lembrar) {
+        if (tiposPostados_.size() >= kMaximoTiposChecagemLctoCtb) tiposPostados_.clear();
+        tiposPostados_.insert_or_assign(chaveConta, tipo);
     }
     return tipo;
 }
 
 void TnChecagemLctoCtb::LerTiposAConferir() {
-    auto& lidos = sessao_.Servico<TiposContaChecagemLctoCtb>().tipos;
     auto& con = sessao_.GetConexao();
-    const auto contas = std::move(contasAConferir_);
-    contasAConferir_.clear();
+    const auto marca = fw::MarcaLeiturasTransacao(con);
+    // A writing transaction on SQLite holds the whole database: while the connection's mark stays, what an
+    // earlier save read still holds, and only the accounts it did not read are read. Elsewhere another
+    // session may change an account between two saves: each save reads all of its accounts again.
+    const bool valemLidas = marca != 0 && marca == marcaGravadas_ &&
+                            con.GetDialeto() == fw::Dialeto::SQLite &&
+                            tiposGravadas_.size() < kMaximoTiposChecagemLctoCtb;
+    if (!valemLidas) tiposGravadas_.clear();
+    marcaGravadas_ = marca;
+    // The accounts the posts named since the last save, each once, by company and then account: one statement
+    // reads accounts of one company. The posts after this name theirs for the next save.
+    ++gravacaoAtual_;
+    auto contas = std::exchange(contasAConferir_, {});
+    std::sort(contas.begin(), contas.end());
+    contas.erase(std::unique(contas.begin(), contas.end()), contas.end());
+    std::erase_if(contas, [this](const ContaEmpresa& c) { return tiposGravadas_.contains(c); });
     auto it = contas.begin();
     while (it != contas.end()) {
         const int empresa = it->first;
         std::string sql = "SELECT CONTACTB, TIPOCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa AND "
                           "CONTACTB IN (";
         std::vector<fw::Variant> valores{fw::Variant(empresa)};
+        const auto primeira = it;
         for (;
              it != contas.end() && it->first == empresa && valores.size() <= kContasPorLeituraChecagemLctoCtb;
              ++it) {
@@ -313,13 +338,24 @@ void TnChecagemLctoCtb::LerTiposAConferir() {
             valores.emplace_back(it->second);
         }
         sql += ")";
+        // An account the statement does not return is not in the chart.
+        for (auto c = primeira; c != it; ++c)
+            tiposGravadas_.insert_or_assign(*c, fw::Variant());
         const auto rs = con.ExecuteQuery(sql, valores);
         for (std::size_t i = 0; i < rs->RecordCount(); ++i) {
             const auto tipo = rs->Valor(i, 1);
-            if (!tipo.IsNull())
-                lidos.Guardar(con, ChaveTipoContaChecagemLctoCtb(empresa, rs->Valor(i, 0).AsInt64()), tipo);
+            const auto conta = rs->Valor(i, 0).AsInt64();
+            tiposGravadas_.insert_or_assign(ContaEmpresa{empresa, conta}, tipo);
         }
     }
+}
+
+fw::Variant TnChecagemLctoCtb::TipoContaGravada(int empresa, std::int64_t conta) {
+    // The mark moves with every rollback and every statement that may change rows: then it is read again.
+    if (marcaGravadas_ != 0 && fw::MarcaLeiturasTransacao(sessao_.GetConexao()) == marcaGravadas_)
+        if (const auto it = tiposGravadas_.find({empresa, conta}); it != tiposGravadas_.end())
+            return it->second;
+    return TipoConta(empresa, conta, false);
 }
 
 namespace {
@@ -347,7 +383,7 @@ void TnChecagemLctoCtb::ConferirContasGravadas(int empresa, std::int64_t contaDe
     if (!contasAConferir_.empty()) LerTiposAConferir();
     for (const auto& [campo, conta] :
          {std::pair{"CONTACTBDEB", contaDeb}, std::pair{"CONTACTBCRED", contaCred}})
-        if (conta != 0) ExigirTipoAnaliticoChecagemLctoCtb(campo, TipoConta(empresa, conta, false));
+        if (conta != 0) ExigirTipoAnaliticoChecagemLctoCtb(campo, TipoContaGravada(empresa, conta));
 }
 
 bool TnChecagemLctoCtb::VerificarContaRateio(int empresa, std::int64_t conta, fw::Data data) {

@@ -13,10 +13,10 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -86,7 +86,9 @@ public:
     // statement, the accounts its posts named.
     void ExigirContaAnalitica(std::string_view campo, int empresa, std::int64_t conta);
     // An import's save, for each row it writes, inside its transaction: the same check of the row's sides
-    // (0: none), with nothing kept from the posts (those outside a transaction read afresh after it).
+    // (0: none), with nothing kept from the posts (those outside a transaction read afresh after it). The
+    // save's first row reads at once the accounts its posts named; on SQLite, those an earlier save of the
+    // same transaction read are not read again while no statement since may have changed them.
     void ConferirContasGravadas(int empresa, std::int64_t contaDeb, std::int64_t contaCred);
     // Whether the account needs a cost-centre split on the date.
     bool VerificarContaRateio(int empresa, std::int64_t conta, fw::Data data);
@@ -105,13 +107,25 @@ public:
     int Empresa() const;
 
 private:
+    // An account of a company.
+    using ContaEmpresa = std::pair<int, std::int64_t>;
+    struct HashContaEmpresa {
+        std::size_t operator()(const ContaEmpresa& c) const noexcept {
+            return std::hash<std::int64_t>{}(c.second) ^
+                   (static_cast<std::size_t>(c.first) * 0x9E3779B97F4A7C15u);
+        }
+    };
+    template <class Valor> using PorContaEmpresa = std::unordered_map<ContaEmpresa, Valor, HashContaEmpresa>;
+
     bool ProcurarClassifRateio(int empresa, const std::string& classificacao);
     // TIPOCONTA of the account, Null when the chart has none; `postagem`: an import's post may answer from
     // what the posts since the last save read.
     fw::Variant TipoConta(int empresa, std::int64_t conta, bool postagem);
     // The types of the accounts the posts named since the last save, read in one statement per company
-    // (a few hundred accounts at a time) into the transaction's readings.
+    // (a few hundred accounts at a time) into the save's own answers.
     void LerTiposAConferir();
+    // The type a save's row checks: the save's reading while the connection's reads hold, else read again.
+    fw::Variant TipoContaGravada(int empresa, std::int64_t conta);
 
     fw::Sessao& sessao_;
     TVornConfigEmpresaLctoCtb& config_;
@@ -119,11 +133,21 @@ private:
     bool importacao_ = false;
     bool telaConfiguravel_ = true;
     // The accounts' types an import's posts read outside a transaction, until its next save.
-    std::map<std::pair<int, std::int64_t>, fw::Variant> tiposPostados_;
+    PorContaEmpresa<fw::Variant> tiposPostados_;
     // Inside a caller's transaction: the analytic accounts' types the run's posts read, and the accounts
     // the posts named since the last save, which that save reads again.
-    std::map<std::pair<int, std::int64_t>, fw::Variant> tiposRodada_;
-    std::set<std::pair<int, std::int64_t>> contasAConferir_;
+    struct TipoRodada {
+        fw::Variant tipo;
+        // The save (gravacaoAtual_) the account was last named for.
+        std::uint64_t gravacao = 0;
+    };
+    PorContaEmpresa<TipoRodada> tiposRodada_;
+    std::vector<ContaEmpresa> contasAConferir_;
+    std::uint64_t gravacaoAtual_ = 1;
+    // What the saves' readings found of those accounts (Null: not in the chart), while the connection's
+    // mark of its reads stays `marcaGravadas_` (on SQLite across saves, elsewhere for one save).
+    PorContaEmpresa<fw::Variant> tiposGravadas_;
+    std::uint64_t marcaGravadas_ = 0;
 };
 
 // The day totals of an import: each posted row adds its value to its day's debit and credit; a day whose

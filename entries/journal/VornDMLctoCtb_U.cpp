@@ -19,7 +19,9 @@
 #include "framework/session/Sessao.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -190,7 +192,11 @@ fw::DeclaracaoTela DeclaracaoDMLctoCtb() {
 
 // Blank as its text: a number never is, so only a text is trimmed to tell.
 bool VazioDMLctoCtb(const fw::Variant& valor) {
-    return valor.IsNull() || (!valor.IsNumero() && fw::Trim(valor.AsString()).empty());
+    if (valor.IsNull()) return true;
+    if (valor.IsNumero()) return false;
+    // Asked several times for every row posted: a text is looked at where it is.
+    if (const auto* texto = valor.Get<std::string>()) return fw::TrimView(*texto).empty();
+    return fw::Trim(valor.AsString()).empty();
 }
 
 // A new row's empty field stays as it is: clearing it again would only run its handlers anew. An edit's
@@ -410,8 +416,13 @@ void TVornDMLctoCtb::ConfigurarAutoValorLctoCtb(bool novaLinha) {
     const auto escrever = [&ds](const char* nome, fw::Variant valor) {
         ds.FieldByName(nome).SetValue(valor);
     };
+    // On a row already changed, the value it holds is not written again: that would only run the field's
+    // handlers and rules anew (twice a row on every post).
+    const auto manter = [&ds](fw::TnField& campo, const fw::Variant& valor) {
+        if (!ds.Modified() || !(campo.Value() == valor)) campo.SetValue(valor);
+    };
     if (ds.State() == fw::EstadoDataSet::Insert || ds.Modified()) {
-        escrever("CODIGOUSUARIO", fw::Variant(GetSessao().GetUsuario().codigo));
+        manter(ds.FieldByName("CODIGOUSUARIO"), fw::Variant(GetSessao().GetUsuario().codigo));
         escrever("DATAHORALCTOCTB", fw::Variant(fw::DataHora::Agora()));
     }
     // A one-day period is the day of every new entry.
@@ -420,16 +431,21 @@ void TVornDMLctoCtb::ConfigurarAutoValorLctoCtb(bool novaLinha) {
         escrever("DATALCTOCTB", fw::Variant(inicial.GetData()));
     if (vazio("LCTOCONCILDEB")) escrever("LCTOCONCILDEB", fw::Variant("0"));
     if (vazio("LCTOCONCILCRED")) escrever("LCTOCONCILCRED", fw::Variant("0"));
+    // One reading of the company's configuration for both of its answers: the writes in between leave the
+    // row's company as it is.
     auto& config = *FConfigEmpresaLctoCtb;
-    if (!config.GetUsaLote()) LimparNaLinhaNovaDMLctoCtb(ds.FieldByName("CODIGOLOTECTB"));
+    config.PegarConfigEmpresa(false);
+    const bool usaLote = config.Config().UsaLote;
+    const bool usaNumeroDcto = config.Config().UsaNumeroDcto;
+    if (!usaLote) LimparNaLinhaNovaDMLctoCtb(ds.FieldByName("CODIGOLOTECTB"));
     if (novaLinha) AplicarLoteLctoCtb();
     FControleEventosLctoCtb->ConfigurarAutoValorInterno(ds);
     auto& origem = ds.FieldByName("ORIGEMDADO");
     // 8 marks an entry of the accountant's assistant: it keeps its mark, so its origin is still known.
     const bool analista = !origem.IsNull() && origem.AsInt64() == 8;
     const auto nova = [this] { return Automatico() ? 1 : EhImportacao() ? 3 : FModoAnalitico ? 5 : 2; };
-    if (!analista) origem.SetValue(fw::Variant(nova()));
-    if (!config.GetUsaNumeroDcto()) LimparNaLinhaNovaDMLctoCtb(ds.FieldByName("NUMERODCTO"));
+    if (!analista) manter(origem, fw::Variant(nova()));
+    if (!usaNumeroDcto) LimparNaLinhaNovaDMLctoCtb(ds.FieldByName("NUMERODCTO"));
     if (FControleEventosLctoCtb->EhClientDataSetInsert() && vazio("TIPOLANCAMENTO"))
         escrever("TIPOLANCAMENTO", fw::Variant("LN"));
     LimparCamposMoedaFuncional();
@@ -593,35 +609,65 @@ void TVornDMLctoCtb::DepoisDePostarLctoCtb() {
     if (FAtualizarDMTrans && !fw::EhHttpExe() && CDS().ChangeCount() == 0) Refresh();
     if (!FAcessoMenu) FControleEventosLctoCtb->VerificarClose();
     if (EhImportacao() && FClientOperantion == fw::EstadoDataSet::Insert) {
-        FChavesNovasImportacao.emplace(
-            static_cast<int>(InteiroDMLctoCtb(ds.FieldByName("CODIGOEMPRESA").Value())),
-            InteiroDMLctoCtb(ds.FieldByName("CHAVELCTOCTB").Value()));
+        // Only the split asks about them; a key left out is read there as any other.
+        if (GravaRateioGerencial())
+            FChavesNovasImportacao.emplace(
+                static_cast<int>(InteiroDMLctoCtb(ds.FieldByName("CODIGOEMPRESA").Value())),
+                InteiroDMLctoCtb(ds.FieldByName("CHAVELCTOCTB").Value()));
         FLinhasGravadasImportacao.clear();
     }
     ProgramadoDepoisDePostarLctoCtb();
 }
 
-TVornDMLctoCtb::LinhaGravadaLctoCtb TVornDMLctoCtb::LerLinhaGravada(const std::vector<fw::Variant>& valores) {
-    LinhaGravadaLctoCtb linha;
-    std::size_t i = 0;
-    for (const auto& campo : CDS().Fields()) {
-        if (i >= valores.size()) break;
-        const auto& v = valores[i++];
-        // Runs for every row saved over every field: the lengths tell most names apart before the text.
-        const std::string_view nome = campo.Nome();
-        if (nome == "CODIGOEMPRESA")
-            linha.empresa = static_cast<int>(InteiroDMLctoCtb(v));
-        else if (nome == "CHAVELCTOCTB")
-            linha.chave = InteiroDMLctoCtb(v);
-        else if (nome == "DATALCTOCTB" && !v.IsNull())
-            linha.data = v.AsData();
-        else if (nome == "CONTACTBDEB")
-            linha.contaDeb = InteiroDMLctoCtb(v);
-        else if (nome == "CONTACTBCRED")
-            linha.contaCred = InteiroDMLctoCtb(v);
-        else if (nome == "VALORLCTOCTB" && !v.IsNull())
-            linha.valor = v.AsDecimal();
+namespace {
+
+// The fields of a saved row the split and the checks read, in the order of PosicoesLinhaGravadaLctoCtb.
+constexpr std::array<std::string_view, 6> kCamposLinhaGravadaDMLctoCtb = {
+    "CODIGOEMPRESA", "CHAVELCTOCTB", "DATALCTOCTB", "CONTACTBDEB", "CONTACTBCRED", "VALORLCTOCTB"};
+
+} // namespace
+
+bool TVornDMLctoCtb::PosicoesLinhaGravadaValem(std::size_t quantos) {
+    if (!FPosLinhaGravada) return false;
+    const auto& campos = CDS().Fields();
+    for (std::size_t k = 0; k < kCamposLinhaGravadaDMLctoCtb.size(); ++k) {
+        const auto p = (*FPosLinhaGravada)[k];
+        if (p >= quantos || p >= campos.size() || campos[p].Nome() != kCamposLinhaGravadaDMLctoCtb[k])
+            return false;
     }
+    return true;
+}
+
+TVornDMLctoCtb::LinhaGravadaLctoCtb TVornDMLctoCtb::LerLinhaGravada(const std::vector<fw::Variant>& valores) {
+    // Runs for every row saved: the fields' places are found once and kept while the names there hold.
+    if (!PosicoesLinhaGravadaValem(valores.size())) {
+        FPosLinhaGravada.reset();
+        PosicoesLinhaGravadaLctoCtb achadas;
+        achadas.fill(SIZE_MAX);
+        const auto& campos = CDS().Fields();
+        for (std::size_t i = 0; i < campos.size() && i < valores.size(); ++i)
+            for (std::size_t k = 0; k < kCamposLinhaGravadaDMLctoCtb.size(); ++k)
+                if (campos[i].Nome() == kCamposLinhaGravadaDMLctoCtb[k]) achadas[k] = i;
+        // A row without one of them reads the others where they are, each time.
+        if (std::find(achadas.begin(), achadas.end(), SIZE_MAX) == achadas.end()) FPosLinhaGravada = achadas;
+        return LinhaGravadaDasPosicoes(valores, achadas);
+    }
+    return LinhaGravadaDasPosicoes(valores, *FPosLinhaGravada);
+}
+
+TVornDMLctoCtb::LinhaGravadaLctoCtb
+TVornDMLctoCtb::LinhaGravadaDasPosicoes(const std::vector<fw::Variant>& valores,
+                                        const PosicoesLinhaGravadaLctoCtb& posicoes) {
+    const auto valor = [&](std::size_t k) -> const fw::Variant* {
+        return posicoes[k] < valores.size() ? &valores[posicoes[k]] : nullptr;
+    };
+    LinhaGravadaLctoCtb linha;
+    if (const auto* v = valor(0)) linha.empresa = static_cast<int>(InteiroDMLctoCtb(*v));
+    if (const auto* v = valor(1)) linha.chave = InteiroDMLctoCtb(*v);
+    if (const auto* v = valor(2); v && !v->IsNull()) linha.data = v->AsData();
+    if (const auto* v = valor(3)) linha.contaDeb = InteiroDMLctoCtb(*v);
+    if (const auto* v = valor(4)) linha.contaCred = InteiroDMLctoCtb(*v);
+    if (const auto* v = valor(5); v && !v->IsNull()) linha.valor = v->AsDecimal();
     return linha;
 }
 

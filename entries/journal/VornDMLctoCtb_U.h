@@ -21,6 +21,7 @@
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -193,6 +194,11 @@ private:
         fw::Decimal valor;
     };
     LinhaGravadaLctoCtb LerLinhaGravada(const std::vector<fw::Variant>& valores);
+    // The places of the saved row's fields (company, key, date, debit, credit, value) among the dataset's.
+    using PosicoesLinhaGravadaLctoCtb = std::array<std::size_t, 6>;
+    bool PosicoesLinhaGravadaValem(std::size_t quantos);
+    static LinhaGravadaLctoCtb LinhaGravadaDasPosicoes(const std::vector<fw::Variant>& valores,
+                                                       const PosicoesLinhaGravadaLctoCtb& posicoes);
     bool GravaRateioGerencial();
     bool GravaAtividades();
     void GravarRateioGerencial(const LinhaGravadaLctoCtb& nova,
@@ -224,6 +230,8 @@ private:
     std::set<std::pair<int, std::int64_t>> FChavesNovasImportacao;
     std::map<std::pair<int, std::int64_t>, bool> FLinhasGravadasImportacao;
     std::uint64_t FMarcaLinhasGravadasImportacao = 0;
+    // Where the saved row's fields were last found; none until a row has them all.
+    std::optional<PosicoesLinhaGravadaLctoCtb> FPosLinhaGravada;
     bool FAcessoMenu = true;
     bool FAtualizarDMTrans = false;
     bool FModoAnalitico = false;

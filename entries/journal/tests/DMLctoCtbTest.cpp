@@ -484,6 +484,43 @@ TEST_F(DMLctoCtbGravacaoTest, ImportacaoNaTransacaoConfereContasNaGravacao) {
     fw::DestruirDMDefinitivo(dm);
 }
 
+// On SQLite a save of an import in a caller's transaction does not read again the accounts an earlier save
+// read while no statement since may have changed them; after a write it reads them, and an account made
+// synthetic there still refuses that save, which writes nothing.
+TEST_F(DMLctoCtbGravacaoTest, ImportacaoNaTransacaoNaoReleContasDeOutraGravacao) {
+    auto dm = fw::CriarDMNovo(fw::PegarNomeClasseLctoCtb());
+    auto& lcto = dynamic_cast<TVornDMLctoCtb&>(*dm);
+    lcto.SetImportacao(true);
+    lcto.Abrir();
+    auto& ds = lcto.CDS();
+    const auto salvar = [&](int deb, int cred) {
+        PostarImportados(ds, 3, [=](int) { return std::pair{deb, cred}; });
+        lcto.Salvar();
+    };
+    fw::Transacao importacao(con);
+    // The first save also reads the tables' columns.
+    salvar(11, 12);
+    {
+        RastroSQLite rastro(con);
+        salvar(11, 12);
+        salvar(12, 11);
+        if (rastro.Ativo())
+            EXPECT_EQ(rastro.Vezes("SELECT CONTACTB, TIPOCONTA FROM PLANOESPEC "), 1u) << rastro.Resumo();
+    }
+    EXPECT_EQ(Lancamentos(), 9);
+    con.ExecuteDirect("UPDATE PLANOESPEC SET TIPOCONTA = 1 WHERE CODIGOEMPRESA = 1 AND CONTACTB = 12");
+    try {
+        salvar(11, 12);
+        ADD_FAILURE() << "saved";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(fw::msg::VornSTipoContaInvalidaCred), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(Lancamentos(), 9) << "nothing of the refused save";
+    importacao.Confirmar();
+    fw::DestruirDMDefinitivo(dm);
+}
+
 // An import posting outside a transaction takes its keys a block at a time, and no key twice: beside a
 // screen drawing from the same sequence, nor after a save of it that a transaction undid (whose rows, drawn
 // there, go with the next save).
