@@ -88,6 +88,13 @@ void SomarNacionalLoteSaldoCtb(fw::Conexao& con, const std::vector<fw::Variant>&
         AgruparLoteSaldoCtb(con, mensal, valores, dias);
 }
 
+bool TemMoedaLoteSaldoCtb(fw::Conexao& con, const std::vector<fw::Variant>& valores,
+                          const std::pair<fw::Data, fw::Data>& dias) {
+    return con.ExecuteQuery(SqlLoteSaldoCtbTemMoeda(con.GetDialeto()),
+                            {valores[0], dias.first, dias.second, valores[1], valores[2]})
+               ->RecordCount() > 0;
+}
+
 } // namespace
 
 LoteSaldoCtb::LoteSaldoCtb(fw::Conexao& con, int codigoEmpresa, std::int64_t primeiraChave,
@@ -150,7 +157,8 @@ void LoteSaldoCtb::Concluir() {
     DiasLoteSaldoCtb dias;
     if (!datas->Valor(0, 0).IsNull()) dias.emplace(datas->Valor(0, 0).AsData(), datas->Valor(0, 1).AsData());
     SomarNacionalLoteSaldoCtb(con_, valores, dias);
-    if (con_.ExecuteQuery(SqlLoteSaldoCtbTemMoeda(dialeto), valores)->RecordCount() > 0)
+    // An entry without a date counts in no table: a range without dated entries has nothing in a currency.
+    if (dias && TemMoedaLoteSaldoCtb(con_, valores, *dias))
         for (const auto& sql : ComandosLoteSaldoCtbMoeda(dialeto))
             con_.ExecuteDirect(sql, valores);
     MarcarSaldoCtbMensalHistDefasado(con_, empresa_);

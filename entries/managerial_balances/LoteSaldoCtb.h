@@ -74,7 +74,7 @@ std::string NoLoteAbertoSaldoCtb(const std::string& linha);
 inline constexpr const char* kConfigLoteSaldoCtb = "vorn.saldoctb_lote";
 
 // The daily and the monthly national tables; the currency tables run only when SqlLoteSaldoCtbTemMoeda finds
-// a row.
+// a row (:pEmpresa, the range's first and last day :pDe and :pAte, its keys :pInicio and :pFim).
 std::vector<ComandoLoteSaldoCtb> ComandosLoteSaldoCtb(fw::Dialeto dialeto);
 std::vector<std::string> ComandosLoteSaldoCtbMoeda(fw::Dialeto dialeto);
 std::string SqlLoteSaldoCtbTemMoeda(fw::Dialeto dialeto);

@@ -797,10 +797,15 @@ std::vector<std::string> ComandosLoteSaldoCtbMoeda(fw::Dialeto dialeto) {
 }
 
 std::string SqlLoteSaldoCtbTemMoeda(fw::Dialeto dialeto) {
-    // Through the partial index of the entries in a currency: a company without them costs one probe.
-    return fmt::format("SELECT 1 FROM LCTOCTB{} WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOMOEDA <> 0 AND "
-                       "CHAVELCTOCTB BETWEEN :pInicio AND :pFim LIMIT 1",
-                       dialeto == fw::Dialeto::SQLite ? " INDEXED BY IX_LCTOCTB_MOEDA" : "");
+    // Through the partial index of the entries in a currency, over the range's days: a company without them
+    // costs one probe. SQLite is told the index; PostgreSQL, which has no statistics of the rows the bulk
+    // write has just added, took the primary key's range instead and read every entry of it, so the key's
+    // range is kept out of that index (+ 0) and only checked on the rows the partial index gives.
+    const bool lite = dialeto == fw::Dialeto::SQLite;
+    return fmt::format(
+        "SELECT 1 FROM LCTOCTB{} WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOMOEDA <> 0 AND "
+        "DATALCTOCTB BETWEEN :pDe AND :pAte AND CHAVELCTOCTB{} BETWEEN :pInicio AND :pFim LIMIT 1",
+        lite ? " INDEXED BY IX_LCTOCTB_MOEDA" : "", lite ? "" : " + 0");
 }
 
 } // namespace vorn

@@ -11,6 +11,7 @@
 #include "framework/base/Decimal.h"
 #include "framework/data/UsosReferencia.h"
 #include "framework/db/ErroBanco.h"
+#include "framework/db/EscapesSQL.h"
 #include "framework/db/Esquema.h"
 #include "framework/db/RowSet.h"
 #include "tests/support/BancoTeste.h"
@@ -26,6 +27,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -535,6 +537,57 @@ TEST_F(SaldoCtbGatilhosTest, LoteSoTiraDoCaminhoPorLinhaAsSuasChaves) {
     Recalcular(1);
     Recalcular(2);
     EXPECT_EQ(Todas(), gravado);
+}
+
+// A bulk write looks for entries in a currency among its range's keys through their partial index, not by
+// reading every entry it has just added (PostgreSQL has no statistics of them yet, and took the primary
+// key's range for it), and finds exactly those of its range.
+TEST_F(SaldoCtbGatilhosTest, LoteProcuraMoedaPeloIndiceDasEntradasEmMoeda) {
+    struct Caso {
+        const char* nome;
+        std::optional<int> chaveEmMoeda; // an entry in a currency on the range's days
+        bool achada;
+    };
+    const Caso casos[] = {{"no entry in a currency", std::nullopt, false},
+                          {"one among the range's keys", 3'000, true},
+                          {"one of the company outside the range", 9'000, false}};
+    const auto lite = con->GetDialeto() == fw::Dialeto::SQLite;
+    const auto sql = SqlLoteSaldoCtbTemMoeda(con->GetDialeto());
+    const std::vector<fw::Variant> valores{1, Data{2024, 6, 1}, Data{2024, 6, 28}, 1LL, 4'000LL};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        // Left without concluding: the savepoint and the transaction take it all back.
+        fw::Transacao t(*con);
+        LoteSaldoCtb lote(*con, 1, 1, 4'000);
+        InserirMuitas(1, 1, 2'000);
+        InserirMuitas(1, 2'001, 2'000);
+        if (c.chaveEmMoeda && *c.chaveEmMoeda <= 4'000)
+            Exec("UPDATE LCTOCTB SET CODIGOMOEDA = 2, VALORLCTOMOEDA = 1 WHERE CODIGOEMPRESA = 1 AND "
+                 "CHAVELCTOCTB = :pChave",
+                 {*c.chaveEmMoeda});
+        else if (c.chaveEmMoeda)
+            Inserir({.chave = *c.chaveEmMoeda,
+                     .data = {2024, 6, 3},
+                     .deb = 10,
+                     .moeda = 2,
+                     .valor = "1",
+                     .valorMoeda = "1"});
+        EXPECT_EQ(con->ExecuteQuery(sql, valores)->RecordCount() > 0, c.achada);
+        const auto plano = con->ExecuteQuery(
+            (lite ? "EXPLAIN QUERY PLAN " : "EXPLAIN (ANALYZE, COSTS OFF, TIMING OFF, SUMMARY OFF) ") + sql,
+            valores);
+        std::string texto;
+        for (std::size_t i = 0; i < plano->RecordCount(); ++i)
+            texto += plano->Valor(i, lite ? 3 : 0).AsString() + "\n";
+        EXPECT_NE(fw::MaiusculasAscii(texto).find("IX_LCTOCTB_MOEDA"), std::string::npos) << texto;
+        // It reads the entries in a currency of those days (the one outside the range), none of the 4,000.
+        const std::regex lidas(R"(Rows Removed by Filter: (\d+))");
+        std::size_t descartadas = 0;
+        for (auto m = std::sregex_iterator(texto.begin(), texto.end(), lidas); m != std::sregex_iterator();
+             ++m)
+            descartadas += std::stoul((*m)[1].str());
+        EXPECT_LE(descartadas, 1U) << texto;
+    }
 }
 
 // A bulk write extended to the keys after its range: an entry up to the new last key waits for the end of
