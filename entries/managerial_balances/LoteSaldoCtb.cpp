@@ -5,6 +5,7 @@
 #include "framework/base/Data.h"
 #include "framework/base/Variant.h"
 #include "framework/db/ErroBanco.h"
+#include "framework/db/MarcaLeituras.h"
 #include "framework/db/RowSet.h"
 
 #include <fmt/format.h>
@@ -169,6 +170,10 @@ void LoteSaldoCtb::Concluir() {
     transacao_.Confirmar();
     concluido_ = true;
 }
+
+// The open bulk writes' ranges are the connection's own bookkeeping: widening one at every chunk of a load
+// leaves what the connection read (accounts, histories, links) as it was.
+static const fw::RegistrarEscritaSemMudarLeituras escritaSaldoCtbLote{"SALDOCTBLOTE"};
 
 std::string NoLoteAbertoSaldoCtb(const std::string& linha) {
     return fmt::format("EXISTS (SELECT 1 FROM SALDOCTBLOTE B WHERE B.CODIGOEMPRESA = {0}.CODIGOEMPRESA AND "

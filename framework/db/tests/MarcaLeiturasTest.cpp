@@ -1,5 +1,5 @@
-// Which statements move a connection's read mark: everything but queries, plain INSERTs and draws of the
-// connection's sequences, whatever the letters' case and wherever an upsert's clause stands.
+// Which statements move a connection's read mark: everything but queries, plain INSERTs and writes of the
+// connections' bookkeeping tables, whatever the letters' case and wherever an upsert's clause stands.
 
 #include "framework/db/MarcaLeituras.h"
 
@@ -9,6 +9,8 @@
 
 namespace fw {
 namespace {
+
+const RegistrarEscritaSemMudarLeituras escritaTesteMarcaLeituras{"TESTE_CONTROLE_MARCA"};
 
 struct CasoMarcaLeituras {
     std::string sql;
@@ -41,6 +43,15 @@ TEST(MarcaLeiturasTest, SoOQuePodeMudarLinhasMoveAMarca) {
         {"   ", false},
         {"INSERT", false},
         {"INSERT INTO T VALUES (1) O", false},
+        // A bookkeeping table's writes, by its whole name only.
+        {"UPDATE TESTE_CONTROLE_MARCA SET A = 1 WHERE B = 2", false},
+        {"update teste_controle_marca set a = 1", false},
+        {"DELETE FROM TESTE_CONTROLE_MARCA WHERE A = 1", false},
+        {"INSERT INTO TESTE_CONTROLE_MARCA (A) VALUES (1) ON CONFLICT (A) DO UPDATE SET A = 2", false},
+        {"INSERT OR REPLACE INTO TESTE_CONTROLE_MARCA(A) VALUES (1)", false},
+        {"UPDATE TESTE_CONTROLE_MARCA_2 SET A = 1", true},
+        {"DELETE FROM T WHERE A IN (SELECT A FROM TESTE_CONTROLE_MARCA)", true},
+        {"INSERT INTO T (A) SELECT A FROM TESTE_CONTROLE_MARCA ON CONFLICT DO NOTHING", true},
     };
     for (const auto& caso : casos) {
         const MarcaLeituras marca;

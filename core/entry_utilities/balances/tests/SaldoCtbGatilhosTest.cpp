@@ -13,6 +13,7 @@
 #include "framework/db/ErroBanco.h"
 #include "framework/db/EscapesSQL.h"
 #include "framework/db/Esquema.h"
+#include "framework/db/LeiturasTransacao.h"
 #include "framework/db/RowSet.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/SaldosCtbTeste.h"
@@ -598,7 +599,10 @@ TEST_F(SaldoCtbGatilhosTest, LoteEstendidoContaAsChavesSeguintesUmaVez) {
         fw::Transacao t(*con);
         LoteSaldoCtb lote(*con, 1, 10, 19);
         Inserir({.chave = 10, .data = d, .deb = 10, .cred = 20, .valor = "1"});
+        // Widening the range is the bulk write's own bookkeeping: what the connection read still holds.
+        const auto marca = fw::MarcaLeiturasTransacao(*con);
         lote.Estender(29);
+        EXPECT_EQ(fw::MarcaLeiturasTransacao(*con), marca);
         Inserir({.chave = 25, .data = d, .deb = 20, .cred = 30, .valor = "2"});
         Inserir({.chave = 30, .data = d, .deb = 30, .cred = 10, .valor = "4"});
         EXPECT_EQ(EstadoGravado("SALDOCTB"),
