@@ -10,6 +10,7 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Comando.h"
 #include "framework/db/Conexao.h"
+#include "framework/db/EstatisticasPlanejador.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
@@ -376,6 +377,9 @@ ContasGravadasECD GravarContasArquivoECD(fw::Sessao& sessao, int empresa, int es
         c.operacao = OperacaoContaECD::Nenhuma;
         ++gravadas.incluidas;
     }
+    // The import's steps right after read the chart by its accounts: PostgreSQL plans them on the rows it
+    // counted, none for a young chart.
+    fw::EstatisticasPlanejador(con, "PLANOESPEC").Escritas(static_cast<std::int64_t>(gravadas.incluidas));
     transacao.Confirmar();
     contas = std::move(novas);
     return gravadas;

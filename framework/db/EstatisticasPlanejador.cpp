@@ -1,4 +1,4 @@
-#include "reconciliation/statement_engine/EstatisticasPlanejador.h"
+#include "framework/db/EstatisticasPlanejador.h"
 
 #include "framework/db/Conexao.h"
 #include "framework/db/RowSet.h"
@@ -7,10 +7,10 @@
 
 #include <string>
 
-namespace vorn {
+namespace fw {
 
-EstatisticasPlanejador::EstatisticasPlanejador(fw::Conexao& con, const char* tabela)
-    : con_(con), tabela_(tabela), pg_(con.GetDialeto() == fw::Dialeto::PostgreSQL) {
+EstatisticasPlanejador::EstatisticasPlanejador(Conexao& con, const char* tabela)
+    : con_(con), tabela_(tabela), pg_(con.GetDialeto() == Dialeto::PostgreSQL) {
     if (pg_) contadas_ = LinhasContadas();
 }
 
@@ -30,8 +30,8 @@ void EstatisticasPlanejador::Escritas(std::int64_t linhas) {
 std::int64_t EstatisticasPlanejador::LinhasContadas() {
     const auto rs = con_.ExecuteQuery(
         "SELECT CAST(GREATEST(reltuples, 0) AS BIGINT) FROM pg_class WHERE oid = to_regclass(:pTabela)",
-        {fw::Variant(std::string(tabela_))});
+        {Variant(std::string(tabela_))});
     return rs->RecordCount() == 0 || rs->Valor(0, 0).IsNull() ? 0 : rs->Valor(0, 0).AsInt64();
 }
 
-} // namespace vorn
+} // namespace fw

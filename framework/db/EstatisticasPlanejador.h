@@ -8,15 +8,13 @@
 #include <cstdint>
 
 namespace fw {
-class Conexao;
-}
 
-namespace vorn {
+class Conexao;
 
 class EstatisticasPlanejador {
 public:
     // `tabela` is one of our own table names, never outside text.
-    EstatisticasPlanejador(fw::Conexao& con, const char* tabela);
+    EstatisticasPlanejador(Conexao& con, const char* tabela);
 
     // `linhas` more rows written by the run.
     void Escritas(std::int64_t linhas);
@@ -24,11 +22,11 @@ public:
 private:
     std::int64_t LinhasContadas();
 
-    fw::Conexao& con_;
+    Conexao& con_;
     const char* tabela_;
     bool pg_;
     std::int64_t contadas_ = 0;
     std::int64_t escritas_ = 0;
 };
 
-} // namespace vorn
+} // namespace fw

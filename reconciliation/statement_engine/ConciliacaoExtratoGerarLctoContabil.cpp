@@ -12,6 +12,7 @@
 #include "framework/data/TnField.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/ErroBanco.h"
+#include "framework/db/EstatisticasPlanejador.h"
 #include "framework/db/RowSet.h"
 #include "framework/dm/Instancias.h"
 #include "framework/dm/TnDMClientDataSet.h"
@@ -20,7 +21,6 @@
 #include "framework/session/Sessao.h"
 #include "reconciliation/open_finance_cards/VornOpenFinanceApiSQL_U.h"
 #include "reconciliation/statement_engine/ContasFornecedorExtrato.h"
-#include "reconciliation/statement_engine/EstatisticasPlanejador.h"
 #include "reconciliation/statement_engine/FuncoesConciliacaoBancaria.h"
 #include "reconciliation/statement_engine/ServicoConciliacaoExtrato.h"
 
@@ -291,7 +291,7 @@ ConciliacaoExtratoGerarLctoContabil& ConciliacaoExtratoGerarLctoContabil::Execut
         }
         // Each entry's flag is then set by its key: planned on a count taken before these entries, the
         // key's index could lose to one on the company alone.
-        EstatisticasPlanejador(con, "LCTOCTB").Escritas(static_cast<std::int64_t>(gerados.size()));
+        fw::EstatisticasPlanejador(con, "LCTOCTB").Escritas(static_cast<std::int64_t>(gerados.size()));
         if (conciliarLcto_)
             Conciliar(gerados);
         else

@@ -1,8 +1,8 @@
 #include "reconciliation/statement_engine/DuplicarRelacConciliacao.h"
 
 #include "framework/db/Conexao.h"
+#include "framework/db/EstatisticasPlanejador.h"
 #include "framework/db/RowSet.h"
-#include "reconciliation/statement_engine/EstatisticasPlanejador.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -153,7 +153,7 @@ std::vector<ContagemDuplicacao> DuplicarRelacConciliacao::Executar(const Paramet
     const int raiz =
         msgs.MsgTree(fw::TipoMensagem::Informacao2, fmt::format("Registros Duplicados {}:", Rotina()), pai);
     // The copy writes many times the rows the table held.
-    EstatisticasPlanejador estatisticas(con_, Tabela(tipo_).tabela);
+    fw::EstatisticasPlanejador estatisticas(con_, Tabela(tipo_).tabela);
     for (const auto& d : p.destinos) {
         const int no = msgs.MsgTree(fw::TipoMensagem::Informacao2,
                                     fmt::format("Empresa Destino: {} - {}", d.empresa, d.nome), raiz);

@@ -243,6 +243,12 @@ TEST_F(ContasArquivoECDTest, GravaContasNovasComPlanoAnterior) {
         }
         const auto gravadas = GravarContasArquivoECD(sessao, 1, 1, Data(2023, 12, 31), contas);
         EXPECT_EQ(gravadas.incluidas, 2u);
+        if (con.GetDialeto() == fw::Dialeto::PostgreSQL) {
+            EXPECT_GE(Contar("SELECT CAST(reltuples AS BIGINT) FROM pg_class WHERE oid = "
+                             "to_regclass('planoespec')"),
+                      Contar("SELECT COUNT(*) FROM PLANOESPEC"))
+                << "the planner counts the chart the import's next steps read";
+        }
         EXPECT_EQ(gravadas.atualizadas, 1u);
         EXPECT_EQ(gravadas.avisos, (std::vector<std::string>{"Conta 14 importada com informações "
                                                              "faltantes do plano anterior. Verifique.",
