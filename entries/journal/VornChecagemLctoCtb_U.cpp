@@ -14,6 +14,7 @@
 #include "framework/data/TnClientDataSet.h"
 #include "framework/db/Conexao.h"
 #include "framework/db/LeiturasTransacao.h"
+#include "framework/db/ListaParametros.h"
 #include "framework/db/RotinasSQL.h"
 #include "framework/db/RowSet.h"
 #include "framework/messages/Excecoes.h"
@@ -326,18 +327,15 @@ void TnChecagemLctoCtb::LerTiposAConferir() {
     auto it = contas.begin();
     while (it != contas.end()) {
         const int empresa = it->first;
-        std::string sql = "SELECT CONTACTB, TIPOCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa AND "
-                          "CONTACTB IN (";
-        std::vector<fw::Variant> valores{fw::Variant(empresa)};
         const auto primeira = it;
-        for (;
-             it != contas.end() && it->first == empresa && valores.size() <= kContasPorLeituraChecagemLctoCtb;
-             ++it) {
-            // Only the placeholders are written into the text: every account is a bound value.
-            sql += fmt::format("{}:pConta{}", valores.size() > 1 ? ", " : "", valores.size());
-            valores.emplace_back(it->second);
-        }
-        sql += ")";
+        std::vector<std::int64_t> daEmpresa;
+        for (; it != contas.end() && it->first == empresa &&
+               daEmpresa.size() < kContasPorLeituraChecagemLctoCtb;
+             ++it)
+            daEmpresa.push_back(it->second);
+        std::vector<fw::Variant> valores{fw::Variant(empresa)};
+        const auto sql = "SELECT CONTACTB, TIPOCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa AND " +
+                         fw::CondicaoNaLista("CONTACTB", "pConta", daEmpresa, valores);
         // An account the statement does not return is not in the chart.
         for (auto c = primeira; c != it; ++c)
             tiposGravadas_.insert_or_assign(*c, fw::Variant());

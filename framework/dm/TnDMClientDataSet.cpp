@@ -8,6 +8,7 @@
 #include "framework/base/Json.h"
 #include "framework/base/Texto.h"
 #include "framework/data/TnFieldMapper.h"
+#include "framework/db/ListaParametros.h"
 #include "framework/db/LiteraisSQL.h"
 #include "framework/db/OrdemTexto.h"
 #include "framework/db/RotinasSQL.h"
@@ -45,18 +46,6 @@ std::string Juntar(const std::vector<std::string>& nomes) {
 
 // The column that tells whose company a row is (the company register's own key too).
 constexpr std::string_view kCampoEmpresaTela = "CODIGOEMPRESA";
-
-// "coluna IN (:pVornEmpresa0, ...)" with the codes added to `valores`; "1 = 0" for a user without any.
-std::string CondicaoEmpresasTela(std::string_view coluna, const std::set<std::int64_t>& empresas,
-                                 std::vector<Variant>& valores) {
-    if (empresas.empty()) return "1 = 0";
-    std::string lista;
-    for (const auto codigo : empresas) {
-        lista += fmt::format("{}:pVornEmpresa{}", lista.empty() ? "" : ", ", valores.size());
-        valores.push_back(Variant(codigo));
-    }
-    return fmt::format("{} IN ({})", coluna, lista);
-}
 
 // True when a page's rows go in the key's order, ascending: its order (asked, else declared) names the
 // key's first fields in turn, and the key completes it.
@@ -709,18 +698,18 @@ void TnDMClientDataSet::FetchRegistros(const std::string& filtro, std::string_vi
     for (const auto& coluna : empresas ? CamposEmpresa() : std::vector<std::string>{}) {
         const auto* declarado = CampoDeclaradoTela(declaracao_, coluna);
         if (declarado && declarado->daTabela && declaracao_.sql.empty())
-            condicao +=
-                fmt::format("{}({})", condicao.empty() ? "" : " AND ",
-                            CondicaoEmpresasTela(fmt::format("{}.{}", AliasDaTela(declaracao_), coluna),
-                                                 *empresas, todos));
+            condicao += fmt::format("{}({})", condicao.empty() ? "" : " AND ",
+                                    CondicaoNaLista(fmt::format("{}.{}", AliasDaTela(declaracao_), coluna),
+                                                    "pVornEmpresa", *empresas, todos));
         else
             envolvidas.push_back(coluna);
     }
     auto sql = InserirSelecao(SqlDaTela(declaracao_), condicao);
     std::string fora;
     for (const auto& coluna : envolvidas)
-        fora += fmt::format("{}{}", fora.empty() ? "" : " AND ",
-                            CondicaoEmpresasTela(fmt::format("VORNEMPRESAS.{}", coluna), *empresas, todos));
+        fora += fmt::format(
+            "{}{}", fora.empty() ? "" : " AND ",
+            CondicaoNaLista(fmt::format("VORNEMPRESAS.{}", coluna), "pVornEmpresa", *empresas, todos));
     const auto comEmpresas = [&](std::string consulta) {
         return fora.empty() ? consulta
                             : fmt::format("SELECT * FROM ({}) VORNEMPRESAS WHERE {}", consulta, fora);
