@@ -91,7 +91,9 @@ export function registrarTestesAnalitico({ teste, verificar, url, senha, fotos }
 export function registrarTestesParticipantes({ teste, verificar, url, senha }) {
   teste('the current entry\'s participants open in a tab of their own', async (page) => {
     await abrirJanelaPrincipal(page, url, senha);
-    // The main window may read its menu again as it opens, which closes a menu open on the old bar.
+    // On the office's entries, whatever an earlier step left selected: a screen of a company asks for one
+    // first when none is selected. The selection's end waits for the menu read again.
+    await selecionarEmpresa(page, 1);
     await abrirPeloCaminhoDoMenu(page, 'Movimentos', [], 'actTVornDMLctoCtb');
     const tela = page.locator('section.vista-tela[data-classe="TVornDMLctoCtb"]');
     await tela.waitFor();
