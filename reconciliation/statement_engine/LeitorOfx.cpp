@@ -3,6 +3,7 @@
 #include "framework/base/Codificacao.h"
 #include "framework/base/Erros.h"
 #include "framework/base/Texto.h"
+#include "framework/db/LiteraisSQL.h"
 #include "reconciliation/statement_engine/ValoresExtrato.h"
 
 #include <fmt/format.h>
@@ -244,6 +245,7 @@ public:
     explicit LeitorDocumento(ExtratoBancario& extrato) : extrato_(extrato) {}
 
     void Ler(const pugi::xml_node& raiz) {
+        ExigirExtrato(raiz);
         Percorrer(raiz);
         // Bank 748 writes its cooperative's three digits before the account number.
         if (extrato_.banco == "748" && extrato_.conta.size() > 3) extrato_.conta.erase(0, 3);
@@ -251,6 +253,22 @@ public:
 
 private:
     static std::string Texto(const pugi::xml_node& n) { return n.text().get(); }
+
+    // The bank's answer of an error (a session expired, an account refused) carries no statement: it is
+    // refused as the bank put it, not read as a statement of no account.
+    static void ExigirExtrato(const pugi::xml_node& raiz) {
+        if (raiz.select_node("//STMTRS") || raiz.select_node("//CCSTMTRS")) return;
+        for (const auto& item : raiz.select_nodes("//STATUS")) {
+            const auto status = item.node();
+            if (fw::Trim(Texto(status.child("SEVERITY"))) != "ERROR") continue;
+            const auto mensagem = fw::Trim(Texto(status.child("MESSAGE")));
+            const auto codigo = fw::Trim(Texto(status.child("CODE")));
+            RecusarOfx(fmt::format(
+                "o arquivo é uma resposta de erro do banco{}{}, sem extrato.",
+                mensagem.empty() ? "" : fmt::format(" (\"{}\")", fw::TrechoParaMensagem(mensagem)),
+                codigo.empty() ? "" : fmt::format(", código {}", fw::TrechoParaMensagem(codigo))));
+        }
+    }
     static std::string Digitos(const std::string& t) {
         std::string s;
         for (const char c : fw::Trim(t))

@@ -218,6 +218,13 @@ TEST(LeitorOfx, ArquivosHostisRecusados) {
         {"<OFX></OFX><OFX>", "Extrato inválido: marca <OFX> depois do fim do extrato."},
         {"<OFX>texto solto<BANKID>1</OFX>", "Extrato inválido: texto fora de uma marca"},
         {"<OFX></STMTTRN></OFX>", "Extrato inválido: marca </STMTTRN> sem a abertura correspondente."},
+        // A bank's answer of an error, as its server writes it when the download's session has expired.
+        {"OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>15500"
+         "<SEVERITY>ERROR<MESSAGE>Sessao expirada</STATUS><DTSERVER>20260331<LANGUAGE>POR</SONRS>"
+         "</SIGNONMSGSRSV1></OFX>",
+         "Extrato inválido: o arquivo é uma resposta de erro do banco (\"Sessao expirada\"), código 15500, "
+         "sem "
+         "extrato."},
     };
     for (const auto& [texto, esperado] : casos) {
         try {
