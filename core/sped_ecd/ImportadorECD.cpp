@@ -81,6 +81,13 @@ void TImportadorECD::Importar() {
             lancamentos = std::make_unique<TVornImpECDRegI200>(motor, FConfigImpECD);
     }
     motor.Execute();
+    if (lancamentos) {
+        try {
+            lancamentos->ConferirPartidas();
+        } catch (...) {
+            TratarErro(motor);
+        }
+    }
     if (!bloco0->BlocoZeroEncerrado()) {
         try {
             throw fw::ENError("O arquivo não tem o registro 0990 (encerramento do bloco 0): não é um arquivo "

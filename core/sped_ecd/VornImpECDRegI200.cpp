@@ -5,6 +5,8 @@
 #include "framework/base/Texto.h"
 #include "framework/db/RotinasSQL.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 
 namespace vorn::ecd {
@@ -32,6 +34,8 @@ TVornImpECDRegI200::TVornImpECDRegI200(fw::TImporterFile& importerFile, TnConfig
 
 void TVornImpECDRegI200::ProcessarI200() {
     ExigirBlocoZero("I200");
+    ConferirPartidas();
+    FImpECDRegI250->FPartidas = 0;
     try {
         FImpECDRegI250->FTransacaoCtb = ProximaTransacao();
         FImpECDRegI250->FNumeroLcto = FRegistro->NUM_LCTO.AsString();
@@ -42,6 +46,15 @@ void TVornImpECDRegI200::ProcessarI200() {
     } catch (const fw::ENError& e) {
         ErroNaLinha("I200", e);
     }
+}
+
+void TVornImpECDRegI200::ConferirPartidas() const {
+    const auto& i250 = *FImpECDRegI250;
+    if (i250.FLinhaI200 == 0 || i250.FPartidas > 0) return;
+    if (i250.FDataLctoCtb < FConfigImpECD.DataInicial || i250.FDataLctoCtb > FConfigImpECD.DataFinal) return;
+    throw fw::ENError(
+        fmt::format("Registro I200, linha {}: o lançamento {} de {} não tem partidas (registros I250).",
+                    i250.FLinhaI200, i250.FNumeroLcto, i250.FDataLctoCtb.ToString()));
 }
 
 // Numbers in file order, skipping those the company's entries already use.
@@ -79,6 +92,7 @@ TVornImpECDRegI250::TVornImpECDRegI250(fw::TImporterFile& importerFile, TnConfig
 
 void TVornImpECDRegI250::ProcessarI250() {
     ExigirBlocoZero("I250");
+    ++FPartidas;
     if (FDataLctoCtb < FConfigImpECD.DataInicial || FDataLctoCtb > FConfigImpECD.DataFinal) return;
     auto& fabrica = *FConfigImpECD.fabrica;
     // Batches fall between transactions, so the lines of one go to the database together.

@@ -24,6 +24,8 @@ public:
     fw::Decimal FValorI200;
     std::string FTipoLancamento;
     fw::Data FDataLctoCtb;
+    // The I250 lines read under the current I200, inside the period or not.
+    int FPartidas = 0;
 
 private:
     void ProcessarI250();
@@ -37,6 +39,10 @@ private:
 class TVornImpECDRegI200 : public TVornImpECDRegBase {
 public:
     TVornImpECDRegI200(fw::TImporterFile& importerFile, TnConfigImpECD& config);
+
+    // An entry of the period whose I200 has no I250 line would be left out without a word: the file is
+    // refused naming its line. Runs at each I200 for the one before it, and at the file's end for the last.
+    void ConferirPartidas() const;
 
 private:
     void ProcessarI200();
