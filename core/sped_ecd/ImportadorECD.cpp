@@ -105,13 +105,17 @@ void TImportadorECD::Importar() {
     }
     if (FConfigImpECD.mensagens && FConfigImpECD.mensagens->Quantidade(fw::TipoMensagem::Erro) > errosAntes) {
         FConfigImpECD.mensagens->AddInformacao("Ocorreram erros e alguns registros foram cancelados. " +
-                                               fw::CaminhoParaUsuario(FConfigImpECD.Arquivo));
+                                               ArquivoParaMensagem());
         throw fw::ENError("Ocorreram erros e alguns registros foram cancelados.");
     }
     if (FConfigImpECD.progresso) FConfigImpECD.progresso->MostrarTexto("Finalizando gravação, aguarde...");
     if (FConfigImpECD.mensagens)
-        FConfigImpECD.mensagens->AddConfirmacao("Arquivo processado com sucesso! " +
-                                                fw::CaminhoParaUsuario(FConfigImpECD.Arquivo));
+        FConfigImpECD.mensagens->AddConfirmacao("Arquivo processado com sucesso! " + ArquivoParaMensagem());
+}
+
+// The file as the user knows it: never a folder of the server.
+std::string TImportadorECD::ArquivoParaMensagem() const {
+    return fw::CaminhoParaUsuario(FConfigImpECD.Arquivo);
 }
 
 // A line's error ends the run: what the processors could not take stays out, and the run says so.
@@ -122,10 +126,9 @@ void TImportadorECD::TratarErro(fw::TImporterFile&) {
         throw;
     } catch (const std::exception& e) {
         if (FConfigImpECD.mensagens) {
-            FConfigImpECD.mensagens->AddErro(std::string(e.what()) + " - " +
-                                             fw::CaminhoParaUsuario(FConfigImpECD.Arquivo));
+            FConfigImpECD.mensagens->AddErro(std::string(e.what()) + " - " + ArquivoParaMensagem());
             FConfigImpECD.mensagens->AddInformacao("Ocorreram erros e alguns registros foram cancelados. " +
-                                                   fw::CaminhoParaUsuario(FConfigImpECD.Arquivo));
+                                                   ArquivoParaMensagem());
         }
         throw fw::ENError(e.what());
     }

@@ -46,6 +46,7 @@ public:
 
 private:
     void TratarErro(fw::TImporterFile& motor);
+    std::string ArquivoParaMensagem() const;
     void LimparGanchos();
 
     TnConfigImpECD& FConfigImpECD;

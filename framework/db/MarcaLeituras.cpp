@@ -25,22 +25,18 @@ bool ComecaMarcaLeituras(std::string_view texto, std::string_view palavra) {
     return MesmoTexto(texto.substr(0, palavra.size()), palavra);
 }
 
-std::string_view SemEspacosMarcaLeituras(std::string_view texto) {
-    const auto inicio = texto.find_first_not_of(" \t\r\n");
-    return inicio == std::string_view::npos ? std::string_view() : texto.substr(inicio);
-}
-
 // The table a write names first: the word after the keywords, up to a space or a parenthesis.
 std::string_view AlvoMarcaLeituras(std::string_view resto) {
-    resto = SemEspacosMarcaLeituras(resto);
-    return resto.substr(0, resto.find_first_of(" \t\r\n("));
+    resto = TrimView(resto);
+    const auto fim =
+        std::find_if(resto.begin(), resto.end(), [](char c) { return EhEspacoASCII(c) || c == '('; });
+    return resto.substr(0, static_cast<std::size_t>(fim - resto.begin()));
 }
 
 // INSERT [OR ...] INTO <table>.
 std::string_view AlvoInsercaoMarcaLeituras(std::string_view sql) {
-    const auto into = sql.find_first_of("Ii", 6);
-    for (auto p = into; p != std::string_view::npos; p = sql.find_first_of("Ii", p + 1))
-        if (ComecaMarcaLeituras(sql.substr(p), "INTO ") || ComecaMarcaLeituras(sql.substr(p), "INTO\t"))
+    for (auto p = sql.find_first_of("Ii", 6); p != std::string_view::npos; p = sql.find_first_of("Ii", p + 1))
+        if (ComecaMarcaLeituras(sql.substr(p), "INTO") && p + 4 < sql.size() && EhEspacoASCII(sql[p + 4]))
             return AlvoMarcaLeituras(sql.substr(p + 4));
     return {};
 }

@@ -292,11 +292,9 @@ void LerDetalhe240(const std::string& l, std::size_t n, const LeiauteCnab240& lt
 
 // Both written (not blank nor zeros) and different, leading zeros aside.
 bool NumerosDiferemCnab(const std::string& a, const std::string& b) {
-    const auto semZeros = [](const std::string& t) {
-        return t.substr(std::min(t.find_first_not_of('0'), t.size()));
-    };
-    const auto x = semZeros(a), y = semZeros(b);
-    return !x.empty() && !y.empty() && x != y;
+    const auto escrito = [](const std::string& t) { return !t.empty() && t != "0"; };
+    const auto x = fw::RemoverZerosAEsquerda(a), y = fw::RemoverZerosAEsquerda(b);
+    return escrito(x) && escrito(y) && x != y;
 }
 
 // The file's lines all go to the header's account: a lot of another agency or account is refused, as an OFX
