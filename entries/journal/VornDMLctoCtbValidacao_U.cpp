@@ -34,10 +34,7 @@ namespace {
 constexpr const char* kDireitoLctoIgual = "DireitoLctoIgual";
 
 bool VazioValidacaoLctoCtb(const fw::TnField& campo) {
-    if (campo.IsNull()) return true;
-    // A number is never blank: the accounts and codes are not written out as text to be told so.
-    if (campo.Value().IsNumero()) return false;
-    return fw::Trim(campo.AsString()).empty();
+    return campo.IsNull() || VazioLctoCtb(campo.Value());
 }
 
 std::int64_t InteiroValidacaoLctoCtb(const fw::TnField& campo) {

@@ -190,15 +190,6 @@ fw::DeclaracaoTela DeclaracaoDMLctoCtb() {
     };
 }
 
-// Blank as its text: a number never is, so only a text is trimmed to tell.
-bool VazioDMLctoCtb(const fw::Variant& valor) {
-    if (valor.IsNull()) return true;
-    if (valor.IsNumero()) return false;
-    // Asked several times for every row posted: a text is looked at where it is.
-    if (const auto* texto = valor.Get<std::string>()) return fw::TrimView(*texto).empty();
-    return fw::Trim(valor.AsString()).empty();
-}
-
 // A new row's empty field stays as it is: clearing it again would only run its handlers anew. An edit's
 // clear also marks the row changed, so it is always written.
 bool VaziaNaLinhaNovaDMLctoCtb(const fw::TnField& campo) {
@@ -210,6 +201,14 @@ void LimparNaLinhaNovaDMLctoCtb(fw::TnField& campo) {
 }
 
 } // namespace
+
+bool VazioLctoCtb(const fw::Variant& valor) {
+    if (valor.IsNull()) return true;
+    if (valor.IsNumero()) return false;
+    // Asked several times for every row posted: a text is looked at where it is.
+    if (const auto* texto = valor.Get<std::string>()) return fw::TrimView(*texto).empty();
+    return fw::Trim(valor.AsString()).empty();
+}
 
 TVornDMLctoCtb::TVornDMLctoCtb(fw::Sessao& sessao, const fw::DeclaracaoTela& declaracao)
     : TnDMClientDataSet(sessao, declaracao),
@@ -304,7 +303,7 @@ fw::Variant TVornDMLctoCtb::PegarCodigoEmpresa() {
     fw::Variant empresa;
     if (ds.Active()) {
         auto valor = ds.FieldByName("CODIGOEMPRESA").Value();
-        if (!VazioDMLctoCtb(valor)) empresa = std::move(valor);
+        if (!VazioLctoCtb(valor)) empresa = std::move(valor);
     }
     if (empresa.IsNull() && GetSessao().Selecao().TemParam("CODIGOEMPRESA"))
         empresa = GetSessao().Selecao().GetParam("CODIGOEMPRESA");
@@ -412,7 +411,7 @@ void TVornDMLctoCtb::ConfigurarAutoValor() {
 
 void TVornDMLctoCtb::ConfigurarAutoValorLctoCtb(bool novaLinha) {
     auto& ds = CDS();
-    const auto vazio = [&ds](const char* nome) { return VazioDMLctoCtb(ds.FieldByName(nome).Value()); };
+    const auto vazio = [&ds](const char* nome) { return VazioLctoCtb(ds.FieldByName(nome).Value()); };
     const auto escrever = [&ds](const char* nome, fw::Variant valor) {
         ds.FieldByName(nome).SetValue(valor);
     };

@@ -35,6 +35,9 @@ namespace vorn {
 
 class TnServicoLctoCtbExcluido;
 
+// Blank as the entry module takes a value: null, or a text of spaces only; a number never is.
+bool VazioLctoCtb(const fw::Variant& valor);
+
 class TVornDMLctoCtb : public fw::TnDMClientDataSet {
 public:
     TVornDMLctoCtb(fw::Sessao& sessao, const fw::DeclaracaoTela& declaracao);
